@@ -1,0 +1,7 @@
+#include <cstdio>
+
+int main()
+{
+    std::fputs("Non ancora disponibile.\n", stderr);
+    return 1;
+}

@@ -1,0 +1,35 @@
+#pragma once
+// Test helpers shared by every test program: back-end list for database tests,
+// a throwaway PostgreSQL database per fixture, and the repository's own paths.
+#include <gtest/gtest.h>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace TestSupport {
+
+enum class Backend { SQLite, PostgreSQL };
+
+// For INSTANTIATE_TEST_SUITE_P: both back-ends; PostgreSQL cases skip themselves when
+// no test server is running (scripts/test always starts one).
+std::vector<Backend> allBackends();
+std::string backendName(const testing::TestParamInfo<Backend> &info);
+
+struct PgServer {
+    QString host;   // socket folder
+    int port = 5432;
+    QString user;
+};
+std::optional<PgServer> pgServer();
+
+// Creates an empty database with a unique name on the test server and returns its name;
+// empty when no server is available. dropPgDatabase removes it again.
+QString createPgDatabase(const QString &prefix = QStringLiteral("t"));
+void dropPgDatabase(const QString &name);
+
+// The repository's root folder (for db/ and other checked-in files).
+QString sourceDir();
+
+} // namespace TestSupport
