@@ -1,0 +1,20 @@
+#pragma once
+// Error numbers that callers compare (after FunzGen::CodErrore). The database layer maps
+// SQLite and PostgreSQL failures to the engine numbers below, once.
+namespace CodiciErrore {
+
+// Raised by MenuClient::Connetti when no menu program is running; FunzGen::CodErrore(5) gives it.
+constexpr long MenuNonInEsecuzione = 429;
+// Out of memory; FunzGen::CodErrore(7) gives it.
+constexpr long MemoriaEsaurita = 7;
+
+constexpr long NessunRecordCorrente = 3021;
+constexpr long ChiaveDuplicata = 3022;
+constexpr long LoginNonValido = 3031;
+constexpr long LoginNonRiuscito = 3059;
+constexpr long ConnessioneFallita = 3146;
+constexpr long DatiCambiati = 3197;
+constexpr long RecordBloccato = 3260;
+constexpr long DatabaseNonRiconosciuto = 3343;
+
+} // namespace CodiciErrore
