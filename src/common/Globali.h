@@ -84,7 +84,6 @@ inline QString gsDataMinima = QStringLiteral("01/01/1900");
 
 // Company settings, currencies and colours (colours are Windows BGR numbers).
 inline QDate gtOggi;
-inline QString gsDescQore;
 inline short giNumDecQta = 0;
 inline QString gsMoneta = QStringLiteral("Euro");
 inline QString gsCodLira = QStringLiteral("L.");
@@ -98,22 +97,14 @@ inline short giNumDecEuroGes = 2;
 inline short giNumDecMonGes = 2;
 inline QString gsFmtLire, gsFmtLireB, gsFmtEuro, gsFmtEuroB, gsFmtMon;
 inline QString gsFmtQta, gsFmtQtaB;
-inline long glColErrore = 255;
-inline long glColNormale = 0xFFFFFF;
-inline long glColTesto = 0;
-inline long glColGrigio = 0x808080;
-inline long glColGotFocus = 0xFFFF80;
-inline long glColLostFocus = 0xFFFFFF;
-inline long glColBackForm = 0;
-inline QString gsWindowState;   // "2": windows open maximised on this terminal
+inline long glColNormale = 0x80000005; // system window background
+inline long glColTesto = 0x80000008;   // system window text
+inline long glColGrigio = 0x80000011;  // system grey text
 inline QString gsArrotIvaEuro = QStringLiteral("A");
-inline QString gsTastierinoVirgola;
 inline QString gsDecodHelpAbil = QStringLiteral("N");
 inline bool gbDecodHelpPersKey = false;
 inline short giStatoDecod = 0;
 inline QString gsFormatData = QStringLiteral("dd/mm/yyyy");
-inline QString gsTipoCodBar[6]; // 1 to 5
-inline QString gsCodIniLiv[6];  // 1 to 5
 
 // The program's own settings.
 inline QString gsTabDett = QStringLiteral("VenduliniDett");
