@@ -31,7 +31,6 @@ inline QString gsCodIniLiv[6] = {QString(), QStringLiteral("§ç°@^"), QStringL
 #include <QDate>
 #include <QStringList>
 
-class MenuClient;
 class GestDb;
 class QorAiuti;
 class AmbienteSuite;
@@ -39,8 +38,7 @@ class QWidget;
 class scMenuComandiClie;
 class scQorUtilPrg;
 
-// The suite's single instances.
-inline MenuClient *goMenuClient = nullptr;  // link to the menu program (held by goMenuComandi)
+// The suite's single instances (goMenuClient lives with MenuClient).
 inline GestDb *goDbase = nullptr;           // every open connection, by key
 inline QorAiuti *goAiuti = nullptr;         // search help (held by goQorUtilPrg)
 inline AmbienteSuite *goLinPagGlob = nullptr; // suite environment, created on first use
