@@ -1,0 +1,217 @@
+#include "common/Schema.h"
+
+#include "platform/ErroreRT.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMap>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace Schema {
+
+namespace {
+
+QString cartella(Archivio archivio)
+{
+    return archivio == Archivio::Ditta ? QStringLiteral(":/db/ditta") : QStringLiteral(":/db/comune");
+}
+
+QString componente(Archivio archivio)
+{
+    return archivio == Archivio::Ditta ? QStringLiteral("ditta") : QStringLiteral("comune");
+}
+
+// Version number → resource path, from the numbered file names ("001_base.sql").
+QMap<int, QString> file(Archivio archivio)
+{
+    QMap<int, QString> out;
+    static const QRegularExpression nome(QStringLiteral("^(\\d+)_.*\\.sql$"));
+    const QDir dir(cartella(archivio));
+    for (const QString &f : dir.entryList(QDir::Files, QDir::Name)) {
+        const auto m = nome.match(f);
+        if (m.hasMatch())
+            out.insert(m.captured(1).toInt(), dir.filePath(f));
+    }
+    return out;
+}
+
+QString leggi(const QString &percorso)
+{
+    QFile f(percorso);
+    if (!f.open(QIODevice::ReadOnly))
+        throw ErroreRT(0, QStringLiteral("Schema non leggibile: ") + percorso, QStringLiteral("Schema"));
+    return QString::fromUtf8(f.readAll());
+}
+
+enum class Motore { SQLite, PostgreSQL, Altro };
+
+Motore motore(const QString &driver)
+{
+    if (driver == QLatin1String("QSQLITE"))
+        return Motore::SQLite;
+    if (driver == QLatin1String("QPSQL"))
+        return Motore::PostgreSQL;
+    return Motore::Altro;
+}
+
+QString tipoCodice(Motore m, const QString &lunghezza)
+{
+    switch (m) {
+    case Motore::SQLite:
+        return QStringLiteral("VARCHAR(") + lunghezza + QStringLiteral(") COLLATE NOCASE");
+    case Motore::PostgreSQL:
+        return QStringLiteral("CITEXT");
+    case Motore::Altro:
+        break;
+    }
+    return QStringLiteral("VARCHAR(") + lunghezza + QLatin1Char(')');
+}
+
+// Splits the DDL text into statements: comment lines dropped, a statement ends with ";" at
+// the end of a line.
+QStringList dividi(const QString &testo)
+{
+    QStringList out;
+    QString corrente;
+    const QStringList righe = testo.split(QLatin1Char('\n'));
+    for (QString riga : righe) {
+        if (riga.endsWith(QLatin1Char('\r')))
+            riga.chop(1);
+        if (riga.trimmed().startsWith(QLatin1String("--")))
+            continue;
+        corrente += riga + QLatin1Char('\n');
+        if (riga.trimmed().endsWith(QLatin1Char(';'))) {
+            corrente = corrente.trimmed();
+            corrente.chop(1);
+            if (!corrente.trimmed().isEmpty())
+                out << corrente;
+            corrente.clear();
+        }
+    }
+    if (!corrente.trimmed().isEmpty())
+        out << corrente.trimmed();
+    return out;
+}
+
+[[noreturn]] void fallisci(const QString &cosa, const QSqlError &e)
+{
+    bool ok = false;
+    const long numero = e.nativeErrorCode().toLong(&ok);
+    throw ErroreRT(ok ? numero : 0, cosa + QStringLiteral(": ") + e.text(), QStringLiteral("Schema"));
+}
+
+bool haTabellaVersione(const QSqlDatabase &db)
+{
+    const QStringList tabelle = db.tables(QSql::Tables);
+    for (const QString &t : tabelle)
+        if (t.compare(QLatin1String("VersioneSchema"), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+} // namespace
+
+int Versione(Archivio archivio)
+{
+    const auto f = file(archivio);
+    return f.isEmpty() ? 0 : f.lastKey();
+}
+
+int Versione(const QSqlDatabase &db, Archivio archivio)
+{
+    if (!haTabellaVersione(db))
+        return 0;
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT Versione FROM VersioneSchema WHERE Componente = ?"));
+    q.addBindValue(componente(archivio));
+    if (!q.exec())
+        fallisci(QStringLiteral("Lettura della versione dello schema"), q.lastError());
+    return q.next() ? q.value(0).toInt() : 0;
+}
+
+QStringList Istruzioni(Archivio archivio, int versione, const QString &driver)
+{
+    const auto f = file(archivio);
+    if (!f.contains(versione))
+        return {};
+    const Motore m = motore(driver);
+    QString testo = leggi(f.value(versione));
+    static const QRegularExpression codice(QStringLiteral("%CODICE\\((\\d+)\\)%"));
+    QString risolto;
+    qsizetype da = 0;
+    for (auto it = codice.globalMatch(testo); it.hasNext();) {
+        const auto mt = it.next();
+        risolto += testo.mid(da, mt.capturedStart() - da);
+        risolto += tipoCodice(m, mt.captured(1));
+        da = mt.capturedEnd();
+    }
+    risolto += testo.mid(da);
+    return dividi(risolto);
+}
+
+QStringList Tabelle(Archivio archivio)
+{
+    QStringList out;
+    static const QRegularExpression crea(QStringLiteral("^CREATE TABLE\\s+\"?([A-Za-z0-9_]+)\"?"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const auto f = file(archivio);
+    for (auto it = f.cbegin(); it != f.cend(); ++it)
+        for (const QString &istr : Istruzioni(archivio, it.key(), QStringLiteral("QSQLITE"))) {
+            const auto m = crea.match(istr);
+            if (m.hasMatch())
+                out << m.captured(1);
+        }
+    out << QStringLiteral("VersioneSchema");
+    return out;
+}
+
+void Applica(QSqlDatabase &db, Archivio archivio)
+{
+    if (!db.isOpen())
+        throw ErroreRT(0, QStringLiteral("Database non aperto"), QStringLiteral("Schema"));
+    const int ultima = Versione(archivio);
+    const int attuale = Versione(db, archivio);
+    if (attuale > ultima)
+        throw ErroreRT(0,
+                       QStringLiteral("Il database ha una versione dello schema (%1) più recente del programma (%2)")
+                           .arg(attuale)
+                           .arg(ultima),
+                       QStringLiteral("Schema"));
+    if (attuale == ultima)
+        return;
+
+    const QString driver = db.driverName();
+    if (!db.transaction())
+        fallisci(QStringLiteral("Inizio transazione"), db.lastError());
+    try {
+        QSqlQuery q(db);
+        if (motore(driver) == Motore::PostgreSQL && !q.exec(QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext")))
+            fallisci(QStringLiteral("Estensione citext"), q.lastError());
+        if (!q.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS VersioneSchema ("
+                                   "Componente VARCHAR(10) NOT NULL PRIMARY KEY, Versione INTEGER NOT NULL)")))
+            fallisci(QStringLiteral("Tabella VersioneSchema"), q.lastError());
+        const auto f = file(archivio);
+        for (auto it = f.cbegin(); it != f.cend(); ++it) {
+            if (it.key() <= attuale)
+                continue;
+            for (const QString &istr : Istruzioni(archivio, it.key(), driver))
+                if (!q.exec(istr))
+                    fallisci(QStringLiteral("Schema versione %1").arg(it.key()), q.lastError());
+        }
+        q.prepare(attuale == 0 ? QStringLiteral("INSERT INTO VersioneSchema (Versione, Componente) VALUES (?, ?)")
+                               : QStringLiteral("UPDATE VersioneSchema SET Versione = ? WHERE Componente = ?"));
+        q.addBindValue(ultima);
+        q.addBindValue(componente(archivio));
+        if (!q.exec())
+            fallisci(QStringLiteral("Registrazione della versione dello schema"), q.lastError());
+        if (!db.commit())
+            fallisci(QStringLiteral("Conferma dello schema"), db.lastError());
+    } catch (...) {
+        db.rollback();
+        throw;
+    }
+}
+
+} // namespace Schema
