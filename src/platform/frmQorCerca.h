@@ -1,0 +1,67 @@
+#pragma once
+// The search window of the search help: a filter line above a list of records. Works with
+// the keyboard alone: typing filters (by the search column, from the start of the value),
+// the arrow and page keys move in the list, Enter chooses, Esc closes without a choice,
+// F2 to F12 change the search column. Ctrl+M asks to go back to the menu, Ctrl+G to open the
+// program that manages these records.
+#include <QDialog>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+
+class QLineEdit;
+class QTableView;
+class QStandardItemModel;
+class QLabel;
+
+class frmQorCerca : public QDialog {
+    Q_OBJECT
+public:
+    // Fills the list for a filter text on a column (index into the columns); answers the rows.
+    using Caricatore = std::function<QList<QVariantList>(int colonna, const QString &testo)>;
+
+    frmQorCerca(const QStringList &colonne, const QStringList &titoli, int colonnaRicerca, Caricatore carica,
+                QWidget *parent = nullptr);
+
+    void ImpostaFiltro(const QString &testo);
+    // Picture beside the list: side "A" top, "B" bottom, "S" left, any other right; size in px.
+    void MostraImmagini(int colonnaFile, const QString &cartella, const QString &dove, int spazioPx, bool dimReali);
+
+    enum class Esito { Nessuno, Scelta, TestoLibero, Menu, Programma };
+    Esito esito() const { return mEsito; }
+    QVariantList rigaScelta() const { return mRiga; }
+    int colonnaCorrente() const { return mColonnaCorrente; }
+    QString testoFiltro() const;
+    int colonnaRicerca() const { return mColonnaRicerca; }
+    // Enter on an empty list ends the window with the typed text (TestoLibero).
+    void ConsentiTestoLibero(bool si) { mTestoLibero = si; }
+
+    QTableView *vista() const { return mVista; }
+    QLineEdit *filtro() const { return mFiltro; }
+
+protected:
+    bool eventFilter(QObject *obj, QEvent *ev) override;
+    void keyPressEvent(QKeyEvent *ev) override;
+
+private:
+    void Ricarica();
+    void Scegli();
+    void AggiornaImmagine();
+    void CambiaColonna(int colonna);
+
+    QStringList mColonne;
+    Caricatore mCarica;
+    int mColonnaRicerca = 0;
+    int mColonnaCorrente = 0;
+    QLineEdit *mFiltro = nullptr;
+    QTableView *mVista = nullptr;
+    QStandardItemModel *mModello = nullptr;
+    QLabel *mStato = nullptr;
+    QLabel *mImmagine = nullptr;
+    int mColonnaFile = -1;
+    QString mCartellaImg;
+    bool mDimReali = true;
+    bool mTestoLibero = false;
+    Esito mEsito = Esito::Nessuno;
+    QVariantList mRiga;
+};

@@ -1,0 +1,287 @@
+// The search help: decoding by field type and the search window driven by the keyboard.
+#include "platform/QorAiuti.h"
+#include "platform/ErroreRT.h"
+#include "platform/frmQorCerca.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <QUuid>
+
+namespace {
+
+class QorAiutiTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        chiave = QStringLiteral("aiuti_") + QUuid::createUuid().toString(QUuid::Id128);
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), chiave);
+        db.setDatabaseName(QStringLiteral(":memory:"));
+        ASSERT_TRUE(db.open());
+        esegui("CREATE TABLE Articoli (Articolo VARCHAR(30) COLLATE NOCASE NOT NULL PRIMARY KEY, "
+               "Descrizione VARCHAR(100), BarCode VARCHAR(30) COLLATE NOCASE, Sconto VARCHAR(30), "
+               "Inattivo VARCHAR(1) COLLATE NOCASE)");
+        esegui("INSERT INTO Articoli VALUES ('A1', 'Penna blu', '8001', '10', 'N')");
+        esegui("INSERT INTO Articoli VALUES ('A2', 'Penna rossa', '8002', '', 'S')");
+        esegui("INSERT INTO Articoli VALUES ('B1', 'Bloc notes', '8001', NULL, 'N')");
+        esegui("INSERT INTO Articoli VALUES ('C_1', 'Cartella 50%', NULL, NULL, 'N')");
+        esegui("CREATE TABLE TabIva (Iva VARCHAR(10) COLLATE NOCASE NOT NULL PRIMARY KEY, Descrizione VARCHAR(100), "
+               "Aliquota DOUBLE PRECISION)");
+        esegui("INSERT INTO TabIva VALUES ('22', 'Ordinaria', 22)");
+        esegui("CREATE TABLE PianoConti (Gruppo VARCHAR(2) NOT NULL, Mastro VARCHAR(2) NOT NULL, Conto VARCHAR(10) NOT "
+               "NULL, Tipo VARCHAR(1), Descrizione VARCHAR(100), Localita VARCHAR(60), PartIva VARCHAR(20), "
+               "PRIMARY KEY (Gruppo, Mastro, Conto))");
+        esegui("INSERT INTO PianoConti VALUES ('01', '02', '003', '3', 'Rossi Mario', 'Roma', '123')");
+        esegui("INSERT INTO PianoConti VALUES ('04', '01', '001', '2', 'Fornitore Spa', 'Milano', '456')");
+        aiuti = std::make_unique<QorAiuti>();
+        aiuti->Inizializza(nullptr, nullptr, nullptr, nullptr, chiave, QVariant(), 0xFFFFFF, 255, QStringLiteral("p"),
+                           QStringLiteral("dd/mm/yyyy"));
+    }
+    void TearDown() override
+    {
+        aiuti.reset();
+        QSqlDatabase::database(chiave).close();
+        QSqlDatabase::removeDatabase(chiave);
+    }
+    void esegui(const char *sql)
+    {
+        QSqlQuery q(QSqlDatabase::database(chiave));
+        ASSERT_TRUE(q.exec(QString::fromUtf8(sql))) << sql;
+    }
+    // Runs f on the search window once it is open.
+    static void allApertura(std::function<void(frmQorCerca *)> f)
+    {
+        QTimer::singleShot(0, [f] {
+            auto *dlg = qobject_cast<frmQorCerca *>(QApplication::activeModalWidget());
+            ASSERT_NE(dlg, nullptr);
+            f(dlg);
+        });
+    }
+    QString chiave;
+    std::unique_ptr<QorAiuti> aiuti;
+    QLineEdit campo;
+    QLabel descr;
+};
+
+struct CasoDecodifica {
+    const char *tipo;
+    QVariant tipoArg;
+    const char *codice;
+    const char *filtro;
+    int atteso;
+    const char *descrizione;
+};
+
+TEST_F(QorAiutiTest, DecodificaPerTipo)
+{
+    const CasoDecodifica casi[] = {
+        {"Articolo", QVariant(), "A1", "", -1, "Penna blu"},
+        {"Articolo", QVariant(), "a1", "", -1, "Penna blu"},       // codes ignore case
+        {"Articolo", QVariant(), "  A1  ", "", -1, "Penna blu"},   // blanks around the code
+        {"Articolo", QVariant(), "ZZ", "", 0, "** INESISTENTE **"},
+        {"Articolo", QVariant(), "", "", -1, ""},                  // empty code: nothing to decode
+        {"Articolo", QVariant(), "A2", "(upper(Inattivo)<>'S')", 0, "** INESISTENTE **"},
+        {"ArticoloCod", QVariant(1), "8001", "", -1, "Penna blu"}, // same barcode twice: lowest code
+        {"ArticoloCod", QVariant(0), "8001", "", 0, "** INESISTENTE **"},
+        {"Iva", QVariant(), "22", "", -1, "Ordinaria"},
+        {"Conto", QVariant(3), "0102003", "", -1, "Rossi Mario"},
+        {"Conto", QVariant(3), "01-02-003", "", -1, "Rossi Mario"},
+        {"Conto", QVariant(2), "0102003", "", 0, "** INESISTENTE **"}, // a customer is no supplier
+        {"Conto", QVariant(QStringLiteral("-4")), "0401001", "", -1, "Fornitore Spa"},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(std::string(c.tipo) + " " + c.codice);
+        campo.setText(QString::fromUtf8(c.codice));
+        descr.setText(QStringLiteral("prima"));
+        QVariant campi;
+        const int r = aiuti->Decodifica(QString::fromUtf8(c.tipo), &campo, &descr, c.tipoArg, 0, QString(), 0, campi,
+                                        QString::fromUtf8(c.filtro));
+        EXPECT_EQ(r, c.atteso);
+        EXPECT_EQ(descr.text(), QString::fromUtf8(c.descrizione));
+        EXPECT_EQ(campo.property("ColoreSfondo").toLongLong(), c.atteso == -1 ? 0xFFFFFF : 255);
+    }
+}
+
+TEST_F(QorAiutiTest, DecodificaRendeICampiNellaStessaForma)
+{
+    campo.setText(QStringLiteral("A1"));
+    QVariant campi = QVariantList{QStringLiteral("Sconto"), QStringLiteral("BarCode")};
+    ASSERT_EQ(aiuti->Decodifica(QStringLiteral("Articolo"), &campo, &descr, QVariant(), 0, QString(), 0, campi, QString()), -1);
+    EXPECT_EQ(campi.toList().value(0).toString(), QStringLiteral("10"));
+    EXPECT_EQ(campi.toList().value(1).toString(), QStringLiteral("8001"));
+
+    QVariant uno = QStringLiteral("Aliquota");
+    campo.setText(QStringLiteral("22"));
+    ASSERT_EQ(aiuti->Decodifica(QStringLiteral("Iva"), &campo, &descr, QVariant(), 0, QString(), 0, uno, QString()), -1);
+    EXPECT_DOUBLE_EQ(uno.toDouble(), 22.0);
+
+    // A field name that is not a column of the table never reaches SQL.
+    QVariant cattivo = QStringLiteral("Sconto; DROP TABLE Articoli");
+    campo.setText(QStringLiteral("A1"));
+    EXPECT_THROW(aiuti->Decodifica(QStringLiteral("Articolo"), &campo, &descr, QVariant(), 0, QString(), 0, cattivo, QString()),
+                 ErroreRT);
+}
+
+TEST_F(QorAiutiTest, DecodificaEstELeggiRecord)
+{
+    QVariant dest, campi;
+    EXPECT_EQ(aiuti->DecodificaEst(QStringLiteral("Articolo"), QStringLiteral("B1"), dest, QVariant(), 0, 0, 8,
+                                   QStringLiteral("Sconto"), 0, campi, QString()),
+              -1);
+    EXPECT_EQ(dest.typeId(), QMetaType::QString); // a Null column read as text is the empty text
+    EXPECT_EQ(dest.toString(), QString());
+    EXPECT_EQ(aiuti->DecodificaEst(QStringLiteral("Articolo"), QStringLiteral("ZZ"), dest, QVariant(), 0, 0, 8,
+                                   QStringLiteral("Sconto"), 0, campi, QString()),
+              0);
+
+    QVariant v;
+    EXPECT_EQ(aiuti->LeggiRecord(QStringLiteral("Articoli"), QStringLiteral("Articolo"), QStringLiteral("a1"),
+                                 QStringLiteral("Descrizione"), v),
+              0);
+    EXPECT_EQ(v.toString(), QStringLiteral("Penna blu"));
+    EXPECT_EQ(aiuti->LeggiRecord(QStringLiteral("Articoli"), QStringLiteral("Articolo"), QStringLiteral("A1"),
+                                 QStringLiteral("Descrizione"), v, QStringLiteral("Inattivo = 'S'")),
+              3021);
+    EXPECT_NE(aiuti->LeggiRecord(QStringLiteral("Articoli x"), QStringLiteral("Articolo"), QStringLiteral("A1"),
+                                 QStringLiteral("Descrizione"), v),
+              0);
+    EXPECT_NE(aiuti->LeggiRecord(QStringLiteral("Articoli"), QStringLiteral("Articolo"), QStringLiteral("A1"),
+                                 QStringLiteral("Nessuna"), v),
+              0);
+}
+
+TEST_F(QorAiutiTest, CercaConLaTastieraSceglieIlCodice)
+{
+    campo.setText(QStringLiteral("pen"));
+    allApertura([](frmQorCerca *dlg) {
+        // F3 opened it on the description, filtered by what was typed in the field.
+        EXPECT_EQ(dlg->filtro()->text(), QStringLiteral("pen"));
+        EXPECT_EQ(dlg->vista()->model()->rowCount(), 2);
+        QTest::keyClick(dlg->filtro(), Qt::Key_Down);
+        QTest::keyClick(dlg->filtro(), Qt::Key_Return);
+    });
+    int scelto = 0;
+    const QVariant r = aiuti->Cerca(QStringLiteral("Articolo"), &campo, &descr, 114, nullptr, QVariant(), scelto, 0,
+                                    QString(), QString());
+    EXPECT_NE(scelto, 0);
+    EXPECT_EQ(r.toInt(), -1);
+    EXPECT_EQ(campo.text(), QStringLiteral("A2"));
+    EXPECT_EQ(descr.text(), QStringLiteral("Penna rossa"));
+    EXPECT_EQ(aiuti->UltimoRitorno()->RetVal(QStringLiteral("BarCode")).toString(), QStringLiteral("8002"));
+    EXPECT_EQ(aiuti->UltimoRitorno()->RetVal(QStringLiteral("Articoli.Sconto")).toString(), QString());
+}
+
+TEST_F(QorAiutiTest, CercaFiltraMentreSiScrive)
+{
+    campo.setText(QString());
+    allApertura([](frmQorCerca *dlg) {
+        EXPECT_EQ(dlg->vista()->model()->rowCount(), 4);
+        // Typing in the list goes to the filter; % and _ are plain characters.
+        dlg->vista()->setFocus();
+        QTest::keyClicks(dlg->vista(), QStringLiteral("c_"));
+        EXPECT_EQ(dlg->filtro()->text(), QStringLiteral("c_"));
+        EXPECT_EQ(dlg->vista()->model()->rowCount(), 1);
+        QTest::keyClick(dlg->filtro(), Qt::Key_Enter);
+    });
+    int scelto = 0;
+    aiuti->Cerca(QStringLiteral("Articolo"), &campo, &descr, 113, nullptr, QVariant(), scelto, 0, QString(), QString());
+    EXPECT_EQ(campo.text(), QStringLiteral("C_1"));
+}
+
+TEST_F(QorAiutiTest, ChiusoSenzaSceltaLasciaIlCampo)
+{
+    campo.setText(QStringLiteral("A"));
+    descr.setText(QStringLiteral("descrizione di prima"));
+    allApertura([](frmQorCerca *dlg) {
+        QTest::keyClick(dlg->filtro(), Qt::Key_Down);
+        QTest::keyClick(dlg->filtro(), Qt::Key_Escape);
+    });
+    int scelto = 7;
+    const QVariant r = aiuti->Cerca(QStringLiteral("Articolo"), &campo, &descr, 113, nullptr, QVariant(), scelto, 0,
+                                    QString(), QString());
+    EXPECT_EQ(scelto, 0);
+    EXPECT_EQ(r.toInt(), 0);
+    EXPECT_EQ(campo.text(), QStringLiteral("A"));
+    EXPECT_EQ(descr.text(), QStringLiteral("descrizione di prima"));
+}
+
+TEST_F(QorAiutiTest, InvioSuElencoVuotoDiceInesistenteSoloSeRichiesto)
+{
+    for (int retZero : {0, 1}) {
+        SCOPED_TRACE(retZero);
+        aiuti->UltimoRitorno()->ovLeggiPar(QStringLiteral("retzerorec")) = retZero;
+        campo.setText(QStringLiteral("XYZ"));
+        descr.setText(QString());
+        allApertura([](frmQorCerca *dlg) {
+            EXPECT_EQ(dlg->vista()->model()->rowCount(), 0);
+            QTest::keyClick(dlg->filtro(), Qt::Key_Return);
+            if (dlg->isVisible()) // Enter did nothing: leave with Esc
+                QTest::keyClick(dlg->filtro(), Qt::Key_Escape);
+        });
+        int scelto = 0;
+        const QVariant r = aiuti->Cerca(QStringLiteral("Articolo"), &campo, &descr, 113, nullptr, QVariant(), scelto,
+                                        0, QString(), QString());
+        EXPECT_EQ(scelto, 0);
+        EXPECT_EQ(r.toInt(), retZero ? 1 : 0);
+        EXPECT_EQ(descr.text(), retZero ? QStringLiteral("** INESISTENTE **") : QString());
+        EXPECT_EQ(campo.text(), QStringLiteral("XYZ"));
+    }
+}
+
+TEST_F(QorAiutiTest, ColonnePersonaliControllateSullaTabella)
+{
+    campo.setText(QString());
+    QStringList viste;
+    allApertura([&viste](frmQorCerca *dlg) {
+        for (int c = 0; c < dlg->vista()->model()->columnCount(); ++c)
+            if (!dlg->vista()->isColumnHidden(c))
+                viste << dlg->vista()->model()->headerData(c, Qt::Horizontal).toString();
+        QTest::keyClick(dlg->filtro(), Qt::Key_Escape);
+    });
+    int scelto = 0;
+    aiuti->Cerca(QStringLiteral("Articolo"), &campo, &descr, 113, nullptr, QVariant(), scelto, 0,
+                 QStringLiteral("Descrizione,Nessuna,1;DROP TABLE Articoli,Sconto"), QString());
+    EXPECT_EQ(viste, (QStringList{QStringLiteral("Articolo"), QStringLiteral("Descrizione"), QStringLiteral("Sconto")}));
+}
+
+TEST_F(QorAiutiTest, ContoSceltoPerCodiceNelTipo)
+{
+    campo.setText(QStringLiteral("01"));
+    allApertura([](frmQorCerca *dlg) {
+        EXPECT_EQ(dlg->vista()->model()->rowCount(), 1); // only customers, code beginning 01
+        QTest::keyClick(dlg->filtro(), Qt::Key_Return);
+    });
+    int scelto = 0;
+    aiuti->Cerca(QStringLiteral("Conto"), &campo, &descr, 113, nullptr, QVariant(3), scelto, 0, QString(), QString());
+    EXPECT_EQ(campo.text(), QStringLiteral("0102003"));
+    EXPECT_EQ(descr.text(), QStringLiteral("Rossi Mario"));
+}
+
+TEST_F(QorAiutiTest, EventiDellaFinestra)
+{
+    int menu = 0;
+    QString prim, sec;
+    QObject::connect(aiuti->Collegamento(), &QorAiuto::ClsMainMenuFrm, [&] { ++menu; });
+    QObject::connect(aiuti->Collegamento(), &QorAiuto::LanciaKeyPrim, [&](const QString &k) { prim = k; });
+    QObject::connect(aiuti->Collegamento(), &QorAiuto::LanciaKeySec, [&](const QString &k) { sec = k; });
+    campo.setText(QStringLiteral("B"));
+    allApertura([](frmQorCerca *dlg) { QTest::keyClick(dlg->filtro(), Qt::Key_G, Qt::ControlModifier); });
+    int scelto = 0;
+    aiuti->Cerca(QStringLiteral("Articolo"), &campo, &descr, 113, nullptr, QVariant(), scelto, 0, QString(), QString());
+    EXPECT_EQ(prim, QStringLiteral("Articoli"));
+    EXPECT_EQ(sec, QStringLiteral("B1"));
+    EXPECT_EQ(campo.text(), QStringLiteral("B"));
+    allApertura([](frmQorCerca *dlg) { QTest::keyClick(dlg->filtro(), Qt::Key_M, Qt::ControlModifier); });
+    aiuti->Cerca(QStringLiteral("Articolo"), &campo, &descr, 113, nullptr, QVariant(), scelto, 0, QString(), QString());
+    EXPECT_EQ(menu, 1);
+    EXPECT_EQ(scelto, 0);
+}
+
+} // namespace
