@@ -33,15 +33,13 @@ inline QString gsCodIniLiv[6] = {QString(), QStringLiteral("§ç°@^"), QStringL
 
 class GestDb;
 class QorAiuti;
-class AmbienteSuite;
 class QWidget;
 class scMenuComandiClie;
 class scQorUtilPrg;
 
-// The suite's single instances (goMenuClient lives with MenuClient).
+// The suite's single instances (goMenuClient and goLinPagGlob live with their classes).
 inline GestDb *goDbase = nullptr;           // every open connection, by key
 inline QorAiuti *goAiuti = nullptr;         // search help (held by goQorUtilPrg)
-inline AmbienteSuite *goLinPagGlob = nullptr; // suite environment, created on first use
 inline scMenuComandiClie *goMenuComandi = nullptr;
 inline scQorUtilPrg *goQorUtilPrg = nullptr;
 inline QWidget *goFrmAiuti = nullptr;       // the search help's main window
