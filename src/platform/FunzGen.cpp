@@ -1,0 +1,876 @@
+#include "platform/FunzGen.h"
+
+#include "platform/CodiciErrore.h"
+#include "platform/ErroreRT.h"
+#include "platform/IniFile.h"
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QTextEdit>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <optional>
+#include <string>
+
+namespace FunzGen {
+
+namespace {
+
+using u128 = unsigned __int128;
+
+// ±m × 10^e
+struct Decimale {
+    bool neg = false;
+    u128 m = 0;
+    int e = 0;
+};
+
+u128 Pot10(int n)
+{
+    u128 p = 1;
+    for (int i = 0; i < n; ++i)
+        p *= 10;
+    return p;
+}
+
+void Normalizza(Decimale &d)
+{
+    if (d.m == 0) {
+        d.e = 0;
+        d.neg = false;
+        return;
+    }
+    while (d.m % 10 == 0) {
+        d.m /= 10;
+        ++d.e;
+    }
+}
+
+// C notation: [+-]digits[.digits][(e|E)[+-]digits]; at most 36 significant digits.
+std::optional<Decimale> DaTestoC(const std::string &s)
+{
+    Decimale d;
+    size_t i = 0;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
+        d.neg = s[i] == '-';
+        ++i;
+    }
+    int cifre = 0, significative = 0;
+    bool punto = false;
+    for (; i < s.size(); ++i) {
+        const char c = s[i];
+        if (c >= '0' && c <= '9') {
+            ++cifre;
+            if (d.m == 0 && c == '0') {
+                if (punto)
+                    --d.e;
+                continue;
+            }
+            if (significative >= 36) {
+                if (!punto)
+                    ++d.e;
+                continue;
+            }
+            d.m = d.m * 10 + static_cast<unsigned>(c - '0');
+            ++significative;
+            if (punto)
+                --d.e;
+        } else if (c == '.' && !punto) {
+            punto = true;
+        } else {
+            break;
+        }
+    }
+    if (cifre == 0)
+        return std::nullopt;
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        ++i;
+        int segno = 1;
+        if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
+            segno = s[i] == '-' ? -1 : 1;
+            ++i;
+        }
+        int esp = 0, ce = 0;
+        for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i, ++ce)
+            esp = std::min(esp * 10 + (s[i] - '0'), 100000);
+        if (ce == 0)
+            return std::nullopt;
+        d.e += segno * esp;
+    }
+    if (i != s.size())
+        return std::nullopt;
+    Normalizza(d);
+    return d;
+}
+
+// The double's decimal form at 15 significant digits: what was typed or computed as a decimal
+// comes back as that decimal (2.675, 1.005, 0.1 + 0.2).
+Decimale DaDouble(double v)
+{
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 14);
+    return *DaTestoC(std::string(buf, r.ptr));
+}
+
+std::string Cifre(u128 m)
+{
+    if (m == 0)
+        return "0";
+    std::string s;
+    while (m > 0) {
+        s.insert(s.begin(), static_cast<char>('0' + static_cast<int>(m % 10)));
+        m /= 10;
+    }
+    return s;
+}
+
+double ADouble(bool neg, u128 m, int e)
+{
+    if (m == 0)
+        return 0.0;
+    const std::string s = (neg ? "-" : "") + Cifre(m) + "e" + std::to_string(e);
+    return std::strtod(s.c_str(), nullptr);
+}
+
+enum class Modo { Vicino, Su, Giu, Tronca };
+
+Modo ModoDaLettera(const QString &modo)
+{
+    const QString m = modo.trimmed().toUpper();
+    if (m == u"S")
+        return Modo::Su;
+    if (m == u"I")
+        return Modo::Giu;
+    if (m == u"T")
+        return Modo::Tronca;
+    return Modo::Vicino;
+}
+
+// The count of units (passo × 10^esp, passo given as a decimal) nearest to d in the mode, as a
+// magnitude with its sign; nullopt when d is far too large for the unit to matter.
+std::optional<std::pair<bool, u128>> Unita(const Decimale &d, const Decimale &passo, int esp, Modo modo)
+{
+    const int u = passo.e + esp;
+    const int n = d.e - u;
+    u128 num, den;
+    if (n >= 0) {
+        if (n > 22 || d.m > (~u128(0)) / 10 / Pot10(n))
+            return std::nullopt;
+        num = d.m * Pot10(n);
+        den = passo.m;
+    } else {
+        if (-n > 23) {
+            // |d| is far below half a unit.
+            if (d.m == 0)
+                return std::make_pair(false, u128(0));
+            const bool unaSu = (modo == Modo::Su && !d.neg) || (modo == Modo::Giu && d.neg);
+            return std::make_pair(d.neg, u128(unaSu ? 1 : 0));
+        }
+        num = d.m;
+        den = passo.m * Pot10(-n);
+    }
+    u128 q = num / den;
+    const u128 r = num % den;
+    if (r != 0) {
+        switch (modo) {
+        case Modo::Vicino:
+            if (r >= den - r)
+                ++q;
+            break;
+        case Modo::Su:
+            if (!d.neg)
+                ++q;
+            break;
+        case Modo::Giu:
+            if (d.neg)
+                ++q;
+            break;
+        case Modo::Tronca:
+            break;
+        }
+    }
+    return std::make_pair(d.neg && q != 0, q);
+}
+
+// "1.234,5" → "1234.5"; nullopt when the text is not a number.
+std::optional<std::string> TestoC(const QString &testo)
+{
+    QString t = testo.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    static const QRegularExpression conVirgola(
+        QStringLiteral(R"(^([+-]?)\s*(\d{1,3}(?:\.\d{3})+|\d*),(\d*)(?:[eE]([+-]?\d+))?$)"));
+    static const QRegularExpression gruppi(QStringLiteral(R"(^([+-]?)\s*([1-9]\d{0,2}(?:\.\d{3})+)$)"));
+    static const QRegularExpression semplice(
+        QStringLiteral(R"(^([+-]?)\s*(\d*)(?:\.(\d*))?(?:[eE]([+-]?\d+))?$)"));
+    QRegularExpressionMatch m;
+    QString segno, intera, decimali, esp;
+    if (t.contains(u',')) {
+        m = conVirgola.match(t);
+        if (!m.hasMatch())
+            return std::nullopt;
+        segno = m.captured(1);
+        intera = m.captured(2).remove(u'.');
+        decimali = m.captured(3);
+        esp = m.captured(4);
+    } else if ((m = gruppi.match(t)).hasMatch()) {
+        segno = m.captured(1);
+        intera = m.captured(2).remove(u'.');
+    } else if ((m = semplice.match(t)).hasMatch()) {
+        segno = m.captured(1);
+        intera = m.captured(2);
+        decimali = m.captured(3);
+        esp = m.captured(4);
+    } else {
+        return std::nullopt;
+    }
+    if (intera.isEmpty() && decimali.isEmpty())
+        return std::nullopt;
+    QString c = segno + (intera.isEmpty() ? QStringLiteral("0") : intera);
+    if (!decimali.isEmpty())
+        c += u'.' + decimali;
+    if (!esp.isEmpty())
+        c += u'e' + esp;
+    return c.toStdString();
+}
+
+bool ENumerico(const QVariant &v)
+{
+    switch (v.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool EIntero(const QVariant &v)
+{
+    return ENumerico(v) && v.metaType().id() != QMetaType::Double && v.metaType().id() != QMetaType::Float;
+}
+
+bool ENullo(const QVariant &v)
+{
+    return !v.isValid() || v.metaType().id() == QMetaType::Nullptr || v.isNull();
+}
+
+// The value as an exact decimal; nullopt for empty, Null or not a number.
+std::optional<Decimale> DecimaleDi(const QVariant &v)
+{
+    if (ENullo(v))
+        return std::nullopt;
+    if (EIntero(v)) {
+        Decimale d;
+        const qlonglong x = v.toLongLong();
+        d.neg = x < 0;
+        d.m = d.neg ? u128(-(x + 1)) + 1 : u128(x);
+        Normalizza(d);
+        return d;
+    }
+    if (ENumerico(v)) {
+        const double x = v.toDouble();
+        if (!std::isfinite(x))
+            return std::nullopt;
+        return DaDouble(x);
+    }
+    switch (v.metaType().id()) {
+    case QMetaType::Bool: {
+        Decimale d;
+        d.neg = v.toBool();
+        d.m = v.toBool() ? 1 : 0;
+        return d;
+    }
+    case QMetaType::QDate:
+    case QMetaType::QDateTime: {
+        const QDate data = v.metaType().id() == QMetaType::QDate ? v.toDate() : v.toDateTime().date();
+        if (!data.isValid())
+            return std::nullopt;
+        Decimale d;
+        const qint64 giorni = DataZero().daysTo(data);
+        d.neg = giorni < 0;
+        d.m = u128(giorni < 0 ? -giorni : giorni);
+        Normalizza(d);
+        return d;
+    }
+    default:
+        break;
+    }
+    const auto c = TestoC(v.toString());
+    if (!c)
+        return std::nullopt;
+    return DaTestoC(*c);
+}
+
+double DoppioDi(const QVariant &v)
+{
+    if (ENullo(v))
+        return 0.0;
+    if (ENumerico(v)) {
+        const double x = v.toDouble();
+        return std::isfinite(x) ? x : 0.0;
+    }
+    if (v.metaType().id() == QMetaType::Bool)
+        return v.toBool() ? -1.0 : 0.0;
+    if (v.metaType().id() == QMetaType::QDate || v.metaType().id() == QMetaType::QDateTime) {
+        const auto d = DecimaleDi(v);
+        return d ? ADouble(d->neg, d->m, d->e) : 0.0;
+    }
+    const auto c = TestoC(v.toString());
+    if (!c)
+        return 0.0;
+    const double x = std::strtod(c->c_str(), nullptr);
+    return std::isfinite(x) ? x : 0.0;
+}
+
+// Whole number rounded half to even, held to [minimo, massimo].
+qint64 InteroDi(const QVariant &v, qint64 minimo, qint64 massimo)
+{
+    if (EIntero(v))
+        return std::clamp<qint64>(v.toLongLong(), minimo, massimo);
+    const double x = DoppioDi(v);
+    const double r = std::nearbyint(x); // default rounding: half to even
+    if (r <= static_cast<double>(minimo))
+        return minimo;
+    if (r >= static_cast<double>(massimo))
+        return massimo;
+    return static_cast<qint64>(r);
+}
+
+std::optional<QDate> DataDaTesto(const QString &testo)
+{
+    const QString t = testo.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    static const QRegularExpression iso(QStringLiteral(R"(^(\d{4})-(\d{1,2})-(\d{1,2})(?:[ T].*)?$)"));
+    static const QRegularExpression dmy(QStringLiteral(R"(^(\d{1,2})[/.-](\d{1,2})[/.-](\d{1,4})(?:\s.*)?$)"));
+    static const QRegularExpression compatta(QStringLiteral(R"(^(\d{2})(\d{2})(\d{2}|\d{4})$)"));
+    int g = 0, m = 0, a = 0, cifreAnno = 0;
+    QRegularExpressionMatch r;
+    if ((r = iso.match(t)).hasMatch()) {
+        a = r.captured(1).toInt();
+        m = r.captured(2).toInt();
+        g = r.captured(3).toInt();
+        cifreAnno = 4;
+    } else if ((r = dmy.match(t)).hasMatch() || (r = compatta.match(t)).hasMatch()) {
+        g = r.captured(1).toInt();
+        m = r.captured(2).toInt();
+        a = r.captured(3).toInt();
+        cifreAnno = static_cast<int>(r.captured(3).size());
+    } else {
+        return std::nullopt;
+    }
+    if (cifreAnno <= 2)
+        a += a < 30 ? 2000 : 1900;
+    const QDate d(a, m, g);
+    if (!d.isValid())
+        return std::nullopt;
+    return d;
+}
+
+QString TestoDi(const QVariant &v)
+{
+    if (ENullo(v))
+        return QString();
+    return v.toString();
+}
+
+QString Separatori(QString s)
+{
+    s.replace(u'\\', u'/');
+    return s;
+}
+
+} // namespace
+
+QDate DataZero() { return QDate(1899, 12, 30); }
+
+QVariant ValoreControllo(const QWidget *c)
+{
+    if (!c)
+        return QVariant();
+    if (auto *e = qobject_cast<const QLineEdit *>(c))
+        return e->text();
+    if (auto *e = qobject_cast<const QComboBox *>(c))
+        return e->currentText();
+    if (auto *e = qobject_cast<const QLabel *>(c))
+        return e->text();
+    if (auto *e = qobject_cast<const QTextEdit *>(c))
+        return e->toPlainText();
+    if (auto *e = qobject_cast<const QPlainTextEdit *>(c))
+        return e->toPlainText();
+    if (auto *e = qobject_cast<const QAbstractSpinBox *>(c))
+        return e->text();
+    if (auto *e = qobject_cast<const QAbstractButton *>(c))
+        return e->isCheckable() ? QVariant(e->isChecked() ? -1 : 0) : QVariant(e->text());
+    return c->property("text");
+}
+
+bool Vuoto(const QVariant &valore, int tipo, int, bool)
+{
+    if (ENullo(valore))
+        return true;
+    const int id = valore.metaType().id();
+    if (id == QMetaType::QDate)
+        return !valore.toDate().isValid();
+    if (id == QMetaType::QDateTime)
+        return !valore.toDateTime().isValid();
+    if (id != QMetaType::QString && id != QMetaType::QByteArray && id != QMetaType::QChar)
+        return false;
+    QString t = valore.toString();
+    if (tipo == TvData) {
+        static const QRegularExpression maschera(QStringLiteral(R"([\s/.\-_:])"));
+        t.remove(maschera);
+    }
+    return t.trimmed().isEmpty();
+}
+
+bool Vuoto(const QWidget *controllo, int tipo, int modo, bool spare)
+{
+    return Vuoto(ValoreControllo(controllo), tipo, modo, spare);
+}
+
+double ANumero(const QVariant &valore, bool) { return DoppioDi(valore); }
+double ANumero(const QWidget *controllo, bool flag) { return ANumero(ValoreControllo(controllo), flag); }
+
+int AIntero(const QVariant &valore, bool, bool)
+{
+    return static_cast<int>(InteroDi(valore, std::numeric_limits<qint16>::min(), std::numeric_limits<qint16>::max()));
+}
+int AIntero(const QWidget *controllo, bool f1, bool f2) { return AIntero(ValoreControllo(controllo), f1, f2); }
+
+long ALong(const QVariant &valore, bool, bool)
+{
+    return static_cast<long>(InteroDi(valore, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()));
+}
+long ALong(const QWidget *controllo, bool f1, bool f2) { return ALong(ValoreControllo(controllo), f1, f2); }
+
+float ASingle(const QVariant &valore, bool)
+{
+    const double x = DoppioDi(valore);
+    if (std::fabs(x) > std::numeric_limits<float>::max())
+        return x < 0 ? std::numeric_limits<float>::lowest() : std::numeric_limits<float>::max();
+    return static_cast<float>(x);
+}
+
+Valuta AValuta(const QVariant &valore, bool)
+{
+    const auto d = DecimaleDi(valore);
+    if (!d)
+        return 0;
+    Decimale uno;
+    uno.m = 1;
+    const auto u = Unita(*d, uno, -4, Modo::Vicino);
+    constexpr Valuta massimo = std::numeric_limits<Valuta>::max();
+    if (!u || u->second > u128(massimo))
+        return d->neg ? -massimo : massimo;
+    const auto q = static_cast<Valuta>(u->second);
+    return u->first ? -q : q;
+}
+
+double DaValuta(Valuta v) { return ADouble(v < 0, u128(v < 0 ? -(v + 1) : v) + (v < 0 ? 1 : 0), -4); }
+
+QDate AData(const QVariant &valore, bool)
+{
+    if (ENullo(valore))
+        return DataZero();
+    const int id = valore.metaType().id();
+    if (id == QMetaType::QDate)
+        return valore.toDate().isValid() ? valore.toDate() : DataZero();
+    if (id == QMetaType::QDateTime)
+        return valore.toDateTime().isValid() ? valore.toDateTime().date() : DataZero();
+    if (ENumerico(valore)) {
+        const double giorni = valore.toDouble();
+        if (!std::isfinite(giorni) || std::fabs(giorni) > 3.0e6)
+            return DataZero();
+        return DataZero().addDays(static_cast<qint64>(std::floor(giorni)));
+    }
+    return DataDaTesto(valore.toString()).value_or(DataZero());
+}
+QDate AData(const QWidget *controllo, bool flag) { return AData(ValoreControllo(controllo), flag); }
+
+QDate DataOggi(const QVariant &data, int)
+{
+    if (ENullo(data))
+        return QDate::currentDate();
+    return AData(data);
+}
+
+double Arrotonda(double valore, const QString &modo, double passo, int esponente)
+{
+    if (!std::isfinite(valore) || !std::isfinite(passo) || passo == 0.0)
+        return valore;
+    const Decimale d = DaDouble(valore);
+    const Decimale p = DaDouble(std::fabs(passo));
+    const auto u = Unita(d, p, esponente, ModoDaLettera(modo));
+    if (!u)
+        return valore;
+    return ADouble(u->first, u->second * p.m, p.e + esponente);
+}
+
+QString FormattaMaschera(double valore, const QString &maschera)
+{
+    const qsizetype punto = maschera.indexOf(u'.');
+    const QString intera = punto < 0 ? maschera : maschera.left(punto);
+    const QString decimali = punto < 0 ? QString() : maschera.mid(punto + 1);
+    if (!std::isfinite(valore))
+        valore = 0;
+    Decimale uno;
+    uno.m = 1;
+    const auto n = static_cast<int>(decimali.size());
+    const auto u = Unita(DaDouble(valore), uno, -n, Modo::Vicino);
+    std::string cifre = u ? Cifre(u->second) : std::to_string(std::llround(valore));
+    const bool neg = u ? u->first : valore < 0;
+    if (cifre == "0" && !intera.contains(u'0'))
+        return QString();
+    if (static_cast<int>(cifre.size()) < n + 1)
+        cifre.insert(0, static_cast<size_t>(n + 1) - cifre.size(), '0');
+    QString parteIntera = QString::fromStdString(cifre.substr(0, cifre.size() - static_cast<size_t>(n)));
+    QString parteDec = QString::fromStdString(cifre.substr(cifre.size() - static_cast<size_t>(n)));
+    if (intera.contains(u',')) {
+        for (qsizetype i = parteIntera.size() - 3; i > 0; i -= 3)
+            parteIntera.insert(i, u'.');
+    }
+    // Optional decimals ("#") are dropped from the right while they are zeros.
+    qsizetype fine = parteDec.size();
+    while (fine > 0 && decimali.at(fine - 1) == u'#' && parteDec.at(fine - 1) == u'0')
+        --fine;
+    parteDec.truncate(fine);
+    QString out = neg ? QStringLiteral("-") : QString();
+    out += parteIntera;
+    if (!parteDec.isEmpty())
+        out += u',' + parteDec;
+    return out;
+}
+
+QString FormatoNumero(const QVariant &valore, int decimali, const QVariant &riempi, bool maschera,
+                      const QString &modello, const QVariant &, const QString &, const QString &segnoDec)
+{
+    const QString fill = ENullo(riempi) ? QString() : riempi.toString().left(1);
+    QString schema = modello.isEmpty() ? QStringLiteral("#,##0") : modello;
+    schema.replace(u'^', fill.isEmpty() ? QStringLiteral("0") : fill);
+    const QChar cifra = !fill.isEmpty() ? fill.at(0) : (!segnoDec.isEmpty() ? segnoDec.at(0) : QChar(u'0'));
+    if (decimali > 0)
+        schema += u'.' + QString(decimali, cifra);
+    if (maschera)
+        return schema;
+    if (Vuoto(valore))
+        return QString();
+    return FormattaMaschera(ANumero(valore), schema);
+}
+
+QString FormattaConto(const QVariant &valore, const QString &maschera)
+{
+    if (maschera.trimmed().compare(u"conto", Qt::CaseInsensitive) == 0) {
+        QString s = TestoDi(valore).trimmed();
+        s.remove(u'-');
+        if (s.isEmpty())
+            return QString();
+        QString out = s.left(2);
+        const QString mastro = s.mid(2, 2), conto = s.mid(4);
+        if (!mastro.isEmpty() || !conto.isEmpty())
+            out += u'-' + mastro;
+        if (!conto.isEmpty())
+            out += u'-' + conto;
+        return out;
+    }
+    if (Vuoto(valore))
+        return QString();
+    // Here "^" is a decimal shown only when needed ("#,###.^^^^^^": up to six decimals).
+    QString m = maschera;
+    const qsizetype punto = m.indexOf(u'.');
+    if (punto >= 0)
+        m = m.left(punto + 1) + m.mid(punto + 1).replace(u'^', u'#');
+    return FormattaMaschera(ANumero(valore), m);
+}
+QString FormattaConto(const QWidget *controllo, const QString &maschera)
+{
+    return FormattaConto(ValoreControllo(controllo), maschera);
+}
+
+QString LeggiConto(const QVariant &valore, const QString &)
+{
+    QString s = TestoDi(valore);
+    s.remove(u'-');
+    s.remove(u' ');
+    return s;
+}
+QString LeggiConto(const QWidget *controllo, const QString &maschera)
+{
+    return LeggiConto(ValoreControllo(controllo), maschera);
+}
+
+QString SepDecimali() { return QStringLiteral(","); }
+
+QString LetteraleSql(const QVariant &valore, int tipo, const QVariant &)
+{
+    if (ENullo(valore))
+        return QStringLiteral("NULL");
+    switch (tipo) {
+    case TvIntero:
+    case TvLong:
+        return QString::number(InteroDi(valore, std::numeric_limits<qint64>::min() + 1,
+                                        std::numeric_limits<qint64>::max()));
+    case TvSingolo:
+    case TvDoppio:
+    case TvValuta: {
+        const double x = DoppioDi(valore);
+        return QString::number(x, 'g', QLocale::FloatingPointShortest);
+    }
+    case TvData: {
+        const int id = valore.metaType().id();
+        QDateTime dt;
+        if (id == QMetaType::QDateTime) {
+            dt = valore.toDateTime();
+        } else if (id == QMetaType::QDate) {
+            dt = QDateTime(valore.toDate(), QTime(0, 0));
+        } else if (ENumerico(valore)) {
+            dt = QDateTime(AData(valore), QTime(0, 0));
+        } else {
+            if (Vuoto(valore, TvData))
+                return QStringLiteral("NULL");
+            const QString t = valore.toString().trimmed();
+            const auto d = DataDaTesto(t);
+            if (!d)
+                throw ErroreRT(13, QStringLiteral("Tipo non corrispondente: data non valida \"%1\"").arg(t),
+                               QStringLiteral("FunzGen.LetteraleSql"));
+            QTime ora(0, 0);
+            static const QRegularExpression conOra(QStringLiteral(R"([ T](\d{1,2}):(\d{2})(?::(\d{2}))?$)"));
+            const auto m = conOra.match(t);
+            if (m.hasMatch())
+                ora = QTime(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+            dt = QDateTime(*d, ora.isValid() ? ora : QTime(0, 0));
+        }
+        if (!dt.isValid())
+            return QStringLiteral("NULL");
+        const QTime t = dt.time();
+        const QString testo = t == QTime(0, 0) ? dt.date().toString(Qt::ISODate)
+                                              : dt.date().toString(Qt::ISODate) + u' ' + t.toString(u"HH:mm:ss");
+        return u'\'' + testo + u'\'';
+    }
+    default: {
+        QString t = valore.metaType().id() == QMetaType::QDate ? valore.toDate().toString(Qt::ISODate)
+                                                               : valore.toString();
+        t.remove(QChar(0)); // no engine stores the NUL character in a text
+        t.replace(u'\'', QStringLiteral("''"));
+        return u'\'' + t + u'\'';
+    }
+    }
+}
+
+long CodErrore(long numero)
+{
+    if (numero == 5)
+        return CodiciErrore::MenuNonInEsecuzione;
+    return numero;
+}
+
+QString ParRiga(const QString &riga, const QString &lettera)
+{
+    if (lettera.isEmpty())
+        return QString();
+    const QString cerca = u'/' + lettera;
+    qsizetype da = 0;
+    while (true) {
+        const qsizetype p = riga.indexOf(cerca, da, Qt::CaseInsensitive);
+        if (p < 0)
+            return QString();
+        if (p == 0 || riga.at(p - 1).isSpace()) {
+            const qsizetype inizio = p + cerca.size();
+            qsizetype fine = inizio;
+            while (fine < riga.size()) {
+                if (riga.at(fine) == u'/' && fine > inizio && riga.at(fine - 1).isSpace())
+                    break;
+                ++fine;
+            }
+            const QString valore = riga.mid(inizio, fine - inizio).trimmed();
+            return valore.isEmpty() ? riga.mid(p, cerca.size()) : valore;
+        }
+        da = p + 1;
+    }
+}
+
+int EsisteFile(const QString &percorso)
+{
+    if (percorso.trimmed().isEmpty())
+        return 0;
+    const QFileInfo fi(percorso);
+    return fi.exists() && fi.isFile() ? -1 : 0;
+}
+
+QString UnisciPercorso(const QString &nome, const QString &drive, const QString &cartella, const QVariant &)
+{
+    QStringList parti;
+    auto aggiungi = [&](QString p, bool primo) {
+        p = Separatori(p.trimmed());
+        while (p.size() > 1 && p.endsWith(u'/'))
+            p.chop(1);
+        if (!primo)
+            while (p.startsWith(u'/'))
+                p.remove(0, 1);
+        if (!p.isEmpty() && p != u"/")
+            parti << p;
+        else if (p == u"/" && primo)
+            parti << QString();
+    };
+    aggiungi(drive, true);
+    aggiungi(cartella, parti.isEmpty());
+    QStringList pezzi;
+    for (const QString &pezzo : Separatori(nome).split(u'/', Qt::SkipEmptyParts))
+        if (pezzo != u"." && pezzo != u"..")
+            pezzi << pezzo;
+    if (!pezzi.isEmpty())
+        parti << pezzi.join(u'/');
+    if (parti.size() == 1 && parti.first().isEmpty())
+        return QStringLiteral("/");
+    return parti.join(u'/');
+}
+
+QString SoloPercorso(const QString &percorso)
+{
+    const QString p = Separatori(percorso);
+    const qsizetype ultimo = p.lastIndexOf(u'/');
+    return ultimo < 0 ? QString() : percorso.left(ultimo);
+}
+
+QString CartellaWindows()
+{
+    const QString dati = qEnvironmentVariable("VENDULINI_DATA");
+    if (!dati.isEmpty())
+        return QDir::cleanPath(dati);
+    return QDir::cleanPath(QStringLiteral(VENDULINI_SOURCE_DIR) + QStringLiteral("/data"));
+}
+
+QString CartellaLavoro() { return QDir::tempPath(); }
+
+int LeggiIni(const QString &sezione, const QString &chiave, const QString &predefinito, QString &valore,
+             const QString &fileIni, QVariant *)
+{
+    const auto v = fileIni.isEmpty() ? std::nullopt : IniFile::Leggi(fileIni, sezione, chiave);
+    if (!v) {
+        valore = predefinito;
+        return 0;
+    }
+    valore = *v;
+    return static_cast<int>(v->size());
+}
+
+int LeggiIniCoppia(const QString &sezione, const QString &chiave, const QString &predefinito, QString &valore,
+                   const QString &filePrincipale, const QString &fileSecondo)
+{
+    QString v;
+    if (LeggiIni(sezione, chiave, predefinito, v, filePrincipale) > 0) {
+        valore = v;
+        return static_cast<int>(v.size());
+    }
+    if (!fileSecondo.isEmpty() && QDir::cleanPath(fileSecondo).compare(QDir::cleanPath(filePrincipale), Qt::CaseInsensitive) != 0
+        && LeggiIni(sezione, chiave, predefinito, v, fileSecondo) > 0) {
+        valore = v;
+        return static_cast<int>(v.size());
+    }
+    valore = predefinito;
+    return 0;
+}
+
+bool InLista(const QString &codice, const QString &lista, const QString &separatore, int modo)
+{
+    const Qt::CaseSensitivity cs = modo == 1 ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    const QString c = codice.trimmed();
+    if (c.isEmpty())
+        return false;
+    for (const QString &v : lista.split(separatore.isEmpty() ? QStringLiteral(";") : separatore))
+        if (v.trimmed().compare(c, cs) == 0)
+            return true;
+    return false;
+}
+
+long Posizione(long inizio, const QString &testo, const QString &cercato, int modo)
+{
+    if (cercato.isEmpty() || testo.isEmpty())
+        return 0;
+    const Qt::CaseSensitivity cs = modo == 1 ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    const qsizetype da = inizio < 1 ? testo.size() - 1 : std::min<qsizetype>(inizio - 1, testo.size() - 1);
+    const qsizetype p = testo.lastIndexOf(cercato, da, cs);
+    return p < 0 ? 0 : static_cast<long>(p + 1);
+}
+
+long Posizione(const QVariantList &a)
+{
+    return Posizione(a.value(0).toLongLong(), a.value(1).toString(), a.value(2).toString(), a.value(3).toInt());
+}
+
+QString Sostituisci(const QString &testo, const QString &cerca, const QString &sostituto, int modo)
+{
+    if (cerca.isEmpty())
+        return testo;
+    QString t = testo;
+    return t.replace(cerca, sostituto, modo == 1 ? Qt::CaseInsensitive : Qt::CaseSensitive);
+}
+
+QString Sostituisci(const QVariantList &a)
+{
+    return Sostituisci(a.value(1).toString(), a.value(2).toString(), a.value(3).toString(), a.value(4).toInt());
+}
+
+int DividiLista(const QString &testo, const QString &separatore, QStringList &lista)
+{
+    lista.clear();
+    if (testo.isEmpty())
+        return 0;
+    lista = testo.split(separatore.isEmpty() ? QStringLiteral(",") : separatore);
+    return static_cast<int>(lista.size());
+}
+
+double Massimo(const QVariantList &valori)
+{
+    if (valori.isEmpty())
+        return 0;
+    double m = ANumero(valori.first());
+    for (const QVariant &v : valori)
+        m = std::max(m, ANumero(v));
+    return m;
+}
+
+double Minimo(const QVariantList &valori)
+{
+    if (valori.isEmpty())
+        return 0;
+    double m = ANumero(valori.first());
+    for (const QVariant &v : valori)
+        m = std::min(m, ANumero(v));
+    return m;
+}
+
+QString Riempi(const QString &testo, int lunghezza, const QString &carattere, const QString &lato)
+{
+    if (lunghezza <= 0)
+        return QString();
+    const QChar c = carattere.isEmpty() ? QChar(u' ') : carattere.at(0);
+    if (testo.size() >= lunghezza)
+        return testo.left(lunghezza);
+    return lato.trimmed().compare(u"D", Qt::CaseInsensitive) == 0 ? testo.rightJustified(lunghezza, c)
+                                                                    : testo.leftJustified(lunghezza, c);
+}
+
+} // namespace FunzGen

@@ -1,0 +1,87 @@
+#include "platform/FunzGen.h"
+#include "platform/IniFile.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+class Ini : public testing::Test {
+protected:
+    QString Scrivi(const QString &nome, const QByteArray &byte)
+    {
+        const QString p = dir.filePath(nome);
+        QFile f(p);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(byte);
+        return p;
+    }
+    QByteArray Leggi(const QString &p)
+    {
+        QFile f(p);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return f.readAll();
+    }
+    QTemporaryDir dir;
+};
+
+TEST_F(Ini, LetturaSenzaRiguardoAlleMaiuscole)
+{
+    const QString p = Scrivi("a.ini", "; note\n[Base]\nDirImmagini = /img \nNome=\"a b\"\n[base]\nDirImmagini=dopo\n");
+    QString v;
+    EXPECT_EQ(FunzGen::LeggiIni("BASE", "dirimmagini", "def", v, p), 4);
+    EXPECT_EQ(v, "/img");
+    EXPECT_EQ(FunzGen::LeggiIni("Base", "Nome", "", v, p), 5);
+    EXPECT_EQ(v, "\"a b\"");
+    EXPECT_EQ(FunzGen::LeggiIni("Base", "Manca", "def", v, p), 0);
+    EXPECT_EQ(v, "def");
+    EXPECT_EQ(FunzGen::LeggiIni("Base", "DirImmagini", "def", v, dir.filePath("nessuno.ini")), 0);
+    EXPECT_EQ(v, "def");
+}
+
+TEST_F(Ini, ScritturaTieneCommentiOrdineEFineRiga)
+{
+    const QString p = Scrivi("a.ini", "; intestazione\r\n[Uno]\r\nA=1\r\n; nota\r\nB=2\r\n\r\n[Due]\r\nC=3\r\n");
+    ASSERT_TRUE(IniFile::ScriviProfilo(p, "uno", QString("b"), QString("20")));
+    ASSERT_TRUE(IniFile::ScriviProfilo(p, "Uno", QString("Nuova"), QString("x")));
+    ASSERT_TRUE(IniFile::ScriviProfilo(p, "Tre", QString("D"), QString("4")));
+    EXPECT_EQ(Leggi(p), QByteArray("; intestazione\r\n[Uno]\r\nA=1\r\n; nota\r\nB=20\r\nNuova=x\r\n\r\n[Due]\r\nC=3\r\n"
+                                   "\r\n[Tre]\r\nD=4\r\n"));
+    ASSERT_TRUE(IniFile::ScriviProfilo(p, "UNO", QString("a"), std::nullopt));
+    ASSERT_TRUE(IniFile::ScriviProfilo(p, "due", std::nullopt, std::nullopt));
+    EXPECT_EQ(Leggi(p).toStdString(), std::string("; intestazione\r\n[Uno]\r\n; nota\r\nB=20\r\nNuova=x\r\n\r\n[Tre]\r\nD=4\r\n"));
+}
+
+TEST_F(Ini, Windows1252LettoEDRiscrittoTale)
+{
+    const QString p = Scrivi("w.ini", "[Testi]\nDescr=Caff\xE8 \x80 5\n");
+    QString v;
+    EXPECT_GT(FunzGen::LeggiIni("Testi", "Descr", "", v, p), 0);
+    EXPECT_EQ(v, QString::fromUtf8("Caffè € 5"));
+    ASSERT_TRUE(IniFile::ScriviProfilo(p, "Testi", QString("Altro"), QString::fromUtf8("Però")));
+    EXPECT_EQ(Leggi(p), QByteArray("[Testi]\nDescr=Caff\xE8 \x80 5\nAltro=Per\xF2\n"));
+
+    const QString u = Scrivi("u.ini", "[Testi]\nDescr=~ç~\n");
+    EXPECT_GT(FunzGen::LeggiIni("Testi", "Descr", "", v, u), 0);
+    EXPECT_EQ(v, QString::fromUtf8("~ç~"));
+}
+
+TEST_F(Ini, CoppiaPrincipaleESeconda)
+{
+    const QString a = Scrivi("a.ini", "[S]\nSoloA=a\nEntrambi=da a\nVuotaInA=\n");
+    const QString b = Scrivi("b.ini", "[S]\nEntrambi=da b\nVuotaInA=da b\nSoloB=b\n");
+    struct {
+        const char *chiave, *atteso;
+        int lunghezza;
+    } casi[] = {{"SoloA", "a", 1},       {"Entrambi", "da a", 4}, {"VuotaInA", "da b", 4},
+                {"SoloB", "b", 1},       {"Nessuno", "def", 0}};
+    for (const auto &c : casi) {
+        QString v;
+        EXPECT_EQ(FunzGen::LeggiIniCoppia("S", c.chiave, "def", v, a, b), c.lunghezza) << c.chiave;
+        EXPECT_EQ(v, QString::fromUtf8(c.atteso)) << c.chiave;
+    }
+}
+
+} // namespace
