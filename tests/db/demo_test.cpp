@@ -112,8 +112,9 @@ TEST_P(DemoTest, PriceListPeriodsFollowEachOtherWithoutOverlapOrGap)
     QString chiavePrec;
     QDate finePrec;
     auto chiudi = [&]() {
-        if (!chiavePrec.isEmpty())
+        if (!chiavePrec.isEmpty()) {
             EXPECT_EQ(finePrec, QDate(9999, 12, 31)) << "l'ultimo periodo resta aperto: " << chiavePrec.toStdString();
+        }
     };
     while (q.next()) {
         const QString chiave = QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
