@@ -254,11 +254,7 @@ void MenuStandIn::nuovaConnessione()
 {
     while (QLocalSocket *s = mServer->nextPendingConnection()) {
         if (!MenuLink::PeerAmmesso(MenuLink::UidPeer(s->socketDescriptor()), mUidAmmesso)) {
-            s->write(MenuLink::Cornice(MenuLink::Errore(
-                MenuLink::ErrAccessoNegato, QStringLiteral("Accesso negato: il menu serve solo i programmi del proprio utente"))));
-            connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
-            s->disconnectFromServer();
-            emit Evento(QStringLiteral("Rifiutato il collegamento di un altro utente"));
+            rifiuta(s);
             continue;
         }
         mSessioni.insert(s, std::make_shared<Sessione>());
@@ -267,6 +263,36 @@ void MenuStandIn::nuovaConnessione()
         if (s->bytesAvailable() > 0)
             leggi(s);
     }
+}
+
+void MenuStandIn::rifiuta(QLocalSocket *s)
+{
+    // Every request of the peer is answered with the refusal until it goes: closing at once
+    // with its request unread could reset the link before it reads why.
+    const QString motivo = QStringLiteral("Accesso negato: il menu serve solo i programmi del proprio utente");
+    auto buffer = std::make_shared<QByteArray>();
+    connect(s, &QLocalSocket::readyRead, s, [s, buffer, motivo] {
+        *buffer += s->readAll();
+        QJsonObject msg;
+        MenuLink::Esito e;
+        while ((e = MenuLink::EstraiMessaggio(*buffer, msg)) != MenuLink::Esito::Incompleto) {
+            if (e == MenuLink::Esito::Fuori) {
+                s->abort();
+                return;
+            }
+            if (msg.value(QStringLiteral("tipo")).toString() == QLatin1String("richiesta"))
+                s->write(MenuLink::Cornice(MenuLink::RispostaErrore(
+                    QStringLiteral("risposta"), msg.value(QStringLiteral("id")).toInteger(), MenuLink::ErrAccessoNegato, motivo)));
+        }
+    });
+    connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
+    QTimer::singleShot(5000, s, [s] {
+        s->abort();
+        s->deleteLater();
+    });
+    s->write(MenuLink::Cornice(MenuLink::Errore(MenuLink::ErrAccessoNegato, motivo)));
+    s->flush();
+    emit Evento(QStringLiteral("Rifiutato il collegamento di un altro utente"));
 }
 
 void MenuStandIn::leggi(QLocalSocket *s)

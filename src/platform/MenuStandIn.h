@@ -93,6 +93,7 @@ private:
     };
 
     void nuovaConnessione();
+    void rifiuta(QLocalSocket *s);
     void leggi(QLocalSocket *s);
     void chiusa(QLocalSocket *s);
     void gestisci(QLocalSocket *s, const QJsonObject &msg);
