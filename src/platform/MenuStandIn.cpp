@@ -99,7 +99,7 @@ bool MenuStandIn::Avvia(QString *errore)
     if (!mIni.Carica())
         return fallisci(QStringLiteral("Impossibile leggere %1").arg(mIni.Percorso()));
 
-    mChiave = menu(QStringLiteral("Chiave"), QStringLiteral("VEN"));
+    mChiave = menu(QStringLiteral("ChiavePrg"), QStringLiteral("VEN"));
     mFinestra = menu(QStringLiteral("Finestra"), QStringLiteral("frmVendulTest"));
     DatiLancioMenu lancio;
     lancio.osParam = QStringLiteral("/F ") + mFinestra;
@@ -451,7 +451,7 @@ QVariant MenuStandIn::esegui(QLocalSocket *s, const QString &opNome, const QVari
                             {QStringLiteral("osTipoForm"), mLancio.osTipoForm}};
     }
     if (op == QLatin1String("percorsoini"))
-        return percorsoDati(menu(QStringLiteral("FileIni"), QStringLiteral("qorwin.ini")));
+        return percorsoDati(menu(QStringLiteral("Ini"), QStringLiteral("qorwin.ini")));
     if (op == QLatin1String("leggipar"))
         return leggiPar(t(0), t(1));
     if (op == QLatin1String("scrivipar")) {

@@ -6,10 +6,10 @@
 // on the menu socket, launches the program and sends it the menu's commands.
 //
 // menu.ini:
-//   [Menu]        Id, Utente, Terminale, DataLavoro (dd/mm/yyyy, empty: today), FileIni (the
-//                 work ini), DbMenu (the menu's own SQLite database, read only; default
-//                 comune.db), Programma, Chiave (/P: program key, a blank, the first window's
-//                 key), Finestra (/F), Help (/H of the launch parameter), TipoForm
+//   [Menu]        Id, Utente, Terminale, DataLavoro (dd/mm/yyyy, empty: today), Ini (the work
+//                 ini), DbMenu (the menu's own SQLite database, read only; default comune.db),
+//                 Programma, ChiavePrg (/P: program key, a blank, the first window's key),
+//                 Finestra (/F), Help (/H of the launch parameter), TipoForm
 //   [Parametri]   name=value; personal options as Personal.<section>.§<key>
 //   [VarComuni]   values left for the program (LeggiVarComune)
 //   [TastiCtrl]   signed key code=answer to "TastiCtrl"
