@@ -1,0 +1,78 @@
+#pragma once
+// Article, price and amount services of the suite module: compound discounts, VAT and
+// discount arithmetic, level codes, stock and stock year, price-list periods, schema checks
+// and account codes. Every amount is rounded through FunzGen::Arrotonda on a value cleaned of
+// binary noise, so a figure typed with decimals rounds as it reads (no cent lost or gained).
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+class QDate;
+class QLabel;
+
+namespace QorendaUtil {
+
+// ---- Compound discounts -----------------------------------------------------------------
+// A discount string: percentages joined by "+" (discount) and "-" (surcharge), comma as the
+// decimal mark, blanks allowed ("10+5-2", "2,5", "-3").
+
+// True when the string is well formed; the empty string is. A single discount step above 100
+// is refused too: it would turn a price negative.
+bool ControllaScontoComp(const QString &psSconto);
+
+// The single percentage equivalent to the string, compounded onto pdPercIniziale and rounded
+// ("A") to piDecimali decimals, or not rounded when piDecimali is -999. A malformed string sets
+// *pbErrore (when given) and gives pdPercIniziale back unrounded; it never throws.
+double CalcScontoComp(const QString &psSconto, bool *pbErrore = nullptr, double pdPercIniziale = 0,
+                      int piDecimali = 6);
+
+// Joins discount fields into one string: each trimmed, empty ones and "0" skipped, "+" put
+// between them unless the next one starts with a sign.
+QString UnisciSconti(const QStringList &pvCampi);
+
+// ---- VAT and discount arithmetic --------------------------------------------------------
+// Uses the personal option gsArrotIvaEuro ("S": VAT rounded away from zero, nets cut); an
+// amount with fewer than 2 decimals (the Lira) is always treated that way.
+
+double CalcImportoIva(double pdImporto, double pdAliquota, int piDecimali);
+double AggiungiIva(double pdImporto, double pdAliquota, int piDecimali,
+                   const QString &psModo = QStringLiteral("A"));
+double ScorporaIva(double pdImporto, double pdAliquota, int piDecimali);
+
+// pbArrotonda: round to piDecimali; otherwise to 8 decimals.
+double ApplicaSconto(double pdValore, double pdSconto, int piDecimali, bool pbArrotonda);
+// A discount of exactly 100 cannot be removed: the value comes back as it was.
+double TogliSconto(double pdValore, double pdSconto, int piDecimali, bool pbArrotonda);
+double ImportoScontato(double pdValore, double pdSconto, bool pbArrotonda, int piDecimali);
+double ImportoLordo(double pdValore, double pdSconto, bool pbArrotonda, int piDecimali);
+// The decimals a value is rounded to; the value itself is not looked at.
+int DecimaliVar(const QVariant &pvValore, int piDecimali);
+
+// ---- Level codes ------------------------------------------------------------------------
+// The stored form of "no level".
+inline const QString LivelloVuoto = QStringLiteral("~\u00e7~");
+
+// Stored form: leading blanks removed (also in the caller's variable), "~ç~" when empty.
+QString LivelloPerDb(QString &psLivello);
+// Screen form: empty for "~ç~" (any case), else the code unchanged.
+QString LivelloDaDb(const QString &psLivello);
+// Trailing blanks removed; Null and absent values come back as they are.
+QVariant TogliSpaziDx(const QVariant &pvValore);
+QString TogliSpaziDx(const QString &psValore);
+
+// ---- Cost-centre key --------------------------------------------------------------------
+// "C" + cost centre + "D" + competence. A "D" (either case) or "\" inside the cost centre is
+// escaped with "\", so two different pairs never give the same key, even in a collection
+// whose keys ignore case.
+QString ChiaveCdcComp(const QString &psCentroDiCosto, const QString &psCompetenza);
+
+// ---- Account codes ----------------------------------------------------------------------
+// Group (2 characters), ledger and account, from the shown form "GG-MM-CCC" or the edit form
+// "GGMMCCC"; short codes give short or empty parts.
+void SpezzaConto(const QString &psCodice, QString &psGruppo, QString &psMastro, QString &psConto);
+
+// Account kind ("0" none, "1" general, "2" suppliers, "3" customers) for the search window of
+// an account field, from the field's kind text, the code typed and the key that opened it.
+QString TipoContoHelp(const QVariant &pvTipo, const QString &psCodice, const QVariant &pvKeyCode);
+
+} // namespace QorendaUtil
