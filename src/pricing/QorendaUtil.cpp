@@ -1,8 +1,12 @@
 #include "pricing/QorendaUtil.h"
 
 #include "common/Globali.h"
+#include "platform/ErroreRT.h"
 #include "platform/FunzGen.h"
+#include "platform/MenuClient.h"
 
+#include <QDate>
+#include <QDateTime>
 #include <QLocale>
 
 #include <cmath>
@@ -221,6 +225,79 @@ QVariant TogliSpaziDx(const QVariant &pvValore)
     if (!pvValore.isValid() || pvValore.isNull() || pvValore.metaType().id() == QMetaType::Nullptr)
         return pvValore;
     return TogliSpaziDx(pvValore.toString());
+}
+
+// ---- Stock year ------------------------------------------------------------------------
+
+namespace {
+
+QVariant LeggiParMenu(const QString &psNome)
+{
+    if (!goMenuClient)
+        throw ErroreRT(91, QStringLiteral("Menu principale non collegato"));
+    return goMenuClient->LeggiPar(psNome, QString());
+}
+
+int ParIntero(const QVariant &pv)
+{
+    bool ok = false;
+    const int n = pv.toString().trimmed().toInt(&ok);
+    if (!ok)
+        throw ErroreRT(13, QStringLiteral("Tipo non corrispondente"));
+    return n;
+}
+
+QDate ParData(const QVariant &pv)
+{
+    if (pv.metaType().id() == QMetaType::QDate || pv.metaType().id() == QMetaType::QDateTime) {
+        if (pv.toDate().isValid())
+            return pv.toDate();
+    }
+    const QString t = pv.toString().trimmed();
+    for (const char *formato : {"dd/MM/yyyy", "d/M/yyyy", "yyyy-MM-dd", "dd/MM/yy"}) {
+        const QDate d = QDate::fromString(t, QLatin1String(formato));
+        if (d.isValid())
+            return d;
+    }
+    const QDateTime dt = QDateTime::fromString(t, Qt::ISODate);
+    if (dt.isValid())
+        return dt.date();
+    throw ErroreRT(13, QStringLiteral("Tipo non corrispondente"));
+}
+
+} // namespace
+
+int ControllaDataEsercizio(const QDate &ptData, int &piAnno, QString &psMsg)
+{
+    piAnno = 0;
+    psMsg.clear();
+    try {
+        const int anno = ParIntero(LeggiParMenu(QStringLiteral("Mag.AnnoCorr")));
+        const QDate inizio = ParData(LeggiParMenu(QStringLiteral("Mag.DataInizio")));
+        const QDate fine = ParData(LeggiParMenu(QStringLiteral("Mag.DataFine")));
+        if (!ptData.isValid())
+            throw ErroreRT(13, QStringLiteral("Tipo non corrispondente"));
+        if (ptData < inizio) {
+            if (ptData < inizio.addYears(-1)) {
+                psMsg = QStringLiteral("La data di stampa \u00e8 precedente all' esercizio");
+                return 4;
+            }
+            piAnno = anno - 1;
+        } else if (ptData > fine) {
+            if (ptData > fine.addYears(1)) {
+                psMsg = QStringLiteral("La data di stampa \u00e8 successiva all' esercizio");
+                return 5;
+            }
+            piAnno = anno + 1;
+        } else {
+            piAnno = anno;
+        }
+        return 0;
+    } catch (...) {
+        // Whatever went wrong reading or converting the settings, the answer is "not known".
+        piAnno = 0;
+        return 3;
+    }
 }
 
 // ---- Cost-centre key --------------------------------------------------------------------

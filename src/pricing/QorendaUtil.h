@@ -60,6 +60,13 @@ QString LivelloDaDb(const QString &psLivello);
 QVariant TogliSpaziDx(const QVariant &pvValore);
 QString TogliSpaziDx(const QString &psValore);
 
+// ---- Stock year ------------------------------------------------------------------------
+// Which stock year the date belongs to, from the menu parameters Mag.AnnoCorr, Mag.DataInizio
+// and Mag.DataFine (read at every call): 0 with that year, or the year before or after when
+// the date lies within one year of the current one; 4 or 5 with year 0 and a message when it
+// lies further before or after; 3 with year 0 when the settings cannot be read. Never throws.
+int ControllaDataEsercizio(const QDate &ptData, int &piAnno, QString &psMsg);
+
 // ---- Cost-centre key --------------------------------------------------------------------
 // "C" + cost centre + "D" + competence. A "D" (either case) or "\" inside the cost centre is
 // escaped with "\", so two different pairs never give the same key, even in a collection

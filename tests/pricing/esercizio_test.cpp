@@ -1,0 +1,105 @@
+// The stock year a date belongs to, read from the menu's stock-year parameters.
+#include <gtest/gtest.h>
+
+#include "MenuFinto.h"
+#include "pricing/QorendaUtil.h"
+
+#include <QDate>
+
+using namespace QorendaUtil;
+
+namespace {
+
+const QString Precedente = QStringLiteral("La data di stampa \u00e8 precedente all' esercizio");
+const QString Successiva = QStringLiteral("La data di stampa \u00e8 successiva all' esercizio");
+
+class ControllaDataEsercizioTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        menu.ImpostaPar(QStringLiteral("Mag.AnnoCorr"), QStringLiteral("2024"));
+        menu.ImpostaPar(QStringLiteral("Mag.DataInizio"), QStringLiteral("01/01/2024"));
+        menu.ImpostaPar(QStringLiteral("Mag.DataFine"), QStringLiteral("31/12/2024"));
+    }
+    MenuFinto menu;
+};
+
+TEST_F(ControllaDataEsercizioTest, PlacesTheDateInItsYear)
+{
+    const struct {
+        QDate data;
+        int esito, anno;
+        QString messaggio;
+    } casi[] = {
+        {QDate(2024, 6, 15), 0, 2024, QString()},  {QDate(2024, 1, 1), 0, 2024, QString()},
+        {QDate(2024, 12, 31), 0, 2024, QString()}, {QDate(2023, 12, 31), 0, 2023, QString()},
+        {QDate(2023, 1, 1), 0, 2023, QString()},   {QDate(2022, 12, 31), 4, 0, Precedente},
+        {QDate(2025, 1, 1), 0, 2025, QString()},   {QDate(2025, 12, 31), 0, 2025, QString()},
+        {QDate(2026, 1, 1), 5, 0, Successiva},     {QDate(1900, 1, 1), 4, 0, Precedente},
+    };
+    for (const auto &c : casi) {
+        int anno = -1;
+        QString msg = QStringLiteral("x");
+        EXPECT_EQ(ControllaDataEsercizio(c.data, anno, msg), c.esito) << c.data.toString().toStdString();
+        EXPECT_EQ(anno, c.anno) << c.data.toString().toStdString();
+        EXPECT_EQ(msg, c.messaggio) << c.data.toString().toStdString();
+    }
+}
+
+TEST_F(ControllaDataEsercizioTest, StockYearNotOnCalendarYear)
+{
+    menu.ImpostaPar(QStringLiteral("Mag.AnnoCorr"), QStringLiteral("2024"));
+    menu.ImpostaPar(QStringLiteral("Mag.DataInizio"), QStringLiteral("01/07/2024"));
+    menu.ImpostaPar(QStringLiteral("Mag.DataFine"), QStringLiteral("30/06/2025"));
+    const struct {
+        QDate data;
+        int esito, anno;
+    } casi[] = {
+        {QDate(2024, 7, 1), 0, 2024},  {QDate(2025, 6, 30), 0, 2024}, {QDate(2024, 6, 30), 0, 2023},
+        {QDate(2023, 7, 1), 0, 2023},  {QDate(2023, 6, 30), 4, 0},    {QDate(2026, 6, 30), 0, 2025},
+        {QDate(2026, 7, 1), 5, 0},
+    };
+    for (const auto &c : casi) {
+        int anno = -1;
+        QString msg;
+        EXPECT_EQ(ControllaDataEsercizio(c.data, anno, msg), c.esito) << c.data.toString().toStdString();
+        EXPECT_EQ(anno, c.anno) << c.data.toString().toStdString();
+    }
+}
+
+TEST_F(ControllaDataEsercizioTest, UnreadableSettingsGiveThree)
+{
+    const struct {
+        const char *nome;
+        QVariant valore;
+    } casi[] = {
+        {"Mag.DataFine", QString()},
+        {"Mag.DataFine", QStringLiteral("fine anno")},
+        {"Mag.DataInizio", QStringLiteral("31/02/2024")},
+        {"Mag.AnnoCorr", QString()},
+        {"Mag.AnnoCorr", QStringLiteral("duemila")},
+    };
+    for (const auto &c : casi) {
+        SetUp();
+        menu.ImpostaPar(QString::fromLatin1(c.nome), c.valore);
+        int anno = -1;
+        QString msg = QStringLiteral("x");
+        EXPECT_EQ(ControllaDataEsercizio(QDate(2024, 6, 1), anno, msg), 3) << c.nome;
+        EXPECT_EQ(anno, 0) << c.nome;
+        EXPECT_EQ(msg, QString()) << c.nome;
+    }
+    SetUp();
+    int anno = -1;
+    QString msg;
+    EXPECT_EQ(ControllaDataEsercizio(QDate(), anno, msg), 3);
+}
+
+TEST(ControllaDataEsercizio, NoMenuGivesThree)
+{
+    int anno = -1;
+    QString msg;
+    EXPECT_EQ(ControllaDataEsercizio(QDate(2024, 6, 1), anno, msg), 3);
+    EXPECT_EQ(anno, 0);
+}
+
+} // namespace
