@@ -1,7 +1,7 @@
 // The stock year a date belongs to, read from the menu's stock-year parameters.
 #include <gtest/gtest.h>
 
-#include "MenuFinto.h"
+#include "support/MenuDiProva.h"
 #include "pricing/QorendaUtil.h"
 
 #include <QDate>
@@ -17,11 +17,26 @@ class ControllaDataEsercizioTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        menu.ImpostaPar(QStringLiteral("Mag.AnnoCorr"), QStringLiteral("2024"));
-        menu.ImpostaPar(QStringLiteral("Mag.DataInizio"), QStringLiteral("01/01/2024"));
-        menu.ImpostaPar(QStringLiteral("Mag.DataFine"), QStringLiteral("31/12/2024"));
+        ASSERT_TRUE(menu.Avviato()) << menu.Errore().toStdString();
+        mPrima = goMenuClient;
+        goMenuClient = client.get();
+        Predefiniti();
     }
-    MenuFinto menu;
+    void Predefiniti()
+    {
+        Imposta("Mag.AnnoCorr", QStringLiteral("2024"));
+        Imposta("Mag.DataInizio", QStringLiteral("01/01/2024"));
+        Imposta("Mag.DataFine", QStringLiteral("31/12/2024"));
+    }
+    void TearDown() override { goMenuClient = mPrima; }
+    void Imposta(const char *nome, const QVariant &valore)
+    {
+        client->ScriviPar(QString::fromLatin1(nome), QString(), valore);
+    }
+
+    MenuDiProva menu;
+    std::unique_ptr<MenuClient> client = menu.NuovoClient();
+    MenuClient *mPrima = nullptr;
 };
 
 TEST_F(ControllaDataEsercizioTest, PlacesTheDateInItsYear)
@@ -48,9 +63,8 @@ TEST_F(ControllaDataEsercizioTest, PlacesTheDateInItsYear)
 
 TEST_F(ControllaDataEsercizioTest, StockYearNotOnCalendarYear)
 {
-    menu.ImpostaPar(QStringLiteral("Mag.AnnoCorr"), QStringLiteral("2024"));
-    menu.ImpostaPar(QStringLiteral("Mag.DataInizio"), QStringLiteral("01/07/2024"));
-    menu.ImpostaPar(QStringLiteral("Mag.DataFine"), QStringLiteral("30/06/2025"));
+    Imposta("Mag.DataInizio", QStringLiteral("01/07/2024"));
+    Imposta("Mag.DataFine", QStringLiteral("30/06/2025"));
     const struct {
         QDate data;
         int esito, anno;
@@ -80,15 +94,15 @@ TEST_F(ControllaDataEsercizioTest, UnreadableSettingsGiveThree)
         {"Mag.AnnoCorr", QStringLiteral("duemila")},
     };
     for (const auto &c : casi) {
-        SetUp();
-        menu.ImpostaPar(QString::fromLatin1(c.nome), c.valore);
+        Predefiniti();
+        Imposta(c.nome, c.valore);
         int anno = -1;
         QString msg = QStringLiteral("x");
         EXPECT_EQ(ControllaDataEsercizio(QDate(2024, 6, 1), anno, msg), 3) << c.nome;
         EXPECT_EQ(anno, 0) << c.nome;
         EXPECT_EQ(msg, QString()) << c.nome;
     }
-    SetUp();
+    Predefiniti();
     int anno = -1;
     QString msg;
     EXPECT_EQ(ControllaDataEsercizio(QDate(), anno, msg), 3);
