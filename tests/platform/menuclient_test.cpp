@@ -231,6 +231,40 @@ TEST_F(MenuClientTest, ComandiDelMenuArrivanoComeEseguiComandoELaRispostaTorna)
     EXPECT_EQ(client->DatiLancio().osParamLancia, QStringLiteral("VendulDaFattDett"));
 }
 
+TEST_F(MenuClientTest, MsgBoxArrivaAlMenuDaMostrare)
+{
+    QEventLoop ciclo;
+    QString mostrato;
+    QObject::connect(
+        menu.StandIn(), &MenuStandIn::MessaggioDaMostrare, &ciclo,
+        [&](const QString &testo) {
+            mostrato = testo;
+            ciclo.quit();
+        },
+        Qt::QueuedConnection);
+    const QString testo = QStringLiteral("Errore(91): Variabile oggetto non impostata");
+    EXPECT_EQ(client->ComandoMenu(QStringLiteral("MsgBox"), QStringLiteral("Tutti"), testo), QString());
+    QTimer::singleShot(5000, &ciclo, &QEventLoop::quit);
+    ciclo.exec();
+    EXPECT_EQ(mostrato, testo);
+}
+
+TEST_F(MenuClientTest, FineCheDisconnetteRispondeComunqueAlMenu)
+{
+    // The final close leaves the menu inside the handler of "fine"; its answer still arrives.
+    QObject::connect(client.get(), &MenuClient::EseguiComando,
+                     [&](const QString &, const QString &, const QString &, const QVariant &, QVariant &risposta) {
+                         client->Disconnetti();
+                         risposta = QStringLiteral("");
+                     });
+    const MenuDiProva::Esito e = menu.Invia(QStringLiteral("fine"));
+    ASSERT_TRUE(e.arrivato);
+    EXPECT_EQ(e.numero, 0) << e.descrizione.toStdString();
+    EXPECT_EQ(e.valore, QVariant(QStringLiteral("")));
+    EXPECT_FALSE(client->Connesso());
+    EXPECT_EQ(menu.Invia(QStringLiteral("esiste")).arrivato, false);
+}
+
 TEST_F(MenuClientTest, LanciaPrgClieChiedeAlProgrammaLeChiavi)
 {
     QStringList chiesti;
