@@ -106,9 +106,17 @@ QVariant MenuClient::richiesta(const QString &op, const QVariantList &argomenti)
         throw ErroreRT(CodiciErrore::MenuNonInEsecuzione, TestoNonInEsecuzione);
 
     const qint64 id = ++mUltimoId;
+    const QByteArray cornice = MenuLink::Cornice(MenuLink::Richiesta(id, op, argomenti));
+    if (quint32(cornice.size() - 4) > MenuLink::LunghezzaMassima)
+        throw ErroreRT(MenuLink::ErrMessaggioNonValido, QStringLiteral("Richiesta al menu troppo lunga (%1)").arg(op));
     mIdInAttesa = id;
     mRisposta = QJsonObject();
-    scrivi(MenuLink::Richiesta(id, op, argomenti));
+    mErroreNumero = 0;
+    mErroreDescrizione.clear();
+    if (Connesso()) {
+        mSocket->write(cornice);
+        mSocket->flush();
+    }
 
     const QDeadlineTimer scadenza(mAttesa);
     for (;;) {
@@ -231,6 +239,9 @@ void MenuClient::eseguiComandiInAttesa()
         } catch (const std::exception &e) {
             numero = MenuLink::ErrMessaggioNonValido;
             descrizione = QString::fromLocal8Bit(e.what());
+        } catch (...) {
+            numero = MenuLink::ErrMessaggioNonValido;
+            descrizione = QStringLiteral("Errore imprevisto nel comando %1").arg(com.toString());
         }
         if (!io)
             return;

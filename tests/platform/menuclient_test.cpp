@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QJsonArray>
 #include <QLocalServer>
@@ -385,6 +386,47 @@ TEST(MenuStandInUtente, RifiutaIlPeerDiUnAltroUtente)
     EXPECT_EQ(NumeroErrore([&] { c->Connetti(QStringLiteral("MENU1"), QStringLiteral("VEN"), QString()); }),
               MenuLink::ErrAccessoNegato);
     EXPECT_FALSE(c->Connesso());
+}
+
+TEST(MenuLinkSocket, SoloInUnaCartellaRiservataAllUtente)
+{
+    const QByteArray vecchioSocket = qgetenv("VENDULINI_MENU_SOCKET");
+    const QByteArray vecchioRuntime = qgetenv("XDG_RUNTIME_DIR");
+    QTemporaryDir privata, aperta;
+    ASSERT_TRUE(privata.isValid() && aperta.isValid());
+    QFile::setPermissions(privata.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(aperta.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                             | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                                             | QFileDevice::ExeOther);
+    const QString ripiego = QStringLiteral("/tmp/vendulini-%1/vendulini-menu.sock").arg(::geteuid());
+    struct Caso {
+        QByteArray socket, runtime;
+        QString atteso;
+    };
+    const Caso casi[] = {
+        {QByteArray("/percorso/scelto.sock"), privata.path().toLocal8Bit(), QStringLiteral("/percorso/scelto.sock")},
+        {QByteArray(), privata.path().toLocal8Bit(), privata.filePath(QStringLiteral("vendulini-menu.sock"))},
+        {QByteArray(), aperta.path().toLocal8Bit(), ripiego},
+        {QByteArray(), QByteArray(), ripiego},
+    };
+    for (const Caso &c : casi) {
+        qputenv("VENDULINI_MENU_SOCKET", c.socket);
+        qputenv("XDG_RUNTIME_DIR", c.runtime);
+        EXPECT_EQ(MenuLink::PercorsoSocket(), c.atteso) << c.runtime.constData();
+    }
+    const QFileInfo cartella(QFileInfo(ripiego).path());
+    EXPECT_EQ(cartella.permissions() & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther
+                                        | QFileDevice::WriteOther),
+              QFileDevice::Permissions());
+    qputenv("VENDULINI_MENU_SOCKET", vecchioSocket);
+    qputenv("XDG_RUNTIME_DIR", vecchioRuntime);
+}
+
+TEST_F(MenuClientTest, IlSocketDelMenuESoloDellUtente)
+{
+    const QFileDevice::Permissions altri = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+        | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    EXPECT_EQ(QFile::permissions(menu.PercorsoSocket()) & altri, QFileDevice::Permissions());
 }
 
 // Raw frames to the stand-in, read back without a client.
