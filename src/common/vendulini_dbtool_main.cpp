@@ -1,9 +1,13 @@
 // Database tool: creates the demo shop's data folder and generates large catalogues for
 // benchmarks.
 #include "common/DatiDemo.h"
+#include "common/GeneraCatalogo.h"
 #include "platform/ErroreRT.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSqlDatabase>
+#include <QSqlError>
 #include <QStringList>
 
 #include <cstdio>
@@ -12,8 +16,44 @@ namespace {
 
 int uso()
 {
-    std::fputs("Uso: vendulini-dbtool demo <cartella dati>\n", stderr);
+    std::fputs("Uso:\n"
+               "  vendulini-dbtool demo <cartella dati>\n"
+               "  vendulini-dbtool genera <file sqlite> [numero articoli]\n"
+               "  vendulini-dbtool genera --pg \"host=... port=... user=... dbname=...\" [numero articoli]\n"
+               "     (la password, se serve, da PGPASSWORD o ~/.pgpass)\n",
+               stderr);
     return 2;
+}
+
+// Opens a PostgreSQL database from "key=value" pairs; the password is left to libpq
+// (PGPASSWORD, ~/.pgpass) so that it never appears on a command line.
+QSqlDatabase apriPg(const QString &parametri)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("genera"));
+    for (const QString &coppia : parametri.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QString chiave = coppia.section(QLatin1Char('='), 0, 0).trimmed().toLower();
+        const QString valore = coppia.section(QLatin1Char('='), 1);
+        if (chiave == QLatin1String("host"))
+            db.setHostName(valore);
+        else if (chiave == QLatin1String("port"))
+            db.setPort(valore.toInt());
+        else if (chiave == QLatin1String("user"))
+            db.setUserName(valore);
+        else if (chiave == QLatin1String("dbname"))
+            db.setDatabaseName(valore);
+        else
+            throw ErroreRT(0, QStringLiteral("Parametro di connessione sconosciuto: ") + chiave, QStringLiteral("dbtool"));
+    }
+    if (!db.open())
+        throw ErroreRT(0, db.lastError().text(), QStringLiteral("dbtool"));
+    return db;
+}
+
+void stampa(const GeneraCatalogo::Risultato &r, qint64 ms)
+{
+    std::printf("Generati %lld articoli, %lld righe di listino, %lld promozioni, %lld progressivi, %lld costi "
+                "in %.1f s.\n",
+                r.articoli, r.righeListino, r.promozioni, r.progressivi, r.costi, ms / 1000.0);
 }
 
 } // namespace
@@ -31,6 +71,35 @@ int main(int argc, char **argv)
                 std::printf("Dati dimostrativi già presenti in %s: nulla da creare.\n", qPrintable(arg.at(1)));
             else
                 std::printf("Creati in %s: %s\n", qPrintable(arg.at(1)), qPrintable(creati.join(QStringLiteral(", "))));
+            return 0;
+        }
+        if (arg.at(0) == QLatin1String("genera") && arg.size() >= 2) {
+            const bool pg = arg.at(1) == QLatin1String("--pg");
+            const int primo = pg ? 3 : 2;
+            if ((pg && arg.size() < 3) || arg.size() > primo + 1)
+                return uso();
+            qint64 n = 1000000;
+            if (arg.size() == primo + 1) {
+                bool ok = false;
+                n = arg.at(primo).toLongLong(&ok);
+                if (!ok || n < 0)
+                    return uso();
+            }
+            QElapsedTimer t;
+            t.start();
+            if (pg) {
+                GeneraCatalogo::Risultato r;
+                {
+                    QSqlDatabase db = apriPg(arg.at(2));
+                    r = GeneraCatalogo::Genera(db, n);
+                    db.close();
+                }
+                QSqlDatabase::removeDatabase(QStringLiteral("genera"));
+                stampa(r, t.elapsed());
+            } else {
+                const auto r = GeneraCatalogo::GeneraSqlite(arg.at(1), n);
+                stampa(r, t.elapsed());
+            }
             return 0;
         }
     } catch (const ErroreRT &e) {

@@ -1,0 +1,34 @@
+#pragma once
+// Large catalogues for benchmarks: the demo shop plus N generated articles, each with
+// several price-list periods, some with sizes and colours, promotions, yearly costs and
+// stock progressives. The same N gives the same data on every run and every engine.
+#include <QSqlDatabase>
+#include <QString>
+
+namespace GeneraCatalogo {
+
+struct Risultato {
+    qint64 articoli = 0;
+    qint64 righeListino = 0;
+    qint64 promozioni = 0;
+    qint64 progressivi = 0;
+    qint64 costi = 0;
+};
+
+// Code, barcode and description of the generated article number i (0 … N-1), so that a
+// benchmark can pick articles without reading them first.
+QString CodiceArticolo(qint64 i);
+QString BarCodeArticolo(qint64 i);
+// Generated articles with sizes and colours (TAGLIE × COLORI): every tenth one.
+bool ConLivelli(qint64 i);
+
+// Fills an open database (QSQLITE or QPSQL) holding no articles yet: applies the schema when
+// missing, loads the demo shop, then adds n generated articles, in one transaction.
+// Failures throw ErroreRT after the rollback.
+Risultato Genera(QSqlDatabase &db, qint64 n);
+
+// Creates the SQLite file (it must not exist) and fills it as Genera does, with the settings
+// that make a bulk load fast; the file is removed again when the load fails.
+Risultato GeneraSqlite(const QString &file, qint64 n);
+
+} // namespace GeneraCatalogo

@@ -1,0 +1,68 @@
+#include "DbTest.h"
+#include "Integrita.h"
+
+#include "common/GeneraCatalogo.h"
+#include "platform/ErroreRT.h"
+
+#include <QFile>
+
+class GeneraTest : public DbTest {};
+
+TEST_P(GeneraTest, GeneratedCatalogueHoldsTogether)
+{
+    const qint64 n = 240;
+    GeneraCatalogo::Genera(mDb, n);
+    Integrita::ControllaRiferimenti(mDb);
+    Integrita::ControllaBarCode(mDb);
+    Integrita::ControllaPeriodiListino(mDb);
+
+    // Benchmarks find generated articles by the helpers' code and barcode.
+    for (qint64 i : {qint64(0), qint64(9), n - 1}) {
+        QSqlQuery q(mDb);
+        q.prepare(QStringLiteral("SELECT Articolo, LivGruppo1 FROM Articoli WHERE BarCode = ?"));
+        q.addBindValue(GeneraCatalogo::BarCodeArticolo(i));
+        ASSERT_TRUE(q.exec());
+        ASSERT_TRUE(q.next()) << i;
+        EXPECT_EQ(q.value(0).toString().toUpper(), GeneraCatalogo::CodiceArticolo(i).toUpper());
+        EXPECT_EQ(!q.value(1).toString().isEmpty(), GeneraCatalogo::ConLivelli(i)) << i;
+    }
+
+    // On a date of 2025 the price search finds the 2025 period, as it would on a till.
+    QSqlQuery q(mDb);
+    q.prepare(QStringLiteral("SELECT DataFine FROM ArtListini WHERE Articolo = ? AND Listino = '01' "
+                             "AND Livello1 = '~ç~' AND Livello2 = '~ç~' AND DataInizio <= ? ORDER BY DataInizio DESC LIMIT 1"));
+    q.addBindValue(GeneraCatalogo::CodiceArticolo(n - 1));
+    q.addBindValue(QDate(2025, 6, 15));
+    ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toDate(), QDate(2025, 12, 31));
+}
+
+TEST_P(GeneraTest, RefusesADatabaseThatHoldsArticles)
+{
+    GeneraCatalogo::Genera(mDb, 3);
+    EXPECT_THROW(GeneraCatalogo::Genera(mDb, 5), ErroreRT);
+    QSqlQuery q(mDb);
+    q.prepare(QStringLiteral("SELECT Articolo FROM Articoli WHERE BarCode = ?"));
+    q.addBindValue(GeneraCatalogo::BarCodeArticolo(4));
+    ASSERT_TRUE(q.exec());
+    EXPECT_FALSE(q.next());
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, GeneraTest, testing::ValuesIn(TestSupport::allBackends()), TestSupport::backendName);
+
+TEST(GeneraSqlite, NeverOverwritesAFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("catalogo.db"));
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("non un database");
+    }
+    EXPECT_THROW(GeneraCatalogo::GeneraSqlite(file, 10), ErroreRT);
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("non un database"));
+}
