@@ -2,10 +2,12 @@
 // benchmarks.
 #include "common/DatiDemo.h"
 #include "common/GeneraCatalogo.h"
+#include "common/Schema.h"
 #include "platform/ErroreRT.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QStringList>
@@ -19,7 +21,8 @@ int uso()
     std::fputs("Uso:\n"
                "  vendulini-dbtool demo <cartella dati>\n"
                "  vendulini-dbtool genera <file sqlite> [numero articoli]\n"
-               "  vendulini-dbtool genera --pg \"host=... port=... user=... dbname=...\" [numero articoli]\n"
+               "  vendulini-dbtool genera --pg \"host=...;port=...;user=...;dbname=...\" [numero articoli]\n"
+               "  vendulini-dbtool prepara --pg \"host=...;port=...;user=...;dbname=...\" ditta|comune [--demo]\n"
                "     (la password, se serve, da PGPASSWORD o ~/.pgpass)\n",
                stderr);
     return 2;
@@ -30,7 +33,8 @@ int uso()
 QSqlDatabase apriPg(const QString &parametri)
 {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("genera"));
-    for (const QString &coppia : parametri.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+    static const QRegularExpression separatori(QStringLiteral("[;\\s]+"));
+    for (const QString &coppia : parametri.split(separatori, Qt::SkipEmptyParts)) {
         const QString chiave = coppia.section(QLatin1Char('='), 0, 0).trimmed().toLower();
         const QString valore = coppia.section(QLatin1Char('='), 1);
         if (chiave == QLatin1String("host"))
@@ -71,6 +75,28 @@ int main(int argc, char **argv)
                 std::printf("Dati dimostrativi già presenti in %s: nulla da creare.\n", qPrintable(arg.at(1)));
             else
                 std::printf("Creati in %s: %s\n", qPrintable(arg.at(1)), qPrintable(creati.join(QStringLiteral(", "))));
+            return 0;
+        }
+        if (arg.at(0) == QLatin1String("prepara") && (arg.size() == 4 || arg.size() == 5) && arg.at(1) == QLatin1String("--pg")) {
+            const bool ditta = arg.at(3) == QLatin1String("ditta");
+            if (!ditta && arg.at(3) != QLatin1String("comune"))
+                return uso();
+            const bool demo = arg.size() == 5;
+            if (demo && arg.at(4) != QLatin1String("--demo"))
+                return uso();
+            {
+                QSqlDatabase db = apriPg(arg.at(2));
+                Schema::Applica(db, ditta ? Schema::Archivio::Ditta : Schema::Archivio::Comune);
+                if (demo) {
+                    if (ditta)
+                        DatiDemo::CaricaDitta(db);
+                    else
+                        DatiDemo::CaricaComune(db);
+                }
+                db.close();
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("genera"));
+            std::printf("Database %s pronto%s.\n", qPrintable(arg.at(3)), demo ? " con i dati dimostrativi" : "");
             return 0;
         }
         if (arg.at(0) == QLatin1String("genera") && arg.size() >= 2) {
