@@ -10,6 +10,7 @@ constexpr long MemoriaEsaurita = 7;
 
 constexpr long NessunRecordCorrente = 3021;
 constexpr long ChiaveDuplicata = 3022;
+constexpr long SoloLettura = 3027; // a write refused to a read-only window or object
 constexpr long LoginNonValido = 3031;
 constexpr long LoginNonRiuscito = 3059;
 constexpr long ConnessioneFallita = 3146;

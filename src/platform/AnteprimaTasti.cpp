@@ -1,0 +1,115 @@
+#include "platform/AnteprimaTasti.h"
+
+#include "platform/CodiciTasto.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QWidget>
+
+void GestoreTasti::Form_KeyDown(int &, int) {}
+void GestoreTasti::Form_KeyPress(int &) {}
+void GestoreTasti::Form_KeyUp(int &, int) {}
+
+namespace {
+
+const char *const kProprieta = "vendulini_anteprimaTasti";
+
+// One filter on the application sees each key before the control it is meant for.
+class FiltroAnteprima : public QObject {
+public:
+    static FiltroAnteprima *Istanza()
+    {
+        static QPointer<FiltroAnteprima> filtro;
+        if (!filtro) {
+            filtro = new FiltroAnteprima(qApp);
+            qApp->installEventFilter(filtro);
+        }
+        return filtro;
+    }
+
+protected:
+    bool eventFilter(QObject *oggetto, QEvent *evento) override
+    {
+        const QEvent::Type tipo = evento->type();
+        if (mInoltro || (tipo != QEvent::KeyPress && tipo != QEvent::KeyRelease) || !oggetto->isWidgetType())
+            return false;
+        auto *ricevente = static_cast<QWidget *>(oggetto);
+        QWidget *finestra = ricevente->window();
+        if (!AnteprimaTasti::Attiva(finestra))
+            return false;
+        // A key travels up to the parents when the control ignores it: handle it once, where
+        // it first arrives (the window's focused control, or the window itself).
+        QWidget *fuoco = finestra->focusWidget();
+        if (ricevente != fuoco && !(fuoco == nullptr && ricevente == finestra))
+            return false;
+        auto *gestore = dynamic_cast<GestoreTasti *>(finestra);
+        if (!gestore)
+            return false;
+        auto *tasto = static_cast<QKeyEvent *>(evento);
+        const int shift = CodiciTasto::StatoShift(tasto->modifiers());
+        int codice = CodiciTasto::DaEvento(tasto);
+        QPointer<QWidget> destinatario = ricevente;
+        QPointer<QWidget> finestraViva = finestra;
+        if (tipo == QEvent::KeyRelease) {
+            if (codice == 0)
+                return false;
+            gestore->Form_KeyUp(codice, shift);
+            return codice == 0;
+        }
+        if (codice != 0) {
+            gestore->Form_KeyDown(codice, shift);
+            if (codice == 0)
+                return true;
+        }
+        // The key-down handler may have closed the window or its control.
+        if (!destinatario || !finestraViva)
+            return true;
+        const int carattere = CodiciTasto::CarattereDaEvento(tasto);
+        if (carattere == 0)
+            return false;
+        int nuovo = carattere;
+        gestore->Form_KeyPress(nuovo);
+        if (nuovo == carattere)
+            return false;
+        if (nuovo != 0 && destinatario) {
+            // The control receives the character the window chose, on the same key.
+            const QString testo(QChar(static_cast<char16_t>(nuovo)));
+            int tastoQt = tasto->key();
+            if (nuovo == ',')
+                tastoQt = Qt::Key_Comma;
+            else if (nuovo == '.')
+                tastoQt = Qt::Key_Period;
+            QKeyEvent sostituto(QEvent::KeyPress, tastoQt, tasto->modifiers(), testo,
+                                tasto->isAutoRepeat(), static_cast<quint16>(tasto->count()));
+            mInoltro = true;
+            QApplication::sendEvent(destinatario, &sostituto);
+            mInoltro = false;
+        }
+        return true;
+    }
+
+private:
+    using QObject::QObject;
+    bool mInoltro = false;
+};
+
+} // namespace
+
+namespace AnteprimaTasti {
+
+void Imposta(QWidget *finestra, bool attiva)
+{
+    if (!finestra || !dynamic_cast<GestoreTasti *>(finestra))
+        return;
+    finestra->setProperty(kProprieta, attiva);
+    if (attiva)
+        FiltroAnteprima::Istanza();
+}
+
+bool Attiva(const QWidget *finestra)
+{
+    return finestra && finestra->property(kProprieta).toBool();
+}
+
+} // namespace AnteprimaTasti
