@@ -41,8 +41,9 @@ TEST(CodiciTasto, TastiQtDiventanoCodiciDelSistema)
     for (const auto &c : casi) {
         EXPECT_EQ(CodiciTasto::DaQt(c.tastoQt, c.modificatori), c.codice) << "tasto Qt " << std::hex << c.tastoQt;
         if (c.codice != 0 && c.tastoQt != Qt::Key_Backtab && c.tastoQt != Qt::Key_Enter && c.codice != 40 &&
-            c.tastoQt != Qt::Key_Comma)
+            c.tastoQt != Qt::Key_Comma) {
             EXPECT_EQ(CodiciTasto::QtDaCodice(c.codice), c.tastoQt) << "codice " << c.codice;
+        }
     }
 }
 
