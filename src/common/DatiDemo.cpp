@@ -872,6 +872,11 @@ void caricaComune(QSqlDatabase &db)
     font({2, QStringLiteral("DejaVu Sans"), 14.0, QStringLiteral("S"), QStringLiteral("N"), QStringLiteral("N"), QStringLiteral("N")});
     font({3, QStringLiteral("DejaVu Sans Mono"), 9.0, QStringLiteral("N"), QStringLiteral("N"), QStringLiteral("N"), QStringLiteral("N")});
 
+    Tabella menu(db, QStringLiteral("MenuDett"),
+                 {QStringLiteral("Chiave"), QStringLiteral("ChiaveSec"), QStringLiteral("Caption"), QStringLiteral("DescPrg")});
+    menu({QStringLiteral("Vendulini"), QStringLiteral("Vendul"), QStringLiteral("Emissione Vendulini"),
+          QStringLiteral("Vendulini - vendita al banco")});
+
     Tabella testi(db, QStringLiteral("Appoggio"),
                   {QStringLiteral("Codice"), QStringLiteral("Descr1"), QStringLiteral("Memo1"), QStringLiteral("Descr2"),
                    QStringLiteral("Memo2")});
@@ -930,6 +935,31 @@ void creaDatabase(const QString &percorso, Schema::Archivio archivio, void (*car
         QFile::remove(temp);
         throw;
     }
+}
+
+// Brings an existing database file to the latest schema (its data untouched); answers whether
+// anything was applied.
+bool aggiornaSchema(const QString &percorso, Schema::Archivio archivio)
+{
+    const QString conn = QStringLiteral("datidemo_") + QUuid::createUuid().toString(QUuid::Id128);
+    bool aggiornato = false;
+    try {
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), conn);
+            db.setDatabaseName(percorso);
+            if (!db.open())
+                throw ErroreRT(0, db.lastError().text(), QStringLiteral("DatiDemo"));
+            aggiornato = Schema::Versione(db, archivio) < Schema::Versione(archivio);
+            if (aggiornato)
+                Schema::Applica(db, archivio);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(conn);
+    } catch (...) {
+        QSqlDatabase::removeDatabase(conn);
+        throw;
+    }
+    return aggiornato;
 }
 
 } // namespace
@@ -1171,13 +1201,18 @@ QStringList CreaCartella(const QString &cartella)
 
     QStringList creati;
     auto manca = [&](const QString &nome) { return !QFileInfo::exists(d.filePath(nome)); };
-    if (manca(FileDitta)) {
-        creaDatabase(d.filePath(FileDitta), Schema::Archivio::Ditta, caricaDitta);
-        creati << FileDitta;
-    }
-    if (manca(FileComune)) {
-        creaDatabase(d.filePath(FileComune), Schema::Archivio::Comune, caricaComune);
-        creati << FileComune;
+    const struct {
+        const QString &nome;
+        Schema::Archivio archivio;
+        void (*carica)(QSqlDatabase &);
+    } basi[] = {{FileDitta, Schema::Archivio::Ditta, caricaDitta}, {FileComune, Schema::Archivio::Comune, caricaComune}};
+    for (const auto &b : basi) {
+        if (manca(b.nome)) {
+            creaDatabase(d.filePath(b.nome), b.archivio, b.carica);
+            creati << b.nome;
+        } else if (aggiornaSchema(d.filePath(b.nome), b.archivio)) {
+            creati << b.nome + QStringLiteral(" (schema aggiornato)");
+        }
     }
     const struct {
         const QString &nome;

@@ -26,8 +26,9 @@ QString TestoIni2(const QString &cartella);
 QString TestoMenu(const QString &cartella);
 
 // Creates in the folder whatever of the five files is missing (an existing file is never
-// touched) and answers the names of the files it created. Failures throw ErroreRT; a
-// database file that could not be completed is removed again.
+// overwritten; an existing database only gets the schema versions it lacks) and answers the
+// names of the files it created or brought up to date. Failures throw ErroreRT; a database
+// file that could not be completed is removed again.
 QStringList CreaCartella(const QString &cartella);
 
 // Check digit of an EAN-13 code from its first twelve digits.

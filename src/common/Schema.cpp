@@ -9,6 +9,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <algorithm>
+
 namespace Schema {
 
 namespace {
@@ -167,19 +169,19 @@ QStringList Tabelle(Archivio archivio)
     return out;
 }
 
-void Applica(QSqlDatabase &db, Archivio archivio)
+void Applica(QSqlDatabase &db, Archivio archivio, int finoA)
 {
     if (!db.isOpen())
         throw ErroreRT(0, QStringLiteral("Database non aperto"), QStringLiteral("Schema"));
-    const int ultima = Versione(archivio);
+    const int ultima = finoA > 0 ? std::min(finoA, Versione(archivio)) : Versione(archivio);
     const int attuale = Versione(db, archivio);
-    if (attuale > ultima)
+    if (attuale > Versione(archivio))
         throw ErroreRT(0,
                        QStringLiteral("Il database ha una versione dello schema (%1) più recente del programma (%2)")
                            .arg(attuale)
-                           .arg(ultima),
+                           .arg(Versione(archivio)),
                        QStringLiteral("Schema"));
-    if (attuale == ultima)
+    if (attuale >= ultima)
         return;
 
     const QString driver = db.driverName();
@@ -194,7 +196,7 @@ void Applica(QSqlDatabase &db, Archivio archivio)
             fallisci(QStringLiteral("Tabella VersioneSchema"), q.lastError());
         const auto f = file(archivio);
         for (auto it = f.cbegin(); it != f.cend(); ++it) {
-            if (it.key() <= attuale)
+            if (it.key() <= attuale || it.key() > ultima)
                 continue;
             for (const QString &istr : Istruzioni(archivio, it.key(), driver))
                 if (!q.exec(istr))

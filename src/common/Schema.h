@@ -18,8 +18,9 @@ int Versione(const QSqlDatabase &db, Archivio archivio);
 
 // Brings an open database (QSQLITE, QPSQL or QODBC) to the latest version in one
 // transaction: every missing version in order, or nothing. A database already at the
-// latest version is left alone. Failures throw ErroreRT after the rollback.
-void Applica(QSqlDatabase &db, Archivio archivio);
+// latest version is left alone. Failures throw ErroreRT after the rollback. finoA > 0 stops
+// at that version (to test an upgrade from an older database).
+void Applica(QSqlDatabase &db, Archivio archivio, int finoA = 0);
 inline void ApplicaDitta(QSqlDatabase &db) { Applica(db, Archivio::Ditta); }
 inline void ApplicaComune(QSqlDatabase &db) { Applica(db, Archivio::Comune); }
 

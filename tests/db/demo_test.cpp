@@ -78,3 +78,31 @@ TEST(DemoCartella, CreatesWhatIsMissingAndNeverOverwrites)
     }
     QSqlDatabase::removeDatabase(QStringLiteral("democartella"));
 }
+
+TEST(DemoCartella, BringsAnOlderDatabaseUpToDateWithoutTouchingItsData)
+{
+    if (Schema::Versione(Schema::Archivio::Comune) < 2)
+        GTEST_SKIP() << "una sola versione";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString conn = QStringLiteral("democartellavecchia");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), conn);
+        db.setDatabaseName(dir.filePath(DatiDemo::FileComune));
+        ASSERT_TRUE(db.open());
+        Schema::Applica(db, Schema::Archivio::Comune, 1);
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO Appoggio (Codice, Descr1) VALUES ('Mio', 'testo mio')")));
+        db.close();
+    }
+    const QStringList fatti = DatiDemo::CreaCartella(dir.path());
+    EXPECT_TRUE(fatti.contains(DatiDemo::FileComune + QStringLiteral(" (schema aggiornato)"))) << fatti.join(u',').toStdString();
+    {
+        QSqlDatabase db = QSqlDatabase::database(conn);
+        ASSERT_TRUE(db.open());
+        EXPECT_EQ(Schema::Versione(db, Schema::Archivio::Comune), Schema::Versione(Schema::Archivio::Comune));
+        EXPECT_EQ(Integrita::righe(db, QStringLiteral("SELECT Descr1 FROM Appoggio")), QStringList{QStringLiteral("testo mio")});
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(conn);
+}

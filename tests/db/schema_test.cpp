@@ -117,3 +117,25 @@ TEST_P(SchemaTest, CodesCompareWithoutRegardToCase)
 
 INSTANTIATE_TEST_SUITE_P(Backends, SchemaTest, testing::ValuesIn(TestSupport::allBackends()),
                          TestSupport::backendName);
+
+TEST(SchemaVersioni, UpgradeAppliesOnlyTheMissingVersionsAndKeepsData)
+{
+    if (Schema::Versione(Archivio::Comune) < 2)
+        GTEST_SKIP() << "una sola versione";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("versioni"));
+        db.setDatabaseName(dir.filePath(QStringLiteral("comune.db")));
+        ASSERT_TRUE(db.open());
+        Schema::Applica(db, Archivio::Comune, 1);
+        EXPECT_EQ(Schema::Versione(db, Archivio::Comune), 1);
+        EXPECT_FALSE(esisteTabella(db, QStringLiteral("MenuDett")));
+        esegui(db, QStringLiteral("INSERT INTO Appoggio (Codice, Descr1) VALUES ('PdfEmail', 'Oggetto')"));
+        Schema::Applica(db, Archivio::Comune);
+        EXPECT_EQ(Schema::Versione(db, Archivio::Comune), Schema::Versione(Archivio::Comune));
+        EXPECT_TRUE(esisteTabella(db, QStringLiteral("MenuDett")));
+        EXPECT_EQ(conta(db, QStringLiteral("SELECT Codice FROM Appoggio WHERE Descr1 = 'Oggetto'")), 1);
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("versioni"));
+}
