@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
@@ -282,7 +283,23 @@ Risultato Genera(QSqlDatabase &db, qint64 n)
     if (!db.transaction())
         fallisci(QStringLiteral("Inizio transazione"), db.lastError());
     try {
+        // The catalogue tables' secondary indexes are built once at the end: sorting all keys
+        // at once is cheaper than keeping the indexes up to date row by row.
+        static const QRegularExpression indice(
+            QStringLiteral("^CREATE INDEX\\s+(\\w+)\\s+ON\\s+(Articoli|ArtListini|ArtLisPromozioni|ArticoliProg|ArticoliCosti)\\b"),
+            QRegularExpression::CaseInsensitiveOption);
+        QStringList indici;
+        for (int v = 1; v <= Schema::Versione(Schema::Archivio::Ditta); ++v)
+            for (const QString &istr : Schema::Istruzioni(Schema::Archivio::Ditta, v, db.driverName())) {
+                const auto m = indice.match(istr);
+                if (m.hasMatch()) {
+                    esegui(db, QStringLiteral("DROP INDEX ") + m.captured(1));
+                    indici << istr;
+                }
+            }
         generaArticoli(db, n, r);
+        for (const QString &istr : indici)
+            esegui(db, istr);
         if (!db.commit())
             fallisci(QStringLiteral("Conferma"), db.lastError());
     } catch (...) {
