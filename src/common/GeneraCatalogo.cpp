@@ -5,6 +5,7 @@
 #include "platform/ErroreRT.h"
 
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -339,6 +340,27 @@ Risultato GeneraSqlite(const QString &file, qint64 n)
         throw;
     }
     return r;
+}
+
+QString FileCatalogo(qint64 n)
+{
+    QString cartella = qEnvironmentVariable("VENDULINI_CATALOGHI");
+    if (cartella.isEmpty())
+        cartella = QDir::tempPath();
+    if (!QDir().mkpath(cartella))
+        throw ErroreRT(0, QStringLiteral("Impossibile creare la cartella ") + cartella, QStringLiteral("GeneraCatalogo"));
+    const QDir d(cartella);
+    const QString file = d.filePath(QStringLiteral("catalogo-%1.db").arg(n));
+    if (QFileInfo::exists(file))
+        return file;
+    const QString temp = d.filePath(QStringLiteral("catalogo-%1-%2.db.nuovo").arg(n).arg(QUuid::createUuid().toString(QUuid::Id128)));
+    GeneraSqlite(temp, n);
+    // Another process may have finished the same catalogue meanwhile: either file will do.
+    if (!QFile::rename(temp, file))
+        QFile::remove(temp);
+    if (!QFileInfo::exists(file))
+        throw ErroreRT(0, QStringLiteral("Impossibile creare ") + file, QStringLiteral("GeneraCatalogo"));
+    return file;
 }
 
 } // namespace GeneraCatalogo

@@ -31,4 +31,9 @@ Risultato Genera(QSqlDatabase &db, qint64 n);
 // that make a bulk load fast; the file is removed again when the load fails.
 Risultato GeneraSqlite(const QString &file, qint64 n);
 
+// For benchmarks: the path of an SQLite catalogue of n generated articles, made once and kept
+// in $VENDULINI_CATALOGHI (default: the system's temporary folder) as "catalogo-<n>.db";
+// later calls find it there. The file appears complete or not at all.
+QString FileCatalogo(qint64 n);
+
 } // namespace GeneraCatalogo

@@ -4,7 +4,10 @@
 #include "common/GeneraCatalogo.h"
 #include "platform/ErroreRT.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 class GeneraTest : public DbTest {};
 
@@ -65,4 +68,28 @@ TEST(GeneraSqlite, NeverOverwritesAFile)
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("non un database"));
+}
+
+TEST(GeneraSqlite, SharedCatalogueIsMadeOnceAndFoundAgain)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    qputenv("VENDULINI_CATALOGHI", dir.path().toUtf8());
+    const QString file = GeneraCatalogo::FileCatalogo(20);
+    const QDateTime fatto = QFileInfo(file).lastModified();
+    EXPECT_EQ(GeneraCatalogo::FileCatalogo(20), file);
+    EXPECT_EQ(QFileInfo(file).lastModified(), fatto);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QFileInfo(file).fileName()});
+    qunsetenv("VENDULINI_CATALOGHI");
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("catalogocondiviso"));
+    db.setDatabaseName(file);
+    ASSERT_TRUE(db.open());
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT Articolo FROM Articoli WHERE BarCode = ?"));
+    q.addBindValue(GeneraCatalogo::BarCodeArticolo(19));
+    ASSERT_TRUE(q.exec());
+    EXPECT_TRUE(q.next());
+    db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("catalogocondiviso"));
 }
