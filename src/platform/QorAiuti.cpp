@@ -1,6 +1,7 @@
 #include "platform/QorAiuti.h"
 
 #include "platform/CodiciErrore.h"
+#include "platform/ColoreBGR.h"
 #include "platform/ErroreRT.h"
 #include "platform/QorAiutiDb.h"
 #include "platform/Variante.h"
@@ -64,10 +65,7 @@ void scriviTesto(QObject *w, const QString &t)
         w->setProperty("text", t);
 }
 
-QColor daBgr(long bgr)
-{
-    return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
-}
+QColor daBgr(long bgr) { return ColoreBGR::aColore(bgr); }
 
 // Value of a kind-argument element: a field (its text) or a value.
 QVariant valoreDi(const QVariant &v)
@@ -438,8 +436,15 @@ QVariant QorAiuti::Cerca(const QString &tipoCampo, QWidget *campoCod, QWidget *d
     const QString colImg = d->parametri.ovLeggiPar(QStringLiteral("NomeColImg")).toString();
     const bool mostraImg = d->parametri.ovLeggiPar(QStringLiteral("MostraImg")).toBool()
                            && !t->colonnaImmagine.isEmpty();
-    if (mostraImg)
-        aggiungiCol(colImg.isEmpty() ? t->colonnaImmagine : colImg);
+    int colFile = -1;
+    if (mostraImg) {
+        // The image's file name: the asked column when the table has it, else the type's own.
+        const QString c = !colImg.isEmpty() && d->colonnaValida(*t, colImg) ? colImg : t->colonnaImmagine;
+        aggiungiCol(c);
+        for (int i = 0; i < cols.size(); ++i)
+            if (cols[i].compare(c, Qt::CaseInsensitive) == 0)
+                colFile = i;
+    }
     for (int i = 0; i < cols.size(); ++i) {
         // "NomeColN" / "DescColN" give a column its caption.
         QString titolo;
@@ -517,7 +522,7 @@ QVariant QorAiuti::Cerca(const QString &tipoCampo, QWidget *campoCod, QWidget *d
                              : du == QLatin1String("S") ? QStringLiteral("MargSin")
                                                         : QStringLiteral("MargDestra");
         const int twips = d->ritorno.ogComlin.ovLeggiPar(marg).toInt();
-        f.MostraImmagini(int(cols.size()) - 1, d->parametri.ovLeggiPar(QStringLiteral("DirImgArt")).toString(), dove,
+        f.MostraImmagini(colFile, d->parametri.ovLeggiPar(QStringLiteral("DirImgArt")).toString(), dove,
                          twips / 15, d->parametri.ovLeggiPar(QStringLiteral("ImgDimReali")).toBool());
     }
     if (t->codiceFiltra && !t->codiceFisso && !t->condizioneChiave)

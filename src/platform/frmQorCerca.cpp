@@ -112,10 +112,17 @@ void frmQorCerca::AggiornaImmagine()
         return;
     // The name comes from data: it must stay inside the image folder.
     const QDir cartella(mCartellaImg);
-    const QString percorso = QDir::cleanPath(cartella.absoluteFilePath(nome));
+    QString percorso = QDir::cleanPath(cartella.absoluteFilePath(nome));
     const QString radice = QDir::cleanPath(cartella.absolutePath()) + QLatin1Char('/');
     if (!percorso.startsWith(radice))
         return;
+    // A code names its picture without the extension.
+    if (!QFileInfo::exists(percorso))
+        for (const char *est : {".jpg", ".jpeg", ".png", ".bmp", ".gif"})
+            if (QFileInfo::exists(percorso + QLatin1String(est))) {
+                percorso += QLatin1String(est);
+                break;
+            }
     QPixmap img(percorso);
     if (img.isNull())
         return;
