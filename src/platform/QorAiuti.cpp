@@ -113,7 +113,10 @@ struct QorAiuti::Stato {
         auto it = colonneTabella.find(k);
         if (it == colonneTabella.end()) {
             QSet<QString> s;
-            const QSqlRecord rec = database().record(tabella);
+            // PostgreSQL keeps unquoted names in lower case.
+            QSqlRecord rec = database().record(tabella);
+            if (rec.isEmpty())
+                rec = database().record(tabella.toLower());
             for (int i = 0; i < rec.count(); ++i)
                 s.insert(rec.fieldName(i).toLower());
             it = colonneTabella.insert(k, s);

@@ -1,6 +1,8 @@
 // The search help: decoding by field type and the search window driven by the keyboard.
 #include "platform/QorAiuti.h"
+#include "common/Schema.h"
 #include "platform/ErroreRT.h"
+#include "support/TestSupport.h"
 #include "platform/frmQorCerca.h"
 
 #include <gtest/gtest.h>
@@ -13,33 +15,44 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QTemporaryDir>
 #include <QUuid>
 
 namespace {
 
-class QorAiutiTest : public ::testing::Test {
+// A fresh company database per test on the engine under test, with the schema applied.
+class QorAiutiTest : public ::testing::TestWithParam<TestSupport::Backend> {
 protected:
     void SetUp() override
     {
         chiave = QStringLiteral("aiuti_") + QUuid::createUuid().toString(QUuid::Id128);
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), chiave);
-        db.setDatabaseName(QStringLiteral(":memory:"));
+        QSqlDatabase db;
+        if (GetParam() == TestSupport::Backend::PostgreSQL) {
+            const auto srv = TestSupport::pgServer();
+            if (!srv)
+                GTEST_SKIP() << "nessun server PostgreSQL di prova";
+            pgNome = TestSupport::createPgDatabase(QStringLiteral("aiuti"));
+            ASSERT_FALSE(pgNome.isEmpty());
+            db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), chiave);
+            db.setHostName(srv->host);
+            db.setPort(srv->port);
+            db.setUserName(srv->user);
+            db.setDatabaseName(pgNome);
+        } else {
+            db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), chiave);
+            db.setDatabaseName(cartella.filePath(QStringLiteral("ditta.db")));
+        }
         ASSERT_TRUE(db.open());
-        esegui("CREATE TABLE Articoli (Articolo VARCHAR(30) COLLATE NOCASE NOT NULL PRIMARY KEY, "
-               "Descrizione VARCHAR(100), BarCode VARCHAR(30) COLLATE NOCASE, Sconto VARCHAR(30), "
-               "Inattivo VARCHAR(1) COLLATE NOCASE)");
-        esegui("INSERT INTO Articoli VALUES ('A1', 'Penna blu', '8001', '10', 'N')");
-        esegui("INSERT INTO Articoli VALUES ('A2', 'Penna rossa', '8002', '', 'S')");
-        esegui("INSERT INTO Articoli VALUES ('B1', 'Bloc notes', '8001', NULL, 'N')");
-        esegui("INSERT INTO Articoli VALUES ('C_1', 'Cartella 50%', NULL, NULL, 'N')");
-        esegui("CREATE TABLE TabIva (Iva VARCHAR(10) COLLATE NOCASE NOT NULL PRIMARY KEY, Descrizione VARCHAR(100), "
-               "Aliquota DOUBLE PRECISION)");
-        esegui("INSERT INTO TabIva VALUES ('22', 'Ordinaria', 22)");
-        esegui("CREATE TABLE PianoConti (Gruppo VARCHAR(2) NOT NULL, Mastro VARCHAR(2) NOT NULL, Conto VARCHAR(10) NOT "
-               "NULL, Tipo VARCHAR(1), Descrizione VARCHAR(100), Localita VARCHAR(60), PartIva VARCHAR(20), "
-               "PRIMARY KEY (Gruppo, Mastro, Conto))");
-        esegui("INSERT INTO PianoConti VALUES ('01', '02', '003', '3', 'Rossi Mario', 'Roma', '123')");
-        esegui("INSERT INTO PianoConti VALUES ('04', '01', '001', '2', 'Fornitore Spa', 'Milano', '456')");
+        Schema::ApplicaDitta(db);
+        esegui("INSERT INTO Articoli (Articolo, Descrizione, BarCode, Sconto, Inattivo) VALUES ('A1', 'Penna blu', '8001', '10', 'N')");
+        esegui("INSERT INTO Articoli (Articolo, Descrizione, BarCode, Sconto, Inattivo) VALUES ('A2', 'Penna rossa', '8002', '', 'S')");
+        esegui("INSERT INTO Articoli (Articolo, Descrizione, BarCode, Sconto, Inattivo) VALUES ('B1', 'Bloc notes', '8001', NULL, 'N')");
+        esegui("INSERT INTO Articoli (Articolo, Descrizione, BarCode, Sconto, Inattivo) VALUES ('C_1', 'Cartella 50%', NULL, NULL, 'N')");
+        esegui("INSERT INTO TabIva (Iva, Descrizione, Aliquota) VALUES ('22', 'Ordinaria', 22)");
+        esegui("INSERT INTO PianoConti (Gruppo, Mastro, Conto, Tipo, Descrizione, Localita, PartIva) VALUES "
+               "('01', '02', '003', '3', 'Rossi Mario', 'Roma', '123')");
+        esegui("INSERT INTO PianoConti (Gruppo, Mastro, Conto, Tipo, Descrizione, Localita, PartIva) VALUES "
+               "('04', '01', '001', '2', 'Fornitore Spa', 'Milano', '456')");
         aiuti = std::make_unique<QorAiuti>();
         aiuti->Inizializza(nullptr, nullptr, nullptr, nullptr, chiave, QVariant(), 0xFFFFFF, 255, QStringLiteral("p"),
                            QStringLiteral("dd/mm/yyyy"));
@@ -47,8 +60,11 @@ protected:
     void TearDown() override
     {
         aiuti.reset();
-        QSqlDatabase::database(chiave).close();
-        QSqlDatabase::removeDatabase(chiave);
+        if (QSqlDatabase::contains(chiave)) {
+            QSqlDatabase::database(chiave, false).close();
+            QSqlDatabase::removeDatabase(chiave);
+        }
+        TestSupport::dropPgDatabase(pgNome);
     }
     void esegui(const char *sql)
     {
@@ -62,9 +78,13 @@ protected:
             auto *dlg = qobject_cast<frmQorCerca *>(QApplication::activeModalWidget());
             ASSERT_NE(dlg, nullptr);
             f(dlg);
+            if (dlg->isVisible()) // a failed check must not leave the window open
+                dlg->reject();
         });
     }
     QString chiave;
+    QString pgNome;
+    QTemporaryDir cartella;
     std::unique_ptr<QorAiuti> aiuti;
     QLineEdit campo;
     QLabel descr;
@@ -79,7 +99,7 @@ struct CasoDecodifica {
     const char *descrizione;
 };
 
-TEST_F(QorAiutiTest, DecodificaPerTipo)
+TEST_P(QorAiutiTest, DecodificaPerTipo)
 {
     const CasoDecodifica casi[] = {
         {"Articolo", QVariant(), "A1", "", -1, "Penna blu"},
@@ -109,7 +129,7 @@ TEST_F(QorAiutiTest, DecodificaPerTipo)
     }
 }
 
-TEST_F(QorAiutiTest, DecodificaRendeICampiNellaStessaForma)
+TEST_P(QorAiutiTest, DecodificaRendeICampiNellaStessaForma)
 {
     campo.setText(QStringLiteral("A1"));
     QVariant campi = QVariantList{QStringLiteral("Sconto"), QStringLiteral("BarCode")};
@@ -129,7 +149,7 @@ TEST_F(QorAiutiTest, DecodificaRendeICampiNellaStessaForma)
                  ErroreRT);
 }
 
-TEST_F(QorAiutiTest, DecodificaEstELeggiRecord)
+TEST_P(QorAiutiTest, DecodificaEstELeggiRecord)
 {
     QVariant dest, campi;
     EXPECT_EQ(aiuti->DecodificaEst(QStringLiteral("Articolo"), QStringLiteral("B1"), dest, QVariant(), 0, 0, 8,
@@ -157,7 +177,7 @@ TEST_F(QorAiutiTest, DecodificaEstELeggiRecord)
               0);
 }
 
-TEST_F(QorAiutiTest, CercaConLaTastieraSceglieIlCodice)
+TEST_P(QorAiutiTest, CercaConLaTastieraSceglieIlCodice)
 {
     campo.setText(QStringLiteral("pen"));
     allApertura([](frmQorCerca *dlg) {
@@ -178,7 +198,7 @@ TEST_F(QorAiutiTest, CercaConLaTastieraSceglieIlCodice)
     EXPECT_EQ(aiuti->UltimoRitorno()->RetVal(QStringLiteral("Articoli.Sconto")).toString(), QString());
 }
 
-TEST_F(QorAiutiTest, CercaFiltraMentreSiScrive)
+TEST_P(QorAiutiTest, CercaFiltraMentreSiScrive)
 {
     campo.setText(QString());
     allApertura([](frmQorCerca *dlg) {
@@ -195,7 +215,7 @@ TEST_F(QorAiutiTest, CercaFiltraMentreSiScrive)
     EXPECT_EQ(campo.text(), QStringLiteral("C_1"));
 }
 
-TEST_F(QorAiutiTest, ChiusoSenzaSceltaLasciaIlCampo)
+TEST_P(QorAiutiTest, ChiusoSenzaSceltaLasciaIlCampo)
 {
     campo.setText(QStringLiteral("A"));
     descr.setText(QStringLiteral("descrizione di prima"));
@@ -212,7 +232,7 @@ TEST_F(QorAiutiTest, ChiusoSenzaSceltaLasciaIlCampo)
     EXPECT_EQ(descr.text(), QStringLiteral("descrizione di prima"));
 }
 
-TEST_F(QorAiutiTest, InvioSuElencoVuotoDiceInesistenteSoloSeRichiesto)
+TEST_P(QorAiutiTest, InvioSuElencoVuotoDiceInesistenteSoloSeRichiesto)
 {
     for (int retZero : {0, 1}) {
         SCOPED_TRACE(retZero);
@@ -235,7 +255,7 @@ TEST_F(QorAiutiTest, InvioSuElencoVuotoDiceInesistenteSoloSeRichiesto)
     }
 }
 
-TEST_F(QorAiutiTest, ColonnePersonaliControllateSullaTabella)
+TEST_P(QorAiutiTest, ColonnePersonaliControllateSullaTabella)
 {
     campo.setText(QString());
     QStringList viste;
@@ -251,7 +271,7 @@ TEST_F(QorAiutiTest, ColonnePersonaliControllateSullaTabella)
     EXPECT_EQ(viste, (QStringList{QStringLiteral("Articolo"), QStringLiteral("Descrizione"), QStringLiteral("Sconto")}));
 }
 
-TEST_F(QorAiutiTest, ContoSceltoPerCodiceNelTipo)
+TEST_P(QorAiutiTest, ContoSceltoPerCodiceNelTipo)
 {
     campo.setText(QStringLiteral("01"));
     allApertura([](frmQorCerca *dlg) {
@@ -264,7 +284,7 @@ TEST_F(QorAiutiTest, ContoSceltoPerCodiceNelTipo)
     EXPECT_EQ(descr.text(), QStringLiteral("Rossi Mario"));
 }
 
-TEST_F(QorAiutiTest, EventiDellaFinestra)
+TEST_P(QorAiutiTest, EventiDellaFinestra)
 {
     int menu = 0;
     QString prim, sec;
@@ -283,5 +303,8 @@ TEST_F(QorAiutiTest, EventiDellaFinestra)
     EXPECT_EQ(menu, 1);
     EXPECT_EQ(scelto, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, QorAiutiTest, ::testing::ValuesIn(TestSupport::allBackends()),
+                         TestSupport::backendName);
 
 } // namespace
