@@ -325,7 +325,7 @@ Risultato GeneraSqlite(const QString &file, qint64 n)
             if (!db.open())
                 fallisci(file, db.lastError());
             // A new file filled in one go: no journal, no syncing until the end.
-            for (const char *p : {"PRAGMA journal_mode = OFF", "PRAGMA synchronous = OFF", "PRAGMA cache_size = -262144",
+            for (const char *p : {"PRAGMA page_size = 16384", "PRAGMA journal_mode = OFF", "PRAGMA synchronous = OFF", "PRAGMA cache_size = -262144",
                                   "PRAGMA temp_store = MEMORY", "PRAGMA locking_mode = EXCLUSIVE"})
                 esegui(db, QString::fromLatin1(p));
             r = Genera(db, n);
