@@ -1,6 +1,9 @@
 #include "platform/FunzGen.h"
 
+#include "common/Globali.h"
 #include "platform/CodiciErrore.h"
+#include "platform/GestDb.h"
+#include "platform/RecDat.h"
 #include "platform/ErroreRT.h"
 #include "platform/IniFile.h"
 
@@ -678,6 +681,36 @@ QString LetteraleSql(const QVariant &valore, int tipo, const QVariant &)
     }
     }
 }
+
+namespace {
+std::pair<GestDb *, QString> Database(GestDb *db, const QString &chiave)
+{
+    GestDb *d = db ? db : goDbase;
+    if (!d)
+        throw ErroreRT(91, QStringLiteral("Oggetto database non impostato."), QStringLiteral("FunzGen"));
+    return {d, chiave.trimmed().isEmpty() ? gsNomeDb : chiave};
+}
+} // namespace
+
+void IniziaTrans(const QVariant &, bool, GestDb *db, const QString &chiave)
+{
+    const auto [d, k] = Database(db, chiave);
+    d->IniziaTransazione(k);
+}
+
+void ConfermaTrans(const QVariant &, bool, GestDb *db, const QString &chiave)
+{
+    const auto [d, k] = Database(db, chiave);
+    d->ConfermaTransazione(k);
+}
+
+void AnnullaTrans(const QVariant &, bool, GestDb *db, const QString &chiave)
+{
+    const auto [d, k] = Database(db, chiave);
+    d->AnnullaTransazione(k);
+}
+
+long DimensioneCampo(const RecordsetMotore &recordset, const QString &campo) { return recordset.Campo(campo).Size; }
 
 long CodErrore(long numero)
 {

@@ -26,6 +26,7 @@ class QWidget;
 class QComboBox;
 class QLineEdit;
 class GestDb;
+class RecordsetMotore;
 
 namespace FunzGen {
 
@@ -119,6 +120,19 @@ QString SepDecimali();
 // date give NULL; a number text that is no number gives 0; a date text that is no date raises
 // error 13.
 QString LetteraleSql(const QVariant &valore, int tipo = TvTesto, const QVariant &spare = QVariant());
+
+// --- transactions ---------------------------------------------------------------------------
+
+// Begin, commit and roll back on the engine (GestDb's transactions, nested through save
+// points): the given database object, else goDbase; the given key, else gsNomeDb. The level and
+// the flag are the engine call's own (callers pass 0 and True). Commit and roll back with
+// nothing open do nothing.
+void IniziaTrans(const QVariant &livello = 0, bool flag = true, GestDb *db = nullptr, const QString &chiave = QString());
+void ConfermaTrans(const QVariant &livello = 0, bool flag = true, GestDb *db = nullptr, const QString &chiave = QString());
+void AnnullaTrans(const QVariant &livello = 0, bool flag = true, GestDb *db = nullptr, const QString &chiave = QString());
+
+// The declared size of a field of a recordset (0 when the engine declares none).
+long DimensioneCampo(const RecordsetMotore &recordset, const QString &campo);
 
 // --- errors ---------------------------------------------------------------------------------
 

@@ -1,0 +1,669 @@
+#include "platform/GestDb.h"
+
+#include "platform/CodiciErrore.h"
+#include "platform/FunzGen.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlDriver>
+#include <QSqlField>
+#include <QSqlIndex>
+#include <QSqlRecord>
+
+struct GestDb::Conn {
+    QString chiave;
+    QString nomeQt;
+    TipoDb tipo = TipoDb::SQLite;
+    int livello = 0;
+    int istruzioni = 0; // statements run since the outermost begin
+    QHash<QString, std::shared_ptr<const InfoTabella>> tabelle;
+};
+
+namespace {
+
+constexpr int kAttesaPredefinita = 5000;
+
+ErroreRT Err(long numero, const QString &descrizione, const QString &sorgente = QStringLiteral("GestDb"))
+{
+    return ErroreRT(numero, descrizione, sorgente);
+}
+
+bool Contiene(const QString &t, const char *s) { return t.contains(QLatin1String(s), Qt::CaseInsensitive); }
+
+// "k=v;k=v" → pairs (keys lower-case); a leading "ODBC;" or "PG;" is dropped.
+QList<QPair<QString, QString>> Coppie(QString testo)
+{
+    QList<QPair<QString, QString>> out;
+    testo = testo.trimmed();
+    for (const QString &parte : testo.split(u';', Qt::SkipEmptyParts)) {
+        const qsizetype uguale = parte.indexOf(u'=');
+        if (uguale < 0)
+            continue;
+        out.append({parte.left(uguale).trimmed().toLower(), parte.mid(uguale + 1).trimmed()});
+    }
+    return out;
+}
+
+int TipoDaDichiarato(const QString &dichiarato, int *dimensione)
+{
+    const QString t = dichiarato.trimmed().toLower();
+    static const QRegularExpression lunghezza(QStringLiteral(R"(\(\s*(\d+)(?:\s*,\s*(\d+))?\s*\))"));
+    const auto m = lunghezza.match(t);
+    *dimensione = 0;
+    if (t.contains(u"int")) {
+        if (t.contains(u"small") || t.contains(u"tiny"))
+            return TipoCampo::Intero;
+        if (t.contains(u"big"))
+            return TipoCampo::GrandeIntero;
+        return TipoCampo::Long;
+    }
+    if (t.contains(u"bool"))
+        return TipoCampo::Booleano;
+    if (t.contains(u"double") || t.contains(u"float") || t.contains(u"real"))
+        return TipoCampo::Doppio;
+    if (t.contains(u"numeric") || t.contains(u"decimal") || t.contains(u"money")) {
+        if (m.hasMatch() && m.captured(2) == u"4")
+            return TipoCampo::Valuta;
+        return TipoCampo::Decimale;
+    }
+    if (t.contains(u"date") || t.contains(u"time"))
+        return TipoCampo::Data;
+    if (t.contains(u"blob") || t.contains(u"bytea") || t.contains(u"binary"))
+        return TipoCampo::Binario;
+    if (t.contains(u"char") || t.contains(u"citext") || t.contains(u"text") || t.contains(u"clob") || t.isEmpty()) {
+        if (m.hasMatch()) {
+            *dimensione = m.captured(1).toInt();
+            return TipoCampo::Testo;
+        }
+        return t.startsWith(u"text") || t.contains(u"clob") ? TipoCampo::Memo : TipoCampo::Testo;
+    }
+    return TipoCampo::Testo;
+}
+
+} // namespace
+
+// --- DbMotore --------------------------------------------------------------------------------
+
+bool DbMotore::EsisteTabella(const QString &tabella) const { return mDb->Tabella(mChiave, tabella) != nullptr; }
+
+bool DbMotore::EsisteCampo(const QString &tabella, const QString &campo) const
+{
+    const auto t = mDb->Tabella(mChiave, tabella);
+    return t && t->Campo(campo);
+}
+
+QString DbMotore::NomeTabella(const QString &tabella) const
+{
+    const auto t = mDb->Tabella(mChiave, tabella);
+    if (!t)
+        throw Err(3265, QStringLiteral("Elemento non trovato nell'insieme: tabella ") + tabella);
+    return t->nome;
+}
+
+QString DbMotore::NomeCampo(const QString &tabella, const QString &campo) const
+{
+    const auto t = mDb->Tabella(mChiave, tabella);
+    const InfoCampo *c = t ? t->Campo(campo) : nullptr;
+    if (!c)
+        throw Err(3265, QStringLiteral("Elemento non trovato nell'insieme: campo ") + tabella + u'.' + campo);
+    return c->nome;
+}
+
+QStringList DbMotore::Tabelle() const
+{
+    const QSqlDatabase db = mDb->Connessione(mChiave);
+    return db.tables(QSql::Tables);
+}
+
+QVector<InfoCampo> DbMotore::Campi(const QString &tabella) const
+{
+    const auto t = mDb->Tabella(mChiave, tabella);
+    return t ? t->campi : QVector<InfoCampo>();
+}
+
+// --- GestDb ----------------------------------------------------------------------------------
+
+GestDb::GestDb() = default;
+
+GestDb::~GestDb()
+{
+    const QStringList chiavi = mConn.keys();
+    for (const QString &k : chiavi)
+        ChiudiDatabase(k);
+}
+
+void GestDb::ScriviOpzione(const QString &nome, int, const QVariant &valore) { mOpzioni.insert(nome.toLower(), valore); }
+
+QVariant GestDb::LeggiOpzione(const QString &nome, int) const { return mOpzioni.value(nome.toLower()); }
+
+GestDb::Conn &GestDb::C(const QString &chiave) const
+{
+    const auto it = mConn.constFind(chiave.toLower());
+    if (it == mConn.constEnd())
+        throw Err(3420, QStringLiteral("Database non aperto: ") + chiave);
+    return **it;
+}
+
+bool GestDb::Aperto(const QString &chiave) const { return mConn.contains(chiave.toLower()); }
+
+QSqlDatabase GestDb::Connessione(const QString &chiave) const { return QSqlDatabase::database(C(chiave).nomeQt, false); }
+
+TipoDb GestDb::Tipo(const QString &chiave) const { return C(chiave).tipo; }
+
+QString GestDb::ApriDatabase(const QString &nome, int, const QVariant &, bool solaLettura, const QString &connetti)
+{
+    const QString n = nome.trimmed();
+    if (n.isEmpty())
+        throw Err(3024, QStringLiteral("Nome del database non indicato."));
+    const int attesa = LeggiOpzione(QStringLiteral("DbAttesaBlocchi")).isValid()
+                           ? FunzGen::ALong(LeggiOpzione(QStringLiteral("DbAttesaBlocchi")))
+                           : kAttesaPredefinita;
+    auto c = std::make_shared<Conn>();
+    c->nomeQt = QStringLiteral("vendulini_gestdb_%1_%2").arg(reinterpret_cast<quintptr>(this)).arg(++mProgressivo);
+
+    QSqlDatabase db;
+    if (n.startsWith(QLatin1String("ODBC;"), Qt::CaseInsensitive) || n.endsWith(QLatin1String(".dsn"), Qt::CaseInsensitive)) {
+        c->tipo = TipoDb::Odbc;
+        QString testo;
+        if (n.startsWith(QLatin1String("ODBC;"), Qt::CaseInsensitive)) {
+            testo = n.mid(5);
+            const QString pwd = LeggiOpzione(QStringLiteral("DbAccPWD")).toString();
+            if (!pwd.isEmpty() && !Contiene(testo, "PWD="))
+                testo += QStringLiteral(";PWD=") + pwd;
+        } else {
+            testo = QStringLiteral("FILEDSN=") + n;
+            const QString uid = LeggiOpzione(QStringLiteral("DbSqlPubUID")).toString();
+            const QString pwd = LeggiOpzione(QStringLiteral("DbSqlPubPWD")).toString();
+            if (!uid.isEmpty())
+                testo += QStringLiteral(";UID=") + uid;
+            if (!pwd.isEmpty())
+                testo += QStringLiteral(";PWD=") + pwd;
+        }
+        db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), c->nomeQt);
+        db.setDatabaseName(testo);
+        db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=10;SQL_ATTR_CONNECTION_TIMEOUT=10"));
+    } else if (!n.contains(u'.')) {
+        c->tipo = TipoDb::PostgreSQL;
+        db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), c->nomeQt);
+        db.setDatabaseName(n);
+        db.setUserName(LeggiOpzione(QStringLiteral("DbSqlPubUID")).toString());
+        db.setPassword(LeggiOpzione(QStringLiteral("DbSqlPubPWD")).toString());
+        QStringList altre;
+        bool conTempo = false;
+        for (const auto &[k, v] : Coppie(connetti)) {
+            if (k == u"host" || k == u"server")
+                db.setHostName(v);
+            else if (k == u"port")
+                db.setPort(v.toInt());
+            else if (k == u"user" || k == u"uid")
+                db.setUserName(v);
+            else if (k == u"password" || k == u"pwd")
+                db.setPassword(v);
+            else if (k == u"dbname" || k == u"database" || k == u"dsn")
+                continue;
+            else {
+                conTempo = conTempo || k == u"connect_timeout";
+                altre << k + u'=' + v;
+            }
+        }
+        // A server that does not answer must not hang the till.
+        if (!conTempo)
+            altre << QStringLiteral("connect_timeout=10");
+        altre << QStringLiteral("keepalives_idle=30") << QStringLiteral("keepalives_interval=10")
+              << QStringLiteral("keepalives_count=3");
+        db.setConnectOptions(altre.join(u';'));
+    } else {
+        c->tipo = TipoDb::SQLite;
+        const QFileInfo fi(n);
+        if (!fi.exists() || !fi.isFile())
+            throw Err(3024, QStringLiteral("Impossibile trovare il file '%1'.").arg(n));
+        QFile f(fi.absoluteFilePath());
+        if (!f.open(QIODevice::ReadOnly))
+            throw Err(3051, QStringLiteral("Impossibile aprire il file '%1'.").arg(n));
+        const QByteArray testa = f.read(16);
+        f.close();
+        if (!testa.isEmpty() && testa != QByteArray("SQLite format 3\0", 16))
+            throw Err(CodiciErrore::DatabaseNonRiconosciuto,
+                         QStringLiteral("Formato di database non riconosciuto: '%1'.").arg(n));
+        db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), c->nomeQt);
+        db.setDatabaseName(fi.absoluteFilePath());
+        QString opz = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(std::max(0, attesa));
+        if (solaLettura)
+            opz += QStringLiteral(";QSQLITE_OPEN_READONLY");
+        db.setConnectOptions(opz);
+    }
+
+    auto fallisci = [&](const QSqlError &e) {
+        ErroreRT err = Errore(e, c->tipo);
+        if (c->tipo != TipoDb::SQLite && e.type() == QSqlError::ConnectionError
+            && err.Numero() != CodiciErrore::LoginNonRiuscito)
+            err = ErroreRT(CodiciErrore::ConnessioneFallita, err.Descrizione(), QStringLiteral("GestDb"));
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(c->nomeQt);
+        throw err;
+    };
+    if (!db.open())
+        fallisci(db.lastError());
+    QStringList iniziali;
+    if (c->tipo == TipoDb::SQLite) {
+        if (!solaLettura)
+            iniziali << QStringLiteral("PRAGMA journal_mode=WAL");
+        iniziali << QStringLiteral("SELECT count(*) FROM sqlite_master");
+    } else if (c->tipo == TipoDb::PostgreSQL) {
+        iniziali << QStringLiteral("SET client_min_messages = error")
+                 << QStringLiteral("SET standard_conforming_strings = on")
+                 << QStringLiteral("SET lock_timeout = %1").arg(std::max(0, attesa));
+        if (solaLettura)
+            iniziali << QStringLiteral("SET default_transaction_read_only = on");
+    }
+    for (const QString &s : iniziali) {
+        QSqlQuery q(db);
+        if (!q.exec(s))
+            fallisci(q.lastError());
+    }
+
+    QString chiave = n;
+    for (int i = 2; mConn.contains(chiave.toLower()); ++i)
+        chiave = n + u'#' + QString::number(i);
+    c->chiave = chiave;
+    mConn.insert(chiave.toLower(), c);
+    ScriviOpzione(chiave + QStringLiteral(":DbTipoSql"), 12, c->tipo != TipoDb::SQLite);
+    return chiave;
+}
+
+void GestDb::ChiudiDatabase(const QString &chiave)
+{
+    const auto it = mConn.find(chiave.toLower());
+    if (it == mConn.end())
+        return;
+    const QString nomeQt = (*it)->nomeQt;
+    mOpzioni.remove((chiave + QStringLiteral(":DbTipoSql")).toLower());
+    mMotori.remove(chiave.toLower());
+    mConn.erase(it);
+    {
+        QSqlDatabase db = QSqlDatabase::database(nomeQt, false);
+        if (db.isOpen())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(nomeQt);
+}
+
+QString GestDb::Adatta(const QString &sql)
+{
+    static const QRegularExpression deleteStar(QStringLiteral(R"(^(\s*DELETE)\s+\*\s+(FROM\b))"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression top(QStringLiteral(R"(^(\s*SELECT\s+(?:DISTINCT\s+)?)TOP\s+(\d+)\s+)"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    QString s = sql;
+    s.replace(deleteStar, QStringLiteral("\\1 \\2"));
+    const auto m = top.match(s);
+    if (m.hasMatch()) {
+        const QString n = m.captured(2);
+        s.replace(m.capturedStart(), m.capturedLength(), m.captured(1));
+        while (s.endsWith(u';') || (!s.isEmpty() && s.back().isSpace()))
+            s.chop(1);
+        s += QStringLiteral(" LIMIT ") + n;
+    }
+    return s;
+}
+
+void GestDb::Fallito(Conn &c, const QSqlError &e, const QString &sorgente)
+{
+    throw Errore(e, c.tipo, sorgente);
+}
+
+QSqlQuery GestDb::Interroga(const QString &chiave, const QString &sql, bool adatta)
+{
+    Conn &c = C(chiave);
+    QSqlQuery q(QSqlDatabase::database(c.nomeQt, false));
+    // PostgreSQL names a field's table only on a whole (not row-by-row) result.
+    q.setForwardOnly(c.tipo == TipoDb::SQLite);
+    if (c.livello > 0)
+        ++c.istruzioni;
+    if (!q.exec(adatta ? Adatta(sql) : sql)) {
+        // After a fatal server error the driver closes the connection and later statements fail
+        // without any error text.
+        const QSqlDatabase db = QSqlDatabase::database(c.nomeQt, false);
+        if (!db.isOpen() || q.lastError().type() == QSqlError::NoError)
+            throw Err(CodiciErrore::ConnessioneFallita, QStringLiteral("Connessione al database persa."));
+        Fallito(c, q.lastError(), QStringLiteral("GestDb"));
+    }
+    return q;
+}
+
+long GestDb::EseguiSql(const QString &chiave, const QString &sql, const QVariant &opzioni)
+{
+    Conn &c = C(chiave);
+    const bool passante = (FunzGen::ALong(opzioni) & 64) != 0;
+    static const QRegularExpression setTransazione(QStringLiteral(R"(^\s*SET\s+TRANSACTION\b)"),
+                                                   QRegularExpression::CaseInsensitiveOption);
+    // PostgreSQL accepts SET TRANSACTION only before the transaction's first statement, and a
+    // refused statement would abort the whole transaction: it is not sent then.
+    if (c.tipo == TipoDb::PostgreSQL && c.livello > 0 && c.istruzioni > 0 && setTransazione.match(sql).hasMatch())
+        return 0;
+    QSqlQuery q = Interroga(chiave, sql, !passante);
+    static const QRegularExpression ddl(QStringLiteral(R"(^\s*(CREATE|ALTER|DROP)\b)"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    if (ddl.match(sql).hasMatch())
+        c.tabelle.clear();
+    const int n = q.numRowsAffected();
+    return n < 0 ? 0 : n;
+}
+
+DbMotore *GestDb::DatabaseDao(const QString &chiave)
+{
+    Conn &c = C(chiave);
+    auto &m = mMotori[chiave.toLower()];
+    if (!m)
+        m = std::make_shared<DbMotore>(this, c.chiave);
+    return m.get();
+}
+
+void GestDb::IniziaTransazione(const QString &chiave)
+{
+    Conn &c = C(chiave);
+    QSqlDatabase db = QSqlDatabase::database(c.nomeQt, false);
+    if (c.livello == 0) {
+        if (c.tipo == TipoDb::SQLite) {
+            QSqlQuery q(db);
+            if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
+                Fallito(c, q.lastError(), QStringLiteral("GestDb.IniziaTransazione"));
+        } else if (!db.transaction()) {
+            Fallito(c, db.lastError(), QStringLiteral("GestDb.IniziaTransazione"));
+        }
+        c.istruzioni = 0;
+    } else {
+        QSqlQuery q(db);
+        ++c.istruzioni;
+        if (!q.exec(QStringLiteral("SAVEPOINT vendulini_%1").arg(c.livello)))
+            Fallito(c, q.lastError(), QStringLiteral("GestDb.IniziaTransazione"));
+    }
+    ++c.livello;
+}
+
+void GestDb::ConfermaTransazione(const QString &chiave)
+{
+    Conn &c = C(chiave);
+    if (c.livello == 0)
+        return;
+    QSqlDatabase db = QSqlDatabase::database(c.nomeQt, false);
+    if (c.livello > 1) {
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("RELEASE SAVEPOINT vendulini_%1").arg(c.livello - 1)))
+            Fallito(c, q.lastError(), QStringLiteral("GestDb.ConfermaTransazione"));
+        --c.livello;
+        return;
+    }
+    if (c.tipo == TipoDb::SQLite) {
+        QSqlQuery q(db);
+        // A busy commit leaves the transaction open: the caller rolls it back.
+        if (!q.exec(QStringLiteral("COMMIT")))
+            Fallito(c, q.lastError(), QStringLiteral("GestDb.ConfermaTransazione"));
+        c.livello = 0;
+        return;
+    }
+    const bool ok = db.commit(); // on PostgreSQL also false when the server rolled back instead
+    c.livello = 0;
+    if (!ok) {
+        ErroreRT e = Errore(db.lastError(), c.tipo, QStringLiteral("GestDb.ConfermaTransazione"));
+        if (e.Numero() != CodiciErrore::ConnessioneFallita && e.Numero() != CodiciErrore::RecordBloccato
+            && e.Numero() != CodiciErrore::DatiCambiati)
+            e = ErroreRT(CodiciErrore::ConnessioneFallita,
+                         QStringLiteral("Transazione annullata dal server: ") + e.Descrizione(),
+                         QStringLiteral("GestDb.ConfermaTransazione"));
+        throw e;
+    }
+}
+
+void GestDb::AnnullaTransazione(const QString &chiave)
+{
+    Conn &c = C(chiave);
+    if (c.livello == 0)
+        return;
+    QSqlDatabase db = QSqlDatabase::database(c.nomeQt, false);
+    if (c.livello > 1) {
+        QSqlQuery q(db);
+        const QString sp = QStringLiteral("vendulini_%1").arg(c.livello - 1);
+        --c.livello;
+        if (!q.exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + sp) || !q.exec(QStringLiteral("RELEASE SAVEPOINT ") + sp))
+            Fallito(c, q.lastError(), QStringLiteral("GestDb.AnnullaTransazione"));
+        return;
+    }
+    c.livello = 0;
+    if (c.tipo == TipoDb::SQLite) {
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("ROLLBACK")) && db.driver()->hasFeature(QSqlDriver::Transactions)) {
+            // Nothing open any more (the engine already rolled back): nothing to undo.
+            if (!Contiene(q.lastError().text(), "no transaction"))
+                Fallito(c, q.lastError(), QStringLiteral("GestDb.AnnullaTransazione"));
+        }
+        return;
+    }
+    if (!db.rollback()) {
+        const ErroreRT e = Errore(db.lastError(), c.tipo, QStringLiteral("GestDb.AnnullaTransazione"));
+        // A lost connection has rolled the transaction back already.
+        if (e.Numero() != CodiciErrore::ConnessioneFallita)
+            throw e;
+    }
+}
+
+int GestDb::LivelloTransazione(const QString &chiave) const { return C(chiave).livello; }
+
+bool GestDb::TransazioneAppenaIniziata(const QString &chiave) const
+{
+    const Conn &c = C(chiave);
+    return c.livello > 0 && c.istruzioni == 0;
+}
+
+void GestDb::SvuotaDescrizioni(const QString &chiave) { C(chiave).tabelle.clear(); }
+
+std::shared_ptr<const InfoTabella> GestDb::Tabella(const QString &chiave, const QString &tabella)
+{
+    Conn &c = C(chiave);
+    const QString k = tabella.trimmed().toLower();
+    if (k.isEmpty())
+        return nullptr;
+    const auto it = c.tabelle.constFind(k);
+    if (it != c.tabelle.constEnd())
+        return *it;
+    QSqlDatabase db = QSqlDatabase::database(c.nomeQt, false);
+    auto info = std::make_shared<InfoTabella>();
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    auto aggiungi = [&](const QString &nome, const QString &dichiarato, bool chiaveP) {
+        InfoCampo f;
+        f.nome = nome;
+        f.tipo = TipoDaDichiarato(dichiarato, &f.dimensione);
+        f.chiave = chiaveP;
+        info->indice.insert(nome.toLower(), static_cast<int>(info->campi.size()));
+        info->campi.append(f);
+        if (chiaveP)
+            info->chiave << nome;
+    };
+    if (c.tipo == TipoDb::SQLite) {
+        // The table's own spelling, then its columns (pk gives the key order).
+        if (!q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table','view') AND name = ")
+                    + FunzGen::LetteraleSql(tabella.trimmed()) + QStringLiteral(" COLLATE NOCASE"))
+            || !q.next())
+            return nullptr;
+        info->nome = q.value(0).toString();
+        QString nomeQuotato = info->nome;
+        nomeQuotato.replace(u'"', QStringLiteral("\"\""));
+        if (!q.exec(QStringLiteral("PRAGMA table_info(\"") + nomeQuotato + QStringLiteral("\")")))
+            return nullptr;
+        QVector<QPair<int, QString>> pk;
+        while (q.next()) {
+            aggiungi(q.value(1).toString(), q.value(2).toString(), q.value(5).toInt() > 0);
+            if (q.value(5).toInt() > 0)
+                pk.append({q.value(5).toInt(), q.value(1).toString()});
+        }
+        std::sort(pk.begin(), pk.end());
+        info->chiave.clear();
+        for (const auto &p : pk)
+            info->chiave << p.second;
+    } else if (c.tipo == TipoDb::PostgreSQL) {
+        const QString lit = FunzGen::LetteraleSql(tabella.trimmed().toLower());
+        if (!q.exec(QStringLiteral(
+                        "SELECT c.column_name, c.data_type, c.udt_name, c.character_maximum_length, "
+                        "c.numeric_precision, c.numeric_scale, c.table_name, "
+                        "EXISTS (SELECT 1 FROM information_schema.table_constraints tc "
+                        " JOIN information_schema.key_column_usage k ON k.constraint_name = tc.constraint_name "
+                        "  AND k.table_schema = tc.table_schema AND k.table_name = tc.table_name "
+                        " WHERE tc.constraint_type = 'PRIMARY KEY' AND tc.table_schema = c.table_schema "
+                        "  AND tc.table_name = c.table_name AND k.column_name = c.column_name) "
+                        "FROM information_schema.columns c WHERE c.table_schema = current_schema() "
+                        "AND lower(c.table_name) = ")
+                    + lit + QStringLiteral(" ORDER BY c.ordinal_position")))
+            return nullptr;
+        while (q.next()) {
+            info->nome = q.value(6).toString();
+            QString dich = q.value(1).toString();
+            if (dich == u"USER-DEFINED")
+                dich = q.value(2).toString();
+            if (!q.value(3).isNull())
+                dich += QStringLiteral("(%1)").arg(q.value(3).toInt());
+            else if (!q.value(4).isNull() && dich == u"numeric")
+                dich += QStringLiteral("(%1,%2)").arg(q.value(4).toInt()).arg(q.value(5).toInt());
+            aggiungi(q.value(0).toString(), dich, q.value(7).toBool());
+        }
+        if (info->campi.isEmpty())
+            return nullptr;
+        // Key columns in the key's own order.
+        QSqlQuery k(db);
+        if (k.exec(QStringLiteral("SELECT a.attname FROM pg_index i JOIN pg_attribute a ON a.attrelid = i.indrelid "
+                                  "AND a.attnum = ANY(i.indkey) WHERE i.indisprimary AND i.indrelid = to_regclass(")
+                   + FunzGen::LetteraleSql(info->nome) + QStringLiteral(") ORDER BY array_position(i.indkey, a.attnum)"))) {
+            info->chiave.clear();
+            while (k.next())
+                info->chiave << k.value(0).toString();
+        }
+    } else {
+        const QSqlRecord r = db.record(tabella.trimmed());
+        if (r.isEmpty())
+            return nullptr;
+        info->nome = tabella.trimmed();
+        const QSqlIndex pk = db.primaryIndex(info->nome);
+        for (int i = 0; i < r.count(); ++i) {
+            const QSqlField f = r.field(i);
+            QString dich;
+            switch (f.metaType().id()) {
+            case QMetaType::Int: dich = QStringLiteral("integer"); break;
+            case QMetaType::Short: dich = QStringLiteral("smallint"); break;
+            case QMetaType::LongLong: dich = QStringLiteral("bigint"); break;
+            case QMetaType::Double: dich = QStringLiteral("double"); break;
+            case QMetaType::QDate:
+            case QMetaType::QDateTime: dich = QStringLiteral("timestamp"); break;
+            case QMetaType::Bool: dich = QStringLiteral("boolean"); break;
+            default: dich = QStringLiteral("varchar(%1)").arg(std::max(0, f.length())); break;
+            }
+            aggiungi(f.name(), dich, pk.contains(f.name()));
+        }
+    }
+    c.tabelle.insert(k, info);
+    return info;
+}
+
+long GestDb::NumeroErrore(const QSqlError &e, TipoDb tipo)
+{
+    const QString codice = e.nativeErrorCode().trimmed();
+    const QString testo = e.databaseText() + u' ' + e.driverText();
+    using namespace CodiciErrore;
+    if (tipo == TipoDb::SQLite) {
+        const int n = codice.toInt() & 0xFF; // extended codes carry the primary one in the low byte
+        switch (n) {
+        case 19: // constraint
+            if (Contiene(testo, "UNIQUE") || Contiene(testo, "PRIMARY KEY"))
+                return ChiaveDuplicata;
+            if (Contiene(testo, "NOT NULL"))
+                return 3314;
+            if (Contiene(testo, "FOREIGN KEY"))
+                return 3201;
+            return 3317;
+        case 5:  // busy
+        case 6:  // locked
+            return RecordBloccato;
+        case 11: // corrupt
+        case 26: // not a database
+            return DatabaseNonRiconosciuto;
+        case 8:  // read only
+            return 3051;
+        case 14: // cannot open
+            return 3024;
+        case 10: // I/O error: the file went away under us
+            return ConnessioneFallita;
+        case 7:
+            return MemoriaEsaurita;
+        case 13:
+            return 3026;
+        default:
+            break;
+        }
+        if (Contiene(testo, "no such table"))
+            return 3078;
+        if (Contiene(testo, "no such column"))
+            return 3061;
+        if (Contiene(testo, "database is locked"))
+            return RecordBloccato;
+        if (Contiene(testo, "syntax error"))
+            return 3075;
+        return 3000;
+    }
+    if (tipo == TipoDb::PostgreSQL) {
+        if (codice == u"23505")
+            return ChiaveDuplicata;
+        if (codice == u"23502")
+            return 3314;
+        if (codice == u"23503")
+            return 3201;
+        if (codice == u"23514")
+            return 3317;
+        if (codice == u"22001")
+            return 3163;
+        if (codice.startsWith(u"22"))
+            return 3464;
+        if (codice == u"40001")
+            return DatiCambiati;
+        if (codice == u"40P01" || codice == u"55P03" || codice == u"57014")
+            return RecordBloccato;
+        if (codice == u"28P01" || codice == u"28000")
+            return LoginNonRiuscito;
+        if (codice.startsWith(u"08") || codice.startsWith(u"57P") || codice == u"3D000")
+            return ConnessioneFallita;
+        if (codice == u"42P01")
+            return 3078;
+        if (codice == u"42703")
+            return 3061;
+        if (codice == u"42601")
+            return 3075;
+        if (codice.isEmpty()
+            && (e.type() == QSqlError::ConnectionError || Contiene(testo, "connection") || Contiene(testo, "server")))
+            return ConnessioneFallita;
+        if (Contiene(testo, "password authentication failed"))
+            return LoginNonRiuscito;
+        return 3000;
+    }
+    // ODBC: SQLSTATE classes.
+    if (codice.startsWith(u"23"))
+        return ChiaveDuplicata;
+    if (codice.startsWith(u"28"))
+        return LoginNonRiuscito;
+    if (codice == u"40001")
+        return DatiCambiati;
+    if (codice == u"HYT00" || codice == u"40P01")
+        return RecordBloccato;
+    if (codice.startsWith(u"08") || codice.startsWith(u"IM") || e.type() == QSqlError::ConnectionError)
+        return ConnessioneFallita;
+    return 3146;
+}
+
+ErroreRT GestDb::Errore(const QSqlError &e, TipoDb tipo, const QString &sorgente)
+{
+    QString descr = e.databaseText().trimmed();
+    if (descr.isEmpty())
+        descr = e.driverText().trimmed();
+    if (descr.isEmpty())
+        descr = QStringLiteral("Errore del database");
+    return ErroreRT(NumeroErrore(e, tipo), descr, sorgente);
+}

@@ -1,0 +1,1094 @@
+#include "platform/RecDat.h"
+
+#include "platform/CodiciErrore.h"
+#include "platform/FunzGen.h"
+#include "platform/Variante.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <vector>
+
+namespace {
+
+ErroreRT Err(long numero, const QString &descrizione)
+{
+    return ErroreRT(numero, descrizione, QStringLiteral("RecDat"));
+}
+
+bool Nullo(const QVariant &v) { return !v.isValid() || v.isNull() || v.metaType().id() == QMetaType::Nullptr; }
+
+struct Colonna {
+    QString nome;     // as the query names it
+    QString tabella;  // owning table, engine spelling; empty for computed columns
+    QString origine;  // column of that table; empty when the field is not one
+    int tipo = TipoCampo::Testo;
+    bool tipoNoto = false;
+    int dimensione = 0;
+};
+
+struct Riga {
+    qint64 id = 0;
+    QVector<QVariant> valori;
+};
+
+QDateTime DataOra(const QVariant &v)
+{
+    switch (v.metaType().id()) {
+    case QMetaType::QDateTime:
+        return v.toDateTime();
+    case QMetaType::QDate:
+        return QDateTime(v.toDate(), QTime(0, 0));
+    case QMetaType::QString: {
+        const QString t = v.toString().trimmed();
+        QDateTime d = QDateTime::fromString(t, Qt::ISODateWithMs);
+        if (!d.isValid())
+            d = QDateTime::fromString(QString(t).replace(u' ', u'T'), Qt::ISODateWithMs);
+        if (!d.isValid()) {
+            const QDate g = QDate::fromString(t.left(10), Qt::ISODate);
+            if (g.isValid())
+                d = QDateTime(g, QTime(0, 0));
+        }
+        if (!d.isValid()) {
+            const QDate g = FunzGen::AData(t);
+            if (g != FunzGen::DataZero())
+                d = QDateTime(g, QTime(0, 0));
+        }
+        return d;
+    }
+    default:
+        return QDateTime();
+    }
+}
+
+// A stored value as callers read it: dates as QDate (QDateTime with a time of day).
+QVariant Leggibile(const Colonna &c, const QVariant &v)
+{
+    if (c.tipo != TipoCampo::Data)
+        return v;
+    const int id = v.metaType().id();
+    if (id == QMetaType::QDate)
+        return v;
+    const QDateTime d = DataOra(v);
+    if (!d.isValid())
+        return v;
+    if (d.time() == QTime(0, 0))
+        return d.date();
+    return QDateTime(d.date(), d.time());
+}
+
+QVariant VuotoDelTipo(int tipo)
+{
+    switch (tipo) {
+    case TipoCampo::Singolo:
+    case TipoCampo::Doppio:
+    case TipoCampo::Valuta:
+    case TipoCampo::Decimale:
+        return QVariant(0.0);
+    case TipoCampo::Booleano:
+    case TipoCampo::Byte:
+    case TipoCampo::Intero:
+    case TipoCampo::Long:
+    case TipoCampo::GrandeIntero:
+        return QVariant(0);
+    case TipoCampo::Data:
+        return QDate(100, 1, 1);
+    default:
+        return QVariant(QString());
+    }
+}
+
+// A value to be written into a column, as an SQL literal of the column's type.
+QString Letterale(const Colonna &c, const QVariant &v)
+{
+    if (Nullo(v))
+        return QStringLiteral("NULL");
+    const int id = v.metaType().id();
+    if (c.tipo == TipoCampo::Data) {
+        if (id == QMetaType::QString && FunzGen::Vuoto(v, FunzGen::TvData))
+            return QStringLiteral("NULL");
+        if (id == QMetaType::QDateTime && v.toDateTime().time().msec() != 0)
+            return u'\'' + v.toDateTime().toString(u"yyyy-MM-dd HH:mm:ss.zzz") + u'\'';
+        if (id == QMetaType::QString) {
+            const QDateTime d = DataOra(v);
+            if (d.isValid() && d.time().msec() != 0)
+                return u'\'' + d.toString(u"yyyy-MM-dd HH:mm:ss.zzz") + u'\'';
+        }
+        return FunzGen::LetteraleSql(v, FunzGen::TvData);
+    }
+    if (TipoCampo::Numerico(c.tipo)) {
+        if (id == QMetaType::Bool)
+            return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+        if (id == QMetaType::QString && FunzGen::Vuoto(v))
+            return QStringLiteral("NULL");
+        const bool intero = c.tipo == TipoCampo::Booleano || c.tipo == TipoCampo::Byte || c.tipo == TipoCampo::Intero
+                            || c.tipo == TipoCampo::Long || c.tipo == TipoCampo::GrandeIntero;
+        return FunzGen::LetteraleSql(v, intero ? FunzGen::TvLong : FunzGen::TvDoppio);
+    }
+    if (id == QMetaType::Bool)
+        return v.toBool() ? QStringLiteral("'1'") : QStringLiteral("'0'");
+    return FunzGen::LetteraleSql(v, FunzGen::TvTesto);
+}
+
+// A value as read, written back exactly for the "unchanged since read" test.
+QString LetteraleEsatto(const QVariant &v)
+{
+    switch (v.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return v.toString();
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
+    case QMetaType::Bool:
+        return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    case QMetaType::QDate:
+        return u'\'' + v.toDate().toString(Qt::ISODate) + u'\'';
+    case QMetaType::QDateTime: {
+        const QDateTime d = v.toDateTime();
+        return u'\'' + d.toString(d.time().msec() ? u"yyyy-MM-dd HH:mm:ss.zzz" : u"yyyy-MM-dd HH:mm:ss") + u'\'';
+    }
+    case QMetaType::QString:
+        return FunzGen::LetteraleSql(v, FunzGen::TvTesto);
+    default:
+        return QString();
+    }
+}
+
+// --- criteria of TrovaPrimo ------------------------------------------------------------------
+
+struct Token {
+    enum Tipo { Nome, Testo, Numero, Data, Op, Aperta, Chiusa, Fine } tipo = Fine;
+    QString testo;
+};
+
+class Criterio {
+public:
+    using Lettore = std::function<std::optional<QVariant>(const QString &, int *tipo)>;
+
+    explicit Criterio(const QString &testo) { Dividi(testo); }
+    bool Valuta(const Lettore &leggi)
+    {
+        mPos = 0;
+        mLeggi = &leggi;
+        const bool r = Or();
+        if (Corrente().tipo != Token::Fine)
+            throw Err(3077, QStringLiteral("Errore di sintassi nell'espressione: ") + Corrente().testo);
+        return r;
+    }
+
+private:
+    void Dividi(const QString &s)
+    {
+        qsizetype i = 0;
+        while (i < s.size()) {
+            const QChar c = s.at(i);
+            if (c.isSpace()) {
+                ++i;
+            } else if (c == u'\'' || c == u'"') {
+                QString t;
+                ++i;
+                while (i < s.size()) {
+                    if (s.at(i) == c) {
+                        if (i + 1 < s.size() && s.at(i + 1) == c) {
+                            t += c;
+                            i += 2;
+                            continue;
+                        }
+                        break;
+                    }
+                    t += s.at(i++);
+                }
+                ++i;
+                mToken.append({Token::Testo, t});
+            } else if (c == u'#') {
+                const qsizetype fine = s.indexOf(u'#', i + 1);
+                mToken.append({Token::Data, s.mid(i + 1, fine < 0 ? -1 : fine - i - 1)});
+                i = fine < 0 ? s.size() : fine + 1;
+            } else if (c == u'(') {
+                mToken.append({Token::Aperta, QStringLiteral("(")});
+                ++i;
+            } else if (c == u')') {
+                mToken.append({Token::Chiusa, QStringLiteral(")")});
+                ++i;
+            } else if (c == u'<' || c == u'>' || c == u'=' || c == u'!') {
+                QString op(c);
+                if (i + 1 < s.size() && (s.at(i + 1) == u'=' || (c == u'<' && s.at(i + 1) == u'>')))
+                    op += s.at(++i);
+                ++i;
+                mToken.append({Token::Op, op == u"!=" ? QStringLiteral("<>") : op});
+            } else if (c.isDigit() || ((c == u'-' || c == u'+' || c == u'.') && i + 1 < s.size() && s.at(i + 1).isDigit())) {
+                qsizetype j = i + 1;
+                while (j < s.size() && (s.at(j).isDigit() || s.at(j) == u'.' || s.at(j) == u'e' || s.at(j) == u'E'
+                                        || ((s.at(j) == u'-' || s.at(j) == u'+') && (s.at(j - 1) == u'e' || s.at(j - 1) == u'E'))))
+                    ++j;
+                mToken.append({Token::Numero, s.mid(i, j - i)});
+                i = j;
+            } else if (c == u'[') {
+                const qsizetype fine = s.indexOf(u']', i);
+                QString nome = s.mid(i + 1, fine < 0 ? -1 : fine - i - 1);
+                i = fine < 0 ? s.size() : fine + 1;
+                while (i < s.size() && s.at(i) == u'.') {
+                    qsizetype j = i + 1;
+                    if (j < s.size() && s.at(j) == u'[') {
+                        const qsizetype f2 = s.indexOf(u']', j);
+                        nome += u'.' + s.mid(j + 1, f2 < 0 ? -1 : f2 - j - 1);
+                        i = f2 < 0 ? s.size() : f2 + 1;
+                    } else {
+                        while (j < s.size() && (s.at(j).isLetterOrNumber() || s.at(j) == u'_'))
+                            ++j;
+                        nome += u'.' + s.mid(i + 1, j - i - 1);
+                        i = j;
+                    }
+                }
+                mToken.append({Token::Nome, nome});
+            } else if (c.isLetter() || c == u'_') {
+                qsizetype j = i;
+                while (j < s.size() && (s.at(j).isLetterOrNumber() || s.at(j) == u'_' || s.at(j) == u'.'))
+                    ++j;
+                mToken.append({Token::Nome, s.mid(i, j - i)});
+                i = j;
+            } else {
+                throw Err(3077, QStringLiteral("Carattere non valido nel criterio: ") + c);
+            }
+        }
+    }
+    const Token &Corrente() const
+    {
+        static const Token fine;
+        return mPos < mToken.size() ? mToken[mPos] : fine;
+    }
+    bool Parola(const char *p) const
+    {
+        return Corrente().tipo == Token::Nome && Corrente().testo.compare(QLatin1String(p), Qt::CaseInsensitive) == 0;
+    }
+    bool Or()
+    {
+        bool r = And();
+        while (Parola("OR")) {
+            ++mPos;
+            const bool b = And();
+            r = r || b;
+        }
+        return r;
+    }
+    bool And()
+    {
+        bool r = Not();
+        while (Parola("AND")) {
+            ++mPos;
+            const bool b = Not();
+            r = r && b;
+        }
+        return r;
+    }
+    bool Not()
+    {
+        if (Parola("NOT")) {
+            ++mPos;
+            return !Not();
+        }
+        if (Corrente().tipo == Token::Aperta) {
+            ++mPos;
+            const bool r = Or();
+            if (Corrente().tipo != Token::Chiusa)
+                throw Err(3077, QStringLiteral("Parentesi non chiusa nel criterio"));
+            ++mPos;
+            return r;
+        }
+        return Confronto();
+    }
+    // A value: the field's (with its type), or a literal.
+    QVariant Valore(int *tipo)
+    {
+        const Token t = Corrente();
+        ++mPos;
+        *tipo = 0;
+        switch (t.tipo) {
+        case Token::Testo:
+            return t.testo;
+        case Token::Numero:
+            return t.testo.toDouble();
+        case Token::Data:
+            return QVariant::fromValue(DataOra(t.testo));
+        case Token::Nome: {
+            if (t.testo.compare(u"NULL", Qt::CaseInsensitive) == 0)
+                return QVariant();
+            if (t.testo.compare(u"TRUE", Qt::CaseInsensitive) == 0)
+                return 1;
+            if (t.testo.compare(u"FALSE", Qt::CaseInsensitive) == 0)
+                return 0;
+            const auto v = (*mLeggi)(t.testo, tipo);
+            if (!v)
+                throw Err(3070, QStringLiteral("Campo sconosciuto nel criterio: ") + t.testo);
+            return *v;
+        }
+        default:
+            throw Err(3077, QStringLiteral("Errore di sintassi nel criterio"));
+        }
+    }
+    static int Confronta(const QVariant &a, int ta, const QVariant &b, int tb)
+    {
+        auto eData = [](const QVariant &v, int t) {
+            return t == TipoCampo::Data || v.metaType().id() == QMetaType::QDate || v.metaType().id() == QMetaType::QDateTime;
+        };
+        auto eNum = [](const QVariant &v, int t) {
+            return TipoCampo::Numerico(t)
+                   || (v.metaType().id() != QMetaType::QString && v.metaType().id() != QMetaType::QDate
+                       && v.metaType().id() != QMetaType::QDateTime && v.canConvert<double>());
+        };
+        if (eData(a, ta) || eData(b, tb)) {
+            const QDateTime x = DataOra(a), y = DataOra(b);
+            return x < y ? -1 : (x > y ? 1 : 0);
+        }
+        if (eNum(a, ta) || eNum(b, tb)) {
+            const double x = a.toDouble(), y = b.toDouble();
+            return x < y ? -1 : (x > y ? 1 : 0);
+        }
+        return a.toString().compare(b.toString(), Qt::CaseInsensitive);
+    }
+    bool Confronto()
+    {
+        int ta = 0, tb = 0;
+        const QVariant a = Valore(&ta);
+        if (Parola("IS")) {
+            ++mPos;
+            bool negato = false;
+            if (Parola("NOT")) {
+                negato = true;
+                ++mPos;
+            }
+            if (!Parola("NULL"))
+                throw Err(3077, QStringLiteral("Atteso NULL dopo IS"));
+            ++mPos;
+            return Nullo(a) != negato;
+        }
+        bool negato = false;
+        if (Parola("NOT")) {
+            negato = true;
+            ++mPos;
+        }
+        if (Parola("LIKE")) {
+            ++mPos;
+            const QVariant b = Valore(&tb);
+            if (Nullo(a) || Nullo(b))
+                return false;
+            QString modello = QRegularExpression::escape(b.toString());
+            modello.replace(QStringLiteral("%"), QStringLiteral(".*")).replace(QStringLiteral("\\*"), QStringLiteral(".*"));
+            modello.replace(QStringLiteral("_"), QStringLiteral(".")).replace(QStringLiteral("\\?"), QStringLiteral("."));
+            const QRegularExpression re(QStringLiteral("^") + modello + QStringLiteral("$"),
+                                        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+            return re.match(a.toString()).hasMatch() != negato;
+        }
+        if (Corrente().tipo != Token::Op)
+            throw Err(3077, QStringLiteral("Operatore atteso nel criterio"));
+        const QString op = Corrente().testo;
+        ++mPos;
+        const QVariant b = Valore(&tb);
+        if (Nullo(a) || Nullo(b))
+            return false;
+        const int c = Confronta(a, ta, b, tb);
+        if (op == u"=")
+            return c == 0;
+        if (op == u"<>")
+            return c != 0;
+        if (op == u"<")
+            return c < 0;
+        if (op == u">")
+            return c > 0;
+        if (op == u"<=")
+            return c <= 0;
+        return c >= 0;
+    }
+
+    QVector<Token> mToken;
+    qsizetype mPos = 0;
+    const Lettore *mLeggi = nullptr;
+};
+
+// Table aliases of the query, in order, per table name (lower case): FROM T AS A, JOIN T B.
+QHash<QString, QStringList> Alias(const QString &sql)
+{
+    QHash<QString, QStringList> out;
+    static const QRegularExpression re(
+        QStringLiteral(R"(\b(?:FROM|JOIN)\s+\(*\s*([A-Za-z_][A-Za-z0-9_]*)\s+(?:AS\s+)?([A-Za-z_][A-Za-z0-9_]*))"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QStringList parole = {QStringLiteral("on"),   QStringLiteral("where"), QStringLiteral("left"),
+                                       QStringLiteral("right"), QStringLiteral("inner"), QStringLiteral("outer"),
+                                       QStringLiteral("join"), QStringLiteral("order"), QStringLiteral("group"),
+                                       QStringLiteral("cross"), QStringLiteral("limit"), QStringLiteral("full"),
+                                       QStringLiteral("having"), QStringLiteral("union")};
+    auto it = re.globalMatch(sql);
+    while (it.hasNext()) {
+        const auto m = it.next();
+        const QString alias = m.captured(2);
+        if (parole.contains(alias.toLower()))
+            continue;
+        out[m.captured(1).toLower()].append(alias);
+    }
+    return out;
+}
+
+} // namespace
+
+struct RecDat::Rs {
+    QString handle;
+    GestDb *db = nullptr;
+    QString chiaveDb;
+    QString sql;
+    int tipo = RecDat::Dynaset;
+    bool solaLettura = false;
+    QVector<Colonna> colonne;
+    QHash<QString, int> indice; // lower-case names → column
+    std::vector<Riga> righe;
+    qint64 prossimoId = 1;
+    long pos = 0; // -1 before the first row, righe.size() past the last
+    bool eliminata = false;
+    enum class Stato { Nessuno, Nuovo, Modifica } stato = Stato::Nessuno;
+    QVector<QVariant> buffer;
+    QVector<bool> cambiati;
+    qint64 ultimoModificato = 0;
+    bool nonTrovato = false;
+
+    long N() const { return static_cast<long>(righe.size()); }
+    bool HaCorrente() const { return !eliminata && pos >= 0 && pos < N(); }
+    int Indice(const QString &campo) const
+    {
+        const auto it = indice.constFind(campo.trimmed().toLower());
+        if (it == indice.constEnd())
+            throw Err(3265, QStringLiteral("Elemento non trovato nell'insieme: ") + campo);
+        return *it;
+    }
+    void Corrente(const char *operazione) const
+    {
+        if (eliminata)
+            throw Err(3167, QStringLiteral("Il record è stato eliminato (%1).").arg(QLatin1String(operazione)));
+        if (!HaCorrente())
+            throw Err(CodiciErrore::NessunRecordCorrente, QStringLiteral("Nessun record corrente (%1).").arg(QLatin1String(operazione)));
+    }
+    void Aggiornabile() const
+    {
+        if (tipo == RecDat::Snapshot || solaLettura)
+            throw Err(3027, QStringLiteral("Impossibile aggiornare: recordset di sola lettura."));
+    }
+};
+
+RecDat::RecDat() = default;
+RecDat::~RecDat() = default;
+
+RecDat::Rs &RecDat::R(const QString &handle) const
+{
+    const auto it = mRs.find(handle.trimmed().toLower());
+    if (it == mRs.end())
+        throw Err(3420, QStringLiteral("Recordset non aperto: ") + handle);
+    return *it->second;
+}
+
+bool RecDat::Aperto(const QString &handle) const { return mRs.contains(handle.trimmed().toLower()); }
+
+void RecDat::Carica(Rs &rs)
+{
+    QSqlQuery q = rs.db->Interroga(rs.chiaveDb, rs.sql);
+    if (!q.isSelect())
+        throw Err(3219, QStringLiteral("L'istruzione non restituisce righe."));
+    const QSqlRecord rec = q.record();
+    const int n = rec.count();
+    rs.colonne.clear();
+    rs.indice.clear();
+    rs.righe.clear();
+    rs.colonne.resize(n);
+    const QHash<QString, QStringList> alias = Alias(rs.sql);
+    QHash<QString, int> copie; // table.column seen → count, for self-joins through aliases
+    for (int i = 0; i < n; ++i) {
+        const QSqlField f = rec.field(i);
+        Colonna &c = rs.colonne[i];
+        c.nome = f.name();
+        const QString tab = f.tableName();
+        if (!tab.isEmpty()) {
+            if (const auto info = rs.db->Tabella(rs.chiaveDb, tab)) {
+                c.tabella = info->nome;
+                if (const InfoCampo *ic = info->Campo(c.nome)) {
+                    c.origine = ic->nome;
+                    c.tipo = ic->tipo;
+                    c.dimensione = ic->dimensione;
+                    c.tipoNoto = true;
+                }
+            }
+        }
+        if (!c.tipoNoto) {
+            switch (f.metaType().id()) {
+            case QMetaType::Int:
+            case QMetaType::LongLong:
+            case QMetaType::Short:
+                c.tipo = TipoCampo::Long;
+                c.tipoNoto = true;
+                break;
+            case QMetaType::Double:
+                c.tipo = TipoCampo::Doppio;
+                c.tipoNoto = true;
+                break;
+            case QMetaType::QDate:
+            case QMetaType::QDateTime:
+                c.tipo = TipoCampo::Data;
+                c.tipoNoto = true;
+                break;
+            case QMetaType::Bool:
+                c.tipo = TipoCampo::Booleano;
+                c.tipoNoto = true;
+                break;
+            default:
+                c.tipo = TipoCampo::Testo; // computed text, or a type only the values will tell
+                break;
+            }
+        }
+        const QString nome = c.nome.toLower();
+        if (!rs.indice.contains(nome))
+            rs.indice.insert(nome, i);
+        if (!c.tabella.isEmpty()) {
+            const QString qual = c.tabella.toLower() + u'.' + nome;
+            const int k = copie.value(qual, 0);
+            copie.insert(qual, k + 1);
+            if (!rs.indice.contains(qual))
+                rs.indice.insert(qual, i);
+            const QStringList al = alias.value(c.tabella.toLower());
+            if (k < al.size() && !rs.indice.contains(al[k].toLower() + u'.' + nome))
+                rs.indice.insert(al[k].toLower() + u'.' + nome, i);
+        }
+    }
+    while (q.next()) {
+        Riga r;
+        r.id = rs.prossimoId++;
+        r.valori.resize(n);
+        for (int i = 0; i < n; ++i)
+            r.valori[i] = q.value(i);
+        rs.righe.push_back(std::move(r));
+    }
+    rs.pos = 0;
+    rs.eliminata = false;
+    rs.stato = Rs::Stato::Nessuno;
+    rs.nonTrovato = false;
+}
+
+QString RecDat::Apri(GestDb *db, const QString &chiaveDb, const QString &nome, const QString &sql, bool solaLettura,
+                     int tipo, const QVariant &)
+{
+    if (!db)
+        throw Err(91, QStringLiteral("Oggetto database non impostato."));
+    QString handle = nome.trimmed();
+    if (handle.isEmpty()) {
+        do
+            handle = QStringLiteral("Rs%1").arg(++mProgressivo);
+        while (mRs.contains(handle.toLower()));
+    }
+    auto rs = std::make_unique<Rs>();
+    rs->handle = handle;
+    rs->db = db;
+    rs->chiaveDb = chiaveDb;
+    rs->sql = sql;
+    rs->tipo = tipo == Snapshot ? Snapshot : Dynaset;
+    rs->solaLettura = solaLettura;
+    Carica(*rs);
+    mRs[handle.toLower()] = std::move(rs);
+    return handle;
+}
+
+void RecDat::ApriTab(const QString &handle, const QString &sql, int tipo)
+{
+    Rs &rs = R(handle);
+    auto nuovo = std::make_unique<Rs>();
+    nuovo->handle = rs.handle;
+    nuovo->db = rs.db;
+    nuovo->chiaveDb = rs.chiaveDb;
+    nuovo->sql = sql;
+    nuovo->tipo = tipo == Snapshot ? Snapshot : Dynaset;
+    nuovo->solaLettura = rs.solaLettura;
+    nuovo->prossimoId = rs.prossimoId;
+    Carica(*nuovo);
+    mRs[handle.trimmed().toLower()] = std::move(nuovo);
+}
+
+void RecDat::Chiudi(const QString &handle) { mRs.erase(handle.trimmed().toLower()); }
+
+bool RecDat::Vuoto(const QString &h) const { return R(h).righe.empty(); }
+bool RecDat::Fine(const QString &h) const
+{
+    const Rs &rs = R(h);
+    return rs.righe.empty() || rs.pos >= rs.N();
+}
+bool RecDat::Inizio(const QString &h) const
+{
+    const Rs &rs = R(h);
+    return rs.righe.empty() || rs.pos < 0;
+}
+long RecDat::NumRec(const QString &h) const { return R(h).N(); }
+long RecDat::Posizione(const QString &h) const
+{
+    const Rs &rs = R(h);
+    return rs.HaCorrente() ? rs.pos : -1;
+}
+
+void RecDat::Primo(const QString &h)
+{
+    Rs &rs = R(h);
+    rs.stato = Rs::Stato::Nessuno;
+    rs.eliminata = false;
+    rs.pos = 0;
+}
+
+void RecDat::Ultimo(const QString &h)
+{
+    Rs &rs = R(h);
+    rs.stato = Rs::Stato::Nessuno;
+    rs.eliminata = false;
+    rs.pos = rs.righe.empty() ? 0 : rs.N() - 1;
+}
+
+void RecDat::Successivo(const QString &h)
+{
+    Rs &rs = R(h);
+    rs.stato = Rs::Stato::Nessuno;
+    if (rs.eliminata) {
+        // The row after a deleted one has taken its place.
+        rs.eliminata = false;
+        return;
+    }
+    if (rs.pos >= rs.N())
+        throw Err(CodiciErrore::NessunRecordCorrente, QStringLiteral("Nessun record corrente: fine del recordset."));
+    ++rs.pos;
+}
+
+void RecDat::Precedente(const QString &h)
+{
+    Rs &rs = R(h);
+    rs.stato = Rs::Stato::Nessuno;
+    rs.eliminata = false;
+    if (rs.pos < 0 || rs.righe.empty())
+        throw Err(CodiciErrore::NessunRecordCorrente, QStringLiteral("Nessun record corrente: inizio del recordset."));
+    --rs.pos;
+}
+
+void RecDat::VaiA(const QString &h, long posizione)
+{
+    Rs &rs = R(h);
+    if (posizione < 0 || posizione >= rs.N())
+        throw Err(CodiciErrore::NessunRecordCorrente, QStringLiteral("Posizione %1 fuori dal recordset.").arg(posizione));
+    rs.stato = Rs::Stato::Nessuno;
+    rs.eliminata = false;
+    rs.pos = posizione;
+}
+
+void RecDat::TrovaPrimo(const QString &h, const QString &criterio)
+{
+    Rs &rs = R(h);
+    Criterio c(criterio);
+    const Riga *riga = nullptr;
+    const Criterio::Lettore leggi = [&](const QString &nome, int *tipo) -> std::optional<QVariant> {
+        const auto it = rs.indice.constFind(nome.toLower());
+        if (it == rs.indice.constEnd())
+            return std::nullopt;
+        *tipo = rs.colonne[*it].tipo;
+        const QVariant &v = riga->valori[*it];
+        return Nullo(v) ? QVariant() : Leggibile(rs.colonne[*it], v);
+    };
+    for (long i = 0; i < rs.N(); ++i) {
+        riga = &rs.righe[static_cast<size_t>(i)];
+        if (c.Valuta(leggi)) {
+            rs.pos = i;
+            rs.eliminata = false;
+            rs.stato = Rs::Stato::Nessuno;
+            rs.nonTrovato = false;
+            return;
+        }
+    }
+    rs.nonTrovato = true;
+}
+
+bool RecDat::NonTrovato(const QString &h) const { return R(h).nonTrovato; }
+
+QVariant RecDat::LeggiCampo(const QString &h, const QString &campo, const QVariant &predefinito, int tipo) const
+{
+    const Rs &rs = R(h);
+    const int i = rs.Indice(campo);
+    const Colonna &c = rs.colonne[i];
+    QVariant v;
+    if (rs.stato != Rs::Stato::Nessuno)
+        v = rs.buffer[i];
+    else if (!rs.righe.empty()) {
+        rs.Corrente("LeggiCampo");
+        v = rs.righe[static_cast<size_t>(rs.pos)].valori[i];
+    }
+    if (Nullo(v)) {
+        if (predefinito.isValid() && !Nullo(predefinito))
+            return predefinito;
+        return VuotoDelTipo(tipo > 0 ? tipo : c.tipo);
+    }
+    return Leggibile(c, v);
+}
+
+QVariant RecDat::ValoreGrezzo(const QString &h, const QString &campo) const
+{
+    const Rs &rs = R(h);
+    const int i = rs.Indice(campo);
+    QVariant v;
+    if (rs.stato != Rs::Stato::Nessuno) {
+        v = rs.buffer[i];
+    } else {
+        rs.Corrente("ValoreGrezzo");
+        v = rs.righe[static_cast<size_t>(rs.pos)].valori[i];
+    }
+    return Nullo(v) ? Variante::Null() : Leggibile(rs.colonne[i], v);
+}
+
+void RecDat::ScriviCampo(const QString &h, const QString &campo, const QVariant &valore)
+{
+    Rs &rs = R(h);
+    const int i = rs.Indice(campo);
+    if (rs.stato == Rs::Stato::Nessuno)
+        throw Err(3020, QStringLiteral("ScriviCampo senza Nuovo o Modifica."));
+    if (rs.colonne[i].origine.isEmpty())
+        throw Err(3164, QStringLiteral("Il campo %1 non può essere aggiornato.").arg(campo));
+    rs.buffer[i] = valore;
+    rs.cambiati[i] = true;
+}
+
+void RecDat::Nuovo(const QString &h)
+{
+    Rs &rs = R(h);
+    rs.Aggiornabile();
+    rs.buffer = QVector<QVariant>(rs.colonne.size());
+    rs.cambiati = QVector<bool>(rs.colonne.size(), false);
+    rs.stato = Rs::Stato::Nuovo;
+}
+
+void RecDat::Modifica(const QString &h)
+{
+    Rs &rs = R(h);
+    rs.Aggiornabile();
+    if (rs.stato == Rs::Stato::Modifica)
+        return;
+    rs.stato = Rs::Stato::Nessuno;
+    rs.Corrente("Modifica");
+    rs.buffer = rs.righe[static_cast<size_t>(rs.pos)].valori;
+    rs.cambiati = QVector<bool>(rs.colonne.size(), false);
+    rs.stato = Rs::Stato::Modifica;
+}
+
+void RecDat::AnnullaMod(const QString &h)
+{
+    Rs &rs = R(h);
+    rs.stato = Rs::Stato::Nessuno;
+    rs.buffer.clear();
+    rs.cambiati.clear();
+}
+
+namespace {
+
+// Copies a returned row (RETURNING *) into the recordset's columns of that table.
+void Riporta(const QSqlQuery &q, const QString &tabella, const QVector<Colonna> &colonne, QVector<QVariant> &valori)
+{
+    const QSqlRecord r = q.record();
+    for (int j = 0; j < r.count(); ++j) {
+        const QString nome = r.fieldName(j);
+        for (int i = 0; i < colonne.size(); ++i)
+            if (colonne[i].tabella.compare(tabella, Qt::CaseInsensitive) == 0
+                && colonne[i].origine.compare(nome, Qt::CaseInsensitive) == 0)
+                valori[i] = q.value(j);
+    }
+}
+
+} // namespace
+
+void RecDat::Registra(const QString &h)
+{
+    Rs &rs = R(h);
+    if (rs.stato == Rs::Stato::Nessuno)
+        throw Err(3020, QStringLiteral("Registra senza Nuovo o Modifica."));
+    const bool restituisce = rs.db->Tipo(rs.chiaveDb) != TipoDb::Odbc;
+    // Changed columns grouped by owning table, in the order the tables appear.
+    QStringList tabelle;
+    QHash<QString, QVector<int>> perTabella;
+    for (int i = 0; i < rs.colonne.size(); ++i) {
+        if (!rs.cambiati[i] || rs.colonne[i].origine.isEmpty())
+            continue;
+        const QString t = rs.colonne[i].tabella;
+        if (!perTabella.contains(t.toLower()))
+            tabelle << t;
+        perTabella[t.toLower()].append(i);
+    }
+    QVector<QVariant> valori = rs.buffer;
+
+    if (rs.stato == Rs::Stato::Nuovo) {
+        if (tabelle.isEmpty()) {
+            for (const Colonna &c : rs.colonne)
+                if (!c.tabella.isEmpty()) {
+                    tabelle << c.tabella;
+                    break;
+                }
+            if (tabelle.isEmpty())
+                throw Err(3027, QStringLiteral("Impossibile aggiungere: nessuna tabella aggiornabile."));
+        }
+        for (const QString &t : tabelle) {
+            const QVector<int> col = perTabella.value(t.toLower());
+            QString sql = QStringLiteral("INSERT INTO ") + t;
+            if (col.isEmpty()) {
+                sql += QStringLiteral(" DEFAULT VALUES");
+            } else {
+                QStringList nomi, lit;
+                for (int i : col) {
+                    nomi << rs.colonne[i].origine;
+                    lit << Letterale(rs.colonne[i], rs.buffer[i]);
+                }
+                sql += QStringLiteral(" (") + nomi.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (")
+                       + lit.join(QStringLiteral(", ")) + u')';
+            }
+            if (restituisce)
+                sql += QStringLiteral(" RETURNING *");
+            QSqlQuery q = rs.db->Interroga(rs.chiaveDb, sql, false);
+            if (restituisce && q.next())
+                Riporta(q, t, rs.colonne, valori);
+        }
+        Riga r;
+        r.id = rs.prossimoId++;
+        r.valori = valori;
+        const bool allaFine = rs.pos >= rs.N();
+        rs.righe.push_back(std::move(r));
+        if (allaFine)
+            rs.pos = rs.N();
+        rs.ultimoModificato = rs.righe.back().id;
+        rs.stato = Rs::Stato::Nessuno;
+        return;
+    }
+
+    // Edit: each table by its key, saved only when the row still holds what was read.
+    Riga &riga = rs.righe[static_cast<size_t>(rs.pos)];
+    for (const QString &t : tabelle) {
+        const auto info = rs.db->Tabella(rs.chiaveDb, t);
+        if (!info || info->chiave.isEmpty())
+            throw Err(3027, QStringLiteral("Impossibile aggiornare la tabella %1: manca la chiave primaria.").arg(t));
+        QStringList chiave, controllo;
+        for (const QString &k : info->chiave) {
+            int idx = -1;
+            for (int i = 0; i < rs.colonne.size() && idx < 0; ++i)
+                if (rs.colonne[i].tabella.compare(t, Qt::CaseInsensitive) == 0
+                    && rs.colonne[i].origine.compare(k, Qt::CaseInsensitive) == 0)
+                    idx = i;
+            if (idx < 0)
+                throw Err(3027, QStringLiteral("Impossibile aggiornare la tabella %1: la chiave %2 non è nel recordset.")
+                                    .arg(t, k));
+            const QVariant &o = riga.valori[idx];
+            chiave << k + (Nullo(o) ? QStringLiteral(" IS NULL") : QStringLiteral(" = ") + LetteraleEsatto(o));
+        }
+        QSet<QString> visti;
+        for (int i = 0; i < rs.colonne.size(); ++i) {
+            const Colonna &c = rs.colonne[i];
+            if (c.tabella.compare(t, Qt::CaseInsensitive) != 0 || c.origine.isEmpty() || visti.contains(c.origine.toLower()))
+                continue;
+            visti.insert(c.origine.toLower());
+            const QVariant &o = riga.valori[i];
+            if (Nullo(o)) {
+                controllo << c.origine + QStringLiteral(" IS NULL");
+                continue;
+            }
+            const QString lit = LetteraleEsatto(o);
+            if (!lit.isEmpty())
+                controllo << c.origine + QStringLiteral(" IS NOT DISTINCT FROM ") + lit;
+        }
+        QStringList set;
+        for (int i : perTabella.value(t.toLower()))
+            set << rs.colonne[i].origine + QStringLiteral(" = ") + Letterale(rs.colonne[i], rs.buffer[i]);
+        const QString dove = (chiave + controllo).join(QStringLiteral(" AND "));
+        QString sql = QStringLiteral("UPDATE ") + t + QStringLiteral(" SET ") + set.join(QStringLiteral(", "))
+                      + QStringLiteral(" WHERE ") + dove;
+        if (restituisce)
+            sql += QStringLiteral(" RETURNING *");
+        QSqlQuery q = rs.db->Interroga(rs.chiaveDb, sql, false);
+        bool fatto = restituisce ? q.next() : q.numRowsAffected() > 0;
+        if (fatto && restituisce)
+            Riporta(q, t, rs.colonne, valori);
+        if (!fatto) {
+            QSqlQuery c = rs.db->Interroga(rs.chiaveDb, QStringLiteral("SELECT 1 FROM ") + t + QStringLiteral(" WHERE ")
+                                                            + chiave.join(QStringLiteral(" AND ")), false);
+            if (c.next())
+                throw Err(CodiciErrore::DatiCambiati,
+                          QStringLiteral("Un altro utente ha modificato i dati dopo la lettura (%1).").arg(t));
+            throw Err(3167, QStringLiteral("Il record è stato eliminato da un altro utente (%1).").arg(t));
+        }
+    }
+    riga.valori = valori;
+    rs.ultimoModificato = riga.id;
+    rs.stato = Rs::Stato::Nessuno;
+}
+
+void RecDat::Elimina(const QString &h)
+{
+    Rs &rs = R(h);
+    rs.Aggiornabile();
+    rs.stato = Rs::Stato::Nessuno;
+    rs.Corrente("Elimina");
+    // The row goes from the table of the recordset's first table column.
+    QString t;
+    for (const Colonna &c : rs.colonne)
+        if (!c.origine.isEmpty()) {
+            t = c.tabella;
+            break;
+        }
+    const auto info = t.isEmpty() ? nullptr : rs.db->Tabella(rs.chiaveDb, t);
+    if (!info || info->chiave.isEmpty())
+        throw Err(3027, QStringLiteral("Impossibile eliminare: nessuna tabella con chiave primaria."));
+    const Riga &riga = rs.righe[static_cast<size_t>(rs.pos)];
+    QStringList chiave;
+    for (const QString &k : info->chiave) {
+        int idx = -1;
+        for (int i = 0; i < rs.colonne.size() && idx < 0; ++i)
+            if (rs.colonne[i].tabella.compare(t, Qt::CaseInsensitive) == 0
+                && rs.colonne[i].origine.compare(k, Qt::CaseInsensitive) == 0)
+                idx = i;
+        if (idx < 0)
+            throw Err(3027, QStringLiteral("Impossibile eliminare da %1: la chiave %2 non è nel recordset.").arg(t, k));
+        const QVariant &o = riga.valori[idx];
+        chiave << k + (Nullo(o) ? QStringLiteral(" IS NULL") : QStringLiteral(" = ") + LetteraleEsatto(o));
+    }
+    rs.db->Interroga(rs.chiaveDb, QStringLiteral("DELETE FROM ") + t + QStringLiteral(" WHERE ") + chiave.join(QStringLiteral(" AND ")),
+                     false);
+    rs.righe.erase(rs.righe.begin() + rs.pos);
+    rs.eliminata = true;
+}
+
+void RecDat::VaiUltimoModificato(const QString &h)
+{
+    Rs &rs = R(h);
+    for (long i = 0; i < rs.N(); ++i)
+        if (rs.righe[static_cast<size_t>(i)].id == rs.ultimoModificato) {
+            rs.pos = i;
+            rs.eliminata = false;
+            rs.stato = Rs::Stato::Nessuno;
+            return;
+        }
+    throw Err(CodiciErrore::NessunRecordCorrente, QStringLiteral("Nessun record modificato da rendere corrente."));
+}
+
+long RecDat::CopiaRiga(const QString &origine, const QString &destinazione, bool, bool registra, bool, long *risultato)
+{
+    auto esegui = [&] {
+        Rs &src = R(origine);
+        Rs &dst = R(destinazione);
+        src.Corrente("CopiaRiga");
+        const Riga &riga = src.righe[static_cast<size_t>(src.pos)];
+        Nuovo(destinazione);
+        QSet<QString> fatti;
+        for (int i = 0; i < dst.colonne.size(); ++i) {
+            const Colonna &c = dst.colonne[i];
+            if (c.origine.isEmpty() || fatti.contains(c.origine.toLower()))
+                continue;
+            const auto it = src.indice.constFind(c.nome.toLower());
+            if (it == src.indice.constEnd())
+                continue;
+            fatti.insert(c.origine.toLower());
+            dst.buffer[i] = riga.valori[*it];
+            dst.cambiati[i] = true;
+        }
+        if (registra)
+            Registra(destinazione);
+    };
+    long esito = 0;
+    if (registra) {
+        esegui();
+    } else {
+        try {
+            esegui();
+        } catch (const ErroreRT &e) {
+            esito = e.Numero() != 0 ? e.Numero() : -1;
+        }
+    }
+    if (risultato)
+        *risultato = esito;
+    return esito;
+}
+
+long RecDat::CopiaRighe(const QString &origine, const QString &destinazione, bool, bool, bool)
+{
+    Rs &src = R(origine);
+    const long prima = src.pos;
+    long esito = 0;
+    try {
+        for (long i = 0; i < src.N(); ++i) {
+            src.pos = i;
+            src.eliminata = false;
+            CopiaRiga(origine, destinazione, true, true, true);
+        }
+    } catch (const ErroreRT &e) {
+        AnnullaMod(destinazione);
+        esito = e.Numero() != 0 ? e.Numero() : -1;
+    }
+    src.pos = std::min(prima, src.N());
+    return esito;
+}
+
+CampoMotore RecDat::CampoDao(const QString &h, const QString &campo) const
+{
+    const Rs &rs = R(h);
+    const Colonna &c = rs.colonne[rs.Indice(campo)];
+    CampoMotore m;
+    m.Name = c.origine.isEmpty() ? c.nome : c.origine;
+    m.SourceTable = c.tabella;
+    m.SourceField = c.origine;
+    m.Type = c.tipo;
+    m.Size = c.dimensione;
+    m.Aggiornabile = !c.origine.isEmpty() && rs.tipo == Dynaset && !rs.solaLettura;
+    return m;
+}
+
+QStringList RecDat::Campi(const QString &h) const
+{
+    QStringList out;
+    for (const Colonna &c : R(h).colonne)
+        out << c.nome;
+    return out;
+}
+
+RecordsetMotore RecDat::RecordsetDao(const QString &h)
+{
+    R(h);
+    return RecordsetMotore(this, h);
+}
+
+// --- RecordsetMotore ---------------------------------------------------------------------
+
+QVariant RecordsetMotore::Bookmark() const
+{
+    const auto &rs = mRd->R(mHandle);
+    rs.Corrente("Bookmark");
+    return QVariant::fromValue(rs.righe[static_cast<size_t>(rs.pos)].id);
+}
+
+void RecordsetMotore::SetBookmark(const QVariant &segnalibro)
+{
+    auto &rs = mRd->R(mHandle);
+    const qint64 id = segnalibro.toLongLong();
+    for (long i = 0; i < rs.N(); ++i)
+        if (rs.righe[static_cast<size_t>(i)].id == id) {
+            rs.pos = i;
+            rs.eliminata = false;
+            rs.stato = RecDat::Rs::Stato::Nessuno;
+            return;
+        }
+    throw Err(3159, QStringLiteral("Segnalibro non valido."));
+}
+
+long RecordsetMotore::AbsolutePosition() const { return mRd->Posizione(mHandle); }
+void RecordsetMotore::SetAbsolutePosition(long posizione) { mRd->VaiA(mHandle, posizione); }
+long RecordsetMotore::RecordCount() const { return mRd->NumRec(mHandle); }
+bool RecordsetMotore::Eof() const { return mRd->Fine(mHandle); }
+bool RecordsetMotore::Bof() const { return mRd->Inizio(mHandle); }
+CampoMotore RecordsetMotore::Campo(const QString &nome) const { return mRd->CampoDao(mHandle, nome); }
+bool RecordsetMotore::EsisteCampo(const QString &nome) const
+{
+    return mRd->R(mHandle).indice.contains(nome.trimmed().toLower());
+}
+QStringList RecordsetMotore::NomiCampi() const { return mRd->Campi(mHandle); }

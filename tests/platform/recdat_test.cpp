@@ -1,0 +1,425 @@
+#include "common/Globali.h"
+#include "platform/CodiciErrore.h"
+#include "platform/FunzGen.h"
+#include "platform/GestDb.h"
+#include "platform/RecDat.h"
+#include "platform/Variante.h"
+#include "startup/utilprg.h"
+#include "support/TestDb.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <QFile>
+#include <QTemporaryDir>
+#include <functional>
+
+namespace {
+
+using TestSupport::Backend;
+
+// The number of the run-time error the call raises, 0 when it raises none.
+long Errore(const std::function<void()> &f)
+{
+    try {
+        f();
+    } catch (const ErroreRT &e) {
+        return e.Numero() != 0 ? e.Numero() : -1;
+    }
+    return 0;
+}
+
+class DatiTest : public testing::TestWithParam<Backend> {
+protected:
+    void SetUp() override
+    {
+        d = std::make_unique<TestDb::Database>(GetParam(), false);
+        if (!d->Disponibile())
+            GTEST_SKIP() << "no PostgreSQL test server";
+        Esegui("CREATE TABLE Testa (Id INTEGER NOT NULL PRIMARY KEY, Codice VARCHAR(10), Data TIMESTAMP, "
+               "Importo DOUBLE PRECISION, Valore NUMERIC(19,4), Note VARCHAR(50))");
+        Esegui("CREATE TABLE Righe (Id INTEGER NOT NULL, Riga INTEGER NOT NULL, Descr VARCHAR(50), "
+               "Qta DOUBLE PRECISION, PRIMARY KEY (Id, Riga))");
+        Esegui("CREATE TABLE RigheCopia (Id INTEGER NOT NULL, Riga INTEGER NOT NULL, Descr VARCHAR(50), "
+               "Qta DOUBLE PRECISION, Extra VARCHAR(20), PRIMARY KEY (Id, Riga))");
+    }
+    void Esegui(const QString &sql) { Db().EseguiSql(K(), sql); }
+    GestDb &Db() { return d->Db(); }
+    const QString &K() const { return d->Chiave(); }
+    void Testa(int id, const QString &codice, const QVariant &importo = QVariant(), const QVariant &note = QVariant())
+    {
+        using FunzGen::LetteraleSql;
+        Esegui(QStringLiteral("INSERT INTO Testa (Id, Codice, Data, Importo, Note) VALUES (%1, %2, %3, %4, %5)")
+                   .arg(id)
+                   .arg(LetteraleSql(codice), LetteraleSql(QDate(2024, 1, id), 7), LetteraleSql(importo, 5),
+                        LetteraleSql(note)));
+    }
+    // One value read afresh through a new recordset.
+    QVariant Leggi(const QString &sql, const QString &campo)
+    {
+        RecDat rd;
+        const QString h = rd.Apri(&Db(), K(), "", sql, false, RecDat::Snapshot);
+        return rd.Vuoto(h) ? QVariant() : rd.ValoreGrezzo(h, campo);
+    }
+    std::unique_ptr<TestDb::Database> d;
+};
+
+TEST_P(DatiTest, CicloDiVitaDiUnRecordset)
+{
+    RecDat rd;
+    const QString h = rd.Apri(&Db(), K(), "", "SELECT * FROM Testa ORDER BY Id", false, RecDat::Dynaset);
+    EXPECT_TRUE(rd.Vuoto(h));
+    EXPECT_TRUE(rd.Fine(h));
+    EXPECT_TRUE(rd.Inizio(h));
+    EXPECT_EQ(rd.NumRec(h), 0);
+    // An empty recordset reads empty values, not errors.
+    EXPECT_EQ(rd.LeggiCampo(h, "Importo").toDouble(), 0.0);
+    EXPECT_EQ(rd.LeggiCampo(h, "codice").toString(), "");
+
+    rd.Nuovo(h);
+    EXPECT_EQ(rd.LeggiCampo(h, "Importo").toDouble() + 5, 5.0); // a new row's number reads as 0
+    rd.ScriviCampo(h, "Id", 1);
+    rd.ScriviCampo(h, "CODICE", "a1");
+    rd.ScriviCampo(h, "Data", QDate(2024, 1, 5));
+    rd.ScriviCampo(h, "Importo", 12.5);
+    rd.ScriviCampo(h, "Valore", QString("1234,5678"));
+    rd.Registra(h);
+    EXPECT_EQ(rd.NumRec(h), 1);
+    EXPECT_TRUE(rd.Fine(h)) << "the current row stays where it was before the add";
+    rd.VaiUltimoModificato(h);
+    rd.Modifica(h);
+    rd.ScriviCampo(h, "Note", "dopo");
+    rd.Registra(h);
+    rd.Chiudi(h);
+    EXPECT_EQ(Errore([&] { rd.NumRec(h); }), 3420);
+
+    Testa(2, "B2", 30.0);
+    Testa(3, "c3", 40.0);
+    const QString r = rd.Apri(&Db(), K(), "", "SELECT * FROM Testa ORDER BY Id", false, RecDat::Dynaset);
+    ASSERT_EQ(rd.NumRec(r), 3);
+    EXPECT_EQ(rd.Posizione(r), 0);
+    EXPECT_EQ(rd.LeggiCampo(r, "Data").toDate(), QDate(2024, 1, 5));
+    EXPECT_EQ(rd.LeggiCampo(r, "Valore").toDouble(), 1234.5678);
+    EXPECT_EQ(rd.LeggiCampo(r, "Note").toString(), "dopo");
+    rd.Successivo(r);
+    EXPECT_TRUE(Variante::IsNull(rd.ValoreGrezzo(r, "Note")));
+    EXPECT_EQ(rd.LeggiCampo(r, "Note").toString(), "");
+    EXPECT_EQ(rd.LeggiCampo(r, "Note", "predefinito").toString(), "predefinito");
+    EXPECT_EQ(rd.LeggiCampo(r, "Testa.Importo").toDouble(), 30.0);
+    EXPECT_EQ(Errore([&] { rd.LeggiCampo(r, "Manca"); }), 3265);
+    rd.Ultimo(r);
+    EXPECT_EQ(rd.Posizione(r), 2);
+    rd.Successivo(r);
+    EXPECT_TRUE(rd.Fine(r));
+    EXPECT_EQ(rd.Posizione(r), -1);
+    EXPECT_EQ(Errore([&] { rd.Successivo(r); }), CodiciErrore::NessunRecordCorrente);
+    EXPECT_EQ(Errore([&] { rd.LeggiCampo(r, "Id"); }), CodiciErrore::NessunRecordCorrente);
+    rd.VaiA(r, 1);
+    rd.Precedente(r);
+    EXPECT_EQ(rd.LeggiCampo(r, "Id").toInt(), 1);
+
+    rd.TrovaPrimo(r, "Codice = 'b2' AND Importo >= 30");
+    EXPECT_FALSE(rd.NonTrovato(r));
+    EXPECT_EQ(rd.LeggiCampo(r, "Id").toInt(), 2);
+    rd.TrovaPrimo(r, "Data = " + FunzGen::LetteraleSql(QString("03/01/2024"), 7));
+    EXPECT_EQ(rd.LeggiCampo(r, "Id").toInt(), 3);
+    rd.TrovaPrimo(r, "Importo > 100 OR Note IS NOT NULL AND Codice LIKE 'x%'");
+    EXPECT_TRUE(rd.NonTrovato(r));
+
+    // A deleted row's successor takes its place: the next move lands on it.
+    rd.VaiA(r, 1);
+    rd.Elimina(r);
+    EXPECT_EQ(rd.NumRec(r), 2);
+    rd.Successivo(r);
+    EXPECT_EQ(rd.LeggiCampo(r, "Id").toInt(), 3);
+    EXPECT_FALSE(Leggi("SELECT Id FROM Testa WHERE Id = 2", "Id").isValid());
+
+    // A bookmark brings back its row.
+    RecordsetMotore m = rd.RecordsetDao(r);
+    const QVariant segno = m.Bookmark();
+    rd.Primo(r);
+    m.SetBookmark(segno);
+    EXPECT_EQ(rd.LeggiCampo(r, "Id").toInt(), 3);
+    EXPECT_EQ(m.AbsolutePosition(), 1);
+    EXPECT_EQ(FunzGen::DimensioneCampo(m, "Codice"), 10);
+    EXPECT_EQ(rd.CampoDao(r, "Data").Type, TipoCampo::Data);
+
+    // A read-only recordset refuses every write.
+    const QString s = rd.Apri(&Db(), K(), "", "SELECT * FROM Testa", false, RecDat::Snapshot);
+    EXPECT_EQ(Errore([&] { rd.Modifica(s); }), 3027);
+    EXPECT_EQ(Errore([&] { rd.Nuovo(s); }), 3027);
+    EXPECT_EQ(Errore([&] { rd.Elimina(s); }), 3027);
+    EXPECT_EQ(Errore([&] { rd.ScriviCampo(s, "Note", "x"); }), 3020);
+}
+
+TEST_P(DatiTest, ScrittureAttraversoUnJoinVannoAllaTabellaDellaColonna)
+{
+    Testa(1, "A", 10.0, "prima");
+    Testa(2, "B", 20.0, "seconda");
+    Esegui("INSERT INTO Righe (Id, Riga, Descr, Qta) VALUES (1, 1, 'uno', 1)");
+    Esegui("INSERT INTO Righe (Id, Riga, Descr, Qta) VALUES (1, 2, 'due', 2)");
+    RecDat rd;
+    const QString h = rd.Apri(&Db(), K(), "",
+                              "SELECT Righe.*, Testa.Id, Testa.Codice, Testa.Note FROM Righe INNER JOIN Testa ON Testa.Id = Righe.Id "
+                              "ORDER BY Righe.Riga",
+                              false, RecDat::Dynaset);
+    ASSERT_EQ(rd.NumRec(h), 2);
+    rd.Successivo(h);
+    EXPECT_EQ(rd.LeggiCampo(h, "righe.DESCR").toString(), "due");
+    rd.Modifica(h);
+    rd.ScriviCampo(h, "Qta", 7.25);
+    rd.ScriviCampo(h, "Testa.Note", "cambiata");
+    rd.Registra(h);
+    EXPECT_EQ(rd.LeggiCampo(h, "Note").toString(), "cambiata");
+    EXPECT_EQ(Leggi("SELECT Qta FROM Righe WHERE Id = 1 AND Riga = 2", "Qta").toDouble(), 7.25);
+    EXPECT_EQ(Leggi("SELECT Qta FROM Righe WHERE Id = 1 AND Riga = 1", "Qta").toDouble(), 1.0);
+    EXPECT_EQ(Leggi("SELECT Note FROM Testa WHERE Id = 1", "Note").toString(), "cambiata");
+    EXPECT_EQ(Leggi("SELECT Note FROM Testa WHERE Id = 2", "Note").toString(), "seconda");
+
+    // Self-join through aliases: each alias names its own copy of the columns.
+    const QString a = rd.Apri(&Db(), K(), "",
+                              "SELECT T1.Codice, T2.Codice, T1.Id FROM Testa AS T1 INNER JOIN Testa AS T2 "
+                              "ON T2.Id = T1.Id + 1",
+                              false, RecDat::Snapshot);
+    ASSERT_EQ(rd.NumRec(a), 1);
+    EXPECT_EQ(rd.LeggiCampo(a, "T1.Codice").toString(), "A");
+    EXPECT_EQ(rd.LeggiCampo(a, "T2.Codice").toString(), "B");
+
+    // Computed columns: Null sum reads 0 when asked as a double, never Null.
+    const QString s = rd.Apri(&Db(), K(), "", "SELECT sum(Qta) AS Tot, count(*) AS Quanti FROM Righe WHERE Id = 9", false,
+                              RecDat::Snapshot);
+    EXPECT_EQ(rd.LeggiCampo(s, "Tot", QVariant(), TipoCampo::Doppio).toDouble(), 0.0);
+    EXPECT_EQ(rd.LeggiCampo(s, "quanti").toInt(), 0);
+    EXPECT_EQ(Errore([&] {
+                  rd.Apri(&Db(), K(), "", "SELECT sum(Qta) AS Tot FROM Righe", false, RecDat::Dynaset);
+                  rd.Modifica(rd.Apri(&Db(), K(), "x", "SELECT sum(Qta) AS Tot FROM Righe", false, RecDat::Dynaset));
+                  rd.ScriviCampo("x", "Tot", 1);
+              }),
+              3164);
+}
+
+TEST_P(DatiTest, CopiaRigaECopiaRighe)
+{
+    Esegui("INSERT INTO Righe (Id, Riga, Descr, Qta) VALUES (1, 1, 'uno', 1.5)");
+    Esegui("INSERT INTO Righe (Id, Riga, Descr, Qta) VALUES (1, 2, NULL, 2)");
+    RecDat rd;
+    const QString src = rd.Apri(&Db(), K(), "", "SELECT * FROM Righe ORDER BY Riga", false, RecDat::Snapshot);
+    const QString dst = rd.Apri(&Db(), K(), "", "SELECT * FROM RigheCopia WHERE Id = 1", false, RecDat::Dynaset);
+    EXPECT_EQ(rd.CopiaRiga(src, dst, true, false, true), 0);
+    // The copy is left open: the caller sets more columns and saves.
+    rd.ScriviCampo(dst, "Extra", "aggiunto");
+    rd.Registra(dst);
+    EXPECT_EQ(Leggi("SELECT * FROM RigheCopia WHERE Riga = 1", "Descr").toString(), "uno");
+    EXPECT_EQ(Leggi("SELECT * FROM RigheCopia WHERE Riga = 1", "Qta").toDouble(), 1.5);
+    EXPECT_EQ(Leggi("SELECT * FROM RigheCopia WHERE Riga = 1", "Extra").toString(), "aggiunto");
+
+    // Without a current source row the copy answers an error code instead of raising.
+    rd.Ultimo(src);
+    rd.Successivo(src);
+    EXPECT_EQ(rd.CopiaRiga(src, dst, true, false, false), CodiciErrore::NessunRecordCorrente);
+    rd.AnnullaMod(dst);
+
+    // All rows; the one already there makes the first copy fail with the duplicate key.
+    EXPECT_EQ(rd.CopiaRighe(src, dst, true, true, true), CodiciErrore::ChiaveDuplicata);
+    Esegui("DELETE FROM RigheCopia");
+    EXPECT_EQ(rd.CopiaRighe(src, dst, true, true, true), 0);
+    EXPECT_EQ(Leggi("SELECT count(*) AS N FROM RigheCopia", "N").toInt(), 2);
+    EXPECT_TRUE(Variante::IsNull(Leggi("SELECT Descr FROM RigheCopia WHERE Riga = 2", "Descr")));
+}
+
+TEST_P(DatiTest, ChiaveDuplicataDa3022)
+{
+    Testa(1, "A");
+    RecDat rd;
+    const QString h = rd.Apri(&Db(), K(), "", "SELECT * FROM Testa", false, RecDat::Dynaset);
+    rd.Nuovo(h);
+    rd.ScriviCampo(h, "Id", 1);
+    EXPECT_EQ(Errore([&] { rd.Registra(h); }), CodiciErrore::ChiaveDuplicata);
+    EXPECT_EQ(Errore([&] { Testa(1, "B"); }), CodiciErrore::ChiaveDuplicata);
+    EXPECT_EQ(Errore([&] { Esegui("SELECT * FROM TabellaCheNonCe"); }), 3078);
+}
+
+TEST_P(DatiTest, DueStazioniSullaStessaRiga)
+{
+    Testa(1, "A", 10.0);
+    GestDb altra;
+    const QString k2 = d->Apri(altra);
+    RecDat a, b;
+    const QString ha = a.Apri(&Db(), K(), "", "SELECT * FROM Testa WHERE Id = 1", false, RecDat::Dynaset);
+    const QString hb = b.Apri(&altra, k2, "", "SELECT * FROM Testa WHERE Id = 1", false, RecDat::Dynaset);
+    a.Modifica(ha);
+    b.Modifica(hb);
+    a.ScriviCampo(ha, "Importo", 11.0);
+    a.Registra(ha);
+    b.ScriviCampo(hb, "Importo", 12.0);
+    EXPECT_EQ(Errore([&] { b.Registra(hb); }), CodiciErrore::DatiCambiati);
+    EXPECT_EQ(Leggi("SELECT Importo FROM Testa WHERE Id = 1", "Importo").toDouble(), 11.0);
+    // Read again, the second station saves.
+    b.ApriTab(hb, "SELECT * FROM Testa WHERE Id = 1");
+    b.Modifica(hb);
+    b.ScriviCampo(hb, "Importo", 12.0);
+    b.Registra(hb);
+    EXPECT_EQ(Leggi("SELECT Importo FROM Testa WHERE Id = 1", "Importo").toDouble(), 12.0);
+
+    // A row another station holds in its transaction: 3260 after the wait, never a hang.
+    Db().IniziaTransazione(K());
+    Esegui("UPDATE Testa SET Importo = 13 WHERE Id = 1");
+    b.ApriTab(hb, "SELECT * FROM Testa WHERE Id = 1");
+    b.Modifica(hb);
+    b.ScriviCampo(hb, "Note", "bloccata");
+    EXPECT_EQ(Errore([&] { b.Registra(hb); }), CodiciErrore::RecordBloccato);
+    Db().ConfermaTransazione(K());
+}
+
+TEST_P(DatiTest, LetteraliScomodiTornanoUguali)
+{
+    const QStringList testi = {"O'Brien", "back\\slash\\", "~ç~", "a\nb\r\nc", "'; DROP TABLE Testa; --",
+                               "€ ñ è", "\"doppi\"", "%_*?", ""};
+    RecDat rd;
+    const QString h = rd.Apri(&Db(), K(), "", "SELECT * FROM Testa", false, RecDat::Dynaset);
+    int id = 0;
+    for (const QString &t : testi) {
+        ++id;
+        // Through a statement …
+        Esegui(QStringLiteral("INSERT INTO Testa (Id, Note) VALUES (%1, %2)").arg(id).arg(FunzGen::LetteraleSql(t, 8)));
+        EXPECT_EQ(Leggi("SELECT Note FROM Testa WHERE Note = " + FunzGen::LetteraleSql(t, 8), "Note").toString(), t);
+        // … and through a recordset's save.
+        rd.Nuovo(h);
+        rd.ScriviCampo(h, "Id", 100 + id);
+        rd.ScriviCampo(h, "Note", t);
+        rd.Registra(h);
+        EXPECT_EQ(Leggi(QStringLiteral("SELECT Note FROM Testa WHERE Id = %1").arg(100 + id), "Note").toString(), t);
+        EXPECT_EQ(Db().EseguiSql(K(), "UPDATE Testa SET Codice = 'x' WHERE Note = " + FunzGen::LetteraleSql(t, 8)), 2);
+    }
+    Esegui(QStringLiteral("INSERT INTO Testa (Id, Importo, Data) VALUES (500, %1, %2)")
+               .arg(FunzGen::LetteraleSql(QString("1.234,5678"), 5), FunzGen::LetteraleSql(QString("29/02/2024"), 7)));
+    EXPECT_EQ(Leggi("SELECT * FROM Testa WHERE Id = 500", "Importo").toDouble(), 1234.5678);
+    EXPECT_EQ(Leggi("SELECT * FROM Testa WHERE Id = 500", "Data").toDate(), QDate(2024, 2, 29));
+}
+
+TEST_P(DatiTest, TransazioniAnnullateNonLascianoNulla)
+{
+    GestDb *primaDb = goDbase;
+    const QString primaNome = gsNomeDb;
+    goDbase = &Db();
+    gsNomeDb = K();
+
+    // Harmless with nothing open.
+    EXPECT_EQ(Errore([] { utilprg::ConfermaTransazione(0, true, nullptr, true, ""); }), 0);
+    EXPECT_EQ(Errore([] { utilprg::AnnullaTransazione(0, true, nullptr, true, ""); }), 0);
+
+    utilprg::IniziaTransazione(0, true, nullptr, true, "");
+    Testa(1, "A");
+    Testa(2, "B");
+    utilprg::AnnullaTransazione(0, true, nullptr, true, "");
+    EXPECT_FALSE(Leggi("SELECT * FROM Testa", "Id").isValid());
+
+    utilprg::IniziaTransazione(0, true, nullptr, true, "");
+    Testa(1, "A");
+    FunzGen::IniziaTrans(0, true); // nested
+    Testa(2, "B");
+    FunzGen::AnnullaTrans(0, true);
+    RecDat rd;
+    const QString h = rd.Apri(&Db(), K(), "", "SELECT * FROM Testa", false, RecDat::Dynaset);
+    rd.Modifica(h);
+    rd.ScriviCampo(h, "Note", "nella transazione");
+    rd.Registra(h);
+    utilprg::ConfermaTransazione(0, true, nullptr, true, "");
+    EXPECT_EQ(Db().LivelloTransazione(K()), 0);
+    EXPECT_EQ(Leggi("SELECT count(*) AS N FROM Testa", "N").toInt(), 1);
+    EXPECT_EQ(Leggi("SELECT Note FROM Testa WHERE Id = 1", "Note").toString(), "nella transazione");
+
+    // A failed statement inside a transaction, rolled back: the connection works on.
+    utilprg::IniziaTransazione();
+    EXPECT_EQ(Errore([&] { Testa(1, "doppio"); }), CodiciErrore::ChiaveDuplicata);
+    utilprg::AnnullaTransazione();
+    Testa(3, "C");
+    EXPECT_EQ(Leggi("SELECT count(*) AS N FROM Testa", "N").toInt(), 2);
+
+    EXPECT_EQ(Db().LeggiOpzione(K() + ":DbTipoSql").toBool(), GetParam() == Backend::PostgreSQL);
+    goDbase = primaDb;
+    gsNomeDb = primaNome;
+}
+
+TEST_P(DatiTest, DescrizioniDelleTabelleEDialetto)
+{
+    DbMotore *m = Db().DatabaseDao(K());
+    EXPECT_TRUE(m->EsisteTabella("testa"));
+    EXPECT_FALSE(m->EsisteTabella("Nessuna"));
+    EXPECT_TRUE(m->EsisteCampo("TESTA", "codice"));
+    EXPECT_FALSE(m->EsisteCampo("Testa", "Manca"));
+    EXPECT_EQ(Errore([&] { m->NomeCampo("Testa", "Manca"); }), 3265);
+
+    Testa(1, "A");
+    Testa(2, "B");
+    RecDat rd;
+    const QString h = rd.Apri(&Db(), K(), "", "SELECT TOP 1 Codice FROM Testa ORDER BY Id DESC", false, RecDat::Snapshot);
+    EXPECT_EQ(rd.NumRec(h), 1);
+    EXPECT_EQ(rd.LeggiCampo(h, "Codice").toString(), "B");
+    EXPECT_EQ(Db().EseguiSql(K(), "Delete * from Testa where Id = 1"), 1);
+}
+
+TEST_P(DatiTest, ConnessionePersaDa3146)
+{
+    if (GetParam() != Backend::PostgreSQL)
+        GTEST_SKIP() << "a file database has no connection to lose";
+    RecDat rd;
+    const QString h = rd.Apri(&Db(), K(), "", "SELECT pg_backend_pid() AS Pid", false, RecDat::Snapshot);
+    const long pid = FunzGen::ALong(rd.LeggiCampo(h, "Pid"));
+    GestDb altra;
+    const QString k2 = d->Apri(altra);
+    RecDat r2;
+    r2.Apri(&altra, k2, "", QStringLiteral("SELECT pg_terminate_backend(%1) AS Fatto").arg(pid), false, RecDat::Snapshot);
+    EXPECT_EQ(Errore([&] { rd.Apri(&Db(), K(), "", "SELECT * FROM Testa", false, RecDat::Snapshot); }),
+              CodiciErrore::ConnessioneFallita);
+    EXPECT_EQ(Errore([&] { Esegui("DELETE FROM Testa"); }), CodiciErrore::ConnessioneFallita);
+
+    GestDb nessuno;
+    EXPECT_EQ(Errore([&] { nessuno.ApriDatabase("nessuno", 0, QVariant(), false, "host=/nonexistent/folder;port=5"); }),
+              CodiciErrore::ConnessioneFallita);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, DatiTest, testing::ValuesIn(TestSupport::allBackends()), TestSupport::backendName);
+
+class SchemaDitta : public testing::TestWithParam<Backend> {};
+
+TEST_P(SchemaDitta, CodiciSenzaMaiuscoleDannoChiaveDuplicata)
+{
+    TestDb::Database d(GetParam());
+    if (!d.Disponibile())
+        GTEST_SKIP() << "no PostgreSQL test server";
+    RecDat rd;
+    const QString h = rd.Apri(&d.Db(), d.Chiave(), "", "SELECT * FROM LockGest WHERE Tipo = 'mov'", false, RecDat::Dynaset);
+    for (const char *tipo : {"mov", "MOV"}) {
+        rd.Nuovo(h);
+        rd.ScriviCampo(h, "Tipo", tipo);
+        rd.ScriviCampo(h, "Anno", 2024);
+        rd.ScriviCampo(h, "NumReg", 7);
+        rd.ScriviCampo(h, "Ora", QDateTime(QDate(2024, 3, 1), QTime(10, 30, 15)));
+        if (QString(tipo) == "mov")
+            rd.Registra(h);
+        else
+            EXPECT_EQ(Errore([&] { rd.Registra(h); }), CodiciErrore::ChiaveDuplicata);
+    }
+    rd.ApriTab(h, "SELECT * FROM LockGest WHERE Tipo = 'MOV'");
+    ASSERT_EQ(rd.NumRec(h), 1);
+    EXPECT_EQ(rd.LeggiCampo(h, "Ora").toDateTime(), QDateTime(QDate(2024, 3, 1), QTime(10, 30, 15)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, SchemaDitta, testing::ValuesIn(TestSupport::allBackends()), TestSupport::backendName);
+
+TEST(GestDbApertura, FileMancantiOEstranei)
+{
+    QTemporaryDir dir;
+    GestDb db;
+    EXPECT_EQ(Errore([&] { db.ApriDatabase(dir.filePath("manca.db")); }), 3024);
+    QFile f(dir.filePath("testo.db"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("questo non è un database, solo testo abbastanza lungo");
+    f.close();
+    EXPECT_EQ(Errore([&] { db.ApriDatabase(dir.filePath("testo.db")); }), CodiciErrore::DatabaseNonRiconosciuto);
+    EXPECT_EQ(Errore([&] { db.EseguiSql("mai aperto", "DELETE FROM x"); }), 3420);
+}
+
+} // namespace

@@ -1,0 +1,47 @@
+#pragma once
+// A fresh company database per test, on SQLite (a temporary file) or on the PostgreSQL test
+// server, opened through GestDb under a key, with the company schema applied.
+//
+//   TestDb::Database d(GetParam());
+//   if (!d.Disponibile()) GTEST_SKIP() << "no PostgreSQL test server";
+//   RecDat rd; rd.Apri(&d.Db(), d.Chiave(), "", "SELECT …", false, 4);
+#include "platform/GestDb.h"
+#include "support/TestSupport.h"
+
+#include <QTemporaryDir>
+#include <memory>
+
+namespace TestDb {
+
+class Database {
+public:
+    // schema false leaves the database empty.
+    explicit Database(TestSupport::Backend backend, bool schema = true);
+    ~Database();
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    // False when the back-end is not available (PostgreSQL without a test server).
+    bool Disponibile() const { return !mChiave.isEmpty(); }
+    GestDb &Db() { return *mDb; }
+    const QString &Chiave() const { return mChiave; }
+    TestSupport::Backend Backend() const { return mBackend; }
+
+    // Opens the same database again in another database object (a second till) and answers
+    // the key there.
+    QString Apri(GestDb &altro) const;
+    // What ApriDatabase takes for this database: the name and the connect text.
+    const QString &Nome() const { return mNome; }
+    const QString &Connetti() const { return mConnetti; }
+
+private:
+    TestSupport::Backend mBackend;
+    std::unique_ptr<QTemporaryDir> mDir;
+    std::unique_ptr<GestDb> mDb;
+    QString mNome;
+    QString mConnetti;
+    QString mChiave;
+    QString mPg;
+};
+
+} // namespace TestDb
