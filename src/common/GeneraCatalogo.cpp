@@ -269,6 +269,21 @@ bool ConLivelli(qint64 i)
     return i % 10 == 9;
 }
 
+bool Presente(QSqlDatabase &db, qint64 n)
+{
+    if (Schema::Versione(db, Schema::Archivio::Ditta) == 0)
+        return false;
+    auto esiste = [&](qint64 i) {
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("SELECT Articolo FROM Articoli WHERE BarCode = ?"));
+        q.addBindValue(BarCodeArticolo(i));
+        if (!q.exec())
+            fallisci(QStringLiteral("Articoli"), q.lastError());
+        return q.next();
+    };
+    return (n == 0 || esiste(n - 1)) && !esiste(n);
+}
+
 Risultato Genera(QSqlDatabase &db, qint64 n)
 {
     Schema::ApplicaDitta(db);
@@ -280,6 +295,11 @@ Risultato Genera(QSqlDatabase &db, qint64 n)
             throw ErroreRT(0, QStringLiteral("Il database contiene già degli articoli"), QStringLiteral("GeneraCatalogo"));
     }
     DatiDemo::CaricaDitta(db);
+    const bool pg = db.driverName() == QLatin1String("QPSQL");
+    // The batch inserts run the same prepared statement many times: one generic plan serves
+    // them all, instead of planning thousands of parameters again at every batch.
+    if (pg)
+        esegui(db, QStringLiteral("SET plan_cache_mode = force_generic_plan"));
     Risultato r;
     if (!db.transaction())
         fallisci(QStringLiteral("Inizio transazione"), db.lastError());
@@ -298,8 +318,32 @@ Risultato Genera(QSqlDatabase &db, qint64 n)
                     indici << istr;
                 }
             }
+        // On PostgreSQL the primary keys of those tables too (SQLite cannot drop them).
+        QStringList chiavi;
+        if (pg) {
+            static const QRegularExpression tabella(
+                QStringLiteral("^CREATE TABLE\\s+(Articoli|ArtListini|ArtLisPromozioni|ArticoliProg|ArticoliCosti)\\s*\\("),
+                QRegularExpression::CaseInsensitiveOption);
+            static const QRegularExpression chiaveTabella(QStringLiteral("PRIMARY KEY\\s*\\(([^)]*)\\)"));
+            static const QRegularExpression chiaveColonna(QStringLiteral("^\\s*(\\w+)\\s[^\\n]*PRIMARY KEY\\s*,?\\s*$"),
+                                                          QRegularExpression::MultilineOption);
+            for (int v = 1; v <= Schema::Versione(Schema::Archivio::Ditta); ++v)
+                for (const QString &istr : Schema::Istruzioni(Schema::Archivio::Ditta, v, db.driverName())) {
+                    const auto t = tabella.match(istr);
+                    if (!t.hasMatch())
+                        continue;
+                    auto k = chiaveTabella.match(istr);
+                    if (!k.hasMatch())
+                        k = chiaveColonna.match(istr);
+                    if (!k.hasMatch())
+                        continue;
+                    const QString nome = t.captured(1);
+                    esegui(db, QStringLiteral("ALTER TABLE %1 DROP CONSTRAINT %2_pkey").arg(nome, nome.toLower()));
+                    chiavi << QStringLiteral("ALTER TABLE %1 ADD PRIMARY KEY (%2)").arg(nome, k.captured(1));
+                }
+        }
         generaArticoli(db, n, r);
-        for (const QString &istr : indici)
+        for (const QString &istr : chiavi + indici)
             esegui(db, istr);
         if (!db.commit())
             fallisci(QStringLiteral("Conferma"), db.lastError());
@@ -307,6 +351,8 @@ Risultato Genera(QSqlDatabase &db, qint64 n)
         db.rollback();
         throw;
     }
+    if (pg)
+        esegui(db, QStringLiteral("RESET plan_cache_mode"));
     // Fresh statistics, so that the first look-ups already use the indexes.
     esegui(db, QStringLiteral("ANALYZE"));
     return r;

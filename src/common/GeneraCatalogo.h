@@ -27,6 +27,10 @@ bool ConLivelli(qint64 i);
 // Failures throw ErroreRT after the rollback.
 Risultato Genera(QSqlDatabase &db, qint64 n);
 
+// True when the database already holds a generated catalogue of exactly n articles (a
+// benchmark on a server reuses it instead of generating again).
+bool Presente(QSqlDatabase &db, qint64 n);
+
 // Creates the SQLite file (it must not exist) and fills it as Genera does, with the settings
 // that make a bulk load fast; the file is removed again when the load fails.
 Risultato GeneraSqlite(const QString &file, qint64 n);

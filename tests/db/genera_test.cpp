@@ -43,7 +43,11 @@ TEST_P(GeneraTest, GeneratedCatalogueHoldsTogether)
 
 TEST_P(GeneraTest, RefusesADatabaseThatHoldsArticles)
 {
+    EXPECT_FALSE(GeneraCatalogo::Presente(mDb, 3));
     GeneraCatalogo::Genera(mDb, 3);
+    EXPECT_TRUE(GeneraCatalogo::Presente(mDb, 3));
+    EXPECT_FALSE(GeneraCatalogo::Presente(mDb, 2));
+    EXPECT_FALSE(GeneraCatalogo::Presente(mDb, 4));
     EXPECT_THROW(GeneraCatalogo::Genera(mDb, 5), ErroreRT);
     QSqlQuery q(mDb);
     q.prepare(QStringLiteral("SELECT Articolo FROM Articoli WHERE BarCode = ?"));
