@@ -125,3 +125,7 @@ inline QString gsVirgolaVirtualeBil = QStringLiteral("S");
 inline QString gsParLettDaFile = QStringLiteral("LettArtDafile");
 inline QString gsEstrRepDescr = QStringLiteral("N");
 inline bool gbArrUnitIntermedio = false;
+
+// The application's help file (from the launch request's /H switch); context help uses its
+// ".chm" form.
+inline QString gsAppHelpFile;
