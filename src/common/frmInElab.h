@@ -1,0 +1,29 @@
+#pragma once
+// The progress notice of long operations. The progress service shows it, moves the bar
+// proDaFare, writes the counts LabFatti and labDaFare and the message LabMsgElab, all held in
+// the picture box PicMsgElab (hidden until the service shows it), and closes it at the end.
+#include <QDialog>
+
+class QFrame;
+class QLabel;
+class QProgressBar;
+
+class frmInElab : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmInElab(QWidget *parent = nullptr);
+
+    QFrame *PicMsgElab = nullptr;
+    QProgressBar *proDaFare = nullptr;
+    QLabel *LabMsgElab = nullptr;
+    QLabel *LabFatti = nullptr;
+    QLabel *LabDi = nullptr;
+    QLabel *labDaFare = nullptr;
+
+public slots:
+    // No control box: the service closes it.
+    void reject() override {}
+
+private:
+    void Form_Load();
+};

@@ -1,0 +1,48 @@
+#include <gtest/gtest.h>
+
+#include "common/frmErrAggMov.h"
+#include "common/frmInElab.h"
+#include "platform/Controlli.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+
+TEST(frmErrAggMov, FilledValuesShowUntilProsegui)
+{
+    frmErrAggMov f;
+    f.setWindowTitle(QStringLiteral("Errore disaggiornamento"));
+    f.labErrore->setText(QStringLiteral("Errore disaggiornamento"));
+    for (int i = 10; i <= 150; i += 10)
+        f.Lab.value(i)->setText(QString::number(i * 3));
+    f.LabMsgErr->setText(QStringLiteral("Errore(3260): Record bloccato"));
+
+    QString articolo, didascalia;
+    bool visibile = false;
+    QTimer::singleShot(0, qApp, [&] {
+        auto *aperta = qobject_cast<frmErrAggMov *>(QApplication::activeModalWidget());
+        ASSERT_EQ(aperta, &f);
+        visibile = aperta->isVisible();
+        articolo = qobject_cast<QLabel *>(Controlli::Trova(aperta, QStringLiteral("Lab"), 90))->text();
+        didascalia = qobject_cast<QLabel *>(Controlli::Trova(aperta, QStringLiteral("Label1"), 140))->text();
+        aperta->comPresegui->click();
+    });
+    f.exec();
+    EXPECT_TRUE(visibile);
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(articolo, QStringLiteral("270"));
+    EXPECT_EQ(didascalia, QStringLiteral("Prezzo In Lire"));
+    EXPECT_EQ(f.comPresegui->text(), QStringLiteral("Prosegui"));
+}
+
+TEST(frmInElab, ControlsTheProgressServiceDrives)
+{
+    frmInElab f;
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("In Elaborazione"));
+    for (const char *nome : {"PicMsgElab", "proDaFare", "LabMsgElab", "LabFatti", "LabDi", "labDaFare"})
+        EXPECT_NE(f.findChild<QWidget *>(QString::fromLatin1(nome)), nullptr) << nome;
+    EXPECT_FALSE(f.PicMsgElab->isVisibleTo(&f));
+    EXPECT_TRUE(f.proDaFare->isVisibleTo(f.PicMsgElab));
+}
