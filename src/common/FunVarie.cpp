@@ -5,6 +5,7 @@
 #include "platform/ErroreCorrente.h"
 #include "platform/ErroreRT.h"
 #include "platform/Forms.h"
+#include "platform/FunzGen.h"
 #include "platform/Schermo.h"
 #include "platform/Suono.h"
 #include "platform/Variante.h"
@@ -32,6 +33,16 @@ namespace FunVarie {
 
 namespace {
 
+// A number as the setting writes it ("880", "-880", "0,5").
+bool eNumero(const QString &s)
+{
+    QString t = s.trimmed();
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    t.toDouble(&ok);
+    return ok;
+}
+
 QString titoloApplicazione() { return QGuiApplication::applicationDisplayName(); }
 
 void mostraMessaggio(QMessageBox::Icon icona, const QString &testo)
@@ -40,34 +51,13 @@ void mostraMessaggio(QMessageBox::Icon icona, const QString &testo)
     box.exec();
 }
 
-// Until FunzGen is in the tree: the conversions Suona and ConfrontaValori need.
-bool eNumero(const QString &s, double *valore = nullptr)
-{
-    QString t = s.trimmed();
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    if (valore)
-        *valore = ok ? v : 0;
-    return ok && !t.isEmpty();
-}
-double aNumero(const QVariant &v)
-{
-    double d = 0;
-    if (v.typeId() == QMetaType::QString)
-        eNumero(v.toString(), &d);
-    else
-        d = v.toDouble();
-    return d;
-}
-double arrotonda(double v, int posizione)
-{
-    const double passo = std::pow(10.0, posizione);
-    const double q = QString::number(v / passo, 'g', 15).toDouble();
-    return QString::number(std::round(q) * passo, 'g', 15).toDouble();
-}
-
 } // namespace
+
+// ---------------------------------------------------------------------------------------
+QString LeggiIni(const QString &psSezione, const QString &psChiave, const QString &psDefault, QString &psValore)
+{
+    return QString::number(FunzGen::LeggiIniCoppia(psSezione, psChiave, psDefault, psValore, gsFileIni, gsFileIni2));
+}
 
 // ---------------------------------------------------------------------------------------
 void SelezTesto()
@@ -255,9 +245,9 @@ int ConfrontaValori(const QVariant &a, const QVariant &b, const QVariant &posizi
             return 1;
         return a.toString().isEmpty() ? 0 : 1;
     }
-    const int pos = posizione.toInt();
-    const double ra = arrotonda(aNumero(a), pos);
-    const double rb = arrotonda(aNumero(b), pos);
+    const int pos = FunzGen::AIntero(posizione);
+    const double ra = FunzGen::Arrotonda(FunzGen::ANumero(a), QStringLiteral("A"), 1, pos);
+    const double rb = FunzGen::Arrotonda(FunzGen::ANumero(b), QStringLiteral("A"), 1, pos);
     if (ra < rb)
         return -1;
     return ra == rb ? 0 : 1;
@@ -344,23 +334,21 @@ ModoSuono ScegliSuono(const QString &psBeepCome)
     const qsizetype pv = psBeepCome.indexOf(QLatin1Char(';'));
     const QString a = pv < 0 ? psBeepCome : psBeepCome.left(pv);
     QString b = pv < 0 ? QString() : psBeepCome.mid(pv + 1);
-    double valore = 0;
-    if (!eNumero(a, &valore)) {
+    if (!eNumero(a)) {
         m.tipo = ModoSuono::File;
         m.file = a;
         return m;
     }
     if (b.isEmpty())
         b = QStringLiteral("20");
-    const long durata = std::lround(aNumero(b));
-    if (valore > 0) {
+    m.durata = FunzGen::ALong(b);
+    if (FunzGen::AValuta(a) > 0) {
         m.tipo = ModoSuono::Tono;
-        m.frequenza = static_cast<double>(std::lround(valore));
+        m.frequenza = FunzGen::ALong(a);
     } else {
         m.tipo = ModoSuono::Onda;
-        m.frequenza = static_cast<float>(valore);
+        m.frequenza = FunzGen::ASingle(a);
     }
-    m.durata = durata;
     return m;
 }
 

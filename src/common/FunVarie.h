@@ -13,6 +13,10 @@ class QWidget;
 
 namespace FunVarie {
 
+// Reads the key from the ini pair (gsFileIni, then gsFileIni2) into psValore, the default when
+// neither holds a value. The result is the value's length as decimal text, "0" when none.
+QString LeggiIni(const QString &psSezione, const QString &psChiave, const QString &psDefault, QString &psValore);
+
 // Selects the whole text of the active window's active control; errors are ignored.
 void SelezTesto();
 

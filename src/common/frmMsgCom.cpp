@@ -1,9 +1,12 @@
 #include "common/frmMsgCom.h"
 
 #include "common/FunVarie.h"
+#include "common/Globali.h"
+#include "common/RisVid.h"
 #include "common/Windll.h"
 #include "platform/ErroreCorrente.h"
 #include "platform/Controlli.h"
+#include "platform/FunzGen.h"
 #include "platform/Schermo.h"
 #include "platform/Twips.h"
 #include "platform/Variante.h"
@@ -24,14 +27,6 @@ namespace {
 constexpr long kSpazioPulsante = 400; // width allowance per button, and their gap when they set the width
 constexpr long kSopraPulsanti = 290;  // between the text (or the text box) and the buttons
 constexpr long kSottoPulsanti = 150;  // below the buttons
-
-// Until FunzGen::AIntero is in the tree: the button number written in the return field.
-int aIntero(const QString &testo)
-{
-    bool ok = false;
-    const double v = testo.trimmed().toDouble(&ok);
-    return ok ? static_cast<int>(std::lround(v)) : 0;
-}
 
 long tw(int pixel) { return Twips::daPixel(pixel); }
 int px(double twips) { return Twips::aPixel(twips); }
@@ -107,6 +102,9 @@ void frmMsgCom::Form_Load()
     // Key preview: the window sees every key before its controls.
     for (QWidget *figlio : findChildren<QWidget *>())
         figlio->installEventFilter(this);
+
+    // The box's own factor, decided at the first scaling and kept for the later ones.
+    RisVid::AdattaRisVid(this, false, &gdRisVidMsgCom);
 }
 
 QPushButton *frmMsgCom::creaPulsante(const QString &caption)
@@ -332,7 +330,7 @@ int frmMsgCom::msgCom(const QString &psLabel, const QString &psCom1, const QVari
     if (ricordato)
         Schermo::ImpostaPuntatoreMouse(puntatore);
 
-    return aIntero(f->txtComRit->text());
+    return FunzGen::AIntero(f->txtComRit->text(), true, true);
 }
 
 int frmMsgCom::MsgErrfrm(const QVariant &pvError, const QVariant &pverr, const QString &psMsgAggPri,

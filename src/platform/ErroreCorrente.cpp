@@ -2,6 +2,7 @@
 
 #include "platform/CodiciErrore.h"
 #include "platform/ErroreRT.h"
+#include "platform/FunzGen.h"
 
 #include <exception>
 #include <new>
@@ -28,16 +29,6 @@ ErroreCorrente ErroreCorrente::Leggi()
     return e;
 }
 
-namespace {
-// Until FunzGen::CodErrore is in the tree: the numbers callers compare.
-long codErrore(long n)
-{
-    if (n == 5)
-        return CodiciErrore::MenuNonInEsecuzione;
-    return n;
-}
-} // namespace
-
 QString ErroreCorrente::TestoStandard(const QVariant &pvTesto, const QVariant &pvNumero,
                                       const QString &psPrima, const QString &psDopo)
 {
@@ -50,6 +41,6 @@ QString ErroreCorrente::TestoStandard(const QVariant &pvTesto, const QVariant &p
     } else {
         testo = pvTesto.toString();
     }
-    const QString numero = pvNumero.isValid() ? pvNumero.toString() : QString::number(codErrore(e.Numero));
+    const QString numero = pvNumero.isValid() ? pvNumero.toString() : QString::number(FunzGen::CodErrore(e.Numero));
     return psPrima + QStringLiteral("Errore(") + numero + QStringLiteral("): ") + testo + psDopo;
 }
