@@ -3,6 +3,8 @@
 #include "common/FunVarie.h"
 #include "common/Globali.h"
 #include "common/RisVid.h"
+#include "common/modHTMLHelp.h"
+#include "platform/CodiciTasto.h"
 #include "common/Windll.h"
 #include "platform/ErroreCorrente.h"
 #include "platform/Controlli.h"
@@ -134,9 +136,8 @@ void frmMsgCom::reject() {}
 
 bool frmMsgCom::Form_KeyDown(int &KeyCode, int Shift)
 {
-    Q_UNUSED(KeyCode);
-    Q_UNUSED(Shift);
-    return false;
+    modHTMLHelp::GestTastoF1(KeyCode, Shift, this, true);
+    return KeyCode == 0;
 }
 
 // Enter presses the focused button, else the default one; Esc presses the cancel button.
@@ -165,6 +166,9 @@ bool frmMsgCom::eventFilter(QObject *oggetto, QEvent *evento)
 {
     if (evento->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(evento);
+        int codice = CodiciTasto::DaEvento(k);
+        if (codice != 0 && Form_KeyDown(codice, CodiciTasto::StatoShift(k->modifiers())))
+            return true;
         if (tastoComune(k))
             return true;
     }
@@ -173,6 +177,9 @@ bool frmMsgCom::eventFilter(QObject *oggetto, QEvent *evento)
 
 void frmMsgCom::keyPressEvent(QKeyEvent *evento)
 {
+    int codice = CodiciTasto::DaEvento(evento);
+    if (codice != 0 && Form_KeyDown(codice, CodiciTasto::StatoShift(evento->modifiers())))
+        return;
     if (tastoComune(evento))
         return;
     QDialog::keyPressEvent(evento);

@@ -1,6 +1,7 @@
 #include "common/modHTMLHelp.h"
 
 #include "common/Globali.h"
+#include "platform/CodiciTasto.h"
 #include "platform/Controlli.h"
 
 #include <QDesktopServices>
@@ -14,9 +15,7 @@ namespace modHTMLHelp {
 namespace {
 
 const QString kChm = QStringLiteral(".chm");
-constexpr int kF1 = 112;
-constexpr int kCtrl = 2;
-constexpr int kAlt = 4;
+
 
 void apri(const QString &pagina)
 {
@@ -147,14 +146,14 @@ long ContestoControllo(const QWidget *finestra)
 
 bool GestTastoF1(int &KeyCode, int Shift, QWidget *finestra, bool pbControllo)
 {
-    if (KeyCode != kF1)
+    if (KeyCode != CodiciTasto::F1)
         return false;
     const QString file = FileHelpChm();
     if (file.trimmed().isEmpty())
         return false;
-    if (Shift == kCtrl)
+    if (Shift == CodiciTasto::CtrlMask)
         MostraSommario(finestra, file, QString(), QString());
-    else if (Shift == kAlt)
+    else if (Shift == CodiciTasto::AltMask)
         MostraIndice(finestra, file);
     else
         MostraContesto(finestra, file,
