@@ -215,11 +215,11 @@ QSqlQuery esegui(const QSqlDatabase &db, const Selezione &s)
     QSqlQuery q(db);
     q.setForwardOnly(true);
     if (!q.prepare(s.sql))
-        throw QorAiutiDb::Errore(q.lastError(), s.sql);
+        throw QorAiutiDb::Errore(db, q.lastError(), s.sql);
     for (int i = 0; i < s.valori.size(); ++i)
         q.bindValue(i, s.valori[i]);
     if (!q.exec())
-        throw QorAiutiDb::Errore(q.lastError(), s.sql);
+        throw QorAiutiDb::Errore(db, q.lastError(), s.sql);
     return q;
 }
 
@@ -514,6 +514,7 @@ QVariant QorAiuti::Cerca(const QString &tipoCampo, QWidget *campoCod, QWidget *d
 
     frmQorCerca f(cols, titoli, colRicerca, carica, finestraAttiva ? finestraAttiva : QApplication::activeWindow());
     f.setObjectName(QStringLiteral("frmQorCerca"));
+    f.setProperty("KeyCode", keyCode); // how the window was asked for
     for (int i = visibili; i < cols.size(); ++i)
         f.vista()->setColumnHidden(i, true);
     f.ConsentiTestoLibero(d->ritorno.ovLeggiPar(QStringLiteral("RetZeroRec")).toInt() != 0);
@@ -528,7 +529,7 @@ QVariant QorAiuti::Cerca(const QString &tipoCampo, QWidget *campoCod, QWidget *d
         f.MostraImmagini(colFile, d->parametri.ovLeggiPar(QStringLiteral("DirImgArt")).toString(), dove,
                          twips / 15, d->parametri.ovLeggiPar(QStringLiteral("ImgDimReali")).toBool());
     }
-    if (t->codiceFiltra && !t->codiceFisso && !t->condizioneChiave)
+    if (t->codiceFiltra && !t->codiceFisso)
         f.ImpostaFiltro(codiceCampo);
 
     d->ritorno.ovLeggiPar(QStringLiteral("RetField")) = QString();

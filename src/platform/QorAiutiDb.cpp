@@ -1,18 +1,21 @@
 #include "platform/QorAiutiDb.h"
 
+#include "platform/GestDb.h"
+
 namespace QorAiutiDb {
 
-QSqlDatabase Connessione(GestDb *, const QString &chiave)
+QSqlDatabase Connessione(GestDb *db, const QString &chiave)
 {
-    return QSqlDatabase::database(chiave, false);
+    return db ? db->Connessione(chiave) : QSqlDatabase::database(chiave, false);
 }
 
-ErroreRT Errore(const QSqlError &e, const QString &sql)
+ErroreRT Errore(const QSqlDatabase &db, const QSqlError &e, const QString &sql)
 {
-    bool ok = false;
-    const long n = e.nativeErrorCode().toLong(&ok);
-    return ErroreRT(ok && n ? n : 3001, e.text() + QStringLiteral(" [") + sql + QLatin1Char(']'),
-                    QStringLiteral("QorAiuti"));
+    const TipoDb tipo = db.driverName() == QLatin1String("QPSQL")    ? TipoDb::PostgreSQL
+                        : db.driverName() == QLatin1String("QODBC") ? TipoDb::Odbc
+                                                                     : TipoDb::SQLite;
+    const ErroreRT err = GestDb::Errore(e, tipo, QStringLiteral("QorAiuti"));
+    return ErroreRT(err.Numero(), err.Descrizione() + QStringLiteral(" [") + sql + QLatin1Char(']'), err.Sorgente());
 }
 
 } // namespace QorAiutiDb

@@ -1,7 +1,7 @@
 // The search help: decoding by field type and the search window driven by the keyboard.
 #include "platform/QorAiuti.h"
-#include "common/Schema.h"
 #include "platform/ErroreRT.h"
+#include "support/TestDb.h"
 #include "support/TestSupport.h"
 #include "platform/frmQorCerca.h"
 
@@ -25,25 +25,9 @@ class QorAiutiTest : public ::testing::TestWithParam<TestSupport::Backend> {
 protected:
     void SetUp() override
     {
-        chiave = QStringLiteral("aiuti_") + QUuid::createUuid().toString(QUuid::Id128);
-        QSqlDatabase db;
-        if (GetParam() == TestSupport::Backend::PostgreSQL) {
-            const auto srv = TestSupport::pgServer();
-            if (!srv)
-                GTEST_SKIP() << "nessun server PostgreSQL di prova";
-            pgNome = TestSupport::createPgDatabase(QStringLiteral("aiuti"));
-            ASSERT_FALSE(pgNome.isEmpty());
-            db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), chiave);
-            db.setHostName(srv->host);
-            db.setPort(srv->port);
-            db.setUserName(srv->user);
-            db.setDatabaseName(pgNome);
-        } else {
-            db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), chiave);
-            db.setDatabaseName(cartella.filePath(QStringLiteral("ditta.db")));
-        }
-        ASSERT_TRUE(db.open());
-        Schema::ApplicaDitta(db);
+        db = std::make_unique<TestDb::Database>(GetParam());
+        if (!db->Disponibile())
+            GTEST_SKIP() << "nessun server PostgreSQL di prova";
         esegui("INSERT INTO Articoli (Articolo, Descrizione, BarCode, Sconto, Inattivo) VALUES ('A1', 'Penna blu', '8001', '10', 'N')");
         esegui("INSERT INTO Articoli (Articolo, Descrizione, BarCode, Sconto, Inattivo) VALUES ('A2', 'Penna rossa', '8002', '', 'S')");
         esegui("INSERT INTO Articoli (Articolo, Descrizione, BarCode, Sconto, Inattivo) VALUES ('B1', 'Bloc notes', '8001', NULL, 'N')");
@@ -54,23 +38,15 @@ protected:
         esegui("INSERT INTO PianoConti (Gruppo, Mastro, Conto, Tipo, Descrizione, Localita, PartIva) VALUES "
                "('04', '01', '001', '2', 'Fornitore Spa', 'Milano', '456')");
         aiuti = std::make_unique<QorAiuti>();
-        aiuti->Inizializza(nullptr, nullptr, nullptr, nullptr, chiave, QVariant(), 0xFFFFFF, 255, QStringLiteral("p"),
+        aiuti->Inizializza(nullptr, nullptr, nullptr, &db->Db(), db->Chiave(), QVariant(), 0xFFFFFF, 255, QStringLiteral("p"),
                            QStringLiteral("dd/mm/yyyy"));
     }
     void TearDown() override
     {
         aiuti.reset();
-        if (QSqlDatabase::contains(chiave)) {
-            QSqlDatabase::database(chiave, false).close();
-            QSqlDatabase::removeDatabase(chiave);
-        }
-        TestSupport::dropPgDatabase(pgNome);
+        db.reset();
     }
-    void esegui(const char *sql)
-    {
-        QSqlQuery q(QSqlDatabase::database(chiave));
-        ASSERT_TRUE(q.exec(QString::fromUtf8(sql))) << sql;
-    }
+    void esegui(const char *sql) { db->Db().EseguiSql(db->Chiave(), QString::fromUtf8(sql), 64); }
     // Runs f on the search window once it is open.
     static void allApertura(std::function<void(frmQorCerca *)> f)
     {
@@ -82,9 +58,7 @@ protected:
                 dlg->reject();
         });
     }
-    QString chiave;
-    QString pgNome;
-    QTemporaryDir cartella;
+    std::unique_ptr<TestDb::Database> db;
     std::unique_ptr<QorAiuti> aiuti;
     QLineEdit campo;
     QLabel descr;
