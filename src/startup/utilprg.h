@@ -5,6 +5,7 @@
 #include <QVariant>
 
 class GestDb;
+class QWidget;
 
 namespace utilprg {
 
@@ -19,5 +20,11 @@ void ConfermaTransazione(const QVariant &livello = QVariant(), bool flag = true,
 // Roll back, then back to READ COMMITTED on a server.
 void AnnullaTransazione(const QVariant &livello = QVariant(), bool flag = true, GestDb *db = nullptr,
                         bool usaPredefinito = true, const QString &chiave = QString());
+
+// A window's size and place as four numbers in twips: width and height −2 when maximised, −1
+// when as wide (as high) as the screen, else the value with its left (top); left and top
+// otherwise 0. Applying: −2 maximises, −1 spans the screen from 0, 0 keeps the current value.
+void LeggiDimForm(const QWidget *finestra, long &plLarghezza, long &plAltezza, long &plSinistra, long &plAlto);
+void ImpostaDimForm(QWidget *finestra, long plLarghezza, long plAltezza, long plSinistra, long plAlto);
 
 } // namespace utilprg
