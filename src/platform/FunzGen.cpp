@@ -2,12 +2,25 @@
 
 #include "common/Globali.h"
 #include "platform/CodiciErrore.h"
+#include "platform/ColoreBGR.h"
+#include "platform/Controlli.h"
 #include "platform/GestDb.h"
 #include "platform/RecDat.h"
+#include "platform/SfondoControllo.h"
 #include "platform/ErroreRT.h"
 #include "platform/IniFile.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QEventLoop>
+#include <QMessageBox>
+#include <QPointer>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QUuid>
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QDateTime>
@@ -904,6 +917,376 @@ QString Riempi(const QString &testo, int lunghezza, const QString &carattere, co
         return testo.left(lunghezza);
     return lato.trimmed().compare(u"D", Qt::CaseInsensitive) == 0 ? testo.rightJustified(lunghezza, c)
                                                                     : testo.leftJustified(lunghezza, c);
+}
+
+} // namespace FunzGen
+
+// --- database files and form helpers ---------------------------------------------------------
+
+namespace FunzGen {
+
+namespace {
+
+// "ok" from SQLite's integrity check of the file, or the first problem it names.
+QString Integrita(const QString &file, bool *eDatabase)
+{
+    const QString nome = QStringLiteral("vendulini_ripara_") + QUuid::createUuid().toString(QUuid::Id128);
+    QString esito;
+    *eDatabase = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nome);
+        db.setDatabaseName(file);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (db.open()) {
+            QSqlQuery q(db);
+            if (q.exec(QStringLiteral("PRAGMA integrity_check")) && q.next()) {
+                *eDatabase = true;
+                esito = q.value(0).toString();
+            } else {
+                esito = q.lastError().text();
+                *eDatabase = !esito.contains(QLatin1String("not a database"), Qt::CaseInsensitive);
+            }
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(nome);
+    return esito;
+}
+
+// A sound copy of a damaged file in nuovo: first the indexes rebuilt from the tables, then,
+// when that is not enough, every table's rows read into a new file with the same schema.
+bool Ricostruisci(const QString &file, const QString &nuovo)
+{
+    bool eDb = false;
+    if (QFile::copy(file, nuovo)) {
+        const QString nome = QStringLiteral("vendulini_reindex_") + QUuid::createUuid().toString(QUuid::Id128);
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nome);
+            db.setDatabaseName(nuovo);
+            if (db.open())
+                QSqlQuery(db).exec(QStringLiteral("REINDEX"));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(nome);
+        if (Integrita(nuovo, &eDb).compare(QLatin1String("ok"), Qt::CaseInsensitive) == 0)
+            return true;
+        QFile::remove(nuovo);
+    }
+    const QString nome = QStringLiteral("vendulini_ricostruisci_") + QUuid::createUuid().toString(QUuid::Id128);
+    bool ok = true;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nome);
+        db.setDatabaseName(nuovo);
+        ok = db.open();
+        QSqlQuery q(db);
+        ok = ok && q.exec(QStringLiteral("ATTACH DATABASE ") + LetteraleSql(file) + QStringLiteral(" AS danneggiato"));
+        QList<QPair<QString, QString>> tabelle;
+        QStringList altri;
+        if (ok && q.exec(QStringLiteral("SELECT type, name, sql FROM danneggiato.sqlite_master "
+                                        "WHERE sql IS NOT NULL AND name NOT LIKE 'sqlite_%' ORDER BY rowid"))) {
+            while (q.next()) {
+                if (q.value(0).toString() == u"table")
+                    tabelle.append({q.value(1).toString(), q.value(2).toString()});
+                else
+                    altri << q.value(2).toString();
+            }
+        } else {
+            ok = false;
+        }
+        for (const auto &[t, ddl] : tabelle) {
+            QString n = t;
+            n.replace(u'"', QStringLiteral("\"\""));
+            ok = ok && q.exec(ddl)
+                 && q.exec(QStringLiteral("INSERT INTO main.\"") + n + QStringLiteral("\" SELECT * FROM danneggiato.\"") + n
+                           + QStringLiteral("\""));
+        }
+        for (const QString &ddl : altri)
+            ok = ok && q.exec(ddl);
+        q.finish();
+        q.exec(QStringLiteral("DETACH DATABASE danneggiato"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(nome);
+    return ok;
+}
+
+QString TestoCampo(const QWidget *c) { return ValoreControllo(c).toString(); }
+
+void ScriviTesto(QWidget *c, const QString &t)
+{
+    if (auto *e = qobject_cast<QLineEdit *>(c))
+        e->setText(t);
+    else if (auto *e = qobject_cast<QComboBox *>(c); e && e->isEditable())
+        e->setEditText(t);
+    else if (auto *e = qobject_cast<QLabel *>(c))
+        e->setText(t);
+    else if (auto *e = qobject_cast<QTextEdit *>(c))
+        e->setPlainText(t);
+    else if (auto *e = qobject_cast<QPlainTextEdit *>(c))
+        e->setPlainText(t);
+    else if (c)
+        c->setProperty("text", t);
+}
+
+// The field helpers take the kind as a field type code (TipoCampo: 7 double, 5 currency,
+// 3 integer, 10 text).
+bool ENumericoTipo(int tipo) { return TipoCampo::Numerico(tipo); }
+
+} // namespace
+
+long RiparaDb(const QString &percorso, QVariant *)
+{
+    const QFileInfo fi(percorso);
+    if (!fi.exists() || !fi.isFile())
+        return 3024;
+    const QString file = fi.absoluteFilePath();
+    bool eDb = false;
+    if (Integrita(file, &eDb).compare(QLatin1String("ok"), Qt::CaseInsensitive) == 0)
+        return 0;
+    if (!eDb)
+        return CodiciErrore::DatabaseNonRiconosciuto;
+    // The damaged file is kept as found, whatever follows.
+    const QString copia = file + QStringLiteral(".copia-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+    if (!QFile::copy(file, copia))
+        return 3051;
+    for (const char *suffisso : {"-wal", "-shm"})
+        if (QFile::exists(file + QLatin1String(suffisso)))
+            QFile::copy(file + QLatin1String(suffisso), copia + QLatin1String(suffisso));
+    const QString nuovo = file + QStringLiteral(".riparato");
+    QFile::remove(nuovo);
+    bool nuovoDb = false;
+    if (!Ricostruisci(copia, nuovo) || Integrita(nuovo, &nuovoDb).compare(QLatin1String("ok"), Qt::CaseInsensitive) != 0) {
+        QFile::remove(nuovo);
+        return CodiciErrore::DatabaseNonRiconosciuto;
+    }
+    QFile::remove(file + QStringLiteral("-wal"));
+    QFile::remove(file + QStringLiteral("-shm"));
+    if (!QFile::remove(file) || !QFile::rename(nuovo, file))
+        return 3051;
+    return 0;
+}
+
+long ControllaCampoData(QWidget *campo, int, bool messaggi, QString *messaggio)
+{
+    const QString t = TestoCampo(campo).trimmed();
+    if (Vuoto(t, TvData))
+        return 0;
+    const QDate oggi = QDate::currentDate();
+    std::optional<QDate> data;
+    static const QRegularExpression soloGiorno(QStringLiteral(R"(^(\d{1,2})$)"));
+    static const QRegularExpression giornoMese(QStringLiteral(R"(^(\d{1,2})[/.-](\d{1,2})$)"));
+    static const QRegularExpression giornoMeseCompatto(QStringLiteral(R"(^(\d{2})(\d{2})$)"));
+    QRegularExpressionMatch m;
+    if ((m = soloGiorno.match(t)).hasMatch())
+        data = QDate(oggi.year(), oggi.month(), m.captured(1).toInt());
+    else if ((m = giornoMese.match(t)).hasMatch() || (m = giornoMeseCompatto.match(t)).hasMatch())
+        data = QDate(oggi.year(), m.captured(2).toInt(), m.captured(1).toInt());
+    else
+        data = DataDaTesto(t);
+    long esito = 0;
+    if (!data || !data->isValid())
+        esito = -657434;
+    else if (data->year() < 1753 || data->year() > 9999)
+        esito = -2;
+    if (esito != 0) {
+        const QString testo = QStringLiteral("Data non valida");
+        if (messaggio)
+            *messaggio = testo;
+        if (messaggi)
+            QMessageBox::warning(campo ? campo->window() : nullptr, QApplication::applicationName(), testo);
+        return esito;
+    }
+    ScriviTesto(campo, data->toString(QStringLiteral("dd/MM/yyyy")));
+    return 0;
+}
+
+void AbilitaControlli(QWidget *campo, int tipo, const QString &, const QVariant &, const QVariant &)
+{
+    if (!campo)
+        return;
+    if (ENumericoTipo(tipo)) {
+        const QString t = TestoCampo(campo).trimmed();
+        const auto c = TestoC(t);
+        if (c && t.contains(u'.') && t.contains(u',')) {
+            QString senzaPunti = t;
+            senzaPunti.remove(u'.');
+            ScriviTesto(campo, senzaPunti);
+        }
+    }
+    if (auto *e = qobject_cast<QLineEdit *>(campo))
+        e->selectAll();
+}
+
+bool ControllaNumero(QWidget *campo, int, const QString &)
+{
+    const QString t = TestoCampo(campo).trimmed();
+    if (t.isEmpty() || TestoC(t))
+        return true;
+    SfondoControllo::Imposta(campo, glColErrore);
+    return false;
+}
+
+bool ImpostaControlli(QWidget *campo, int tipo, const QString &maschera, const QVariant &)
+{
+    if (!campo)
+        return false;
+    if (!ENumericoTipo(tipo))
+        return true;
+    if (!ControllaNumero(campo))
+        return false;
+    const QString t = TestoCampo(campo).trimmed();
+    if (t.isEmpty())
+        return true;
+    ScriviTesto(campo, FormattaMaschera(ANumero(t), maschera.isEmpty() ? QStringLiteral("#,##0") : maschera));
+    if (ColoreBGR::Uguali(SfondoControllo::Leggi(campo), glColErrore))
+        SfondoControllo::Imposta(campo, glColNormale);
+    return true;
+}
+
+QWidget *CampoColore(QWidget *finestra, long colore)
+{
+    if (!finestra)
+        return nullptr;
+    for (QWidget *c : finestra->findChildren<QWidget *>()) {
+        if (c->isHidden() && !qobject_cast<QStackedWidget *>(c->parentWidget()))
+            continue;
+        if (!c->property("Indice").isValid() && c->objectName().isEmpty())
+            continue;
+        if (ColoreBGR::Uguali(SfondoControllo::Leggi(c), colore))
+            return c;
+    }
+    return nullptr;
+}
+
+bool ValidaForm(QWidget *finestra, long colore, QString *nome, int *indice, bool *trovato)
+{
+    QWidget *c = CampoColore(finestra, colore);
+    if (nome)
+        *nome = c ? c->objectName() : QString();
+    if (indice)
+        *indice = c ? Controlli::Indice(c).value_or(-1) : -1;
+    if (trovato)
+        *trovato = c != nullptr;
+    return c != nullptr;
+}
+
+bool SelezionaTab(QWidget *campo, bool, QVariant *risultato)
+{
+    if (!campo) {
+        if (risultato)
+            *risultato = false;
+        return false;
+    }
+    // Bring forward every stacked page (tab page) on the way up to the window.
+    QWidget *figlio = campo;
+    for (QWidget *p = campo->parentWidget(); p; figlio = p, p = p->parentWidget()) {
+        auto *pila = qobject_cast<QStackedWidget *>(p);
+        if (!pila)
+            continue;
+        if (auto *schede = qobject_cast<QTabWidget *>(pila->parentWidget()))
+            schede->setCurrentWidget(figlio);
+        else
+            pila->setCurrentWidget(figlio);
+    }
+    const bool ok = campo->isEnabled() && !campo->isHidden() && campo->focusPolicy() != Qt::NoFocus;
+    if (ok)
+        campo->setFocus(Qt::TabFocusReason);
+    if (risultato)
+        *risultato = ok;
+    return ok;
+}
+
+QString LeggiCombo(const QComboBox *combo)
+{
+    if (!combo || combo->currentIndex() < 0)
+        return combo ? combo->currentText() : QString();
+    const QVariant dato = combo->itemData(combo->currentIndex());
+    return dato.isValid() ? dato.toString() : combo->currentText();
+}
+
+bool ImpostaCombo(QComboBox *combo, const QString &codice)
+{
+    if (!combo)
+        return false;
+    for (int i = 0; i < combo->count(); ++i) {
+        const QVariant dato = combo->itemData(i);
+        const QString c = dato.isValid() ? dato.toString() : combo->itemText(i);
+        if (c.compare(codice, Qt::CaseInsensitive) == 0) {
+            combo->setCurrentIndex(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+long MostraForm(QWidget *finestra, int stato, QWidget *proprietario, bool modale, long *risultato)
+{
+    long esito = 0;
+    if (!finestra) {
+        esito = -1;
+    } else {
+        if (proprietario && finestra->parentWidget() != proprietario && finestra->isWindow())
+            finestra->setParent(proprietario, finestra->windowFlags() | Qt::Window);
+        switch (stato) {
+        case 0:
+            finestra->setWindowState(Qt::WindowNoState);
+            break;
+        case 1:
+            finestra->setWindowState(Qt::WindowMinimized);
+            break;
+        case 2:
+            finestra->setWindowState(Qt::WindowMaximized);
+            break;
+        default:
+            break;
+        }
+        if (modale) {
+            QPointer<QWidget> guardia(finestra);
+            finestra->setWindowModality(Qt::ApplicationModal);
+            finestra->show();
+            QEventLoop ciclo;
+            // The loop ends when the window is hidden or goes away.
+            class Osservatore : public QObject {
+            public:
+                Osservatore(QEventLoop *c) : mCiclo(c) {}
+                bool eventFilter(QObject *, QEvent *e) override
+                {
+                    if (e->type() == QEvent::Hide || e->type() == QEvent::Close)
+                        mCiclo->quit();
+                    return false;
+                }
+                QEventLoop *mCiclo;
+            } osservatore(&ciclo);
+            finestra->installEventFilter(&osservatore);
+            QObject::connect(finestra, &QObject::destroyed, &ciclo, &QEventLoop::quit);
+            if (finestra->isVisible())
+                ciclo.exec();
+            if (guardia)
+                guardia->removeEventFilter(&osservatore);
+        } else {
+            finestra->show();
+            finestra->raise();
+            finestra->activateWindow();
+        }
+    }
+    if (risultato)
+        *risultato = esito;
+    return esito;
+}
+
+bool VerFormAperte(const QList<QWidget *> &finestre, QVariant *)
+{
+    for (const QWidget *w : finestre)
+        if (w && w->isVisible())
+            return true;
+    return false;
+}
+
+QString CercaFile(const QString &percorso, const QString &filtro)
+{
+    const QFileInfo fi(percorso);
+    const QString cartella = fi.isDir() ? fi.absoluteFilePath() : (percorso.isEmpty() ? QDir::currentPath() : fi.absolutePath());
+    return QDir(cartella).filePath(filtro.isEmpty() ? QStringLiteral("*.*") : filtro);
 }
 
 } // namespace FunzGen

@@ -192,4 +192,63 @@ double Minimo(const QVariantList &valori);
 QString Riempi(const QString &testo, int lunghezza, const QString &carattere = QStringLiteral(" "),
                const QString &lato = QStringLiteral("S"));
 
+// --- database files ----------------------------------------------------------------------------
+
+// Checks an SQLite database file and repairs it when the check fails: the damaged file is first
+// copied beside itself (name + ".copia-" + date and time), a rebuilt copy is checked, and only
+// a sound copy replaces the file. 0 when the file is sound (as found or as repaired); otherwise an error
+// number (3024 missing, 3343 not a database or beyond repair); the file is then left as it was.
+long RiparaDb(const QString &percorso, QVariant *spare = nullptr);
+
+// --- fields and windows ----------------------------------------------------------------------------
+
+// Checks and completes the date typed in a field: "5" is the 5th of this month, "5/3" the 5th
+// of March of this year, "050324" or "5-3-24" 05/03/2024. An accepted date is written back as
+// "dd/mm/yyyy" and the result is 0 (also for an empty field). A text that is no date gives
+// -657434, a date before 1753 or after 9999 gives -2; the message ("Data non valida") goes into
+// *messaggio and, when messaggi is true, into a message box.
+long ControllaCampoData(QWidget *campo, int modo = 0, bool messaggi = false, QString *messaggio = nullptr);
+
+// The kind of the field helpers is a field type code (TipoCampo in GestDb.h: 7 double,
+// 5 currency, 3 integer, 10 text).
+// A numeric field on entry: its text loses the thousands points so it can be edited, and is
+// selected. Any other kind only selects the text. The mask and colour are taken for the call's
+// form and not used.
+void AbilitaControlli(QWidget *campo, int tipo = 10, const QString &maschera = QString(),
+                      const QVariant &spare = QVariant(), const QVariant &colore = QVariant());
+// A numeric field on leaving: its text becomes the number formatted with the mask; a text that
+// is not a number paints the field in glColErrore and is kept as typed (false). An empty text
+// stays empty.
+bool ImpostaControlli(QWidget *campo, int tipo = 7, const QString &maschera = QStringLiteral("#,##0"),
+                      const QVariant &spare = QVariant());
+// Only the check of ImpostaControlli: false (error colour) for a text that is not a number.
+bool ControllaNumero(QWidget *campo, int tipo = 7, const QString &predefinito = QString());
+
+// True when a control of the window (searched in creation order, hidden controls of hidden tab
+// pages included) has that back colour; its name and index (-1 outside an indexed set) are
+// written out.
+bool ValidaForm(QWidget *finestra, long colore, QString *nome = nullptr, int *indice = nullptr, bool *trovato = nullptr);
+QWidget *CampoColore(QWidget *finestra, long colore);
+
+// Moves the focus to the field, first bringing forward the tab pages that hold it. False when
+// the field cannot take the focus (hidden, disabled).
+bool SelezionaTab(QWidget *campo, bool flag = true, QVariant *risultato = nullptr);
+
+// Combos: the code of the chosen entry (the entry's data, else its text) and the choice of the
+// entry with a code (compared without regard to case; false when there is none).
+QString LeggiCombo(const QComboBox *combo);
+bool ImpostaCombo(QComboBox *combo, const QString &codice);
+
+// Shows a loaded window: stato 0 normal, 1 minimised, 2 maximised, below 0 as it is; modale
+// waits in a nested event loop until the window is hidden or closed. 0 when shown, a negative
+// number when it cannot be.
+long MostraForm(QWidget *finestra, int stato = -1, QWidget *proprietario = nullptr, bool modale = false,
+                long *risultato = nullptr);
+
+// True while a loaded window keeps the program alive: one that is shown.
+bool VerFormAperte(const QList<QWidget *> &finestre, QVariant *spare = nullptr);
+
+// A file name for an open dialog: the folder (or the folder of the path) joined with the filter.
+QString CercaFile(const QString &percorso, const QString &filtro = QStringLiteral("*.*"));
+
 } // namespace FunzGen

@@ -1,0 +1,223 @@
+#include "common/Globali.h"
+#include "platform/CodiciErrore.h"
+#include "platform/Controlli.h"
+#include "platform/FunzGen.h"
+#include "platform/GestDb.h"
+#include "platform/RecDat.h"
+#include "platform/SfondoControllo.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+
+namespace {
+
+TEST(FunzGenCampi, DateControllateECompletate)
+{
+    const QDate oggi = QDate::currentDate();
+    struct {
+        QString testo;
+        long esito;
+        QString dopo;
+    } casi[] = {{"5/3/24", 0, "05/03/2024"},
+                {"050324", 0, "05/03/2024"},
+                {"1-1-100", -2, "1-1-100"},
+                {"7/2", 0, QDate(oggi.year(), 2, 7).toString("dd/MM/yyyy")},
+                {"", 0, ""},
+                {"31/02/2024", -657434, "31/02/2024"},
+                {"abc", -657434, "abc"},
+                {"99", -657434, "99"}};
+    for (const auto &c : casi) {
+        QLineEdit campo(c.testo);
+        QString messaggio;
+        EXPECT_EQ(FunzGen::ControllaCampoData(&campo, -2, false, &messaggio), c.esito) << c.testo.toStdString();
+        EXPECT_EQ(campo.text(), c.dopo) << c.testo.toStdString();
+        EXPECT_EQ(messaggio.isEmpty(), c.esito == 0) << c.testo.toStdString();
+    }
+}
+
+TEST(FunzGenCampi, CampiNumericiInEntrataEUscita)
+{
+    QLineEdit campo("1234,5");
+    EXPECT_TRUE(FunzGen::ImpostaControlli(&campo, 5, "#,##0.00"));
+    EXPECT_EQ(campo.text(), "1.234,50");
+    FunzGen::AbilitaControlli(&campo, 7, "#,##0.00");
+    EXPECT_EQ(campo.text(), "1234,50");
+
+    SfondoControllo::Imposta(&campo, glColNormale);
+    campo.setText("12a");
+    EXPECT_FALSE(FunzGen::ImpostaControlli(&campo, 7, "#,##0.00"));
+    EXPECT_EQ(campo.text(), "12a");
+    EXPECT_EQ(SfondoControllo::Leggi(&campo), glColErrore);
+    campo.setText("");
+    EXPECT_TRUE(FunzGen::ImpostaControlli(&campo, 7, "#,##0.00"));
+    EXPECT_EQ(campo.text(), "");
+}
+
+TEST(FunzGenCampi, CampoInErroreEPaginaCheLoContiene)
+{
+    QWidget finestra;
+    auto *schede = new QTabWidget(&finestra);
+    QLineEdit *campi[3];
+    int n = 0;
+    for (int indice : {10, 20, 30}) {
+        auto *pagina = new QWidget;
+        auto *c = new QLineEdit(pagina);
+        c->setObjectName("txt");
+        Controlli::ImpostaIndice(c, indice);
+        SfondoControllo::Imposta(c, glColNormale);
+        schede->addTab(pagina, QString::number(indice));
+        campi[n++] = c;
+    }
+    finestra.show();
+    QString nome;
+    int indice = 0;
+    bool trovato = true;
+    EXPECT_FALSE(FunzGen::ValidaForm(&finestra, glColErrore, &nome, &indice, &trovato));
+    EXPECT_FALSE(trovato);
+
+    SfondoControllo::Imposta(campi[2], glColErrore);
+    EXPECT_TRUE(FunzGen::ValidaForm(&finestra, glColErrore, &nome, &indice, &trovato));
+    EXPECT_EQ(nome, "txt");
+    EXPECT_EQ(indice, 30);
+    EXPECT_EQ(FunzGen::CampoColore(&finestra, glColErrore), campi[2]);
+
+    EXPECT_TRUE(FunzGen::SelezionaTab(campi[2], true));
+    EXPECT_EQ(schede->currentIndex(), 2);
+    campi[1]->setEnabled(false);
+    EXPECT_FALSE(FunzGen::SelezionaTab(campi[1], true));
+}
+
+TEST(FunzGenCampi, Combo)
+{
+    QComboBox combo;
+    combo.addItem("Lire italiane", "L.");
+    combo.addItem("Euro", "Euro");
+    combo.addItem("Senza codice");
+    EXPECT_TRUE(FunzGen::ImpostaCombo(&combo, "euro"));
+    EXPECT_EQ(FunzGen::LeggiCombo(&combo), "Euro");
+    EXPECT_TRUE(FunzGen::ImpostaCombo(&combo, "l."));
+    EXPECT_EQ(FunzGen::LeggiCombo(&combo), "L.");
+    EXPECT_TRUE(FunzGen::ImpostaCombo(&combo, "senza codice"));
+    EXPECT_EQ(FunzGen::LeggiCombo(&combo), "Senza codice");
+    EXPECT_FALSE(FunzGen::ImpostaCombo(&combo, "Dollari"));
+    EXPECT_EQ(FunzGen::LeggiCombo(&combo), "Senza codice");
+}
+
+TEST(FunzGenFinestre, MostraModaleFinoAllaChiusuraEFinestreAperte)
+{
+    QWidget finestra;
+    auto *ok = new QPushButton("&Ok", &finestra);
+    QObject::connect(ok, &QPushButton::clicked, &finestra, &QWidget::hide);
+    EXPECT_FALSE(FunzGen::VerFormAperte({&finestra}));
+    QMetaObject::invokeMethod(ok, "click", Qt::QueuedConnection);
+    long risultato = 1;
+    EXPECT_EQ(FunzGen::MostraForm(&finestra, 0, nullptr, true, &risultato), 0);
+    EXPECT_EQ(risultato, 0);
+    EXPECT_FALSE(finestra.isVisible());
+    EXPECT_LT(FunzGen::MostraForm(nullptr, 0, nullptr, false), 0);
+    EXPECT_EQ(FunzGen::MostraForm(&finestra), 0);
+    EXPECT_TRUE(FunzGen::VerFormAperte({&finestra}));
+}
+
+class Riparazione : public testing::Test {
+protected:
+    // A database with a table and an index on it, 2000 rows.
+    QString Crea(const QString &nome)
+    {
+        const QString p = dir.filePath(nome);
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "crea_" + nome);
+            db.setDatabaseName(p);
+            EXPECT_TRUE(db.open());
+            QSqlQuery q(db);
+            q.exec("PRAGMA page_size = 1024");
+            q.exec("CREATE TABLE Articoli (Articolo VARCHAR(20) NOT NULL PRIMARY KEY, Descrizione VARCHAR(60))");
+            q.exec("CREATE INDEX IdxDescr ON Articoli (Descrizione)");
+            db.transaction();
+            for (int i = 0; i < 2000; ++i)
+                q.exec(QString("INSERT INTO Articoli VALUES ('A%1', 'Articolo numero %1')").arg(i, 5, 10, QChar('0')));
+            db.commit();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase("crea_" + nome);
+        return p;
+    }
+    int RootPage(const QString &p, const QString &oggetto)
+    {
+        int pagina = 0;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "pagina");
+            db.setDatabaseName(p);
+            db.open();
+            QSqlQuery q(db);
+            q.exec("SELECT rootpage FROM sqlite_master WHERE name = '" + oggetto + "'");
+            if (q.next())
+                pagina = q.value(0).toInt();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase("pagina");
+        return pagina;
+    }
+    QStringList Copie(const QString &p) const
+    {
+        return QDir(dir.path()).entryList({QFileInfo(p).fileName() + ".copia-*"}, QDir::Files);
+    }
+    QTemporaryDir dir;
+};
+
+TEST_F(Riparazione, SanoOIrrecuperabileRestaComE)
+{
+    const QString p = Crea("sano.db");
+    EXPECT_EQ(FunzGen::RiparaDb(p), 0);
+    EXPECT_EQ(FunzGen::RiparaDb(dir.filePath("manca.db")), 3024);
+
+    const QString testo = dir.filePath("testo.db");
+    QFile f(testo);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(4096, 'x'));
+    f.close();
+    EXPECT_EQ(FunzGen::RiparaDb(testo), CodiciErrore::DatabaseNonRiconosciuto);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray(4096, 'x')) << "a file that cannot be repaired is left as it was";
+}
+
+TEST_F(Riparazione, IndiceRovinatoRicostruito)
+{
+    const QString p = Crea("rovinato.db");
+    const int pagina = RootPage(p, "IdxDescr");
+    ASSERT_GT(pagina, 1);
+    {
+        QFile f(p);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.seek(qint64(pagina - 1) * 1024 + 8);
+        f.write(QByteArray(600, '\x5a'));
+    }
+    const QByteArray rovinato = [&] {
+        QFile f(p);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+    EXPECT_EQ(FunzGen::RiparaDb(p), 0);
+    ASSERT_FALSE(Copie(p).isEmpty());
+    QFile copia(dir.filePath(Copie(p).first()));
+    ASSERT_TRUE(copia.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copia.readAll(), rovinato) << "the damaged file is kept as it was";
+
+    GestDb db;
+    const QString k = db.ApriDatabase(p);
+    RecDat rd;
+    const QString h = rd.Apri(&db, k, "", "SELECT count(*) AS N FROM Articoli WHERE Descrizione LIKE 'Articolo%'", false, 4);
+    EXPECT_EQ(rd.LeggiCampo(h, "N").toInt(), 2000);
+}
+
+} // namespace
