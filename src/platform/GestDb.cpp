@@ -14,15 +14,18 @@
 struct GestDb::Conn {
     QString chiave;
     QString nomeQt;
+    QSqlDatabase db; // held here: the named look-up of the driver's list costs on every statement
     TipoDb tipo = TipoDb::SQLite;
     int livello = 0;
     int istruzioni = 0; // statements run since the outermost begin
+    quint64 versione = 0;
     QHash<QString, std::shared_ptr<const InfoTabella>> tabelle;
 };
 
 namespace {
 
 constexpr int kAttesaPredefinita = 5000;
+quint64 gVersione = 0;
 
 ErroreRT Err(long numero, const QString &descrizione, const QString &sorgente = QStringLiteral("GestDb"))
 {
@@ -139,6 +142,9 @@ QVariant GestDb::LeggiOpzione(const QString &nome, int) const { return mOpzioni.
 
 GestDb::Conn &GestDb::C(const QString &chiave) const
 {
+    const auto esatta = mConnEsatte.constFind(chiave);
+    if (esatta != mConnEsatte.constEnd())
+        return **esatta;
     const auto it = mConn.constFind(chiave.toLower());
     if (it == mConn.constEnd())
         throw Err(3420, QStringLiteral("Database non aperto: ") + chiave);
@@ -147,7 +153,7 @@ GestDb::Conn &GestDb::C(const QString &chiave) const
 
 bool GestDb::Aperto(const QString &chiave) const { return mConn.contains(chiave.toLower()); }
 
-QSqlDatabase GestDb::Connessione(const QString &chiave) const { return QSqlDatabase::database(C(chiave).nomeQt, false); }
+QSqlDatabase GestDb::Connessione(const QString &chiave) const { return C(chiave).db; }
 
 TipoDb GestDb::Tipo(const QString &chiave) const { return C(chiave).tipo; }
 
@@ -268,7 +274,10 @@ QString GestDb::ApriDatabase(const QString &nome, int, const QVariant &, bool so
     for (int i = 2; mConn.contains(chiave.toLower()); ++i)
         chiave = n + u'#' + QString::number(i);
     c->chiave = chiave;
+    c->db = db;
+    c->versione = ++gVersione;
     mConn.insert(chiave.toLower(), c);
+    mConnEsatte.insert(chiave, c);
     ScriviOpzione(chiave + QStringLiteral(":DbTipoSql"), 12, c->tipo != TipoDb::SQLite);
     return chiave;
 }
@@ -281,6 +290,10 @@ void GestDb::ChiudiDatabase(const QString &chiave)
     const QString nomeQt = (*it)->nomeQt;
     mOpzioni.remove((chiave + QStringLiteral(":DbTipoSql")).toLower());
     mMotori.remove(chiave.toLower());
+    mConnEsatte.remove((*it)->chiave);
+    if ((*it)->db.isOpen())
+        (*it)->db.close();
+    (*it)->db = QSqlDatabase();
     mConn.erase(it);
     {
         QSqlDatabase db = QSqlDatabase::database(nomeQt, false);
@@ -296,6 +309,13 @@ QString GestDb::Adatta(const QString &sql)
                                                QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression top(QStringLiteral(R"(^(\s*SELECT\s+(?:DISTINCT\s+)?)TOP\s+(\d+)\s+)"),
                                         QRegularExpression::CaseInsensitiveOption);
+    // Most statements hold neither form: no pattern matching for them.
+    const QStringView t = QStringView(sql).trimmed();
+    const bool cancella = t.startsWith(QLatin1String("delete"), Qt::CaseInsensitive) && t.contains(u'*');
+    const bool primi = t.startsWith(QLatin1String("select"), Qt::CaseInsensitive)
+                       && t.left(32).contains(QLatin1String("top"), Qt::CaseInsensitive);
+    if (!cancella && !primi)
+        return sql;
     QString s = sql;
     s.replace(deleteStar, QStringLiteral("\\1 \\2"));
     const auto m = top.match(s);
@@ -317,7 +337,7 @@ void GestDb::Fallito(Conn &c, const QSqlError &e, const QString &sorgente)
 QSqlQuery GestDb::Interroga(const QString &chiave, const QString &sql, bool adatta)
 {
     Conn &c = C(chiave);
-    QSqlQuery q(QSqlDatabase::database(c.nomeQt, false));
+    QSqlQuery q(c.db);
     // PostgreSQL names a field's table only on a whole (not row-by-row) result.
     q.setForwardOnly(c.tipo == TipoDb::SQLite);
     if (c.livello > 0)
@@ -325,8 +345,7 @@ QSqlQuery GestDb::Interroga(const QString &chiave, const QString &sql, bool adat
     if (!q.exec(adatta ? Adatta(sql) : sql)) {
         // After a fatal server error the driver closes the connection and later statements fail
         // without any error text.
-        const QSqlDatabase db = QSqlDatabase::database(c.nomeQt, false);
-        if (!db.isOpen() || q.lastError().type() == QSqlError::NoError)
+        if (!c.db.isOpen() || q.lastError().type() == QSqlError::NoError)
             throw Err(CodiciErrore::ConnessioneFallita, QStringLiteral("Connessione al database persa."));
         Fallito(c, q.lastError(), QStringLiteral("GestDb"));
     }
@@ -347,7 +366,7 @@ long GestDb::EseguiSql(const QString &chiave, const QString &sql, const QVariant
     static const QRegularExpression ddl(QStringLiteral(R"(^\s*(CREATE|ALTER|DROP)\b)"),
                                         QRegularExpression::CaseInsensitiveOption);
     if (ddl.match(sql).hasMatch())
-        c.tabelle.clear();
+        SvuotaDescrizioni(chiave);
     const int n = q.numRowsAffected();
     return n < 0 ? 0 : n;
 }
@@ -364,7 +383,7 @@ DbMotore *GestDb::DatabaseDao(const QString &chiave)
 void GestDb::IniziaTransazione(const QString &chiave)
 {
     Conn &c = C(chiave);
-    QSqlDatabase db = QSqlDatabase::database(c.nomeQt, false);
+    QSqlDatabase &db = c.db;
     if (c.livello == 0) {
         if (c.tipo == TipoDb::SQLite) {
             QSqlQuery q(db);
@@ -388,7 +407,7 @@ void GestDb::ConfermaTransazione(const QString &chiave)
     Conn &c = C(chiave);
     if (c.livello == 0)
         return;
-    QSqlDatabase db = QSqlDatabase::database(c.nomeQt, false);
+    QSqlDatabase &db = c.db;
     if (c.livello > 1) {
         QSqlQuery q(db);
         if (!q.exec(QStringLiteral("RELEASE SAVEPOINT vendulini_%1").arg(c.livello - 1)))
@@ -422,7 +441,7 @@ void GestDb::AnnullaTransazione(const QString &chiave)
     Conn &c = C(chiave);
     if (c.livello == 0)
         return;
-    QSqlDatabase db = QSqlDatabase::database(c.nomeQt, false);
+    QSqlDatabase &db = c.db;
     if (c.livello > 1) {
         QSqlQuery q(db);
         const QString sp = QStringLiteral("vendulini_%1").arg(c.livello - 1);
@@ -457,18 +476,30 @@ bool GestDb::TransazioneAppenaIniziata(const QString &chiave) const
     return c.livello > 0 && c.istruzioni == 0;
 }
 
-void GestDb::SvuotaDescrizioni(const QString &chiave) { C(chiave).tabelle.clear(); }
+void GestDb::SvuotaDescrizioni(const QString &chiave)
+{
+    Conn &c = C(chiave);
+    c.tabelle.clear();
+    c.versione = ++gVersione;
+}
+
+quint64 GestDb::VersioneDescrizioni(const QString &chiave) const { return C(chiave).versione; }
 
 std::shared_ptr<const InfoTabella> GestDb::Tabella(const QString &chiave, const QString &tabella)
 {
     Conn &c = C(chiave);
+    const auto esatta = c.tabelle.constFind(tabella);
+    if (esatta != c.tabelle.constEnd())
+        return *esatta;
     const QString k = tabella.trimmed().toLower();
     if (k.isEmpty())
         return nullptr;
     const auto it = c.tabelle.constFind(k);
-    if (it != c.tabelle.constEnd())
+    if (it != c.tabelle.constEnd()) {
+        c.tabelle.insert(tabella, *it);
         return *it;
-    QSqlDatabase db = QSqlDatabase::database(c.nomeQt, false);
+    }
+    QSqlDatabase &db = c.db;
     auto info = std::make_shared<InfoTabella>();
     QSqlQuery q(db);
     q.setForwardOnly(true);
@@ -562,6 +593,7 @@ std::shared_ptr<const InfoTabella> GestDb::Tabella(const QString &chiave, const 
         }
     }
     c.tabelle.insert(k, info);
+    c.tabelle.insert(tabella, info);
     return info;
 }
 

@@ -126,6 +126,9 @@ public:
     // nullptr when the table does not exist.
     std::shared_ptr<const InfoTabella> Tabella(const QString &chiave, const QString &tabella);
     void SvuotaDescrizioni(const QString &chiave);
+    // A number that changes whenever the key's descriptions may have changed, unique across
+    // connections (for caches built on them).
+    quint64 VersioneDescrizioni(const QString &chiave) const;
 
     // The run-time error for an engine failure, mapped to the numbers callers compare.
     static long NumeroErrore(const QSqlError &errore, TipoDb tipo);
@@ -140,7 +143,8 @@ private:
     void Fallito(Conn &c, const QSqlError &e, const QString &sorgente);
 
     QHash<QString, QVariant> mOpzioni;
-    QHash<QString, std::shared_ptr<Conn>> mConn; // lower-case key
+    QHash<QString, std::shared_ptr<Conn>> mConn;        // lower-case key
+    QHash<QString, std::shared_ptr<Conn>> mConnEsatte;  // the key as answered
     QHash<QString, std::shared_ptr<DbMotore>> mMotori;
     int mProgressivo = 0;
 };

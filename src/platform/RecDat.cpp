@@ -435,6 +435,17 @@ QHash<QString, QStringList> Alias(const QString &sql)
     return out;
 }
 
+struct Disposizione {
+    QVector<Colonna> colonne;
+    QHash<QString, int> indice;
+};
+
+QHash<QString, Disposizione> &Disposizioni()
+{
+    static QHash<QString, Disposizione> cache;
+    return cache;
+}
+
 } // namespace
 
 struct RecDat::Rs {
@@ -445,7 +456,8 @@ struct RecDat::Rs {
     int tipo = RecDat::Dynaset;
     bool solaLettura = false;
     QVector<Colonna> colonne;
-    QHash<QString, int> indice; // lower-case names → column
+    mutable QHash<QString, int> indice; // names as the engine gives them and lower-case → column
+    mutable bool aliasFatti = false;
     std::vector<Riga> righe;
     qint64 prossimoId = 1;
     long pos = 0; // -1 before the first row, righe.size() past the last
@@ -458,12 +470,49 @@ struct RecDat::Rs {
 
     long N() const { return static_cast<long>(righe.size()); }
     bool HaCorrente() const { return !eliminata && pos >= 0 && pos < N(); }
+    // The column of a name, -1 when none.
+    int Trova(const QString &campo) const
+    {
+        const auto esatto = indice.constFind(campo);
+        if (esatto != indice.constEnd())
+            return *esatto;
+        const QString k = campo.trimmed().toLower();
+        auto it = indice.constFind(k);
+        if (it == indice.constEnd() && !aliasFatti) {
+            AggiungiAlias();
+            it = indice.constFind(k);
+        }
+        return it == indice.constEnd() ? -1 : *it;
+    }
     int Indice(const QString &campo) const
     {
-        const auto it = indice.constFind(campo.trimmed().toLower());
-        if (it == indice.constEnd())
+        const int i = Trova(campo);
+        if (i < 0)
             throw Err(3265, QStringLiteral("Elemento non trovato nell'insieme: ") + campo);
-        return *it;
+        return i;
+    }
+    bool HaCampo(const QString &campo) const { return Trova(campo) >= 0; }
+    // The query's table aliases name their columns too ("A.Col"); looked up only when a name
+    // is not found otherwise.
+    void AggiungiAlias() const
+    {
+        aliasFatti = true;
+        const QHash<QString, QStringList> alias = Alias(sql);
+        if (alias.isEmpty())
+            return;
+        QHash<QString, int> copie; // table.column seen → count, for self-joins through aliases
+        for (int i = 0; i < colonne.size(); ++i) {
+            const Colonna &c = colonne[i];
+            if (c.tabella.isEmpty())
+                continue;
+            const QString nome = c.nome.toLower();
+            const QString qual = c.tabella.toLower() + u'.' + nome;
+            const int k = copie.value(qual, 0);
+            copie.insert(qual, k + 1);
+            const QStringList al = alias.value(c.tabella.toLower());
+            if (k < al.size() && !indice.contains(al[k].toLower() + u'.' + nome))
+                indice.insert(al[k].toLower() + u'.' + nome, i);
+        }
     }
     void Corrente(const char *operazione) const
     {
@@ -484,7 +533,9 @@ RecDat::~RecDat() = default;
 
 RecDat::Rs &RecDat::R(const QString &handle) const
 {
-    const auto it = mRs.find(handle.trimmed().toLower());
+    auto it = mRs.find(handle);
+    if (it == mRs.end())
+        it = mRs.find(handle.trimmed().toLower());
     if (it == mRs.end())
         throw Err(3420, QStringLiteral("Recordset non aperto: ") + handle);
     return *it->second;
@@ -499,67 +550,86 @@ void RecDat::Carica(Rs &rs)
         throw Err(3219, QStringLiteral("L'istruzione non restituisce righe."));
     const QSqlRecord rec = q.record();
     const int n = rec.count();
-    rs.colonne.clear();
-    rs.indice.clear();
     rs.righe.clear();
-    rs.colonne.resize(n);
-    const QHash<QString, QStringList> alias = Alias(rs.sql);
-    QHash<QString, int> copie; // table.column seen → count, for self-joins through aliases
+    rs.aliasFatti = false;
+    // The columns' description depends only on the fields' names, tables and types: kept per
+    // connection state and reused by every query with the same fields.
+    QVector<QSqlField> campi(n);
+    QString firma = QString::number(rs.db->VersioneDescrizioni(rs.chiaveDb));
     for (int i = 0; i < n; ++i) {
-        const QSqlField f = rec.field(i);
-        Colonna &c = rs.colonne[i];
-        c.nome = f.name();
-        const QString tab = f.tableName();
-        if (!tab.isEmpty()) {
-            if (const auto info = rs.db->Tabella(rs.chiaveDb, tab)) {
-                c.tabella = info->nome;
-                if (const InfoCampo *ic = info->Campo(c.nome)) {
-                    c.origine = ic->nome;
-                    c.tipo = ic->tipo;
-                    c.dimensione = ic->dimensione;
-                    c.tipoNoto = true;
+        campi[i] = rec.field(i);
+        firma += u'\x1e' + campi[i].tableName() + u'\x1f' + campi[i].name() + u'\x1f'
+                 + QString::number(campi[i].metaType().id());
+    }
+    auto &cache = Disposizioni();
+    const auto trovata = cache.constFind(firma);
+    if (trovata != cache.constEnd()) {
+        rs.colonne = trovata->colonne;
+        rs.indice = trovata->indice;
+    } else {
+        rs.colonne.clear();
+        rs.indice.clear();
+        rs.colonne.resize(n);
+        for (int i = 0; i < n; ++i) {
+            const QSqlField &f = campi[i];
+            Colonna &c = rs.colonne[i];
+            c.nome = f.name();
+            const QString tab = f.tableName();
+            if (!tab.isEmpty()) {
+                if (const auto info = rs.db->Tabella(rs.chiaveDb, tab)) {
+                    c.tabella = info->nome;
+                    if (const InfoCampo *ic = info->Campo(c.nome)) {
+                        c.origine = ic->nome;
+                        c.tipo = ic->tipo;
+                        c.dimensione = ic->dimensione;
+                        c.tipoNoto = true;
+                    }
                 }
             }
-        }
-        if (!c.tipoNoto) {
-            switch (f.metaType().id()) {
-            case QMetaType::Int:
-            case QMetaType::LongLong:
-            case QMetaType::Short:
-                c.tipo = TipoCampo::Long;
-                c.tipoNoto = true;
-                break;
-            case QMetaType::Double:
-                c.tipo = TipoCampo::Doppio;
-                c.tipoNoto = true;
-                break;
-            case QMetaType::QDate:
-            case QMetaType::QDateTime:
-                c.tipo = TipoCampo::Data;
-                c.tipoNoto = true;
-                break;
-            case QMetaType::Bool:
-                c.tipo = TipoCampo::Booleano;
-                c.tipoNoto = true;
-                break;
-            default:
-                c.tipo = TipoCampo::Testo; // computed text, or a type only the values will tell
-                break;
+            if (!c.tipoNoto) {
+                switch (f.metaType().id()) {
+                case QMetaType::Int:
+                case QMetaType::LongLong:
+                case QMetaType::Short:
+                    c.tipo = TipoCampo::Long;
+                    c.tipoNoto = true;
+                    break;
+                case QMetaType::Double:
+                    c.tipo = TipoCampo::Doppio;
+                    c.tipoNoto = true;
+                    break;
+                case QMetaType::QDate:
+                case QMetaType::QDateTime:
+                    c.tipo = TipoCampo::Data;
+                    c.tipoNoto = true;
+                    break;
+                case QMetaType::Bool:
+                    c.tipo = TipoCampo::Booleano;
+                    c.tipoNoto = true;
+                    break;
+                default:
+                    c.tipo = TipoCampo::Testo; // computed text, or a type only the values will tell
+                    break;
+                }
+            }
+            // The first column of a name wins; names as given and in lower case.
+            auto registra = [&](const QString &nome) {
+                if (!rs.indice.contains(nome))
+                    rs.indice.insert(nome, i);
+                const QString basso = nome.toLower();
+                if (!rs.indice.contains(basso))
+                    rs.indice.insert(basso, i);
+            };
+            registra(c.nome);
+            if (!c.tabella.isEmpty()) {
+                registra(c.tabella + u'.' + c.nome);
+                if (tab != c.tabella)
+                    registra(tab + u'.' + c.nome);
             }
         }
-        const QString nome = c.nome.toLower();
-        if (!rs.indice.contains(nome))
-            rs.indice.insert(nome, i);
-        if (!c.tabella.isEmpty()) {
-            const QString qual = c.tabella.toLower() + u'.' + nome;
-            const int k = copie.value(qual, 0);
-            copie.insert(qual, k + 1);
-            if (!rs.indice.contains(qual))
-                rs.indice.insert(qual, i);
-            const QStringList al = alias.value(c.tabella.toLower());
-            if (k < al.size() && !rs.indice.contains(al[k].toLower() + u'.' + nome))
-                rs.indice.insert(al[k].toLower() + u'.' + nome, i);
-        }
+        if (cache.size() > 2000)
+            cache.clear();
+        cache.insert(firma, Disposizione{rs.colonne, rs.indice});
     }
     while (q.next()) {
         Riga r;
@@ -583,7 +653,7 @@ QString RecDat::Apri(GestDb *db, const QString &chiaveDb, const QString &nome, c
     QString handle = nome.trimmed();
     if (handle.isEmpty()) {
         do
-            handle = QStringLiteral("Rs%1").arg(++mProgressivo);
+            handle = QStringLiteral("rs%1").arg(++mProgressivo);
         while (mRs.contains(handle.toLower()));
     }
     auto rs = std::make_unique<Rs>();
@@ -689,12 +759,12 @@ void RecDat::TrovaPrimo(const QString &h, const QString &criterio)
     Criterio c(criterio);
     const Riga *riga = nullptr;
     const Criterio::Lettore leggi = [&](const QString &nome, int *tipo) -> std::optional<QVariant> {
-        const auto it = rs.indice.constFind(nome.toLower());
-        if (it == rs.indice.constEnd())
+        if (!rs.HaCampo(nome))
             return std::nullopt;
-        *tipo = rs.colonne[*it].tipo;
-        const QVariant &v = riga->valori[*it];
-        return Nullo(v) ? QVariant() : Leggibile(rs.colonne[*it], v);
+        const int i = rs.Indice(nome);
+        *tipo = rs.colonne[i].tipo;
+        const QVariant &v = riga->valori[i];
+        return Nullo(v) ? QVariant() : Leggibile(rs.colonne[i], v);
     };
     for (long i = 0; i < rs.N(); ++i) {
         riga = &rs.righe[static_cast<size_t>(i)];
@@ -986,11 +1056,10 @@ long RecDat::CopiaRiga(const QString &origine, const QString &destinazione, bool
             const Colonna &c = dst.colonne[i];
             if (c.origine.isEmpty() || fatti.contains(c.origine.toLower()))
                 continue;
-            const auto it = src.indice.constFind(c.nome.toLower());
-            if (it == src.indice.constEnd())
+            if (!src.HaCampo(c.nome))
                 continue;
             fatti.insert(c.origine.toLower());
-            dst.buffer[i] = riga.valori[*it];
+            dst.buffer[i] = riga.valori[src.Indice(c.nome)];
             dst.cambiati[i] = true;
         }
         if (registra)
@@ -1087,8 +1156,5 @@ long RecordsetMotore::RecordCount() const { return mRd->NumRec(mHandle); }
 bool RecordsetMotore::Eof() const { return mRd->Fine(mHandle); }
 bool RecordsetMotore::Bof() const { return mRd->Inizio(mHandle); }
 CampoMotore RecordsetMotore::Campo(const QString &nome) const { return mRd->CampoDao(mHandle, nome); }
-bool RecordsetMotore::EsisteCampo(const QString &nome) const
-{
-    return mRd->R(mHandle).indice.contains(nome.trimmed().toLower());
-}
+bool RecordsetMotore::EsisteCampo(const QString &nome) const { return mRd->R(mHandle).HaCampo(nome); }
 QStringList RecordsetMotore::NomiCampi() const { return mRd->Campi(mHandle); }
