@@ -7,6 +7,7 @@
 #include "platform/Forms.h"
 #include "platform/FunzGen.h"
 #include "platform/Schermo.h"
+#include "platform/SfondoControllo.h"
 #include "platform/Suono.h"
 #include "platform/Variante.h"
 
@@ -163,6 +164,41 @@ bool FocusProssimo(int piPassi, const QVariant &pvShift)
             return false;
     }
     return false;
+}
+
+// ---------------------------------------------------------------------------------------
+long VerificaCampoData(QWidget *campo, const QVariant &pvModo, int piAzione, const QVariant &pvColNormale,
+                       QString *psMsg, int piMessaggi)
+{
+    constexpr long kRifiutata = -657434;
+    long risultato = 0;
+    try {
+        const long normale = Variante::IsMissing(pvColNormale) ? glColNormale : long(pvColNormale.toLongLong());
+        risultato = FunzGen::ControllaCampoData(campo, FunzGen::AIntero(pvModo), piMessaggi != 0, psMsg);
+        const auto rifiuta = [&] {
+            if (piAzione == 1 || piAzione == 3)
+                SfondoControllo::Imposta(campo, glColErrore);
+            if (piAzione > 1)
+                campo->setFocus(Qt::OtherFocusReason);
+        };
+        if (risultato == kRifiutata || risultato == -2) {
+            rifiuta();
+        } else if (FunzGen::Vuoto(campo) || FunzGen::Vuoto(QVariant(gsDataMinima))) {
+            SfondoControllo::Imposta(campo, normale);
+        } else if (FunzGen::AData(campo) >= FunzGen::AData(QVariant(gsDataMinima))) {
+            SfondoControllo::Imposta(campo, normale);
+        } else {
+            const QString troppoPiccola = QStringLiteral("Data troppo piccola");
+            if (piMessaggi != 0)
+                mostraMessaggio(QMessageBox::NoIcon, troppoPiccola);
+            if (psMsg)
+                *psMsg = troppoPiccola;
+            risultato = kRifiutata;
+            rifiuta();
+        }
+    } catch (...) {
+    }
+    return risultato;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -360,12 +396,10 @@ void Suona()
         Suono::Beep();
         break;
     case ModoSuono::Tono:
-        // No tone generator here: the same tone as a wave, and the plain beep without a player.
+    case ModoSuono::Onda:
+        // No tone generator here: the tone plays as the same wave; without a player, the plain beep.
         if (!Suono::SuonaWave(CreaWavTono(static_cast<float>(m.frequenza), m.durata)))
             Suono::Beep();
-        break;
-    case ModoSuono::Onda:
-        Suono::SuonaWave(CreaWavTono(static_cast<float>(m.frequenza), m.durata));
         break;
     case ModoSuono::File:
         Suono::SuonaFile(m.file);

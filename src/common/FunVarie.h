@@ -26,6 +26,20 @@ void SelezTesto();
 // or is disabled or hidden is passed over. Raises when the window has no active control.
 bool FocusProssimo(int piPassi, const QVariant &pvShift = QVariant());
 
+// Checks a date field when it loses the focus (through FunzGen::ControllaCampoData with the
+// mode) and that it is not before gsDataMinima ("Data troppo piccola": in a plain box with
+// piMessaggi, and in *psMsg when given). A refused date (−657434 or −2) paints the field in
+// glColErrore with action 1 or 3 and gives it the focus with action 2 or 3; an accepted one
+// takes the normal colour (default glColNormale). Returns the check's code; errors are ignored.
+long VerificaCampoData(QWidget *campo, const QVariant &pvModo, int piAzione,
+                       const QVariant &pvColNormale = QVariant(), QString *psMsg = nullptr, int piMessaggi = 0);
+// The same under the name the header and lines windows use (the mode passed as the key code −2).
+inline long GestTastiData(QWidget *campo, const QVariant &pvModo, int piAzione,
+                          const QVariant &pvColNormale = QVariant(), QString *psMsg = nullptr, int piMessaggi = 0)
+{
+    return VerificaCampoData(campo, pvModo, piAzione, pvColNormale, psMsg, piMessaggi);
+}
+
 // The standard error text in the plain message box (exclamation icon, OK, the application's
 // title). Without text and number it reports the error being handled. Returns 1 (OK).
 long MsgErrore(const QVariant &pvErrore = QVariant(), const QVariant &pvNumero = QVariant(),

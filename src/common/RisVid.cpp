@@ -204,8 +204,12 @@ double AdattaRisVid(QWidget *W, bool pbSoloCalcolo, double *pdFattore, const QVa
             if (chiave.isEmpty()) {
                 F = gdRisVidPersBase;
             } else {
-                QString valore;
-                FunVarie::LeggiIni(QStringLiteral("Risoluzione Video"), chiave, QStringLiteral("-2"), valore);
+                QString valore = QStringLiteral("-2");
+                try {
+                    FunVarie::LeggiIni(QStringLiteral("Risoluzione Video"), chiave, QStringLiteral("-2"), valore);
+                } catch (...) {
+                    // An unreadable setting counts as a missing one.
+                }
                 F = FunzGen::ANumero(valore);
                 if (F == -2)
                     F = gdRisVidPersBase;
