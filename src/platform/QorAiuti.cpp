@@ -3,6 +3,7 @@
 #include "platform/CodiciErrore.h"
 #include "platform/ColoreBGR.h"
 #include "platform/ErroreRT.h"
+#include "platform/IstruzioniPreparate.h"
 #include "platform/QorAiutiDb.h"
 #include "platform/Variante.h"
 #include "platform/frmQorCerca.h"
@@ -210,6 +211,26 @@ void aggiungi(Selezione &s, const QString &cond, const QVariantList &valori = {}
     s.valori += valori;
 }
 
+// A look-up run often: prepared once per connection, finished when it goes out of scope.
+class Preparata {
+public:
+    Preparata(const QSqlDatabase &db, const Selezione &s)
+    {
+        if (!IstruzioniPreparate::Esegui(mQ, db, s.sql, s.valori)) {
+            const QSqlError e = mQ->lastError();
+            mQ->finish();
+            throw QorAiutiDb::Errore(db, e, s.sql);
+        }
+    }
+    ~Preparata() { mQ->finish(); }
+    Preparata(const Preparata &) = delete;
+    Preparata &operator=(const Preparata &) = delete;
+    QSqlQuery *operator->() const { return mQ; }
+
+private:
+    QSqlQuery *mQ = nullptr;
+};
+
 QSqlQuery esegui(const QSqlDatabase &db, const Selezione &s)
 {
     QSqlQuery q(db);
@@ -307,19 +328,19 @@ int QorAiuti::Decodifica(const QString &tipoCampo, QWidget *campoCod, QWidget *d
             throw ErroreRT(3265, QStringLiteral("Campo non trovato: ") + n, QStringLiteral("QorAiuti"));
         cols << n;
     }
-    QSqlQuery q = esegui(d->database(), selezioneCodice(*t, cols, codice, tipo, filtro));
-    if (!q.next()) {
+    const Preparata q(d->database(), selezioneCodice(*t, cols, codice, tipo, filtro));
+    if (!q->next()) {
         scriviTesto(descr, TestoInesistente());
         colora(d->colErrore);
         imposta(QVariantList(nomi.size(), QString()));
         return 0;
     }
     if (t->scriviDescrizione)
-        scriviTesto(descr, testoDiValore(q.value(0)));
+        scriviTesto(descr, testoDiValore(q->value(0)));
     colora(d->colNormale);
     QVariantList valori;
     for (int i = 0; i < nomi.size(); ++i)
-        valori << q.value(i + 1);
+        valori << q->value(i + 1);
     imposta(valori);
     return -1;
 }
@@ -351,15 +372,15 @@ int QorAiuti::DecodificaEst(const QString &tipoCampo, const QVariant &codice, QV
     };
     if (cod.isEmpty())
         return vuoto();
-    QSqlQuery q = esegui(d->database(), selezioneCodice(*t, cols, cod, tipo, filtro));
-    if (!q.next())
+    const Preparata q(d->database(), selezioneCodice(*t, cols, cod, tipo, filtro));
+    if (!q->next())
         return vuoto();
-    const QVariant v = q.value(0);
+    const QVariant v = q->value(0);
     destinazione = tipoValore == 8 ? QVariant(testoDiValore(v)) : (Variante::IsNull(v) ? QVariant() : v);
     if (!nomi.isEmpty()) {
         QVariantList valori;
         for (int i = 0; i < nomi.size(); ++i)
-            valori << q.value(i + 1);
+            valori << q->value(i + 1);
         campi = lista ? QVariant(valori) : valori.value(0);
     }
     return -1;
@@ -383,10 +404,10 @@ long QorAiuti::LeggiRecord(const QString &tabella, const QString &campoChiave, c
     aggiungi(s, filtro);
     s.sql += QStringLiteral(" LIMIT 1");
     try {
-        QSqlQuery q = esegui(d->database(), s);
-        if (!q.next())
+        const Preparata q(d->database(), s);
+        if (!q->next())
             return CodiciErrore::NessunRecordCorrente;
-        valore = q.value(0);
+        valore = q->value(0);
         return 0;
     } catch (const ErroreRT &e) {
         return e.Numero() ? e.Numero() : 3001;
@@ -431,7 +452,8 @@ QVariant QorAiuti::Cerca(const QString &tipoCampo, QWidget *campoCod, QWidget *d
     if (!haPersonali)
         for (const QString &c : t->colonne)
             aggiungiCol(c);
-    if (cols.isEmpty() || !cols.contains(chiave, Qt::CaseInsensitive))
+    // The key leads unless it is fixed (the rows of one article).
+    if (!t->codiceFisso && (cols.isEmpty() || !cols.contains(chiave, Qt::CaseInsensitive)))
         cols.prepend(chiave);
     const int visibili = int(cols.size());
     for (const QString &c : t->colonneRitorno)

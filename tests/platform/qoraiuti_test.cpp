@@ -37,6 +37,23 @@ protected:
                "('01', '02', '003', '3', 'Rossi Mario', 'Roma', '123')");
         esegui("INSERT INTO PianoConti (Gruppo, Mastro, Conto, Tipo, Descrizione, Localita, PartIva) VALUES "
                "('04', '01', '001', '2', 'Fornitore Spa', 'Milano', '456')");
+        esegui("INSERT INTO LivGruppi (LivGruppo, Descrizione) VALUES ('TAGLIE', 'Taglia')");
+        esegui("INSERT INTO LivGruppi (LivGruppo, Descrizione) VALUES ('COLORI', 'Colore')");
+        esegui("INSERT INTO Livelli (Livello, Descrizione) VALUES ('M', 'Media')");
+        esegui("INSERT INTO Livelli (Livello, Descrizione) VALUES ('NER', 'Nero')");
+        esegui("INSERT INTO LivComp (LivGruppo, Livello) VALUES ('TAGLIE', 'M')");
+        esegui("INSERT INTO LivComp (LivGruppo, Livello) VALUES ('COLORI', 'NER')");
+        esegui("UPDATE Articoli SET LivGruppo1 = 'TAGLIE', LivGruppo2 = 'COLORI' WHERE Articolo = 'A1'");
+        esegui("INSERT INTO Listini (Listino, Descrizione, Ivato) VALUES ('01', 'Base', 'S')");
+        esegui("INSERT INTO Listini (Listino, Descrizione, Ivato) VALUES ('02', 'Rivenditori', 'N')");
+        esegui("INSERT INTO ArtListini (Articolo, Listino, Livello1, Livello2, DataInizio, Prezzo, PrezzoLire) VALUES "
+               "('A1', '01', '~ç~', '~ç~', '2024-01-01', 10, 19363)");
+        esegui("INSERT INTO ArtListini (Articolo, Listino, Livello1, Livello2, DataInizio, Prezzo, PrezzoLire) VALUES "
+               "('A1', '01', '~ç~', '~ç~', '2024-06-01', 11, 21299)");
+        esegui("INSERT INTO ArtListini (Articolo, Listino, Livello1, Livello2, DataInizio, Prezzo, PrezzoLire) VALUES "
+               "('A1', '02', '~ç~', '~ç~', '2025-01-01', 8, 15490)");
+        esegui("INSERT INTO ArtListini (Articolo, Listino, Livello1, Livello2, DataInizio, Prezzo, PrezzoLire) VALUES "
+               "('A1', '01', 'M', 'NER', '2024-01-01', 12, 23235)");
         aiuti = std::make_unique<QorAiuti>();
         aiuti->Inizializza(nullptr, nullptr, nullptr, &db->Db(), db->Chiave(), QVariant(), 0xFFFFFF, 255, QStringLiteral("p"),
                            QStringLiteral("dd/mm/yyyy"));
@@ -276,6 +293,50 @@ TEST_P(QorAiutiTest, EventiDellaFinestra)
     aiuti->Cerca(QStringLiteral("Articolo"), &campo, &descr, 113, nullptr, QVariant(), scelto, 0, QString(), QString());
     EXPECT_EQ(menu, 1);
     EXPECT_EQ(scelto, 0);
+}
+
+TEST_P(QorAiutiTest, LivelliDelGruppoDellArticolo)
+{
+    QLineEdit articolo(QStringLiteral("a1"));
+    struct Caso {
+        int livello;
+        const char *codice;
+        int atteso;
+    };
+    for (const Caso &c : {Caso{1, "M", -1}, Caso{1, "NER", 0}, Caso{2, "ner", -1}, Caso{2, "M", 0}}) {
+        SCOPED_TRACE(std::to_string(c.livello) + c.codice);
+        campo.setText(QString::fromUtf8(c.codice));
+        QVariant campi;
+        // The article as a field, as the line windows pass it.
+        const QVariant tipo = QVariantList{QVariant::fromValue<QObject *>(&articolo), c.livello};
+        EXPECT_EQ(aiuti->Decodifica(QStringLiteral("Livello"), &campo, &descr, tipo, 0, QString(), 0, campi, QString()),
+                  c.atteso);
+    }
+}
+
+TEST_P(QorAiutiTest, ListiniDellArticoloAllaData)
+{
+    campo.setText(QStringLiteral("A1"));
+    descr.setText(QStringLiteral("9,99"));
+    QStringList listini;
+    allApertura([&listini](frmQorCerca *dlg) {
+        for (int r = 0; r < dlg->vista()->model()->rowCount(); ++r)
+            listini << dlg->vista()->model()->index(r, 0).data().toString();
+        QTest::keyClick(dlg->filtro(), Qt::Key_Return);
+    });
+    int scelto = 0;
+    // Levels of the line left empty (no level), no third value, the document date.
+    const QVariant filtro = QVariantList{QString(), QString(), QVariant(), QStringLiteral("10/05/2024")};
+    aiuti->Cerca(QStringLiteral("ArtListino"), &campo, &descr, 113, nullptr, filtro, scelto, 0, QString(), QString());
+    // The period in force for each list: list 02 starts later.
+    EXPECT_EQ(listini, QStringList{QStringLiteral("01")});
+    ASSERT_NE(scelto, 0);
+    EXPECT_DOUBLE_EQ(aiuti->UltimoRitorno()->RetVal(QStringLiteral("Prezzo")).toDouble(), 10);
+    EXPECT_DOUBLE_EQ(aiuti->UltimoRitorno()->RetVal(QStringLiteral("PrezzoLire")).toDouble(), 19363);
+    EXPECT_EQ(aiuti->UltimoRitorno()->RetVal(QStringLiteral("Listino.Ivato")).toString(), QStringLiteral("S"));
+    // The article stays; the price box is the caller's to fill.
+    EXPECT_EQ(campo.text(), QStringLiteral("A1"));
+    EXPECT_EQ(descr.text(), QStringLiteral("9,99"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, QorAiutiTest, ::testing::ValuesIn(TestSupport::allBackends()),
