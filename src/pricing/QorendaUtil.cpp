@@ -1,12 +1,18 @@
 #include "pricing/QorendaUtil.h"
 
 #include "common/Globali.h"
+#include "common/frmMsgCom.h"
 #include "platform/ErroreRT.h"
 #include "platform/FunzGen.h"
+#include "platform/GestDb.h"
 #include "platform/MenuClient.h"
+#include "platform/RecDat.h"
+#include "platform/Variante.h"
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
+#include <QLabel>
 #include <QLocale>
 
 #include <cmath>
@@ -225,6 +231,257 @@ QVariant TogliSpaziDx(const QVariant &pvValore)
     if (!pvValore.isValid() || pvValore.isNull() || pvValore.metaType().id() == QMetaType::Nullptr)
         return pvValore;
     return TogliSpaziDx(pvValore.toString());
+}
+
+QString CondLivelli(int piNumLivelli, const QVariant &pvLivello1, const QVariant &pvLivello2, bool pbIgnora,
+                   bool pbForza)
+{
+    const bool gestiti = gsGesTaglie.compare(QLatin1String("S"), Qt::CaseInsensitive) == 0;
+    auto parte = [&](const QVariant &livello, int numero) {
+        const bool usato = !Variante::IsMissing(livello) && !Variante::IsNull(livello)
+                           && (piNumLivelli >= numero || pbForza) && !pbIgnora && gestiti;
+        return FunzGen::LetteraleSql(usato ? livello.toString() : LivelloVuoto, FunzGen::TvTesto);
+    };
+    return QStringLiteral(" And Livello1 = ") + parte(pvLivello1, 1) + QStringLiteral(" And Livello2 = ")
+           + parte(pvLivello2, 2);
+}
+
+void EtichetteLivelli(QString &psArticolo, QLabel *pLab1, QLabel *pLab2, int &piNumLivelli)
+{
+    pLab1->setText(QStringLiteral("Livello 1:"));
+    pLab2->setText(QStringLiteral("Livello 2:"));
+    if (gsGesTaglie.toUpper() != QLatin1String("S"))
+        return;
+    psArticolo = TogliSpaziDx(psArticolo);
+    if (psArticolo.isEmpty())
+        return;
+    RecDat rd;
+    const QString h = rd.Apri(goDbase, gsNomeDb, QString(),
+                              QStringLiteral("SELECT Articoli.Articolo, Articoli.LivGruppo1, Articoli.LivGruppo2,"
+                                             " LivGruppi_1.*, LivGruppi_2.*"
+                                             " FROM (Articoli"
+                                             " LEFT JOIN LivGruppi AS LivGruppi_1"
+                                             " ON Articoli.LivGruppo1 = LivGruppi_1.LivGruppo)"
+                                             " LEFT JOIN LivGruppi AS LivGruppi_2"
+                                             " ON Articoli.LivGruppo2 = LivGruppi_2.LivGruppo"
+                                             " WHERE Articoli.Articolo = ")
+                                  + FunzGen::LetteraleSql(psArticolo, FunzGen::TvTesto),
+                              false, RecDat::Snapshot);
+    if (!rd.Vuoto(h)) {
+        if (!FunzGen::Vuoto(rd.LeggiCampo(h, QStringLiteral("Articoli.Livgruppo2"))))
+            piNumLivelli = 2;
+        else if (!FunzGen::Vuoto(rd.LeggiCampo(h, QStringLiteral("Articoli.Livgruppo1"))))
+            piNumLivelli = 1;
+        else
+            piNumLivelli = 0;
+        const QString des1 = rd.LeggiCampo(h, QStringLiteral("LivGruppi_1.Descrizione")).toString();
+        const QString des2 = rd.LeggiCampo(h, QStringLiteral("LivGruppi_2.Descrizione")).toString();
+        if (!FunzGen::Vuoto(des1))
+            pLab1->setText(des1 + QLatin1Char(':'));
+        if (!FunzGen::Vuoto(des2))
+            pLab2->setText(des2 + QLatin1Char(':'));
+    }
+    rd.Chiudi(h);
+}
+
+// ---- Price-list periods and notices -----------------------------------------------------
+
+namespace {
+const QDate FinePeriodoAperto(9999, 12, 31);
+} // namespace
+
+void AggDateListino(const QString &psArticolo, const QString &psLivello1, const QString &psLivello2,
+                    const QString &psListino, const QString &psDataInizio)
+{
+    QString liv1 = psLivello1, liv2 = psLivello2;
+    const QString sql = QStringLiteral("SELECT ArtListini.* FROM ArtListini WHERE")
+                        + QStringLiteral(" Articolo = ") + FunzGen::LetteraleSql(psArticolo, FunzGen::TvTesto)
+                        + QStringLiteral(" and Livello1 = ") + FunzGen::LetteraleSql(LivelloPerDb(liv1), FunzGen::TvTesto)
+                        + QStringLiteral(" and Livello2 = ") + FunzGen::LetteraleSql(LivelloPerDb(liv2), FunzGen::TvTesto)
+                        + QStringLiteral(" and Listino = ") + FunzGen::LetteraleSql(psListino, FunzGen::TvTesto)
+                        + QStringLiteral(" order by DataInizio");
+    RecDat rd;
+    // The ends of two periods change together or not at all.
+    goDbase->IniziaTransazione(gsNomeDb);
+    try {
+        const QString h = rd.Apri(goDbase, gsNomeDb, QString(), sql, false, RecDat::Dynaset);
+        const QString dataFine = QStringLiteral("DataFine");
+        const long n = rd.NumRec(h);
+        if (n == 1) {
+            rd.Modifica(h);
+            rd.ScriviCampo(h, dataFine, FinePeriodoAperto);
+            rd.Registra(h);
+        } else if (n > 1) {
+            const QDate inizio = FunzGen::AData(psDataInizio);
+            long trovato = -1;
+            for (rd.Primo(h); !rd.Fine(h); rd.Successivo(h)) {
+                if (inizio.isValid() && FunzGen::AData(rd.LeggiCampo(h, QStringLiteral("DataInizio"))) == inizio) {
+                    trovato = rd.Posizione(h);
+                    break;
+                }
+            }
+            if (trovato >= 0) {
+                QDate nuovaFine = FinePeriodoAperto;
+                if (trovato + 1 < n) {
+                    rd.VaiA(h, trovato + 1);
+                    nuovaFine = FunzGen::AData(rd.LeggiCampo(h, QStringLiteral("DataInizio"))).addDays(-1);
+                }
+                rd.VaiA(h, trovato);
+                rd.Modifica(h);
+                rd.ScriviCampo(h, dataFine, nuovaFine);
+                rd.Registra(h);
+                if (trovato > 0) {
+                    rd.VaiA(h, trovato - 1);
+                    rd.Modifica(h);
+                    rd.ScriviCampo(h, dataFine, inizio.addDays(-1));
+                    rd.Registra(h);
+                }
+            }
+        }
+        rd.Chiudi(h);
+        goDbase->ConfermaTransazione(gsNomeDb);
+    } catch (...) {
+        goDbase->AnnullaTransazione(gsNomeDb);
+        throw;
+    }
+}
+
+void MsgUltimoCosto(const QString &psArticolo, int piAnno, const QVariant &pvNumLivelli,
+                    const QVariant &pvLivello1, const QVariant &pvLivello2)
+{
+    QString testo;
+    try {
+        QString sql = QStringLiteral("Select CostoUltimo from ArticoliCosti")
+                      + QStringLiteral(" Where anno = ") + FunzGen::LetteraleSql(piAnno, FunzGen::TvIntero)
+                      + QStringLiteral(" AND Articolo = ") + FunzGen::LetteraleSql(psArticolo, FunzGen::TvTesto);
+        if (Variante::IsMissing(pvNumLivelli))
+            sql += QStringLiteral(" AND Livello1 = ") + FunzGen::LetteraleSql(LivelloVuoto, FunzGen::TvTesto)
+                   + QStringLiteral(" AND Livello2 = ") + FunzGen::LetteraleSql(LivelloVuoto, FunzGen::TvTesto);
+        else
+            sql += CondLivelli(FunzGen::AIntero(pvNumLivelli), pvLivello1, pvLivello2, false, false);
+        RecDat rd;
+        const QString h = rd.Apri(goDbase, gsNomeDb, QString(), sql, false, RecDat::Snapshot);
+        if (rd.Vuoto(h))
+            testo = QStringLiteral("Ultimo Costo non disponibile");
+        else
+            testo = QStringLiteral("Ultimo Costo: ")
+                    + FunzGen::FormatoNumero(rd.LeggiCampo(h, QStringLiteral("CostoUltimo")), giNumDecMonGes,
+                                             QVariant(), false, QStringLiteral("#,##0"), QVariant(), QString(),
+                                             QStringLiteral("0"));
+        rd.Chiudi(h);
+    } catch (...) {
+        frmMsgCom::MsgErrfrm();
+        return;
+    }
+    frmMsgCom::msgCom(testo);
+}
+
+void ControllaPromozione(RecDat &prd, const QString &psHandle)
+{
+    if (prd.LeggiCampo(psHandle, QStringLiteral("MessProm")).toString().compare(QLatin1String("S"), Qt::CaseInsensitive) == 0)
+        MsgPromozione(prd.LeggiCampo(psHandle, QStringLiteral("Descrizione")).toString());
+}
+
+void MsgPromozione(const QString &psDescrizione)
+{
+    frmMsgCom::msgCom(QStringLiteral("Articolo con prezzo in promozione: ") + QStringLiteral("\r\n") + psDescrizione);
+}
+
+// ---- Stock ------------------------------------------------------------------------------
+
+double CalcGiacenza(const QString &psArticolo, int piAnno, const QVariant &pvMagazzino, const QVariant &pvLivello1,
+                    const QVariant &pvLivello2, double *pdDisponibile, double *pdGiacenza, double *pdOrdinato,
+                    const QString &psModo)
+{
+    const QString modo = psModo.isEmpty() ? (pdDisponibile ? QStringLiteral("D") : QStringLiteral("G")) : psModo;
+    QString sql = QStringLiteral("Select sum(QtaIniziale) As SumQtaIniziale")
+                  + QStringLiteral(", sum(QtaCarico) As SumQtaCarico")
+                  + QStringLiteral(", sum(QtaSCarico) As SumQtaSCarico")
+                  + QStringLiteral(", sum(QtaOrdFor) As SumQtaOrdFor")
+                  + QStringLiteral(", sum(QtaImpCli) As SumQtaImpCli")
+                  + QStringLiteral(" from ArticoliProg")
+                  + QStringLiteral(" Where Anno = ") + FunzGen::LetteraleSql(piAnno, FunzGen::TvIntero)
+                  + QStringLiteral(" and Articolo = ") + FunzGen::LetteraleSql(psArticolo, FunzGen::TvTesto);
+    if (!FunzGen::Vuoto(pvMagazzino, FunzGen::TvTesto))
+        sql += QStringLiteral(" and Magazzino = ") + FunzGen::LetteraleSql(pvMagazzino.toString(), FunzGen::TvTesto);
+    // An empty level is "no level filter", as Null is: it never matches a stored row, where
+    // "no level" is kept as the marker.
+    if (!FunzGen::Vuoto(pvLivello1, FunzGen::TvTesto))
+        sql += QStringLiteral(" and Livello1 = ") + FunzGen::LetteraleSql(pvLivello1.toString(), FunzGen::TvTesto);
+    if (!FunzGen::Vuoto(pvLivello2, FunzGen::TvTesto))
+        sql += QStringLiteral(" and Livello2 = ") + FunzGen::LetteraleSql(pvLivello2.toString(), FunzGen::TvTesto);
+
+    RecDat rd;
+    const QString h = rd.Apri(goDbase, gsNomeDb, QString(), sql, false, RecDat::Snapshot);
+    auto somma = [&](const char *campo) {
+        return FunzGen::ANumero(rd.LeggiCampo(h, QString::fromLatin1(campo), 0.0, TipoCampo::Doppio));
+    };
+    const double iniziale = somma("SumQtaIniziale"), carico = somma("SumQtaCarico"),
+                 scarico = somma("SumQtaScarico"), ordFor = somma("SumQtaOrdFor"), impCli = somma("SumQtaImpCli");
+    rd.Chiudi(h);
+
+    const int decQta = giNumDecVet[0];
+    const double disponibile = ArrotondaDec(iniziale + carico - scarico + ordFor - impCli, QStringLiteral("A"), decQta);
+    const double giacenza = ArrotondaDec(iniziale + carico - scarico, QStringLiteral("A"), decQta);
+    const double ordinato = ArrotondaDec(ordFor, QStringLiteral("A"), 0);
+    if (pdDisponibile)
+        *pdDisponibile = disponibile;
+    if (pdGiacenza)
+        *pdGiacenza = giacenza;
+    if (pdOrdinato)
+        *pdOrdinato = ordinato;
+    return modo == QLatin1String("D") ? disponibile : giacenza;
+}
+
+// ---- Schema checks ----------------------------------------------------------------------
+
+namespace {
+
+// Answers kept per connection: the database object, its key, the connection and the database
+// it reaches (a key reused for another database starts afresh).
+QHash<QString, bool> &CacheSchema()
+{
+    static QHash<QString, bool> cache;
+    return cache;
+}
+
+bool EsisteNelSchema(const QString &psTabella, const QString &psCampo, const QString &psChiaveDb)
+{
+    const QString chiaveDb = FunzGen::Vuoto(psChiaveDb, FunzGen::TvTesto) ? gsNomeDb : psChiaveDb;
+    if (!goDbase)
+        throw ErroreRT(91, QStringLiteral("Database non aperto"));
+    const QSqlDatabase conn = goDbase->Connessione(chiaveDb);
+    const QString chiave = QString::number(reinterpret_cast<quintptr>(goDbase)) + QChar(1) + chiaveDb.toLower()
+                           + QChar(1) + conn.connectionName() + QChar(1) + conn.databaseName() + QChar(1)
+                           + psTabella.trimmed().toLower() + QChar(1) + psCampo.trimmed().toLower();
+    QHash<QString, bool> &cache = CacheSchema();
+    const auto it = cache.constFind(chiave);
+    if (it != cache.constEnd())
+        return *it;
+
+    DbMotore *db = goDbase->DatabaseDao(chiaveDb);
+    const bool esiste = psCampo.isNull() ? db->EsisteTabella(psTabella) : db->EsisteCampo(psTabella, psCampo);
+    if (!esiste) {
+        // The engine answers "no such table" also when it could not ask: make sure the
+        // connection works before taking the answer as "missing".
+        QSqlQuery prova = goDbase->Interroga(chiaveDb, QStringLiteral("SELECT 1"), false);
+        if (!prova.next())
+            throw GestDb::Errore(prova.lastError(), goDbase->Tipo(chiaveDb));
+    }
+    cache.insert(chiave, esiste);
+    return esiste;
+}
+
+} // namespace
+
+bool EsisteTabella(const QString &psTabella, const QString &psChiaveDb)
+{
+    return EsisteNelSchema(psTabella, QString(), psChiaveDb);
+}
+
+bool EsisteCampo(const QString &psTabella, const QString &psCampo, const QString &psChiaveDb)
+{
+    return EsisteNelSchema(psTabella, psCampo.isNull() ? QStringLiteral("") : psCampo, psChiaveDb);
 }
 
 // ---- Stock year ------------------------------------------------------------------------

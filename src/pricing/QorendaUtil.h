@@ -9,6 +9,7 @@
 
 class QDate;
 class QLabel;
+class RecDat;
 
 namespace QorendaUtil {
 
@@ -66,6 +67,60 @@ QString TogliSpaziDx(const QString &psValore);
 // the date lies within one year of the current one; 4 or 5 with year 0 and a message when it
 // lies further before or after; 3 with year 0 when the settings cannot be read. Never throws.
 int ControllaDataEsercizio(const QDate &ptData, int &piAnno, QString &psMsg);
+
+// " And Livello1 = <literal> And Livello2 = <literal>" for a WHERE clause. A level is used when
+// it is given (neither absent nor Null), levels are managed (gsGesTaglie "S", read once at
+// start), pbIgnora is false and the article has that many levels or pbForza is set; otherwise
+// "~ç~" stands in its place. A level given as the empty text is used as it is.
+QString CondLivelli(int piNumLivelli, const QVariant &pvLivello1 = QVariant(),
+                    const QVariant &pvLivello2 = QVariant(), bool pbIgnora = false, bool pbForza = false);
+
+// Sets the captions of an article's two level fields ("Livello 1:", "Livello 2:", or the names
+// of its level groups followed by ":") and piNumLivelli to its number of level groups. The
+// article code loses its trailing blanks. An article not found, or levels not managed, leave
+// piNumLivelli as it was. Database errors reach the caller.
+void EtichetteLivelli(QString &psArticolo, QLabel *pLab1, QLabel *pLab2, int &piNumLivelli);
+
+// ---- Price-list periods and notices -----------------------------------------------------
+
+// After a period starting on psDataInizio ("dd/mm/yyyy") was added or changed, chains the
+// periods of the article, levels and list again: each ends the day before the next starts, the
+// last on 31/12/9999. All in one transaction of the company database (nested in the caller's
+// when one is open): an error leaves the periods as they were and reaches the caller.
+void AggDateListino(const QString &psArticolo, const QString &psLivello1, const QString &psLivello2,
+                    const QString &psListino, const QString &psDataInizio);
+
+// Shows the article's last cost of the stock year in the message box, or that there is none.
+// Without pvNumLivelli the row without levels is read; with it, the levels as CondLivelli
+// chooses them. Errors are shown, not raised.
+void MsgUltimoCosto(const QString &psArticolo, int piAnno, const QVariant &pvNumLivelli = QVariant(),
+                    const QVariant &pvLivello1 = QVariant(), const QVariant &pvLivello2 = QVariant());
+
+// On a promotion row (open recordset psHandle of prd): shows its notice when MessProm is "S".
+void ControllaPromozione(RecDat &prd, const QString &psHandle);
+void MsgPromozione(const QString &psDescrizione);
+
+// ---- Stock ------------------------------------------------------------------------------
+
+// Stock of an article in a stock year, from the yearly progressives: on hand (initial + loaded
+// - unloaded) and available (on hand + on order - committed), both rounded to the quantity
+// decimals, and the quantity on order (whole). A warehouse that is absent or empty counts all
+// warehouses; a level that is absent, Null or empty (blanks) counts every level, any other
+// value (the marker "~ç~" included) only the rows holding it. psModo "D" answers the available
+// stock, any other letter the stock on hand; without a mode "D" when pdDisponibile is given.
+// Sees the caller's uncommitted changes; database errors reach the caller.
+double CalcGiacenza(const QString &psArticolo, int piAnno, const QVariant &pvMagazzino,
+                    const QVariant &pvLivello1, const QVariant &pvLivello2, double *pdDisponibile = nullptr,
+                    double *pdGiacenza = nullptr, double *pdOrdinato = nullptr,
+                    const QString &psModo = QString());
+
+// ---- Schema checks ----------------------------------------------------------------------
+// Whether a table, or a column of a table, exists in the database of the key (the company
+// database when the key is empty); names without regard to case. Answers are kept for the
+// life of the connection. A connection that fails raises its error (ErroreRT) instead of
+// answering "missing".
+bool EsisteTabella(const QString &psTabella, const QString &psChiaveDb = QString());
+bool EsisteCampo(const QString &psTabella, const QString &psCampo, const QString &psChiaveDb = QString());
 
 // ---- Cost-centre key --------------------------------------------------------------------
 // "C" + cost centre + "D" + competence. A "D" (either case) or "\" inside the cost centre is

@@ -1,6 +1,7 @@
 // Level codes in their screen and stored forms, the cost-centre key and account codes.
 #include <gtest/gtest.h>
 
+#include "common/Globali.h"
 #include "platform/Variante.h"
 #include "pricing/QorendaUtil.h"
 
@@ -46,6 +47,41 @@ TEST(TogliSpaziDx, OnlyTrailingBlanks)
     EXPECT_EQ(TogliSpaziDx(QVariant(QStringLiteral("B2 "))).toString(), QStringLiteral("B2"));
     EXPECT_TRUE(Variante::IsNull(TogliSpaziDx(Variante::Null())));
     EXPECT_TRUE(Variante::IsMissing(TogliSpaziDx(QVariant())));
+}
+
+TEST(CondLivelli, LevelsUsedOnlyWhenManagedAndAsked)
+{
+    const QString prima = gsGesTaglie;
+    const QVariant xl = QStringLiteral("XL"), rosso = QStringLiteral("ROSSO"), assente, nullo = Variante::Null();
+    const QString m = QStringLiteral("'~\u00e7~'");
+    auto frammento = [](const QString &a, const QString &b) {
+        return QStringLiteral(" And Livello1 = ") + a + QStringLiteral(" And Livello2 = ") + b;
+    };
+    const struct {
+        const char *nome, *gesTaglie;
+        int livelli;
+        QVariant l1, l2;
+        bool ignora, forza;
+        QString atteso;
+    } casi[] = {
+        {"two levels", "S", 2, xl, rosso, false, false, frammento(QStringLiteral("'XL'"), QStringLiteral("'ROSSO'"))},
+        {"managed, any case", "s", 2, xl, rosso, false, false, frammento(QStringLiteral("'XL'"), QStringLiteral("'ROSSO'"))},
+        {"one level", "S", 1, xl, rosso, false, false, frammento(QStringLiteral("'XL'"), m)},
+        {"no level", "S", 0, xl, rosso, false, false, frammento(m, m)},
+        {"forced", "S", 0, xl, rosso, false, true, frammento(QStringLiteral("'XL'"), QStringLiteral("'ROSSO'"))},
+        {"ignored", "S", 2, xl, rosso, true, true, frammento(m, m)},
+        {"not managed", "N", 2, xl, rosso, false, true, frammento(m, m)},
+        {"not read", "", 2, xl, rosso, false, false, frammento(m, m)},
+        {"level 2 not passed", "S", 2, xl, assente, false, false, frammento(QStringLiteral("'XL'"), m)},
+        {"Null level", "S", 2, nullo, rosso, false, false, frammento(m, QStringLiteral("'ROSSO'"))},
+        {"empty text kept", "S", 2, QString(), rosso, false, false, frammento(QStringLiteral("''"), QStringLiteral("'ROSSO'"))},
+        {"quote doubled", "S", 1, QStringLiteral("O'K"), assente, false, false, frammento(QStringLiteral("'O''K'"), m)},
+    };
+    for (const auto &c : casi) {
+        gsGesTaglie = QString::fromLatin1(c.gesTaglie);
+        EXPECT_EQ(CondLivelli(c.livelli, c.l1, c.l2, c.ignora, c.forza), c.atteso) << c.nome;
+    }
+    gsGesTaglie = prima;
 }
 
 TEST(ChiaveCdcComp, PlainFormsAndNoCollisions)
