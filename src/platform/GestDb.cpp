@@ -331,6 +331,10 @@ QString GestDb::Adatta(const QString &sql)
 
 void GestDb::Fallito(Conn &c, const QSqlError &e, const QString &sorgente)
 {
+    // After a fatal server error the driver closes the connection and later calls fail
+    // without any error text.
+    if (!c.db.isOpen() || e.type() == QSqlError::NoError)
+        throw Err(CodiciErrore::ConnessioneFallita, QStringLiteral("Connessione al database persa."), sorgente);
     throw Errore(e, c.tipo, sorgente);
 }
 
@@ -342,13 +346,8 @@ QSqlQuery GestDb::Interroga(const QString &chiave, const QString &sql, bool adat
     q.setForwardOnly(c.tipo == TipoDb::SQLite);
     if (c.livello > 0)
         ++c.istruzioni;
-    if (!q.exec(adatta ? Adatta(sql) : sql)) {
-        // After a fatal server error the driver closes the connection and later statements fail
-        // without any error text.
-        if (!c.db.isOpen() || q.lastError().type() == QSqlError::NoError)
-            throw Err(CodiciErrore::ConnessioneFallita, QStringLiteral("Connessione al database persa."));
+    if (!q.exec(adatta ? Adatta(sql) : sql))
         Fallito(c, q.lastError(), QStringLiteral("GestDb"));
-    }
     return q;
 }
 

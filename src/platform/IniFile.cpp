@@ -213,6 +213,8 @@ bool IniFile::ScriviProfilo(const QString &percorso, const QString &sezione,
 {
     if (percorso.isEmpty() || sezione.isEmpty())
         return false;
+    if ((!chiave || !valore) && !QFile::exists(percorso))
+        return true; // nothing to remove
     IniFile ini(percorso);
     if (!ini.Carica())
         return false;

@@ -26,6 +26,7 @@ struct Colonna {
     QString origine;  // column of that table; empty when the field is not one
     int tipo = TipoCampo::Testo;
     bool tipoNoto = false;
+    bool nascosta = false; // a key column the manager added to the query for its own saves
     int dimensione = 0;
 };
 
@@ -435,6 +436,41 @@ QHash<QString, QStringList> Alias(const QString &sql)
     return out;
 }
 
+const QString kPrefissoChiave = QStringLiteral("vendulini_k_");
+
+// Position of the statement's own FROM (outside brackets and quotes), -1 when none.
+qsizetype FromPrincipale(const QString &sql)
+{
+    int livello = 0;
+    QChar virgolette;
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar c = sql.at(i);
+        if (!virgolette.isNull()) {
+            if (c == virgolette)
+                virgolette = QChar();
+            continue;
+        }
+        if (c == u'\'' || c == u'"')
+            virgolette = c;
+        else if (c == u'(')
+            ++livello;
+        else if (c == u')')
+            --livello;
+        else if (livello == 0 && (c == u'F' || c == u'f') && i > 0 && !sql.at(i - 1).isLetterOrNumber()
+                 && sql.mid(i, 4).compare(QLatin1String("from"), Qt::CaseInsensitive) == 0
+                 && (i + 4 >= sql.size() || !sql.at(i + 4).isLetterOrNumber()))
+            return i;
+    }
+    return -1;
+}
+
+// Rewritten statements, per connection state and statement (the same text when none is needed).
+QHash<QString, QString> &Riscritte()
+{
+    static QHash<QString, QString> cache;
+    return cache;
+}
+
 struct Disposizione {
     QVector<Colonna> colonne;
     QHash<QString, int> indice;
@@ -545,9 +581,90 @@ bool RecDat::Aperto(const QString &handle) const { return mRs.contains(handle.tr
 
 void RecDat::Carica(Rs &rs)
 {
-    QSqlQuery q = rs.db->Interroga(rs.chiaveDb, rs.sql);
+    // An updatable recordset over a join may leave out a table's key; the key columns are then
+    // added to the statement (hidden) so that saves can find the row.
+    const bool aggiornabile = rs.tipo == Dynaset && !rs.solaLettura;
+    const QString chiaveCache = QString::number(rs.db->VersioneDescrizioni(rs.chiaveDb)) + u'\x1d' + rs.sql;
+    auto &riscritte = Riscritte();
+    const auto nota = aggiornabile ? riscritte.constFind(chiaveCache) : riscritte.constEnd();
+    const QString sql = nota != riscritte.constEnd() ? *nota : rs.sql;
+    QSqlQuery q = rs.db->Interroga(rs.chiaveDb, sql);
     if (!q.isSelect())
         throw Err(3219, QStringLiteral("L'istruzione non restituisce righe."));
+    Descrivi(rs, q);
+    if (aggiornabile && nota == riscritte.constEnd()) {
+        const QString nuova = ConChiaviNascoste(rs);
+        if (riscritte.size() > 2000)
+            riscritte.clear();
+        riscritte.insert(chiaveCache, nuova.isEmpty() ? rs.sql : nuova);
+        if (!nuova.isEmpty()) {
+            q = rs.db->Interroga(rs.chiaveDb, nuova);
+            Descrivi(rs, q);
+        }
+    }
+    while (q.next()) {
+        Riga r;
+        r.id = rs.prossimoId++;
+        r.valori.resize(static_cast<int>(rs.colonne.size()));
+        for (int i = 0; i < rs.colonne.size(); ++i)
+            r.valori[i] = q.value(i);
+        rs.righe.push_back(std::move(r));
+    }
+    rs.pos = 0;
+    rs.eliminata = false;
+    rs.stato = Rs::Stato::Nessuno;
+    rs.nonTrovato = false;
+}
+
+QString RecDat::ConChiaviNascoste(const Rs &rs) const
+{
+    static const QRegularExpression semantica(QStringLiteral(R"(\b(DISTINCT|GROUP\s+BY|UNION)\b)"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    QStringList aggiunte;
+    QSet<QString> fatte;
+    QHash<QString, QStringList> alias;
+    bool aliasLetti = false;
+    for (const Colonna &c : rs.colonne) {
+        if (c.origine.isEmpty() || fatte.contains(c.tabella.toLower()))
+            continue;
+        fatte.insert(c.tabella.toLower());
+        const auto info = rs.db->Tabella(rs.chiaveDb, c.tabella);
+        if (!info || info->chiave.isEmpty())
+            continue;
+        QStringList mancanti;
+        for (const QString &k : info->chiave) {
+            bool presente = false;
+            for (const Colonna &d : rs.colonne)
+                presente = presente
+                           || (d.tabella.compare(c.tabella, Qt::CaseInsensitive) == 0
+                               && d.origine.compare(k, Qt::CaseInsensitive) == 0);
+            if (!presente)
+                mancanti << k;
+        }
+        if (mancanti.isEmpty())
+            continue;
+        if (!aliasLetti) {
+            alias = Alias(rs.sql);
+            aliasLetti = true;
+        }
+        const QStringList al = alias.value(c.tabella.toLower());
+        if (al.size() > 1)
+            continue; // the same table twice: which copy is meant cannot be told
+        const QString rif = al.isEmpty() ? c.tabella : al.first();
+        for (const QString &k : mancanti)
+            aggiunte << rif + u'.' + k + QStringLiteral(" AS ") + kPrefissoChiave + k;
+    }
+    if (aggiunte.isEmpty() || semantica.match(rs.sql).hasMatch())
+        return QString();
+    const qsizetype from = FromPrincipale(rs.sql);
+    if (from < 0)
+        return QString();
+    return rs.sql.left(from).trimmed() + QStringLiteral(", ") + aggiunte.join(QStringLiteral(", ")) + u' '
+           + rs.sql.mid(from);
+}
+
+void RecDat::Descrivi(Rs &rs, const QSqlQuery &q)
+{
     const QSqlRecord rec = q.record();
     const int n = rec.count();
     rs.righe.clear();
@@ -578,11 +695,13 @@ void RecDat::Carica(Rs &rs)
             if (!tab.isEmpty()) {
                 if (const auto info = rs.db->Tabella(rs.chiaveDb, tab)) {
                     c.tabella = info->nome;
-                    if (const InfoCampo *ic = info->Campo(c.nome)) {
+                    const bool nascosta = c.nome.startsWith(kPrefissoChiave, Qt::CaseInsensitive);
+                    if (const InfoCampo *ic = info->Campo(nascosta ? c.nome.mid(kPrefissoChiave.size()) : c.nome)) {
                         c.origine = ic->nome;
                         c.tipo = ic->tipo;
                         c.dimensione = ic->dimensione;
                         c.tipoNoto = true;
+                        c.nascosta = nascosta;
                     }
                 }
             }
@@ -631,18 +750,6 @@ void RecDat::Carica(Rs &rs)
             cache.clear();
         cache.insert(firma, Disposizione{rs.colonne, rs.indice});
     }
-    while (q.next()) {
-        Riga r;
-        r.id = rs.prossimoId++;
-        r.valori.resize(n);
-        for (int i = 0; i < n; ++i)
-            r.valori[i] = q.value(i);
-        rs.righe.push_back(std::move(r));
-    }
-    rs.pos = 0;
-    rs.eliminata = false;
-    rs.stato = Rs::Stato::Nessuno;
-    rs.nonTrovato = false;
 }
 
 QString RecDat::Apri(GestDb *db, const QString &chiaveDb, const QString &nome, const QString &sql, bool solaLettura,
@@ -1054,7 +1161,7 @@ long RecDat::CopiaRiga(const QString &origine, const QString &destinazione, bool
         QSet<QString> fatti;
         for (int i = 0; i < dst.colonne.size(); ++i) {
             const Colonna &c = dst.colonne[i];
-            if (c.origine.isEmpty() || fatti.contains(c.origine.toLower()))
+            if (c.origine.isEmpty() || c.nascosta || fatti.contains(c.origine.toLower()))
                 continue;
             if (!src.HaCampo(c.nome))
                 continue;
@@ -1117,7 +1224,8 @@ QStringList RecDat::Campi(const QString &h) const
 {
     QStringList out;
     for (const Colonna &c : R(h).colonne)
-        out << c.nome;
+        if (!c.nascosta)
+            out << c.nome;
     return out;
 }
 

@@ -3,7 +3,8 @@
 // works on them through text handles. Rows are read whole at the open (the count is exact at
 // once, positions and bookmarks are stable). Kind 4 is read-only; kind 2 is updatable: adds,
 // edits and deletes become INSERT/UPDATE/DELETE on the table that owns each column, by that
-// table's primary key. An edit is saved only when the row still holds what was read
+// table's primary key (when a joined query leaves a table's key out, the manager adds it to the
+// statement as a hidden column). An edit is saved only when the row still holds what was read
 // (otherwise 3197: another station changed it).
 //
 // Field names match without regard to case, plain or as "Table.Column" (also through the
@@ -18,6 +19,7 @@
 #include "platform/GestDb.h"
 
 #include <QHash>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -131,6 +133,8 @@ private:
     struct Rs;
     Rs &R(const QString &handle) const;
     void Carica(Rs &rs);
+    void Descrivi(Rs &rs, const QSqlQuery &q);
+    QString ConChiaviNascoste(const Rs &rs) const;
 
     std::unordered_map<QString, std::unique_ptr<Rs>> mRs; // lower-case handle
     int mProgressivo = 0;

@@ -161,10 +161,12 @@ TEST_P(DatiTest, ScrittureAttraversoUnJoinVannoAllaTabellaDellaColonna)
     Esegui("INSERT INTO Righe (Id, Riga, Descr, Qta) VALUES (1, 2, 'due', 2)");
     RecDat rd;
     const QString h = rd.Apri(&Db(), K(), "",
-                              "SELECT Righe.*, Testa.Id, Testa.Codice, Testa.Note FROM Righe INNER JOIN Testa ON Testa.Id = Righe.Id "
+                              "SELECT Righe.*, Testa.Codice, Testa.Note FROM Righe INNER JOIN Testa ON Testa.Id = Righe.Id "
                               "ORDER BY Righe.Riga",
                               false, RecDat::Dynaset);
     ASSERT_EQ(rd.NumRec(h), 2);
+    // Testa's key is not asked for: the manager finds it on its own, without showing it.
+    EXPECT_EQ(rd.Campi(h).size(), 6);
     rd.Successivo(h);
     EXPECT_EQ(rd.LeggiCampo(h, "righe.DESCR").toString(), "due");
     rd.Modifica(h);
