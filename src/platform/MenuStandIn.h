@@ -28,6 +28,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <memory>
+#include <optional>
 #include <sys/types.h>
 
 class QLocalServer;
