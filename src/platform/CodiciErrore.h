@@ -8,6 +8,9 @@ constexpr long MenuNonInEsecuzione = 429;
 // Out of memory; FunzGen::CodErrore(7) gives it.
 constexpr long MemoriaEsaurita = 7;
 
+// A currency conversion at a missing or zero exchange rate.
+constexpr long CambioNonValido = 11;
+
 constexpr long NessunRecordCorrente = 3021;
 constexpr long ChiaveDuplicata = 3022;
 constexpr long SoloLettura = 3027; // a write refused to a read-only window or object

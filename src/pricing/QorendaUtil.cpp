@@ -2,6 +2,7 @@
 
 #include "common/Globali.h"
 #include "common/frmMsgCom.h"
+#include "platform/CodiciErrore.h"
 #include "platform/ErroreRT.h"
 #include "platform/FunzGen.h"
 #include "platform/GestDb.h"
@@ -13,7 +14,9 @@
 #include <QDateTime>
 #include <QHash>
 #include <QLabel>
+#include <QList>
 #include <QLocale>
+#include <QStringList>
 
 #include <cmath>
 #include <cstdio>
@@ -642,6 +645,285 @@ QString TipoContoHelp(const QVariant &pvTipo, const QString &psCodice, const QVa
         || (fisso && k.compare(psCodice.left(1), Qt::CaseInsensitive) == 0))
         return d;
     return TipoDaLettera(psCodice, d);
+}
+
+// ---- Currencies, Lire/Euro conversion and rounding bands ---------------------------------
+
+namespace {
+
+bool stessaMoneta(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+short decimaliEuro() { return giNumDecVet[1]; }
+
+// A conversion at a missing or zero rate has no meaningful result: report it.
+double cambioValido(double cambio, const QString &moneta)
+{
+    if (cambio == 0)
+        throw ErroreRT(CodiciErrore::CambioNonValido,
+                       QStringLiteral("Cambio mancante o nullo per la moneta ") + moneta,
+                       QStringLiteral("QorendaUtil.Cambio"));
+    return cambio;
+}
+
+double leggiCambio(const QVariant &v, const QString &moneta)
+{
+    if (FunzGen::Vuoto(v))
+        return cambioValido(0, moneta);
+    return cambioValido(FunzGen::ANumero(v), moneta);
+}
+
+double arrotondaDecimali(double valore, int decimali)
+{
+    return FunzGen::Arrotonda(valore, QStringLiteral("A"), 1, -decimali);
+}
+
+struct Fasce {
+    bool caricata = false;
+    QList<double> finoA;
+    QList<double> valArrot;
+    QStringList tipoArrot;
+};
+
+Fasce &fasceLire()
+{
+    static Fasce f;
+    return f;
+}
+Fasce &fasceEuro()
+{
+    static Fasce f;
+    return f;
+}
+
+bool tabellaLire(const QString &lettera) { return lettera.compare(QStringLiteral("L"), Qt::CaseInsensitive) == 0; }
+
+double arrotondaFasce(const QVariant &pvValore, const QString &psTabella, Fasce &fasce)
+{
+    const bool lire = tabellaLire(psTabella);
+    if (!fasce.caricata) {
+        Fasce nuove;
+        RecDat rs;
+        const QString h = rs.Apri(goDbase, gsNomeDb, QString(),
+                                  QStringLiteral("Select * from") +
+                                      (lire ? QStringLiteral(" ArrotLire") : QStringLiteral(" ArrotEuro")) +
+                                      QStringLiteral(" Order By FinoA"),
+                                  false, 4);
+        if (!rs.Vuoto(h)) {
+            while (!rs.Fine(h)) {
+                nuove.finoA.append(FunzGen::ANumero(rs.LeggiCampo(h, QStringLiteral("FinoA"))));
+                nuove.valArrot.append(FunzGen::ANumero(rs.LeggiCampo(h, QStringLiteral("ValArrot"))));
+                nuove.tipoArrot.append(rs.LeggiCampo(h, QStringLiteral("TipoArrot")).toString());
+                rs.Successivo(h);
+            }
+        } else {
+            nuove.tipoArrot.append(QStringLiteral("Nessuno"));
+        }
+        rs.Chiudi(h);
+        nuove.caricata = fasce.caricata;
+        fasce = nuove;
+    }
+    const double valore = FunzGen::ANumero(pvValore);
+    if (fasce.tipoArrot.isEmpty() || fasce.tipoArrot.first() == QStringLiteral("Nessuno"))
+        return arrotondaDecimali(valore, lire ? giNumDecLire : decimaliEuro());
+
+    qsizetype scelta = fasce.finoA.size() - 1;
+    for (qsizetype i = 0; i < fasce.finoA.size(); ++i) {
+        if (fasce.finoA.at(i) >= valore) {
+            scelta = i;
+            break;
+        }
+    }
+    return FunzGen::Arrotonda(valore, fasce.tipoArrot.at(scelta), fasce.valArrot.at(scelta), 0);
+}
+
+} // namespace
+
+long LeggiMoneta(QString &psMoneta, long *pNumDecGest, long *pNumDec, QString *psOperatore, QString *psCee)
+{
+    long numDec = 2;
+    long numDecGest = 2;
+    QString operatore = QStringLiteral("/");
+    QString cee = QStringLiteral("N");
+    RecDat rs;
+    const QString h = rs.Apri(goDbase, gsNomeDb, QString(),
+                              QStringLiteral("Select * from Monete") + QStringLiteral(" where moneta = ") +
+                                  FunzGen::LetteraleSql(psMoneta, 8),
+                              false, 4);
+    if (!rs.Vuoto(h)) {
+        numDec = FunzGen::ALong(rs.LeggiCampo(h, QStringLiteral("NumDec")));
+        numDecGest = FunzGen::ALong(rs.LeggiCampo(h, QStringLiteral("NumDecGest")));
+        operatore = rs.LeggiCampo(h, QStringLiteral("Operatore")).toString();
+        cee = rs.LeggiCampo(h, QStringLiteral("Cee")).toString();
+    }
+    rs.Chiudi(h);
+    if (psOperatore)
+        *psOperatore = operatore;
+    if (psCee)
+        *psCee = cee;
+    if (pNumDec) {
+        *pNumDec = numDec;
+        if (pNumDecGest)
+            *pNumDecGest = numDecGest;
+        return numDec;
+    }
+    if (pNumDecGest) {
+        *pNumDecGest = numDecGest;
+        return numDecGest;
+    }
+    return numDec;
+}
+
+double CambiaInEuro(const QVariant &pvImporto, const QVariant &pvCambio, const QVariant &pvOperatore,
+                    const QVariant &pvMoneta, bool pbArrotonda, const QVariant &pvDecimali, bool pbFasce)
+{
+    const QString moneta = Variante::IsMissing(pvMoneta) ? gsMoneta : pvMoneta.toString();
+    double cambio;
+    QString operatore;
+    if (stessaMoneta(moneta, gsCodLira)) {
+        cambio = leggiCambio(gsCambioLiraEuro, moneta);
+        operatore = gsOperCambio;
+    } else if (stessaMoneta(moneta, gsCodEuro)) {
+        cambio = 1;
+        operatore = QStringLiteral("*");
+    } else {
+        cambio = leggiCambio(pvCambio, moneta);
+        operatore = Variante::IsMissing(pvOperatore) ? gsOperCambio : pvOperatore.toString();
+    }
+    const double importo = FunzGen::ANumero(pvImporto);
+    const double euro = operatore == QStringLiteral("/") ? importo / cambio : cambio * importo;
+    if (pbFasce)
+        return ArrotondaTabella(euro, QStringLiteral("E"));
+    if (pbArrotonda)
+        return arrotondaDecimali(euro, Variante::IsMissing(pvDecimali) ? decimaliEuro() : FunzGen::AIntero(pvDecimali));
+    return euro;
+}
+
+double CambiaDaEuro(const QVariant &pvImporto, const QVariant &pvCambio, const QVariant &pvOperatore,
+                    const QVariant &pvMoneta, bool pbArrotonda, const QVariant &pvDecimali, bool pbFasce)
+{
+    const QString moneta = Variante::IsMissing(pvMoneta) ? gsMoneta : pvMoneta.toString();
+    double cambio;
+    QString operatore;
+    if (stessaMoneta(moneta, gsCodLira)) {
+        cambio = leggiCambio(gsCambioLiraEuro, moneta);
+        operatore = gsOperCambio;
+    } else if (stessaMoneta(moneta, gsCodEuro)) {
+        cambio = 1;
+        operatore = QStringLiteral("/");
+    } else {
+        cambio = leggiCambio(pvCambio, moneta);
+        operatore = pvOperatore.toString();
+    }
+    const double euro = FunzGen::ANumero(pvImporto);
+    const double importo = operatore == QStringLiteral("*") ? euro / cambio : cambio * euro;
+    if (pbFasce)
+        return ArrotondaTabella(importo, QStringLiteral("L"));
+    if (pbArrotonda)
+        return arrotondaDecimali(importo, Variante::IsMissing(pvDecimali) ? giNumDecLire : FunzGen::AIntero(pvDecimali));
+    return importo;
+}
+
+double ConvMonete(const QVariant &pvImporto, const QVariant &pvCambio, const QString &psOperatore,
+                  const QVariant &pvMoneta, double *pdLire, double *pdEuro, double *pdMoneta, bool pbArrLire,
+                  bool pbArrEuro, bool pbArrMoneta, const QVariant &pvDecLire, const QVariant &pvDecEuro,
+                  const QVariant &pvDecMoneta, bool pbFasceLire, bool pbFasceEuro, const QString &psModo,
+                  const QString &psOrigine, bool pbRicalcola)
+{
+    const QString moneta = Variante::IsMissing(pvMoneta) ? gsMoneta : pvMoneta.toString();
+    const QVariant decLire = Variante::IsMissing(pvDecLire) ? QVariant(giNumDecLire) : pvDecLire;
+    const QVariant decEuro = Variante::IsMissing(pvDecEuro) ? QVariant(decimaliEuro()) : pvDecEuro;
+    const QVariant decMoneta = Variante::IsMissing(pvDecMoneta) ? QVariant(decimaliEuro()) : pvDecMoneta;
+    const QVariant lira(gsCodLira);
+    const QVariant op(gsOperCambio);
+
+    // The Lira's conversions, with the Lire flags or the Euro flags.
+    auto euroInLire = [&](double euro) {
+        return CambiaDaEuro(euro, 1, op, lira, pbArrLire, decLire, pbFasceLire);
+    };
+    auto lireInEuro = [&](double lire) {
+        return CambiaInEuro(lire, 1, op, lira, pbArrEuro, decEuro, pbFasceEuro);
+    };
+
+    const double importo = FunzGen::ANumero(pvImporto);
+    double lire = 0;
+    double euro = 0;
+    double valMoneta = 0;
+
+    if (psModo.compare(QStringLiteral("M"), Qt::CaseInsensitive) == 0) {
+        if (psOrigine.compare(QStringLiteral("L"), Qt::CaseInsensitive) == 0) {
+            euro = CambiaInEuro(importo, 1, op, lira, false, decEuro, false);
+            lire = importo;
+        } else {
+            euro = importo;
+            lire = euroInLire(euro);
+        }
+        valMoneta = CambiaDaEuro(euro, pvCambio, psOperatore, moneta, pbArrMoneta, decMoneta, false);
+        if (pdLire)
+            *pdLire = lire;
+        if (pdEuro)
+            *pdEuro = euro;
+        if (pdMoneta)
+            *pdMoneta = valMoneta;
+        return valMoneta;
+    }
+
+    if (stessaMoneta(moneta, gsCodEuro)) {
+        lire = euroInLire(importo);
+        euro = pbRicalcola ? lireInEuro(lire) : importo;
+        valMoneta = euro;
+    } else if (stessaMoneta(moneta, gsCodLira)) {
+        euro = lireInEuro(importo);
+        lire = pbRicalcola ? euroInLire(euro) : importo;
+        valMoneta = lire;
+    } else {
+        valMoneta = importo;
+        if (psModo.compare(QStringLiteral("E"), Qt::CaseInsensitive) == 0 && pbRicalcola) {
+            euro = CambiaInEuro(importo, pvCambio, psOperatore, moneta, pbArrEuro, decEuro, pbFasceEuro);
+            lire = euroInLire(euro);
+        } else {
+            const double euroPieno = CambiaInEuro(importo, pvCambio, psOperatore, moneta, false, decEuro, false);
+            lire = euroInLire(euroPieno);
+            euro = pbRicalcola ? lireInEuro(lire)
+                               : CambiaInEuro(importo, pvCambio, psOperatore, moneta, pbArrEuro, decEuro, pbFasceEuro);
+        }
+    }
+    if (pdLire)
+        *pdLire = lire;
+    if (pdEuro)
+        *pdEuro = euro;
+    if (pdMoneta)
+        *pdMoneta = valMoneta;
+    return stessaMoneta(gsMoneta, gsCodLira) ? lire : euro;
+}
+
+double ConvInEuro(const QVariant &pvLire, bool pbFasce, bool pbArrotonda, const QVariant &pvDecEuro)
+{
+    double euro = 0;
+    ConvMonete(pvLire, 1, gsOperCambio, gsCodLira, nullptr, &euro, nullptr, true, pbArrotonda, true, QVariant(),
+               pvDecEuro, QVariant(), false, pbFasce, QStringLiteral("E"), QStringLiteral("E"), false);
+    return euro;
+}
+
+double ConvInLire(const QVariant &pvEuro, bool pbFasce, bool pbArrotonda, const QVariant &pvDecLire)
+{
+    double lire = 0;
+    ConvMonete(pvEuro, 1, gsOperCambio, gsCodEuro, &lire, nullptr, nullptr, pbArrotonda, true, true, pvDecLire,
+               QVariant(), QVariant(), pbFasce, false, QStringLiteral("E"), QStringLiteral("E"), false);
+    return lire;
+}
+
+double ArrotondaTabella(const QVariant &pvValore, const QString &psTabella)
+{
+    Fasce &fasce = tabellaLire(psTabella) ? fasceLire() : fasceEuro();
+    const double r = arrotondaFasce(pvValore, psTabella, fasce);
+    fasce.caricata = true;
+    return r;
+}
+
+void DimenticaFasce()
+{
+    fasceLire() = Fasce();
+    fasceEuro() = Fasce();
 }
 
 } // namespace QorendaUtil

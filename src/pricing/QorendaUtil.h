@@ -137,4 +137,46 @@ void SpezzaConto(const QString &psCodice, QString &psGruppo, QString &psMastro, 
 // an account field, from the field's kind text, the code typed and the key that opened it.
 QString TipoContoHelp(const QVariant &pvTipo, const QString &psCodice, const QVariant &pvKeyCode);
 
+// ---- Currencies, Lire/Euro conversion and rounding bands ---------------------------------
+// The Lira always converts at gsCambioLiraEuro with gsOperCambio; the Euro at rate 1; any
+// other currency at the rate and operator the caller gives. Operator "/": Euro = amount / rate;
+// "*": Euro = amount × rate; any other: both directions multiply. A conversion whose rate is
+// missing, empty or zero raises ErroreRT (CodiciErrore::CambioNonValido) instead of answering
+// a meaningless figure.
+
+// Decimals, managed decimals, exchange operator and EU flag of a currency, from Monete
+// (2, 2, "/", "N" when the currency has no row). The result is NumDec, or NumDecGest when
+// only pNumDecGest is asked for.
+long LeggiMoneta(QString &psMoneta, long *pNumDecGest = nullptr, long *pNumDec = nullptr,
+                 QString *psOperatore = nullptr, QString *psCee = nullptr);
+
+// An amount into Euro; pvMoneta absent: gsMoneta; pvDecimali absent: the Euro decimals.
+// Bands win over plain rounding.
+double CambiaInEuro(const QVariant &pvImporto, const QVariant &pvCambio, const QVariant &pvOperatore,
+                    const QVariant &pvMoneta, bool pbArrotonda, const QVariant &pvDecimali, bool pbFasce);
+// A Euro amount into the currency; pvDecimali absent: giNumDecLire.
+double CambiaDaEuro(const QVariant &pvImporto, const QVariant &pvCambio, const QVariant &pvOperatore,
+                    const QVariant &pvMoneta, bool pbArrotonda, const QVariant &pvDecimali, bool pbFasce);
+
+// The conversion core: from an amount gives the Lire, Euro and currency values (any of the
+// three outputs may be nullptr). psModo "M": the amount is Lire (psOrigine "L") or Euro and is
+// moved into the currency, the result is the value in the currency; any other mode: the amount
+// is in the currency, the result is the company-currency value. pbRicalcola makes the Lire and
+// Euro values agree by deriving one from the other after rounding.
+double ConvMonete(const QVariant &pvImporto, const QVariant &pvCambio, const QString &psOperatore,
+                  const QVariant &pvMoneta, double *pdLire, double *pdEuro, double *pdMoneta,
+                  bool pbArrLire, bool pbArrEuro, bool pbArrMoneta, const QVariant &pvDecLire,
+                  const QVariant &pvDecEuro, const QVariant &pvDecMoneta, bool pbFasceLire, bool pbFasceEuro,
+                  const QString &psModo, const QString &psOrigine, bool pbRicalcola);
+
+// Lire to Euro and Euro to Lire at the company's rate.
+double ConvInEuro(const QVariant &pvLire, bool pbFasce, bool pbArrotonda, const QVariant &pvDecEuro = QVariant());
+double ConvInLire(const QVariant &pvEuro, bool pbFasce, bool pbArrotonda, const QVariant &pvDecLire = QVariant());
+
+// Rounds by the bands of ArrotLire ("L") or ArrotEuro (any other letter), read once per run
+// from the company database.
+double ArrotondaTabella(const QVariant &pvValore, const QString &psTabella);
+// Forgets the bands read (when the company database is closed).
+void DimenticaFasce();
+
 } // namespace QorendaUtil

@@ -2,15 +2,264 @@
 
 #include "common/Globali.h"
 #include "common/Windll.h"
+#include "platform/CodiciErrore.h"
 #include "platform/ErroreRT.h"
 #include "platform/FunzGen.h"
 #include "platform/GestDb.h"
+#include "platform/MenuClient.h"
 #include "platform/Twips.h"
+#include "pricing/QorendaUtil.h"
+#include "startup/QorendaUtil.h"
+#include "startup/frmConn.h"
+#include "startup/mainVendulini.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QInputDialog>
+#include <QMessageBox>
 #include <QRect>
+#include <QRegularExpression>
 #include <QWidget>
 
 namespace utilprg {
+
+namespace {
+
+QString titolo() { return QGuiApplication::applicationDisplayName(); }
+
+int messaggio(QMessageBox::Icon icona, const QString &testo, QMessageBox::StandardButtons pulsanti)
+{
+    QMessageBox box(icona, titolo(), testo, pulsanti);
+    return box.exec();
+}
+
+QString valoreIni(const QString &file, const QString &sezione, const QString &chiave, int *lunghezza = nullptr)
+{
+    QString v;
+    const int n = FunzGen::LeggiIni(sezione, chiave, QString(), v, file);
+    if (lunghezza)
+        *lunghezza = n;
+    return v;
+}
+
+bool esiste(const QString &percorso) { return !percorso.isEmpty() && FunzGen::EsisteFile(percorso) != 0; }
+
+// The second ini: asks for a choice when the main ini offers some, else the default one.
+// Empty optional when the main ini names none (the caller reports it).
+std::optional<QString> sceltaSecondoIni()
+{
+    const int n = FunzGen::AIntero(valoreIni(gsFileIni, QStringLiteral("Parametri Generali"), QStringLiteral("NumIni")));
+    int scelta = 0;
+    if (n >= 1) {
+        QString prompt = QStringLiteral("Numero di ini scelto") + QStringLiteral("\n(da 0 a ") + QString::number(n) +
+                         QStringLiteral(")");
+        for (int i = 1; i <= n; ++i)
+            prompt += QStringLiteral("\n") + QString::number(i) + QStringLiteral(" -> ") +
+                      valoreIni(gsFileIni, QStringLiteral("Lista File Ini"), QStringLiteral("OrdIniDBase") + QString::number(i));
+        QInputDialog box;
+        box.setWindowTitle(QStringLiteral("Scelta dell'INI"));
+        box.setLabelText(prompt);
+        box.setTextValue(QStringLiteral("0"));
+        const QString risposta = box.exec() == QDialog::Accepted ? box.textValue() : QString();
+        scelta = FunzGen::AIntero(risposta);
+        if (scelta >= 1) {
+            int lunghezza = 0;
+            const QString v = valoreIni(gsFileIni, QStringLiteral("Lista File Ini"),
+                                        QStringLiteral("OrdIniDBase") + QString::number(scelta), &lunghezza);
+            if (lunghezza > 0)
+                return v;
+            scelta = 0;
+        }
+    }
+    int lunghezza = 0;
+    const QString v = valoreIni(gsFileIni, QStringLiteral("Parametri Generali"), QStringLiteral("OrdIniDBase"), &lunghezza);
+    if (lunghezza == 0)
+        return std::nullopt;
+    return v;
+}
+
+} // namespace
+
+QString FileInstallazione()
+{
+    const QString env = qEnvironmentVariable("VENDULINI_INSTALL_INI");
+    return env.isEmpty() ? QStringLiteral("/etc/vendulini/QorWinInst.ini") : env;
+}
+
+bool PercorsoAssoluto(const QString &percorso)
+{
+    return QDir::isAbsolutePath(percorso) || (percorso.size() >= 2 && percorso.at(1) == QLatin1Char(':')) ||
+           percorso.startsWith(QStringLiteral("\\\\"));
+}
+
+QString MascheraPassword(const QString &testo)
+{
+    static const QRegularExpression re(QStringLiteral("\\b(PWD|PASSWORD)(\\s*=\\s*)[^;]*"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    QString r = testo;
+    r.replace(re, QStringLiteral("\\1\\2****"));
+    return r;
+}
+
+bool EDbOdbc(const QString &nome)
+{
+    return nome.left(5).toUpper() == QLatin1String("ODBC;") || nome.right(4).toLower() == QLatin1String(".dsn") ||
+           !nome.contains(QLatin1Char('.'));
+}
+
+QStringList ArgomentiRiga()
+{
+    QStringList a = QCoreApplication::arguments();
+    if (!a.isEmpty())
+        a.removeFirst();
+    return a;
+}
+
+QString SwitchRiga(const QStringList &argomenti, const QString &lettera)
+{
+    const QString sw = QStringLiteral("/") + lettera;
+    for (qsizetype i = 0; i < argomenti.size(); ++i)
+        if (argomenti.at(i).compare(sw, Qt::CaseInsensitive) == 0)
+            return i + 1 < argomenti.size() ? argomenti.at(i + 1) : QString();
+    return FunzGen::ParRiga(argomenti.join(QLatin1Char(' ')), lettera);
+}
+
+QString CercaIniPrincipale(const QString &nomeIni, const QString &fileInstallazione, const QStringList &argomenti,
+                           const QString &cartellaProgramma)
+{
+    const QString daRiga = SwitchRiga(argomenti, QStringLiteral("I")).trimmed();
+    if (esiste(daRiga))
+        return daRiga;
+    const QString installazione = valoreIni(fileInstallazione, QStringLiteral("Setup"), QStringLiteral("IniPrincipale"));
+    if (!installazione.isEmpty() && esiste(installazione))
+        return installazione;
+    const QString candidati[] = {
+        QDir(FunzGen::CartellaWindows()).filePath(nomeIni),
+        QDir(QDir(cartellaProgramma).filePath(QStringLiteral("main"))).filePath(nomeIni),
+        QDir::current().filePath(nomeIni),
+        QDir(cartellaProgramma).filePath(nomeIni),
+    };
+    for (const QString &c : candidati)
+        if (esiste(c))
+            return c;
+    return QString();
+}
+
+int ApriDbPrincipale(const QString &nomeIni, GestDb *&db, QString &chiave, const QString &fileInstallazione)
+{
+    gsPwdDbQore = goMenuClient->LeggiPar(QStringLiteral("PwdDbQore"), QString()).toString();
+    gsSepFmt = FunzGen::SepDecimali();
+
+    if (gsFileIni.isEmpty()) {
+        gsFileIni = CercaIniPrincipale(nomeIni, fileInstallazione, ArgomentiRiga(), QCoreApplication::applicationDirPath());
+        if (gsFileIni.isEmpty()) {
+            messaggio(QMessageBox::Critical, QStringLiteral("File ini non trovato\nSistemare e rieseguire"),
+                      QMessageBox::Ok);
+            mainVendulini::AzzeraDopoErrore();
+            return -1;
+        }
+    }
+
+    for (;;) {
+        const std::optional<QString> secondo = sceltaSecondoIni();
+        if (!secondo) {
+            messaggio(QMessageBox::Critical,
+                      QStringLiteral("File di inizializzazione non trovato\no con informazioni non corrette.\n"
+                                     "Correggere e rieseguire il programma."),
+                      QMessageBox::Ok);
+            mainVendulini::AzzeraDopoErrore();
+            return -1;
+        }
+        gsFileIni2 = *secondo;
+
+        const QString visParam = valoreIni(gsFileIni, QStringLiteral("Parametri Generali"), QStringLiteral("VisParam"));
+        if (visParam.compare(QStringLiteral("TUTTO"), Qt::CaseInsensitive) == 0 ||
+            visParam.compare(QStringLiteral("DB1"), Qt::CaseInsensitive) == 0) {
+            // The connection data as read, with any password in them masked.
+            const QString testo = QStringLiteral("Parametri letti:\nFile dei parametri: ") + gsFileIni2 +
+                                  QStringLiteral("\nDatabase: ") + MascheraPassword(gsNomeFileDb) +
+                                  QStringLiteral("\nTipo Connessione: ") + MascheraPassword(gsConnectDb) +
+                                  QStringLiteral("\n");
+            const int r = messaggio(QMessageBox::Question, testo,
+                                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+            if (r == QMessageBox::Cancel) {
+                mainVendulini::AzzeraDopoErrore();
+                return -1;
+            }
+            if (r == QMessageBox::No)
+                continue;
+        }
+        break;
+    }
+
+    for (;;) {
+        try {
+            if (!db) {
+                db = new GestDb();
+                goDbase = db;
+            }
+            frmConn *splash = frmConn::Carica();
+            splash->MostraConTitolo(QStringLiteral("Connessione primaria al database"));
+            chiave = QorendaUtil::ApriDbConLogin(db, gsNomeFileDb, gsPwdDbQore, gsConnectDb);
+            break;
+        } catch (const ErroreRT &e) {
+            if (e.Numero() == CodiciErrore::DatabaseNonRiconosciuto) {
+                const int r = messaggio(QMessageBox::Question,
+                                        QStringLiteral("Errore nell'apertura del database ") +
+                                            MascheraPassword(gsNomeFileDb) + QStringLiteral("\nVuoi tentare di recuperarlo"),
+                                        QMessageBox::Ok | QMessageBox::Cancel);
+                if (r == QMessageBox::Ok && FunzGen::RiparaDb(gsNomeFileDb) == 0)
+                    continue;
+                mainVendulini::AzzeraDopoErrore();
+                return -1;
+            }
+            messaggio(QMessageBox::Critical,
+                      QStringLiteral("Errore ") + QString::number(e.Numero()) +
+                          QStringLiteral(" nell'apertura del database.\nCorreggere e riprovare. (") +
+                          MascheraPassword(e.Descrizione()) + QStringLiteral(") "),
+                      QMessageBox::Ok);
+            mainVendulini::AzzeraDopoErrore();
+            return -1;
+        }
+    }
+
+    gsAccMenuPwd = goMenuClient->LeggiPar(QStringLiteral("AccMenuPwd"), QString()).toString();
+    return 0;
+}
+
+QString ApriDbDao(const QString &nome, const QString &utente, const QString &password, const QString &connetti)
+{
+    if (!goDbase)
+        goDbase = new GestDb();
+    // A server or a DSN takes the SQL user and password; a file or a full connect text carries
+    // its own. The password only goes to the open.
+    const bool server = !nome.startsWith(QStringLiteral("ODBC;"), Qt::CaseInsensitive) &&
+                        (nome.endsWith(QStringLiteral(".dsn"), Qt::CaseInsensitive) || !nome.contains(QLatin1Char('.')));
+    if (server && !FunzGen::Vuoto(utente)) {
+        goDbase->ScriviOpzione(QStringLiteral("DbSqlPubUID"), 12, utente);
+        goDbase->ScriviOpzione(QStringLiteral("DbSqlPubPWD"), 12, password);
+    }
+    return goDbase->ApriDatabase(nome, 0, false, false, server ? connetti : QString());
+}
+
+void ChiudiDbDao()
+{
+    if (goDbase && !goDbDao.isEmpty())
+        goDbase->ChiudiDatabase(goDbDao);
+    goDbDao.clear();
+}
+
+void RilasciaDatabase()
+{
+    QorendaUtil::DimenticaFasce();
+    delete goDbase;
+    goDbase = nullptr;
+    gsNomeDb.clear();
+    gsNomeDbMenu.clear();
+}
+
+// ---- Transactions ----------------------------------------------------------------------
 
 namespace {
 

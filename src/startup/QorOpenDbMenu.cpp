@@ -1,0 +1,92 @@
+#include "startup/QorOpenDbMenu.h"
+
+#include "common/FunVarie.h"
+#include "common/Globali.h"
+#include "platform/CodiciErrore.h"
+#include "platform/ErroreRT.h"
+#include "platform/FunzGen.h"
+#include "platform/GestDb.h"
+#include "platform/MenuClient.h"
+#include "startup/QorendaUtil.h"
+#include "startup/frmConn.h"
+#include "startup/mainVendulini.h"
+#include "startup/utilprg.h"
+
+#include <QGuiApplication>
+#include <QMessageBox>
+
+namespace QorOpenDbMenu {
+
+namespace {
+int messaggio(QMessageBox::Icon icona, const QString &testo, QMessageBox::StandardButtons pulsanti)
+{
+    QMessageBox box(icona, QGuiApplication::applicationDisplayName(), testo, pulsanti);
+    return box.exec();
+}
+
+QString parMenu(const QString &nome) { return goMenuClient->LeggiPar(nome, QString()).toString(); }
+} // namespace
+
+int ApriDbComune()
+{
+    QString nome;
+    if (FunzGen::LeggiIniCoppia(QStringLiteral("Menu"), QStringLiteral("NomeDB"), QString(), nome, gsFileIni, gsFileIni2) == 0) {
+        messaggio(QMessageBox::Critical,
+                  QStringLiteral("File di inizializzazioni: ") + QStringLiteral("\n") + gsFileIni + QStringLiteral("\n") +
+                      QStringLiteral(" non trovato ") + QStringLiteral(" o con informazioni non corrette.") +
+                      QStringLiteral("\n") + QStringLiteral("Correggere e rieseguire il programma."),
+                  QMessageBox::Ok);
+        mainVendulini::AzzeraDopoErrore();
+        return -1;
+    }
+    // A relative file goes under the ini's drive, joined properly; a DSN or a connect text is a
+    // name, not a path, and stays as it is.
+    if (!utilprg::PercorsoAssoluto(nome) && !utilprg::EDbOdbc(nome)) {
+        QString drive;
+        FunzGen::LeggiIniCoppia(QStringLiteral("Menu"), QStringLiteral("DriveDB"), QString(), drive, gsFileIni, gsFileIni2);
+        if (!drive.isEmpty())
+            nome = FunzGen::UnisciPercorso(nome, drive);
+    }
+    gsNomeFileDbMenu = nome;
+    FunzGen::LeggiIniCoppia(QStringLiteral("Menu"), QStringLiteral("Connect"), QString(), gsConnectDbMenu, gsFileIni, gsFileIni2);
+
+    for (;;) {
+        try {
+            frmConn *splash = frmConn::Carica();
+            splash->MostraConTitolo(QStringLiteral("Connessione database Comune"));
+            gsNomeDbMenu = QorendaUtil::ApriDbConLogin(goDbase, gsNomeFileDbMenu, gsAccMenuPwd, gsConnectDbMenu);
+            if (FunzGen::Vuoto(gsNomeDbMenu) || gsNomeDbMenu.startsWith(QStringLiteral("Err:"), Qt::CaseInsensitive)) {
+                // Refused or failed login: the user has seen why; the common database is not open.
+                frmConn::Scarica();
+                return -1;
+            }
+            const QString prova = utilprg::ApriDbDao(gsNomeFileDbMenu, parMenu(QStringLiteral("SqlLogin")),
+                                                     parMenu(QStringLiteral("SqlPwd")));
+            // Only the open had to succeed.
+            goDbase->ChiudiDatabase(prova);
+            frmConn::Scarica();
+            return 0;
+        } catch (const ErroreRT &e) {
+            if (e.Numero() == CodiciErrore::DatabaseNonRiconosciuto) {
+                const int r = messaggio(QMessageBox::Question,
+                                        QStringLiteral("Errore nell'apertura del database ") +
+                                            utilprg::MascheraPassword(gsNomeFileDbMenu) +
+                                            QStringLiteral("\nVuoi tentare di recuperarlo"),
+                                        QMessageBox::Ok | QMessageBox::Cancel);
+                if (r == QMessageBox::Ok && FunzGen::RiparaDb(gsNomeFileDbMenu) == 0)
+                    continue;
+                mainVendulini::AzzeraDopoErrore();
+                return -1;
+            }
+            messaggio(QMessageBox::Critical,
+                      QStringLiteral("Errore ") + QString::number(e.Numero()) +
+                          QStringLiteral(" nell'apertura del database.\nCorreggere e riprovare. (") +
+                          utilprg::MascheraPassword(e.Descrizione()) + QStringLiteral(") "),
+                      QMessageBox::Ok);
+            mainVendulini::AzzeraDopoErrore();
+            return -1;
+        }
+    }
+}
+
+} // namespace QorOpenDbMenu

@@ -1,0 +1,431 @@
+#include "startup/QorendaUtil.h"
+
+#include "common/FunVarie.h"
+#include "common/Globali.h"
+#include "common/Windll.h"
+#include "common/frmMsgCom.h"
+#include "platform/AmbienteSuite.h"
+#include "platform/CodiciErrore.h"
+#include "platform/ErroreRT.h"
+#include "platform/FunzGen.h"
+#include "platform/GestDb.h"
+#include "platform/MenuClient.h"
+#include "platform/QorAiuti.h"
+#include "platform/Variante.h"
+#include "pricing/QorendaUtil.h"
+#include "startup/frmConn.h"
+#include "startup/frmPrincipale.h"
+#include "startup/mainVendulini.h"
+#include "startup/scMenuComandiClie.h"
+#include "startup/scQorUtilPrg.h"
+#include "startup/utilprg.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPalette>
+
+namespace QorendaUtil {
+
+namespace {
+
+const QString NonImpostato = QStringLiteral("§ç~$!^");
+
+QString leggiIni(const QString &sezione, const QString &chiave, const QString &predefinito = QString())
+{
+    QString valore;
+    FunzGen::LeggiIniCoppia(sezione, chiave, predefinito, valore, gsFileIni, gsFileIni2);
+    return valore;
+}
+
+QString parMenu(const QString &nome) { return goMenuClient->LeggiPar(nome, QString()).toString(); }
+
+QString conPredefinito(const QString &valore, const QString &predefinito)
+{
+    return FunzGen::Vuoto(valore) ? predefinito : valore;
+}
+
+// The system's window background as a Windows BGR number.
+long coloreSistema(QPalette::ColorRole ruolo, QPalette::ColorGroup gruppo = QPalette::Active)
+{
+    const QColor c = QApplication::palette().color(gruppo, ruolo);
+    return long(c.red()) | (long(c.green()) << 8) | (long(c.blue()) << 16);
+}
+
+// The start-error trap's message.
+void messaggioErroreAvvio(const ErroreRT &e)
+{
+    const long n = FunzGen::CodErrore(e.Numero());
+    QString testo;
+    QMessageBox::Icon icona = QMessageBox::NoIcon;
+    if (n == FunzGen::CodErrore(5)) {
+        testo = QStringLiteral("Il menu principale non è in esecuzione\nQuesto programma non può essere eseguito autonomamente");
+        icona = QMessageBox::Critical;
+    } else if (n == FunzGen::CodErrore(7)) {
+        testo = QStringLiteral("Memoria esaurita\nChiudere qualche programma e riprovare");
+        icona = QMessageBox::Critical;
+    } else {
+        testo = QStringLiteral("Errore (") + QString::number(n) + QStringLiteral("): ") +
+                utilprg::MascheraPassword(e.Descrizione()) +
+                QStringLiteral("\nProbabilmente il menù non è stato avviato correttamente");
+    }
+    QMessageBox box(icona, QGuiApplication::applicationDisplayName(), testo, QMessageBox::Ok);
+    box.exec();
+}
+
+// The number a text begins with ("12 px" is 12, "abc" is 0).
+double numeroIniziale(const QString &testo)
+{
+    const QString t = testo.trimmed();
+    qsizetype i = 0;
+    if (i < t.size() && (t[i] == QLatin1Char('-') || t[i] == QLatin1Char('+')))
+        ++i;
+    while (i < t.size() && (t[i].isDigit() || t[i] == QLatin1Char('.')))
+        ++i;
+    bool ok = false;
+    const double v = t.left(i).toDouble(&ok);
+    return ok ? v : 0;
+}
+
+double derivato(double letto, const FattoriRisVid &f, double automatico)
+{
+    double v = letto;
+    if (v == -2)
+        v = f.generale == -2 ? f.persBase : f.generale;
+    if (v == -2 || v == 0)
+        v = automatico;
+    return v;
+}
+
+} // namespace
+
+QVariant LeggiParPers(const QString &psSezione, const QString &psChiave, const QVariant &pvDefault)
+{
+    const QVariant v = goMenuClient->LeggiPar(QStringLiteral("Personal.") + psSezione + QStringLiteral(".§") + psChiave,
+                                              QString());
+    if (v.toString().compare(NonImpostato, Qt::CaseInsensitive) == 0)
+        return pvDefault;
+    return v;
+}
+
+QVariant LeggiParMenu(const QString &psNome) { return goMenuClient->LeggiPar(psNome, QString()); }
+
+void ScriviParMenu(const QString &psNome, const QVariant &pvValore)
+{
+    goMenuClient->ScriviPar(psNome, QString(), pvValore);
+}
+
+namespace {
+void richiediNumero(const QVariant &pvValore)
+{
+    bool ok = false;
+    const QString t = pvValore.toString().trimmed();
+    t.toDouble(&ok);
+    if (!ok) {
+        QString it = t;
+        it.replace(QLatin1Char(','), QLatin1Char('.'));
+        it.toDouble(&ok);
+    }
+    if (!ok)
+        throw ErroreRT(13, QStringLiteral("Tipo non corrispondente"));
+}
+} // namespace
+
+long LungoParametro(const QVariant &pvValore)
+{
+    if (FunzGen::Vuoto(pvValore))
+        return 0;
+    richiediNumero(pvValore);
+    return FunzGen::ALong(pvValore);
+}
+
+int InteroParametro(const QVariant &pvValore)
+{
+    if (FunzGen::Vuoto(pvValore))
+        return 0;
+    richiediNumero(pvValore);
+    return FunzGen::AIntero(pvValore);
+}
+
+QString StatoFinestra(const QString &psMassimizzato, const QString &psTerminale)
+{
+    QString lista = psMassimizzato;
+    if (!lista.endsWith(QLatin1Char(',')))
+        lista += QLatin1Char(',');
+    if (lista.compare(QStringLiteral("tutti,"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("2");
+    // Whole names only: CASSA2 is not CASSA12.
+    const QString terminale = psTerminale.trimmed();
+    if (terminale.isEmpty())
+        return QString();
+    for (const QString &voce : lista.split(QLatin1Char(',')))
+        if (voce.trimmed().compare(terminale, Qt::CaseInsensitive) == 0)
+            return QStringLiteral("2");
+    return QString();
+}
+
+void LeggiParQorenda()
+{
+    gtOggi = goMenuClient->DataLavoro();
+    gsDescQore = parMenu(QStringLiteral("DescQore"));
+    giNumDecQta = short(InteroParametro(goMenuClient->LeggiPar(QStringLiteral("Mag.NumDecQta"), QString())));
+
+    gsMoneta = conPredefinito(parMenu(QStringLiteral("Ditta.Moneta")), QStringLiteral("Euro"));
+    gsCodLira = conPredefinito(parMenu(QStringLiteral("Ditta.CodLira")), QStringLiteral("L."));
+    gsCodEuro = conPredefinito(parMenu(QStringLiteral("Ditta.CodEuro")), QStringLiteral("Euro"));
+    gsOperCambio = conPredefinito(parMenu(QStringLiteral("Ditta.OperCambio")), QStringLiteral("/"));
+    gsCambioLiraEuro = conPredefinito(parMenu(QStringLiteral("Ditta.CambioLiraEuro")), QStringLiteral("1936,27"));
+
+    auto maschera = [](int decimali, bool riempi) {
+        return FunzGen::FormatoNumero(0, decimali, riempi ? QVariant(QStringLiteral("#")) : QVariant(), true,
+                                      QStringLiteral("#,###"), QVariant(), QString(), QStringLiteral("^"));
+    };
+
+    long numDec = 0;
+    long numDecGest = 0;
+    QString lira = gsCodLira;
+    QorendaUtil::LeggiMoneta(lira, &numDecGest, &numDec);
+    giNumDecLire = short(numDec);
+    giNumDecLireGes = short(numDecGest);
+    gsFmtLireB = maschera(giNumDecLire, false);
+    gsFmtLire = maschera(giNumDecLire, true);
+
+    QString euro = gsCodEuro;
+    QorendaUtil::LeggiMoneta(euro, &numDecGest, &numDec);
+    giNumDecVet[1] = short(numDec);
+    giNumDecEuroGes = short(numDecGest);
+    gsFmtEuroB = maschera(giNumDecVet[1], false);
+    gsFmtEuro = maschera(giNumDecVet[1], true);
+
+    if (gsMoneta.compare(gsCodLira, Qt::CaseInsensitive) == 0) {
+        gsFmtMon = gsFmtLire;
+        giNumDecMonGes = giNumDecLireGes;
+    } else {
+        gsFmtMon = gsFmtEuro;
+        giNumDecMonGes = giNumDecEuroGes;
+    }
+    giNumDecVet[0] = short(InteroParametro(goMenuClient->LeggiPar(QStringLiteral("Mag.NumDecQta"), QString())));
+
+    glColErrore = 255;
+    glColNormale = coloreSistema(QPalette::Base);
+    glColTesto = coloreSistema(QPalette::Text);
+    glColGrigio = coloreSistema(QPalette::Text, QPalette::Disabled);
+    const QVariant gotFocus = goMenuClient->LeggiPar(QStringLiteral("ColBackGotFocus"), QString());
+    glColGotFocus = gotFocus.toString().isEmpty() ? 0xFFFF80 : LungoParametro(gotFocus);
+    const QVariant lostFocus = goMenuClient->LeggiPar(QStringLiteral("ColBacklostFocus"), QString());
+    glColLostFocus = lostFocus.toString().isEmpty() ? glColNormale : LungoParametro(lostFocus);
+    glColBackForm = long(FunzGen::Arrotonda(
+        numeroIniziale(LeggiParPers(QStringLiteral("Tutti"), QStringLiteral("ColBackForm"), QStringLiteral("0")).toString()),
+        QStringLiteral("A"), 1, 0));
+
+    gsWindowState = StatoFinestra(
+        LeggiParPers(QStringLiteral("Tutti"), QStringLiteral("Massimizzato"), QString()).toString(),
+        goMenuClient->Terminale());
+
+    gsArrotIvaEuro = LeggiParPers(QStringLiteral("Tutti"), QStringLiteral("ArrotIvaEuro"), QStringLiteral("A")).toString();
+    gsTastierinoVirgola = LeggiParPers(QStringLiteral("Tutti"), QStringLiteral("TastierinoVirgola"), QString()).toString();
+    gsDecodHelpAbil = LeggiParPers(QStringLiteral("Tutti"), QStringLiteral("DecodHelpAbil"), QStringLiteral("N")).toString();
+    gbDecodHelpPersKey = LeggiParPers(QStringLiteral("Tutti"), QStringLiteral("DecodHelpPersKey"), QStringLiteral("N"))
+                             .toString()
+                             .compare(QStringLiteral("S"), Qt::CaseInsensitive) == 0;
+    giStatoDecod = 0;
+
+    // The second connection to the company database, for the search help; the password only
+    // goes to the open.
+    goDbDao = utilprg::ApriDbDao(gsNomeFileDb, parMenu(QStringLiteral("SqlLogin")), parMenu(QStringLiteral("SqlPwd")));
+
+    gsFormatData = leggiIni(QStringLiteral("Configurazioni"), QStringLiteral("FormatData"), QStringLiteral("dd/mm/yyyy"));
+
+    AmbienteSuite *ambiente = AmbienteSuite::Istanza();
+    ambiente->Opzione8(true);
+    ambiente->MenuClient(goMenuClient);
+
+    const QString tipi[] = {QStringLiteral("12"), QStringLiteral("39"), QStringLiteral("13"), QStringLiteral("E8"),
+                            QStringLiteral("UA")};
+    for (int i = 1; i <= 5; ++i) {
+        gsTipoCodBar[i] = tipi[i - 1];
+        gsCodIniLiv[i] = gsCodIniLivNonLetto;
+    }
+    gbChiusura = false;
+}
+
+FattoriRisVid LeggiFattoriRisVid(double automatico)
+{
+    const QString sez = QStringLiteral("Risoluzione Video");
+    FattoriRisVid f;
+    f.generale = FunzGen::ANumero(leggiIni(sez, QStringLiteral("Generale"), QStringLiteral("0")));
+    if (f.generale == -2)
+        f.persBase = FunzGen::ANumero(leggiIni(sez, QStringLiteral("PersBase"), QStringLiteral("0")));
+    else
+        f.persBase = f.generale;
+    f.staVid = derivato(FunzGen::ANumero(leggiIni(sez, QStringLiteral("StaVid"), QStringLiteral("-2"))), f, automatico);
+    f.help = derivato(FunzGen::ANumero(leggiIni(sez, QStringLiteral("Help"), QStringLiteral("-2"))), f, automatico);
+    f.msgCom = derivato(FunzGen::ANumero(leggiIni(sez, QStringLiteral("MsgCom"), QStringLiteral("-2"))), f, automatico);
+    return f;
+}
+
+void MostraFrmConn(bool pbCarica, bool pbImmagine)
+{
+    frmConn *f = pbCarica ? frmConn::Carica() : frmConn::Istanza();
+    if (!f)
+        f = frmConn::Carica();
+    f->labTitolo->setVisible(true);
+    f->labVersione->setText(QStringLiteral("Versione ") + parMenu(QStringLiteral("Versione")));
+    f->labVersione->setVisible(true);
+    f->LabDataVer->setText(QStringLiteral("del ") + parMenu(QStringLiteral("DataVersione")));
+    f->LabDataVer->setVisible(true);
+    f->imgLogo->setVisible(true);
+    f->imgAccess->setVisible(pbImmagine);
+}
+
+QString ApriDbConLogin(GestDb *db, const QString &psNome, const QString &psPwdAccess, const QString &psConnect,
+                       const QVariant &pvOpzioni)
+{
+    const bool sql = utilprg::EDbOdbc(psNome) && !psNome.startsWith(QStringLiteral("ODBC;"), Qt::CaseInsensitive);
+    auto credenzialiSql = [&]() {
+        if (parMenu(QStringLiteral("SqlLogin")).isEmpty())
+            goMenuClient->LeggiPar(QStringLiteral("ChiediPwdSql"), QString());
+        db->ScriviOpzione(QStringLiteral("DbSqlPubUID"), 12, parMenu(QStringLiteral("SqlLogin")));
+        db->ScriviOpzione(QStringLiteral("DbSqlPubPWD"), 12, parMenu(QStringLiteral("SqlPwd")));
+    };
+    if (sql) {
+        if (FunzGen::Vuoto(db->LeggiOpzione(QStringLiteral("DbSqlPubPWD"), 12)))
+            credenzialiSql();
+    } else {
+        db->ScriviOpzione(QStringLiteral("DbAccPWD"), 12, psPwdAccess);
+    }
+    for (;;) {
+        try {
+            const QString connect = psConnect.trimmed().isEmpty() ? QString() : psConnect;
+            return db->ApriDatabase(psNome, 0, Variante::IsMissing(pvOpzioni) ? QVariant(false) : pvOpzioni, false,
+                                    connect);
+        } catch (const ErroreRT &e) {
+            const long n = FunzGen::CodErrore(e.Numero());
+            if (n == CodiciErrore::LoginNonRiuscito && sql) {
+                const int r = frmMsgCom::msgCom(QStringLiteral("Utente o password non validi per SQL"),
+                                                QStringLiteral("&Riprovare"), QStringLiteral("&Annulla"));
+                if (r == 1) {
+                    credenzialiSql();
+                    continue;
+                }
+                return QString();
+            }
+            if (n == CodiciErrore::LoginNonValido) {
+                frmMsgCom::msgCom(QStringLiteral("Password non valida per questo database"), QStringLiteral("&Ok"));
+                return QStringLiteral("Err: ") + QString::number(CodiciErrore::LoginNonValido);
+            }
+            frmMsgCom::MsgErrfrm(utilprg::MascheraPassword(e.Descrizione() +
+                                                           (e.Sorgente().isEmpty() ? QString()
+                                                                                   : QStringLiteral(" - ") + e.Sorgente())),
+                                 QVariant::fromValue(n));
+            return QStringLiteral("Err: ") + QString::number(n);
+        }
+    }
+}
+
+bool AvvioProgramma()
+{
+    gsPrefImg = QStringLiteral("p");
+    gbSuonaMsg = false;
+    gsMotivoNoChiusura.clear();
+
+    const QStringList riga = utilprg::ArgomentiRiga();
+    gsIdMenu = utilprg::SwitchRiga(riga, QStringLiteral("M")).trimmed();
+    const QString p = utilprg::SwitchRiga(riga, QStringLiteral("P")).trimmed();
+    const qsizetype spazio = p.indexOf(QLatin1Char(' '));
+    if (spazio >= 0) {
+        gsChiavePrg = p.left(spazio);
+        gsKeySecPrg = p.mid(spazio + 1);
+    } else {
+        gsChiavePrg = p;
+        gsKeySecPrg.clear();
+    }
+
+    goFrmPrincipale = new frmPrincipale();
+
+    // The menu link.
+    try {
+        goMenuComandi = new scMenuComandiClie();
+        goMenuClient = goMenuComandi->ogMenuClient();
+        goMenuClient->Connetti(gsIdMenu, gsChiavePrg, gsKeySecPrg);
+    } catch (const ErroreRT &) {
+        frmMsgCom::msgCom(QStringLiteral("Il menu principale non è in esecuzione\nQuesto programma non può essere eseguito autonomamente"));
+        mainVendulini::ChiudiProgramma();
+        return false;
+    }
+
+    // The launch request and its help file.
+    try {
+        const DatiLancioMenu dl = goMenuClient->DatiLancio();
+        gsAppHelpFile = FunzGen::ParRiga(dl.osParam, QStringLiteral("H")).trimmed();
+    } catch (const ErroreRT &) {
+        frmMsgCom::msgCom(QStringLiteral("Problemi col collegamento col menù\nForse questo programma non è stato lanciato correttamente"));
+        mainVendulini::ChiudiProgramma();
+        return false;
+    }
+
+    try {
+        gsFileIni = goMenuClient->PercorsoIni();
+        MostraFrmConn(true, true);
+        gsNomeFileDb = parMenu(QStringLiteral("NomeDBQore"));
+        gsConnectDb = parMenu(QStringLiteral("ConnectDBQore"));
+
+        if (utilprg::ApriDbPrincipale(QStringLiteral("qorwin.ini"), goDbase, gsNomeDb, utilprg::FileInstallazione()) != 0) {
+            mainVendulini::ChiudiProgramma();
+            return false;
+        }
+        if (gsNomeDb.left(4).compare(QStringLiteral("Err:"), Qt::CaseInsensitive) == 0 || FunzGen::Vuoto(gsNomeDb)) {
+            mainVendulini::ChiudiProgramma();
+            return false;
+        }
+
+        mainVendulini::LeggiParametriPrg();
+
+        short larghezza = 0;
+        short altezza = 0;
+        const FattoriRisVid f = LeggiFattoriRisVid(Windll::ScalaRisoluzione(larghezza, altezza));
+        gdRisVidGen = f.generale;
+        gdRisVidPersBase = f.persBase;
+        gdRisVidStaVid = f.staVid;
+        gdRisVidMsgCom = f.msgCom;
+
+        gsDirImgEmail = leggiIni(QStringLiteral("Base"), QStringLiteral("DirImgEmail"));
+        if (gsDirImgEmail.isEmpty())
+            gsDirImgEmail = leggiIni(QStringLiteral("Base"), QStringLiteral("DirImmagini"));
+        if (!gsDirImgEmail.isEmpty() && !utilprg::PercorsoAssoluto(gsDirImgEmail)) {
+            const QString drive = leggiIni(QStringLiteral("Base"), QStringLiteral("DriveDB"));
+            if (!drive.isEmpty())
+                gsDirImgEmail = FunzGen::UnisciPercorso(gsDirImgEmail, drive);
+        }
+
+        goQorUtilPrg = new scQorUtilPrg();
+        goAiuti = goQorUtilPrg->ogQorAiuti;
+        if (QWidget *fp = goAiuti->FormPrincipale())
+            fp->setProperty("odRisVid", f.help);
+
+        goAiuti->Inizializza(goAiuti->FormPrincipale(), goMenuClient, AmbienteSuite::Istanza(), goDbase, gsNomeDb,
+                             goDbDao.isEmpty() ? QVariant() : QVariant(goDbDao), glColNormale, glColErrore, gsPrefImg,
+                             gsFormatData);
+        goFrmAiuti = goAiuti->FormPrincipale();
+
+        const QString spost = LeggiParPers(QStringLiteral("Help"), QStringLiteral("HlpSpost"), QString()).toString();
+        if (!spost.isEmpty()) {
+            goFrmAiuti->setProperty("obLockSpostaCurs", true);
+            goFrmAiuti->setProperty("oiSpostaCurs", FunzGen::AIntero(spost));
+        }
+
+        const QString primaFinestra = utilprg::SwitchRiga(riga, QStringLiteral("F")).trimmed();
+        gsBeepCome = leggiIni(QStringLiteral("Parametri Generali"), QStringLiteral("BeepCome"));
+        gsDataMinima = LeggiParPers(QStringLiteral("Tutti"), QStringLiteral("DataMinima"), QStringLiteral("01/01/1900")).toString();
+
+        const DatiLancioMenu dl = goMenuClient->DatiLancio();
+        mainVendulini::ApriForm(primaFinestra, -1, gsKeySecPrg, dl.osChiLancia, dl.osKeySecLancia, dl.osParamLancia);
+    } catch (const ErroreRT &e) {
+        messaggioErroreAvvio(e);
+        mainVendulini::ChiudiProgramma();
+        return false;
+    }
+    return true;
+}
+
+} // namespace QorendaUtil

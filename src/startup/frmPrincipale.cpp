@@ -1,0 +1,59 @@
+#include "startup/frmPrincipale.h"
+
+#include "platform/Forms.h"
+#include "platform/Twips.h"
+#include "startup/mainVendulini.h"
+
+#include <QFont>
+#include <QLabel>
+
+frmPrincipale::frmPrincipale()
+{
+    setObjectName(QStringLiteral("frmPrincipale"));
+    setWindowTitle(QStringLiteral("Form Principale del programma"));
+    // No border and not in the task bar.
+    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+    setGeometry(Twips::aPixel(4575, 3885, 4095, 615));
+
+    lblChiusura = new QLabel(QStringLiteral("Chiusura in corso"), this);
+    lblChiusura->setObjectName(QStringLiteral("lblChiusura"));
+    lblChiusura->setFont(QFont(QStringLiteral("MS Sans Serif"), 24, QFont::Bold));
+    lblChiusura->setFrameShape(QFrame::Box);
+    lblChiusura->setAlignment(Qt::AlignCenter);
+    lblChiusura->setGeometry(rect());
+
+    timChiudi.setInterval(1);
+    timChiudi.setSingleShot(false);
+    TimVarie.setInterval(1);
+    connect(&timChiudi, &QTimer::timeout, this, &frmPrincipale::timChiudi_Timer);
+    connect(&TimVarie, &QTimer::timeout, this, &frmPrincipale::timVarie_Timer);
+
+    // Form_Load
+    obRiprova = true;
+    Forms::Registra(this);
+}
+
+void frmPrincipale::timChiudi_Timer()
+{
+    timChiudi.stop();
+    const int ricorda = oiChiudi;
+    if (!mainVendulini::PuoChiudere(oiChiudi)) {
+        oiChiudi = ricorda;
+        timChiudi.setInterval(oiTmpAttesa);
+        timChiudi.start();
+    }
+}
+
+void frmPrincipale::timVarie_Timer()
+{
+    TimVarie.stop();
+    const int pos = Forms::Indice(osNomeForm);
+    if (oiFlagVarie == 1 && pos > 0) {
+        if (QWidget *w = Forms::Elemento(pos)) {
+            w->activateWindow();
+            w->setFocus();
+        }
+    } else {
+        oiFlagVarie = 0;
+    }
+}

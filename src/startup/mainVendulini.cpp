@@ -1,0 +1,359 @@
+#include "startup/mainVendulini.h"
+
+#include "common/FunVarie.h"
+#include "common/Globali.h"
+#include "common/frmMsgCom.h"
+#include "platform/ErroreRT.h"
+#include "platform/Forms.h"
+#include "platform/FunzGen.h"
+#include "platform/MenuClient.h"
+#include "platform/RecDat.h"
+#include "platform/Variante.h"
+#include "startup/QorOpenDbMenu.h"
+#include "startup/QorendaUtil.h"
+#include "startup/UtilClient.h"
+#include "startup/frmPrincipale.h"
+#include "startup/utilprg.h"
+
+#include <QDateTime>
+#include <QPointer>
+#include <QWidget>
+
+namespace mainVendulini {
+
+namespace {
+std::function<QWidget *()> gCreaTestata;
+QPointer<QWidget> gTestata;
+bool gAvvioFallito = false;
+
+QString leggiPar(const QString &nome) { return goMenuClient->LeggiPar(nome, QString()).toString(); }
+
+QString leggiIni(const QString &sezione, const QString &chiave, const QString &predefinito = QString())
+{
+    QString valore;
+    FunzGen::LeggiIniCoppia(sezione, chiave, predefinito, valore, gsFileIni, gsFileIni2);
+    return valore;
+}
+
+// A relative folder from the settings goes under its drive; absolute ones and network paths
+// stay as they are.
+QString conDrive(const QString &cartella, const QString &drive)
+{
+    if (utilprg::PercorsoAssoluto(cartella) || drive.isEmpty())
+        return cartella;
+    return FunzGen::UnisciPercorso(cartella, drive);
+}
+} // namespace
+
+void Main()
+{
+    gAvvioFallito = !QorendaUtil::AvvioProgramma();
+}
+
+void LeggiParametriPrg()
+{
+    QorendaUtil::LeggiParQorenda();
+
+    gsTabDett = QStringLiteral("VenduliniDett");
+    gsTabLiv = QStringLiteral("VenduliniLiv");
+    gsTabRep = QStringLiteral("VenduliniRep");
+    gsTabTot = QStringLiteral("VenduliniTot");
+    gsTabSosp = QStringLiteral("VenduliniSosp");
+
+    giNumDecQta = short(QorendaUtil::InteroParametro(goMenuClient->LeggiPar(QStringLiteral("Mag.NumDecQta"), QString())));
+    gsFmtQta = FunzGen::FormatoNumero(0, giNumDecQta, QStringLiteral("#"), true, QStringLiteral("#,###"), QVariant(),
+                                      QString(), QStringLiteral("^"));
+    gsFmtQtaB = FunzGen::FormatoNumero(0, giNumDecQta, QVariant(), true, QStringLiteral("#,###"), QVariant(), QString(),
+                                       QStringLiteral("^"));
+
+    giTipoRic =
+        short(QorendaUtil::InteroParametro(goMenuClient->LeggiPar(QStringLiteral("RegCassa.KeyRicVendulino"), QString())));
+    gsRegAttivo = leggiPar(QStringLiteral("RegCassa.RegAttivo"));
+    gsGesArtFor = leggiPar(QStringLiteral("Mag.GesArtFor"));
+    gsGesTaglie = leggiPar(QStringLiteral("Mag.GesTaglie"));
+
+    gtDataUltChiusura = DataUltimoRep();
+
+    QString driveInvia = leggiIni(QStringLiteral("RegCassa"), QStringLiteral("DriveInvia"));
+    if (driveInvia.isEmpty())
+        driveInvia = leggiIni(QStringLiteral("Base"), QStringLiteral("DriveDB"));
+    gsDirInvia = conDrive(leggiIni(QStringLiteral("RegCassa"), QStringLiteral("DirInvia")), driveInvia);
+
+    giNumCasse = short(QorendaUtil::InteroParametro(goMenuClient->LeggiPar(QStringLiteral("RegCassa.NumCasse"), QString())));
+    giNumCassaLoc = NumeroCassaLocale(giNumCasse, leggiIni(QStringLiteral("RegCassa"), QStringLiteral("NumCassaLoc"),
+                                                         QStringLiteral("1")));
+
+    gsDaOrdi = QorendaUtil::LeggiParPers(QStringLiteral("Vendulini"), QStringLiteral("DaOrdi"), QString()).toString();
+    if (gsDaOrdi.compare(QStringLiteral("s"), Qt::CaseInsensitive) == 0) {
+        const QString drive = leggiIni(QStringLiteral("Base"), QStringLiteral("DriveDB"));
+        QString cartella = leggiIni(QStringLiteral("Base"), QStringLiteral("DirDaOrdi"));
+        if (cartella.isEmpty())
+            cartella = leggiIni(QStringLiteral("Base"), QStringLiteral("DirCarica"));
+        if (cartella.isEmpty())
+            gsDaOrdi = QStringLiteral("n");
+        else
+            gsDirDaOrdi = conDrive(cartella, drive);
+    }
+
+    giCodPrezLung = short(FunzGen::AIntero(
+        QorendaUtil::LeggiParPers(QStringLiteral("Vendulini"), QStringLiteral("CodPrezLung"), QString()), true, true));
+    if (giCodPrezLung < 1) {
+        gsCodPrezInizio.clear();
+        gsCodPrezCarContr.clear();
+    } else {
+        gsCodPrezInizio =
+            QorendaUtil::LeggiParPers(QStringLiteral("Vendulini"), QStringLiteral("CodPrezInizio"), QString())
+                .toString()
+                .trimmed();
+        if (!gsCodPrezInizio.endsWith(QLatin1Char(',')))
+            gsCodPrezInizio += QLatin1Char(',');
+        gsCodPrezCarContr =
+            QorendaUtil::LeggiParPers(QStringLiteral("Vendulini"), QStringLiteral("CodPrezCarContr"), QString())
+                .toString();
+    }
+    gsVirgolaVirtualeBil =
+        QorendaUtil::LeggiParPers(QStringLiteral("Vendulini"), QStringLiteral("VirgolaVirtualeBil"), QStringLiteral("S"))
+            .toString();
+
+    QorOpenDbMenu::ApriDbComune();
+
+    gsParLettDaFile = leggiIni(QStringLiteral("NomiParagLettFile"), QStringLiteral("Vendulini"),
+                               QStringLiteral("LettArtDafile"));
+    gsEstrRepDescr =
+        QorendaUtil::LeggiParPers(QStringLiteral("Vendulini"), QStringLiteral("EstrRepDescr"), QStringLiteral("N"))
+            .toString();
+    // The print-choice window is created by the print module when first used.
+    gbArrUnitIntermedio =
+        QorendaUtil::LeggiParPers(QStringLiteral("Tutti"), QStringLiteral("ArrUnitIntermedio"), QStringLiteral("N"))
+            .toString()
+            .compare(QStringLiteral("S"), Qt::CaseInsensitive) == 0;
+}
+
+short NumeroCassaLocale(short numCasse, const QString &numCassaLoc)
+{
+    if (numCasse < 2)
+        return 1;
+    const int n = FunzGen::AIntero(numCassaLoc);
+    if (n < 1 || n > numCasse)
+        return 1;
+    return short(n);
+}
+
+QDate DataUltimoRep()
+{
+    // The latest close on record; rows without a date say nothing about it.
+    RecDat rs;
+    const QString h = rs.Apri(goDbase, gsNomeDb, QString(),
+                              QStringLiteral("Select Data From ") + gsTabRep +
+                                  QStringLiteral(" Where Data Is Not Null Order By Data Desc LIMIT 1"),
+                              false, 4);
+    QDate risultato(100, 1, 1);
+    if (!rs.Vuoto(h)) {
+        const QDate d = FunzGen::AData(rs.LeggiCampo(h, QStringLiteral("Data")));
+        if (d.isValid() && d != FunzGen::DataZero())
+            risultato = d;
+    }
+    rs.Chiudi(h);
+    return risultato;
+}
+
+QString CambiaTipoRicerca()
+{
+    giTipoRic = giTipoRic == 0 ? 1 : 0;
+    return DescrTipoRicerca();
+}
+
+QString DescrTipoRicerca()
+{
+    return giTipoRic != 0 ? QStringLiteral("Ricerca per Codice a Barre (F9)") : QStringLiteral("Ricerca per Codice (F9)");
+}
+
+void EseguiComandoPrg(const QString &idMenu, const QString &keySec, const QString &comando, const QVariant &param,
+                      QVariant &ritorno)
+{
+    if (comando.compare(QStringLiteral("fine"), Qt::CaseInsensitive) == 0) {
+        // With no header window its state counts as 0: not idle.
+        const int stato = gTestata ? gTestata->property("oiInDett").toInt() : 0;
+        if (stato != -1) {
+            if (stato == 1) {
+                if (QWidget *dett = Forms::Elemento(Forms::Indice(QStringLiteral("frmVendulDett"))))
+                    dett->show();
+            }
+            const int r = frmMsgCom::msgCom(QStringLiteral("Richiesta di chiusura del programma"),
+                                            QStringLiteral("Conferma"), QStringLiteral("Annulla"));
+            if (r != 1) {
+                ritorno = FunzGen::Vuoto(gsMotivoNoChiusura) ? QStringLiteral("No Chiudi") : gsMotivoNoChiusura;
+                return;
+            }
+        }
+        UtilClient::EseguiComandoClie(idMenu, keySec, comando, param, ritorno);
+        return;
+    }
+    UtilClient::EseguiComandoClie(idMenu, keySec, comando, param, ritorno);
+    if (comando.compare(QStringLiteral("attiva"), Qt::CaseInsensitive) == 0 && gTestata) {
+        try {
+            QMetaObject::invokeMethod(gTestata, "MostraDatiFattDett", Qt::DirectConnection);
+        } catch (const std::exception &) {
+        }
+    }
+}
+
+void RegistraTestata(std::function<QWidget *()> crea) { gCreaTestata = std::move(crea); }
+
+QWidget *Testata() { return gTestata; }
+
+void ApriForm(const QString &nome, int statoFinestra, const QString &keySec, const QString &keyLancia,
+              const QString &keySecLancia, const QString &paramLancia)
+{
+    const QString n = nome.trimmed();
+    if (!n.isEmpty() && n.toLower() == QLatin1String("frmvendultest") && (gTestata || gCreaTestata)) {
+        if (!gTestata)
+            gTestata = gCreaTestata();
+        QWidget *w = gTestata;
+        UtilClient::ApriFormClie(w, n, statoFinestra, keySec, keyLancia, keySecLancia, paramLancia);
+        gTestata = w;
+        return;
+    }
+    UtilClient::MsgEChiudi(QStringLiteral("La form richiesta e' inesistente"));
+}
+
+void NuovoVendulino()
+{
+    if (QWidget *t = gTestata) {
+        t->setProperty("osNoOperUnload", QStringLiteral("N"));
+        Forms::Scarica(t);
+        gTestata = nullptr;
+    }
+    const DatiLancioMenu dl = goMenuClient->DatiLancio();
+    const QString param = dl.osParamLancia == QLatin1String("VendulDaFattDett") ? QString() : dl.osParamLancia;
+    ApriForm(QStringLiteral("frmvendultest"), -1, gsKeySecPrg, dl.osChiLancia, dl.osKeySecLancia, param);
+}
+
+void TornaAlDettaglio()
+{
+    if (gTestata)
+        QMetaObject::invokeMethod(gTestata, "DopoGestPiede", Qt::DirectConnection);
+}
+
+void FocusSicuro(QWidget *controllo)
+{
+    if (controllo && controllo->isVisible() && controllo->isEnabled())
+        controllo->setFocus();
+}
+
+bool AvvioFallito() { return gAvvioFallito; }
+
+bool ChiudiProgramma()
+{
+    if (auto *p = qobject_cast<frmPrincipale *>(goFrmPrincipale)) {
+        p->oiChiudi = 0;
+        p->timChiudi.start();
+    }
+    return true;
+}
+
+void ChiudiPrg(bool subito) { UtilClient::AvviaChiusura(subito); }
+
+bool PuoChiudere(int &modo)
+{
+    if (modo == 0) {
+        ChiudiFormPrg();
+        return true;
+    }
+    try {
+        const bool aperte = FunzGen::VerFormAperte(Forms::Elenco());
+        modo = 0;
+        if (!aperte) {
+            ChiudiFormPrg();
+            return true;
+        }
+        return false;
+    } catch (const ErroreRT &) {
+        ChiudiFormPrg();
+        modo = 0;
+        return true;
+    }
+}
+
+bool ChiudiFormPrg() { return UtilClient::ChiudiFormPrincipale(); }
+
+bool VerAltreForm(const QString &titoloDaTenere)
+{
+    bool risultato = true;
+    try {
+        int saltate = 0;
+        bool aiuti = false;
+        bool rifiutata = false;
+        int ultima = -1;
+        while (Forms::Conta() > saltate) {
+            QWidget *w = Forms::Elemento(Forms::Conta() - saltate - 1);
+            const QString titolo = w->windowTitle();
+            if (titolo.compare(titoloDaTenere, Qt::CaseInsensitive) == 0) {
+                ++saltate;
+            } else if (titolo.compare(QStringLiteral("Aiuto"), Qt::CaseInsensitive) == 0) {
+                aiuti = true;
+                ++saltate;
+            } else {
+                const int prima = Forms::Conta();
+                Forms::Scarica(w);
+                if (Forms::Conta() == prima) {
+                    ultima = Forms::Conta() - 1;
+                    rifiutata = true;
+                    break;
+                }
+            }
+        }
+        if (rifiutata) {
+            if (ultima > 0)
+                Forms::Elemento(ultima)->show();
+            return false;
+        }
+        if (aiuti) {
+            for (QWidget *w : Forms::Elenco()) {
+                if (w->windowTitle().compare(QStringLiteral("Aiuto"), Qt::CaseInsensitive) != 0)
+                    continue;
+                const int prima = Forms::Conta();
+                QMetaObject::invokeMethod(w, "ChiudiAiuto", Qt::DirectConnection);
+                if (Forms::Conta() == prima) {
+                    w->show();
+                    return false;
+                }
+            }
+        }
+    } catch (const ErroreRT &) {
+        return risultato;
+    }
+    return risultato;
+}
+
+void ChiudiCollegamenti() { UtilClient::RilasciaCollegamenti(); }
+
+QVariant AzzeraDopoErrore()
+{
+    PulisciErrore();
+    return QVariant();
+}
+
+void PulisciErrore()
+{
+    try {
+        ChiudiCollegamenti();
+    } catch (...) {
+    }
+}
+
+void TornaAlMenu() { UtilClient::AttivaMenu(); }
+
+int PrepDecodPrg(const QString &keyBase, const QString &campo, QVariant &valore, QVariant &soloDecod,
+                 QVariant &sqlNoFiltro)
+{
+    Q_UNUSED(keyBase);
+    Q_UNUSED(campo);
+    Q_UNUSED(valore);
+    Q_UNUSED(soloDecod);
+    if (Variante::IsMissing(sqlNoFiltro))
+        sqlNoFiltro = 113;
+    return -1;
+}
+
+} // namespace mainVendulini

@@ -1,0 +1,73 @@
+#pragma once
+// The receipt program's own module: its entry, its settings, its answers to the menu's
+// commands, the opening of its first window and its orderly close.
+#include <QDate>
+#include <QString>
+#include <QVariant>
+#include <functional>
+
+class QWidget;
+
+namespace mainVendulini {
+
+// The program's entry: runs the suite's common start. On success the first window is open;
+// on failure the deferred close has been started. Either way the program then lives in the
+// event loop, which ends when the hidden main window is unloaded.
+void Main();
+
+// The program's settings (tables, register, stock options, folders, price barcodes); runs the
+// company settings first and opens the common database on the way. Errors reach the caller.
+void LeggiParametriPrg();
+// Date of the last evening close: the latest non-empty "Data" of the takings table; 1 January
+// of the year 100 when there is none.
+QDate DataUltimoRep();
+// The register of this till: 1 with fewer than two registers, else the ini's NumCassaLoc when it
+// names one of them, else 1.
+short NumeroCassaLocale(short numCasse, const QString &numCassaLoc);
+// Switches the lines window's article search between code and barcode; returns the caption.
+QString CambiaTipoRicerca();
+QString DescrTipoRicerca();
+
+// The program's handler of a menu command; the answer goes into ritorno.
+void EseguiComandoPrg(const QString &idMenu, const QString &keySec, const QString &comando, const QVariant &param,
+                      QVariant &ritorno);
+
+// The receipt header window is built by its own module, which registers how to create it here;
+// ApriForm opens it by the name "frmVendulTest" (and nothing else). A window opened for the
+// menu has the public values osKeySec, osKeyLancia, osKeySecLancia, osParamLancia, osParam
+// (set before it loads) and oiLoadOk (read after); its loading is the invokable Carica(), run
+// once; AttivatoDaAltri() and PassaA() are called when present.
+void RegistraTestata(std::function<QWidget *()> crea);
+// The receipt header currently loaded (nullptr when none).
+QWidget *Testata();
+
+// Opens or reactivates the window of that name for the menu.
+void ApriForm(const QString &nome, int statoFinestra, const QString &keySec, const QString &keyLancia,
+              const QString &keySecLancia, const QString &paramLancia);
+// The footer's exit to a new receipt: the header is closed and opened again.
+void NuovoVendulino();
+// The footer's exit back to the lines.
+void TornaAlDettaglio();
+// Sets the focus to the control; a failure is ignored.
+void FocusSicuro(QWidget *controllo);
+
+// Closing.
+bool ChiudiProgramma();        // unconditional deferred close (after a failed start)
+void ChiudiPrg(bool subito);   // conditional close: at once (true) or on the close timer
+bool PuoChiudere(int &modo);   // the close timer's test; true when the final close ran
+bool ChiudiFormPrg();          // the final close; true when the program closed
+bool VerAltreForm(const QString &titoloDaTenere); // unloads the other windows, newest first
+void ChiudiCollegamenti();
+QVariant AzzeraDopoErrore();
+void PulisciErrore();
+void TornaAlMenu();
+
+// The search help's decoding preparation: nothing to prepare; a missing no-filter argument
+// becomes 113. Always −1.
+int PrepDecodPrg(const QString &keyBase, const QString &campo, QVariant &valore, QVariant &soloDecod,
+                 QVariant &sqlNoFiltro);
+
+// True after a start that failed (the program then ends with a non-zero status).
+bool AvvioFallito();
+
+} // namespace mainVendulini

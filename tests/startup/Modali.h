@@ -1,0 +1,75 @@
+#pragma once
+// Answers the modal windows a test provokes: the next one that opens is looked at and answered
+// by clicking one of its real buttons, from the event loop (the window's own loop runs it).
+#include "common/frmMsgCom.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTextEdit>
+#include <QTimer>
+#include <functional>
+
+namespace Modali {
+
+// The text a modal box shows.
+inline QString Testo(QWidget *w)
+{
+    if (auto *m = qobject_cast<frmMsgCom *>(w))
+        return m->txtMessaggio && m->txtMessaggio->isVisible() ? m->txtMessaggio->toPlainText()
+                                                                : m->LabMessaggio->text();
+    if (auto *b = qobject_cast<QMessageBox *>(w))
+        return b->text();
+    if (auto *d = qobject_cast<QInputDialog *>(w))
+        return d->labelText();
+    return QString();
+}
+
+// Clicks the button whose caption, without its "&", is testo.
+inline bool Premi(QWidget *w, const QString &testo)
+{
+    for (QAbstractButton *b : w->findChildren<QAbstractButton *>()) {
+        QString t = b->text();
+        t.remove(QLatin1Char('&'));
+        QString cercato = testo;
+        cercato.remove(QLatin1Char('&'));
+        if (b->isVisible() && t.compare(cercato, Qt::CaseInsensitive) == 0) {
+            b->click();
+            return true;
+        }
+    }
+    return false;
+}
+
+// When the next modal window (other than one already open now) opens, runs azione on it.
+inline void AllaProssima(std::function<void(QWidget *)> azione)
+{
+    QPointer<QWidget> giaAperta = QApplication::activeModalWidget();
+    auto *t = new QTimer(qApp);
+    t->setInterval(1);
+    QObject::connect(t, &QTimer::timeout, qApp, [t, giaAperta, azione] {
+        QWidget *m = QApplication::activeModalWidget();
+        if (!m || m == giaAperta || !m->isVisible())
+            return;
+        t->stop();
+        t->deleteLater();
+        azione(m);
+    });
+    t->start();
+}
+
+// The next modal window: records its text and presses the button.
+inline void Rispondi(const QString &pulsante, QString *testo = nullptr)
+{
+    AllaProssima([pulsante, testo](QWidget *m) {
+        if (testo)
+            *testo = Testo(m);
+        Premi(m, pulsante);
+    });
+}
+
+} // namespace Modali
