@@ -83,17 +83,7 @@ void LeggiParametriPrg()
     giNumCassaLoc = NumeroCassaLocale(giNumCasse, leggiIni(QStringLiteral("RegCassa"), QStringLiteral("NumCassaLoc"),
                                                          QStringLiteral("1")));
 
-    gsDaOrdi = QorendaUtil::LeggiParPers(QStringLiteral("Vendulini"), QStringLiteral("DaOrdi"), QString()).toString();
-    if (gsDaOrdi.compare(QStringLiteral("s"), Qt::CaseInsensitive) == 0) {
-        const QString drive = leggiIni(QStringLiteral("Base"), QStringLiteral("DriveDB"));
-        QString cartella = leggiIni(QStringLiteral("Base"), QStringLiteral("DirDaOrdi"));
-        if (cartella.isEmpty())
-            cartella = leggiIni(QStringLiteral("Base"), QStringLiteral("DirCarica"));
-        if (cartella.isEmpty())
-            gsDaOrdi = QStringLiteral("n");
-        else
-            gsDirDaOrdi = conDrive(cartella, drive);
-    }
+    LeggiDaOrdi();
 
     giCodPrezLung = short(FunzGen::AIntero(
         QorendaUtil::LeggiParPers(QStringLiteral("Vendulini"), QStringLiteral("CodPrezLung"), QString()), true, true));
@@ -127,6 +117,21 @@ void LeggiParametriPrg()
         QorendaUtil::LeggiParPers(QStringLiteral("Tutti"), QStringLiteral("ArrUnitIntermedio"), QStringLiteral("N"))
             .toString()
             .compare(QStringLiteral("S"), Qt::CaseInsensitive) == 0;
+}
+
+void LeggiDaOrdi()
+{
+    gsDaOrdi = QorendaUtil::LeggiParPers(QStringLiteral("Vendulini"), QStringLiteral("DaOrdi"), QString()).toString();
+    if (gsDaOrdi.compare(QStringLiteral("s"), Qt::CaseInsensitive) != 0)
+        return;
+    const QString drive = leggiIni(QStringLiteral("Base"), QStringLiteral("DriveDB"));
+    QString cartella = leggiIni(QStringLiteral("Base"), QStringLiteral("DirDaOrdi"));
+    if (cartella.isEmpty())
+        cartella = leggiIni(QStringLiteral("Base"), QStringLiteral("DirCarica"));
+    if (cartella.isEmpty())
+        gsDaOrdi = QStringLiteral("n");
+    else
+        gsDirDaOrdi = conDrive(cartella, drive);
 }
 
 short NumeroCassaLocale(short numCasse, const QString &numCassaLoc)

@@ -24,6 +24,9 @@ QDate DataUltimoRep();
 // The register of this till: 1 with fewer than two registers, else the ini's NumCassaLoc when it
 // names one of them, else 1.
 short NumeroCassaLocale(short numCasse, const QString &numCassaLoc);
+// The articles-to-order option: gsDaOrdi, and gsDirDaOrdi when it is "s"; without a folder in
+// the ini the option becomes "n".
+void LeggiDaOrdi();
 // Switches the lines window's article search between code and barcode; returns the caption.
 QString CambiaTipoRicerca();
 QString DescrTipoRicerca();
