@@ -15,6 +15,7 @@
 #include "startup/frmPrincipale.h"
 #include "startup/utilprg.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QPointer>
 #include <QWidget>
@@ -48,6 +49,18 @@ QString conDrive(const QString &cartella, const QString &drive)
 void Main()
 {
     gAvvioFallito = !QorendaUtil::AvvioProgramma();
+}
+
+int Esegui(QApplication &app)
+{
+    // Windows come and go between receipts; only the orderly close ends the program.
+    app.setQuitOnLastWindowClosed(false);
+    Main();
+    if (!goFrmPrincipale)
+        return 1;
+    QObject::connect(goFrmPrincipale, &QObject::destroyed, &app, &QCoreApplication::quit);
+    app.exec();
+    return gAvvioFallito ? 1 : 0;
 }
 
 void LeggiParametriPrg()

@@ -6,6 +6,7 @@
 #include <QVariant>
 #include <functional>
 
+class QApplication;
 class QWidget;
 
 namespace mainVendulini {
@@ -14,6 +15,10 @@ namespace mainVendulini {
 // on failure the deferred close has been started. Either way the program then lives in the
 // event loop, which ends when the hidden main window is unloaded.
 void Main();
+
+// Runs the program in the application: the start, then the event loop until the hidden main
+// window is unloaded. The exit status: 0, or 1 after a failed start.
+int Esegui(QApplication &app);
 
 // The program's settings (tables, register, stock options, folders, price barcodes); runs the
 // company settings first and opens the common database on the way. Errors reach the caller.
