@@ -13,6 +13,7 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <functional>
+#include <vector>
 
 namespace Modali {
 
@@ -70,6 +71,40 @@ inline void Rispondi(const QString &pulsante, QString *testo = nullptr)
             *testo = Testo(m);
         Premi(m, pulsante);
     });
+}
+
+} // namespace Modali
+
+namespace Modali {
+
+// Answers the next modal windows one after the other: each action sees its window (its text is
+// appended to testi) and must press one of its buttons.
+inline void InSequenza(std::vector<std::function<void(QWidget *)>> azioni, QStringList *testi = nullptr,
+                       size_t da = 0)
+{
+    if (da >= azioni.size())
+        return;
+    AllaProssima([azioni, testi, da](QWidget *m) {
+        if (testi)
+            testi->append(Testo(m));
+        InSequenza(azioni, testi, da + 1);
+        azioni[da](m);
+    });
+}
+
+// An action that types the answer into an input box and confirms it.
+inline std::function<void(QWidget *)> Scrivi(const QString &risposta)
+{
+    return [risposta](QWidget *m) {
+        if (auto *d = qobject_cast<QInputDialog *>(m))
+            d->setTextValue(risposta);
+        Premi(m, QStringLiteral("OK"));
+    };
+}
+
+inline std::function<void(QWidget *)> Premendo(const QString &pulsante)
+{
+    return [pulsante](QWidget *m) { Premi(m, pulsante); };
 }
 
 } // namespace Modali
