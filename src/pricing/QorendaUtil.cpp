@@ -707,7 +707,7 @@ double arrotondaFasce(const QVariant &pvValore, const QString &psTabella, Fasce 
                                   QStringLiteral("Select * from") +
                                       (lire ? QStringLiteral(" ArrotLire") : QStringLiteral(" ArrotEuro")) +
                                       QStringLiteral(" Order By FinoA"),
-                                  false, 4);
+                                  false, RecDat::Snapshot);
         if (!rs.Vuoto(h)) {
             while (!rs.Fine(h)) {
                 nuove.finoA.append(FunzGen::ANumero(rs.LeggiCampo(h, QStringLiteral("FinoA"))));
@@ -748,7 +748,7 @@ long LeggiMoneta(QString &psMoneta, long *pNumDecGest, long *pNumDec, QString *p
     const QString h = rs.Apri(goDbase, gsNomeDb, QString(),
                               QStringLiteral("Select * from Monete") + QStringLiteral(" where moneta = ") +
                                   FunzGen::LetteraleSql(psMoneta, 8),
-                              false, 4);
+                              false, RecDat::Snapshot);
     if (!rs.Vuoto(h)) {
         numDec = FunzGen::ALong(rs.LeggiCampo(h, QStringLiteral("NumDec")));
         numDecGest = FunzGen::ALong(rs.LeggiCampo(h, QStringLiteral("NumDecGest")));

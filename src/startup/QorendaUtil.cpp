@@ -232,7 +232,8 @@ void LeggiParQorenda()
 
     // The second connection to the company database, for the search help; the password only
     // goes to the open.
-    goDbDao = utilprg::ApriDbDao(gsNomeFileDb, parMenu(QStringLiteral("SqlLogin")), parMenu(QStringLiteral("SqlPwd")));
+    goDbDao = utilprg::ApriDbDao(gsNomeFileDb, parMenu(QStringLiteral("SqlLogin")), parMenu(QStringLiteral("SqlPwd")),
+                                  gsConnectDb);
 
     gsFormatData = leggiIni(QStringLiteral("Configurazioni"), QStringLiteral("FormatData"), QStringLiteral("dd/mm/yyyy"));
 

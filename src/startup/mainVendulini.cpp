@@ -164,7 +164,7 @@ QDate DataUltimoRep()
     const QString h = rs.Apri(goDbase, gsNomeDb, QString(),
                               QStringLiteral("Select Data From ") + gsTabRep +
                                   QStringLiteral(" Where Data Is Not Null Order By Data Desc LIMIT 1"),
-                              false, 4);
+                              false, RecDat::Snapshot);
     QDate risultato(100, 1, 1);
     if (!rs.Vuoto(h)) {
         const QDate d = FunzGen::AData(rs.LeggiCampo(h, QStringLiteral("Data")));
