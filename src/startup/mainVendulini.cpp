@@ -12,6 +12,7 @@
 #include "startup/QorOpenDbMenu.h"
 #include "startup/QorendaUtil.h"
 #include "startup/UtilClient.h"
+#include "startup/frmConn.h"
 #include "startup/frmPrincipale.h"
 #include "startup/utilprg.h"
 
@@ -34,6 +35,19 @@ QString leggiIni(const QString &sezione, const QString &chiave, const QString &p
     QString valore;
     FunzGen::LeggiIniCoppia(sezione, chiave, predefinito, valore, gsFileIni, gsFileIni2);
     return valore;
+}
+
+// True while a window keeps the program alive: a loaded window the user can see, other than the
+// hidden main window and the connection splash.
+bool finestreInVita()
+{
+    for (QWidget *w : Forms::Elenco()) {
+        if (!w || w == goFrmPrincipale || w == frmConn::Istanza())
+            continue;
+        if (w->isVisible())
+            return true;
+    }
+    return false;
 }
 
 // A relative folder from the settings goes under its drive; absolute ones and network paths
@@ -279,7 +293,7 @@ bool PuoChiudere(int &modo)
         return true;
     }
     try {
-        const bool aperte = FunzGen::VerFormAperte(Forms::Elenco());
+        const bool aperte = finestreInVita();
         modo = 0;
         if (!aperte) {
             ChiudiFormPrg();
