@@ -73,7 +73,7 @@ int ApriDbComune()
                                             utilprg::MascheraPassword(gsNomeFileDbMenu) +
                                             QStringLiteral("\nVuoi tentare di recuperarlo"),
                                         QMessageBox::Ok | QMessageBox::Cancel);
-                if (r == QMessageBox::Ok && utilprg::RiparaDb(gsNomeFileDbMenu) == 0)
+                if (r == QMessageBox::Ok && FunzGen::RiparaDb(gsNomeFileDbMenu) == 0)
                     continue;
                 mainVendulini::AzzeraDopoErrore();
                 return -1;

@@ -278,11 +278,15 @@ bool ApriFormClie(QWidget *&finestra, const QString &nome, int statoFinestra, co
             mainVendulini::ChiudiPrg(true);
             return false;
         }
-        // Shown with the window state: 2 maximised, anything else as designed.
-        if (stato == 2)
-            finestra->showMaximized();
-        else
-            finestra->show();
+        const long mostrata = FunzGen::MostraForm(finestra, stato, nullptr, false);
+        if (FunzGen::CodErrore(mostrata) < 0) {
+            ErroreAlMenu(QStringLiteral("Impossibile aprire il programma richiesto"),
+                         QVariant::fromValue(-(FunzGen::CodErrore(mostrata) + 100)));
+            QPointer<QWidget> w(finestra);
+            Forms::Scarica(w);
+            finestra = nullptr;
+            return false;
+        }
         finestra->raise();
         finestra->activateWindow();
         if (nascosto) {

@@ -37,19 +37,6 @@ QString leggiIni(const QString &sezione, const QString &chiave, const QString &p
     return valore;
 }
 
-// True while a window keeps the program alive: a loaded window the user can see, other than the
-// hidden main window and the connection splash.
-bool finestreInVita()
-{
-    for (QWidget *w : Forms::Elenco()) {
-        if (!w || w == goFrmPrincipale || w == frmConn::Istanza())
-            continue;
-        if (w->isVisible())
-            return true;
-    }
-    return false;
-}
-
 // A relative folder from the settings goes under its drive; absolute ones and network paths
 // stay as they are.
 QString conDrive(const QString &cartella, const QString &drive)
@@ -293,7 +280,10 @@ bool PuoChiudere(int &modo)
         return true;
     }
     try {
-        const bool aperte = finestreInVita();
+        // The hidden main window, shown only as the closing notice, never keeps the program alive.
+        QList<QWidget *> caricate = Forms::Elenco();
+        caricate.removeAll(goFrmPrincipale);
+        const bool aperte = FunzGen::VerFormAperte(caricate);
         modo = 0;
         if (!aperte) {
             ChiudiFormPrg();

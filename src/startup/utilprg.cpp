@@ -209,7 +209,7 @@ int ApriDbPrincipale(const QString &nomeIni, GestDb *&db, QString &chiave, const
                                         QStringLiteral("Errore nell'apertura del database ") +
                                             MascheraPassword(gsNomeFileDb) + QStringLiteral("\nVuoi tentare di recuperarlo"),
                                         QMessageBox::Ok | QMessageBox::Cancel);
-                if (r == QMessageBox::Ok && RiparaDb(gsNomeFileDb) == 0)
+                if (r == QMessageBox::Ok && FunzGen::RiparaDb(gsNomeFileDb) == 0)
                     continue;
                 mainVendulini::AzzeraDopoErrore();
                 return -1;
@@ -226,12 +226,6 @@ int ApriDbPrincipale(const QString &nomeIni, GestDb *&db, QString &chiave, const
 
     gsAccMenuPwd = goMenuClient->LeggiPar(QStringLiteral("AccMenuPwd"), QString()).toString();
     return 0;
-}
-
-long RiparaDb(const QString &percorso)
-{
-    Q_UNUSED(percorso);
-    return -1;
 }
 
 QString ApriDbDao(const QString &nome, const QString &utente, const QString &password, const QString &connetti)

@@ -43,10 +43,6 @@ bool EDbOdbc(const QString &nome);
 // connetti names where it runs) and answers its key in goDbase. Errors reach the caller.
 QString ApriDbDao(const QString &nome, const QString &utente, const QString &password,
                   const QString &connetti = QString());
-// The repair of a database file the engine does not recognise: 0 when it was repaired. A file
-// that is not a database of any engine here cannot be repaired; the file is left as it is.
-long RiparaDb(const QString &percorso);
-
 // Closes the second company connection (goDbDao), when open.
 void ChiudiDbDao();
 // Closes every connection and releases goDbase.
