@@ -6,6 +6,7 @@
 #include "platform/ErroreRT.h"
 #include "platform/Forms.h"
 #include "platform/FunzGen.h"
+#include "platform/IniFile.h"
 #include "platform/MenuClient.h"
 #include "platform/RecDat.h"
 #include "platform/Variante.h"
@@ -18,6 +19,8 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QGuiApplication>
+#include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
 
@@ -376,6 +379,64 @@ int PrepDecodPrg(const QString &keyBase, const QString &campo, QVariant &valore,
     if (Variante::IsMissing(sqlNoFiltro))
         sqlNoFiltro = 113;
     return -1;
+}
+
+// ---------------------------------------------------------------------------------------
+bool ScriviIni(const QString &psSezione, const QString &psChiave, const QString &psValore, bool pvMessaggi,
+               bool pvCrea, short piQualeIni, short pbCancSezione, short pbCancChiave, const QVariant &pvFile)
+{
+    bool risultato = false;
+    const QString acapo = QStringLiteral("\r\n");
+    const QString fallito = QStringLiteral("Aggiornamento del valore : ") + psValore + acapo +
+                            QStringLiteral("nella sezione : ") + psSezione + acapo + QStringLiteral("parametro : ") +
+                            psChiave + acapo + QStringLiteral("NON RIUSCITO.") + acapo;
+    // The platform's plain box, not the system's message box.
+    const auto avvisa = [&](const QString &perche) {
+        if (!pvMessaggi)
+            return;
+        QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(), fallito + perche,
+                        QMessageBox::Ok);
+        box.exec();
+    };
+
+    try {
+        QString file;
+        if (pvFile.isValid() && !Variante::IsNull(pvFile)) {
+            file = pvFile.toString();
+        } else {
+            QString valore;
+            if (FunzGen::LeggiIni(psSezione, psChiave, QString(), valore, gsFileIni) != 0) {
+                file = gsFileIni;
+            } else if (!gsFileIni2.isEmpty() && gsFileIni2.compare(gsFileIni, Qt::CaseInsensitive) != 0 &&
+                       FunzGen::LeggiIni(psSezione, psChiave, QString(), valore, gsFileIni2) > 0) {
+                file = gsFileIni2;
+            } else if (!pvCrea) {
+                avvisa(QStringLiteral("durante la ricerca"));
+                return false;
+            } else {
+                file = (gsFileIni2.isEmpty() || piQualeIni <= 1) ? gsFileIni : gsFileIni2;
+            }
+        }
+
+        bool scritto = false;
+        if (file.isEmpty())
+            scritto = false;
+        else if (pbCancSezione != 0)
+            scritto = IniFile::ScriviProfilo(file, psSezione, std::nullopt, psValore);
+        else if (pbCancChiave != 0)
+            scritto = IniFile::ScriviProfilo(file, psSezione, psChiave, std::nullopt);
+        else
+            scritto = IniFile::ScriviProfilo(file, psSezione, psChiave, psValore);
+
+        if (scritto)
+            risultato = true;
+        else
+            avvisa(QStringLiteral("durante l' aggiornamento(1)"));
+    } catch (...) {
+        risultato = false;
+        avvisa(QStringLiteral("durante l' aggiornamento(2)"));
+    }
+    return risultato;
 }
 
 } // namespace mainVendulini

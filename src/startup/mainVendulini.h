@@ -78,4 +78,13 @@ int PrepDecodPrg(const QString &keyBase, const QString &campo, QVariant &valore,
 // True after a start that failed (the program then ends with a non-zero status).
 bool AvvioFallito();
 
+// Writes the value (or, with a delete flag, removes the key or the whole section) in the ini
+// file that already holds the key: the main ini, else the second ini, else, when creating is
+// allowed, the main ini for piQualeIni 1 or less (or when there is no second ini) and the
+// second ini otherwise. pvFile names the file and skips the search. True when the file was
+// written; never raises: a failure answers false and, with pvMessaggi, says so.
+bool ScriviIni(const QString &psSezione, const QString &psChiave, const QString &psValore,
+               bool pvMessaggi = false, bool pvCrea = true, short piQualeIni = 1, short pbCancSezione = 0,
+               short pbCancChiave = 0, const QVariant &pvFile = QVariant());
+
 } // namespace mainVendulini
