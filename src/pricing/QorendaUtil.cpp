@@ -9,14 +9,22 @@
 #include "platform/MenuClient.h"
 #include "platform/RecDat.h"
 #include "platform/Variante.h"
+#include "common/FunVarie.h"
+#include "platform/QorAiuti.h"
+#include "platform/Twips.h"
 
+#include <QApplication>
 #include <QDate>
 #include <QDateTime>
+#include <QDir>
+#include <QGuiApplication>
 #include <QHash>
 #include <QLabel>
 #include <QList>
 #include <QLocale>
+#include <QScreen>
 #include <QStringList>
+#include <QWidget>
 
 #include <cmath>
 #include <cstdio>
@@ -924,6 +932,297 @@ void DimenticaFasce()
 {
     fasceLire() = Fasce();
     fasceEuro() = Fasce();
+}
+
+// ---- Code decoding and search window ---------------------------------------------------
+
+// The personal-option reader of the start-up routines (startup/QorendaUtil.h, whose other
+// names would clash with this file's own helpers).
+QVariant LeggiParPers(const QString &psSezione, const QString &psChiave, const QVariant &pvDefault);
+
+namespace {
+
+// Settings held from their first use to the end of the run (read again while empty).
+struct ImpostazioniAiuti {
+    QString noDecInattivi;
+    QString immagini;
+    QString dirImmagini;
+    double rapVertOriz = 0;
+    bool dimReali = true;
+    QString imgDove;
+    long imgSpazio = 0;
+};
+ImpostazioniAiuti &impAiuti()
+{
+    static ImpostazioniAiuti s;
+    return s;
+}
+
+const QString kCondInattivi = QStringLiteral(" (upper(Inattivo)<>'S') ");
+
+bool stessoTesto(const QString &a, const char *b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
+
+QString testoCampo(const QWidget *w) { return w ? w->property("text").toString() : QString(); }
+void scriviCampo(QWidget *w, const QString &t)
+{
+    if (w)
+        w->setProperty("text", t);
+}
+
+QString pers(const QString &sezione, const QString &chiave, const QString &predef = QString())
+{
+    return QorendaUtil::LeggiParPers(sezione, chiave, predef).toString();
+}
+
+// A key of the ini pair.
+QString ini(const QString &sezione, const QString &chiave)
+{
+    QString v;
+    FunzGen::LeggiIniCoppia(sezione, chiave, QString(), v, gsFileIni, gsFileIni2);
+    return v;
+}
+
+// The filter with the inactive-articles condition when the option asks for it.
+QString conInattivi(const QString &filtro)
+{
+    ImpostazioniAiuti &s = impAiuti();
+    if (s.noDecInattivi.isEmpty())
+        s.noDecInattivi = pers(QStringLiteral("Articoli"), QStringLiteral("NoDecInattivi"), QStringLiteral("N"));
+    if (!stessoTesto(s.noDecInattivi, "S"))
+        return filtro;
+    return FunzGen::Vuoto(filtro) ? kCondInattivi : filtro + QStringLiteral(" And ") + kCondInattivi;
+}
+
+bool msgComVisibile()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && qobject_cast<frmMsgCom *>(w))
+            return true;
+    return false;
+}
+
+} // namespace
+
+void AzzeraImpostazioniAiuti() { impAiuti() = ImpostazioniAiuti(); }
+
+QVariant Decodifica(const QString &psTipo, QWidget *txtCod, QWidget *labDescr, const QVariant &pvTipo,
+                    int piSoloDecod, int piIntero, const QString &psTesto, QVariant *pvCampi, const QString &psFiltro)
+{
+    QVariant campiVuoti = QString();
+    QVariant &campi = pvCampi ? *pvCampi : campiVuoti;
+    if (!campi.isValid())
+        campi = QString();
+    QString filtro = psFiltro;
+    if (stessoTesto(psTipo, "Articolo"))
+        filtro = conInattivi(filtro);
+    if (piSoloDecod || FunzGen::Vuoto(testoCampo(txtCod)))
+        return goAiuti->Decodifica(psTipo, txtCod, labDescr, pvTipo, piSoloDecod, psTesto, piIntero, campi, filtro);
+    const QString testoRicerca = stessoTesto(psTipo, "Conto") ? FunzGen::LeggiConto(txtCod, QStringLiteral("Conto"))
+                                                              : QString();
+    return DecodificaCiclo(psTipo, txtCod, labDescr, pvTipo, piSoloDecod, piIntero, psTesto, &campi, filtro, -1, -1,
+                           testoRicerca);
+}
+
+QVariant DecodificaCiclo(const QString &psTipo, QWidget *txtCod, QWidget *labDescr, const QVariant &pvTipo,
+                         int piSoloDecod, int piIntero, const QString &psTesto, QVariant *pvCampi,
+                         const QString &psFiltro, int piTasto, int piCercaAbil, const QString &psTestoRicerca)
+{
+    QVariant campiVuoti = QString();
+    QVariant &campi = pvCampi ? *pvCampi : campiVuoti;
+    if (!campi.isValid())
+        campi = QString();
+    const bool articolo = stessoTesto(psTipo, "Articolo") || stessoTesto(psTipo, "ArticoloCod");
+    const QString filtroDecod = articolo ? conInattivi(psFiltro) : psFiltro;
+    const QString filtroRicerca = psFiltro;
+
+    QorRitorno *rit = goAiuti->UltimoRitorno();
+    const int retZeroRec = rit->ovLeggiPar(QStringLiteral("RetZeroRec")).toInt();
+
+    QString tipo = psTipo;
+    bool primo = true;
+    for (;;) {
+        QVariant copia = campi;
+        const int r = goAiuti->Decodifica(tipo, txtCod, labDescr, pvTipo, piSoloDecod, psTesto, piIntero, copia,
+                                          filtroDecod);
+        if (r == -1 || FunzGen::Vuoto(testoCampo(txtCod)) || !primo || stessoTesto(gsDecodHelpAbil, "N")
+            || piCercaAbil == 0 || msgComVisibile()) {
+            campi = copia;
+            return r;
+        }
+        QCoreApplication::processEvents();
+        primo = false;
+        if (stessoTesto(psTipo, "ArticoloCod"))
+            tipo = QStringLiteral("Articolo");
+
+        int tasto = piTasto;
+        if (gbDecodHelpPersKey) {
+            const int n = FunzGen::AIntero(QorendaUtil::LeggiParPers(QStringLiteral("Tutti"), QStringLiteral("Hlp") + tipo,
+                                                                     QStringLiteral("0")));
+            if (n != 0)
+                tasto = n + 111;
+        }
+        if (tasto == -1) {
+            if (stessoTesto(gsDecodHelpAbil, "C"))
+                tasto = 113;
+            else if (stessoTesto(gsDecodHelpAbil, "D"))
+                tasto = 114;
+            else {
+                const int n = FunzGen::AIntero(gsDecodHelpAbil);
+                tasto = n >= 1 ? -(n + 1) : -1;
+            }
+        }
+
+        QString salvato;
+        const bool sostituito = !psTestoRicerca.isEmpty();
+        if (sostituito) {
+            salvato = testoCampo(txtCod);
+            scriviCampo(txtCod, psTestoRicerca);
+        }
+        rit->ovLeggiPar(QStringLiteral("RetZeroRec")) = 1;
+        int scelto = 0;
+        for (int volta = 0; volta < 2; ++volta) {
+            const QVariant esito = ApriHelp(tipo, txtCod, labDescr, tasto, pvTipo, scelto, QString(), 0, filtroRicerca);
+            if (!(esito.toInt() == 1 && stessoTesto(testoCampo(labDescr), "** INESISTENTE **")))
+                break;
+            tasto = tasto == 113 ? 114 : 113;
+        }
+        rit->ovLeggiPar(QStringLiteral("RetZeroRec")) = retZeroRec;
+
+        if (scelto == 0) {
+            if (sostituito)
+                scriviCampo(txtCod, salvato);
+            campi = copia;
+            return false;
+        }
+        if (stessoTesto(tipo, "Conto") && sostituito)
+            scriviCampo(txtCod, FunzGen::FormattaConto(txtCod, QStringLiteral("conto")));
+    }
+}
+
+QVariant ApriHelp(const QString &psTipo, QWidget *txtCod, QWidget *labDescr, int piKeyCode, const QVariant &pvTipo,
+                  int &piScelto, const QString &psPrefCol, int piOpzione, const QString &psFiltro)
+{
+    if (!(piKeyCode < 0 || (piKeyCode >= 113 && piKeyCode <= 123)))
+        return QVariant();
+    auto ignora = [](auto &&passo) {
+        try {
+            passo();
+        } catch (...) {
+        }
+    };
+    QorParametriRicerca *par = goAiuti->Parametri();
+    QorRitorno *rit = goAiuti->UltimoRitorno();
+    const bool articolo = stessoTesto(psTipo, "Articolo");
+    const bool conto = stessoTesto(psTipo, "Conto");
+
+    QString chiaveCol = psTipo + QStringLiteral("Campi");
+    ignora([&] {
+        if (!conto)
+            return;
+        QString tipo = QorendaUtil::TipoContoHelp(pvTipo.isValid() ? QVariant(pvTipo.toString()) : QVariant(),
+                                                  testoCampo(txtCod), piKeyCode);
+        if (tipo == QLatin1String("0"))
+            tipo.clear();
+        chiaveCol += tipo;
+        par->ovLeggiPar(QStringLiteral("CFHelpRic11")) = pers(QStringLiteral("Tutti"), QStringLiteral("CFHelpRic11"));
+        par->ovLeggiPar(QStringLiteral("CFHelpRic12")) = pers(QStringLiteral("Tutti"), QStringLiteral("CFHelpRic12"));
+    });
+    QString colonne;
+    ignora([&] {
+        colonne = pers(QStringLiteral("Help"), chiaveCol);
+        if (conto && colonne.isEmpty())
+            colonne = pers(QStringLiteral("Help"), QStringLiteral("ContoCampi"));
+        if (colonne.startsWith(QStringLiteral(",No,"), Qt::CaseInsensitive))
+            colonne.clear();
+    });
+    colonne = psPrefCol + colonne;
+    ignora([&] {
+        rit->ogComlin.ovLeggiPar(QStringLiteral("ForzaPassThrough")) =
+            stessoTesto(pers(QStringLiteral("Help"), psTipo + QStringLiteral("SQLPass")), "S");
+    });
+    const long colPrima = par->olColBackOk;
+    par->olColBackOk = glColGotFocus;
+    for (const char *m : {"MargSopra", "MargSotto", "MargSin", "MargDestra"})
+        rit->ogComlin.ovLeggiPar(QLatin1String(m)) = 0;
+    if (!articolo) {
+        goAiuti->ImpostaCampo(QStringLiteral("MostraImg"), 12, false);
+        rit->ovLeggiPar(QStringLiteral("MostraImg")) = false;
+    } else {
+        ImpostazioniAiuti &s = impAiuti();
+        ignora([&] {
+            if (!s.immagini.isEmpty())
+                return;
+            s.immagini = pers(QStringLiteral("Articoli"), QStringLiteral("Immagini"), QStringLiteral("N"));
+            if (!stessoTesto(s.immagini, "S"))
+                return;
+            QString dir = ini(QStringLiteral("Base"), QStringLiteral("DirImgArt"));
+            if (dir.isEmpty())
+                dir = ini(QStringLiteral("Base"), QStringLiteral("DirImmagini"));
+            if (!QDir::isAbsolutePath(dir) && dir.mid(1, 1) != QLatin1String(":") && !dir.startsWith(QStringLiteral("\\\\")))
+                dir = FunzGen::UnisciPercorso(QString(), ini(QStringLiteral("Base"), QStringLiteral("DriveDB")), dir);
+            s.dirImmagini = dir;
+        });
+        ignora([&] {
+            if (!s.imgDove.isEmpty())
+                return;
+            s.rapVertOriz = FunzGen::ANumero(pers(QStringLiteral("Articoli"), QStringLiteral("ImgRapVertOriz"), QStringLiteral("0")));
+            s.dimReali = stessoTesto(pers(QStringLiteral("Articoli"), QStringLiteral("ImgDimReali"), QStringLiteral("S")), "S");
+            const QString dove = pers(QStringLiteral("Articoli"), QStringLiteral("ImgDove"), QStringLiteral("D"));
+            const QSize schermo = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry().size()
+                                                                    : QSize();
+            const bool verticale = stessoTesto(dove, "A") || stessoTesto(dove, "B");
+            const double meta = verticale ? Twips::daPixel(schermo.height()) / 2.0 : Twips::daPixel(schermo.width()) / 2.0;
+            const long spazio = FunzGen::ALong(pers(QStringLiteral("Articoli"), QStringLiteral("ImgSpazio"),
+                                                    verticale ? QStringLiteral("2000") : QStringLiteral("5000")));
+            s.imgSpazio = long(FunzGen::Minimo({meta, double(spazio)}));
+            s.imgDove = dove;
+        });
+        ignora([&] {
+            if (!stessoTesto(s.immagini, "S"))
+                return;
+            goAiuti->ImpostaCampo(QStringLiteral("MostraImg"), 12, true);
+            rit->ovLeggiPar(QStringLiteral("MostraImg")) = true;
+            goAiuti->ImpostaCampo(QStringLiteral("DoveMostraImg"), 12, s.imgDove);
+            const QString marg = stessoTesto(s.imgDove, "A")   ? QStringLiteral("MargSopra")
+                                 : stessoTesto(s.imgDove, "B") ? QStringLiteral("MargSotto")
+                                 : stessoTesto(s.imgDove, "S") ? QStringLiteral("MargSin")
+                                                               : QStringLiteral("MargDestra");
+            rit->ogComlin.ovLeggiPar(marg) = qlonglong(s.imgSpazio);
+            goAiuti->ImpostaCampo(QStringLiteral("NomeColImg"), 12, QStringLiteral("Immagine"));
+            goAiuti->ImpostaCampo(QStringLiteral("DirImgArt"), 12, s.dirImmagini);
+            goAiuti->ImpostaCampo(QStringLiteral("ImgRapVertOriz"), 12, s.rapVertOriz);
+            goAiuti->ImpostaCampo(QStringLiteral("ImgDimReali"), 12, s.dimReali);
+        });
+    }
+    ignora([] { FunVarie::NascondiAiuti(); });
+
+    // The search's own errors reach the caller; the colour and images are put back first.
+    struct Ripristino {
+        QorParametriRicerca *par;
+        QorRitorno *rit;
+        long col;
+        ~Ripristino()
+        {
+            par->olColBackOk = col;
+            goAiuti->ImpostaCampo(QStringLiteral("MostraImg"), 12, false);
+            rit->ovLeggiPar(QStringLiteral("MostraImg")) = false;
+        }
+    } ripristino{par, rit, colPrima};
+    return goAiuti->Cerca(psTipo, txtCod, labDescr, piKeyCode, QApplication::activeWindow(), pvTipo, piScelto,
+                          piOpzione, colonne, psFiltro);
+}
+
+QVariant DecodificaValore(const QString &psTipo, const QVariant &pvCodice, QVariant &pvDest, const QVariant &pvTipo,
+                          int piFlag, int piTipoValore, const QString &psCampo, int piOpzione, QVariant *pvCampi,
+                          const QString &psFiltro)
+{
+    QVariant campiVuoti = QString();
+    QVariant &campi = pvCampi ? *pvCampi : campiVuoti;
+    if (!campi.isValid())
+        campi = QString();
+    const QString filtro = stessoTesto(psTipo, "Articolo") ? conInattivi(psFiltro) : psFiltro;
+    return goAiuti->DecodificaEst(psTipo, pvCodice, pvDest, pvTipo, 0, piFlag, piTipoValore, psCampo, piOpzione, campi,
+                                  filtro);
 }
 
 } // namespace QorendaUtil

@@ -9,6 +9,7 @@
 
 class QDate;
 class QLabel;
+class QWidget;
 class RecDat;
 
 namespace QorendaUtil {
@@ -178,5 +179,47 @@ double ConvInLire(const QVariant &pvEuro, bool pbFasce, bool pbArrotonda, const 
 double ArrotondaTabella(const QVariant &pvValore, const QString &psTabella);
 // Forgets the bands read (when the company database is closed).
 void DimenticaFasce();
+
+
+// ---- Code decoding and search window ----------------------------------------------------
+// Through the search help (goAiuti). Code field and description control are widgets with a
+// "text" property; pvCampi (optional) holds a field name or a list of names and receives
+// their values in the same shape. Field types: "Articolo", "ArticoloCod" (pvTipo 0 by code,
+// 1 by barcode), "ArtListino", "Iva", "ArtUm", "Conto" (pvTipo the account kind), "Livello"
+// (pvTipo the article and the level number), "Listino", "Moneta", "Magazzino", "MagCausale",
+// "Stato".
+
+// Decodes the code in the field; a code not found may open the search window (the decode
+// loop). True (-1) when the code was found or the field is empty.
+QVariant Decodifica(const QString &psTipo, QWidget *txtCod, QWidget *labDescr, const QVariant &pvTipo = QVariant(),
+                    int piSoloDecod = 0, int piIntero = 0, const QString &psTesto = QString(),
+                    QVariant *pvCampi = nullptr, const QString &psFiltro = QString());
+
+// The decode loop: decodes; a code not found opens the search window (when the settings allow
+// it) once, or twice when the first search ends on a code that does not exist, and decodes
+// the chosen code. The last decode's result, or false when the window closed without a
+// choice (the field as it was). piTasto -1: the settings choose the key; psTestoRicerca, when
+// given, stands in the field while the window is open.
+QVariant DecodificaCiclo(const QString &psTipo, QWidget *txtCod, QWidget *labDescr, const QVariant &pvTipo,
+                         int piSoloDecod, int piIntero, const QString &psTesto, QVariant *pvCampi,
+                         const QString &psFiltro, int piTasto = -1, int piCercaAbil = -1,
+                         const QString &psTestoRicerca = QString());
+
+// Opens the search window for a key code below 0 or from 113 to 123 (F2 … F12) with the
+// personal columns, pass-through and image settings of the type; piScelto not 0 after a
+// choice. Any other key: nothing, an empty result.
+QVariant ApriHelp(const QString &psTipo, QWidget *txtCod, QWidget *labDescr, int piKeyCode,
+                  const QVariant &pvTipo, int &piScelto, const QString &psPrefCol = QString(), int piOpzione = 0,
+                  const QString &psFiltro = QString());
+
+// One field of the record with the code into pvDest (a text when piTipoValore is 8).
+QVariant DecodificaValore(const QString &psTipo, const QVariant &pvCodice, QVariant &pvDest,
+                          const QVariant &pvTipo = QVariant(), int piFlag = 0, int piTipoValore = 8,
+                          const QString &psCampo = QString(), int piOpzione = 0, QVariant *pvCampi = nullptr,
+                          const QString &psFiltro = QString());
+
+// Forgets the search settings held since their first use (inactive articles, images), so the
+// next decode reads the personal options again.
+void AzzeraImpostazioniAiuti();
 
 } // namespace QorendaUtil

@@ -1,0 +1,377 @@
+// One receipt line as a cashier scans it: the article decoded by its barcode, its price found
+// and its discounts decided, on the generated catalogue of a million articles. Beside it the
+// bare indexed statements the same work needs at least (prepared once, values bound).
+// Goals: 99th percentile under 2 ms on SQLite and 10 ms on PostgreSQL, and within 3 times the
+// bare statements.
+//
+//   build/bench/bench_pricing                       SQLite (catalogue made once, see FileCatalogo)
+//   VENDULINI_BENCH_PGHOST=127.0.0.1 VENDULINI_BENCH_PGUSER=… [VENDULINI_BENCH_PGPORT=5432]
+//   [VENDULINI_BENCH_PGPASSWORD=…] [VENDULINI_BENCH_PGDB=catalogo_1000000] build/bench/bench_pricing
+//                                                   also PostgreSQL through loopback
+// VENDULINI_BENCH_ARTICOLI changes the catalogue's size (default 1000000).
+#include "common/GeneraCatalogo.h"
+#include "common/Globali.h"
+#include "platform/GestDb.h"
+#include "platform/MenuClient.h"
+#include "platform/MenuStandIn.h"
+#include "platform/QorAiuti.h"
+#include "pricing/QorendaUtil.h"
+#include "pricing/UtilDocFattGest.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QThread>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <random>
+
+namespace {
+
+qint64 articoli() { return qEnvironmentVariableIntValue("VENDULINI_BENCH_ARTICOLI") > 0 ? qEnvironmentVariableIntValue("VENDULINI_BENCH_ARTICOLI") : 1000000; }
+
+const QString kCliente = QStringLiteral("1201000002");
+const QString kData = QStringLiteral("14/12/2026");
+
+// The stand-in menu on a thread of its own, answering the parameters the line reads.
+struct Menu {
+    QTemporaryDir dir;
+    QThread thread;
+    MenuStandIn *standIn = nullptr;
+    std::unique_ptr<MenuClient> client;
+    Menu()
+    {
+        QFile f(QDir(dir.path()).filePath(QStringLiteral("menu.ini")));
+        if (f.open(QIODevice::WriteOnly))
+            f.write("[Menu]\nId=BENCH\n[Parametri]\nFat.ScontoQta=S\nRegCassa.TabSconti=1\n");
+        f.close();
+        standIn = new MenuStandIn(dir.path());
+        standIn->ImpostaPercorsoSocket(QDir(dir.path()).filePath(QStringLiteral("m.sock")));
+        standIn->moveToThread(&thread);
+        QObject::connect(&thread, &QThread::finished, standIn, &QObject::deleteLater);
+        thread.start();
+        bool ok = false;
+        QMetaObject::invokeMethod(standIn, [this, &ok] { ok = standIn->Avvia(); }, Qt::BlockingQueuedConnection);
+        client = std::make_unique<MenuClient>();
+        client->ImpostaPercorsoSocket(QDir(dir.path()).filePath(QStringLiteral("m.sock")));
+        client->Connetti(QStringLiteral("BENCH"), QStringLiteral("VEN"), QString());
+        goMenuClient = client.get();
+    }
+    ~Menu()
+    {
+        goMenuClient = nullptr;
+        client.reset();
+        thread.quit();
+        thread.wait();
+    }
+};
+
+// One open catalogue with the search help on it.
+struct Catalogo {
+    GestDb db;
+    QString chiave;
+    std::unique_ptr<QorAiuti> aiuti;
+    bool pronto = false;
+    QString errore;
+
+    void prepara()
+    {
+        aiuti = std::make_unique<QorAiuti>();
+        aiuti->Inizializza(nullptr, goMenuClient, nullptr, &db, chiave, QVariant(), 0xFFFFFF, 255, QStringLiteral("p"),
+                           QStringLiteral("dd/mm/yyyy"));
+        pronto = true;
+    }
+    void usa()
+    {
+        goDbase = &db;
+        gsNomeDb = chiave;
+        goAiuti = aiuti.get();
+    }
+};
+
+// Made at first use, closed before the application ends.
+std::unique_ptr<Catalogo> gSqlite, gPostgres;
+
+Catalogo *sqlite()
+{
+    static bool fatto = false;
+    if (!gSqlite)
+        gSqlite = std::make_unique<Catalogo>();
+    Catalogo &c = *gSqlite;
+    if (!fatto) {
+        fatto = true;
+        try {
+            const QString file = GeneraCatalogo::FileCatalogo(articoli());
+            c.chiave = c.db.ApriDatabase(file);
+            c.prepara();
+        } catch (const ErroreRT &e) {
+            c.errore = e.Descrizione();
+        }
+    }
+    return &c;
+}
+
+Catalogo *postgres()
+{
+    static bool fatto = false;
+    if (!gPostgres)
+        gPostgres = std::make_unique<Catalogo>();
+    Catalogo &c = *gPostgres;
+    if (!fatto) {
+        fatto = true;
+        const QString host = qEnvironmentVariable("VENDULINI_BENCH_PGHOST");
+        if (host.isEmpty()) {
+            c.errore = QStringLiteral("VENDULINI_BENCH_PGHOST non impostato");
+            return &c;
+        }
+        const QString porta = qEnvironmentVariable("VENDULINI_BENCH_PGPORT", QStringLiteral("5432"));
+        const QString utente = qEnvironmentVariable("VENDULINI_BENCH_PGUSER", QStringLiteral("postgres"));
+        const QString pwd = qEnvironmentVariable("VENDULINI_BENCH_PGPASSWORD");
+        const QString nome = qEnvironmentVariable("VENDULINI_BENCH_PGDB", QStringLiteral("catalogo_%1").arg(articoli()));
+        try {
+            {
+                // The catalogue is made once on the server and found there on later runs.
+                QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("bench_admin"));
+                admin.setHostName(host);
+                admin.setPort(porta.toInt());
+                admin.setUserName(utente);
+                admin.setPassword(pwd);
+                admin.setDatabaseName(QStringLiteral("postgres"));
+                if (!admin.open())
+                    throw ErroreRT(3146, admin.lastError().text());
+                QSqlQuery q(admin);
+                q.exec(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = '%1'").arg(nome));
+                if (!q.next())
+                    q.exec(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0").arg(nome));
+                admin.close();
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("bench_admin"));
+            {
+                QSqlDatabase g = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("bench_gen"));
+                g.setHostName(host);
+                g.setPort(porta.toInt());
+                g.setUserName(utente);
+                g.setPassword(pwd);
+                g.setDatabaseName(nome);
+                if (!g.open())
+                    throw ErroreRT(3146, g.lastError().text());
+                if (!GeneraCatalogo::Presente(g, articoli())) {
+                    std::fprintf(stderr, "Generazione del catalogo su PostgreSQL…\n");
+                    GeneraCatalogo::Genera(g, articoli());
+                }
+                g.close();
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("bench_gen"));
+            QString connetti = QStringLiteral("host=%1;port=%2;user=%3").arg(host, porta, utente);
+            if (!pwd.isEmpty())
+                connetti += QStringLiteral(";password=") + pwd;
+            c.chiave = c.db.ApriDatabase(nome, 0, QVariant(), false, connetti);
+            c.prepara();
+        } catch (const ErroreRT &e) {
+            c.errore = e.Descrizione();
+        }
+    }
+    return &c;
+}
+
+// The line window as the discount decision sees it (its price search is not asked again here).
+class Finestra : public QObject {
+    Q_OBJECT
+public:
+    Q_INVOKABLE void CercaPrezzo() {}
+};
+
+// The line's fields and the window's remembered values.
+struct Riga {
+    Finestra frm;
+    QLineEdit articolo, cli, art, qta, tab, prezzo;
+    QLabel descr;
+};
+
+// One scanned line through the system's own routines.
+void rigaCompleta(Riga &r, qint64 i)
+{
+    r.articolo.setText(GeneraCatalogo::BarCodeArticolo(i));
+    QVariant campi = QVariantList{QStringLiteral("Articolo"), QStringLiteral("ArtGruppo"), QStringLiteral("ArtSottoGru"),
+                                  QStringLiteral("FlagLivLis"), QStringLiteral("Sconto")};
+    QorendaUtil::Decodifica(QStringLiteral("ArticoloCod"), &r.articolo, &r.descr, 1, 0, 0, QString(), &campi);
+    const QVariantList v = campi.toList();
+    const QString codice = v.value(0).toString();
+    QString sconto, modo;
+    const QVariant prezzo = UtilDocFattGest::CercaPrezzoArt(
+        QStringLiteral("L"), QStringLiteral("3"), kCliente, 2026, codice, QStringLiteral("01"), QStringLiteral("S"),
+        QStringLiteral("S"), kData, QStringLiteral("Euro"), 2, 1, QStringLiteral("PZ"), 22, sconto, modo, v.value(3),
+        QString(), QString());
+    r.prezzo.setText(prezzo.toString());
+    for (QLineEdit *f : {&r.cli, &r.art, &r.qta, &r.tab})
+        f->clear();
+    double pq = 0, pt = 0, ridTab = 0, ridQta = 0;
+    QString mq = QStringLiteral("N"), sq, mt = QStringLiteral("N"), st, artSconto = v.value(4).toString(), lm,
+            ls, sc = QStringLiteral("5");
+    UtilDocFattGest::ElaboraScontiRiga(&r.frm, &r.cli, &r.art, &r.qta, &r.tab, &r.prezzo, codice, 12,
+                                       QStringLiteral("Euro"), pq, mq, sq, pt, mt, st, artSconto, modo, sconto, lm, ls,
+                                       sc, 2, kCliente, QStringLiteral("3"), QStringLiteral("HOR"), v.value(1).toString(),
+                                       v.value(2).toString(), QStringLiteral("1"), 0, 1, ridTab, ridQta);
+}
+
+// The same work as bare statements: the statements the line needs (the discount unions as
+// the discount search builds them), prepared once, values bound, first row read, nothing else.
+struct Nude {
+    QSqlQuery barcode, promo, listino, scoQua, sconti;
+    QString sqlQta, sqlTab;
+    explicit Nude(const QSqlDatabase &db) : barcode(db), promo(db), listino(db), scoQua(db), sconti(db)
+    {
+        for (QSqlQuery *q : {&barcode, &promo, &listino, &scoQua, &sconti})
+            q->setForwardOnly(true);
+        barcode.prepare(QStringLiteral("SELECT Descrizione, Articolo, ArtGruppo, ArtSottoGru, FlagLivLis, Sconto FROM "
+                                       "Articoli WHERE BarCode = ? ORDER BY Articolo LIMIT 1"));
+        promo.prepare(QStringLiteral("SELECT PrezzoProm, ScontoClie FROM ArtLisPromozioni WHERE Articolo = ? AND "
+                                     "Listino = ? AND Livello1 = ? AND Livello2 = ? AND DataInizioProm <= ? AND "
+                                     "DataFineProm >= ? ORDER BY DataInizioProm DESC LIMIT 1"));
+        listino.prepare(QStringLiteral("SELECT ArtListini.Prezzo, ArtListini.Sconto, Listini.Sconto FROM ArtListini LEFT "
+                                       "JOIN Listini ON ArtListini.Listino = Listini.Listino WHERE Articolo = ? AND "
+                                       "ArtListini.Listino = ? AND Livello1 = ? AND Livello2 = ? AND DataInizio <= ? "
+                                       "ORDER BY DataInizio DESC LIMIT 1"));
+    }
+    static void esegui(QSqlQuery &q, const QVariantList &v)
+    {
+        for (int k = 0; k < v.size(); ++k)
+            q.bindValue(k, v[k]);
+        q.exec();
+        q.next();
+    }
+    void riga(qint64 i)
+    {
+        const QString nl = QStringLiteral("~ç~");
+        const QString fine = QStringLiteral("2026-12-14 23:59:59");
+        const QString inizio = QStringLiteral("2026-12-14");
+        esegui(barcode, {GeneraCatalogo::BarCodeArticolo(i)});
+        const QString art = barcode.value(1).toString();
+        const QString gruppo = barcode.value(2).toString();
+        const QString sotto = barcode.value(3).toString();
+        barcode.finish();
+        esegui(promo, {art, QStringLiteral("01"), nl, nl, fine, inizio});
+        const bool inPromo = promo.isValid();
+        promo.finish();
+        if (!inPromo) {
+            esegui(listino, {art, QStringLiteral("01"), nl, nl, fine});
+            listino.finish();
+        }
+        QString sql;
+        QVariantList valori;
+        UtilDocFattGest::ApriSqlSconti(QStringLiteral("ScoQua"), sql, valori, QStringLiteral("3"), art, kCliente,
+                                       QStringLiteral("HOR"), gruppo, sotto, 0, QStringLiteral("1"), 12);
+        if (sql != sqlQta) {
+            scoQua.prepare(sql);
+            sqlQta = sql;
+        }
+        esegui(scoQua, valori);
+        scoQua.finish();
+        UtilDocFattGest::ApriSqlSconti(QStringLiteral("Sconti"), sql, valori, QStringLiteral("3"), art, kCliente,
+                                       QStringLiteral("HOR"), gruppo, sotto, -1, QStringLiteral("1"), -1);
+        if (sql != sqlTab) {
+            sconti.prepare(sql);
+            sqlTab = sql;
+        }
+        esegui(sconti, valori);
+        sconti.finish();
+    }
+};
+
+void riporta(benchmark::State &state, std::vector<double> &us)
+{
+    if (us.empty())
+        return;
+    std::sort(us.begin(), us.end());
+    state.counters["mediana_ms"] = us[us.size() / 2] / 1000.0;
+    state.counters["p99_ms"] = us[std::min(us.size() - 1, size_t(double(us.size()) * 0.99))] / 1000.0;
+}
+
+template <typename F> void misura(benchmark::State &state, Catalogo *c, F &&lavoro)
+{
+    if (!c->pronto) {
+        state.SkipWithError(c->errore.toStdString().c_str());
+        return;
+    }
+    c->usa();
+    std::mt19937_64 caso(20261214);
+    std::uniform_int_distribution<qint64> scelta(0, articoli() - 1);
+    std::vector<double> us;
+    us.reserve(size_t(state.max_iterations));
+    QElapsedTimer t;
+    for (auto _ : state) {
+        const qint64 i = scelta(caso);
+        t.start();
+        lavoro(i);
+        const double dur = double(t.nsecsElapsed()) / 1000.0;
+        us.push_back(dur);
+        state.SetIterationTime(dur / 1e6);
+    }
+    riporta(state, us);
+}
+
+void BM_RigaSqlite(benchmark::State &state)
+{
+    Riga r;
+    misura(state, sqlite(), [&](qint64 i) { rigaCompleta(r, i); });
+}
+void BM_NudeSqlite(benchmark::State &state)
+{
+    Catalogo *c = sqlite();
+    if (!c->pronto) {
+        state.SkipWithError(c->errore.toStdString().c_str());
+        return;
+    }
+    Nude n(c->db.Connessione(c->chiave));
+    misura(state, c, [&](qint64 i) { n.riga(i); });
+}
+void BM_RigaPostgres(benchmark::State &state)
+{
+    Riga r;
+    misura(state, postgres(), [&](qint64 i) { rigaCompleta(r, i); });
+}
+void BM_NudePostgres(benchmark::State &state)
+{
+    Catalogo *c = postgres();
+    if (!c->pronto) {
+        state.SkipWithError(c->errore.toStdString().c_str());
+        return;
+    }
+    Nude n(c->db.Connessione(c->chiave));
+    misura(state, c, [&](qint64 i) { n.riga(i); });
+}
+
+BENCHMARK(BM_RigaSqlite)->Iterations(5000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_NudeSqlite)->Iterations(5000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RigaPostgres)->Iterations(3000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_NudePostgres)->Iterations(3000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    Menu menu;
+    gsDecodHelpAbil = QStringLiteral("N");
+    gsCodLira = QStringLiteral("L.");
+    gsCodEuro = QStringLiteral("Euro");
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    goAiuti = nullptr;
+    goDbase = nullptr;
+    gSqlite.reset();
+    gPostgres.reset();
+    return 0;
+}
+
+#include "pricing.moc"

@@ -1,0 +1,87 @@
+#pragma once
+// Pricing of one document line: the unit price of an article for a party, list, date and
+// quantity with the list discount that goes with it, the quantity and discount-table
+// discounts, and the decision of which of the line's four discounts apply.
+//
+// Fields are the line window's controls (any widget with a "text" property). The window
+// passed to the decision declares Q_INVOKABLE void CercaPrezzo(), which updates the list
+// mode and discount the caller passed by reference.
+#include <QString>
+#include <QVariant>
+
+class QObject;
+class QWidget;
+
+namespace UtilDocFattGest {
+
+// Unit price of the article (a double), 0 when no source gives one, the empty text after an
+// error (already reported). psSconto and psModSconto receive the list discount and the code
+// of the price's source ("M" cost or none, "Q"/"P" promotion, else the list's mode); on
+// error they keep their values. pvFlagLivLis absent: only rows without levels; else the
+// article's level count for the level condition. The levels may be fields or values.
+QVariant CercaPrezzoArt(const QString &psTipoPrezzo, const QString &psTipoCF, const QString &psCodCF, short piAnno,
+                        const QString &psArticolo, const QString &psListino, const QString &psListIvato,
+                        const QString &psIvato, const QString &psData, const QString &psMoneta, short piNumDec,
+                        double pdFatConv, const QString &psUM, double pdPercIva, QString &psSconto,
+                        QString &psModSconto, const QVariant &pvFlagLivLis = QVariant(),
+                        const QVariant &pvLiv1 = QVariant(), const QVariant &pvLiv2 = QVariant());
+
+// Writes into the discount field the discount the code says: "N" first asks the window for
+// the price again (its CercaPrezzo); "L" takes the list's mode and discount; mode "0"/"N"
+// keeps the current discount, "M" joins it with the new one, "S" puts the new one, any other
+// mode empties the field.
+void ImpostaScontoCampo(QObject *frm, QWidget *txtSconto, QString &psScontoCorr, QString &psCodice,
+                        QString &psScontoNuovo, QString &psListModo, QString &psListSconto);
+
+// Forgets the menu parameters held since their first use (the quantity-discount switch
+// Fat.ScontoQta), so that the next search reads them again.
+void AzzeraParametri();
+
+// Quantity discount of the line (table ScoQua). True when the line's discounts must be
+// decided again. psModo: "T" none, "0".."3" what the discount replaces.
+bool CercaScontoQta(const QString &psArticolo, const QVariant &pvQta, const QString &psMoneta, double &pdPrezzo,
+                    QString &psModo, QString &psSconto, const QString &psScontoCorr, const QString &psTipoCF,
+                    const QString &psCodCF, const QString &psCategoria, const QString &psArtGruppo,
+                    const QString &psArtSottoGru, const QString &psTabSconti, double &pdPercRidProvv);
+
+// Discount-table discount of the line (table Sconti); a party is required.
+bool CercaScontoTab(const QString &psArticolo, const QString &psMoneta, double &pdPrezzo, QString &psModo,
+                    QString &psSconto, const QString &psScontoCorr, const QString &psCodCF, const QString &psTipoCF,
+                    const QString &psCategoria, const QString &psArtGruppo, const QString &psArtSottoGru,
+                    const QString &psTabSconti, double &pdPercRidProvv);
+
+// Builds the union of the priority levels on "ScoQua" or "Sconti" as a statement and its
+// values (bound in order); run read-only on the company database, its first row is the one
+// that applies. piFlagTipo: compare the party kind (Sconti). pvQta: below 0 leaves out the
+// quantity levels (the table search passes -1).
+void ApriSqlSconti(const QString &psTabella, QString &psSql, QVariantList &pvValori, const QString &psTipoCF,
+                   const QString &psArticolo, const QString &psCodCF, const QString &psCategoria,
+                   const QString &psArtGruppo, const QString &psArtSottoGru, short piFlagTipo,
+                   const QString &psTabSconti, const QVariant &pvQta);
+
+// Appends the select of one priority level (tagged piNum) to psSql and its values to pvValori.
+void AggSelectSconti(const QString &psTabella, QString &psSql, QVariantList &pvValori, short piNum,
+                     const QString &psArticolo, const QString &psCodCF, const QString &psCategoria,
+                     const QString &psArtGruppo, const QString &psArtSottoGru, short piFlagTipo, const QString &psTipoCF,
+                     const QVariant &pvQta);
+
+// Decides the line's customer, article, quantity and table discounts and a special price.
+void ElaboraScontiRiga(QObject *frm, QWidget *txtScoCli, QWidget *txtScoArt, QWidget *txtScoQta, QWidget *txtScoTab,
+                       QWidget *txtPrezzo, const QString &psArticolo, const QVariant &pvQta, const QString &psMoneta,
+                       double &pdQtaPrezzo, QString &psModScontoQta, QString &psScontoQta, double &pdTabPrezzo,
+                       QString &psModScontoTab, QString &psScontoTab, QString &psArtSconto,
+                       QString &psArtLisModSconto, QString &psArtLisSconto, QString &psListModSconto,
+                       QString &psListSconto, QString &psScontoClie, short piNumDec, const QString &psCodCF,
+                       const QString &psTipoCF, const QString &psCategoria, const QString &psArtGruppo,
+                       const QString &psArtSottoGru, const QString &psTabSconti, short piRicalcola, short piListino,
+                       double &pdPercRidProvvTab, double &pdPercRidProvvQta);
+
+// The table discount step of the decision.
+void ApplicaScontoTab(const QString &psArticolo, const QString &psMoneta, QWidget *txtScoCli, QWidget *txtScoArt,
+                      double &pdTabPrezzo, QString &psModScontoTab, QWidget *txtScoTab, QString &psScontoTab,
+                      const QString &psTabPrec, QWidget *txtPrezzo, short piNumDec, const QString &psCodCF,
+                      const QString &psTipoCF, const QString &psCategoria, const QString &psArtGruppo,
+                      const QString &psArtSottoGru, const QString &psTabSconti, short piFlagPrezzoQta,
+                      double &pdPercRidProvv);
+
+} // namespace UtilDocFattGest
