@@ -1,6 +1,7 @@
 #include "platform/AnteprimaTasti.h"
 
 #include "platform/CodiciTasto.h"
+#include "platform/ErroreRT.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -30,6 +31,22 @@ public:
 
 protected:
     bool eventFilter(QObject *oggetto, QEvent *evento) override
+    {
+        try {
+            return Gestisci(oggetto, evento);
+        } catch (const ErroreRT &e) {
+            // A window's key handler traps its own errors; one that did not must not unwind
+            // through the event loop. The key is used up.
+            qCritical("Errore(%ld): %s - %s", e.Numero(), qUtf8Printable(e.Descrizione()), qUtf8Printable(e.Sorgente()));
+        } catch (const std::exception &e) {
+            qCritical("%s", e.what());
+        }
+        mInoltro = false;
+        return true;
+    }
+
+private:
+    bool Gestisci(QObject *oggetto, QEvent *evento)
     {
         const QEvent::Type tipo = evento->type();
         if (mInoltro || (tipo != QEvent::KeyPress && tipo != QEvent::KeyRelease) || !oggetto->isWidgetType())
@@ -89,7 +106,6 @@ protected:
         return true;
     }
 
-private:
     using QObject::QObject;
     bool mInoltro = false;
 };
