@@ -9,7 +9,9 @@
 #include "platform/ErroreRT.h"
 #include "platform/InterfacciaLinPag.h"
 #include "platform/SfondoControllo.h"
+#include "platform/MenuClient.h"
 #include "startup/frmConn.h"
+#include "support/MenuDiProva.h"
 
 #include <QAction>
 #include <QApplication>
@@ -327,6 +329,12 @@ TEST_F(FinestraComune, FinestraInSolaLetturaNonSalvaDaNessunaVia)
 
 TEST_F(FinestraComune, AvvisoDiCaricamentoDallInizioAllaFine)
 {
+    // The notice shows the suite's version, from the menu.
+    MenuDiProva menu(QStringLiteral("[Menu]\nId=MENU\n[Parametri]\nVersione=1.0\n"));
+    ASSERT_TRUE(menu.Avviato()) << menu.Errore().toStdString();
+    auto client = menu.NuovoClient();
+    MenuClient *prima = goMenuClient;
+    goMenuClient = client.get();
     QorendaUtil::IniziaForm(f.get(), false, false, false, false);
     frmConn *avviso = frmConn::Istanza();
     ASSERT_NE(avviso, nullptr);
@@ -335,6 +343,7 @@ TEST_F(FinestraComune, AvvisoDiCaricamentoDallInizioAllaFine)
     EXPECT_EQ(avviso->txtNomeDb->text(), QStringLiteral("Caricamento maschera Prova"));
     QorendaUtil::FineCaricaForm(f.get(), false, false, false);
     EXPECT_EQ(frmConn::Istanza(), nullptr);
+    goMenuClient = prima;
 }
 
 TEST_F(FinestraComune, FineCaricamentoPassaModoERigheAllaLista)
