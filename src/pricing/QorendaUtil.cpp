@@ -8,6 +8,7 @@
 #include "platform/GestDb.h"
 #include "platform/MenuClient.h"
 #include "platform/RecDat.h"
+#include "platform/SfondoControllo.h"
 #include "platform/Variante.h"
 #include "common/FunVarie.h"
 #include "platform/QorAiuti.h"
@@ -1223,6 +1224,23 @@ QVariant DecodificaValore(const QString &psTipo, const QVariant &pvCodice, QVari
     const QString filtro = stessoTesto(psTipo, "Articolo") ? conInattivi(psFiltro) : psFiltro;
     return goAiuti->DecodificaEst(psTipo, pvCodice, pvDest, pvTipo, 0, piFlag, piTipoValore, psCampo, piOpzione, campi,
                                   filtro);
+}
+
+bool DecodConto(QWidget *txtCod, QWidget *labDescr, int piTipoConto, int piSoloDecod, int piIntero,
+                QVariant *pvCampi, int piCercaAbil)
+{
+    const QString digitato = FunzGen::ValoreControllo(txtCod).toString();
+    if (digitato.contains(QLatin1Char('-'))) {
+        // Only the edit form is decoded: a code already split by "-" is not a typed code.
+        if (!piSoloDecod)
+            SfondoControllo::Imposta(txtCod, glColErrore);
+        labDescr->setProperty("text", QString());
+        return false;
+    }
+    txtCod->setProperty("text", FunzGen::FormattaConto(txtCod, QStringLiteral("conto")));
+    const QVariant esito = DecodificaCiclo(QStringLiteral("Conto"), txtCod, labDescr, piTipoConto, piSoloDecod,
+                                           piIntero, QString(), pvCampi, QString(), -1, piCercaAbil, digitato);
+    return esito.toBool();
 }
 
 } // namespace QorendaUtil

@@ -138,6 +138,13 @@ void SpezzaConto(const QString &psCodice, QString &psGruppo, QString &psMastro, 
 // an account field, from the field's kind text, the code typed and the key that opened it.
 QString TipoContoHelp(const QVariant &pvTipo, const QString &psCodice, const QVariant &pvKeyCode);
 
+// Decodes the account typed in its edit form: a code holding "-" is refused (the field painted
+// in the error colour unless piSoloDecod, the description emptied); otherwise the field takes
+// the shown form and the decode loop of type "Conto" runs, its search window starting from the
+// code as typed. True when the account was found.
+bool DecodConto(QWidget *txtCod, QWidget *labDescr, int piTipoConto, int piSoloDecod = 0, int piIntero = 0,
+                QVariant *pvCampi = nullptr, int piCercaAbil = -1);
+
 // ---- Currencies, Lire/Euro conversion and rounding bands ---------------------------------
 // The Lira always converts at gsCambioLiraEuro with gsOperCambio; the Euro at rate 1; any
 // other currency at the rate and operator the caller gives. Operator "/": Euro = amount / rate;

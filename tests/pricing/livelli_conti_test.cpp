@@ -147,3 +147,25 @@ TEST(TipoContoHelp, KindForTheSearchWindow)
 }
 
 } // namespace
+
+#include "platform/SfondoControllo.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+
+TEST(DecodConto, ShownFormIsRefusedWithoutDecoding)
+{
+    for (const int soloDecod : {0, -1}) {
+        QLineEdit campo(QStringLiteral("01-02"));
+        QLabel descr(QStringLiteral("Cliente di prima"));
+        SfondoControllo::Imposta(&campo, glColNormale);
+        EXPECT_FALSE(QorendaUtil::DecodConto(&campo, &descr, 3, soloDecod));
+        EXPECT_EQ(descr.text(), QString());
+        EXPECT_EQ(campo.text(), QStringLiteral("01-02"));
+        EXPECT_EQ(SfondoControllo::Leggi(&campo), soloDecod ? glColNormale : glColErrore) << soloDecod;
+    }
+}
+
+} // namespace
