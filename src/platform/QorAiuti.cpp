@@ -1,7 +1,7 @@
 #include "platform/QorAiuti.h"
 
 #include "platform/CodiciErrore.h"
-#include "platform/ColoreBGR.h"
+#include "platform/SfondoControllo.h"
 #include "platform/ErroreRT.h"
 #include "platform/IstruzioniPreparate.h"
 #include "platform/QorAiutiDb.h"
@@ -66,7 +66,6 @@ void scriviTesto(QObject *w, const QString &t)
         w->setProperty("text", t);
 }
 
-QColor daBgr(long bgr) { return ColoreBGR::aColore(bgr); }
 
 // Value of a kind-argument element: a field (its text) or a value.
 QVariant valoreDi(const QVariant &v)
@@ -309,10 +308,7 @@ int QorAiuti::Decodifica(const QString &tipoCampo, QWidget *campoCod, QWidget *d
     auto colora = [&](long col) {
         if (!campoCod)
             return;
-        QPalette p = campoCod->palette();
-        p.setColor(QPalette::Base, daBgr(col));
-        campoCod->setPalette(p);
-        campoCod->setProperty("ColoreSfondo", qlonglong(col));
+        SfondoControllo::Imposta(campoCod, col);
     };
 
     if (codice.isEmpty()) {
@@ -575,10 +571,7 @@ QVariant QorAiuti::Cerca(const QString &tipoCampo, QWidget *campoCod, QWidget *d
                 scriviTesto(descr, riga.value(id).toString());
         }
         if (campoCod) {
-            QPalette p = campoCod->palette();
-            p.setColor(QPalette::Base, daBgr(d->colNormale));
-            campoCod->setPalette(p);
-            campoCod->setProperty("ColoreSfondo", qlonglong(d->colNormale));
+            SfondoControllo::Imposta(campoCod, d->colNormale);
         }
         scelto = -1;
         return -1;

@@ -1,6 +1,7 @@
 // The search help: decoding by field type and the search window driven by the keyboard.
 #include "platform/QorAiuti.h"
 #include "platform/ErroreRT.h"
+#include "platform/SfondoControllo.h"
 #include "support/TestDb.h"
 #include "support/TestSupport.h"
 #include "platform/frmQorCerca.h"
@@ -116,7 +117,7 @@ TEST_P(QorAiutiTest, DecodificaPerTipo)
                                         QString::fromUtf8(c.filtro));
         EXPECT_EQ(r, c.atteso);
         EXPECT_EQ(descr.text(), QString::fromUtf8(c.descrizione));
-        EXPECT_EQ(campo.property("ColoreSfondo").toLongLong(), c.atteso == -1 ? 0xFFFFFF : 255);
+        EXPECT_EQ(SfondoControllo::Leggi(&campo), c.atteso == -1 ? 0xFFFFFF : 255);
     }
 }
 
