@@ -6,6 +6,7 @@
 #include "startup/QorendaUtil.h"
 #include "startup/utilprg.h"
 #include "support/MenuDiProva.h"
+#include "support/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -149,3 +150,4 @@ TEST_F(ApriDatabase, TheSecondIniIsChosenAndTheConnectionDataShownMasked)
 }
 
 } // namespace
+
