@@ -15,6 +15,11 @@ std::string backendName(const testing::TestParamInfo<Backend> &info)
     return info.param == Backend::SQLite ? "SQLite" : "PostgreSQL";
 }
 
+void PrintTo(Backend backend, std::ostream *os)
+{
+    *os << (backend == Backend::SQLite ? "SQLite" : "PostgreSQL");
+}
+
 std::optional<PgServer> pgServer()
 {
     const QString host = qEnvironmentVariable("VENDULINI_TEST_PGHOST");

@@ -16,6 +16,8 @@ enum class Backend { SQLite, PostgreSQL };
 // no test server is running (scripts/test always starts one).
 std::vector<Backend> allBackends();
 std::string backendName(const testing::TestParamInfo<Backend> &info);
+// Names the back-end in test output instead of its raw bytes.
+void PrintTo(Backend backend, std::ostream *os);
 
 struct PgServer {
     QString host;   // socket folder
