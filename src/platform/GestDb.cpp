@@ -668,11 +668,16 @@ long GestDb::NumeroErrore(const QSqlError &e, TipoDb tipo)
             return 3061;
         if (codice == u"42601")
             return 3075;
+        // A refused login comes back as a connection error without a state code: tell it
+        // apart by the server's text, so the login can be asked again instead of given up.
+        if (codice.isEmpty()
+            && (Contiene(testo, "password authentication failed") || Contiene(testo, "authentication failed")
+                || (Contiene(testo, "role") && Contiene(testo, "does not exist"))
+                || Contiene(testo, "no password supplied")))
+            return LoginNonRiuscito;
         if (codice.isEmpty()
             && (e.type() == QSqlError::ConnectionError || Contiene(testo, "connection") || Contiene(testo, "server")))
             return ConnessioneFallita;
-        if (Contiene(testo, "password authentication failed"))
-            return LoginNonRiuscito;
         return 3000;
     }
     // ODBC: SQLSTATE classes.

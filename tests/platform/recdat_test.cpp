@@ -382,6 +382,26 @@ TEST_P(DatiTest, ConnessionePersaDa3146)
               CodiciErrore::ConnessioneFallita);
 }
 
+// A refused login must come back as the login error, so the start can ask for it again,
+// and a server that cannot be reached as the connection error.
+TEST(LoginServer, UtenteRifiutatoDa3059)
+{
+    const auto srv = TestSupport::pgServer();
+    if (!srv)
+        GTEST_SKIP() << "no PostgreSQL test server";
+    GestDb db;
+    db.ScriviOpzione(QStringLiteral("DbSqlPubUID"), 12, QStringLiteral("utente_che_non_esiste"));
+    db.ScriviOpzione(QStringLiteral("DbSqlPubPWD"), 12, QStringLiteral("segreta"));
+    try {
+        db.ApriDatabase(QStringLiteral("postgres"), 0, QVariant(), false,
+                        QStringLiteral("host=%1;port=%2").arg(srv->host).arg(srv->port));
+        FAIL() << "login accepted";
+    } catch (const ErroreRT &e) {
+        EXPECT_EQ(FunzGen::CodErrore(e.Numero()), CodiciErrore::LoginNonRiuscito) << e.Descrizione().toStdString();
+        EXPECT_FALSE(e.Descrizione().contains(QStringLiteral("segreta")));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, DatiTest, testing::ValuesIn(TestSupport::allBackends()), TestSupport::backendName);
 
 class SchemaDitta : public testing::TestWithParam<Backend> {};
