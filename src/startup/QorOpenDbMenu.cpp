@@ -67,23 +67,8 @@ int ApriDbComune()
             frmConn::Scarica();
             return 0;
         } catch (const ErroreRT &e) {
-            if (e.Numero() == CodiciErrore::DatabaseNonRiconosciuto) {
-                const int r = messaggio(QMessageBox::Question,
-                                        QStringLiteral("Errore nell'apertura del database ") +
-                                            utilprg::MascheraPassword(gsNomeFileDbMenu) +
-                                            QStringLiteral("\nVuoi tentare di recuperarlo"),
-                                        QMessageBox::Ok | QMessageBox::Cancel);
-                if (r == QMessageBox::Ok && FunzGen::RiparaDb(gsNomeFileDbMenu) == 0)
-                    continue;
-                mainVendulini::AzzeraDopoErrore();
-                return -1;
-            }
-            messaggio(QMessageBox::Critical,
-                      QStringLiteral("Errore ") + QString::number(e.Numero()) +
-                          QStringLiteral(" nell'apertura del database.\nCorreggere e riprovare. (") +
-                          utilprg::MascheraPassword(e.Descrizione()) + QStringLiteral(") "),
-                      QMessageBox::Ok);
-            mainVendulini::AzzeraDopoErrore();
+            if (utilprg::RitentaAperturaDb(e, gsNomeFileDbMenu))
+                continue;
             return -1;
         }
     }

@@ -204,28 +204,35 @@ int ApriDbPrincipale(const QString &nomeIni, GestDb *&db, QString &chiave, const
             chiave = QorendaUtil::ApriDbConLogin(db, gsNomeFileDb, gsPwdDbQore, gsConnectDb);
             break;
         } catch (const ErroreRT &e) {
-            if (e.Numero() == CodiciErrore::DatabaseNonRiconosciuto) {
-                const int r = messaggio(QMessageBox::Question,
-                                        QStringLiteral("Errore nell'apertura del database ") +
-                                            MascheraPassword(gsNomeFileDb) + QStringLiteral("\nVuoi tentare di recuperarlo"),
-                                        QMessageBox::Ok | QMessageBox::Cancel);
-                if (r == QMessageBox::Ok && FunzGen::RiparaDb(gsNomeFileDb) == 0)
-                    continue;
-                mainVendulini::AzzeraDopoErrore();
-                return -1;
-            }
-            messaggio(QMessageBox::Critical,
-                      QStringLiteral("Errore ") + QString::number(e.Numero()) +
-                          QStringLiteral(" nell'apertura del database.\nCorreggere e riprovare. (") +
-                          MascheraPassword(e.Descrizione()) + QStringLiteral(") "),
-                      QMessageBox::Ok);
-            mainVendulini::AzzeraDopoErrore();
+            if (RitentaAperturaDb(e, gsNomeFileDb))
+                continue;
             return -1;
         }
     }
 
     gsAccMenuPwd = goMenuClient->LeggiPar(QStringLiteral("AccMenuPwd"), QString()).toString();
     return 0;
+}
+
+bool RitentaAperturaDb(const ErroreRT &e, const QString &file)
+{
+    if (e.Numero() == CodiciErrore::DatabaseNonRiconosciuto) {
+        const int r = messaggio(QMessageBox::Question,
+                                QStringLiteral("Errore nell'apertura del database ") + MascheraPassword(file) +
+                                    QStringLiteral("\nVuoi tentare di recuperarlo"),
+                                QMessageBox::Ok | QMessageBox::Cancel);
+        if (r == QMessageBox::Ok && FunzGen::RiparaDb(file) == 0)
+            return true;
+        mainVendulini::AzzeraDopoErrore();
+        return false;
+    }
+    messaggio(QMessageBox::Critical,
+              QStringLiteral("Errore ") + QString::number(e.Numero()) +
+                  QStringLiteral(" nell'apertura del database.\nCorreggere e riprovare. (") +
+                  MascheraPassword(e.Descrizione()) + QStringLiteral(") "),
+              QMessageBox::Ok);
+    mainVendulini::AzzeraDopoErrore();
+    return false;
 }
 
 QString ApriDbDao(const QString &nome, const QString &utente, const QString &password, const QString &connetti)

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/ErroreRT.h"
 // The database transactions every subsystem uses, and the opening of the company database:
 // the choice of the ini pair, the check of the connection data,
 // the open with its login; the ODBC-name test and the second connection on a database name.
@@ -47,6 +48,11 @@ QString ApriDbDao(const QString &nome, const QString &utente, const QString &pas
 void ChiudiDbDao();
 // Closes every connection and releases goDbase.
 void RilasciaDatabase();
+
+// After a failed open of the database file: offers the repair of an unrecognised file, else
+// shows the error (password masked). True when the open should be tried again; on False the
+// start-up state has been reset and the caller gives up.
+bool RitentaAperturaDb(const ErroreRT &e, const QString &file);
 
 // The text with every password of a connect text ("PWD=…", "Password=…") replaced by "****".
 QString MascheraPassword(const QString &testo);
