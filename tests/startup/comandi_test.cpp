@@ -227,3 +227,40 @@ TEST_F(Comandi, ErrorsSentToTheMenuCarryTheDescriptionAndSourceButNoPassword)
 }
 
 } // namespace
+
+namespace {
+
+// "attiva": the menu prepares a new launch and the program opens the window its /F names, with
+// the launch's keys; a header already loaded is reactivated, not loaded twice.
+TEST_F(Comandi, AttivaOpensTheWindowOfTheNewLaunchWithItsKeys)
+{
+    Ambiente::Testata *t = nullptr;
+    mainVendulini::RegistraTestata([&] {
+        t = new Ambiente::Testata(&scaricate);
+        return t;
+    });
+    DatiLancioMenu nuovo;
+    nuovo.osParam = QStringLiteral("/F frmVendulTest /H aiuto.chm");
+    nuovo.osChiLancia = QStringLiteral("Fatture");
+    nuovo.osKeySecLancia = QStringLiteral("Dett");
+    nuovo.osParamLancia = QStringLiteral("VendulDaFattDett");
+    menu.Esegui([&](MenuStandIn &s) { s.PreparaAttiva(nuovo); });
+
+    auto esito = menu.Invia(QStringLiteral("attiva"), QVariant(), QStringLiteral("NUOVO 3"));
+    ASSERT_TRUE(esito.arrivato);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->caricamenti, 1);
+    EXPECT_EQ(t->osKeySec, QStringLiteral("NUOVO 3"));
+    EXPECT_EQ(t->osKeyLancia, QStringLiteral("Fatture"));
+    EXPECT_EQ(t->osParamLancia, QStringLiteral("VendulDaFattDett"));
+
+    nuovo.osParamLancia = QStringLiteral("Altro");
+    menu.Esegui([&](MenuStandIn &s) { s.PreparaAttiva(nuovo); });
+    esito = menu.Invia(QStringLiteral("attiva"), QVariant(), QStringLiteral("NUOVO 3"));
+    ASSERT_TRUE(esito.arrivato);
+    EXPECT_EQ(t->caricamenti, 1);
+    EXPECT_EQ(t->attivazioni, 1);
+    EXPECT_EQ(t->osParamLancia, QStringLiteral("Altro"));
+}
+
+} // namespace
