@@ -1,4 +1,5 @@
 #include "pricing/QorendaUtil.h"
+#include "startup/QorendaUtil.h"
 
 #include "common/Globali.h"
 #include "common/frmMsgCom.h"
@@ -500,13 +501,6 @@ bool EsisteCampo(const QString &psTabella, const QString &psCampo, const QString
 
 namespace {
 
-QVariant LeggiParMenu(const QString &psNome)
-{
-    if (!goMenuClient)
-        throw ErroreRT(91, QStringLiteral("Menu principale non collegato"));
-    return goMenuClient->LeggiPar(psNome, QString());
-}
-
 int ParIntero(const QVariant &pv)
 {
     bool ok = false;
@@ -936,10 +930,6 @@ void DimenticaFasce()
 }
 
 // ---- Code decoding and search window ---------------------------------------------------
-
-// The personal-option reader of the start-up routines (startup/QorendaUtil.h, whose other
-// names would clash with this file's own helpers).
-QVariant LeggiParPers(const QString &psSezione, const QString &psChiave, const QVariant &pvDefault);
 
 namespace {
 

@@ -108,7 +108,12 @@ QVariant LeggiParPers(const QString &psSezione, const QString &psChiave, const Q
     return v;
 }
 
-QVariant LeggiParMenu(const QString &psNome) { return goMenuClient->LeggiPar(psNome, QString()); }
+QVariant LeggiParMenu(const QString &psNome)
+{
+    if (!goMenuClient)
+        throw ErroreRT(91, QStringLiteral("Menu principale non collegato"));
+    return goMenuClient->LeggiPar(psNome, QString());
+}
 
 void ScriviParMenu(const QString &psNome, const QVariant &pvValore)
 {
