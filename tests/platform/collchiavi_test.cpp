@@ -79,7 +79,7 @@ TEST(CollChiavi, KeysOrderAndErrors)
         c.Aggiungi("a1", "a");
         c.Aggiungi("C1", "c");
         EXPECT_EQ(NumeroErrore([&] { caso.azione(c); }), caso.errore);
-        EXPECT_EQ(Valori(c), caso.valori);
+        EXPECT_EQ(Valori(c).join(u',').toStdString(), caso.valori.join(u',').toStdString());
         EXPECT_EQ(c.Conta(), caso.valori.size());
     }
 }

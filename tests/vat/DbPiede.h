@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <string>
 
 // A text for SQL: nullptr is Null.
 inline QString Lett(const char *testo)
@@ -109,3 +110,6 @@ inline QStringList Righe(const scCalcPiedeFat &c)
     }
     return out;
 }
+
+// The breakdown's lines one per text line, readable in a failed comparison.
+inline std::string Testo(const QStringList &righe) { return righe.join(u'\n').toStdString(); }

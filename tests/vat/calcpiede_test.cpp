@@ -239,11 +239,11 @@ TEST_P(CalcPiede, Cases)
         calc.obErrNoDett = caso.errNoDett;
         calc.CalcPiedeFat(utente);
 
-        EXPECT_EQ(Totali(calc), QString::fromUtf8(caso.totali));
-        EXPECT_EQ(Righe(calc), caso.iva);
-        EXPECT_EQ(calc.osErrori, caso.errori);
+        EXPECT_EQ(Totali(calc).toStdString(), caso.totali);
+        EXPECT_EQ(Testo(Righe(calc)), Testo(caso.iva));
+        EXPECT_EQ(calc.osErrori.toStdString(), caso.errori.toStdString());
         EXPECT_EQ(calc.oiNumErrori, caso.numErrori);
-        EXPECT_EQ(calc.osPrezziIvati, QString::fromUtf8(caso.prezziDopo));
+        EXPECT_EQ(calc.osPrezziIvati.toStdString(), caso.prezziDopo);
         // Inputs are left as they were; no payment discount on a receipt.
         EXPECT_EQ(calc.odAbbuono, FunzGen::AValuta(caso.abbuono));
         EXPECT_EQ(calc.odAcconto, FunzGen::AValuta(caso.acconto));
@@ -270,7 +270,7 @@ TEST_P(CalcPiede, ErrorLinesStopAfterThirty)
     for (int i = 1; i <= 30; ++i)
         atteso += Errore("0", QStringLiteral("Codice IVA inesistente: X%1").arg(i, 2, 10, QLatin1Char('0')).toUtf8().constData());
     atteso += QStringLiteral("..............");
-    EXPECT_EQ(calc.osErrori, atteso);
+    EXPECT_EQ(calc.osErrori.toStdString(), atteso.toStdString());
     EXPECT_EQ(calc.oiNumErrori, 32);
     EXPECT_EQ(calc.odTotFattura, FunzGen::AValuta(32));
 }
@@ -291,15 +291,15 @@ TEST_P(CalcPiede, SecondRunStartsAfresh)
     ASSERT_EQ(calc.oiNumErrori, 1);
 
     calc.CalcPiedeFat(utente);
-    EXPECT_EQ(Totali(calc), totali);
-    EXPECT_EQ(Righe(calc), righe);
-    EXPECT_EQ(calc.osErrori, errori);
+    EXPECT_EQ(Totali(calc).toStdString(), totali.toStdString());
+    EXPECT_EQ(Testo(Righe(calc)), Testo(righe));
+    EXPECT_EQ(calc.osErrori.toStdString(), errori.toStdString());
     EXPECT_EQ(calc.oiNumErrori, 1);
 
     Svuota();
     calc.obErrNoDett = false;
     calc.CalcPiedeFat(utente);
-    EXPECT_EQ(Totali(calc), QString::fromUtf8(Zero));
+    EXPECT_EQ(Totali(calc).toStdString(), Zero);
     EXPECT_TRUE(Righe(calc).isEmpty());
     EXPECT_TRUE(calc.osErrori.isEmpty());
     EXPECT_EQ(calc.oiNumErrori, 0);

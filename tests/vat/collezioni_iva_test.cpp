@@ -8,6 +8,7 @@
 
 #include <QStringList>
 #include <functional>
+#include <string>
 
 namespace {
 
@@ -23,20 +24,20 @@ long NumeroErrore(const std::function<void()> &f)
     return 0;
 }
 
-QStringList Codici(const scIve &ive)
+std::string Codici(const scIve &ive)
 {
     QStringList out;
     for (const scIva &r : ive.ocCollIva)
         out << r.osIva;
-    return out;
+    return out.join(u',').toStdString();
 }
 
-QStringList Conti(const scIva &riga)
+std::string Conti(const scIva &riga)
 {
     QStringList out;
     for (const scControP &c : riga.ocCollControPte)
         out << c.osConto + u'[' + QString::number(c.ocCdcCompetenza.Conta()) + u']';
-    return out;
+    return out.join(u',').toStdString();
 }
 
 constexpr long Mancante = CollChiaviErrori::ErrChiaveMancante;
@@ -59,7 +60,7 @@ TEST(BreakdownCollections, EdgeCases)
              EXPECT_EQ(NumeroErrore([&] { ive.odImpon(QStringLiteral("22")); }), Mancante);
              EXPECT_EQ(NumeroErrore([&] { ive.ogIva(QStringLiteral("22")); }), Mancante);
              EXPECT_EQ(NumeroErrore([&] { ive.odImpon(QStringLiteral("22"), 5); }), Mancante);
-             EXPECT_EQ(Codici(ive), QStringList{"a1"});
+             EXPECT_EQ(Codici(ive), "a1");
          }},
         {"KeyOfOtherCaseReadsAndWritesTheSameLine",
          [](scIve &ive) {
@@ -74,7 +75,7 @@ TEST(BreakdownCollections, EdgeCases)
         {"DuplicateCodeRefusedLineKept",
          [](scIve &ive) {
              EXPECT_EQ(NumeroErrore([&] { ive.AddIva(QStringLiteral("A1")); }), Doppia);
-             EXPECT_EQ(Codici(ive), QStringList{"a1"});
+             EXPECT_EQ(Codici(ive), "a1");
              EXPECT_EQ(ive.odMerce(QStringLiteral("a1")), AValuta(12.5));
          }},
         {"ClearTwiceThenNothingExists",
@@ -82,7 +83,7 @@ TEST(BreakdownCollections, EdgeCases)
              ive.Clear();
              ive.Clear();
              EXPECT_FALSE(ive.obEsiste(QStringLiteral("a1")));
-             EXPECT_TRUE(Codici(ive).isEmpty());
+             EXPECT_TRUE(Codici(ive).empty());
              ive.AddIva(QStringLiteral("A1"));
              EXPECT_EQ(ive.odMerce(QStringLiteral("a1")), 0);
          }},
@@ -90,7 +91,7 @@ TEST(BreakdownCollections, EdgeCases)
          [](scIve &ive) {
              ive.AddIva(QStringLiteral("04"));
              ive.AddIva(QStringLiteral("10"));
-             EXPECT_EQ(Codici(ive), (QStringList{"a1", "04", "10"}));
+             EXPECT_EQ(Codici(ive), "a1,04,10");
          }},
         {"AccountComesWithEntryCD",
          [](scIve &ive) {
@@ -129,12 +130,12 @@ TEST(BreakdownCollections, EdgeCases)
          [](scIve &ive) {
              scIva &r = ive.ogIva(QStringLiteral("a1"));
              EXPECT_EQ(NumeroErrore([&] { r.AddControP(QStringLiteral("400"), QStringLiteral("X"), V); }), Doppia);
-             EXPECT_EQ(Conti(r), QStringList{"400[1]"});
+             EXPECT_EQ(Conti(r), "400[1]");
              EXPECT_FALSE(r.obCdcCompEsiste(QStringLiteral("400"), QStringLiteral("X"), V));
              r.AddControP(QStringLiteral("300"), V, V);
-             EXPECT_EQ(Conti(r), (QStringList{"400[1]", "300[1]"}));
+             EXPECT_EQ(Conti(r), "400[1],300[1]");
              r.CPClear();
-             EXPECT_TRUE(Conti(r).isEmpty());
+             EXPECT_TRUE(Conti(r).empty());
              EXPECT_FALSE(r.obCPEsiste(QStringLiteral("400")));
          }},
         {"FirstCascadeStartsAtZero",
