@@ -2,6 +2,8 @@
 #include "platform/CollChiavi.h"
 #include "platform/FunzGen.h"
 
+#include "support/TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <QStringList>
@@ -9,16 +11,7 @@
 
 namespace {
 
-// The number of the error f raises, 0 when it raises none.
-long NumeroErrore(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const ErroreRT &e) {
-        return e.Numero();
-    }
-    return 0;
-}
+using TestSupport::NumeroErrore;
 
 QStringList Valori(const CollChiavi<QString> &c)
 {

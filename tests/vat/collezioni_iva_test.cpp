@@ -4,6 +4,8 @@
 #include "platform/FunzGen.h"
 #include "vat/scIve.h"
 
+#include "support/TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <QStringList>
@@ -14,15 +16,7 @@ namespace {
 
 using FunzGen::AValuta;
 
-long NumeroErrore(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const ErroreRT &e) {
-        return e.Numero();
-    }
-    return 0;
-}
+using TestSupport::NumeroErrore;
 
 std::string Codici(const scIve &ive)
 {
