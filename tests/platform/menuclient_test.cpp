@@ -5,6 +5,7 @@
 #include "platform/MenuStandIn.h"
 #include "platform/Variante.h"
 #include "support/MenuDiProva.h"
+#include "support/TestSupport.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -48,15 +49,7 @@ const QString IniBase = QStringLiteral(
     "[TastiCtrl]\n"
     "-65=NTesto di prova\n");
 
-long NumeroErrore(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const ErroreRT &e) {
-        return e.Numero();
-    }
-    return 0;
-}
+using TestSupport::NumeroErrore;
 
 TEST(MenuClientSenzaMenu, ConnettiSenzaMenuDaErroreMenuNonInEsecuzione)
 {

@@ -1,5 +1,7 @@
 #include "support/TestSupport.h"
 
+#include "platform/ErroreRT.h"
+
 #include <QCoreApplication>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -81,5 +83,15 @@ void dropPgDatabase(const QString &name)
 }
 
 QString sourceDir() { return QStringLiteral(VENDULINI_SOURCE_DIR); }
+
+long NumeroErrore(const std::function<void()> &f)
+{
+    try {
+        f();
+    } catch (const ErroreRT &e) {
+        return e.Numero();
+    }
+    return 0;
+}
 
 } // namespace TestSupport

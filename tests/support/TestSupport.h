@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,5 +34,8 @@ void dropPgDatabase(const QString &name);
 
 // The repository's root folder (for db/ and other checked-in files).
 QString sourceDir();
+
+// The number of the run-time error (ErroreRT) that f raises; 0 when it raises none.
+long NumeroErrore(const std::function<void()> &f);
 
 } // namespace TestSupport
