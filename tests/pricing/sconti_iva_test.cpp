@@ -82,7 +82,7 @@ TEST(ControllaScontoComp, JudgesTheStringAlone)
         const char *testo;
         bool valido;
     } casi[] = {
-        {"", true},       {"10 + 5", true}, {"+10", true},   {"10+", true},    {"1,2,3", true},
+        {"", true},       {"10 + 5", true}, {"+10", true},   {"10+", true},    {"1,2,3", false},
         {"10+,5", true},  {"-", true},      {"100", true},   {"-250", true},   {"10++5", false},
         {"10 + + 5", false}, {"10a", false}, {"10/5", false}, {"150", false},  {"5+100,01", false},
     };
