@@ -25,12 +25,12 @@
 #include <QLabel>
 #include <QList>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QStringList>
 #include <QWidget>
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -44,12 +44,13 @@ namespace {
 // rounded once, exactly: no binary rest of a subtraction or a quotient decides a half cent.
 Decimale Dec(double pdValore) { return Decimale(pdValore); }
 
-// The exponent of a count of decimals, held to what a rounding can mean.
-std::int64_t EspDecimali(int piDecimali) { return -static_cast<std::int64_t>(piDecimali); }
+// The exponent of a count of decimals, held to what a rounding can mean: no double has a
+// digit beyond 10^±340, so a finer or coarser unit gives the same double.
+int EspDecimali(int piDecimali) { return -std::clamp(piDecimali, -1000, 1000); }
 
 double ArrotondaDec(double pdValore, const QString &psModo, int piDecimali)
 {
-    return FunzGen::Arrotonda(pdValore, psModo, 1, static_cast<int>(std::clamp<std::int64_t>(EspDecimali(piDecimali), INT_MIN, INT_MAX)));
+    return FunzGen::Arrotonda(pdValore, psModo, 1, EspDecimali(piDecimali));
 }
 
 bool Finiti(std::initializer_list<double> valori)
@@ -119,8 +120,13 @@ bool ControllaScontoComp(const QString &psSconto)
             return false;
     }
     // A step holds at most one decimal comma: "10,,5" or "5,5," would silently count as 0.
+    static const QRegularExpression segni(QStringLiteral("[+-]"));
+    for (const QString &passo : s.split(segni)) {
+        if (passo.count(QLatin1Char(',')) > 1)
+            return false;
+    }
     for (const QString &passo : PassiSconto(s)) {
-        if (passo.count(QLatin1Char(',')) > 1 || ValorePasso(passo) > Decimale(100))
+        if (ValorePasso(passo) > Decimale(100))
             return false;
     }
     return true;
