@@ -2,7 +2,6 @@
 
 #include "common/Globali.h"
 #include "platform/CodiciErrore.h"
-#include "platform/Decimale.h"
 #include "platform/ColoreBGR.h"
 #include "platform/Controlli.h"
 #include "platform/GestDb.h"
@@ -10,6 +9,7 @@
 #include "platform/SfondoControllo.h"
 #include "platform/ErroreRT.h"
 #include "platform/IniFile.h"
+#include "platform/Decimale.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -745,7 +745,17 @@ double leggiCambio(const QVariant &v, const QString &moneta)
 
 double arrotondaDecimali(double valore, int decimali)
 {
-    return FunzGen::Arrotonda(valore, QStringLiteral("A"), 1, -decimali);
+    return ArrotondaDec(valore, QStringLiteral("A"), decimali);
+}
+
+// importo / cambio or importo × cambio: rounded to the decimals once, on the exact figures,
+// when asked; as a double otherwise (the bands take it so).
+double cambia(double importo, double cambio, bool dividi, bool arrotonda, int decimali)
+{
+    if (!arrotonda || !std::isfinite(importo) || !std::isfinite(cambio))
+        return dividi ? importo / cambio : cambio * importo;
+    const Decimale a(importo), c(cambio);
+    return (dividi ? a.Diviso(c, EspDecimali(decimali)) : (a * c).Arrotondato(EspDecimali(decimali))).ADouble();
 }
 
 struct Fasce {
@@ -861,12 +871,11 @@ double CambiaInEuro(const QVariant &pvImporto, const QVariant &pvCambio, const Q
         operatore = Variante::IsMissing(pvOperatore) ? gsOperCambio : pvOperatore.toString();
     }
     const double importo = FunzGen::ANumero(pvImporto);
-    const double euro = operatore == QStringLiteral("/") ? importo / cambio : cambio * importo;
+    const bool dividi = operatore == QStringLiteral("/");
     if (pbFasce)
-        return ArrotondaTabella(euro, QStringLiteral("E"));
-    if (pbArrotonda)
-        return arrotondaDecimali(euro, Variante::IsMissing(pvDecimali) ? decimaliEuro() : FunzGen::AIntero(pvDecimali));
-    return euro;
+        return ArrotondaTabella(cambia(importo, cambio, dividi, false, 0), QStringLiteral("E"));
+    return cambia(importo, cambio, dividi, pbArrotonda,
+                  Variante::IsMissing(pvDecimali) ? decimaliEuro() : FunzGen::AIntero(pvDecimali));
 }
 
 double CambiaDaEuro(const QVariant &pvImporto, const QVariant &pvCambio, const QVariant &pvOperatore,
@@ -886,12 +895,11 @@ double CambiaDaEuro(const QVariant &pvImporto, const QVariant &pvCambio, const Q
         operatore = pvOperatore.toString();
     }
     const double euro = FunzGen::ANumero(pvImporto);
-    const double importo = operatore == QStringLiteral("*") ? euro / cambio : cambio * euro;
+    const bool dividi = operatore == QStringLiteral("*");
     if (pbFasce)
-        return ArrotondaTabella(importo, QStringLiteral("L"));
-    if (pbArrotonda)
-        return arrotondaDecimali(importo, Variante::IsMissing(pvDecimali) ? giNumDecLire : FunzGen::AIntero(pvDecimali));
-    return importo;
+        return ArrotondaTabella(cambia(euro, cambio, dividi, false, 0), QStringLiteral("L"));
+    return cambia(euro, cambio, dividi, pbArrotonda,
+                  Variante::IsMissing(pvDecimali) ? giNumDecLire : FunzGen::AIntero(pvDecimali));
 }
 
 double ConvMonete(const QVariant &pvImporto, const QVariant &pvCambio, const QString &psOperatore,

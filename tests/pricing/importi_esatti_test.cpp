@@ -81,6 +81,23 @@ TEST(ImportiEsatti, VatOnExactHalves)
     EXPECT_EQ(ScorporaIva(10.25, 2.5, 2), 10.00);
 }
 
+TEST(ImportiEsatti, ConversionsRoundTheExactProductOrQuotient)
+{
+    gsCodLira = QStringLiteral("L.");
+    gsCodEuro = QStringLiteral("Euro");
+    const QVariant usd(QStringLiteral("USD"));
+    // 0,999999999999999 × 1,005 = 1,004999999999998995: below the half, though its first
+    // fifteen digits read 1,005
+    EXPECT_EQ(CambiaInEuro(0.999999999999999, 1.005, QStringLiteral("*"), usd, true, 2, false), 1.00);
+    EXPECT_EQ(CambiaDaEuro(0.999999999999999, 1.005, QStringLiteral("/"), usd, true, 2, false), 1.00);
+    // 2,05 / 2 = 1,025 and 2,05 × 0,5: exact halves go away from zero
+    EXPECT_EQ(CambiaInEuro(2.05, 2, QStringLiteral("/"), usd, true, 2, false), 1.03);
+    EXPECT_EQ(CambiaInEuro(-2.05, 0.5, QStringLiteral("*"), usd, true, 2, false), -1.03);
+    EXPECT_EQ(CambiaDaEuro(2.05, 2, QStringLiteral("*"), usd, true, 2, false), 1.03);
+    // not rounded: the plain quotient
+    EXPECT_EQ(CambiaInEuro(1, 3, QStringLiteral("/"), usd, false, 2, false), 1.0 / 3);
+}
+
 TEST(ImportiEsatti, ExtremeDecimalsNeitherWrapNorCrash)
 {
     // INT_MAX decimals leave every figure as it is; INT_MIN rounds to a unit beyond any double
