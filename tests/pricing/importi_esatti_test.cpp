@@ -5,6 +5,7 @@
 
 #include "common/Globali.h"
 #include "pricing/QorendaUtil.h"
+#include "ConOpzioneIva.h"
 
 #include <QString>
 
@@ -31,16 +32,6 @@ QString TestoSconto(std::int64_t centesimi)
         t += u',' + QString::number(centesimi % 100 / 10) + (centesimi % 10 != 0 ? QString::number(centesimi % 10) : QString());
     return t;
 }
-
-// Sets the VAT rounding option for one test and puts it back.
-class ConOpzioneIva {
-public:
-    explicit ConOpzioneIva(const char *opzione) : mPrima(gsArrotIvaEuro) { gsArrotIvaEuro = QString::fromLatin1(opzione); }
-    ~ConOpzioneIva() { gsArrotIvaEuro = mPrima; }
-
-private:
-    QString mPrima;
-};
 
 TEST(ImportiEsatti, HalfCentsAtHighDiscountsGoAwayFromZero)
 {

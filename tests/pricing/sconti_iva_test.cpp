@@ -4,6 +4,7 @@
 
 #include "common/Globali.h"
 #include "pricing/QorendaUtil.h"
+#include "ConOpzioneIva.h"
 
 #include <QStringList>
 
@@ -108,16 +109,6 @@ TEST(UnisciSconti, JoinsFieldsIntoOneString)
     for (const auto &c : casi)
         EXPECT_EQ(UnisciSconti(c.campi), QString::fromUtf8(c.atteso)) << c.campi.join(u'|').toStdString();
 }
-
-// Sets the VAT rounding option for one test and puts it back.
-class ConOpzioneIva {
-public:
-    explicit ConOpzioneIva(const char *opzione) : mPrima(gsArrotIvaEuro) { gsArrotIvaEuro = QString::fromLatin1(opzione); }
-    ~ConOpzioneIva() { gsArrotIvaEuro = mPrima; }
-
-private:
-    QString mPrima;
-};
 
 struct CasoIva {
     const char *opzione;
