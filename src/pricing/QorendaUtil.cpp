@@ -502,8 +502,10 @@ double CalcGiacenza(const QString &psArticolo, int piAnno, const QVariant &pvMag
     rd.Chiudi(h);
 
     const int decQta = giNumDecVet[0];
-    const double disponibile = ArrotondaDec(iniziale + carico - scarico + ordFor - impCli, QStringLiteral("A"), decQta);
-    const double giacenza = ArrotondaDec(iniziale + carico - scarico, QStringLiteral("A"), decQta);
+    // summed on the figures' decimals, so a cancelling sum leaves no binary rest to round
+    const Decimale giacenzaEsatta = Dec(iniziale) + Dec(carico) - Dec(scarico);
+    const double disponibile = (giacenzaEsatta + Dec(ordFor) - Dec(impCli)).Arrotondato(EspDecimali(decQta)).ADouble();
+    const double giacenza = giacenzaEsatta.Arrotondato(EspDecimali(decQta)).ADouble();
     const double ordinato = ArrotondaDec(ordFor, QStringLiteral("A"), 0);
     if (pdDisponibile)
         *pdDisponibile = disponibile;
