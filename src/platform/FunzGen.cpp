@@ -9,6 +9,7 @@
 #include "platform/SfondoControllo.h"
 #include "platform/ErroreRT.h"
 #include "platform/IniFile.h"
+#include "platform/Decimale.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -41,182 +42,6 @@
 namespace FunzGen {
 
 namespace {
-
-using u128 = unsigned __int128;
-
-// ±m × 10^e
-struct Decimale {
-    bool neg = false;
-    u128 m = 0;
-    int e = 0;
-};
-
-u128 Pot10(int n)
-{
-    u128 p = 1;
-    for (int i = 0; i < n; ++i)
-        p *= 10;
-    return p;
-}
-
-void Normalizza(Decimale &d)
-{
-    if (d.m == 0) {
-        d.e = 0;
-        d.neg = false;
-        return;
-    }
-    while (d.m % 10 == 0) {
-        d.m /= 10;
-        ++d.e;
-    }
-}
-
-// C notation: [+-]digits[.digits][(e|E)[+-]digits]; at most 36 significant digits.
-std::optional<Decimale> DaTestoC(const std::string &s)
-{
-    Decimale d;
-    size_t i = 0;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
-        d.neg = s[i] == '-';
-        ++i;
-    }
-    int cifre = 0, significative = 0;
-    bool punto = false;
-    for (; i < s.size(); ++i) {
-        const char c = s[i];
-        if (c >= '0' && c <= '9') {
-            ++cifre;
-            if (d.m == 0 && c == '0') {
-                if (punto)
-                    --d.e;
-                continue;
-            }
-            if (significative >= 36) {
-                if (!punto)
-                    ++d.e;
-                continue;
-            }
-            d.m = d.m * 10 + static_cast<unsigned>(c - '0');
-            ++significative;
-            if (punto)
-                --d.e;
-        } else if (c == '.' && !punto) {
-            punto = true;
-        } else {
-            break;
-        }
-    }
-    if (cifre == 0)
-        return std::nullopt;
-    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
-        ++i;
-        int segno = 1;
-        if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
-            segno = s[i] == '-' ? -1 : 1;
-            ++i;
-        }
-        int esp = 0, ce = 0;
-        for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i, ++ce)
-            esp = std::min(esp * 10 + (s[i] - '0'), 100000);
-        if (ce == 0)
-            return std::nullopt;
-        d.e += segno * esp;
-    }
-    if (i != s.size())
-        return std::nullopt;
-    Normalizza(d);
-    return d;
-}
-
-// The double's decimal form at 15 significant digits: what was typed or computed as a decimal
-// comes back as that decimal (2.675, 1.005, 0.1 + 0.2).
-Decimale DaDouble(double v)
-{
-    char buf[64];
-    auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 14);
-    return *DaTestoC(std::string(buf, r.ptr));
-}
-
-std::string Cifre(u128 m)
-{
-    if (m == 0)
-        return "0";
-    std::string s;
-    while (m > 0) {
-        s.insert(s.begin(), static_cast<char>('0' + static_cast<int>(m % 10)));
-        m /= 10;
-    }
-    return s;
-}
-
-double ADouble(bool neg, u128 m, int e)
-{
-    if (m == 0)
-        return 0.0;
-    const std::string s = (neg ? "-" : "") + Cifre(m) + "e" + std::to_string(e);
-    return std::strtod(s.c_str(), nullptr);
-}
-
-enum class Modo { Vicino, Su, Giu, Tronca };
-
-Modo ModoDaLettera(const QString &modo)
-{
-    const QString m = modo.trimmed().toUpper();
-    if (m == u"S")
-        return Modo::Su;
-    if (m == u"I")
-        return Modo::Giu;
-    if (m == u"T")
-        return Modo::Tronca;
-    return Modo::Vicino;
-}
-
-// The count of units (passo × 10^esp, passo given as a decimal) nearest to d in the mode, as a
-// magnitude with its sign; nullopt when d is far too large for the unit to matter.
-std::optional<std::pair<bool, u128>> Unita(const Decimale &d, const Decimale &passo, int esp, Modo modo)
-{
-    const int u = passo.e + esp;
-    const int n = d.e - u;
-    u128 num, den;
-    if (n >= 0) {
-        if (n > 22 || d.m > (~u128(0)) / 10 / Pot10(n))
-            return std::nullopt;
-        num = d.m * Pot10(n);
-        den = passo.m;
-    } else {
-        if (-n > 23) {
-            // |d| is far below half a unit.
-            if (d.m == 0)
-                return std::make_pair(false, u128(0));
-            const bool unaSu = (modo == Modo::Su && !d.neg) || (modo == Modo::Giu && d.neg);
-            return std::make_pair(d.neg, u128(unaSu ? 1 : 0));
-        }
-        num = d.m;
-        den = passo.m * Pot10(-n);
-    }
-    u128 q = num / den;
-    const u128 r = num % den;
-    if (r != 0) {
-        switch (modo) {
-        case Modo::Vicino:
-            if (r >= den - r)
-                ++q;
-            break;
-        case Modo::Su:
-            if (!d.neg)
-                ++q;
-            break;
-        case Modo::Giu:
-            if (d.neg)
-                ++q;
-            break;
-        case Modo::Tronca:
-            break;
-        }
-    }
-    return std::make_pair(d.neg && q != 0, q);
-}
 
 // "1.234,5" → "1234.5"; nullopt when the text is not a number.
 std::optional<std::string> TestoC(const QString &testo)
@@ -292,51 +117,51 @@ bool ENullo(const QVariant &v)
     return !v.isValid() || v.metaType().id() == QMetaType::Nullptr || v.isNull();
 }
 
-// The value as an exact decimal; nullopt for empty, Null or not a number.
+bool ESenzaSegno(const QVariant &v)
+{
+    switch (v.metaType().id()) {
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::ULong:
+    case QMetaType::UShort:
+    case QMetaType::UChar:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The value as an exact decimal; nullopt for empty, Null or not a number. A text reads as the
+// number it writes; one beyond the double's range is no number, as for ANumero.
 std::optional<Decimale> DecimaleDi(const QVariant &v)
 {
     if (ENullo(v))
         return std::nullopt;
-    if (EIntero(v)) {
-        Decimale d;
-        const qlonglong x = v.toLongLong();
-        d.neg = x < 0;
-        d.m = d.neg ? u128(-(x + 1)) + 1 : u128(x);
-        Normalizza(d);
-        return d;
-    }
+    if (EIntero(v))
+        return ESenzaSegno(v) ? Decimale(v.toULongLong()) : Decimale(v.toLongLong());
     if (ENumerico(v)) {
         const double x = v.toDouble();
         if (!std::isfinite(x))
             return std::nullopt;
-        return DaDouble(x);
+        return Decimale(x);
     }
     switch (v.metaType().id()) {
-    case QMetaType::Bool: {
-        Decimale d;
-        d.neg = v.toBool();
-        d.m = v.toBool() ? 1 : 0;
-        return d;
-    }
+    case QMetaType::Bool:
+        return Decimale(v.toBool() ? -1 : 0);
     case QMetaType::QDate:
     case QMetaType::QDateTime: {
         const QDate data = v.metaType().id() == QMetaType::QDate ? v.toDate() : v.toDateTime().date();
         if (!data.isValid())
             return std::nullopt;
-        Decimale d;
-        const qint64 giorni = DataZero().daysTo(data);
-        d.neg = giorni < 0;
-        d.m = u128(giorni < 0 ? -giorni : giorni);
-        Normalizza(d);
-        return d;
+        return Decimale(DataZero().daysTo(data));
     }
     default:
         break;
     }
     const auto c = TestoC(v.toString());
-    if (!c)
+    if (!c || !std::isfinite(std::strtod(c->c_str(), nullptr)))
         return std::nullopt;
-    return DaTestoC(*c);
+    return Decimale::DaTestoC(*c);
 }
 
 double DoppioDi(const QVariant &v)
@@ -351,7 +176,7 @@ double DoppioDi(const QVariant &v)
         return v.toBool() ? -1.0 : 0.0;
     if (v.metaType().id() == QMetaType::QDate || v.metaType().id() == QMetaType::QDateTime) {
         const auto d = DecimaleDi(v);
-        return d ? ADouble(d->neg, d->m, d->e) : 0.0;
+        return d ? d->ADouble() : 0.0;
     }
     const auto c = TestoC(v.toString());
     if (!c)
@@ -363,6 +188,8 @@ double DoppioDi(const QVariant &v)
 // Whole number rounded half to even, held to [minimo, massimo].
 qint64 InteroDi(const QVariant &v, qint64 minimo, qint64 massimo)
 {
+    if (EIntero(v) && ESenzaSegno(v))
+        return v.toULongLong() > static_cast<quint64>(massimo) ? massimo : std::max(minimo, v.toLongLong());
     if (EIntero(v))
         return std::clamp<qint64>(v.toLongLong(), minimo, massimo);
     const double x = DoppioDi(v);
@@ -495,17 +322,14 @@ Valuta AValuta(const QVariant &valore, bool)
     const auto d = DecimaleDi(valore);
     if (!d)
         return 0;
-    Decimale uno;
-    uno.m = 1;
-    const auto u = Unita(*d, uno, -4, Modo::Vicino);
     constexpr Valuta massimo = std::numeric_limits<Valuta>::max();
-    if (!u || u->second > u128(massimo))
-        return d->neg ? -massimo : massimo;
-    const auto q = static_cast<Valuta>(u->second);
-    return u->first ? -q : q;
+    const auto q = (d->Arrotondato(-4) * Decimale(1, 4)).Intero();
+    if (!q || *q < -massimo)
+        return d->Negativo() ? -massimo : massimo;
+    return *q;
 }
 
-double DaValuta(Valuta v) { return ADouble(v < 0, u128(v < 0 ? -(v + 1) : v) + (v < 0 ? 1 : 0), -4); }
+double DaValuta(Valuta v) { return Decimale(v, -4).ADouble(); }
 
 QDate AData(const QVariant &valore, bool)
 {
@@ -537,33 +361,35 @@ double Arrotonda(double valore, const QString &modo, double passo, int esponente
 {
     if (!std::isfinite(valore) || !std::isfinite(passo) || passo == 0.0)
         return valore;
-    const Decimale d = DaDouble(valore);
-    const Decimale p = DaDouble(std::fabs(passo));
-    const auto u = Unita(d, p, esponente, ModoDaLettera(modo));
-    if (!u)
-        return valore;
-    return ADouble(u->first, u->second * p.m, p.e + esponente);
+    // No double has a digit beyond 10^±340: a finer or coarser unit gives the same double.
+    const int limite = 1000;
+    return Decimale(valore)
+        .Arrotondato(Decimale(passo), std::clamp(esponente, -limite, limite), Decimale::ModoDaLettera(modo))
+        .ADouble();
 }
 
-QString FormattaMaschera(double valore, const QString &maschera)
+namespace {
+
+// The value rounded to the decimals of the mask and written with it (see the header).
+QString FormattaDecimale(const Decimale &valore, const QString &maschera)
 {
     const qsizetype punto = maschera.indexOf(u'.');
     const QString intera = punto < 0 ? maschera : maschera.left(punto);
     const QString decimali = punto < 0 ? QString() : maschera.mid(punto + 1);
-    if (!std::isfinite(valore))
-        valore = 0;
-    Decimale uno;
-    uno.m = 1;
-    const auto n = static_cast<int>(decimali.size());
-    const auto u = Unita(DaDouble(valore), uno, -n, Modo::Vicino);
-    std::string cifre = u ? Cifre(u->second) : std::to_string(std::llround(valore));
-    const bool neg = u ? u->first : valore < 0;
-    if (cifre == "0" && !intera.contains(u'0'))
+    const auto n = static_cast<size_t>(decimali.size());
+    const Decimale r = valore.Arrotondato(-static_cast<std::int64_t>(n));
+    std::string testo = r.TestoC();
+    const bool neg = r.Negativo();
+    if (neg)
+        testo.erase(0, 1);
+    const size_t p = testo.find('.');
+    std::string cifreIntere = p == std::string::npos ? testo : testo.substr(0, p);
+    std::string cifreDec = p == std::string::npos ? std::string() : testo.substr(p + 1);
+    cifreDec.append(n - cifreDec.size(), '0');
+    if (r.Zero() && !intera.contains(u'0'))
         return QString();
-    if (static_cast<int>(cifre.size()) < n + 1)
-        cifre.insert(0, static_cast<size_t>(n + 1) - cifre.size(), '0');
-    QString parteIntera = QString::fromStdString(cifre.substr(0, cifre.size() - static_cast<size_t>(n)));
-    QString parteDec = QString::fromStdString(cifre.substr(cifre.size() - static_cast<size_t>(n)));
+    QString parteIntera = QString::fromStdString(cifreIntere);
+    QString parteDec = QString::fromStdString(cifreDec);
     if (intera.contains(u',')) {
         for (qsizetype i = parteIntera.size() - 3; i > 0; i -= 3)
             parteIntera.insert(i, u'.');
@@ -580,6 +406,13 @@ QString FormattaMaschera(double valore, const QString &maschera)
     return out;
 }
 
+} // namespace
+
+QString FormattaMaschera(double valore, const QString &maschera)
+{
+    return FormattaDecimale(std::isfinite(valore) ? Decimale(valore) : Decimale(), maschera);
+}
+
 QString FormatoNumero(const QVariant &valore, int decimali, const QVariant &riempi, bool maschera,
                       const QString &modello, const QVariant &, const QString &, const QString &segnoDec)
 {
@@ -593,7 +426,7 @@ QString FormatoNumero(const QVariant &valore, int decimali, const QVariant &riem
         return schema;
     if (Vuoto(valore))
         return QString();
-    return FormattaMaschera(ANumero(valore), schema);
+    return FormattaDecimale(DecimaleDi(valore).value_or(Decimale()), schema);
 }
 
 QString FormattaConto(const QVariant &valore, const QString &maschera)
@@ -680,6 +513,10 @@ QString LetteraleSql(const QVariant &valore, int tipo, const QVariant &)
         }
         if (!dt.isValid())
             return QStringLiteral("NULL");
+        // The engines' dates and the literal's form hold four-digit years only.
+        if (dt.date().year() < 1 || dt.date().year() > 9999)
+            throw ErroreRT(13, QStringLiteral("Tipo non corrispondente: data fuori intervallo %1").arg(dt.date().year()),
+                           QStringLiteral("FunzGen.LetteraleSql"));
         const QTime t = dt.time();
         const QString testo = t == QTime(0, 0) ? dt.date().toString(Qt::ISODate)
                                               : dt.date().toString(Qt::ISODate) + u' ' + t.toString(u"HH:mm:ss");

@@ -67,7 +67,9 @@ int AIntero(const QWidget *controllo, bool flag1 = true, bool flag2 = true);
 long ALong(const QVariant &valore, bool flag1 = true, bool flag2 = true);
 long ALong(const QWidget *controllo, bool flag1 = true, bool flag2 = true);
 float ASingle(const QVariant &valore, bool flag = true);
-// Ten-thousandths, rounded exactly on the decimal value (half away from zero).
+// Ten-thousandths, rounded exactly on the decimal value (half away from zero): a text is read
+// with all its digits. A text beyond the double's range is no number (0), as for ANumero; a
+// number beyond the type's range is held to ±its top.
 Valuta AValuta(const QVariant &valore, bool flag = true);
 // Dates: QDate/QDateTime values, day numbers (0 = 30/12/1899), texts "d/m/y" ("-" and "."
 // also separate; a time after a blank is ignored; two-digit years 00-29 are 20xx, 30-99 19xx;
@@ -86,6 +88,7 @@ double DaValuta(Valuta v);
 // The value rounded to a multiple of passo × 10^esponente, computed in decimal on the value's
 // decimal form (15 significant digits), so 2.675 to two decimals "A" is 2.68.
 // "A" nearest (halves away from zero), "S" upward, "I" downward, "T" toward zero.
+// The same rounding on exact decimals, for computations of several steps: Decimale.h.
 double Arrotonda(double valore, const QString &modo = QStringLiteral("A"), double passo = 1,
                  int esponente = 0);
 
@@ -117,8 +120,9 @@ QString SepDecimali();
 // The value as a complete SQL literal, the same on SQLite and PostgreSQL: texts quoted with
 // their quotes doubled (every other character kept as it is), numbers in C notation, dates
 // 'yyyy-mm-dd' (with ' hh:mm:ss' when a time is given). Null, an absent value and an empty
-// date give NULL; a number text that is no number gives 0; a date text that is no date raises
-// error 13.
+// date give NULL; a number text that is no number gives 0; a date text that is no date, and a
+// date outside the years 1-9999, raise error 13. Unsigned values beyond the 64-bit signed range
+// are held to its top.
 QString LetteraleSql(const QVariant &valore, int tipo = TvTesto, const QVariant &spare = QVariant());
 
 // --- transactions ---------------------------------------------------------------------------

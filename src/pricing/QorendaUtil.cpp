@@ -4,6 +4,7 @@
 #include "common/Globali.h"
 #include "common/frmMsgCom.h"
 #include "platform/CodiciErrore.h"
+#include "platform/Decimale.h"
 #include "platform/ErroreRT.h"
 #include "platform/FunzGen.h"
 #include "platform/GestDb.h"
@@ -24,33 +25,37 @@
 #include <QLabel>
 #include <QList>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QStringList>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
-#include <cstdio>
+#include <limits>
+#include <stdexcept>
 #include <cstdlib>
 
 namespace QorendaUtil {
 
 namespace {
 
-// A product or quotient of decimal figures carries binary noise in its last bits (1.1 × 10 /
-// 100 is 0.11000000000000001); rounding "S" on that noise would add a cent. Fifteen
-// significant digits keep every figure the till handles and drop the noise.
-double Pulisci(double pdValore)
-{
-    if (!std::isfinite(pdValore) || pdValore == 0)
-        return pdValore;
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.15g", pdValore);
-    return std::strtod(buf, nullptr);
-}
+// Amounts are computed on the decimals their doubles read as (15 significant digits) and
+// rounded once, exactly: no binary rest of a subtraction or a quotient decides a half cent.
+Decimale Dec(double pdValore) { return Decimale(pdValore); }
+
+// The exponent of a count of decimals, held to what a rounding can mean: no double has a
+// digit beyond 10^±340, so a finer or coarser unit gives the same double.
+int EspDecimali(int piDecimali) { return -std::clamp(piDecimali, -1000, 1000); }
 
 double ArrotondaDec(double pdValore, const QString &psModo, int piDecimali)
 {
-    return FunzGen::Arrotonda(Pulisci(pdValore), psModo, 1, -piDecimali);
+    return FunzGen::Arrotonda(pdValore, psModo, 1, EspDecimali(piDecimali));
+}
+
+bool Finiti(std::initializer_list<double> valori)
+{
+    return std::all_of(valori.begin(), valori.end(), [](double v) { return std::isfinite(v); });
 }
 
 QString TrimSpazi(const QString &s)
@@ -63,11 +68,12 @@ QString TrimSpazi(const QString &s)
     return s.mid(a, b - a);
 }
 
-// The steps of a blank-free discount string as the compounding reads them: a sign closes the
-// step before it and opens the next; a trailing sign or comma adds nothing.
-QList<double> PassiSconto(const QString &psSenzaSpazi)
+// The steps of a blank-free discount string as the compounding reads them, each with the sign
+// that opens it: a sign closes the step before it and opens the next; a trailing sign or comma
+// adds nothing.
+QStringList PassiSconto(const QString &psSenzaSpazi)
 {
-    QList<double> passi;
+    QStringList passi;
     QString buffer;
     const qsizetype n = psSenzaSpazi.size();
     for (qsizetype i = 0; i < n; ++i) {
@@ -76,12 +82,19 @@ QList<double> PassiSconto(const QString &psSenzaSpazi)
         if (c == QLatin1Char('+') || c == QLatin1Char('-') || ultimo) {
             if (ultimo && c.isDigit() && c.unicode() < 128)
                 buffer += c;
-            passi.append(FunzGen::ANumero(buffer, false));
+            passi.append(buffer);
             buffer.clear();
         }
         buffer += c;
     }
     return passi;
+}
+
+// A step's percentage as the figure it reads; an empty or unreadable step counts as 0.
+Decimale ValorePasso(const QString &psPasso)
+{
+    const double v = FunzGen::ANumero(psPasso, false);
+    return Dec(std::isfinite(v) ? v : 0);
 }
 
 bool IvaArrotondataInSu(int piDecimali)
@@ -106,8 +119,14 @@ bool ControllaScontoComp(const QString &psSconto)
         if (!consentiti.contains(c))
             return false;
     }
-    for (double passo : PassiSconto(s)) {
-        if (passo > 100)
+    // A step holds at most one decimal comma: "10,,5" or "5,5," would silently count as 0.
+    static const QRegularExpression segni(QStringLiteral("[+-]"));
+    for (const QString &passo : s.split(segni)) {
+        if (passo.count(QLatin1Char(',')) > 1)
+            return false;
+    }
+    for (const QString &passo : PassiSconto(s)) {
+        if (ValorePasso(passo) > Decimale(100))
             return false;
     }
     return true;
@@ -119,7 +138,7 @@ double CalcScontoComp(const QString &psSconto, bool *pbErrore, double pdPercIniz
         *pbErrore = false;
     if (TrimSpazi(psSconto).isEmpty())
         return pdPercIniziale;
-    if (!ControllaScontoComp(psSconto)) {
+    if (!ControllaScontoComp(psSconto) || !std::isfinite(pdPercIniziale)) {
         if (pbErrore)
             *pbErrore = true;
         return pdPercIniziale;
@@ -128,17 +147,31 @@ double CalcScontoComp(const QString &psSconto, bool *pbErrore, double pdPercIniz
     // makes of "+ 5".
     QString s = psSconto;
     s.remove(QLatin1Char(' '));
-    double p = pdPercIniziale;
-    for (double passo : PassiSconto(s))
-        p = Pulisci(100 - (100 - p) * (100 - passo) / 100);
-    if (piDecimali != -999)
-        p = ArrotondaDec(p, QStringLiteral("A"), piDecimali);
-    if (!std::isfinite(p)) {
+    // The steps compound exactly; an overflow of the double, or a chain of digits no
+    // percentage needs, is the computation failing.
+    const Decimale cento(100);
+    const Decimale massimo(std::numeric_limits<double>::max());
+    const Decimale centesimo(1, -2);
+    double risultato = 0;
+    try {
+        Decimale p = Dec(pdPercIniziale);
+        for (const QString &passo : PassiSconto(s)) {
+            p = cento - (cento - p) * (cento - ValorePasso(passo)) * centesimo;
+            if (p > massimo || p < -massimo)
+                throw std::overflow_error("sconto fuori portata");
+        }
+        if (piDecimali != -999)
+            p = p.Arrotondato(EspDecimali(piDecimali));
+        risultato = p.ADouble();
+    } catch (const std::exception &) {
+        risultato = std::numeric_limits<double>::infinity();
+    }
+    if (!std::isfinite(risultato)) {
         if (pbErrore)
             *pbErrore = true;
         return pdPercIniziale;
     }
-    return p;
+    return risultato;
 }
 
 QString UnisciSconti(const QStringList &pvCampi)
@@ -157,50 +190,85 @@ QString UnisciSconti(const QStringList &pvCampi)
 
 // ---- VAT and discount arithmetic --------------------------------------------------------
 
+namespace {
+
+const Decimale &Cento()
+{
+    static const Decimale c(100);
+    return c;
+}
+
+Decimale::Modo ModoIva(const Decimale &importo, int piDecimali)
+{
+    if (!IvaArrotondataInSu(piDecimali))
+        return Decimale::Modo::Vicino;
+    return importo.Negativo() ? Decimale::Modo::Giu : Decimale::Modo::Su;
+}
+
+// The VAT of an amount: amount × rate / 100, rounded once.
+Decimale Iva(const Decimale &importo, const Decimale &aliquota, int piDecimali)
+{
+    return (importo * aliquota * Decimale(1, -2)).Arrotondato(EspDecimali(piDecimali), ModoIva(importo, piDecimali));
+}
+
+} // namespace
+
 double CalcImportoIva(double pdImporto, double pdAliquota, int piDecimali)
 {
-    QString modo = QStringLiteral("A");
-    if (IvaArrotondataInSu(piDecimali))
-        modo = pdImporto >= 0 ? QStringLiteral("S") : QStringLiteral("I");
-    return ArrotondaDec(pdImporto * pdAliquota / 100, modo, piDecimali);
+    if (!Finiti({pdImporto, pdAliquota}))
+        return pdImporto * pdAliquota / 100;
+    return Iva(Dec(pdImporto), Dec(pdAliquota), piDecimali).ADouble();
 }
 
 double AggiungiIva(double pdImporto, double pdAliquota, int piDecimali, const QString &psModo)
 {
     if (pdAliquota == 0)
         return pdImporto;
-    const double importo = ArrotondaDec(pdImporto, psModo, piDecimali);
-    return Pulisci(importo + CalcImportoIva(importo, pdAliquota, piDecimali));
+    if (!Finiti({pdImporto, pdAliquota}))
+        return pdImporto + pdImporto * pdAliquota / 100;
+    const Decimale importo = Dec(pdImporto).Arrotondato(EspDecimali(piDecimali), Decimale::ModoDaLettera(psModo));
+    return (importo + Iva(importo, Dec(pdAliquota), piDecimali)).ADouble();
 }
 
 double ScorporaIva(double pdImporto, double pdAliquota, int piDecimali)
 {
     if (pdAliquota == 0)
         return pdImporto;
+    if (!Finiti({pdImporto, pdAliquota}) || (Dec(pdAliquota) + Cento()).Zero())
+        return pdImporto * 100 / (pdAliquota + 100);
     const bool taglia = IvaArrotondataInSu(piDecimali);
-    const double esatto = pdImporto * 100 / (pdAliquota + 100);
-    double netto = ArrotondaDec(esatto, taglia ? QStringLiteral("T") : QStringLiteral("A"), piDecimali);
+    const Decimale importo = Dec(pdImporto);
+    const Decimale aliquota = Dec(pdAliquota);
+    const Decimale lordo = importo * Cento();
+    const Decimale divisore = aliquota + Cento();
+    const std::int64_t esp = EspDecimali(piDecimali);
+    Decimale netto = lordo.Diviso(divisore, esp, taglia ? Decimale::Modo::Tronca : Decimale::Modo::Vicino);
     if (!taglia) {
         // A net rounded up can give back, with its VAT, more than the amount: cut it instead.
-        const double ricomposto = netto + CalcImportoIva(netto, pdAliquota, piDecimali);
-        if (ArrotondaDec(ricomposto, QStringLiteral("A"), 8) > ArrotondaDec(pdImporto, QStringLiteral("A"), 8))
-            netto = ArrotondaDec(esatto, QStringLiteral("T"), piDecimali);
+        const Decimale ricomposto = netto + Iva(netto, aliquota, piDecimali);
+        if (ricomposto.Arrotondato(-8) > importo.Arrotondato(-8))
+            netto = lordo.Diviso(divisore, esp, Decimale::Modo::Tronca);
     }
-    return netto;
+    return netto.ADouble();
 }
 
 double ApplicaSconto(double pdValore, double pdSconto, int piDecimali, bool pbArrotonda)
 {
-    const double v = pdValore - pdValore * pdSconto / 100;
-    return ArrotondaDec(v, QStringLiteral("A"), pbArrotonda ? piDecimali : 8);
+    if (!Finiti({pdValore, pdSconto}))
+        return pdValore - pdValore * pdSconto / 100;
+    // value − value × discount / 100 = value × (100 − discount) / 100, exactly
+    const Decimale v = Dec(pdValore) * (Cento() - Dec(pdSconto)) * Decimale(1, -2);
+    return v.Arrotondato(pbArrotonda ? EspDecimali(piDecimali) : -8).ADouble();
 }
 
 double TogliSconto(double pdValore, double pdSconto, int piDecimali, bool pbArrotonda)
 {
-    if (pdSconto == 100)
+    if (!Finiti({pdValore, pdSconto}))
+        return pdSconto == 100 ? pdValore : 100 * pdValore / (100 - pdSconto);
+    const Decimale resto = Cento() - Dec(pdSconto);
+    if (resto.Zero())
         return pbArrotonda ? ArrotondaDec(pdValore, QStringLiteral("A"), piDecimali) : pdValore;
-    const double v = 100 * pdValore / (100 - pdSconto);
-    return ArrotondaDec(v, QStringLiteral("A"), pbArrotonda ? piDecimali : 8);
+    return (Cento() * Dec(pdValore)).Diviso(resto, pbArrotonda ? EspDecimali(piDecimali) : -8).ADouble();
 }
 
 double ImportoScontato(double pdValore, double pdSconto, bool pbArrotonda, int piDecimali)
@@ -434,8 +502,10 @@ double CalcGiacenza(const QString &psArticolo, int piAnno, const QVariant &pvMag
     rd.Chiudi(h);
 
     const int decQta = giNumDecVet[0];
-    const double disponibile = ArrotondaDec(iniziale + carico - scarico + ordFor - impCli, QStringLiteral("A"), decQta);
-    const double giacenza = ArrotondaDec(iniziale + carico - scarico, QStringLiteral("A"), decQta);
+    // summed on the figures' decimals, so a cancelling sum leaves no binary rest to round
+    const Decimale giacenzaEsatta = Dec(iniziale) + Dec(carico) - Dec(scarico);
+    const double disponibile = (giacenzaEsatta + Dec(ordFor) - Dec(impCli)).Arrotondato(EspDecimali(decQta)).ADouble();
+    const double giacenza = giacenzaEsatta.Arrotondato(EspDecimali(decQta)).ADouble();
     const double ordinato = ArrotondaDec(ordFor, QStringLiteral("A"), 0);
     if (pdDisponibile)
         *pdDisponibile = disponibile;
@@ -677,7 +747,17 @@ double leggiCambio(const QVariant &v, const QString &moneta)
 
 double arrotondaDecimali(double valore, int decimali)
 {
-    return FunzGen::Arrotonda(valore, QStringLiteral("A"), 1, -decimali);
+    return ArrotondaDec(valore, QStringLiteral("A"), decimali);
+}
+
+// importo / cambio or importo × cambio: rounded to the decimals once, on the exact figures,
+// when asked; as a double otherwise (the bands take it so).
+double cambia(double importo, double cambio, bool dividi, bool arrotonda, int decimali)
+{
+    if (!arrotonda || !std::isfinite(importo) || !std::isfinite(cambio))
+        return dividi ? importo / cambio : cambio * importo;
+    const Decimale a(importo), c(cambio);
+    return (dividi ? a.Diviso(c, EspDecimali(decimali)) : (a * c).Arrotondato(EspDecimali(decimali))).ADouble();
 }
 
 struct Fasce {
@@ -793,12 +873,11 @@ double CambiaInEuro(const QVariant &pvImporto, const QVariant &pvCambio, const Q
         operatore = Variante::IsMissing(pvOperatore) ? gsOperCambio : pvOperatore.toString();
     }
     const double importo = FunzGen::ANumero(pvImporto);
-    const double euro = operatore == QStringLiteral("/") ? importo / cambio : cambio * importo;
+    const bool dividi = operatore == QStringLiteral("/");
     if (pbFasce)
-        return ArrotondaTabella(euro, QStringLiteral("E"));
-    if (pbArrotonda)
-        return arrotondaDecimali(euro, Variante::IsMissing(pvDecimali) ? decimaliEuro() : FunzGen::AIntero(pvDecimali));
-    return euro;
+        return ArrotondaTabella(cambia(importo, cambio, dividi, false, 0), QStringLiteral("E"));
+    return cambia(importo, cambio, dividi, pbArrotonda,
+                  Variante::IsMissing(pvDecimali) ? decimaliEuro() : FunzGen::AIntero(pvDecimali));
 }
 
 double CambiaDaEuro(const QVariant &pvImporto, const QVariant &pvCambio, const QVariant &pvOperatore,
@@ -818,12 +897,11 @@ double CambiaDaEuro(const QVariant &pvImporto, const QVariant &pvCambio, const Q
         operatore = pvOperatore.toString();
     }
     const double euro = FunzGen::ANumero(pvImporto);
-    const double importo = operatore == QStringLiteral("*") ? euro / cambio : cambio * euro;
+    const bool dividi = operatore == QStringLiteral("*");
     if (pbFasce)
-        return ArrotondaTabella(importo, QStringLiteral("L"));
-    if (pbArrotonda)
-        return arrotondaDecimali(importo, Variante::IsMissing(pvDecimali) ? giNumDecLire : FunzGen::AIntero(pvDecimali));
-    return importo;
+        return ArrotondaTabella(cambia(euro, cambio, dividi, false, 0), QStringLiteral("L"));
+    return cambia(euro, cambio, dividi, pbArrotonda,
+                  Variante::IsMissing(pvDecimali) ? giNumDecLire : FunzGen::AIntero(pvDecimali));
 }
 
 double ConvMonete(const QVariant &pvImporto, const QVariant &pvCambio, const QString &psOperatore,

@@ -1,8 +1,9 @@
 #pragma once
 // Article, price and amount services of the suite module: compound discounts, VAT and
 // discount arithmetic, level codes, stock and stock year, price-list periods, schema checks
-// and account codes. Every amount is rounded through FunzGen::Arrotonda on a value cleaned of
-// binary noise, so a figure typed with decimals rounds as it reads (no cent lost or gained).
+// and account codes. Every amount is computed on the decimal value of its inputs (each figure
+// as it reads at 15 significant digits) with the exact decimal type (platform/Decimale.h) and
+// rounded once, as FunzGen::Arrotonda rounds: no cent lost or gained at any discount.
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -19,7 +20,8 @@ namespace QorendaUtil {
 // decimal mark, blanks allowed ("10+5-2", "2,5", "-3").
 
 // True when the string is well formed; the empty string is. A single discount step above 100
-// is refused too: it would turn a price negative.
+// is refused too: it would turn a price negative; so is a step with more than one comma
+// ("10,,5", "5,5,+10"), which would silently count as another discount.
 bool ControllaScontoComp(const QString &psSconto);
 
 // The single percentage equivalent to the string, compounded onto pdPercIniziale and rounded

@@ -7,6 +7,8 @@
 #include <QDate>
 #include <QLineEdit>
 
+#include <limits>
+
 namespace {
 
 struct CasoArrotonda {
@@ -50,7 +52,13 @@ INSTANTIATE_TEST_SUITE_P(
         CasoArrotonda{1235, "A", 10, 0, 1240}, CasoArrotonda{1231, "S", 10, 0, 1240},
         CasoArrotonda{-1231, "I", 10, 0, -1240},
         // far beyond the step's precision the value is kept
-        CasoArrotonda{1e20, "A", 1, -2, 1e20}));
+        CasoArrotonda{1e20, "A", 1, -2, 1e20},
+        // extreme exponents: every figure kept, or a unit beyond any double
+        CasoArrotonda{2.675, "A", 1, std::numeric_limits<int>::min(), 2.675},
+        CasoArrotonda{2.675, "A", 3, std::numeric_limits<int>::min(), 2.675},
+        CasoArrotonda{2.675, "A", 1, std::numeric_limits<int>::max(), 0},
+        CasoArrotonda{-2.675, "T", 7, std::numeric_limits<int>::max(), 0},
+        CasoArrotonda{1e300, "A", 1e300, -300, 1e300}, CasoArrotonda{1.5e-300, "A", 1, -300, 2e-300}));
 
 struct CasoFormato {
     QVariant valore;
@@ -92,6 +100,13 @@ INSTANTIATE_TEST_SUITE_P(
         CasoFormato{QString("1.234,5"), 1, {}, false, "#,##0", "^", "1.234,5"},
         CasoFormato{QString(""), 2, {}, false, "#,##0", "^", ""},
         CasoFormato{Variante::Null(), 2, {}, false, "#,##0", "^", ""},
+        // beyond 64 bits: shown exactly, never wrapped
+        CasoFormato{1.1e23, 1, {}, false, "#,##0", "^", "110.000.000.000.000.000.000.000,0"},
+        CasoFormato{1e17, 6, {}, false, "#,##0", "^", "100.000.000.000.000.000,000000"},
+        CasoFormato{-1e30, 0, {}, false, "#", "^", "-1000000000000000000000000000000"},
+        CasoFormato{QVariant(qulonglong(18446744073709551615ULL)), 0, {}, false, "#,##0", "^",
+                    "18.446.744.073.709.551.615"},
+        CasoFormato{QString("2,675"), 2, {}, false, "#,##0", "^", "2,68"},
         // the masks themselves
         CasoFormato{0, 2, {}, true, "#,###", "^", "#,###.^^"},
         CasoFormato{0, 3, QString("#"), true, "#,##^", "^", "#,###.###"},
@@ -162,6 +177,32 @@ TEST(FunzGenConversioni, ValutaInDecimiDiMillesimo)
     EXPECT_EQ(FunzGen::DaValuta(-26750), -2.675);
 }
 
+TEST(FunzGenConversioni, ValutaEANumeroLeggonoLoStessoTesto)
+{
+    constexpr FunzGen::Valuta massimo = std::numeric_limits<FunzGen::Valuta>::max();
+    struct {
+        QVariant v;
+        FunzGen::Valuta valuta;
+        double numero;
+    } casi[] = {
+        // every digit of a text counts, however far after the comma
+        {QString("1,0000000000000000000000000001"), 10000, 1},
+        {QString("0,00004999999999999999999999999999999999999999999"), 0, 0.00005},
+        {QString("0,0000500000000000000000000000000000000000000000001"), 1, 0.00005},
+        {QString("-0,00005"), -1, -0.00005},
+        // beyond the double's range a text is no number for both
+        {QString("1E614"), 0, 0}, {QString("-1e400"), 0, 0},
+        // within it, beyond the currency's: held to its top
+        {QString("1e300"), massimo, 1e300}, {QString("-1e300"), -massimo, -1e300},
+        {QVariant(qulonglong(18446744073709551615ULL)), massimo, 18446744073709551615.0},
+        {QVariant(qlonglong(-922337203685477LL)), -9223372036854770000LL, -922337203685477.0},
+    };
+    for (const auto &c : casi) {
+        EXPECT_EQ(FunzGen::AValuta(c.v), c.valuta) << c.v.toString().toStdString();
+        EXPECT_EQ(FunzGen::ANumero(c.v), c.numero) << c.v.toString().toStdString();
+    }
+}
+
 TEST(FunzGenConversioni, Date)
 {
     struct {
@@ -207,6 +248,22 @@ TEST(FunzGenSql, Letterali)
     EXPECT_EQ(LetteraleSql(QDate(2024, 12, 31), 7), "'2024-12-31'");
     EXPECT_EQ(LetteraleSql(QDateTime(QDate(2024, 12, 31), QTime(8, 5, 3)), 7), "'2024-12-31 08:05:03'");
     EXPECT_EQ(LetteraleSql(QString(""), 7), "NULL");
+    // an unsigned 64-bit value is held to the signed top, never wrapped into a negative one
+    EXPECT_EQ(LetteraleSql(QVariant(qulonglong(18446744073709551615ULL)), 3), "9223372036854775807");
+    EXPECT_EQ(LetteraleSql(QVariant(qulonglong(42)), 2), "42");
+    EXPECT_EQ(LetteraleSql(QVariant(0U), 3), "0");
+    // the date literal holds years 1-9999: any other is no valid date
+    EXPECT_EQ(LetteraleSql(QDate(9999, 12, 31), 7), "'9999-12-31'");
+    EXPECT_EQ(LetteraleSql(QDate(100, 1, 1), 7), "'0100-01-01'");
+    for (const QVariant &fuori : {QVariant(QDate(10000, 1, 1)), QVariant(QDateTime(QDate(12000, 5, 1), QTime(1, 0))),
+                                  QVariant(QDate(-5, 1, 1)), QVariant(2958466.0)}) {
+        try {
+            const QString l = LetteraleSql(fuori, 7);
+            ADD_FAILURE() << "out of range date gave " << l.toStdString();
+        } catch (const ErroreRT &e) {
+            EXPECT_EQ(e.Numero(), 13);
+        }
+    }
     try {
         LetteraleSql(QString("32/13/2024"), 7);
         ADD_FAILURE() << "a date that is no date must be refused";

@@ -269,6 +269,19 @@ TEST_P(CalcGiacenzaTest, SumsTheSelectedRows)
     }
 }
 
+TEST_P(CalcGiacenzaTest, CancellingSumsRoundOnTheirDecimals)
+{
+    // 1 000 000,005 − 1 000 000 is 0,005: a half at two decimals, not 0,00499999…
+    Sql(QStringLiteral("INSERT INTO ArticoliProg (Anno, Magazzino, Articolo, Livello1, Livello2, QtaIniziale, "
+                       "QtaCarico, QtaScarico, QtaOrdFor, QtaImpCli) VALUES (2025, 'M1', 'ART1', '%1', '%1', "
+                       "1000000.005, 0, 1000000, 0, 0)")
+            .arg(Marcatore));
+    double disp = -1, giac = -1;
+    CalcGiacenza(QStringLiteral("ART1"), 2025, QVariant(), Variante::Null(), Variante::Null(), &disp, &giac);
+    EXPECT_EQ(giac, 0.01);
+    EXPECT_EQ(disp, 0.01);
+}
+
 TEST_P(CalcGiacenzaTest, ModeChoosesTheAnswer)
 {
     const QString m1 = QStringLiteral("M1");

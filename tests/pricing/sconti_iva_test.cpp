@@ -4,6 +4,7 @@
 
 #include "common/Globali.h"
 #include "pricing/QorendaUtil.h"
+#include "ConOpzioneIva.h"
 
 #include <QStringList>
 
@@ -82,7 +83,7 @@ TEST(ControllaScontoComp, JudgesTheStringAlone)
         const char *testo;
         bool valido;
     } casi[] = {
-        {"", true},       {"10 + 5", true}, {"+10", true},   {"10+", true},    {"1,2,3", true},
+        {"", true},       {"10 + 5", true}, {"+10", true},   {"10+", true},    {"1,2,3", false},
         {"10+,5", true},  {"-", true},      {"100", true},   {"-250", true},   {"10++5", false},
         {"10 + + 5", false}, {"10a", false}, {"10/5", false}, {"150", false},  {"5+100,01", false},
     };
@@ -108,16 +109,6 @@ TEST(UnisciSconti, JoinsFieldsIntoOneString)
     for (const auto &c : casi)
         EXPECT_EQ(UnisciSconti(c.campi), QString::fromUtf8(c.atteso)) << c.campi.join(u'|').toStdString();
 }
-
-// Sets the VAT rounding option for one test and puts it back.
-class ConOpzioneIva {
-public:
-    explicit ConOpzioneIva(const char *opzione) : mPrima(gsArrotIvaEuro) { gsArrotIvaEuro = QString::fromLatin1(opzione); }
-    ~ConOpzioneIva() { gsArrotIvaEuro = mPrima; }
-
-private:
-    QString mPrima;
-};
 
 struct CasoIva {
     const char *opzione;

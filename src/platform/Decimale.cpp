@@ -1,0 +1,469 @@
+#include "platform/Decimale.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <stdexcept>
+#include <tuple>
+
+namespace {
+
+// Whole numbers of any size: little-endian limbs of 32 bits, no leading zero limb.
+using Limbi = std::vector<std::uint32_t>;
+
+void Taglia(Limbi &a)
+{
+    while (!a.empty() && a.back() == 0)
+        a.pop_back();
+}
+
+Limbi DaU64(std::uint64_t x)
+{
+    Limbi a;
+    while (x != 0) {
+        a.push_back(static_cast<std::uint32_t>(x));
+        x >>= 32;
+    }
+    return a;
+}
+
+int ConfrontaLimbi(const Limbi &a, const Limbi &b)
+{
+    if (a.size() != b.size())
+        return a.size() < b.size() ? -1 : 1;
+    for (size_t i = a.size(); i-- > 0;)
+        if (a[i] != b[i])
+            return a[i] < b[i] ? -1 : 1;
+    return 0;
+}
+
+Limbi Somma(const Limbi &a, const Limbi &b)
+{
+    const Limbi &lungo = a.size() >= b.size() ? a : b;
+    const Limbi &corto = a.size() >= b.size() ? b : a;
+    Limbi r(lungo.size() + 1);
+    std::uint64_t riporto = 0;
+    for (size_t i = 0; i < lungo.size(); ++i) {
+        riporto += std::uint64_t(lungo[i]) + (i < corto.size() ? corto[i] : 0);
+        r[i] = static_cast<std::uint32_t>(riporto);
+        riporto >>= 32;
+    }
+    r[lungo.size()] = static_cast<std::uint32_t>(riporto);
+    Taglia(r);
+    return r;
+}
+
+// a − b with a ≥ b.
+Limbi Differenza(const Limbi &a, const Limbi &b)
+{
+    Limbi r(a.size());
+    std::int64_t prestito = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        std::int64_t d = std::int64_t(a[i]) - (i < b.size() ? b[i] : 0) - prestito;
+        prestito = d < 0 ? 1 : 0;
+        r[i] = static_cast<std::uint32_t>(d + (prestito << 32));
+    }
+    Taglia(r);
+    return r;
+}
+
+Limbi Prodotto(const Limbi &a, const Limbi &b)
+{
+    if (a.empty() || b.empty())
+        return {};
+    Limbi r(a.size() + b.size());
+    for (size_t i = 0; i < a.size(); ++i) {
+        std::uint64_t riporto = 0;
+        for (size_t j = 0; j < b.size(); ++j) {
+            riporto += std::uint64_t(a[i]) * b[j] + r[i + j];
+            r[i + j] = static_cast<std::uint32_t>(riporto);
+            riporto >>= 32;
+        }
+        r[i + b.size()] = static_cast<std::uint32_t>(riporto);
+    }
+    Taglia(r);
+    return r;
+}
+
+// a = a × m + somma
+void MoltiplicaPiccolo(Limbi &a, std::uint32_t m, std::uint32_t somma = 0)
+{
+    std::uint64_t riporto = somma;
+    for (auto &l : a) {
+        riporto += std::uint64_t(l) * m;
+        l = static_cast<std::uint32_t>(riporto);
+        riporto >>= 32;
+    }
+    if (riporto != 0)
+        a.push_back(static_cast<std::uint32_t>(riporto));
+    Taglia(a);
+}
+
+// a = a / d; the remainder is returned.
+std::uint32_t DividiPiccolo(Limbi &a, std::uint32_t d)
+{
+    std::uint64_t resto = 0;
+    for (size_t i = a.size(); i-- > 0;) {
+        const std::uint64_t corrente = (resto << 32) | a[i];
+        a[i] = static_cast<std::uint32_t>(corrente / d);
+        resto = corrente % d;
+    }
+    Taglia(a);
+    return static_cast<std::uint32_t>(resto);
+}
+
+size_t Bit(const Limbi &a)
+{
+    if (a.empty())
+        return 0;
+    size_t n = (a.size() - 1) * 32;
+    for (std::uint32_t t = a.back(); t != 0; t >>= 1)
+        ++n;
+    return n;
+}
+
+// Quotient and remainder. A one-limb divisor (every rate and percentage of the till) takes the
+// short way; a longer one the bit-by-bit way, rare and small enough here.
+std::pair<Limbi, Limbi> DividiLimbi(const Limbi &a, const Limbi &b)
+{
+    if (b.empty())
+        throw std::domain_error("Decimale: divisione per zero");
+    if (b.size() == 1) {
+        Limbi q = a;
+        const std::uint32_t r = DividiPiccolo(q, b[0]);
+        return {q, DaU64(r)};
+    }
+    if (ConfrontaLimbi(a, b) < 0)
+        return {{}, a};
+    Limbi q(a.size()), r;
+    for (size_t i = Bit(a); i-- > 0;) {
+        MoltiplicaPiccolo(r, 2, (a[i / 32] >> (i % 32)) & 1u);
+        if (ConfrontaLimbi(r, b) >= 0) {
+            r = Differenza(r, b);
+            q[i / 32] |= 1u << (i % 32);
+        }
+    }
+    Taglia(q);
+    return {q, r};
+}
+
+void ControllaEsponente(std::int64_t e)
+{
+    if (e > Decimale::EsponenteMassimo || e < -Decimale::EsponenteMassimo)
+        throw std::overflow_error("Decimale: esponente fuori portata");
+}
+
+// a × 10^n
+Limbi PerPot10(Limbi a, std::int64_t n)
+{
+    if (a.empty())
+        return a;
+    if (n > 2 * Decimale::EsponenteMassimo + 100)
+        throw std::overflow_error("Decimale: troppe cifre");
+    for (; n >= 9; n -= 9)
+        MoltiplicaPiccolo(a, 1000000000u);
+    static constexpr std::uint32_t potenze[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+    if (n > 0)
+        MoltiplicaPiccolo(a, potenze[n]);
+    return a;
+}
+
+std::string Cifre(Limbi a)
+{
+    if (a.empty())
+        return "0";
+    std::string s;
+    while (!a.empty()) {
+        std::uint32_t r = DividiPiccolo(a, 1000000000u);
+        for (int i = 0; i < 9; ++i) {
+            s.push_back(static_cast<char>('0' + r % 10));
+            r /= 10;
+        }
+    }
+    while (s.size() > 1 && s.back() == '0')
+        s.pop_back();
+    std::reverse(s.begin(), s.end());
+    return s;
+}
+
+// The count of decimal digits, at most one too many (from the bit length).
+std::int64_t CifreStimate(const Limbi &a) { return static_cast<std::int64_t>(Bit(a) * 30103 / 100000) + 1; }
+
+} // namespace
+
+Decimale::Modo Decimale::ModoDaLettera(const QString &lettera)
+{
+    const QString m = lettera.trimmed().toUpper();
+    if (m == u"S")
+        return Modo::Su;
+    if (m == u"I")
+        return Modo::Giu;
+    if (m == u"T")
+        return Modo::Tronca;
+    return Modo::Vicino;
+}
+
+void Decimale::Imposta(bool negativo, std::uint64_t modulo, std::int64_t esponente)
+{
+    ControllaEsponente(esponente);
+    mCoeff = DaU64(modulo);
+    mNeg = negativo && !mCoeff.empty();
+    mEsp = mCoeff.empty() ? 0 : esponente;
+}
+
+Decimale::Decimale(double valore)
+{
+    if (!std::isfinite(valore))
+        throw std::domain_error("Decimale: valore non finito");
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, valore, std::chars_format::scientific, 14);
+    *this = *DaTestoC(std::string_view(buf, static_cast<size_t>(r.ptr - buf)));
+}
+
+std::optional<Decimale> Decimale::DaTestoC(std::string_view s)
+{
+    constexpr int massimeCifre = 40;
+    Decimale d;
+    size_t i = 0;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
+        d.mNeg = s[i] == '-';
+        ++i;
+    }
+    int cifre = 0, significative = 0;
+    bool punto = false, altro = false;
+    std::int64_t esp = 0;
+    for (; i < s.size(); ++i) {
+        const char c = s[i];
+        if (c >= '0' && c <= '9') {
+            ++cifre;
+            if (significative == 0 && c == '0') {
+                if (punto)
+                    --esp;
+                continue;
+            }
+            if (significative >= massimeCifre) {
+                altro = altro || c != '0';
+                if (!punto)
+                    ++esp;
+                continue;
+            }
+            MoltiplicaPiccolo(d.mCoeff, 10, static_cast<std::uint32_t>(c - '0'));
+            ++significative;
+            if (punto)
+                --esp;
+        } else if (c == '.' && !punto) {
+            punto = true;
+        } else {
+            break;
+        }
+    }
+    if (cifre == 0)
+        return std::nullopt;
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        ++i;
+        std::int64_t segno = 1;
+        if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
+            segno = s[i] == '-' ? -1 : 1;
+            ++i;
+        }
+        std::int64_t e = 0;
+        int ce = 0;
+        for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i, ++ce)
+            e = std::min<std::int64_t>(e * 10 + (s[i] - '0'), 10 * EsponenteMassimo);
+        if (ce == 0)
+            return std::nullopt;
+        esp += segno * e;
+    }
+    if (i != s.size())
+        return std::nullopt;
+    if (altro) {
+        // One more digit stands for the dropped ones: it lies strictly between the same
+        // rounding boundaries as the exact value.
+        MoltiplicaPiccolo(d.mCoeff, 10, 1);
+        --esp;
+    }
+    if (d.mCoeff.empty())
+        return Decimale();
+    if (esp > EsponenteMassimo || esp < -EsponenteMassimo)
+        return std::nullopt;
+    d.mEsp = esp;
+    return d;
+}
+
+Decimale Decimale::operator-() const
+{
+    Decimale r = *this;
+    r.mNeg = !r.mNeg && !r.mCoeff.empty();
+    return r;
+}
+
+Decimale operator+(const Decimale &a, const Decimale &b)
+{
+    if (a.Zero())
+        return b;
+    if (b.Zero())
+        return a;
+    const std::int64_t e = std::min(a.mEsp, b.mEsp);
+    const Limbi ma = PerPot10(a.mCoeff, a.mEsp - e);
+    const Limbi mb = PerPot10(b.mCoeff, b.mEsp - e);
+    Decimale r;
+    r.mEsp = e;
+    if (a.mNeg == b.mNeg) {
+        r.mCoeff = Somma(ma, mb);
+        r.mNeg = a.mNeg;
+    } else {
+        const int c = ConfrontaLimbi(ma, mb);
+        if (c == 0)
+            return Decimale();
+        r.mCoeff = c > 0 ? Differenza(ma, mb) : Differenza(mb, ma);
+        r.mNeg = c > 0 ? a.mNeg : b.mNeg;
+    }
+    return r;
+}
+
+Decimale operator-(const Decimale &a, const Decimale &b) { return a + (-b); }
+
+Decimale operator*(const Decimale &a, const Decimale &b)
+{
+    if (a.Zero() || b.Zero())
+        return Decimale();
+    ControllaEsponente(a.mEsp + b.mEsp);
+    Decimale r;
+    r.mCoeff = Prodotto(a.mCoeff, b.mCoeff);
+    r.mNeg = a.mNeg != b.mNeg;
+    r.mEsp = a.mEsp + b.mEsp;
+    return r;
+}
+
+int Confronta(const Decimale &a, const Decimale &b)
+{
+    const Decimale d = a - b;
+    return d.Zero() ? 0 : (d.mNeg ? -1 : 1);
+}
+
+Decimale Decimale::Diviso(const Decimale &divisore, std::int64_t esponente, Modo modo) const
+{
+    if (divisore.Zero())
+        throw std::domain_error("Decimale: divisione per zero");
+    esponente = std::clamp(esponente, -EsponenteMassimo, EsponenteMassimo);
+    if (Zero())
+        return Decimale();
+    const bool neg = mNeg != divisore.mNeg;
+    // this / divisore / 10^esponente = (coeff / coeffDivisore) × 10^k
+    const std::int64_t k = mEsp - divisore.mEsp - esponente;
+    Limbi q, r, den;
+    if (CifreStimate(mCoeff) + k < CifreStimate(divisore.mCoeff) - 2) {
+        // Far below a tenth of the unit: the quotient is 0 with a remainder below half.
+        r = {1};
+        den = {3};
+    } else {
+        Limbi num = mCoeff;
+        den = divisore.mCoeff;
+        if (k >= 0)
+            num = PerPot10(std::move(num), k);
+        else
+            den = PerPot10(std::move(den), -k);
+        std::tie(q, r) = DividiLimbi(num, den);
+    }
+    if (!r.empty()) {
+        bool suUno = false;
+        switch (modo) {
+        case Modo::Vicino: {
+            Limbi doppio = r;
+            MoltiplicaPiccolo(doppio, 2);
+            suUno = ConfrontaLimbi(doppio, den) >= 0;
+            break;
+        }
+        case Modo::Su:
+            suUno = !neg;
+            break;
+        case Modo::Giu:
+            suUno = neg;
+            break;
+        case Modo::Tronca:
+            break;
+        }
+        if (suUno)
+            q = Somma(q, {1});
+    }
+    Decimale ris;
+    ris.mCoeff = std::move(q);
+    ris.mNeg = neg && !ris.mCoeff.empty();
+    ris.mEsp = ris.mCoeff.empty() ? 0 : esponente;
+    return ris;
+}
+
+Decimale Decimale::Arrotondato(std::int64_t esponente, Modo modo) const
+{
+    if (esponente <= mEsp || Zero())
+        return *this; // already a multiple
+    return Diviso(Decimale(1), esponente, modo);
+}
+
+Decimale Decimale::Arrotondato(const Decimale &passo, std::int64_t esponente, Modo modo) const
+{
+    Decimale unita = passo.mNeg ? -passo : passo;
+    if (unita.Zero())
+        throw std::domain_error("Decimale: passo zero");
+    unita.mEsp += std::clamp(esponente, -EsponenteMassimo, EsponenteMassimo);
+    ControllaEsponente(unita.mEsp);
+    return Diviso(unita, 0, modo) * unita;
+}
+
+double Decimale::ADouble() const
+{
+    if (Zero())
+        return 0.0;
+    const std::string s = (mNeg ? "-" : "") + Cifre(mCoeff) + "e" + std::to_string(mEsp);
+    return std::strtod(s.c_str(), nullptr);
+}
+
+std::optional<std::int64_t> Decimale::Intero() const
+{
+    if (Zero())
+        return 0;
+    Limbi m = mCoeff;
+    if (mEsp > 0) {
+        if (mEsp > 19)
+            return std::nullopt;
+        m = PerPot10(std::move(m), mEsp);
+    } else {
+        for (std::int64_t e = mEsp; e < 0; ++e)
+            if (m.empty() || DividiPiccolo(m, 10) != 0)
+                return std::nullopt;
+    }
+    if (m.size() > 2)
+        return std::nullopt;
+    const std::uint64_t u = (m.size() > 1 ? std::uint64_t(m[1]) << 32 : 0) | (m.empty() ? 0 : m[0]);
+    if (mNeg) {
+        if (u > std::uint64_t(1) << 63)
+            return std::nullopt;
+        return static_cast<std::int64_t>(0 - u);
+    }
+    if (u > static_cast<std::uint64_t>(INT64_MAX))
+        return std::nullopt;
+    return static_cast<std::int64_t>(u);
+}
+
+std::string Decimale::TestoC() const
+{
+    if (Zero())
+        return "0";
+    std::string c = Cifre(mCoeff);
+    std::int64_t e = mEsp;
+    // trailing zeros of the coefficient go into the exponent
+    while (e < 0 && c.size() > 1 && c.back() == '0') {
+        c.pop_back();
+        ++e;
+    }
+    if (e >= 0) {
+        c.append(static_cast<size_t>(e), '0');
+    } else {
+        const auto decimali = static_cast<size_t>(-e);
+        if (c.size() <= decimali)
+            c.insert(0, decimali - c.size() + 1, '0');
+        c.insert(c.size() - decimali, 1, '.');
+    }
+    return (mNeg ? "-" : "") + c;
+}

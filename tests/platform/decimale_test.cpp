@@ -1,0 +1,167 @@
+// The exact decimal type: reading, exact arithmetic, rounding once in every mode, quotients,
+// and the limits it refuses instead of making up a result.
+#include "platform/Decimale.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+Decimale D(const char *testo)
+{
+    const auto d = Decimale::DaTestoC(testo);
+    EXPECT_TRUE(d.has_value()) << testo;
+    return d.value_or(Decimale());
+}
+
+TEST(Decimale, ReadsTextAndDoublesAsTheyRead)
+{
+    const struct {
+        const char *testo;
+        const char *atteso;
+    } casi[] = {
+        {"0", "0"},          {"-0.000", "0"},     {"2.675", "2.675"}, {"-2.675", "-2.675"},
+        {"1e3", "1000"},     {"1.5E-3", "0.0015"}, {".5", "0.5"},      {"5.", "5"},
+        {"+007.100", "7.1"}, {"123456789012345678901234567890.5", "123456789012345678901234567890.5"},
+    };
+    for (const auto &c : casi)
+        EXPECT_EQ(D(c.testo).TestoC(), c.atteso) << c.testo;
+    for (const char *no : {"", "-", ".", "e5", "1e", "1.2.3", "1,5", "12a", " 1", "1e+"})
+        EXPECT_FALSE(Decimale::DaTestoC(no).has_value()) << no;
+
+    EXPECT_EQ(Decimale(2.675).TestoC(), "2.675");
+    EXPECT_EQ(Decimale(0.1 + 0.2).TestoC(), "0.3");
+    EXPECT_EQ(Decimale(-1e20).TestoC(), "-100000000000000000000");
+    EXPECT_EQ(Decimale(5, -1).TestoC(), "0.5");
+    EXPECT_EQ(Decimale(std::numeric_limits<std::int64_t>::min()).TestoC(), "-9223372036854775808");
+    EXPECT_EQ(Decimale(std::numeric_limits<std::uint64_t>::max()).TestoC(), "18446744073709551615");
+    EXPECT_THROW(Decimale(std::numeric_limits<double>::quiet_NaN()), std::domain_error);
+    EXPECT_THROW(Decimale(std::numeric_limits<double>::infinity()), std::domain_error);
+}
+
+TEST(Decimale, DigitsBeyondFortyStillDecideAHalf)
+{
+    // 0,0049999… and 0,00500…01 with more digits than are kept
+    const std::string sotto = "0.00" + std::string(60, '4') + "9";
+    const std::string sopra = "0.005" + std::string(60, '0') + "1";
+    EXPECT_EQ(D(sotto.c_str()).Arrotondato(-2).TestoC(), "0");
+    EXPECT_EQ(D("0.005").Arrotondato(-2).TestoC(), "0.01");
+    EXPECT_EQ(D(sopra.c_str()).Arrotondato(-2, Decimale::Modo::Vicino).TestoC(), "0.01");
+    EXPECT_EQ(D(("0.01" + std::string(60, '0') + "1").c_str()).Arrotondato(-2, Decimale::Modo::Su).TestoC(), "0.02");
+    const std::string intero = "1" + std::string(29, '0');
+    EXPECT_EQ(D((intero + ".5" + std::string(30, '0') + "1").c_str()).Arrotondato(0).TestoC(),
+              "1" + std::string(28, '0') + "1");
+    EXPECT_EQ(D((intero + ".4" + std::string(30, '9')).c_str()).Arrotondato(0).TestoC(), intero);
+}
+
+TEST(Decimale, ExactArithmetic)
+{
+    const struct {
+        const char *a, *b, *somma, *differenza, *prodotto;
+    } casi[] = {
+        {"0.1", "0.2", "0.3", "-0.1", "0.02"},
+        {"6.6", "12.5", "19.1", "-5.9", "82.5"},
+        {"-2.5", "2.5", "0", "-5", "-6.25"},
+        {"1e30", "1e-30", "1000000000000000000000000000000.000000000000000000000000000001",
+         "999999999999999999999999999999.999999999999999999999999999999", "1"},
+        {"99999999999999999999", "99999999999999999999", "199999999999999999998", "0",
+         "9999999999999999999800000000000000000001"},
+    };
+    for (const auto &c : casi) {
+        EXPECT_EQ((D(c.a) + D(c.b)).TestoC(), c.somma) << c.a << " + " << c.b;
+        EXPECT_EQ((D(c.a) - D(c.b)).TestoC(), c.differenza) << c.a << " - " << c.b;
+        EXPECT_EQ((D(c.a) * D(c.b)).TestoC(), c.prodotto) << c.a << " * " << c.b;
+    }
+    EXPECT_TRUE(D("1.50") == D("1.5"));
+    EXPECT_TRUE(D("-0.001") < Decimale());
+    EXPECT_TRUE(D("100.0000000000000000000001") > Decimale(100));
+    EXPECT_EQ(Confronta(D("2"), D("2.000")), 0);
+}
+
+TEST(Decimale, RoundsOnceInEveryMode)
+{
+    using M = Decimale::Modo;
+    const struct {
+        const char *valore;
+        std::int64_t esponente;
+        M modo;
+        const char *atteso;
+    } casi[] = {
+        {"2.675", -2, M::Vicino, "2.68"},  {"-2.675", -2, M::Vicino, "-2.68"}, {"2.665", -2, M::Vicino, "2.67"},
+        {"0.825", -2, M::Vicino, "0.83"},  {"0.8249999", -2, M::Vicino, "0.82"}, {"2.671", -2, M::Su, "2.68"},
+        {"-2.671", -2, M::Su, "-2.67"},    {"2.679", -2, M::Giu, "2.67"},      {"-2.671", -2, M::Giu, "-2.68"},
+        {"2.679", -2, M::Tronca, "2.67"},  {"-2.679", -2, M::Tronca, "-2.67"}, {"2.68", -2, M::Su, "2.68"},
+        {"1250", 2, M::Vicino, "1300"},    {"1249", 2, M::Vicino, "1200"},     {"0.004", -2, M::Su, "0.01"},
+        {"-0.004", -2, M::Giu, "-0.01"},   {"-0.004", -2, M::Vicino, "0"},     {"1e-300", 0, M::Su, "1"},
+        {"1e-300", 0, M::Vicino, "0"},     {"5e299", 300, M::Vicino, "1e300"},
+        {"123.456", -100000, M::Vicino, "123.456"}, {"123.456", 100000, M::Tronca, "0"},
+    };
+    for (const auto &c : casi) {
+        const std::string atteso = D(c.atteso).TestoC();
+        EXPECT_EQ(D(c.valore).Arrotondato(c.esponente, c.modo).TestoC(), atteso) << c.valore << " at 10^" << c.esponente;
+    }
+    // steps other than 1
+    EXPECT_EQ(D("12.5").Arrotondato(Decimale(5), 0).TestoC(), "15");
+    EXPECT_EQ(D("0.12").Arrotondato(Decimale(5), -2).TestoC(), "0.1");
+    EXPECT_EQ(D("0.125").Arrotondato(Decimale(-5), -2).TestoC(), "0.15");
+    EXPECT_EQ(D("-1231").Arrotondato(Decimale(10), 0, Decimale::Modo::Giu).TestoC(), "-1240");
+    EXPECT_EQ(D("7").Arrotondato(D("0.25"), 0, Decimale::Modo::Su).TestoC(), "7");
+    EXPECT_THROW(D("7").Arrotondato(Decimale(), 0), std::domain_error);
+}
+
+TEST(Decimale, QuotientsRoundOnceExactly)
+{
+    using M = Decimale::Modo;
+    const struct {
+        const char *a, *b;
+        std::int64_t esponente;
+        M modo;
+        const char *atteso;
+    } casi[] = {
+        {"2", "3.2", -2, M::Vicino, "0.63"},            // 0,625
+        {"30590300", "67", -8, M::Vicino, "456571.64179104"},
+        {"1", "3", -6, M::Vicino, "0.333333"},          {"2", "3", -6, M::Vicino, "0.666667"},
+        {"-2", "3", -6, M::Vicino, "-0.666667"},        {"2", "-3", -6, M::Tronca, "-0.666666"},
+        {"1", "3", -2, M::Su, "0.34"},                  {"-1", "3", -2, M::Giu, "-0.34"},
+        {"1220", "122", -2, M::Vicino, "10"},           {"1", "1e40", -2, M::Su, "0.01"},
+        {"1", "12345678901234567890123", -30, M::Vicino, "0.000000000000000000000081000001"},
+        {"0", "7", -2, M::Su, "0"},
+    };
+    for (const auto &c : casi) {
+        const std::string atteso = D(c.atteso).TestoC();
+        EXPECT_EQ(D(c.a).Diviso(D(c.b), c.esponente, c.modo).TestoC(), atteso) << c.a << " / " << c.b;
+    }
+    EXPECT_THROW(D("1").Diviso(Decimale(), -2), std::domain_error);
+}
+
+TEST(Decimale, BackToNumbers)
+{
+    EXPECT_EQ(D("0.825").ADouble(), 0.825);
+    EXPECT_EQ(D("-456571.64179104").ADouble(), -456571.64179104);
+    EXPECT_EQ(D("1e400").ADouble(), std::numeric_limits<double>::infinity());
+    EXPECT_EQ(D("1e-400").ADouble(), 0.0);
+    EXPECT_EQ(D("12.0000").Intero(), 12);
+    EXPECT_EQ(D("-9223372036854775808").Intero(), std::numeric_limits<std::int64_t>::min());
+    EXPECT_EQ(D("9223372036854775807").Intero(), std::numeric_limits<std::int64_t>::max());
+    EXPECT_FALSE(D("9223372036854775808").Intero().has_value());
+    EXPECT_FALSE(D("12.5").Intero().has_value());
+    EXPECT_FALSE(D("1e25").Intero().has_value());
+    EXPECT_EQ(Decimale::ModoDaLettera(QStringLiteral(" s ")), Decimale::Modo::Su);
+    EXPECT_EQ(Decimale::ModoDaLettera(QStringLiteral("i")), Decimale::Modo::Giu);
+    EXPECT_EQ(Decimale::ModoDaLettera(QStringLiteral("T")), Decimale::Modo::Tronca);
+    EXPECT_EQ(Decimale::ModoDaLettera(QStringLiteral("x")), Decimale::Modo::Vicino);
+}
+
+TEST(Decimale, RefusesExponentsOutOfRange)
+{
+    EXPECT_FALSE(Decimale::DaTestoC("1e200000").has_value());
+    EXPECT_THROW(Decimale(1, Decimale::EsponenteMassimo + 1), std::overflow_error);
+    const Decimale grande(1, Decimale::EsponenteMassimo);
+    EXPECT_THROW(grande * grande, std::overflow_error);
+}
+
+} // namespace
