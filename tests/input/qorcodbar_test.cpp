@@ -296,6 +296,18 @@ TEST_P(CodBarComposto, LivelloTroncatoNessunaLettura)
     EXPECT_EQ(scatole.testi.size(), 1);
 }
 
+TEST_P(CodBarComposto, LunghezzaNonNumericaMostraLErrore)
+{
+    // Only SQLite can hold a text in the integer column.
+    if (GetParam() != TestSupport::Backend::SQLite || !Apri())
+        GTEST_SKIP() << "solo SQLite";
+    Esegui(Q("UPDATE LivGruppi SET LunCodBarre = 'due' WHERE LivGruppo = 'TAGLIE'"));
+    Scatole scatole;
+    EXPECT_FALSE(Decodifica(7, Q("234567844")).trovato);
+    ASSERT_EQ(scatole.testi.size(), 1);
+    EXPECT_TRUE(scatole.testi[0].startsWith(Q("Errore(13)"))) << scatole.testi[0].toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Motori, CodBarComposto, testing::ValuesIn(TestSupport::allBackends()),
                          TestSupport::backendName);
 
