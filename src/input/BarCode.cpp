@@ -288,6 +288,7 @@ Simbolo upcA(const QString &t)
 
 // The 2-of-5 members and BCD_Matrix: start, each digit, stop.
 struct Membro2di5 {
+    Simbologia simbologia;
     const char *const *tabella;
     enum { Alterni, Barre, Coppie } modo;
     int stretto, largo;
@@ -296,33 +297,23 @@ struct Membro2di5 {
     const char *fine;
 };
 
+const Membro2di5 kMembri2di5[] = {
+    {Simbologia::Datalogic, k2di5, Membro2di5::Alterni, 1, 3, "0", "00000000001010", "111010000000000"},
+    {Simbologia::Compress, kCompress, Membro2di5::Alterni, 1, 3, "0", "000000000011101110", "10001110000000000"},
+    {Simbologia::Matrix3Bar, k2di5, Membro2di5::Alterni, 2, 6, "00", "000000000000000000001111111110011001100",
+     "1111111110011001100000000000000000000"},
+    {Simbologia::BcdMatrix, kBcd, Membro2di5::Alterni, 1, 3, "", "00000000001011100010", "1011100010000000000"},
+    {Simbologia::Bar5, k2di5, Membro2di5::Barre, 1, 3, "", "00000000001110111010", "1110101110000000000"},
+    {Simbologia::Industrial, k2di5, Membro2di5::Barre, 1, 3, "", "00000000001010", "111010000000000"},
+    {Simbologia::Interleaved, k2di5, Membro2di5::Coppie, 1, 3, "", "00000000001010", "111010000000000"},
+};
+
 const Membro2di5 &membro(Simbologia simbologia)
 {
-    static const Membro2di5 datalogic{k2di5, Membro2di5::Alterni, 1, 3, "0", "00000000001010", "111010000000000"};
-    static const Membro2di5 compress{kCompress, Membro2di5::Alterni, 1, 3, "0", "000000000011101110",
-                                     "10001110000000000"};
-    static const Membro2di5 matrix3{k2di5, Membro2di5::Alterni, 2, 6, "00", "000000000000000000001111111110011001100",
-                                    "1111111110011001100000000000000000000"};
-    static const Membro2di5 bcd{kBcd, Membro2di5::Alterni, 1, 3, "", "00000000001011100010", "1011100010000000000"};
-    static const Membro2di5 bar5{k2di5, Membro2di5::Barre, 1, 3, "", "00000000001110111010", "1110101110000000000"};
-    static const Membro2di5 industrial{k2di5, Membro2di5::Barre, 1, 3, "", "00000000001010", "111010000000000"};
-    static const Membro2di5 interleaved{k2di5, Membro2di5::Coppie, 1, 3, "", "00000000001010", "111010000000000"};
-    switch (simbologia) {
-    case Simbologia::Compress:
-        return compress;
-    case Simbologia::Matrix3Bar:
-        return matrix3;
-    case Simbologia::BcdMatrix:
-        return bcd;
-    case Simbologia::Bar5:
-        return bar5;
-    case Simbologia::Industrial:
-        return industrial;
-    case Simbologia::Interleaved:
-        return interleaved;
-    default:
-        return datalogic;
-    }
+    for (const Membro2di5 &m : kMembri2di5)
+        if (m.simbologia == simbologia)
+            return m;
+    return kMembri2di5[0];
 }
 
 Simbolo codice2di5(Simbologia simbologia, const QString &t)
