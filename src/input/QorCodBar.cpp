@@ -134,7 +134,7 @@ bool CercaLivDaBarCode(QString &psResto, const QString &psLivGruppo, QString &ps
     if (gruppo.isEmpty())
         return false;
     const qlonglong n = lunghezzaCodice(gruppo.value(0));
-    // A code that ended before the level's piece is complete holds no level.
+    // A code that ended before the level's characters are complete holds no level.
     if (n <= 0 || psResto.size() < n)
         return false;
     const QSqlRecord livello = primaRiga(

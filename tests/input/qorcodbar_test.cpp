@@ -288,10 +288,10 @@ TEST_P(CodBarComposto, LivelloTroncatoNessunaLettura)
         GTEST_SKIP() << "nessun server PostgreSQL di prova";
     Esegui(Q("DROP TABLE LivComp"));
     Scatole scatole;
-    // The piece is shorter than the size's two characters: no level is looked for.
+    // One character left for the size's two: no level is looked for.
     EXPECT_FALSE(Decodifica(7, Q("23456784")).trovato);
     EXPECT_TRUE(scatole.testi.isEmpty());
-    // A whole piece is looked for, and the missing table answers.
+    // Two characters are looked for, and the missing table answers.
     EXPECT_FALSE(Decodifica(7, Q("234567844")).trovato);
     EXPECT_EQ(scatole.testi.size(), 1);
 }
