@@ -1,5 +1,6 @@
 #include "common/DatiDemo.h"
 
+#include "common/CifraControllo.h"
 #include "common/Schema.h"
 #include "platform/ErroreRT.h"
 
@@ -966,10 +967,7 @@ bool aggiornaSchema(const QString &percorso, Schema::Archivio archivio)
 
 QChar CifraControlloEan13(const QString &dodiciCifre)
 {
-    int somma = 0;
-    for (int i = 0; i < 12; ++i)
-        somma += dodiciCifre.at(i).digitValue() * (i % 2 ? 3 : 1);
-    return QChar('0' + (10 - somma % 10) % 10);
+    return QChar('0' + CifraControllo::Modulo10(QStringView(dodiciCifre).left(12)));
 }
 
 QString Ean13(const QString &dodiciCifre)
