@@ -395,14 +395,10 @@ bool AvvioProgramma()
         gdRisVidStaVid = f.staVid;
         gdRisVidMsgCom = f.msgCom;
 
-        gsDirImgEmail = leggiIni(QStringLiteral("Base"), QStringLiteral("DirImgEmail"));
+        const QString driveImg = leggiIni(QStringLiteral("Base"), QStringLiteral("DriveDB"));
+        gsDirImgEmail = utilprg::PercorsoIniCoppia(QStringLiteral("Base"), QStringLiteral("DirImgEmail"), driveImg);
         if (gsDirImgEmail.isEmpty())
-            gsDirImgEmail = leggiIni(QStringLiteral("Base"), QStringLiteral("DirImmagini"));
-        if (!gsDirImgEmail.isEmpty() && !utilprg::PercorsoAssoluto(gsDirImgEmail)) {
-            const QString drive = leggiIni(QStringLiteral("Base"), QStringLiteral("DriveDB"));
-            if (!drive.isEmpty())
-                gsDirImgEmail = FunzGen::UnisciPercorso(gsDirImgEmail, drive);
-        }
+            gsDirImgEmail = utilprg::PercorsoIniCoppia(QStringLiteral("Base"), QStringLiteral("DirImmagini"), driveImg);
 
         goQorUtilPrg = new scQorUtilPrg();
         goAiuti = goQorUtilPrg->ogQorAiuti;

@@ -108,6 +108,18 @@ TEST(Connessioni, PasswordsAreMaskedInWhatIsShown)
     EXPECT_EQ(utilprg::MascheraPassword(QStringLiteral("host=db;user=u;password = s3gr3t4")),
               QStringLiteral("host=db;user=u;password = ****"));
     EXPECT_EQ(utilprg::MascheraPassword(QStringLiteral("/srv/dati/ditta.db")), QStringLiteral("/srv/dati/ditta.db"));
+    // A braced value may hold ";" and "}}": none of it shows.
+    const struct {
+        const char *testo;
+        const char *atteso;
+    } casi[] = {
+        {"DSN=x;PWD={ab;cd};UID=u", "DSN=x;PWD=****;UID=u"},
+        {"DSN=x;PWD={a}}b;c}", "DSN=x;PWD=****"},
+        {"DSN=x;Password={ab;cd", "DSN=x;Password=****"},
+        {"PWD={};UID=u", "PWD=****;UID=u"},
+    };
+    for (const auto &c : casi)
+        EXPECT_EQ(utilprg::MascheraPassword(QString::fromUtf8(c.testo)), QString::fromUtf8(c.atteso)) << c.testo;
 }
 
 } // namespace
