@@ -1015,6 +1015,20 @@ void CaricaComune(QSqlDatabase &db)
     inTransazione(db, caricaComune);
 }
 
+namespace {
+bool tabellaConRighe(const QSqlDatabase &db, const QString &tabella)
+{
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT 1 FROM ") + tabella + QStringLiteral(" LIMIT 1")))
+        throw ErroreRT(0, q.lastError().text(), QStringLiteral("DatiDemo"));
+    return q.next();
+}
+} // namespace
+
+bool PresentiDitta(const QSqlDatabase &db) { return tabellaConRighe(db, QStringLiteral("Monete")); }
+
+bool PresentiComune(const QSqlDatabase &db) { return tabellaConRighe(db, QStringLiteral("StaLasTes")); }
+
 // Paths are written relative to the data folder, so a copied or moved folder uses its own files.
 QString TestoIni(const QString &cartella)
 {

@@ -97,10 +97,14 @@ int main(int argc, char **argv)
             const bool demo = arg.size() == 5;
             if (demo && arg.at(4) != QLatin1String("--demo"))
                 return uso();
+            bool presenti = false;
             {
                 QSqlDatabase db = apriPg(arg.at(2));
                 Schema::Applica(db, ditta ? Schema::Archivio::Ditta : Schema::Archivio::Comune);
-                if (demo) {
+                // A second run finds the data of the first: it leaves them as they are.
+                if (demo)
+                    presenti = ditta ? DatiDemo::PresentiDitta(db) : DatiDemo::PresentiComune(db);
+                if (demo && !presenti) {
                     if (ditta)
                         DatiDemo::CaricaDitta(db);
                     else
@@ -109,7 +113,10 @@ int main(int argc, char **argv)
                 db.close();
             }
             QSqlDatabase::removeDatabase(QStringLiteral("genera"));
-            std::printf("Database %s pronto%s.\n", qPrintable(arg.at(3)), demo ? " con i dati dimostrativi" : "");
+            if (presenti)
+                std::printf("Database %s pronto. Dati dimostrativi già presenti: nulla da caricare.\n", qPrintable(arg.at(3)));
+            else
+                std::printf("Database %s pronto%s.\n", qPrintable(arg.at(3)), demo ? " con i dati dimostrativi" : "");
             return 0;
         }
         if (arg.at(0) == QLatin1String("genera") && arg.size() >= 2) {
