@@ -8,7 +8,7 @@
 #include "platform/GestDb.h"
 #include "platform/MenuClient.h"
 #include "startup/QorendaUtil.h"
-#include "startup/frmConn.h"
+#include "common/frmConn.h"
 #include "startup/mainVendulini.h"
 #include "startup/utilprg.h"
 

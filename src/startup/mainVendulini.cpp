@@ -13,7 +13,7 @@
 #include "startup/QorOpenDbMenu.h"
 #include "startup/QorendaUtil.h"
 #include "startup/UtilClient.h"
-#include "startup/frmConn.h"
+#include "common/frmConn.h"
 #include "startup/frmPrincipale.h"
 #include "startup/utilprg.h"
 

@@ -11,7 +11,7 @@
 #include "platform/Twips.h"
 #include "pricing/QorendaUtil.h"
 #include "startup/QorendaUtil.h"
-#include "startup/frmConn.h"
+#include "common/frmConn.h"
 #include "startup/mainVendulini.h"
 
 #include <QCoreApplication>
