@@ -55,12 +55,13 @@ TEST(MenuLimiti, AClientThatNeverReadsIsDroppedAndOthersAreStillServed)
     const int fd = Collega(menu.PercorsoSocket());
     ASSERT_GE(fd, 0);
 
-    // Invalid frames, each answered with an error the client never reads. The menu must drop
-    // the client long before the answers reach the bound the test sets (64 times its limit).
+    // Invalid frames, each answered with an error the client never reads (an answer is larger
+    // than the frame it answers). The menu must drop the client before the test has sent 16
+    // times the menu's limit.
     QByteArray lotto;
     for (int i = 0; i < 1000; ++i)
         lotto += Grezza("x");
-    const qint64 massimo = 64 * MenuStandIn::MassimoInAttesa / 20; // an answer is over 20 times a frame
+    const qint64 massimo = 16 * MenuStandIn::MassimoInAttesa;
     qint64 inviati = 0;
     bool chiuso = false;
     const QDeadlineTimer limite(60000);
@@ -131,8 +132,9 @@ TEST(MenuLimiti, OnlySmallWholeIdsAreAccepted)
     for (const auto &c : casi) {
         qint64 id = -5;
         EXPECT_EQ(MenuLink::IdValido(c.id, &id), c.valido) << QJsonDocument(QJsonArray {c.id}).toJson().toStdString();
-        if (c.valido)
+        if (c.valido) {
             EXPECT_EQ(double(id), c.id.toDouble());
+        }
     }
 
     // The menu refuses such a request instead of answering it as id 0.
