@@ -107,6 +107,21 @@ TEST(PrimoAvvio, TheMenuNamesWhatIsWrongWithMenuIni)
     }
 }
 
+// Without a runtime folder the menu and the program it launches choose the fallback without
+// Qt warning about it on every run.
+TEST(PrimoAvvio, NoWarningAboutAMissingRuntimeFolder)
+{
+    QTemporaryDir dati;
+    ASSERT_EQ(Esegui(QStringLiteral(VENDULINI_DBTOOL), {QStringLiteral("demo"), dati.path()}).codice, 0);
+    const Esito r = Esegui(QStringLiteral(VENDULINI_MENU),
+                           {QStringLiteral("--dati"), dati.path(), QStringLiteral("--socket"),
+                            QDir(dati.path()).filePath(QStringLiteral("menu.sock")), QStringLiteral("--programma"),
+                            QStringLiteral("/bin/true")},
+                           {{QStringLiteral("XDG_RUNTIME_DIR"), QString()}, {QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen")}});
+    EXPECT_EQ(r.codice, 0) << r.errori.toStdString();
+    EXPECT_FALSE(r.errori.contains(QStringLiteral("XDG_RUNTIME_DIR"))) << r.errori.toStdString();
+}
+
 // A demo folder copied elsewhere, with the copy's qorwin.ini naming another common database:
 // the copy's menu, ini files and databases are the ones used.
 TEST(PrimoAvvio, ACopiedDemoFolderOpensItsOwnDatabases)
