@@ -1013,22 +1013,37 @@ void CaricaComune(QSqlDatabase &db)
     inTransazione(db, caricaComune);
 }
 
+namespace {
+bool tabellaConRighe(const QSqlDatabase &db, const QString &tabella)
+{
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT 1 FROM ") + tabella + QStringLiteral(" LIMIT 1")))
+        throw ErroreRT(0, q.lastError().text(), QStringLiteral("DatiDemo"));
+    return q.next();
+}
+} // namespace
+
+bool PresentiDitta(const QSqlDatabase &db) { return tabellaConRighe(db, QStringLiteral("Monete")); }
+
+bool PresentiComune(const QSqlDatabase &db) { return tabellaConRighe(db, QStringLiteral("StaLasTes")); }
+
+// Paths are written relative to the data folder, so a copied or moved folder uses its own files.
 QString TestoIni(const QString &cartella)
 {
-    const QDir d(cartella);
+    Q_UNUSED(cartella);
     QString t;
     t += QStringLiteral("; Main ini of the demo shop. The company database is named by the menu parameters\n"
                         "; NomeDBQore and ConnectDBQore (menu.ini); the common database by [Menu] below.\n\n");
-    t += QStringLiteral("[Parametri Generali]\nNumIni=0\nOrdIniDBase=%1\nVisParam=\nBeepCome=\n\n").arg(d.filePath(FileIni2));
-    t += QStringLiteral("[Lista File Ini]\nOrdIniDBase1=%1\n\n").arg(d.filePath(FileIni2));
-    t += QStringLiteral("[Menu]\nNomeDB=%1\nDriveDB=\nConnect=\n\n").arg(d.filePath(FileComune));
+    t += QStringLiteral("[Parametri Generali]\nNumIni=0\nOrdIniDBase=%1\nVisParam=\nBeepCome=\n\n").arg(FileIni2);
+    t += QStringLiteral("[Lista File Ini]\nOrdIniDBase1=%1\n\n").arg(FileIni2);
+    t += QStringLiteral("[Menu]\nNomeDB=%1\nDriveDB=\nConnect=\n\n").arg(FileComune);
     t += QStringLiteral("[Connessioni]\n\n");
     t += QStringLiteral("[Base]\nDriveDB=\nDirImmagini=%1\nDirImgArt=\nDirImgEmail=\nDirPdf=%2\nDirCarica=%3\nDirDaOrdi=%4\n\n")
-             .arg(d.filePath(QStringLiteral("immagini")), d.filePath(QStringLiteral("pdf")),
-                  d.filePath(QStringLiteral("carica")), d.filePath(QStringLiteral("daordi")));
+             .arg(QStringLiteral("immagini"), QStringLiteral("pdf"),
+                  QStringLiteral("carica"), QStringLiteral("daordi"));
     t += QStringLiteral("[RegCassa]\nDriveInvia=\nDirInvia=%1\nNumCassaLoc=1\nDromel=\nFileDromel=Vendul.ecr\n"
                         "Trevalond=\nFileTrevalond=Vendul.txt\nPrgTrevalond=\nParTrevalond=\nConfCanc=N\n\n")
-             .arg(d.filePath(QStringLiteral("registratore")));
+             .arg(QStringLiteral("registratore"));
     t += QStringLiteral("[Configurazioni]\nFormatData=dd/mm/yyyy\nScoDettLarg=0\nScoDettAlt=0\n\n");
     t += QStringLiteral("[Config]\n\n");
     t += QStringLiteral("[Risoluzione Video]\nGenerale=1\nPersBase=0\nMsgCom=1\nStaVid=1\n\n");
@@ -1036,11 +1051,11 @@ QString TestoIni(const QString &cartella)
     t += QStringLiteral("[LettArtDafile]\nDescr=Lettore di codici a barre (codice;quantità)\nFileOrigine=%1\nCodInizio=1\n"
                         "QtaInizio=2\nImpUniInizio=0\nImpTotInizio=0\nFissoSep=S\nSeparatore=59\nExePrima=\nCancFile=N\n"
                         "CodArtSeqRic=BC\nAddArtPrima=\nAddArtDopo=\nCodArtInizIdent=\n\n")
-             .arg(d.filePath(QStringLiteral("carica/lettore.txt")));
+             .arg(QStringLiteral("carica/lettore.txt"));
     t += QStringLiteral("[LettArtDafileFisso]\nDescr=File a colonne fisse (codice 13, quantità 5)\nFileOrigine=%1\n"
                         "CodInizio=1\nCodLung=13\nQtaInizio=14\nQtaLung=5\nImpUniInizio=0\nImpTotInizio=0\nFissoSep=F\n"
                         "CancFile=N\nCodArtSeqRic=BC\n\n")
-             .arg(d.filePath(QStringLiteral("carica/fisso.txt")));
+             .arg(QStringLiteral("carica/fisso.txt"));
     t += QStringLiteral("[Opzioni Stampa]\nStaVid=1\nMrSin=1\nMrDes=1\nMrAlt=10\nMrBas=10\nFatt=1\nMemVid=1\n"
                         "PdfNomeAutom=N\nInviaEmail=N\n");
     return t;
@@ -1056,7 +1071,7 @@ QString TestoIni2(const QString &cartella)
 
 QString TestoMenu(const QString &cartella)
 {
-    const QDir d(cartella);
+    Q_UNUSED(cartella);
     QString t;
     t += QStringLiteral("; The stand-in menu's file (UTF-8). [Menu]: the user, terminal, working date (empty =\n"
                         "; today, dd/mm/yyyy), the work ini and the launch (/P key, /F window, /H help).\n"
@@ -1064,7 +1079,7 @@ QString TestoMenu(const QString &cartella)
                         "; or a personal option \"Personal.\" + section + \".§\" + key.\n\n");
     t += QStringLiteral("[Menu]\nUtente=cassa1\nTerminale=CASSA1\nDataLavoro=\nIni=%1\nChiavePrg=Vendulini Vendul\n"
                         "Finestra=frmVendulTest\nHelp=vendulini.chm\n\n")
-             .arg(d.filePath(FileIni));
+             .arg(FileIni);
     const QStringList par = {
         QStringLiteral("DescQore=Bottega Rossi - Abbigliamento e casalinghi (dimostrativo)"),
         QStringLiteral("codiceqore=DEMO"),
@@ -1073,7 +1088,7 @@ QString TestoMenu(const QString &cartella)
         QStringLiteral("Gruppo=CASSE"),
         QStringLiteral("Versione=1.0"),
         QStringLiteral("DataVersione=14/12/2026"),
-        QStringLiteral("NomeDBQore=") + d.filePath(FileDitta),
+        QStringLiteral("NomeDBQore=") + FileDitta,
         QStringLiteral("ConnectDBQore="),
         QStringLiteral("PwdDbQore="),
         QStringLiteral("SqlLogin="),

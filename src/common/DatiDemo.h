@@ -19,8 +19,12 @@ inline const QString FileMenu = QStringLiteral("menu.ini");
 // transaction. Failures throw ErroreRT after the rollback.
 void CaricaDitta(QSqlDatabase &db);
 void CaricaComune(QSqlDatabase &db);
+// True when the company (common) database already holds the demo shop's data (or any data in
+// the tables the demo fills first): loading it again would only collide on its keys.
+bool PresentiDitta(const QSqlDatabase &db);
+bool PresentiComune(const QSqlDatabase &db);
 
-// Texts of the ini files for a data folder (absolute paths inside point into it).
+// Texts of the ini files for a data folder (paths inside are relative to it).
 QString TestoIni(const QString &cartella);
 QString TestoIni2(const QString &cartella);
 QString TestoMenu(const QString &cartella);

@@ -353,8 +353,12 @@ Risultato Genera(QSqlDatabase &db, qint64 n)
     }
     if (pg)
         esegui(db, QStringLiteral("RESET plan_cache_mode"));
-    // Fresh statistics, so that the first look-ups already use the indexes.
-    esegui(db, QStringLiteral("ANALYZE"));
+    // Fresh statistics, so that the first look-ups already use the indexes. On a server only the
+    // tables filled here: the others may belong to someone else (a warning each, and no use).
+    if (pg)
+        esegui(db, QStringLiteral("ANALYZE Articoli, ArtListini, ArtLisPromozioni, ArticoliCosti, ArticoliProg"));
+    else
+        esegui(db, QStringLiteral("ANALYZE"));
     return r;
 }
 

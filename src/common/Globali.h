@@ -2,9 +2,10 @@
 // State set once at start-up and read everywhere (the settings, the open databases' keys,
 // the message box's factor …). Add a value here when a second folder needs it; keep the
 // system's names.
+#include "platform/ValoriAvvio.h" // gsNomeDb, goDbase, glColErrore, glColNormale
+
 #include <QString>
 
-inline QString gsNomeDb;     // key of the company database in GestDb
 inline QString gsNomeDbMenu; // key of the common database in GestDb
 inline QString gsFileIni;    // main ini file (full path)
 inline QString gsFileIni2;   // second ini file (full path, may be empty)
@@ -13,7 +14,6 @@ inline QString gsFileIni2;   // second ini file (full path, may be empty)
 inline long glColBackForm = 0;            // window background; 0 keeps the designed colours
 inline long glColGotFocus = 0xFFFF80;     // the field with the focus (light cyan)
 inline long glColLostFocus = 0x80000005;  // fields without the focus (system window background)
-inline long glColErrore = 255;            // an invalid field (red)
 
 inline QString gsDescQore;          // company description shown in every caption
 inline QString gsWindowState;       // "2" when this workstation shows windows maximised
@@ -38,7 +38,6 @@ class scMenuComandiClie;
 class scQorUtilPrg;
 
 // The suite's single instances (goMenuClient and goLinPagGlob live with their classes).
-inline GestDb *goDbase = nullptr;           // every open connection, by key
 inline QorAiuti *goAiuti = nullptr;         // search help (held by goQorUtilPrg)
 inline scMenuComandiClie *goMenuComandi = nullptr;
 inline scQorUtilPrg *goQorUtilPrg = nullptr;
@@ -93,7 +92,6 @@ inline short giNumDecEuroGes = 2;
 inline short giNumDecMonGes = 2;
 inline QString gsFmtLire, gsFmtLireB, gsFmtEuro, gsFmtEuroB, gsFmtMon;
 inline QString gsFmtQta, gsFmtQtaB;
-inline long glColNormale = 0x80000005; // system window background
 inline long glColTesto = 0x80000008;   // system window text
 inline long glColGrigio = 0x80000011;  // system grey text
 inline QString gsArrotIvaEuro = QStringLiteral("A");

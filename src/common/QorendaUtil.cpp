@@ -2,7 +2,9 @@
 
 #include "common/FunVarie.h"
 #include "common/Globali.h"
+#include "common/ParametriMenu.h"
 #include "common/RisVid.h"
+#include "common/frmConn.h"
 #include "common/modHTMLHelp.h"
 #include "platform/AnteprimaTasti.h"
 #include "platform/CodiciErrore.h"
@@ -14,8 +16,6 @@
 #include "platform/InterfacciaLinPag.h"
 #include "platform/MenuClient.h"
 #include "platform/SfondoControllo.h"
-#include "startup/QorendaUtil.h"
-#include "startup/frmConn.h"
 
 #include <QAction>
 #include <QApplication>

@@ -4,6 +4,7 @@
 #include "common/GeneraCatalogo.h"
 #include "common/Schema.h"
 #include "platform/ErroreRT.h"
+#include "platform/RigaComando.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -16,15 +17,23 @@
 
 namespace {
 
+const char *const TestoUso =
+    "Uso:\n"
+    "  vendulini-dbtool demo <cartella dati>\n"
+    "  vendulini-dbtool genera <file sqlite> [numero articoli]\n"
+    "  vendulini-dbtool genera --pg \"host=...;port=...;user=...;dbname=...\" [numero articoli]\n"
+    "  vendulini-dbtool prepara --pg \"host=...;port=...;user=...;dbname=...\" ditta|comune [--demo]\n"
+    "  vendulini-dbtool --help\n"
+    "     (la password, se serve, da PGPASSWORD o ~/.pgpass)\n"
+    "\n"
+    "Comandi:\n"
+    "  demo     crea nella cartella i database e i file ini del negozio dimostrativo (solo quelli che mancano)\n"
+    "  genera   aggiunge un catalogo di articoli generati, per le misure di velocità\n"
+    "  prepara  applica lo schema a un database PostgreSQL e, con --demo, vi carica i dati dimostrativi\n";
+
 int uso()
 {
-    std::fputs("Uso:\n"
-               "  vendulini-dbtool demo <cartella dati>\n"
-               "  vendulini-dbtool genera <file sqlite> [numero articoli]\n"
-               "  vendulini-dbtool genera --pg \"host=...;port=...;user=...;dbname=...\" [numero articoli]\n"
-               "  vendulini-dbtool prepara --pg \"host=...;port=...;user=...;dbname=...\" ditta|comune [--demo]\n"
-               "     (la password, se serve, da PGPASSWORD o ~/.pgpass)\n",
-               stderr);
+    std::fputs(TestoUso, stderr);
     return 2;
 }
 
@@ -64,6 +73,10 @@ void stampa(const GeneraCatalogo::Risultato &r, qint64 ms)
 
 int main(int argc, char **argv)
 {
+    if (RigaComando::ChiedeAiuto(argc, argv)) {
+        std::fputs(TestoUso, stdout);
+        return 0;
+    }
     QCoreApplication app(argc, argv);
     const QStringList arg = app.arguments().mid(1);
     if (arg.isEmpty())
@@ -84,10 +97,14 @@ int main(int argc, char **argv)
             const bool demo = arg.size() == 5;
             if (demo && arg.at(4) != QLatin1String("--demo"))
                 return uso();
+            bool presenti = false;
             {
                 QSqlDatabase db = apriPg(arg.at(2));
                 Schema::Applica(db, ditta ? Schema::Archivio::Ditta : Schema::Archivio::Comune);
-                if (demo) {
+                // A second run finds the data of the first: it leaves them as they are.
+                if (demo)
+                    presenti = ditta ? DatiDemo::PresentiDitta(db) : DatiDemo::PresentiComune(db);
+                if (demo && !presenti) {
                     if (ditta)
                         DatiDemo::CaricaDitta(db);
                     else
@@ -96,7 +113,10 @@ int main(int argc, char **argv)
                 db.close();
             }
             QSqlDatabase::removeDatabase(QStringLiteral("genera"));
-            std::printf("Database %s pronto%s.\n", qPrintable(arg.at(3)), demo ? " con i dati dimostrativi" : "");
+            if (presenti)
+                std::printf("Database %s pronto. Dati dimostrativi già presenti: nulla da caricare.\n", qPrintable(arg.at(3)));
+            else
+                std::printf("Database %s pronto%s.\n", qPrintable(arg.at(3)), demo ? " con i dati dimostrativi" : "");
             return 0;
         }
         if (arg.at(0) == QLatin1String("genera") && arg.size() >= 2) {

@@ -51,10 +51,10 @@ QByteArray Codifica(const QString &testo)
 
 bool EUtf8(const QByteArray &byte)
 {
-    QStringDecoder dec(QStringDecoder::Utf8);
-    const QString s = dec.decode(byte);
-    (void)s;
-    return !dec.hasError();
+    // Every byte counts, the last ones too: a sequence cut at the end (a Windows-1252 letter
+    // as the file's last byte) is not UTF-8. Invalid input decodes to U+FFFD, which never
+    // encodes back to the bytes it replaced.
+    return QString::fromUtf8(byte).toUtf8() == byte;
 }
 
 } // namespace Cp1252

@@ -1,6 +1,5 @@
 #include "platform/FunzGen.h"
 
-#include "common/Globali.h"
 #include "platform/CodiciErrore.h"
 #include "platform/ColoreBGR.h"
 #include "platform/Controlli.h"
@@ -10,6 +9,7 @@
 #include "platform/ErroreRT.h"
 #include "platform/IniFile.h"
 #include "platform/Decimale.h"
+#include "platform/ValoriAvvio.h"
 
 #include <QAbstractButton>
 #include <QApplication>

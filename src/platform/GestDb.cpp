@@ -169,6 +169,7 @@ QString GestDb::ApriDatabase(const QString &nome, int, const QVariant &, bool so
     c->nomeQt = QStringLiteral("vendulini_gestdb_%1_%2").arg(reinterpret_cast<quintptr>(this)).arg(++mProgressivo);
 
     QSqlDatabase db;
+    const QFileInfo fi(n);
     if (n.startsWith(QLatin1String("ODBC;"), Qt::CaseInsensitive) || n.endsWith(QLatin1String(".dsn"), Qt::CaseInsensitive)) {
         c->tipo = TipoDb::Odbc;
         QString testo;
@@ -221,7 +222,6 @@ QString GestDb::ApriDatabase(const QString &nome, int, const QVariant &, bool so
         db.setConnectOptions(altre.join(u';'));
     } else {
         c->tipo = TipoDb::SQLite;
-        const QFileInfo fi(n);
         if (!fi.exists() || !fi.isFile())
             throw Err(3024, QStringLiteral("Impossibile trovare il file '%1'.").arg(n));
         QFile f(fi.absoluteFilePath());
@@ -245,6 +245,10 @@ QString GestDb::ApriDatabase(const QString &nome, int, const QVariant &, bool so
         if (c->tipo != TipoDb::SQLite && e.type() == QSqlError::ConnectionError
             && err.Numero() != CodiciErrore::LoginNonRiuscito)
             err = ErroreRT(CodiciErrore::ConnessioneFallita, err.Descrizione(), QStringLiteral("GestDb"));
+        err = ErroreRT(err.Numero(),
+                       DescrizioneApertura(c->tipo, err.Numero(), c->tipo == TipoDb::SQLite ? fi.absoluteFilePath() : n,
+                                           db.hostName(), db.port(), err.Descrizione()),
+                       err.Sorgente());
         db.close();
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(c->nomeQt);
@@ -692,6 +696,26 @@ long GestDb::NumeroErrore(const QSqlError &e, TipoDb tipo)
     if (codice.startsWith(u"08") || codice.startsWith(u"IM") || e.type() == QSqlError::ConnectionError)
         return ConnessioneFallita;
     return 3146;
+}
+
+QString GestDb::DescrizioneApertura(TipoDb tipo, long numero, const QString &nome, const QString &host, int porta,
+                                   const QString &testoMotore)
+{
+    if (tipo == TipoDb::SQLite) {
+        if (numero == 3051 || Contiene(testoMotore, "readonly") || Contiene(testoMotore, "read-only"))
+            return QStringLiteral("Impossibile scrivere nel database '%1' (file o cartella in sola lettura): %2")
+                .arg(nome, testoMotore);
+        return QStringLiteral("Impossibile aprire il database '%1': %2").arg(nome, testoMotore);
+    }
+    if (tipo == TipoDb::PostgreSQL && numero == CodiciErrore::ConnessioneFallita) {
+        const QString server = QStringLiteral("host %1, porta %2")
+                                   .arg(host.isEmpty() ? QStringLiteral("locale") : host)
+                                   .arg(porta > 0 ? porta : 5432);
+        if (Contiene(testoMotore, "does not exist"))
+            return QStringLiteral("Database PostgreSQL '%1' inesistente (%2): %3").arg(nome, server, testoMotore);
+        return QStringLiteral("Server PostgreSQL non raggiungibile (%1): %2").arg(server, testoMotore);
+    }
+    return testoMotore;
 }
 
 ErroreRT GestDb::Errore(const QSqlError &e, TipoDb tipo, const QString &sorgente)

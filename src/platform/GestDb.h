@@ -133,6 +133,11 @@ public:
     // The run-time error for an engine failure, mapped to the numbers callers compare.
     static long NumeroErrore(const QSqlError &errore, TipoDb tipo);
     static ErroreRT Errore(const QSqlError &errore, TipoDb tipo, const QString &sorgente = QStringLiteral("GestDb"));
+    // What a failed open tells the user: the file or the server named, in Italian, before the
+    // engine's own text (the number stays the engine's). host empty is the local socket; porta
+    // below 1 is the default one.
+    static QString DescrizioneApertura(TipoDb tipo, long numero, const QString &nome, const QString &host, int porta,
+                                       const QString &testoMotore);
 
     // The statement in the portable dialect (see EseguiSql).
     static QString Adatta(const QString &sql);

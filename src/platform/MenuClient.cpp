@@ -221,12 +221,12 @@ void MenuClient::eseguiComandiInAttesa()
         const QJsonObject c = mComandi.takeFirst();
         const QJsonValue idv = c.value(QStringLiteral("id"));
         const QJsonValue com = c.value(QStringLiteral("com"));
-        if (!idv.isDouble() || !com.isString()) {
-            scrivi(MenuLink::RispostaErrore(QStringLiteral("esito"), idv.toInteger(0), MenuLink::ErrMessaggioNonValido,
-                                            QStringLiteral("Comando non valido")));
+        qint64 id = 0;
+        if (!MenuLink::IdValido(idv, &id) || !com.isString()) {
+            scrivi(MenuLink::RispostaErrore(QStringLiteral("esito"), MenuLink::IdValido(idv, &id) ? id : 0,
+                                            MenuLink::ErrMessaggioNonValido, QStringLiteral("Comando non valido")));
             continue;
         }
-        const qint64 id = idv.toInteger();
         QVariant risposta;
         long numero = 0;
         QString descrizione;

@@ -38,15 +38,15 @@ bool CartellaPrivata(const QByteArray &percorso, QString *errore)
 
 } // namespace
 
-QString PercorsoSocket(QString *errore)
-{
-    const QString daAmbiente = qEnvironmentVariable("VENDULINI_MENU_SOCKET");
-    if (!daAmbiente.isEmpty())
-        return daAmbiente;
+namespace {
 
+// The user's runtime folder when it is set and private, else the private fallback folder,
+// created when missing. Empty, with the reason, when neither can be had.
+QString CartellaRuntime(QString *errore)
+{
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime) && CartellaPrivata(QFile::encodeName(runtime), nullptr))
-        return QDir(runtime).filePath(NomeSocket);
+        return runtime;
 
     const QString cartella = QStringLiteral("/tmp/vendulini-%1").arg(::geteuid());
     const QByteArray c = QFile::encodeName(cartella);
@@ -57,7 +57,37 @@ QString PercorsoSocket(QString *errore)
     }
     if (!CartellaPrivata(c, errore))
         return QString();
-    return QDir(cartella).filePath(NomeSocket);
+    return cartella;
+}
+
+} // namespace
+
+QString PercorsoSocket(QString *errore)
+{
+    const QString daAmbiente = qEnvironmentVariable("VENDULINI_MENU_SOCKET");
+    if (!daAmbiente.isEmpty())
+        return daAmbiente;
+    const QString cartella = CartellaRuntime(errore);
+    return cartella.isEmpty() ? QString() : QDir(cartella).filePath(NomeSocket);
+}
+
+void PreparaCartellaRuntime()
+{
+    const QString cartella = CartellaRuntime(nullptr);
+    if (!cartella.isEmpty() && cartella != qEnvironmentVariable("XDG_RUNTIME_DIR"))
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(cartella));
+}
+
+bool IdValido(const QJsonValue &v, qint64 *id)
+{
+    if (!v.isDouble())
+        return false;
+    const double d = v.toDouble();
+    if (!(d >= 0 && d <= double(IdMassimo)) || d != std::floor(d))
+        return false;
+    if (id)
+        *id = qint64(d);
+    return true;
 }
 
 QByteArray Cornice(const QJsonObject &msg)

@@ -25,6 +25,12 @@ namespace MenuLink {
 // trusted after it).
 constexpr quint32 LunghezzaMassima = 8 * 1024 * 1024;
 
+// Ids of requests and commands: whole numbers from 0 to IdMassimo. Any other id (a fraction,
+// a negative or huge number, a text) is refused: answering it with a rounded id would pair the
+// answer with the wrong request.
+constexpr qint64 IdMassimo = 2147483647;
+bool IdValido(const QJsonValue &v, qint64 *id = nullptr);
+
 // Error numbers of the link (the menu not running is CodiciErrore::MenuNonInEsecuzione).
 constexpr long ErrAccessoNegato = 70;        // peer of another user, unsafe socket folder
 constexpr long ErrMenuNonRisponde = 462;     // time-out or link closed
@@ -34,6 +40,9 @@ constexpr long ErrMessaggioNonValido = 440;  // malformed or unknown message, re
 // folder ($XDG_RUNTIME_DIR, or /tmp/vendulini-<uid> created owner-only). Empty, with the reason
 // in *errore, when that folder is not private to this user.
 QString PercorsoSocket(QString *errore = nullptr);
+// Before the application object: when the user has no private runtime folder, the fallback
+// folder becomes XDG_RUNTIME_DIR, so that Qt does not warn about a missing one on every start.
+void PreparaCartellaRuntime();
 
 // The frame of one message.
 QByteArray Cornice(const QJsonObject &msg);

@@ -2,6 +2,7 @@
 
 #include "platform/ErroreRT.h"
 #include "platform/MenuLink.h"
+#include "platform/PercorsiIni.h"
 #include "platform/Variante.h"
 
 #include <QCoreApplication>
@@ -17,7 +18,10 @@
 #include <QSqlRecord>
 #include <QSysInfo>
 #include <QTimer>
+#include <QDeadlineTimer>
+#include <QSqlDriver>
 #include <atomic>
+#include <dlfcn.h>
 #include <unistd.h>
 
 namespace {
@@ -47,6 +51,29 @@ QString TestoIni(const QVariant &v)
     return MenuLink::Testo(v);
 }
 
+// Puts a deadline on the statements of an open SQLite connection: the engine's progress
+// handler interrupts a statement still running when it expires. Qt's driver keeps the engine
+// private, so its entry point is looked up in the library the driver has loaded. False when it
+// cannot be set.
+bool ScadenzaSqlite(const QSqlDatabase &db, QDeadlineTimer *scadenza)
+{
+    using Gestore = int (*)(void *);
+    using ImpostaGestore = void (*)(void *, int, Gestore, void *);
+    static const ImpostaGestore imposta = [] {
+        void *lib = ::dlopen("libsqlite3.so.0", RTLD_NOW | RTLD_NOLOAD);
+        void *f = lib ? ::dlsym(lib, "sqlite3_progress_handler") : ::dlsym(RTLD_DEFAULT, "sqlite3_progress_handler");
+        return reinterpret_cast<ImpostaGestore>(f);
+    }();
+    const QVariant h = db.driver()->handle();
+    if (!imposta || !h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
+        return false;
+    void *conn = *static_cast<void *const *>(h.constData());
+    if (!conn)
+        return false;
+    imposta(conn, 1000, [](void *d) { return static_cast<QDeadlineTimer *>(d)->hasExpired() ? 1 : 0; }, scadenza);
+    return true;
+}
+
 } // namespace
 
 struct MenuStandIn::Sessione {
@@ -70,13 +97,35 @@ void MenuStandIn::ImpostaPercorsoSocket(const QString &percorso) { mPercorsoSock
 
 void MenuStandIn::ImpostaUidAmmesso(uid_t uid) { mUidAmmesso = uid; }
 
+void MenuStandIn::ImpostaLimiteSelect(int ms) { mLimiteSelectMs = ms; }
+
 QString MenuStandIn::PercorsoSocket() const { return mPercorsoSocket; }
 
 QString MenuStandIn::percorsoDati(const QString &nome) const
 {
-    if (nome.isEmpty())
-        return QString();
-    return QDir::isAbsolutePath(nome) ? nome : QDir(mCartella).filePath(nome);
+    return PercorsiIni::DaIni(nome, QDir(mCartella).filePath(QStringLiteral("menu.ini")));
+}
+
+QString MenuStandIn::ProblemaMenuIni(const QString &cartellaDati)
+{
+    const QString cartella = QDir::cleanPath(QFileInfo(cartellaDati).absoluteFilePath());
+    const QString percorso = QDir(cartella).filePath(QStringLiteral("menu.ini"));
+    QFile f(percorso);
+    if (!f.exists())
+        return QStringLiteral("Manca menu.ini in %1").arg(cartella);
+    if (!f.open(QIODevice::ReadOnly))
+        return QStringLiteral("Impossibile leggere %1").arg(percorso);
+    if (f.readAll().trimmed().isEmpty())
+        return QStringLiteral("menu.ini è vuoto in %1: non contiene i dati del negozio").arg(cartella);
+    IniFile ini(percorso);
+    if (!ini.Carica())
+        return QStringLiteral("Impossibile leggere %1").arg(percorso);
+    const auto nome = ini.Valore(SezParametri, QStringLiteral("NomeDBQore"));
+    if (!nome)
+        return QStringLiteral("menu.ini: manca la chiave NomeDBQore nella sezione [Parametri] (%1)").arg(percorso);
+    if (DecodificaIni(*nome).trimmed().isEmpty())
+        return QStringLiteral("menu.ini: la chiave NomeDBQore è vuota (%1)").arg(percorso);
+    return QString();
 }
 
 QString MenuStandIn::menu(const QString &chiave, const QString &predefinito) const
@@ -280,6 +329,10 @@ void MenuStandIn::rifiuta(QLocalSocket *s)
                 s->abort();
                 return;
             }
+            if (s->bytesToWrite() > MassimoInAttesa) {
+                s->abort();
+                return;
+            }
             if (msg.value(QStringLiteral("tipo")).toString() == QLatin1String("richiesta"))
                 s->write(MenuLink::Cornice(MenuLink::RispostaErrore(
                     QStringLiteral("risposta"), msg.value(QStringLiteral("id")).toInteger(), MenuLink::ErrAccessoNegato, motivo)));
@@ -307,13 +360,16 @@ void MenuStandIn::leggi(QLocalSocket *s)
         case MenuLink::Esito::Incompleto:
             return;
         case MenuLink::Esito::NonValido:
-            s->write(MenuLink::Cornice(MenuLink::Errore(MenuLink::ErrMessaggioNonValido, QStringLiteral("Messaggio non valido"))));
+            scrivi(s, MenuLink::Cornice(MenuLink::Errore(MenuLink::ErrMessaggioNonValido, QStringLiteral("Messaggio non valido"))));
+            if (!mSessioni.contains(s))
+                return;
             continue;
         case MenuLink::Esito::Fuori:
             ses->buffer.clear();
-            s->write(MenuLink::Cornice(MenuLink::Errore(MenuLink::ErrMessaggioNonValido,
-                                                        QStringLiteral("Messaggio non valido: collegamento chiuso"))));
-            s->disconnectFromServer();
+            scrivi(s, MenuLink::Cornice(MenuLink::Errore(MenuLink::ErrMessaggioNonValido,
+                                                         QStringLiteral("Messaggio non valido: collegamento chiuso"))));
+            if (mSessioni.contains(s))
+                s->disconnectFromServer();
             return;
         case MenuLink::Esito::Completo:
             gestisci(s, msg);
@@ -351,16 +407,30 @@ void MenuStandIn::chiusa(QLocalSocket *s)
     s->deleteLater();
 }
 
+void MenuStandIn::scrivi(QLocalSocket *s, const QByteArray &dati)
+{
+    if (!mSessioni.contains(s))
+        return;
+    // A client that does not read its answers would have the menu queue them for ever: past
+    // the limit it is dropped, and the menu goes on serving the others.
+    if (s->bytesToWrite() + dati.size() > MassimoInAttesa) {
+        emit Evento(QStringLiteral("Collegamento chiuso: il client non legge le risposte"));
+        s->abort();
+        chiusa(s);
+        return;
+    }
+    s->write(dati);
+    s->flush();
+}
+
 void MenuStandIn::rispondi(QLocalSocket *s, qint64 id, const QVariant &valore)
 {
-    s->write(MenuLink::Cornice(MenuLink::Risposta(QStringLiteral("risposta"), id, valore)));
-    s->flush();
+    scrivi(s, MenuLink::Cornice(MenuLink::Risposta(QStringLiteral("risposta"), id, valore)));
 }
 
 void MenuStandIn::rispondiErrore(QLocalSocket *s, qint64 id, long numero, const QString &descrizione)
 {
-    s->write(MenuLink::Cornice(MenuLink::RispostaErrore(QStringLiteral("risposta"), id, numero, descrizione)));
-    s->flush();
+    scrivi(s, MenuLink::Cornice(MenuLink::RispostaErrore(QStringLiteral("risposta"), id, numero, descrizione)));
 }
 
 void MenuStandIn::gestisci(QLocalSocket *s, const QJsonObject &msg)
@@ -377,13 +447,13 @@ void MenuStandIn::gestisci(QLocalSocket *s, const QJsonObject &msg)
     }
     const QJsonValue idv = msg.value(QStringLiteral("id"));
     const QJsonValue argv = msg.value(QStringLiteral("arg"));
-    if (tipo != QLatin1String("richiesta") || !idv.isDouble() || !msg.value(QStringLiteral("op")).isString()
+    qint64 id = 0;
+    if (tipo != QLatin1String("richiesta") || !MenuLink::IdValido(idv, &id) || !msg.value(QStringLiteral("op")).isString()
         || !(argv.isArray() || argv.isUndefined())) {
-        s->write(MenuLink::Cornice(MenuLink::Errore(MenuLink::ErrMessaggioNonValido,
-                                                    QStringLiteral("Messaggio non valido: %1").arg(tipo))));
+        scrivi(s, MenuLink::Cornice(MenuLink::Errore(MenuLink::ErrMessaggioNonValido,
+                                                     QStringLiteral("Messaggio non valido: %1").arg(tipo))));
         return;
     }
-    const qint64 id = idv.toInteger();
     const QString op = msg.value(QStringLiteral("op")).toString();
     QVariantList arg;
     for (const QJsonValue &a : argv.toArray())
@@ -406,8 +476,14 @@ void MenuStandIn::gestisci(QLocalSocket *s, const QJsonObject &msg)
             return;
         }
         const qint64 cid = invia(mProgramma, arg.value(0).toString(), arg.value(1), arg.value(2).toString());
-        mInviati[cid].richiedente = s;
-        mInviati[cid].idRichiesta = id;
+        const auto inviato = mInviati.find(cid);
+        if (inviato == mInviati.end()) {
+            // The program was dropped while the command went out.
+            rispondiErrore(s, id, MenuLink::ErrMenuNonRisponde, QStringLiteral("Il programma ha chiuso il collegamento"));
+            return;
+        }
+        inviato->richiedente = s;
+        inviato->idRichiesta = id;
         return;
     }
 
@@ -527,8 +603,16 @@ QVariant MenuStandIn::leggiPar(const QString &nome, const QString &predefinito) 
 {
     if (nome.startsWith(MenuClient::GetParamDbMenu + MenuClient::SepParamDb, Qt::CaseInsensitive))
         return leggiDbMenu(nome);
-    if (const auto v = mIni.Valore(SezParametri, CodificaIni(nome, true)))
-        return DecodificaIni(*v);
+    if (const auto v = mIni.Valore(SezParametri, CodificaIni(nome, true))) {
+        const QString valore = DecodificaIni(*v);
+        // The company database as a file is relative to menu.ini like every path in it; a
+        // PostgreSQL name (no ".") or an ODBC text is not a path.
+        if (Uguale(nome, QStringLiteral("NomeDBQore")) && valore.contains(u'.')
+            && !valore.startsWith(QStringLiteral("ODBC;"), Qt::CaseInsensitive)
+            && !valore.endsWith(QStringLiteral(".dsn"), Qt::CaseInsensitive))
+            return percorsoDati(valore);
+        return valore;
+    }
     if (Uguale(nome, QStringLiteral("MenuProcId")))
         return QString::number(QCoreApplication::applicationPid());
     if (nome.startsWith(QStringLiteral("Personal."), Qt::CaseInsensitive))
@@ -565,14 +649,21 @@ QVariant MenuStandIn::leggiDbMenu(const QString &nome) const
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), conn);
         db.setDatabaseName(percorso);
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        // One request must not hold the menu from every other program: the select has a time
+        // limit, and a menu that cannot set one does not run it.
+        QDeadlineTimer scadenza(mLimiteSelectMs);
         if (!db.open()) {
             errore = db.lastError().text();
+        } else if (!ScadenzaSqlite(db, &scadenza)) {
+            errore = QStringLiteral("impossibile limitare la durata della select");
         } else {
             QSqlQuery q(db);
             q.setForwardOnly(true);
-            if (!q.exec(sql)) {
-                errore = q.lastError().text();
-            } else if (!q.next()) {
+            if (!q.exec(sql) || (q.isActive() && !q.next() && q.lastError().isValid())) {
+                errore = scadenza.hasExpired()
+                    ? QStringLiteral("select interrotta dopo %1 ms").arg(mLimiteSelectMs)
+                    : q.lastError().text();
+            } else if (!q.isValid()) {
                 risultato = QString();
             } else {
                 // Elements 1 … n hold the fields, as the callers number them.
@@ -652,8 +743,7 @@ qint64 MenuStandIn::invia(QLocalSocket *programma, const QString &com, const QVa
     c.programma = programma;
     c.com = com;
     mInviati.insert(id, c);
-    programma->write(MenuLink::Cornice(msg));
-    programma->flush();
+    scrivi(programma, MenuLink::Cornice(msg));
     return id;
 }
 

@@ -13,7 +13,8 @@
 //   [Parametri]   name=value; personal options as Personal.<section>.§<key>
 //   [VarComuni]   values left for the program (LeggiVarComune)
 //   [TastiCtrl]   signed key code=answer to "TastiCtrl"
-// Relative paths are taken from the data folder. In names and values written back, a
+// Relative paths are taken from the data folder, the folder of menu.ini (NomeDBQore too, when
+// it names a file). In names and values written back, a
 // character the file could not hold (line ends, "=" in a name, blanks at either end, "%"
 // before two hex digits) is written as % and its two hex digits.
 //
@@ -77,6 +78,13 @@ public:
     static QString DecodificaIni(const QString &testo);
     // A select the menu runs for "GetParamDbMenu": one SELECT statement, nothing after it.
     static bool SelectAmmessa(const QString &sql);
+    // What keeps menu.ini in the data folder from launching the program (no file, an empty
+    // file, no company database named), in the cashier's words; empty when it can launch.
+    static QString ProblemaMenuIni(const QString &cartellaDati);
+    // Most bytes queued for one client before it is dropped (a client that never reads).
+    static constexpr qint64 MassimoInAttesa = 4 * 1024 * 1024;
+    // How long a "GetParamDbMenu" select may run before it is interrupted (default 5 s).
+    void ImpostaLimiteSelect(int ms);
 
 signals:
     void MessaggioDaMostrare(const QString &testo);
@@ -100,6 +108,7 @@ private:
     void gestisci(QLocalSocket *s, const QJsonObject &msg);
     void rispondi(QLocalSocket *s, qint64 id, const QVariant &valore);
     void rispondiErrore(QLocalSocket *s, qint64 id, long numero, const QString &descrizione);
+    void scrivi(QLocalSocket *s, const QByteArray &dati);
     QVariant esegui(QLocalSocket *s, const QString &op, const QVariantList &arg);
     QVariant leggiPar(const QString &nome, const QString &predefinito) const;
     QVariant leggiDbMenu(const QString &nome) const;
@@ -124,4 +133,5 @@ private:
     std::optional<DatiLancioMenu> mLancioNuovo;
     QHash<QString, QVariant> mVarComuni; // names in lower case
     QProcess *mProcesso = nullptr;
+    int mLimiteSelectMs = 5000;
 };

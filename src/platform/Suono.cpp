@@ -1,62 +1,102 @@
 #include "platform/Suono.h"
 
 #include <QApplication>
+#include <QAudioDevice>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
-#include <QProcess>
-#include <QStandardPaths>
+#include <QMediaDevices>
+#include <QSoundEffect>
 #include <QTemporaryFile>
+#include <QTimer>
+#include <QUrl>
 
 namespace Suono {
 
 namespace {
 
-QString lettore()
+// Waits, in a local event loop, until the effect leaves the state it is in; bounded so that a
+// device that never reports back cannot hold the caller.
+void Attendi(QSoundEffect &effetto, bool finoAFine, int limiteMs)
 {
-    for (const char *nome : {"pw-play", "paplay", "aplay"}) {
-        const QString p = QStandardPaths::findExecutable(QString::fromLatin1(nome));
-        if (!p.isEmpty())
-            return p;
-    }
-    return QString();
+    QEventLoop ciclo;
+    QTimer limite;
+    limite.setSingleShot(true);
+    QObject::connect(&limite, &QTimer::timeout, &ciclo, &QEventLoop::quit);
+    if (finoAFine)
+        QObject::connect(&effetto, &QSoundEffect::playingChanged, &ciclo, [&] {
+            if (!effetto.isPlaying())
+                ciclo.quit();
+        });
+    else
+        QObject::connect(&effetto, &QSoundEffect::statusChanged, &ciclo, [&] {
+            if (effetto.status() != QSoundEffect::Loading)
+                ciclo.quit();
+        });
+    limite.start(limiteMs);
+    ciclo.exec();
 }
 
-QStringList argomenti(const QString &programma, const QString &file)
+// Loads the file into the effect; false when it cannot be played.
+bool Carica(QSoundEffect &effetto, const QString &file)
 {
-    if (QFileInfo(programma).fileName() == QLatin1String("aplay"))
-        return {QStringLiteral("-q"), file};
-    return {file};
+    effetto.setSource(QUrl::fromLocalFile(file));
+    if (effetto.status() == QSoundEffect::Loading)
+        Attendi(effetto, false, 5000);
+    return effetto.status() == QSoundEffect::Ready;
+}
+
+// Length of a PCM wave in milliseconds, from its header (0 when it cannot be told).
+int DurataMs(const QByteArray &wave)
+{
+    if (wave.size() < 44 || !wave.startsWith("RIFF"))
+        return 0;
+    auto u32 = [&](int i) {
+        return quint32(quint8(wave[i])) | quint32(quint8(wave[i + 1])) << 8 | quint32(quint8(wave[i + 2])) << 16 |
+               quint32(quint8(wave[i + 3])) << 24;
+    };
+    const quint32 byteAlSecondo = u32(28);
+    return byteAlSecondo ? int(qint64(wave.size() - 44) * 1000 / byteAlSecondo) : 0;
 }
 
 } // namespace
 
 void Beep() { QApplication::beep(); }
 
+bool AudioDisponibile() { return !QMediaDevices::audioOutputs().isEmpty(); }
+
 bool SuonaWave(const QByteArray &wave)
 {
-    const QString programma = lettore();
-    if (programma.isEmpty())
+    if (!AudioDisponibile())
         return false;
     QTemporaryFile file(QDir::tempPath() + QStringLiteral("/vendulini-XXXXXX.wav"));
     if (!file.open() || file.write(wave) != wave.size())
         return false;
     file.close();
-    QProcess p;
-    p.start(programma, argomenti(programma, file.fileName()));
-    if (!p.waitForStarted())
+    QSoundEffect effetto;
+    if (!Carica(effetto, file.fileName()))
         return false;
-    p.waitForFinished();
-    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    effetto.play();
+    Attendi(effetto, true, DurataMs(wave) + 2000);
+    return true;
 }
 
 bool SuonaFile(const QString &percorso)
 {
-    if (!QFileInfo(percorso).isFile())
+    if (!QFileInfo(percorso).isFile() || !AudioDisponibile())
         return false;
-    const QString programma = lettore();
-    if (programma.isEmpty())
+    // Not waited for: the effect goes when it has played.
+    auto *effetto = new QSoundEffect(qApp);
+    if (!Carica(*effetto, percorso)) {
+        delete effetto;
         return false;
-    return QProcess::startDetached(programma, argomenti(programma, percorso));
+    }
+    QObject::connect(effetto, &QSoundEffect::playingChanged, effetto, [effetto] {
+        if (!effetto->isPlaying())
+            effetto->deleteLater();
+    });
+    effetto->play();
+    return true;
 }
 
 } // namespace Suono

@@ -1,7 +1,6 @@
 #pragma once
-// Sound output. The stack has no audio module of its own: a wave is handed to the desktop's
-// sound player (PipeWire, PulseAudio or ALSA, the first found), started with an argument
-// list. Without a player the wave is silent and the tone falls back to the plain beep.
+// Sound output through Qt Multimedia (QSoundEffect on the default audio output). Where no audio
+// device answers, nothing plays and the caller falls back to the plain beep.
 #include <QByteArray>
 #include <QString>
 
@@ -9,9 +8,11 @@ namespace Suono {
 
 // The default beep of the desktop.
 void Beep();
+// True when an audio output device is there to play on.
+bool AudioDisponibile();
 // Plays a wave held in memory and returns when it has played; false when nothing could play it.
 bool SuonaWave(const QByteArray &wave);
-// Plays a sound file without waiting; false when there is no such file or no player.
+// Plays a sound file without waiting; false when there is no such file or no audio device.
 bool SuonaFile(const QString &percorso);
 
 } // namespace Suono

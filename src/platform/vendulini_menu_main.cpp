@@ -14,6 +14,7 @@
 //       leaves values for the program (what it reads with LeggiVarComune).
 #include "platform/MenuLink.h"
 #include "platform/MenuStandIn.h"
+#include "platform/RigaComando.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -86,41 +87,71 @@ bool Richiedi(const QString &socket, const QString &op, const QVariantList &arg,
     return false;
 }
 
+// The options, built before any application object so that help needs no display.
+struct Opzioni {
+    const QCommandLineOption dati{QStringLiteral("dati"), QStringLiteral("Cartella dei dati (menu.ini)."), QStringLiteral("cartella")};
+    const QCommandLineOption socket{QStringLiteral("socket"), QStringLiteral("Socket del menu."), QStringLiteral("percorso")};
+    const QCommandLineOption programma{QStringLiteral("programma"), QStringLiteral("Programma da lanciare."), QStringLiteral("percorso")};
+    const QCommandLineOption chiave{QStringLiteral("chiave"), QStringLiteral("Chiave /P (programma, spazio, finestra)."), QStringLiteral("chiave")};
+    const QCommandLineOption finestra{QStringLiteral("finestra"), QStringLiteral("Finestra /F."), QStringLiteral("nome")};
+    const QCommandLineOption lancio{QStringLiteral("lancio"), QStringLiteral("Parametro di lancio (/F …, /H …)."), QStringLiteral("parametro")};
+    const QCommandLineOption chiLancia{QStringLiteral("chi-lancia"), QStringLiteral("Chiave del programma chiamante."), QStringLiteral("chiave")};
+    const QCommandLineOption keySecLancia{QStringLiteral("keysec-lancia"), QStringLiteral("Chiave secondaria del chiamante."), QStringLiteral("chiave")};
+    const QCommandLineOption paramLancia{QStringLiteral("param-lancia"), QStringLiteral("Parametro del chiamante."), QStringLiteral("parametro")};
+    const QCommandLineOption senzaLancio{QStringLiteral("senza-lancio"), QStringLiteral("Non lanciare il programma.")};
+    const QCommandLineOption invia{QStringLiteral("invia"), QStringLiteral("Invia un comando al programma."), QStringLiteral("comando")};
+    const QCommandLineOption keySec{QStringLiteral("keysec"), QStringLiteral("Chiave della finestra del comando."), QStringLiteral("chiave")};
+    const QCommandLineOption attesa{QStringLiteral("attesa"), QStringLiteral("Attesa massima della risposta (secondi)."), QStringLiteral("secondi"), QStringLiteral("60")};
+    const QCommandLineOption var{QStringLiteral("var"), QStringLiteral("Valore lasciato al programma."), QStringLiteral("nome=valore")};
+    const QCommandLineOption aiutoOpz{{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Mostra questo aiuto ed esce.")};
+    const QList<QCommandLineOption> elenco{dati, socket, programma, chiave, finestra, lancio, chiLancia, keySecLancia,
+                                           paramLancia, senzaLancio, invia, keySec, attesa, var, aiutoOpz};
+
+    QString aiuto() const
+    {
+        return RigaComando::TestoAiuto(
+            {QStringLiteral("vendulini-menu [--dati CARTELLA] [--programma PERCORSO] [opzioni di lancio]"),
+             QStringLiteral("vendulini-menu --invia COMANDO [parametro …] [--keysec K] [--attesa SECONDI]"),
+             QStringLiteral("vendulini-menu --var NOME=VALORE …")},
+            QStringLiteral("Menu sostitutivo della suite: legge menu.ini nella cartella dei dati, lancia Vendulini e ne "
+                           "gestisce le richieste;\ncon --invia e --var parla al menu già in esecuzione."),
+            elenco);
+    }
+};
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    // Sending a command needs no windows: no display is required for it.
-    bool controllo = false;
-    for (int i = 1; i < argc; ++i) {
-        const QByteArray a(argv[i]);
-        if (a == "--invia" || a == "--var")
-            controllo = true;
+    const Opzioni o;
+    if (RigaComando::ChiedeAiuto(argc, argv)) {
+        RigaComando::Scrivi(o.aiuto(), true);
+        return 0;
     }
+    QCommandLineParser p;
+    p.addOptions(o.elenco);
+    p.addPositionalArgument(QStringLiteral("parametro"), QStringLiteral("Parametri del comando inviato."), QStringLiteral("[parametro …]"));
+    QStringList argomenti;
+    for (int i = 0; i < argc; ++i)
+        argomenti << QString::fromLocal8Bit(argv[i]);
+    if (!p.parse(argomenti)) {
+        const QStringList sconosciute = p.unknownOptionNames();
+        RigaComando::Scrivi((sconosciute.isEmpty() ? QStringLiteral("Argomenti non validi: ") + p.errorText()
+                                                   : QStringLiteral("Opzione sconosciuta: ") + sconosciute.join(QStringLiteral(", ")))
+                                + QStringLiteral("\n\n") + o.aiuto(),
+                            false);
+        return 2;
+    }
+    // Sending a command needs no windows: no display is required for it.
+    const bool controllo = p.isSet(o.invia) || p.isSet(o.var);
+    MenuLink::PreparaCartellaRuntime();
     std::unique_ptr<QCoreApplication> app(controllo ? new QCoreApplication(argc, argv) : new QApplication(argc, argv));
     QCoreApplication::setApplicationName(QStringLiteral("vendulini-menu"));
-
-    QCommandLineParser p;
-    p.setApplicationDescription(QStringLiteral("Menu sostitutivo della suite: lancia Vendulini e ne gestisce le richieste."));
-    p.addHelpOption();
-    const QCommandLineOption optDati(QStringLiteral("dati"), QStringLiteral("Cartella dei dati (menu.ini)."), QStringLiteral("cartella"));
-    const QCommandLineOption optSocket(QStringLiteral("socket"), QStringLiteral("Socket del menu."), QStringLiteral("percorso"));
-    const QCommandLineOption optProgramma(QStringLiteral("programma"), QStringLiteral("Programma da lanciare."), QStringLiteral("percorso"));
-    const QCommandLineOption optChiave(QStringLiteral("chiave"), QStringLiteral("Chiave /P (programma, spazio, finestra)."), QStringLiteral("chiave"));
-    const QCommandLineOption optFinestra(QStringLiteral("finestra"), QStringLiteral("Finestra /F."), QStringLiteral("nome"));
-    const QCommandLineOption optLancio(QStringLiteral("lancio"), QStringLiteral("Parametro di lancio (/F …, /H …)."), QStringLiteral("parametro"));
-    const QCommandLineOption optChiLancia(QStringLiteral("chi-lancia"), QStringLiteral("Chiave del programma chiamante."), QStringLiteral("chiave"));
-    const QCommandLineOption optKeySecLancia(QStringLiteral("keysec-lancia"), QStringLiteral("Chiave secondaria del chiamante."), QStringLiteral("chiave"));
-    const QCommandLineOption optParamLancia(QStringLiteral("param-lancia"), QStringLiteral("Parametro del chiamante."), QStringLiteral("parametro"));
-    const QCommandLineOption optSenzaLancio(QStringLiteral("senza-lancio"), QStringLiteral("Non lanciare il programma."));
-    const QCommandLineOption optInvia(QStringLiteral("invia"), QStringLiteral("Invia un comando al programma."), QStringLiteral("comando"));
-    const QCommandLineOption optKeySec(QStringLiteral("keysec"), QStringLiteral("Chiave della finestra del comando."), QStringLiteral("chiave"));
-    const QCommandLineOption optAttesa(QStringLiteral("attesa"), QStringLiteral("Attesa massima della risposta (secondi)."), QStringLiteral("secondi"), QStringLiteral("60"));
-    const QCommandLineOption optVar(QStringLiteral("var"), QStringLiteral("Valore lasciato al programma."), QStringLiteral("nome=valore"));
-    p.addOptions({optDati, optSocket, optProgramma, optChiave, optFinestra, optLancio, optChiLancia, optKeySecLancia,
-                  optParamLancia, optSenzaLancio, optInvia, optKeySec, optAttesa, optVar});
-    p.addPositionalArgument(QStringLiteral("parametro"), QStringLiteral("Parametri del comando inviato."), QStringLiteral("[parametro …]"));
-    p.process(*app);
+    const QCommandLineOption &optDati = o.dati, &optSocket = o.socket, &optProgramma = o.programma,
+                             &optChiave = o.chiave, &optFinestra = o.finestra, &optLancio = o.lancio,
+                             &optChiLancia = o.chiLancia, &optKeySecLancia = o.keySecLancia,
+                             &optParamLancia = o.paramLancia, &optSenzaLancio = o.senzaLancio, &optInvia = o.invia,
+                             &optKeySec = o.keySec, &optAttesa = o.attesa, &optVar = o.var;
 
     QString socket = p.value(optSocket);
     if (socket.isEmpty()) {
@@ -187,6 +218,16 @@ int main(int argc, char **argv)
     QString dati = p.value(optDati);
     if (dati.isEmpty())
         dati = qEnvironmentVariable("VENDULINI_DATA", QStringLiteral(VENDULINI_SOURCE_DIR "/data"));
+
+    // Before listening: a menu.ini that cannot launch the program is reported by file and key
+    // here, not left to surface as an error inside the program.
+    if (!p.isSet(optSenzaLancio)) {
+        const QString problema = MenuStandIn::ProblemaMenuIni(dati);
+        if (!problema.isEmpty()) {
+            Scrivi(stderr, problema);
+            return 2;
+        }
+    }
 
     MenuStandIn menu(dati);
     menu.ImpostaPercorsoSocket(socket);

@@ -1,5 +1,6 @@
 #include "pricing/QorendaUtil.h"
 #include "startup/QorendaUtil.h"
+#include "startup/utilprg.h"
 
 #include "common/Globali.h"
 #include "common/frmMsgCom.h"
@@ -1224,11 +1225,10 @@ QVariant ApriHelp(const QString &psTipo, QWidget *txtCod, QWidget *labDescr, int
             s.immagini = pers(QStringLiteral("Articoli"), QStringLiteral("Immagini"), QStringLiteral("N"));
             if (!stessoTesto(s.immagini, "S"))
                 return;
-            QString dir = ini(QStringLiteral("Base"), QStringLiteral("DirImgArt"));
+            const QString drive = ini(QStringLiteral("Base"), QStringLiteral("DriveDB"));
+            QString dir = utilprg::PercorsoIniCoppia(QStringLiteral("Base"), QStringLiteral("DirImgArt"), drive);
             if (dir.isEmpty())
-                dir = ini(QStringLiteral("Base"), QStringLiteral("DirImmagini"));
-            if (!QDir::isAbsolutePath(dir) && dir.mid(1, 1) != QLatin1String(":") && !dir.startsWith(QStringLiteral("\\\\")))
-                dir = FunzGen::UnisciPercorso(QString(), ini(QStringLiteral("Base"), QStringLiteral("DriveDB")), dir);
+                dir = utilprg::PercorsoIniCoppia(QStringLiteral("Base"), QStringLiteral("DirImmagini"), drive);
             s.dirImmagini = dir;
         });
         ignora([&] {

@@ -8,7 +8,7 @@
 #include "platform/GestDb.h"
 #include "platform/MenuClient.h"
 #include "startup/QorendaUtil.h"
-#include "startup/frmConn.h"
+#include "common/frmConn.h"
 #include "startup/mainVendulini.h"
 #include "startup/utilprg.h"
 
@@ -39,13 +39,12 @@ int ApriDbComune()
         mainVendulini::AzzeraDopoErrore();
         return -1;
     }
-    // A relative file goes under the ini's drive, joined properly; a DSN or a connect text is a
-    // name, not a path, and stays as it is.
+    // A relative file goes under the ini's drive, joined properly, then under the folder of the
+    // ini that names it; a DSN or a connect text is a name, not a path, and stays as it is.
     if (!utilprg::PercorsoAssoluto(nome) && !utilprg::EDbOdbc(nome)) {
         QString drive;
         FunzGen::LeggiIniCoppia(QStringLiteral("Menu"), QStringLiteral("DriveDB"), QString(), drive, gsFileIni, gsFileIni2);
-        if (!drive.isEmpty())
-            nome = FunzGen::UnisciPercorso(nome, drive);
+        nome = utilprg::PercorsoIniCoppia(QStringLiteral("Menu"), QStringLiteral("NomeDB"), drive);
     }
     gsNomeFileDbMenu = nome;
     FunzGen::LeggiIniCoppia(QStringLiteral("Menu"), QStringLiteral("Connect"), QString(), gsConnectDbMenu, gsFileIni, gsFileIni2);

@@ -13,7 +13,7 @@
 #include "platform/QorAiuti.h"
 #include "platform/Variante.h"
 #include "pricing/QorendaUtil.h"
-#include "startup/frmConn.h"
+#include "common/frmConn.h"
 #include "startup/frmPrincipale.h"
 #include "startup/mainVendulini.h"
 #include "startup/scMenuComandiClie.h"
@@ -28,8 +28,6 @@
 namespace QorendaUtil {
 
 namespace {
-
-const QString NonImpostato = QStringLiteral("§ç~$!^");
 
 QString leggiIni(const QString &sezione, const QString &chiave, const QString &predefinito = QString())
 {
@@ -98,27 +96,6 @@ double derivato(double letto, const FattoriRisVid &f, double automatico)
 }
 
 } // namespace
-
-QVariant LeggiParPers(const QString &psSezione, const QString &psChiave, const QVariant &pvDefault)
-{
-    const QVariant v = goMenuClient->LeggiPar(QStringLiteral("Personal.") + psSezione + QStringLiteral(".§") + psChiave,
-                                              QString());
-    if (v.toString().compare(NonImpostato, Qt::CaseInsensitive) == 0)
-        return pvDefault;
-    return v;
-}
-
-QVariant LeggiParMenu(const QString &psNome)
-{
-    if (!goMenuClient)
-        throw ErroreRT(91, QStringLiteral("Menu principale non collegato"));
-    return goMenuClient->LeggiPar(psNome, QString());
-}
-
-void ScriviParMenu(const QString &psNome, const QVariant &pvValore)
-{
-    goMenuClient->ScriviPar(psNome, QString(), pvValore);
-}
 
 namespace {
 void richiediNumero(const QVariant &pvValore)
@@ -270,20 +247,6 @@ FattoriRisVid LeggiFattoriRisVid(double automatico)
     return f;
 }
 
-void MostraFrmConn(bool pbCarica, bool pbImmagine)
-{
-    frmConn *f = pbCarica ? frmConn::Carica() : frmConn::Istanza();
-    if (!f)
-        f = frmConn::Carica();
-    f->labTitolo->setVisible(true);
-    f->labVersione->setText(QStringLiteral("Versione ") + parMenu(QStringLiteral("Versione")));
-    f->labVersione->setVisible(true);
-    f->LabDataVer->setText(QStringLiteral("del ") + parMenu(QStringLiteral("DataVersione")));
-    f->LabDataVer->setVisible(true);
-    f->imgLogo->setVisible(true);
-    f->imgAccess->setVisible(pbImmagine);
-}
-
 QString ApriDbConLogin(GestDb *db, const QString &psNome, const QString &psPwdAccess, const QString &psConnect,
                        const QVariant &pvOpzioni)
 {
@@ -395,14 +358,10 @@ bool AvvioProgramma()
         gdRisVidStaVid = f.staVid;
         gdRisVidMsgCom = f.msgCom;
 
-        gsDirImgEmail = leggiIni(QStringLiteral("Base"), QStringLiteral("DirImgEmail"));
+        const QString driveImg = leggiIni(QStringLiteral("Base"), QStringLiteral("DriveDB"));
+        gsDirImgEmail = utilprg::PercorsoIniCoppia(QStringLiteral("Base"), QStringLiteral("DirImgEmail"), driveImg);
         if (gsDirImgEmail.isEmpty())
-            gsDirImgEmail = leggiIni(QStringLiteral("Base"), QStringLiteral("DirImmagini"));
-        if (!gsDirImgEmail.isEmpty() && !utilprg::PercorsoAssoluto(gsDirImgEmail)) {
-            const QString drive = leggiIni(QStringLiteral("Base"), QStringLiteral("DriveDB"));
-            if (!drive.isEmpty())
-                gsDirImgEmail = FunzGen::UnisciPercorso(gsDirImgEmail, drive);
-        }
+            gsDirImgEmail = utilprg::PercorsoIniCoppia(QStringLiteral("Base"), QStringLiteral("DirImmagini"), driveImg);
 
         goQorUtilPrg = new scQorUtilPrg();
         goAiuti = goQorUtilPrg->ogQorAiuti;

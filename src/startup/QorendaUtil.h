@@ -1,6 +1,8 @@
 #pragma once
 // The suite's common start, the access to menu parameters and personal options, the company
 // settings read once at start, and the opening of a database with its login.
+#include "common/ParametriMenu.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -13,16 +15,6 @@ namespace QorendaUtil {
 // the first window. Every failure shows its message and starts the deferred close; the result
 // is then false.
 bool AvvioProgramma();
-
-// Loads (when pbCarica) and fills the connection splash; pbImmagine shows the database picture.
-// The splash is not shown.
-void MostraFrmConn(bool pbCarica, bool pbImmagine);
-
-// A personal option: the menu parameter "Personal." + section + ".§" + key; the default when it
-// is not set. An option set to the empty text answers the empty text.
-QVariant LeggiParPers(const QString &psSezione, const QString &psChiave, const QVariant &pvDefault);
-QVariant LeggiParMenu(const QString &psNome);
-void ScriviParMenu(const QString &psNome, const QVariant &pvValore);
 
 // The company settings the whole program reads: currencies, decimals and masks, colours,
 // personal options of "Tutti", the second company connection, the date format.

@@ -9,7 +9,7 @@
 #include "platform/FunzGen.h"
 #include "platform/MenuClient.h"
 #include "platform/Variante.h"
-#include "startup/frmConn.h"
+#include "common/frmConn.h"
 #include "startup/frmPrincipale.h"
 #include "startup/mainVendulini.h"
 #include "startup/scMenuComandiClie.h"

@@ -20,6 +20,13 @@ frmPrincipale::frmPrincipale()
     lblChiusura->setFont(QFont(QStringLiteral("MS Sans Serif"), 24, QFont::Bold));
     lblChiusura->setFrameShape(QFrame::Box);
     lblChiusura->setAlignment(Qt::AlignCenter);
+    // The notice's font is drawn by whatever font stands in for the designed one, often wider
+    // and taller: the window grows around its centre to hold the whole text.
+    const QRect progetto = geometry();
+    const QSize misura = lblChiusura->sizeHint().grownBy(QMargins(8, 4, 8, 4)).expandedTo(progetto.size());
+    QRect finale(QPoint(), misura);
+    finale.moveCenter(progetto.center());
+    setGeometry(finale);
     lblChiusura->setGeometry(rect());
 
     timChiudi.setInterval(1);

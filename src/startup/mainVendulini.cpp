@@ -13,7 +13,7 @@
 #include "startup/QorOpenDbMenu.h"
 #include "startup/QorendaUtil.h"
 #include "startup/UtilClient.h"
-#include "startup/frmConn.h"
+#include "common/frmConn.h"
 #include "startup/frmPrincipale.h"
 #include "startup/utilprg.h"
 
@@ -40,13 +40,11 @@ QString leggiIni(const QString &sezione, const QString &chiave, const QString &p
     return valore;
 }
 
-// A relative folder from the settings goes under its drive; absolute ones and network paths
-// stay as they are.
-QString conDrive(const QString &cartella, const QString &drive)
+// A folder from the settings: a relative one goes under its drive and then under the folder of
+// the ini that names it; absolute ones and network paths stay as they are.
+QString cartellaIni(const QString &sezione, const QString &chiave, const QString &drive)
 {
-    if (utilprg::PercorsoAssoluto(cartella) || drive.isEmpty())
-        return cartella;
-    return FunzGen::UnisciPercorso(cartella, drive);
+    return utilprg::PercorsoIniCoppia(sezione, chiave, drive);
 }
 } // namespace
 
@@ -94,7 +92,7 @@ void LeggiParametriPrg()
     QString driveInvia = leggiIni(QStringLiteral("RegCassa"), QStringLiteral("DriveInvia"));
     if (driveInvia.isEmpty())
         driveInvia = leggiIni(QStringLiteral("Base"), QStringLiteral("DriveDB"));
-    gsDirInvia = conDrive(leggiIni(QStringLiteral("RegCassa"), QStringLiteral("DirInvia")), driveInvia);
+    gsDirInvia = cartellaIni(QStringLiteral("RegCassa"), QStringLiteral("DirInvia"), driveInvia);
 
     giNumCasse = short(QorendaUtil::InteroParametro(goMenuClient->LeggiPar(QStringLiteral("RegCassa.NumCasse"), QString())));
     giNumCassaLoc = NumeroCassaLocale(giNumCasse, leggiIni(QStringLiteral("RegCassa"), QStringLiteral("NumCassaLoc"),
@@ -142,13 +140,13 @@ void LeggiDaOrdi()
     if (gsDaOrdi.compare(QStringLiteral("s"), Qt::CaseInsensitive) != 0)
         return;
     const QString drive = leggiIni(QStringLiteral("Base"), QStringLiteral("DriveDB"));
-    QString cartella = leggiIni(QStringLiteral("Base"), QStringLiteral("DirDaOrdi"));
+    QString cartella = cartellaIni(QStringLiteral("Base"), QStringLiteral("DirDaOrdi"), drive);
     if (cartella.isEmpty())
-        cartella = leggiIni(QStringLiteral("Base"), QStringLiteral("DirCarica"));
+        cartella = cartellaIni(QStringLiteral("Base"), QStringLiteral("DirCarica"), drive);
     if (cartella.isEmpty())
         gsDaOrdi = QStringLiteral("n");
     else
-        gsDirDaOrdi = conDrive(cartella, drive);
+        gsDirDaOrdi = cartella;
 }
 
 short NumeroCassaLocale(short numCasse, const QString &numCassaLoc)

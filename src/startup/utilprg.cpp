@@ -7,10 +7,11 @@
 #include "platform/FunzGen.h"
 #include "platform/GestDb.h"
 #include "platform/MenuClient.h"
+#include "platform/PercorsiIni.h"
 #include "platform/Twips.h"
 #include "pricing/QorendaUtil.h"
 #include "startup/QorendaUtil.h"
-#include "startup/frmConn.h"
+#include "common/frmConn.h"
 #include "startup/mainVendulini.h"
 
 #include <QCoreApplication>
@@ -68,7 +69,7 @@ std::optional<QString> sceltaSecondoIni()
             const QString v = valoreIni(gsFileIni, QStringLiteral("Lista File Ini"),
                                         QStringLiteral("OrdIniDBase") + QString::number(scelta), &lunghezza);
             if (lunghezza > 0)
-                return v;
+                return PercorsiIni::DaIni(v, gsFileIni);
             scelta = 0;
         }
     }
@@ -76,7 +77,7 @@ std::optional<QString> sceltaSecondoIni()
     const QString v = valoreIni(gsFileIni, QStringLiteral("Parametri Generali"), QStringLiteral("OrdIniDBase"), &lunghezza);
     if (lunghezza == 0)
         return std::nullopt;
-    return v;
+    return PercorsiIni::DaIni(v, gsFileIni);
 }
 
 } // namespace
@@ -87,15 +88,26 @@ QString FileInstallazione()
     return env.isEmpty() ? QStringLiteral("/etc/vendulini/QorWinInst.ini") : env;
 }
 
-bool PercorsoAssoluto(const QString &percorso)
+bool PercorsoAssoluto(const QString &percorso) { return PercorsiIni::Assoluto(percorso); }
+
+QString PercorsoIniCoppia(const QString &sezione, const QString &chiave, const QString &drive)
 {
-    return QDir::isAbsolutePath(percorso) || (percorso.size() >= 2 && percorso.at(1) == QLatin1Char(':')) ||
-           percorso.startsWith(QStringLiteral("\\\\"));
+    QString valore;
+    FunzGen::LeggiIniCoppia(sezione, chiave, QString(), valore, gsFileIni, gsFileIni2);
+    if (valore.isEmpty() || PercorsoAssoluto(valore))
+        return valore;
+    if (!drive.isEmpty())
+        valore = FunzGen::UnisciPercorso(valore, drive);
+    // Still relative: it belongs to the folder of the file that holds it.
+    QString nelPrincipale;
+    const bool principale = FunzGen::LeggiIni(sezione, chiave, QString(), nelPrincipale, gsFileIni) > 0;
+    return PercorsiIni::DaIni(valore, principale || gsFileIni2.isEmpty() ? gsFileIni : gsFileIni2);
 }
 
 QString MascheraPassword(const QString &testo)
 {
-    static const QRegularExpression re(QStringLiteral("\\b(PWD|PASSWORD)(\\s*=\\s*)[^;]*"),
+    // A braced value ("{ab;cd}", "}}" for a brace inside) may hold ";": it is masked whole.
+    static const QRegularExpression re(QStringLiteral("\\b(PWD|PASSWORD)(\\s*=\\s*)(\\{(?:[^}]|\\}\\})*\\}?|[^;]*)"),
                                        QRegularExpression::CaseInsensitiveOption);
     QString r = testo;
     r.replace(re, QStringLiteral("\\1\\2****"));

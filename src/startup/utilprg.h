@@ -60,6 +60,9 @@ QString MascheraPassword(const QString &testo);
 // A path counts as absolute when the platform says so, or it has a drive ("C:…") or is a network
 // path ("\\server…").
 bool PercorsoAssoluto(const QString &percorso);
+// A path read from the ini pair: absolute as it stands; a relative one under its drive when one
+// is given, and then under the folder of the ini file that holds the key.
+QString PercorsoIniCoppia(const QString &sezione, const QString &chiave, const QString &drive = QString());
 
 // ---- Transactions ----------------------------------------------------------------------
 // Begin a transaction on the engine (its errors reach the caller); then, on a server

@@ -10,7 +10,7 @@
 #include "platform/InterfacciaLinPag.h"
 #include "platform/SfondoControllo.h"
 #include "platform/MenuClient.h"
-#include "startup/frmConn.h"
+#include "common/frmConn.h"
 #include "support/MenuDiProva.h"
 
 #include <QAction>

@@ -1,4 +1,4 @@
-#include "common/Globali.h"
+#include "platform/ValoriAvvio.h"
 #include "platform/CodiciErrore.h"
 #include "platform/Controlli.h"
 #include "platform/FunzGen.h"

@@ -85,3 +85,37 @@ TEST_F(Ini, CoppiaPrincipaleESeconda)
 }
 
 } // namespace
+
+namespace {
+
+// Windows-1252 files whose bytes could pass for UTF-8 in part: the encoding is the file's, from
+// all its bytes, and a write leaves every byte it does not touch as it was.
+TEST_F(Ini, LaCodificaSiDecideSuTuttoIlFile)
+{
+    const struct {
+        const char *nome;
+        QByteArray byte;        // the file as found
+        const char *sezione, *chiave;
+        QString atteso;         // what the key reads
+    } casi[] = {
+        // An accented letter as the very last byte, no final newline: a cut sequence, not UTF-8.
+        {"ultimo.ini", QByteArray("[A]\nDescr=Perch\xE9"), "A", "Descr", QStringLiteral("Perch\u00E9")},
+        // "\xC3\xA9" is "Ã©" in a Windows-1252 file, never "é".
+        {"misto.ini", QByteArray("[A]\nNome=\xC3\xA9\nDescr=Perch\xE9"), "A", "Nome", QStringLiteral("\u00C3\u00A9")},
+        {"utf8.ini", QByteArray("[A]\nDescr=Perch\xC3\xA9"), "A", "Descr", QStringLiteral("Perch\u00E9")},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.nome);
+        const QString p = Scrivi(QString::fromLatin1(c.nome), c.byte);
+        EXPECT_EQ(IniFile::Leggi(p, QString::fromLatin1(c.sezione), QString::fromLatin1(c.chiave)).value_or(QString()),
+                  c.atteso);
+        // Writing another key keeps the file's bytes and adds the new line in its encoding.
+        ASSERT_TRUE(IniFile::ScriviProfilo(p, QStringLiteral("B"), QStringLiteral("Altro"), QStringLiteral("1")));
+        const QByteArray dopo = Leggi(p);
+        EXPECT_TRUE(dopo.startsWith(c.byte)) << dopo.toStdString();
+        EXPECT_EQ(IniFile::Leggi(p, QString::fromLatin1(c.sezione), QString::fromLatin1(c.chiave)).value_or(QString()),
+                  c.atteso);
+    }
+}
+
+} // namespace

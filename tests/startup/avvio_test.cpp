@@ -2,7 +2,7 @@
 #include "Ambiente.h"
 #include "Modali.h"
 #include "startup/QorendaUtil.h"
-#include "startup/frmConn.h"
+#include "common/frmConn.h"
 
 #include <QDir>
 #include <QSignalSpy>

@@ -108,6 +108,18 @@ TEST(Connessioni, PasswordsAreMaskedInWhatIsShown)
     EXPECT_EQ(utilprg::MascheraPassword(QStringLiteral("host=db;user=u;password = s3gr3t4")),
               QStringLiteral("host=db;user=u;password = ****"));
     EXPECT_EQ(utilprg::MascheraPassword(QStringLiteral("/srv/dati/ditta.db")), QStringLiteral("/srv/dati/ditta.db"));
+    // A braced value may hold ";" and "}}": none of it shows.
+    const struct {
+        const char *testo;
+        const char *atteso;
+    } casi[] = {
+        {"DSN=x;PWD={ab;cd};UID=u", "DSN=x;PWD=****;UID=u"},
+        {"DSN=x;PWD={a}}b;c}", "DSN=x;PWD=****"},
+        {"DSN=x;Password={ab;cd", "DSN=x;Password=****"},
+        {"PWD={};UID=u", "PWD=****;UID=u"},
+    };
+    for (const auto &c : casi)
+        EXPECT_EQ(utilprg::MascheraPassword(QString::fromUtf8(c.testo)), QString::fromUtf8(c.atteso)) << c.testo;
 }
 
 } // namespace
@@ -141,9 +153,11 @@ TEST_F(ApriDatabase, TheSecondIniIsChosenAndTheConnectionDataShownMasked)
     EXPECT_EQ(testi.at(0), QStringLiteral("Numero di ini scelto\n(da 0 a 2)\n1 -> uno.ini\n2 -> "));
     const QString verifica = QStringLiteral("Parametri letti:\nFile dei parametri: %1\nDatabase: "
                                             "ODBC;DSN=Ditta;UID=cassa;PWD=****\nTipo Connessione: host=server;password=****\n");
-    EXPECT_EQ(testi.at(1), verifica.arg(QStringLiteral("predefinito.ini")));
-    EXPECT_EQ(testi.at(3), verifica.arg(QStringLiteral("predefinito.ini")));
-    EXPECT_EQ(testi.at(5), verifica.arg(QStringLiteral("uno.ini")));
+    // The second ini named relative to the main one is in the main one's folder.
+    const QDir cartella(tmp.path());
+    EXPECT_EQ(testi.at(1), verifica.arg(cartella.filePath(QStringLiteral("predefinito.ini"))));
+    EXPECT_EQ(testi.at(3), verifica.arg(cartella.filePath(QStringLiteral("predefinito.ini"))));
+    EXPECT_EQ(testi.at(5), verifica.arg(cartella.filePath(QStringLiteral("uno.ini"))));
     EXPECT_TRUE(chiave.isEmpty());
     gsNomeFileDb.clear();
     gsConnectDb.clear();

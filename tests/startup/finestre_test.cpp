@@ -3,8 +3,11 @@
 #include "Ambiente.h"
 #include "Modali.h"
 #include "startup/UtilClient.h"
-#include "startup/frmConn.h"
+#include "common/frmConn.h"
 
+#include "platform/Twips.h"
+
+#include <QLabel>
 #include <QSignalSpy>
 
 namespace {
@@ -120,6 +123,23 @@ TEST_F(Finestre, AFailedStartClosesAtTheFirstTickWhateverIsOpen)
     EXPECT_TRUE(attendiFine());
     EXPECT_TRUE(scaricate.contains(QStringLiteral("frmVendulTest")));
     EXPECT_EQ(frmConn::Istanza(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// The closing notice holds its whole text whatever font stands in for the designed one, and
+// stays centred where it was designed.
+TEST_F(Finestre, TheClosingNoticeIsSizedToItsText)
+{
+    QLabel *l = principale->lblChiusura;
+    ASSERT_NE(l, nullptr);
+    const QSize testo = l->fontMetrics().size(Qt::TextSingleLine, l->text());
+    EXPECT_GE(l->contentsRect().width(), testo.width());
+    EXPECT_GE(l->contentsRect().height(), testo.height());
+    EXPECT_EQ(principale->geometry().center(), Twips::aPixel(4575, 3885, 4095, 615).center());
+    EXPECT_GE(principale->width(), Twips::aPixel(4575, 3885, 4095, 615).width());
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "startup/frmConn.h"
+#include "common/frmConn.h"
 
 #include "platform/Forms.h"
 #include "platform/Twips.h"

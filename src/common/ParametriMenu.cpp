@@ -1,0 +1,51 @@
+#include "common/ParametriMenu.h"
+
+#include "common/frmConn.h"
+#include "platform/ErroreRT.h"
+#include "platform/MenuClient.h"
+
+#include <QLabel>
+
+namespace QorendaUtil {
+
+namespace {
+QString parMenu(const QString &nome) { return goMenuClient->LeggiPar(nome, QString()).toString(); }
+} // namespace
+
+QVariant LeggiParPers(const QString &psSezione, const QString &psChiave, const QVariant &pvDefault)
+{
+    const QVariant v = goMenuClient->LeggiPar(QStringLiteral("Personal.") + psSezione + QStringLiteral(".§") + psChiave,
+                                              QString());
+    if (v.toString().compare(MenuClient::NonImpostato, Qt::CaseInsensitive) == 0)
+        return pvDefault;
+    return v;
+}
+
+QVariant LeggiParMenu(const QString &psNome)
+{
+    if (!goMenuClient)
+        throw ErroreRT(91, QStringLiteral("Menu principale non collegato"));
+    return goMenuClient->LeggiPar(psNome, QString());
+}
+
+void ScriviParMenu(const QString &psNome, const QVariant &pvValore)
+{
+    goMenuClient->ScriviPar(psNome, QString(), pvValore);
+}
+
+
+void MostraFrmConn(bool pbCarica, bool pbImmagine)
+{
+    frmConn *f = pbCarica ? frmConn::Carica() : frmConn::Istanza();
+    if (!f)
+        f = frmConn::Carica();
+    f->labTitolo->setVisible(true);
+    f->labVersione->setText(QStringLiteral("Versione ") + parMenu(QStringLiteral("Versione")));
+    f->labVersione->setVisible(true);
+    f->LabDataVer->setText(QStringLiteral("del ") + parMenu(QStringLiteral("DataVersione")));
+    f->LabDataVer->setVisible(true);
+    f->imgLogo->setVisible(true);
+    f->imgAccess->setVisible(pbImmagine);
+}
+
+} // namespace QorendaUtil
