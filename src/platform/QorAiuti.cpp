@@ -143,8 +143,10 @@ struct QorAiuti::Stato {
     }
 
     // True when the column (plain or "Alias.Column") exists in the type's tables.
-    bool colonnaInTabelle(const QorTipoCampo &t, const QString &col)
+    bool colonnaValida(const QorTipoCampo &t, const QString &col)
     {
+        if (!reIdent().match(col).hasMatch())
+            return false;
         const int p = col.indexOf(QLatin1Char('.'));
         for (const auto &[alias, tabella] : t.tabelle) {
             if (p >= 0) {
@@ -155,21 +157,6 @@ struct QorAiuti::Stato {
             }
         }
         return false;
-    }
-
-    bool colonnaValida(const QorTipoCampo &t, const QString &col)
-    {
-        if (!reIdent().match(col).hasMatch())
-            return false;
-        if (colonnaInTabelle(t, col))
-            return true;
-        // Another station may have added the column since the tables were read: once more
-        // from the database before refusing it.
-        if (db)
-            db->SvuotaDescrizioni(chiave());
-        else
-            colonneTabella.clear();
-        return colonnaInTabelle(t, col);
     }
 };
 
