@@ -1,16 +1,22 @@
 // One receipt line as a cashier scans it: the article decoded by its barcode, its price found
 // and its discounts decided, on the generated catalogue of a million articles. Beside it the
 // bare indexed statements the same work needs at least (prepared once, values bound).
-// Goals: 99th percentile under 2 ms on SQLite and 10 ms on PostgreSQL, and within 3 times the
-// bare statements.
+// Goals: 99th percentile under 2 ms on SQLite and 10 ms on PostgreSQL; on PostgreSQL the
+// line's 99th percentile within 1.5 times the bare statements' and its median within 1.3 times;
+// on SQLite its 99th percentile within 1.5 times. Besides the times, each engine's benchmark
+// reports the statements one line sends (counted by the engine's client library) against the
+// bare work's, the line's steps (decode, price search, discounts) and, at the end, a verdict
+// per engine.
 //
 //   build/bench/bench_pricing                       SQLite (catalogue made once, see FileCatalogo)
 //   VENDULINI_BENCH_PGHOST=127.0.0.1 VENDULINI_BENCH_PGUSER=… [VENDULINI_BENCH_PGPORT=5432]
 //   [VENDULINI_BENCH_PGPASSWORD=…] [VENDULINI_BENCH_PGDB=catalogo_1000000] build/bench/bench_pricing
-//                                                   also PostgreSQL through loopback
+//                                                   also PostgreSQL (host: a name, an address or
+//                                                   the folder of the server's socket)
 // VENDULINI_BENCH_ARTICOLI changes the catalogue's size (default 1000000).
 #include "common/GeneraCatalogo.h"
 #include "common/Globali.h"
+#include "platform/ContatoreIstruzioni.h"
 #include "platform/GestDb.h"
 #include "platform/MenuClient.h"
 #include "platform/MenuStandIn.h"
@@ -31,6 +37,7 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <map>
 #include <random>
 
 namespace {
@@ -195,13 +202,26 @@ struct Riga {
     QLabel descr;
 };
 
+// The line's steps, timed apart: decode, price search, discount decision (microseconds).
+struct Passi {
+    double us[3] = {0, 0, 0};
+};
+
 // One scanned line through the system's own routines.
-void rigaCompleta(Riga &r, qint64 i)
+void rigaCompleta(Riga &r, qint64 i, Passi *passi = nullptr)
 {
+    QElapsedTimer t;
+    t.start();
+    auto segna = [&](int k) {
+        if (passi)
+            passi->us[k] = double(t.nsecsElapsed()) / 1000.0;
+        t.start();
+    };
     r.articolo.setText(GeneraCatalogo::BarCodeArticolo(i));
     QVariant campi = QVariantList{QStringLiteral("Articolo"), QStringLiteral("ArtGruppo"), QStringLiteral("ArtSottoGru"),
                                   QStringLiteral("FlagLivLis"), QStringLiteral("Sconto")};
     QorendaUtil::Decodifica(QStringLiteral("ArticoloCod"), &r.articolo, &r.descr, 1, 0, 0, QString(), &campi);
+    segna(0);
     const QVariantList v = campi.toList();
     const QString codice = v.value(0).toString();
     QString sconto, modo;
@@ -210,6 +230,7 @@ void rigaCompleta(Riga &r, qint64 i)
         QStringLiteral("S"), kData, QStringLiteral("Euro"), 2, 1, QStringLiteral("PZ"), 22, sconto, modo, v.value(3),
         QString(), QString());
     r.prezzo.setText(prezzo.toString());
+    segna(1);
     for (QLineEdit *f : {&r.cli, &r.art, &r.qta, &r.tab})
         f->clear();
     double pq = 0, pt = 0, ridTab = 0, ridQta = 0;
@@ -219,6 +240,7 @@ void rigaCompleta(Riga &r, qint64 i)
                                        QStringLiteral("Euro"), pq, mq, sq, pt, mt, st, artSconto, modo, sconto, lm, ls,
                                        sc, 2, kCliente, QStringLiteral("3"), QStringLiteral("HOR"), v.value(1).toString(),
                                        v.value(2).toString(), QStringLiteral("1"), 0, 1, ridTab, ridQta);
+    segna(2);
 }
 
 // The same work as bare statements: the statements the line needs (the discount unions as
@@ -285,73 +307,141 @@ struct Nude {
     }
 };
 
-void riporta(benchmark::State &state, std::vector<double> &us)
+// What each engine's run found, for the verdict printed at the end.
+struct Esito {
+    double mediana = 0, p99 = 0, istruzioni = -1;
+    double nudeMediana = 0, nudeP99 = 0, nudeIstruzioni = -1;
+};
+std::map<std::string, Esito> gEsiti;
+
+double Mediana(std::vector<double> v)
 {
-    if (us.empty())
-        return;
-    std::sort(us.begin(), us.end());
-    state.counters["mediana_ms"] = us[us.size() / 2] / 1000.0;
-    state.counters["p99_ms"] = us[std::min(us.size() - 1, size_t(double(us.size()) * 0.99))] / 1000.0;
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
 }
 
-template <typename F> void misura(benchmark::State &state, Catalogo *c, F &&lavoro)
+double P99(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, size_t(double(v.size()) * 0.99))];
+}
+
+// Statements sent per line, counted on lines after the timed ones (statements already
+// prepared, as at a till in use), over the same articles for the line and the bare work.
+template <typename F> double istruzioniPerRiga(Catalogo *c, F &&lavoro)
+{
+    constexpr int kRighe = 200;
+    ContatoreIstruzioni conta(c->db.Connessione(c->chiave));
+    if (!conta.Attivo())
+        return -1;
+    std::mt19937_64 caso(4242);
+    std::uniform_int_distribution<qint64> scelta(0, articoli() - 1);
+    for (int k = 0; k < kRighe; ++k)
+        lavoro(scelta(caso));
+    if (qEnvironmentVariableIsSet("VENDULINI_BENCH_ISTRUZIONI"))
+        for (const QString &t : conta.Testi().mid(0, 40))
+            std::fprintf(stderr, "  %s\n", qPrintable(t.left(300)));
+    return double(conta.Istruzioni()) / kRighe;
+}
+
+// The line and the bare statements side by side: each iteration runs one line and one bare
+// line, in turns first and second, on articles drawn apart. Both meet the same load on the
+// machine and the same state of the server's caches (an article read by one would otherwise
+// be found in memory by the other). The iteration's time is the line's.
+void confronta(benchmark::State &state, Catalogo *c, const char *motore)
 {
     if (!c->pronto) {
         state.SkipWithError(c->errore.toStdString().c_str());
         return;
     }
     c->usa();
-    std::mt19937_64 caso(20261214);
+    Riga r;
+    Nude n(c->db.Connessione(c->chiave));
+    std::mt19937_64 casoRiga(20261214), casoNude(19720601);
     std::uniform_int_distribution<qint64> scelta(0, articoli() - 1);
-    std::vector<double> us;
-    us.reserve(size_t(state.max_iterations));
-    QElapsedTimer t;
-    for (auto _ : state) {
-        const qint64 i = scelta(caso);
-        t.start();
-        lavoro(i);
-        const double dur = double(t.nsecsElapsed()) / 1000.0;
-        us.push_back(dur);
-        state.SetIterationTime(dur / 1e6);
+    std::vector<double> riga, nude, passi[3];
+    // The first line on the connection also prepares its statements and reads what it must
+    // know of the tables: counted apart.
+    {
+        ContatoreIstruzioni conta(c->db.Connessione(c->chiave));
+        rigaCompleta(r, articoli() - 1);
+        state.counters["istruzioni_prima"] = conta.Attivo() ? double(conta.Istruzioni()) : -1;
+        if (qEnvironmentVariableIsSet("VENDULINI_BENCH_ISTRUZIONI"))
+            for (const QString &t : conta.Testi())
+                std::fprintf(stderr, "  prima riga: %s\n", qPrintable(t.left(300)));
+        conta.Azzera();
+        n.riga(articoli() - 1);
+        state.counters["nude_istruzioni_prima"] = conta.Attivo() ? double(conta.Istruzioni()) : -1;
     }
-    riporta(state, us);
+    QElapsedTimer t;
+    bool rigaPrima = true;
+    for (auto _ : state) {
+        const qint64 a = scelta(casoRiga), b = scelta(casoNude);
+        double durRiga = 0;
+        for (int volta = 0; volta < 2; ++volta) {
+            t.start();
+            if ((volta == 0) == rigaPrima) {
+                Passi p;
+                rigaCompleta(r, a, &p);
+                durRiga = double(t.nsecsElapsed()) / 1000.0;
+                riga.push_back(durRiga);
+                for (int k = 0; k < 3; ++k)
+                    passi[k].push_back(p.us[k]);
+            } else {
+                n.riga(b);
+                nude.push_back(double(t.nsecsElapsed()) / 1000.0);
+            }
+        }
+        rigaPrima = !rigaPrima;
+        state.SetIterationTime(durRiga / 1e6);
+    }
+    Esito e;
+    e.mediana = Mediana(riga) / 1000.0;
+    e.p99 = P99(riga) / 1000.0;
+    e.nudeMediana = Mediana(nude) / 1000.0;
+    e.nudeP99 = P99(nude) / 1000.0;
+    e.istruzioni = istruzioniPerRiga(c, [&](qint64 i) { rigaCompleta(r, i); });
+    e.nudeIstruzioni = istruzioniPerRiga(c, [&](qint64 i) { n.riga(i); });
+    state.counters["mediana_ms"] = e.mediana;
+    state.counters["p99_ms"] = e.p99;
+    state.counters["nude_mediana_ms"] = e.nudeMediana;
+    state.counters["nude_p99_ms"] = e.nudeP99;
+    state.counters["istruzioni"] = e.istruzioni;
+    state.counters["nude_istruzioni"] = e.nudeIstruzioni;
+    const char *nomi[3] = {"decod", "prezzo", "sconti"};
+    for (int k = 0; k < 3; ++k) {
+        state.counters[std::string(nomi[k]) + "_med_ms"] = Mediana(passi[k]) / 1000.0;
+        state.counters[std::string(nomi[k]) + "_p99_ms"] = P99(passi[k]) / 1000.0;
+    }
+    gEsiti[motore] = e;
 }
 
-void BM_RigaSqlite(benchmark::State &state)
+void BM_RigaSqlite(benchmark::State &state) { confronta(state, sqlite(), "SQLite"); }
+void BM_RigaPostgres(benchmark::State &state) { confronta(state, postgres(), "PostgreSQL"); }
+
+// One line per engine: the line against the bare statements, and whether the goals hold.
+void verdetto(const char *motore, double maxP99, double maxMediana)
 {
-    Riga r;
-    misura(state, sqlite(), [&](qint64 i) { rigaCompleta(r, i); });
-}
-void BM_NudeSqlite(benchmark::State &state)
-{
-    Catalogo *c = sqlite();
-    if (!c->pronto) {
-        state.SkipWithError(c->errore.toStdString().c_str());
+    const auto it = gEsiti.find(motore);
+    if (it == gEsiti.end() || it->second.nudeP99 <= 0 || it->second.nudeMediana <= 0)
         return;
-    }
-    Nude n(c->db.Connessione(c->chiave));
-    misura(state, c, [&](qint64 i) { n.riga(i); });
-}
-void BM_RigaPostgres(benchmark::State &state)
-{
-    Riga r;
-    misura(state, postgres(), [&](qint64 i) { rigaCompleta(r, i); });
-}
-void BM_NudePostgres(benchmark::State &state)
-{
-    Catalogo *c = postgres();
-    if (!c->pronto) {
-        state.SkipWithError(c->errore.toStdString().c_str());
-        return;
-    }
-    Nude n(c->db.Connessione(c->chiave));
-    misura(state, c, [&](qint64 i) { n.riga(i); });
+    const Esito &e = it->second;
+    const double rp99 = e.p99 / e.nudeP99, rmed = e.mediana / e.nudeMediana;
+    const bool istrOk = e.istruzioni <= e.nudeIstruzioni + 1e-9;
+    const bool ok = rp99 <= maxP99 && (maxMediana <= 0 || rmed <= maxMediana) && istrOk;
+    const QString obMediana = maxMediana > 0 ? QStringLiteral(", obiettivo <= %1x").arg(maxMediana, 0, 'f', 1) : QString();
+    std::printf("%s: p99 %.2fx (riga %.3f ms, nude %.3f ms, obiettivo <= %.1fx), mediana %.2fx (%.3f / %.3f ms%s), "
+                "istruzioni per riga %.2f contro %.2f nude: %s\n",
+                motore, rp99, e.p99, e.nudeP99, maxP99, rmed, e.mediana, e.nudeMediana, qPrintable(obMediana),
+                e.istruzioni, e.nudeIstruzioni, ok ? "OK" : "NON RAGGIUNTO");
 }
 
 BENCHMARK(BM_RigaSqlite)->Iterations(5000)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_NudeSqlite)->Iterations(5000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RigaPostgres)->Iterations(3000)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_NudePostgres)->Iterations(3000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
@@ -367,6 +457,8 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    verdetto("SQLite", 1.5, 0);
+    verdetto("PostgreSQL", 1.5, 1.3);
     goAiuti = nullptr;
     goDbase = nullptr;
     gSqlite.reset();

@@ -2,6 +2,7 @@
 
 #include "platform/CodiciErrore.h"
 #include "platform/FunzGen.h"
+#include "platform/IstruzioniPreparate.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -295,6 +296,8 @@ void GestDb::ChiudiDatabase(const QString &chiave)
     mOpzioni.remove((chiave + QStringLiteral(":DbTipoSql")).toLower());
     mMotori.remove(chiave.toLower());
     mConnEsatte.remove((*it)->chiave);
+    // The statements kept for the connection go with it (they hold it open otherwise).
+    IstruzioniPreparate::Dimentica(nomeQt);
     if ((*it)->db.isOpen())
         (*it)->db.close();
     (*it)->db = QSqlDatabase();
@@ -483,6 +486,7 @@ void GestDb::SvuotaDescrizioni(const QString &chiave)
 {
     Conn &c = C(chiave);
     c.tabelle.clear();
+    IstruzioniPreparate::Dimentica(c.nomeQt);
     c.versione = ++gVersione;
 }
 

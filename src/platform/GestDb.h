@@ -122,8 +122,8 @@ public:
     // TRANSACTION only then).
     bool TransazioneAppenaIniziata(const QString &chiave) const;
 
-    // Table descriptions, read once per connection (dropped by EseguiSql after DDL);
-    // nullptr when the table does not exist.
+    // Table descriptions, read once per connection (dropped by EseguiSql after DDL, with the
+    // connection's prepared statements); nullptr when the table does not exist.
     std::shared_ptr<const InfoTabella> Tabella(const QString &chiave, const QString &tabella);
     void SvuotaDescrizioni(const QString &chiave);
     // A number that changes whenever the key's descriptions may have changed, unique across

@@ -1,7 +1,10 @@
 #pragma once
 // Prepared statements kept per connection: a statement run again and again (with its values
-// bound) is compiled once. An entry lives while its connection's driver does; a connection
-// closed and opened again starts afresh.
+// bound) is compiled once. An entry lives while its connection does: closing the connection
+// (GestDb::ChiudiDatabase) or changing its tables through it (DDL through GestDb::EseguiSql)
+// drops its entries, and a connection closed and opened again starts afresh. Tables changed by
+// another connection are seen too: the engines re-plan a prepared statement on their own, and
+// one whose result columns changed meanwhile is prepared again and run once more.
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -16,5 +19,9 @@ QSqlQuery *Preparata(const QSqlDatabase &db, const QString &sql, bool *pronta = 
 
 // Prepares (or reuses), binds the values in order and runs; false when it fails (q's error).
 bool Esegui(QSqlQuery *&q, const QSqlDatabase &db, const QString &sql, const QVariantList &valori);
+
+// Drops the statements kept for the connection of that name (before it closes, or after its
+// tables changed).
+void Dimentica(const QString &nomeConnessione);
 
 } // namespace IstruzioniPreparate

@@ -3,6 +3,7 @@
 #include "platform/CodiciErrore.h"
 #include "platform/SfondoControllo.h"
 #include "platform/ErroreRT.h"
+#include "platform/GestDb.h"
 #include "platform/IstruzioniPreparate.h"
 #include "platform/QorAiutiDb.h"
 #include "platform/Variante.h"
@@ -107,7 +108,24 @@ struct QorAiuti::Stato {
         return QorAiutiDb::Connessione(db, chiaveDbMotore.isEmpty() ? chiaveDb : chiaveDbMotore);
     }
 
-    const QSet<QString> &colonne(const QString &tabella)
+    QString chiave() const { return chiaveDbMotore.isEmpty() ? chiaveDb : chiaveDbMotore; }
+
+    // True when the table has the column. Through the database object its descriptions serve,
+    // kept per connection (dropped with it, and when its tables change through it); without
+    // one, the driver's record of the table, kept here.
+    bool haColonna(const QString &tabella, const QString &colonna)
+    {
+        if (db) {
+            const auto info = db->Tabella(chiave(), tabella);
+            return info && info->Campo(colonna);
+        }
+        return colonneLette(tabella).contains(colonna.toLower());
+    }
+    bool haTabella(const QString &tabella)
+    {
+        return db ? db->Tabella(chiave(), tabella) != nullptr : !colonneLette(tabella).isEmpty();
+    }
+    const QSet<QString> &colonneLette(const QString &tabella)
     {
         const QString k = tabella.toLower();
         auto it = colonneTabella.find(k);
@@ -133,8 +151,8 @@ struct QorAiuti::Stato {
         for (const auto &[alias, tabella] : t.tabelle) {
             if (p >= 0) {
                 if (col.left(p).compare(alias, Qt::CaseInsensitive) == 0)
-                    return colonne(tabella).contains(col.mid(p + 1).toLower());
-            } else if (colonne(tabella).contains(col.toLower())) {
+                    return haColonna(tabella, col.mid(p + 1));
+            } else if (haColonna(tabella, col)) {
                 return true;
             }
         }
@@ -388,11 +406,10 @@ long QorAiuti::LeggiRecord(const QString &tabella, const QString &campoChiave, c
     // Names come from the callers' code; still, only names the table really has reach SQL.
     if (!reIdent().match(tabella).hasMatch() || tabella.contains(QLatin1Char('.')))
         return 3078;
-    const QSet<QString> &cols = d->colonne(tabella);
-    if (cols.isEmpty())
+    if (!d->haTabella(tabella))
         return 3078;
-    if (!cols.contains(campoChiave.toLower()) || !cols.contains(campo.toLower())
-        || !reIdent().match(campoChiave).hasMatch() || !reIdent().match(campo).hasMatch())
+    if (!reIdent().match(campoChiave).hasMatch() || !reIdent().match(campo).hasMatch()
+        || !d->haColonna(tabella, campoChiave) || !d->haColonna(tabella, campo))
         return 3265;
     Selezione s;
     s.sql = QStringLiteral("SELECT ") + campo + QStringLiteral(" FROM ") + tabella;

@@ -39,6 +39,7 @@ protected:
     }
 
     void Esegui(const QString &sql) { mDb->Db().EseguiSql(mDb->Chiave(), sql, 64); }
+    TestDb::Database &Dati() { return *mDb; }
     void Imposta(const char *nome, const QVariant &valore) { mClient->ScriviPar(QString::fromUtf8(nome), QString(), valore); }
 
     MenuDiProva menu;

@@ -1,0 +1,75 @@
+// The statement counter sees every statement a connection sends, in order, on both engines.
+#include "platform/ContatoreIstruzioni.h"
+#include "platform/GestDb.h"
+#include "platform/IstruzioniPreparate.h"
+#include "support/TestDb.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QSqlQuery>
+
+namespace {
+
+class Contatore : public testing::TestWithParam<TestSupport::Backend> {
+protected:
+    void SetUp() override
+    {
+        d = std::make_unique<TestDb::Database>(GetParam(), false);
+        if (!d->Disponibile())
+            GTEST_SKIP() << "no PostgreSQL test server";
+        d->Db().EseguiSql(d->Chiave(), QStringLiteral("CREATE TABLE Conta (Id INTEGER NOT NULL PRIMARY KEY, Nome VARCHAR(10))"));
+    }
+    QSqlDatabase Db() { return d->Db().Connessione(d->Chiave()); }
+    std::unique_ptr<TestDb::Database> d;
+};
+
+TEST_P(Contatore, ContaOgniIstruzioneInOrdine)
+{
+    ContatoreIstruzioni conta(Db());
+    ASSERT_TRUE(conta.Attivo());
+    QSqlQuery q(Db());
+    ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO Conta VALUES (1, 'uno')")));
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT Nome FROM Conta")));
+    EXPECT_EQ(conta.Istruzioni(), 2);
+    const QStringList t = conta.Testi();
+    ASSERT_EQ(t.size(), 2);
+    EXPECT_TRUE(t[0].startsWith(QStringLiteral("INSERT INTO Conta"))) << t[0].toStdString();
+    EXPECT_TRUE(t[1].startsWith(QStringLiteral("SELECT Nome FROM Conta"))) << t[1].toStdString();
+    conta.Azzera();
+    EXPECT_EQ(conta.Istruzioni(), 0);
+    ASSERT_TRUE(q.exec(QStringLiteral("DELETE FROM Conta")));
+    EXPECT_EQ(conta.Istruzioni(), 1);
+}
+
+// A kept statement run again is one statement per run (not prepared again).
+TEST_P(Contatore, IstruzionePreparataUnaVoltaSola)
+{
+    QSqlQuery *q = nullptr;
+    const QString sql = QStringLiteral("SELECT Nome FROM Conta WHERE Id = ?");
+    ASSERT_TRUE(IstruzioniPreparate::Esegui(q, Db(), sql, {1}));
+    q->finish();
+    ContatoreIstruzioni conta(Db());
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(IstruzioniPreparate::Esegui(q, Db(), sql, {i}));
+        q->finish();
+    }
+    EXPECT_EQ(conta.Istruzioni(), 3) << conta.Testi().join(QLatin1Char('\n')).toStdString();
+}
+
+// Counting stops with the counter; a connection closed first is left alone.
+TEST_P(Contatore, ConnessioneChiusaPrima)
+{
+    GestDb altro;
+    const QString k = d->Apri(altro);
+    auto conta = std::make_unique<ContatoreIstruzioni>(altro.Connessione(k));
+    ASSERT_TRUE(conta->Attivo());
+    altro.EseguiSql(k, QStringLiteral("DELETE FROM Conta"));
+    EXPECT_EQ(conta->Istruzioni(), 1);
+    altro.ChiudiDatabase(k);
+    conta.reset();
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, Contatore, ::testing::ValuesIn(TestSupport::allBackends()), TestSupport::backendName);
+
+} // namespace
