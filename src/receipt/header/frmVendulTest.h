@@ -203,6 +203,7 @@ private:
     QString msCaptionForm;
     int miCampoFuoco = -1;
     int miPaginaCorrente = 0;
+    int miUltShift = 0; // modifiers of the last key down
     QMap<int, QString> msValIniz;
     Mantenuti mv;
     QTimer *timOra = nullptr;
