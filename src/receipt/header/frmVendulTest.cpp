@@ -98,14 +98,15 @@ int qualeEmail(const QString &valore)
 }
 
 // Layout, in twips.
-constexpr int kLarghezza = 11520;
+constexpr int kLarghezza = 12480;
 constexpr int kAltezza = 7440;
 constexpr int kColCaption = 120;
-constexpr int kColCampo = 1980;
+constexpr int kColCampo = 2160;
+constexpr int kLargCaption = 2000;
 constexpr int kAltRiga = 315;
 constexpr int kLargCodice = 1300;
 constexpr int kLargHlp = 315;
-constexpr int kStriscia[4] = {120, 2760, 11280, 3720}; // tab strip: left, top, width, height
+constexpr int kStriscia[4] = {120, 2760, kLarghezza - 240, 3720}; // tab strip: left, top, width, height
 constexpr int kAltLinguette = 360;
 
 QLabel *etichetta(QWidget *padre, const QString &testo, int x, int y, int w, int h = kAltRiga)
@@ -193,48 +194,48 @@ void frmVendulTest::CreaControlli()
     // Top area.
     const int xHlp = kColCampo + kLargCodice + 30;
     const int xDescr = xHlp + kLargHlp + 45;
-    etichetta(this, QStringLiteral("Vendulino del:"), kColCaption, 600, 1800);
+    etichetta(this, QStringLiteral("Vendulino del:"), kColCaption, 600, kLargCaption);
     campo(this, 10, kColCampo, 600, kLargCodice);
     casella(this, 160, QStringLiteral("Registratore Attivo"), xDescr, 600, 2600);
 
-    etichetta(this, QStringLiteral("Causale Magazzino:"), kColCaption, 1000, 1800);
+    etichetta(this, QStringLiteral("Causale Magazzino:"), kColCaption, 1000, kLargCaption);
     campo(this, 20, kColCampo, 1000, kLargCodice);
     aiuto(this, 20, xHlp, 1000);
-    descrizione(this, 20, xDescr, 1000, 4200);
+    descrizione(this, 20, xDescr, 1000, 3600);
 
-    etichetta(this, QStringLiteral("Cliente:"), kColCaption, 1400, 1800);
+    etichetta(this, QStringLiteral("Cliente:"), kColCaption, 1400, kLargCaption);
     campo(this, 30, kColCampo, 1400, kLargCodice);
     aiuto(this, 30, xHlp, 1400);
-    descrizione(this, 30, xDescr, 1400, 4200);
-    descrizione(this, 40, xDescr, 1760, 4200);
-    QLabel *chiuso = descrizione(this, 90, xDescr + 4260, 1400, 900, false);
+    descrizione(this, 30, xDescr, 1400, 3600);
+    descrizione(this, 40, xDescr, 1760, 3600);
+    QLabel *chiuso = descrizione(this, 90, xDescr + 3660, 1400, 900, false);
     chiuso->setText(QStringLiteral("Chiuso"));
     chiuso->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
     chiuso->setVisible(false);
 
-    etichetta(this, QStringLiteral("Registratore Numero:"), kColCaption, 2240, 1800);
+    etichetta(this, QStringLiteral("Registratore Numero:"), kColCaption, 2240, kLargCaption);
     campo(this, 170, kColCampo, 2240, 600);
     comMemRegNum = new QPushButton(QStringLiteral("&Memorizza Numero Registratore"), this);
     comMemRegNum->setObjectName(QStringLiteral("comMemRegNum"));
-    comMemRegNum->setGeometry(Twips::aPixel(2700, 2200, 3000, 400));
+    comMemRegNum->setGeometry(Twips::aPixel(2880, 2200, 3000, 400));
     connect(comMemRegNum, &QPushButton::clicked, this, [this] { comMemRegNum_Click(); });
-    QCheckBox *raggr = casella(this, 200, QStringLiteral("In stampa raggruppo articoli uguali"), 5820, 2240, 3500);
+    QCheckBox *raggr = casella(this, 200, QStringLiteral("In stampa raggruppo articoli uguali"), 6000, 2240, 3500);
     raggr->setChecked(true);
 
     // Retailer-invoice frame, shown by that work.
     fraFattDett = new QFrame(this);
     fraFattDett->setObjectName(QStringLiteral("fraFattDett"));
     fraFattDett->setFrameShape(QFrame::Box);
-    fraFattDett->setGeometry(Twips::aPixel(8040, 540, 3360, 1560));
+    fraFattDett->setGeometry(Twips::aPixel(8520, 540, 3840, 1560));
     etichetta(fraFattDett, QStringLiteral("Fattura dettaglianti"), 60, 20, 3000)->setStyleSheet(
         QStringLiteral("font-weight: bold;"));
-    etichetta(fraFattDett, QStringLiteral("Anno:"), 60, 380, 1500);
-    campo(fraFattDett, 180, 1620, 380, 1000)->setReadOnly(true);
-    etichetta(fraFattDett, QStringLiteral("Numero Riferimento:"), 60, 740, 1500);
-    campo(fraFattDett, 190, 1620, 740, 1000)->setReadOnly(true);
+    etichetta(fraFattDett, QStringLiteral("Anno:"), 60, 380, 1900);
+    campo(fraFattDett, 180, 2040, 380, 1000)->setReadOnly(true);
+    etichetta(fraFattDett, QStringLiteral("Numero Riferimento:"), 60, 740, 1900);
+    campo(fraFattDett, 190, 2040, 740, 1000)->setReadOnly(true);
     comEseguiFattDett = new QPushButton(QStringLiteral("Esegui &Vendulino per fattura dettaglianti"), fraFattDett);
     comEseguiFattDett->setObjectName(QStringLiteral("comEseguiFattDett"));
-    comEseguiFattDett->setGeometry(Twips::aPixel(60, 1100, 3220, 400));
+    comEseguiFattDett->setGeometry(Twips::aPixel(60, 1100, 3720, 400));
     fraFattDett->setVisible(false);
 
     // Tab strip and its two pages.
@@ -265,18 +266,18 @@ void frmVendulTest::CreaControlli()
 
     // Page 0: the customer.
     QWidget *p0 = picPagina[0];
-    etichetta(p0, QStringLiteral("Indirizzo:"), kColCaption, 120, 1800);
+    etichetta(p0, QStringLiteral("Indirizzo:"), kColCaption, 120, kLargCaption);
     descrizione(p0, 50, kColCampo, 120, 5000);
     descrizione(p0, 60, kColCampo, 480, 5000);
-    etichetta(p0, QStringLiteral("P.Iva / Cod. Fisc.:"), kColCaption, 840, 1800);
+    etichetta(p0, QStringLiteral("P.Iva / Cod. Fisc.:"), kColCaption, 840, kLargCaption);
     descrizione(p0, 70, kColCampo, 840, 2600);
-    etichetta(p0, QStringLiteral("Telefono:"), 4740, 840, 900);
-    descrizione(p0, 80, 5700, 840, 1280);
+    etichetta(p0, QStringLiteral("Telefono:"), 4860, 840, 900);
+    descrizione(p0, 80, 5820, 840, 1280);
     QLabel *scaduti = descrizione(p0, 100, 7200, 120, 3800, false);
     scaduti->setText(QStringLiteral("Pagamenti Scaduti da 999 giorni"));
     scaduti->setAlignment(Qt::AlignCenter);
     scaduti->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
-    etichetta(p0, QStringLiteral("Listino:"), kColCaption, 1320, 1800);
+    etichetta(p0, QStringLiteral("Listino:"), kColCaption, 1320, kLargCaption);
     campo(p0, 110, kColCampo, 1320, kLargCodice);
     aiuto(p0, 110, xHlp, 1320);
     descrizione(p0, 110, xDescr, 1320, 4200);
@@ -288,24 +289,24 @@ void frmVendulTest::CreaControlli()
     QCheckBox *chIvati = casella(p0, 120, QString(), 9600, 1320, 300);
     chIvati->setChecked(true);
     chIvati->setVisible(false);
-    etichetta(p0, QStringLiteral("Moneta:"), kColCaption, 1720, 1800);
+    etichetta(p0, QStringLiteral("Moneta:"), kColCaption, 1720, kLargCaption);
     campo(p0, 130, kColCampo, 1720, kLargCodice)->setEnabled(false);
     aiuto(p0, 130, xHlp, 1720)->setVisible(false);
     descrizione(p0, 130, xDescr, 1720, 4200);
-    etichetta(p0, QStringLiteral("Sconto Cliente:"), kColCaption, 2120, 1800);
+    etichetta(p0, QStringLiteral("Sconto Cliente:"), kColCaption, 2120, kLargCaption);
     campo(p0, 140, kColCampo, 2120, kLargCodice);
-    etichetta(p0, QStringLiteral("Mag.Movimentato:"), kColCaption, 2520, 1800);
+    etichetta(p0, QStringLiteral("Mag.Movimentato:"), kColCaption, 2520, kLargCaption);
     campo(p0, 150, kColCampo, 2520, kLargCodice);
     aiuto(p0, 150, xHlp, 2520);
     descrizione(p0, 150, xDescr, 2520, 4200);
 
     // Page 1: the customer's notes.
     QWidget *p1 = picPagina[1];
-    etichetta(p1, QStringLiteral("Note Cliente:"), kColCaption, 120, 1800);
+    etichetta(p1, QStringLiteral("Note Cliente:"), kColCaption, 120, kLargCaption);
     txtNote = new QPlainTextEdit(p1);
     txtNote->setObjectName(QStringLiteral("txt"));
     Controlli::ImpostaIndice(txtNote, 1600);
-    txtNote->setGeometry(Twips::aPixel(kColCampo, 120, 5000, 1080));
+    txtNote->setGeometry(Twips::aPixel(kColCampo, 120, 4800, 1080));
     txtNote->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtNote->setReadOnly(true);
     txtNote->setEnabled(false);
@@ -319,14 +320,15 @@ void frmVendulTest::CreaControlli()
         c->setText(QStringLiteral("Desc. Lib.%1:").arg(i));
         campo(p1, 1650 + 10 * i, kColCampo, y, 3000);
     }
-    const int xScad = 5400, xScadVal = 7200;
+    const int xScad = 5580, xScadVal = 7800;
     auto scadenza = [&](int indice, const QString &testo, int y) {
-        etichetta(p1, testo, xScad, y, 1750);
+        etichetta(p1, testo, xScad, y, 1800);
         QLabel *l = descrizione(p1, indice, xScadVal, y, 1200);
         l->setStyleSheet(QStringLiteral("color: blue;"));
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     };
-    scadenza(1610, QStringLiteral("Pagamenti Scaduti:   da"), 1320);
+    scadenza(1610, QStringLiteral("Pagamenti Scaduti:"), 1320);
+    etichetta(p1, QStringLiteral("da"), xScadVal - 360, 1320, 330);
     etichetta(p1, QStringLiteral("giorni"), xScadVal + 1260, 1320, 700);
     aiuto(p1, 1610, xScadVal + 2000, 1320);
     scadenza(1620, QStringLiteral("Numero scadenze:"), 1720);
@@ -360,9 +362,9 @@ void frmVendulTest::CreaControlli()
         return l;
     };
     panDescrCampo = pannello("DescrCampo", 15, 3400);
-    panMessaggio = pannello("Messaggio", 3430, 5600);
-    panTime = pannello("Time", 9045, 1000);
-    panDate = pannello("Date", 10060, 1445);
+    panMessaggio = pannello("Messaggio", 3430, 6560);
+    panTime = pannello("Time", 10005, 1000);
+    panDate = pannello("Date", 11020, 1445);
     timOra = new QTimer(this);
     timOra->setInterval(1000);
     auto ora = [this] {
