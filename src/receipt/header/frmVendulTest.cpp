@@ -133,7 +133,6 @@ frmVendulTest::frmVendulTest()
 {
     setObjectName(QStringLiteral("frmVendulTest"));
     setWindowTitle(QStringLiteral("Emissione Vendulini"));
-    setAttribute(Qt::WA_DeleteOnClose, false);
     CreaControlli();
 }
 
@@ -669,10 +668,12 @@ void frmVendulTest::closeEvent(QCloseEvent *evento)
 {
     int cancel = 0;
     Form_Unload(cancel);
-    if (cancel)
+    if (cancel) {
         evento->ignore();
-    else
+    } else {
+        mbScaricata = true;
         evento->accept();
+    }
 }
 
 // ---- Field events -------------------------------------------------------------------------
@@ -680,7 +681,8 @@ void frmVendulTest::closeEvent(QCloseEvent *evento)
 bool frmVendulTest::eventFilter(QObject *oggetto, QEvent *evento)
 {
     const QEvent::Type tipo = evento->type();
-    if (tipo == QEvent::FocusIn || tipo == QEvent::FocusOut) {
+    // An unloaded window runs no field events while it goes away.
+    if ((tipo == QEvent::FocusIn || tipo == QEvent::FocusOut) && !mbScaricata) {
         const auto *f = static_cast<QFocusEvent *>(evento);
         // Another window coming forward (a message box, the search) is no leaving of the field.
         if (f->reason() != Qt::ActiveWindowFocusReason && f->reason() != Qt::PopupFocusReason) {
