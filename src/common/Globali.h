@@ -127,3 +127,10 @@ inline bool gbArrUnitIntermedio = false;
 // The application's help file (from the launch request's /H switch); context help uses its
 // ".chm" form.
 inline QString gsAppHelpFile;
+
+// --- Receipt header ------------------------------------------------------------------------
+// Set by the header's load for the lines and footer windows.
+inline QString gsQtaDef;            // default quantity of a new line
+inline QString gsInvPIva;           // personal option Vendulini InvPIva
+inline QString gsRegPrzTotale;      // "S": line totals go to the register
+inline bool gbDisabTermPrz = false; // this terminal may not change prices

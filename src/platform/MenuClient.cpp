@@ -5,6 +5,7 @@
 #include "platform/MenuLink.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QLocalSocket>
 #include <QPointer>
@@ -106,6 +107,17 @@ QVariant MenuClient::richiesta(const QString &op, const QVariantList &argomenti)
         throw ErroreRT(CodiciErrore::MenuNonInEsecuzione, TestoNonInEsecuzione);
 
     const qint64 id = ++mUltimoId;
+    QElapsedTimer durata;
+    durata.start();
+    struct Conta {
+        ContoRichieste &conto;
+        QElapsedTimer &durata;
+        ~Conta()
+        {
+            ++conto.numero;
+            conto.nanosecondi += durata.nsecsElapsed();
+        }
+    } conta{mConto, durata};
     const QByteArray cornice = MenuLink::Cornice(MenuLink::Richiesta(id, op, argomenti));
     if (quint32(cornice.size() - 4) > MenuLink::LunghezzaMassima)
         throw ErroreRT(MenuLink::ErrMessaggioNonValido, QStringLiteral("Richiesta al menu troppo lunga (%1)").arg(op));

@@ -97,6 +97,15 @@ public:
     // Leaves the menu at shutdown; never raises (a menu already gone is no error here).
     void Disconnetti();
 
+    // How many requests this client has made of the menu, and the time spent waiting for
+    // their answers (for measuring what a window costs the menu).
+    struct ContoRichieste {
+        qint64 numero = 0;
+        qint64 nanosecondi = 0;
+    };
+    ContoRichieste Richieste() const { return mConto; }
+    void AzzeraRichieste() { mConto = ContoRichieste(); }
+
 signals:
     // A command of the menu (see the top of this file): psIdMenu the menu's id, psKeySec the key
     // of the window concerned, psCom the command, pvParam its parameter (a QVariantList for an
@@ -126,6 +135,7 @@ private:
     bool mInEsecuzione = false;     // a command handler is running
     bool mEsecuzionePianificata = false;
     bool mChiusuraRinviata = false; // Disconnetti inside a handler: close after its answer
+    ContoRichieste mConto;
 };
 
 // The menu client of the program, created and connected at start-up.

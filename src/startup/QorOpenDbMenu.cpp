@@ -2,11 +2,13 @@
 
 #include "common/FunVarie.h"
 #include "common/Globali.h"
+#include "common/frmMsgCom.h"
 #include "platform/CodiciErrore.h"
 #include "platform/ErroreRT.h"
 #include "platform/FunzGen.h"
 #include "platform/GestDb.h"
 #include "platform/MenuClient.h"
+#include "platform/RecDat.h"
 #include "startup/QorendaUtil.h"
 #include "common/frmConn.h"
 #include "startup/mainVendulini.h"
@@ -71,6 +73,43 @@ int ApriDbComune()
             return -1;
         }
     }
+}
+
+bool TestoAppoggio(const QString &psCodice, int piNumero, QString &psTesto, bool pbScrivi, bool pbMsgNonTrovato,
+                   QString &psDescr, bool pbDescr)
+{
+    Q_UNUSED(pbDescr);
+    if (piNumero < 1 || piNumero > 5) {
+        psTesto.clear();
+        psDescr.clear();
+        return false;
+    }
+    if (pbScrivi)
+        return false;
+    bool letto = false;
+    RecDat rd;
+    try {
+        const QString h = rd.Apri(goDbase, gsNomeDbMenu, QString(),
+                                  QStringLiteral("SELECT * FROM Appoggio WHERE Codice = ") +
+                                      FunzGen::LetteraleSql(psCodice, FunzGen::TvTesto),
+                                  false, RecDat::Snapshot);
+        const QString n = QString::number(piNumero);
+        if (rd.Vuoto(h)) {
+            psTesto.clear();
+            psDescr.clear();
+            rd.Chiudi(h);
+            if (pbMsgNonTrovato)
+                frmMsgCom::msgCom(QStringLiteral("Dati non trovati"), QStringLiteral("&Ok"));
+            return false;
+        }
+        psDescr = rd.LeggiCampo(h, QStringLiteral("Descr") + n, QString()).toString();
+        psTesto = rd.LeggiCampo(h, QStringLiteral("Memo") + n, QString()).toString();
+        letto = true;
+        rd.Chiudi(h);
+    } catch (const ErroreRT &) {
+        frmMsgCom::MsgErrfrm();
+    }
+    return letto;
 }
 
 } // namespace QorOpenDbMenu

@@ -1,6 +1,8 @@
 #pragma once
 // The suite's common database (print models, printer fonts, stored e-mail texts), opened from
 // the main ini's section [Menu].
+#include <QString>
+
 namespace QorOpenDbMenu {
 
 // Opens the common database into gsNomeDbMenu. 0 when it is open; −1 when it is not: after a
@@ -8,5 +10,14 @@ namespace QorOpenDbMenu {
 // links kept when the login was refused or failed (gsNomeDbMenu is then empty or "Err: " and
 // the number, and a later reader tries again).
 int ApriDbComune();
+
+// One stored e-mail text of the common database's table Appoggio: the row of psCodice, the
+// columns "Memo" and "Descr" followed by piNumero (1 to 5). Reading (pbScrivi false) fills
+// psTesto and psDescr; a missing row empties both and, with pbMsgNonTrovato, says "Dati non
+// trovati". A number outside 1 to 5 empties both without touching the database. True when a
+// row was read. Writing is not offered here: it answers false and changes nothing. A database
+// error is shown as the standard error text and answers false.
+bool TestoAppoggio(const QString &psCodice, int piNumero, QString &psTesto, bool pbScrivi, bool pbMsgNonTrovato,
+                   QString &psDescr, bool pbDescr = false);
 
 } // namespace QorOpenDbMenu

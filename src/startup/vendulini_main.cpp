@@ -2,6 +2,7 @@
 // drives it; it ends when its hidden main window is unloaded by the orderly close.
 #include "platform/MenuLink.h"
 #include "platform/RigaComando.h"
+#include "receipt/header/frmVendulTest.h"
 #include "startup/mainVendulini.h"
 
 #include <QApplication>
@@ -40,5 +41,6 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Vendulini"));
     app.setApplicationDisplayName(QStringLiteral("Vendulini"));
+    mainVendulini::RegistraTestata([] { return new frmVendulTest(); });
     return mainVendulini::Esegui(app);
 }

@@ -1,6 +1,7 @@
 // The whole start under the real stand-in menu, on a fresh demo data folder: the menu launches
-// the program, the program connects, opens its databases and its first window, which tells the
-// menu it is active; the menu's "fine" then closes the program, which ends with status 0.
+// the program, the program connects, opens its databases and the receipt header, which tells
+// the menu it is the active window when the menu asks ("preppassaa"); the menu's "fine" then
+// closes the program, which ends with status 0.
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -44,13 +45,23 @@ TEST(Completo, StartsUnderTheMenuOpensItsFirstWindowAndEndsOnFine)
     menu.setProcessChannelMode(QProcess::SeparateChannels);
     menu.start(QStringLiteral(VENDULINI_MENU),
                {QStringLiteral("--dati"), dati.path(), QStringLiteral("--socket"), socket, QStringLiteral("--programma"),
-                QStringLiteral(VENDULINI_PROVA), QStringLiteral("--chiave"), QStringLiteral("VEN NUOVO 2"),
+                QStringLiteral(VENDULINI_PROGRAMMA), QStringLiteral("--chiave"), QStringLiteral("VEN NUOVO 2"),
                 QStringLiteral("--finestra"), QStringLiteral("frmVendulTest")});
     ASSERT_TRUE(menu.waitForStarted());
 
     QStringList righe;
-    const bool aperta =
-        attendiRiga(menu, QStringLiteral("Finestra attiva: Emissione Vendulini, frmVendulTest, NUOVO 2"), righe, 60000);
+    const bool collegato = attendiRiga(menu, QStringLiteral("Collegato:"), righe, 60000);
+    // The menu asks the program which window is in front until the header, once loaded,
+    // answers; each question waits for the program's answer, so the loop is paced by it.
+    bool aperta = false;
+    for (int volte = 0; collegato && !aperta && volte < 600 && menu.state() == QProcess::Running; ++volte) {
+        QProcess chiedi;
+        chiedi.start(QStringLiteral(VENDULINI_MENU),
+                     {QStringLiteral("--socket"), socket, QStringLiteral("--invia"), QStringLiteral("preppassaa")});
+        chiedi.waitForFinished(60000);
+        aperta = attendiRiga(menu, QStringLiteral("Finestra attiva: Emissione Vendulini, frmVendulTest, NUOVO 2"),
+                             righe, 100);
+    }
     if (!aperta) {
         menu.kill();
         menu.waitForFinished();

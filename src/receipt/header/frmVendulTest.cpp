@@ -1,0 +1,1177 @@
+#include "receipt/header/frmVendulTest.h"
+
+#include "common/FunVarie.h"
+#include "common/Globali.h"
+#include "common/LoginTerminali.h"
+#include "common/QorendaUtil.h"
+#include "common/frmMsgCom.h"
+#include "platform/CodiciTasto.h"
+#include "platform/ColoreBGR.h"
+#include "platform/Controlli.h"
+#include "platform/ErroreRT.h"
+#include "platform/Forms.h"
+#include "platform/FunzGen.h"
+#include "platform/MenuClient.h"
+#include "platform/SfondoControllo.h"
+#include "platform/Twips.h"
+#include "pricing/QorendaUtil.h"
+#include "startup/QorOpenDbMenu.h"
+#include "startup/QorendaUtil.h"
+#include "startup/UtilClient.h"
+#include "startup/mainVendulini.h"
+#include "startup/utilprg.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QFocusEvent>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTimer>
+
+namespace {
+
+bool uguale(const QString &a, const char *b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
+bool uguale(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+QString pers(const char *sezione, const char *chiave, const QString &predefinito = QString())
+{
+    return QorendaUtil::LeggiParPers(QLatin1String(sezione), QLatin1String(chiave), predefinito).toString();
+}
+
+QString ini(const char *sezione, const char *chiave, const QString &predefinito = QString())
+{
+    QString valore;
+    FunVarie::LeggiIni(QLatin1String(sezione), QLatin1String(chiave), predefinito, valore);
+    return valore;
+}
+
+// Width (or height) and left (or top) of the lines window from "800;120" or "800".
+void dividiGeometria(const QString &testo, long &misura, long &posizione)
+{
+    const int sep = testo.indexOf(QLatin1Char(';'));
+    if (sep >= 0) {
+        posizione = FunzGen::ALong(testo.mid(sep + 1).trimmed());
+        misura = FunzGen::ALong(testo.left(sep).trimmed());
+    } else {
+        posizione = 0;
+        misura = FunzGen::ALong(testo.trimmed());
+    }
+}
+
+// A register file named relative to the register folder; absolute, drive and network paths
+// stay as they are. The folder and the name are joined with one separator.
+QString assoluto(const QString &nome)
+{
+    if (nome.startsWith(QStringLiteral("\\\\")) || nome.mid(1, 1) == QLatin1String(":") ||
+        utilprg::PercorsoAssoluto(nome))
+        return nome;
+    return FunzGen::UnisciPercorso(nome, QString(), gsDirInvia);
+}
+
+// Which customer address the print mails to: a number 1-4, else the address's name.
+int qualeEmail(const QString &valore)
+{
+    int n = FunzGen::AIntero(valore);
+    n = int(FunzGen::Minimo({n, 4}));
+    n = int(FunzGen::Massimo({n, 0}));
+    if (n != 0)
+        return n;
+    const QString t = valore.trimmed();
+    if (uguale(t, "Principale") || uguale(t, "Pri"))
+        return 1;
+    if (uguale(t, "Amministrativo") || uguale(t, "Amm"))
+        return 2;
+    if (uguale(t, "Commerciale") || uguale(t, "Comm"))
+        return 3;
+    // "Spedizioni" is the shipping address's own default description: it names the same one.
+    if (uguale(t, "Spedizione") || uguale(t, "Spedizioni") || uguale(t, "Sped"))
+        return 4;
+    return 3;
+}
+
+// Layout, in twips.
+constexpr int kLarghezza = 12480;
+constexpr int kAltezza = 7440;
+constexpr int kColCaption = 120;
+constexpr int kColCampo = 2160;
+constexpr int kLargCaption = 2000;
+constexpr int kAltRiga = 315;
+constexpr int kLargCodice = 1300;
+constexpr int kLargHlp = 315;
+constexpr int kStriscia[4] = {120, 2760, kLarghezza - 240, 3720}; // tab strip: left, top, width, height
+constexpr int kAltLinguette = 360;
+
+QLabel *etichetta(QWidget *padre, const QString &testo, int x, int y, int w, int h = kAltRiga)
+{
+    auto *l = new QLabel(testo, padre);
+    l->setObjectName(QStringLiteral("Etichetta"));
+    l->setGeometry(Twips::aPixel(x, y, w, h));
+    l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    return l;
+}
+
+} // namespace
+
+template <typename F> void frmVendulTest::Protetto(F &&azione)
+{
+    try {
+        azione();
+    } catch (const std::exception &) {
+        frmMsgCom::MsgErrfrm();
+    }
+}
+
+frmVendulTest::frmVendulTest()
+{
+    setObjectName(QStringLiteral("frmVendulTest"));
+    setWindowTitle(QStringLiteral("Emissione Vendulini"));
+    CreaControlli();
+}
+
+frmVendulTest::~frmVendulTest() = default;
+
+void frmVendulTest::CreaControlli()
+{
+    resize(Twips::aPixel(kLarghezza, kAltezza));
+
+    lblTitolo = new QLabel(QStringLiteral("Emissione Vendulini"), this);
+    lblTitolo->setObjectName(QStringLiteral("lblTitolo"));
+    lblTitolo->setGeometry(Twips::aPixel(120, 60, kLarghezza - 240, 420));
+    lblTitolo->setAlignment(Qt::AlignCenter);
+    QFont ft = lblTitolo->font();
+    ft.setPointSize(14);
+    ft.setBold(true);
+    lblTitolo->setFont(ft);
+
+    auto campo = [this](QWidget *padre, int indice, int x, int y, int w) {
+        auto *t = new QLineEdit(padre);
+        t->setObjectName(QStringLiteral("txt"));
+        Controlli::ImpostaIndice(t, indice);
+        t->setGeometry(Twips::aPixel(x, y, w, kAltRiga));
+        t->installEventFilter(this);
+        txt.insert(indice, t);
+        return t;
+    };
+    auto descrizione = [this](QWidget *padre, int indice, int x, int y, int w, bool bordo = true) {
+        auto *l = new QLabel(padre);
+        l->setObjectName(QStringLiteral("lab"));
+        Controlli::ImpostaIndice(l, indice);
+        l->setGeometry(Twips::aPixel(x, y, w, kAltRiga));
+        if (bordo)
+            l->setFrameShape(QFrame::Panel), l->setFrameShadow(QFrame::Sunken);
+        lab.insert(indice, l);
+        return l;
+    };
+    auto aiuto = [this](QWidget *padre, int indice, int x, int y) {
+        auto *b = new QPushButton(QStringLiteral(".."), padre);
+        b->setObjectName(QStringLiteral("ComHlp"));
+        Controlli::ImpostaIndice(b, indice);
+        b->setGeometry(Twips::aPixel(x, y, kLargHlp, kAltRiga));
+        b->setFocusPolicy(Qt::NoFocus);
+        connect(b, &QPushButton::clicked, this, [this, indice] { ComHlp_Click(indice); });
+        ComHlp.insert(indice, b);
+        return b;
+    };
+    auto casella = [this](QWidget *padre, int indice, const QString &testo, int x, int y, int w) {
+        auto *c = new QCheckBox(testo, padre);
+        c->setObjectName(QStringLiteral("che"));
+        Controlli::ImpostaIndice(c, indice);
+        c->setGeometry(Twips::aPixel(x, y, w, kAltRiga));
+        connect(c, &QCheckBox::clicked, this, [this, indice] { che_Click(indice); });
+        che.insert(indice, c);
+        return c;
+    };
+
+    // Top area.
+    const int xHlp = kColCampo + kLargCodice + 30;
+    const int xDescr = xHlp + kLargHlp + 45;
+    etichetta(this, QStringLiteral("Vendulino del:"), kColCaption, 600, kLargCaption);
+    campo(this, 10, kColCampo, 600, kLargCodice);
+    casella(this, 160, QStringLiteral("Registratore Attivo"), xDescr, 600, 2600);
+
+    etichetta(this, QStringLiteral("Causale Magazzino:"), kColCaption, 1000, kLargCaption);
+    campo(this, 20, kColCampo, 1000, kLargCodice);
+    aiuto(this, 20, xHlp, 1000);
+    descrizione(this, 20, xDescr, 1000, 3600);
+
+    etichetta(this, QStringLiteral("Cliente:"), kColCaption, 1400, kLargCaption);
+    campo(this, 30, kColCampo, 1400, kLargCodice);
+    aiuto(this, 30, xHlp, 1400);
+    descrizione(this, 30, xDescr, 1400, 3600);
+    descrizione(this, 40, xDescr, 1760, 3600);
+    QLabel *chiuso = descrizione(this, 90, xDescr + 3660, 1400, 900, false);
+    chiuso->setText(QStringLiteral("Chiuso"));
+    chiuso->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+    chiuso->setVisible(false);
+
+    etichetta(this, QStringLiteral("Registratore Numero:"), kColCaption, 2240, kLargCaption);
+    campo(this, 170, kColCampo, 2240, 600);
+    comMemRegNum = new QPushButton(QStringLiteral("&Memorizza Numero Registratore"), this);
+    comMemRegNum->setObjectName(QStringLiteral("comMemRegNum"));
+    comMemRegNum->setGeometry(Twips::aPixel(2880, 2200, 3000, 400));
+    connect(comMemRegNum, &QPushButton::clicked, this, [this] { comMemRegNum_Click(); });
+    QCheckBox *raggr = casella(this, 200, QStringLiteral("In stampa raggruppo articoli uguali"), 6000, 2240, 3500);
+    raggr->setChecked(true);
+
+    // Retailer-invoice frame, shown by that work.
+    fraFattDett = new QFrame(this);
+    fraFattDett->setObjectName(QStringLiteral("fraFattDett"));
+    fraFattDett->setFrameShape(QFrame::Box);
+    fraFattDett->setGeometry(Twips::aPixel(8520, 540, 3840, 1560));
+    etichetta(fraFattDett, QStringLiteral("Fattura dettaglianti"), 60, 20, 3000)->setStyleSheet(
+        QStringLiteral("font-weight: bold;"));
+    etichetta(fraFattDett, QStringLiteral("Anno:"), 60, 380, 1900);
+    campo(fraFattDett, 180, 2040, 380, 1000)->setReadOnly(true);
+    etichetta(fraFattDett, QStringLiteral("Numero Riferimento:"), 60, 740, 1900);
+    campo(fraFattDett, 190, 2040, 740, 1000)->setReadOnly(true);
+    comEseguiFattDett = new QPushButton(QStringLiteral("Esegui &Vendulino per fattura dettaglianti"), fraFattDett);
+    comEseguiFattDett->setObjectName(QStringLiteral("comEseguiFattDett"));
+    comEseguiFattDett->setGeometry(Twips::aPixel(60, 1100, 3720, 400));
+    fraFattDett->setVisible(false);
+
+    // Tab strip and its two pages.
+    auto *striscia = new QFrame(this);
+    striscia->setObjectName(QStringLiteral("fraPagine"));
+    striscia->setFrameShape(QFrame::StyledPanel);
+    striscia->setGeometry(Twips::aPixel(kStriscia[0], kStriscia[1] + kAltLinguette - 15, kStriscia[2],
+                                        kStriscia[3] - kAltLinguette + 15));
+    TasPagine = new QTabBar(this);
+    TasPagine->setObjectName(QStringLiteral("TasPagine"));
+    TasPagine->setFocusPolicy(Qt::NoFocus);
+    TasPagine->addTab(QStringLiteral("(1) Cliente"));
+    TasPagine->addTab(QStringLiteral("(2) Nota Cliente"));
+    TasPagine->setTabData(0, QStringLiteral("Cliente"));
+    TasPagine->setTabData(1, QStringLiteral("NotaCliente"));
+    TasPagine->setTabToolTip(0, QStringLiteral("1 - Cliente"));
+    TasPagine->setTabToolTip(1, QStringLiteral("2 - Nota Cliente"));
+    TasPagine->setGeometry(Twips::aPixel(kStriscia[0], kStriscia[1], kStriscia[2], kAltLinguette));
+    TasPagine->setExpanding(false);
+    connect(TasPagine, &QTabBar::currentChanged, this, [this] { Protetto([this] { TasPagine_Click(); }); });
+    for (int i = 0; i < 2; ++i) {
+        picPagina[i] = new QFrame(this);
+        picPagina[i]->setObjectName(QStringLiteral("picPagina"));
+        Controlli::ImpostaIndice(picPagina[i], i);
+        picPagina[i]->setAutoFillBackground(true);
+        picPagina[i]->setGeometry(striscia->geometry().adjusted(2, 2, -2, -2));
+    }
+
+    // Page 0: the customer.
+    QWidget *p0 = picPagina[0];
+    etichetta(p0, QStringLiteral("Indirizzo:"), kColCaption, 120, kLargCaption);
+    descrizione(p0, 50, kColCampo, 120, 5000);
+    descrizione(p0, 60, kColCampo, 480, 5000);
+    etichetta(p0, QStringLiteral("P.Iva / Cod. Fisc.:"), kColCaption, 840, kLargCaption);
+    descrizione(p0, 70, kColCampo, 840, 2600);
+    etichetta(p0, QStringLiteral("Telefono:"), 4860, 840, 900);
+    descrizione(p0, 80, 5820, 840, 1280);
+    QLabel *scaduti = descrizione(p0, 100, 7200, 120, 3800, false);
+    scaduti->setText(QStringLiteral("Pagamenti Scaduti da 999 giorni"));
+    scaduti->setAlignment(Qt::AlignCenter);
+    scaduti->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+    etichetta(p0, QStringLiteral("Listino:"), kColCaption, 1320, kLargCaption);
+    campo(p0, 110, kColCampo, 1320, kLargCodice);
+    aiuto(p0, 110, xHlp, 1320);
+    descrizione(p0, 110, xDescr, 1320, 4200);
+    QLabel *ivati = etichetta(p0, QStringLiteral("Prezzi Ivati:"), 8000, 1320, 1200);
+    ivati->setObjectName(QStringLiteral("lblPrezziIvati"));
+    ivati->setVisible(false);
+    campo(p0, 120, 9240, 1320, 300)->setVisible(false);
+    txt[120]->setText(QStringLiteral("S"));
+    QCheckBox *chIvati = casella(p0, 120, QString(), 9600, 1320, 300);
+    chIvati->setChecked(true);
+    chIvati->setVisible(false);
+    etichetta(p0, QStringLiteral("Moneta:"), kColCaption, 1720, kLargCaption);
+    campo(p0, 130, kColCampo, 1720, kLargCodice)->setEnabled(false);
+    aiuto(p0, 130, xHlp, 1720)->setVisible(false);
+    descrizione(p0, 130, xDescr, 1720, 4200);
+    etichetta(p0, QStringLiteral("Sconto Cliente:"), kColCaption, 2120, kLargCaption);
+    campo(p0, 140, kColCampo, 2120, kLargCodice);
+    etichetta(p0, QStringLiteral("Mag.Movimentato:"), kColCaption, 2520, kLargCaption);
+    campo(p0, 150, kColCampo, 2520, kLargCodice);
+    aiuto(p0, 150, xHlp, 2520);
+    descrizione(p0, 150, xDescr, 2520, 4200);
+
+    // Page 1: the customer's notes.
+    QWidget *p1 = picPagina[1];
+    etichetta(p1, QStringLiteral("Note Cliente:"), kColCaption, 120, kLargCaption);
+    txtNote = new QPlainTextEdit(p1);
+    txtNote->setObjectName(QStringLiteral("txt"));
+    Controlli::ImpostaIndice(txtNote, 1600);
+    txtNote->setGeometry(Twips::aPixel(kColCampo, 120, 4800, 1080));
+    txtNote->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txtNote->setReadOnly(true);
+    txtNote->setEnabled(false);
+    etichetta(p1, QStringLiteral("Cliente a Rischio:"), 7200, 120, 1600);
+    descrizione(p1, 1650, 8880, 120, 2000);
+    etichetta(p1, QStringLiteral("Fido:"), 7200, 480, 1600);
+    descrizione(p1, 1655, 8880, 480, 2000);
+    for (int i = 1; i <= 4; ++i) {
+        const int y = 1320 + (i - 1) * 400;
+        QLabel *c = descrizione(p1, 1650 + 10 * i, kColCaption, y, 1800, false);
+        c->setText(QStringLiteral("Desc. Lib.%1:").arg(i));
+        campo(p1, 1650 + 10 * i, kColCampo, y, 3000);
+    }
+    const int xScad = 5580, xScadVal = 7800;
+    auto scadenza = [&](int indice, const QString &testo, int y) {
+        etichetta(p1, testo, xScad, y, 1800);
+        QLabel *l = descrizione(p1, indice, xScadVal, y, 1200);
+        l->setStyleSheet(QStringLiteral("color: blue;"));
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    };
+    scadenza(1610, QStringLiteral("Pagamenti Scaduti:"), 1320);
+    etichetta(p1, QStringLiteral("da"), xScadVal - 360, 1320, 330);
+    etichetta(p1, QStringLiteral("giorni"), xScadVal + 1260, 1320, 700);
+    aiuto(p1, 1610, xScadVal + 2000, 1320);
+    scadenza(1620, QStringLiteral("Numero scadenze:"), 1720);
+    scadenza(1630, QStringLiteral("Importo in Lire:"), 2120);
+    scadenza(1640, QStringLiteral("Importo in Euro:"), 2520);
+
+    // Bottom: the window's commands and the status bar.
+    const int yPulsanti = kStriscia[1] + kStriscia[3] + 120;
+    comDettaglio = new QPushButton(QStringLiteral("&Dettaglio"), this);
+    comDettaglio->setObjectName(QStringLiteral("comDettaglio"));
+    comDettaglio->setGeometry(Twips::aPixel(120, yPulsanti, 1800, 450));
+    connect(comDettaglio, &QPushButton::clicked, this, [this] { Protetto([this] { comDettaglio_Click(); }); });
+    comFattDett = new QPushButton(QStringLiteral("&Fattura Dettaglianti"), this);
+    comFattDett->setObjectName(QStringLiteral("comFattDett"));
+    comFattDett->setGeometry(Twips::aPixel(2040, yPulsanti, 2400, 450));
+    comFattDett->setVisible(false);
+    comChiudi = new QPushButton(QStringLiteral("&Chiudi"), this);
+    comChiudi->setObjectName(QStringLiteral("comChiudi"));
+    comChiudi->setGeometry(Twips::aPixel(kLarghezza - 1920, yPulsanti, 1800, 450));
+    connect(comChiudi, &QPushButton::clicked, this, [this] { comChiudi_Click(); });
+
+    staMessaggi = new QFrame(this);
+    staMessaggi->setObjectName(QStringLiteral("staMessaggi"));
+    staMessaggi->setGeometry(Twips::aPixel(0, kAltezza - 330, kLarghezza, 330));
+    auto pannello = [this](const char *nome, int x, int w) {
+        auto *l = new QLabel(staMessaggi);
+        l->setObjectName(QLatin1String(nome));
+        l->setFrameShape(QFrame::Panel);
+        l->setFrameShadow(QFrame::Sunken);
+        l->setGeometry(Twips::aPixel(x, 15, w, 300));
+        return l;
+    };
+    panDescrCampo = pannello("DescrCampo", 15, 3400);
+    panMessaggio = pannello("Messaggio", 3430, 6560);
+    panTime = pannello("Time", 10005, 1000);
+    panDate = pannello("Date", 11020, 1445);
+    timOra = new QTimer(this);
+    timOra->setInterval(1000);
+    auto ora = [this] {
+        const QDateTime adesso = QDateTime::currentDateTime();
+        panTime->setText(adesso.toString(QStringLiteral("HH:mm")));
+        panDate->setText(adesso.toString(QStringLiteral("dd/MM/yyyy")));
+    };
+    connect(timOra, &QTimer::timeout, this, ora);
+    ora();
+
+    // Tab order: top area, then the pages, then the commands.
+    const QList<QWidget *> ordine = {txt[10], che[160], txt[20], txt[30], txt[170], comMemRegNum, che[200],
+                                     txt[110], txt[140], txt[150], txt[1660], txt[1670], txt[1680], txt[1690],
+                                     comDettaglio, comChiudi};
+    for (int i = 1; i < ordine.size(); ++i)
+        setTabOrder(ordine[i - 1], ordine[i]);
+}
+
+// ---- Small helpers ------------------------------------------------------------------------
+
+QString frmVendulTest::Testo(int indice) const
+{
+    if (indice == 1600)
+        return txtNote->toPlainText();
+    QLineEdit *t = txt.value(indice);
+    return t ? t->text() : QString();
+}
+
+QWidget *frmVendulTest::Campo(int indice) const
+{
+    if (indice == 1600)
+        return txtNote;
+    return txt.value(indice);
+}
+
+bool frmVendulTest::InErrore(int indice) const
+{
+    QWidget *c = Campo(indice);
+    return c && ColoreBGR::Uguali(SfondoControllo::Leggi(c), glColErrore);
+}
+
+void frmVendulTest::Messaggio(const QString &testo) { panMessaggio->setText(testo); }
+
+void frmVendulTest::Colora(int indice, long colore)
+{
+    if (QWidget *c = Campo(indice))
+        SfondoControllo::Imposta(c, colore);
+}
+
+QString frmVendulTest::Parametro(const QString &nome) const
+{
+    return goMenuClient->LeggiPar(nome, QString()).toString();
+}
+
+int frmVendulTest::PaginaDi(int indice) const
+{
+    QWidget *c = Campo(indice);
+    for (int p = 0; p < 2; ++p)
+        if (c && picPagina[p]->isAncestorOf(c))
+            return p;
+    return -1;
+}
+
+// Focus to a field; a field on the page behind has its page brought forward first.
+void frmVendulTest::DaiFuoco(int indice)
+{
+    const int pagina = PaginaDi(indice);
+    if (pagina >= 0 && pagina != miPaginaCorrente)
+        TasPagine->setCurrentIndex(pagina);
+    FunzGen::SelezionaTab(Campo(indice), true);
+}
+
+// ---- Window protocol ----------------------------------------------------------------------
+
+void frmVendulTest::Carica()
+{
+    try {
+        Form_Load();
+    } catch (const std::exception &) {
+        UtilClient::ErroreAlMenu(QVariant(), QVariant(), msCaptionForm + QStringLiteral("\n"));
+        gbChiusura = true;
+        miLoadOk = -1;
+    }
+}
+
+void frmVendulTest::PassaA()
+{
+    goMenuClient->PassaA(QStringLiteral("Emissione Vendulini"), QStringLiteral("frmVendulTest"), msKeySec);
+}
+
+void frmVendulTest::ChiudiFrm() { Forms::Scarica(this); }
+
+void frmVendulTest::MenuFrm() { mainVendulini::TornaAlMenu(); }
+
+void frmVendulTest::MostraDatiFattDett()
+{
+    // The retailer-invoice receipt fills this in; nothing is shown until then.
+}
+
+void frmVendulTest::Form_Load()
+{
+    Controlli::ImpostaHelpContextID(this, 24000);
+
+    dividiGeometria(ini("Configurazioni", "ScoDettLarg", QStringLiteral("0")), olFormDettWidth, olFormDettLeft);
+    dividiGeometria(ini("Configurazioni", "ScoDettAlt", QStringLiteral("0")), olFormDettHeight, olFormDettTop);
+
+    msCaptionForm = windowTitle();
+    osNoOperUnload = QStringLiteral("S");
+    miLoadOk = -1;
+
+    LeggiImpostazioni();
+
+    QorendaUtil::IniziaForm(this, false, true, false, true);
+
+    miCampoFuoco = -1;
+    mv.msMonetaListino.clear();
+    oiInDett = -1;
+
+    for (int i = 1; i <= 4; ++i) {
+        const int n = 1650 + 10 * i;
+        const QString caption = Parametro(QStringLiteral("Fat.DescLibTest") + QString::number(i)) + QStringLiteral(":");
+        lab[n]->setText(caption);
+        if (caption == QLatin1String(":")) {
+            lab[n]->setVisible(false);
+            txt[n]->setVisible(false);
+        }
+    }
+
+    SistemaPagina(0, false);
+
+    comFattDett->setVisible(uguale(Parametro(QStringLiteral("Ditta.InstFattDett")), "S"));
+
+    QorendaUtil::FineCaricaForm(this, false, false, true);
+
+    // Opened "/RO": the register number is not stored.
+    if (oiAbilRW == 0)
+        comMemRegNum->setEnabled(false);
+
+    InizialDati();
+
+    if (!FunzGen::Vuoto(osKeyLancia) && uguale(osParamLancia, "VendulDaFattDett"))
+        MostraDatiFattDett();
+
+    timOra->start();
+    miLoadOk = 1;
+}
+
+void frmVendulTest::LeggiImpostazioni()
+{
+    int n = FunzGen::AIntero(pers("Livelli", "PosPicLiv", QStringLiteral("4")));
+    mv.miPosPicLiv = n < 0 || n > 4 ? 4 : n;
+    n = FunzGen::AIntero(pers("Livelli", "CodBarLunArt", QStringLiteral("7")));
+    mv.miCodBarLunArt = n < 1 ? 7 : n;
+    mv.msLiv1VertOriz = uguale(pers("Livelli", "Liv1VertOriz", QStringLiteral("O")), "V") ? QStringLiteral("V")
+                                                                                         : QStringLiteral("O");
+    gsQtaDef = pers("Vendulini", "QtaDef");
+    gsInvPIva = pers("Vendulini", "InvPIva", QStringLiteral("N"));
+    gsRegPrzTotale = pers("Vendulini", "RegPrzTotale");
+    const QString terminali = pers("Ddt", "DisabTermPrz");
+    gbDisabTermPrz = !LoginTerminali::CodiceInLista(goMenuClient->Terminale(), QString(), terminali);
+    che[200]->setChecked(uguale(pers("Vendulini", "RaggrArt", QStringLiteral("S")), "S"));
+
+    LeggiCollegamentiRegistratore();
+
+    mv.mbCercaListBase = uguale(pers("Tutti", "CercaListBase", QStringLiteral("N")), "S");
+    mv.msListBase = Parametro(QStringLiteral("Mag.ListinoPrincipale"));
+    QVariant ivato;
+    QorendaUtil::DecodificaValore(QStringLiteral("Listino"), mv.msListBase, ivato, QVariant(), 0, 8,
+                                  QStringLiteral("Ivato"));
+    mv.msListBaseIvato = ivato.toString();
+    mv.msCauzAttNoSconti = pers("Articoli", "CauzAttNoSconti", QStringLiteral("N"));
+    mv.msPdfNomeIni = pers("Vendulini", "PdfNomeIni");
+    mv.msPdfNomeFin = pers("Vendulini", "PdfNomeFin");
+    mv.msPdfNomeRiep = pers("Vendulini", "PdfNomeRiep");
+    mv.msPdfNomeDoc = pers("Vendulini", "PdfNomeDoc");
+    mv.msPdfRiepData = pers("Vendulini", "PdfRiepData");
+    mv.msPdfNomeMostra = pers("Vendulini", "PdfNomeMostra", QStringLiteral("N"));
+    oiQualeEmail = qualeEmail(pers("Vendulini", "EmailPredef", QStringLiteral("1")));
+    oiEmailTuttiSost = 1;
+    osDescEmailPri = pers("Clienti", "DescEmailPri", QStringLiteral("Principale"));
+    osDescEmailAmm = pers("Clienti", "DescEmailAmm", QStringLiteral("Amministrativo"));
+    osDescEmailComm = pers("Clienti", "DescEmailComm", QStringLiteral("Commerciale"));
+    osDescEmailSped = pers("Clienti", "DescEmailSped", QStringLiteral("Spedizioni"));
+    oiEmailNumTesto = 1;
+    QorOpenDbMenu::TestoAppoggio(QStringLiteral("VenduliniEmail"), oiEmailNumTesto, osEmailTesto, false, false,
+                                 osEmailOggetto);
+    mv.msPdfNomeAutom = pers("Vendulini", "PdfNomeAutom");
+
+    mv.mlGiorniScad = 0;
+    mv.msCauMagDest.clear();
+    mv.mbFattDettCaricata = false;
+
+    // The program's own section overrides the shared one for these three.
+    mv.mbLivGestTab = uguale(pers("Vendulini", "GestTab", pers("Livelli", "GestTab", QStringLiteral("S"))), "S");
+    mv.mbLivelliInsGest =
+        uguale(pers("Vendulini", "NuovoGest", pers("Livelli", "NuovoGest", QStringLiteral("S"))), "S");
+    mv.mbCodBarLostFocusSalva =
+        uguale(pers("Vendulini", "CodBarSalva", pers("CodBar", "CodBarSalva", QStringLiteral("N"))), "S");
+}
+
+// At most one register link: Dromel first; Trevalond is not even read when Dromel is on.
+void frmVendulTest::LeggiCollegamentiRegistratore()
+{
+    mv.mbRegDromel = uguale(ini("RegCassa", "Dromel"), "S") || uguale(pers("Vendulini", "RegDromel"), "S");
+    if (mv.mbRegDromel) {
+        mv.msDromelNomeFile = assoluto(ini("RegCassa", "FileDromel", QStringLiteral("Vendul.ecr")));
+        mv.mbRegTrevalond = false;
+        return;
+    }
+    mv.mbRegTrevalond =
+        uguale(ini("RegCassa", "Trevalond"), "S") || uguale(pers("Vendulini", "RegTrevalond"), "S");
+    if (mv.mbRegTrevalond) {
+        mv.msTrevalondNomeFile = assoluto(ini("RegCassa", "FileTrevalond", QStringLiteral("Vendul.txt")));
+        mv.msTrevalondNomePrg =
+            assoluto(ini("RegCassa", "PrgTrevalond", QStringLiteral("C:\\Programmi\\KORVEL5net\\stfisc.exe")));
+        mv.msTrevalondNomePar = ini("RegCassa", "ParTrevalond");
+    }
+}
+
+void frmVendulTest::InizialDati()
+{
+    if (giNumCasse <= 1) {
+        txt[170]->setEnabled(false);
+        comMemRegNum->setVisible(false);
+    }
+    che[160]->setChecked(uguale(gsRegAttivo, "S"));
+    txt[170]->setText(QString::number(giNumCassaLoc));
+    txt[140]->clear();
+
+    txt[10]->setText(goMenuClient->DataLavoro().toString(QStringLiteral("dd/MM/yyyy")));
+    VerDataRif(false);
+
+    txt[20]->setText(Parametro(QStringLiteral("RegCassa.CausScaArti")));
+    MostraCauMag(true);
+
+    mv.msGruppoMer = Parametro(QStringLiteral("RegCassa.GruppoMerVen"));
+    mv.msMastroMer = Parametro(QStringLiteral("RegCassa.MastroMerVen"));
+    mv.msContoMer = Parametro(QStringLiteral("RegCassa.ContoMerVen"));
+
+    if (!uguale(mv.msCauMagDest, "N")) {
+        txt[30]->setText(Parametro(QStringLiteral("CauCon.GruppoCliCorr")) +
+                         Parametro(QStringLiteral("CauCon.MastroCliCorr")) +
+                         Parametro(QStringLiteral("CauCon.ContoCliCorr")));
+        QorendaUtil::DecodConto(txt[30], lab[30], 3);
+        if (!InErrore(30))
+            MostraCliente(true, true);
+    }
+
+    mv.msListinoCliente.clear();
+
+    txt[130]->setText(gsMoneta);
+    MostraMoneta(true, false, false);
+
+    txt[110]->setText(QualeListino());
+    MostraListino(true);
+
+    txt[150]->setText(Parametro(QStringLiteral("Mag.MagPrincipale")));
+    MostraMagazzino();
+}
+
+void frmVendulTest::SistemaPagina(int piCorrente, bool pbSetFocus)
+{
+    QFrame *pagina = picPagina[piCorrente];
+    pagina->setEnabled(true);
+    if (pbSetFocus) {
+        QWidget *primo = piCorrente == 0 ? txt[110] : txt[1660];
+        if (!primo->isHidden())
+            FunzGen::SelezionaTab(primo, true);
+    }
+    pagina->raise();
+    for (int i = 0; i < 2; ++i)
+        if (i != piCorrente)
+            picPagina[i]->setEnabled(false);
+}
+
+void frmVendulTest::TasPagine_Click()
+{
+    const int pagina = TasPagine->currentIndex();
+    if (pagina < 0 || pagina == miPaginaCorrente)
+        return;
+    miPaginaCorrente = pagina;
+    // The field that had the focus leaves it (and runs its checks) before the page changes.
+    setFocus();
+    SistemaPagina(pagina, true);
+}
+
+// ---- Unload -----------------------------------------------------------------------------
+
+void frmVendulTest::Form_Unload(int &Cancel)
+{
+    if (Cancel)
+        return;
+    if (FunVarie::FormCaricata(QStringLiteral("frmInElab"))) {
+        if (QWidget *w = Forms::Elemento(Forms::Indice(QStringLiteral("frmInElab"))))
+            Forms::Scarica(w);
+    }
+    if (!uguale(osNoOperUnload, "N") && miLoadOk == 1)
+        UtilClient::ChiusuraForm(this);
+}
+
+void frmVendulTest::closeEvent(QCloseEvent *evento)
+{
+    int cancel = 0;
+    Form_Unload(cancel);
+    if (cancel) {
+        evento->ignore();
+    } else {
+        mbScaricata = true;
+        evento->accept();
+    }
+}
+
+// ---- Field events -------------------------------------------------------------------------
+
+bool frmVendulTest::eventFilter(QObject *oggetto, QEvent *evento)
+{
+    const QEvent::Type tipo = evento->type();
+    // An unloaded window runs no field events while it goes away.
+    if ((tipo == QEvent::FocusIn || tipo == QEvent::FocusOut) && !mbScaricata) {
+        const auto *f = static_cast<QFocusEvent *>(evento);
+        // Another window coming forward (a message box, the search) is no leaving of the field.
+        if (f->reason() != Qt::ActiveWindowFocusReason && f->reason() != Qt::PopupFocusReason) {
+            auto *c = qobject_cast<QWidget *>(oggetto);
+            const std::optional<int> indice = c ? Controlli::Indice(c) : std::nullopt;
+            if (indice && uguale(c->objectName(), "txt")) {
+                const int i = *indice;
+                if (tipo == QEvent::FocusIn)
+                    Protetto([this, i] { txt_GotFocus(i); });
+                else
+                    Protetto([this, i] { txt_LostFocus(i); });
+            }
+        }
+    }
+    return QWidget::eventFilter(oggetto, evento);
+}
+
+void frmVendulTest::txt_GotFocus(int Index)
+{
+    QWidget *campo = Campo(Index);
+    miCampoFuoco = Index;
+    panDescrCampo->setText(campo->toolTip());
+    msValIniz[Index] = InErrore(Index) ? MarcatoreErrore : Testo(Index);
+    if (Index == 30) {
+        txt[30]->setText(FunzGen::LeggiConto(txt[30], QStringLiteral("Conto")));
+    } else {
+        try {
+            FunzGen::AbilitaControlli(campo, 10);
+        } catch (const std::exception &) {
+        }
+    }
+    FunVarie::SelezTesto();
+    if (auto *t = qobject_cast<QLineEdit *>(campo))
+        t->selectAll();
+    QorendaUtil::ColoreGotFocus(campo, true);
+}
+
+void frmVendulTest::txt_KeyUp(int Index, int KeyCode, int Shift)
+{
+    const bool agisce = (KeyCode >= 113 && KeyCode <= 116 && Shift == 0) || KeyCode == 122 || KeyCode == 123;
+    if (!agisce)
+        return;
+    QString tipo;
+    QVariant filtro;
+    switch (Index) {
+    case 20: tipo = QStringLiteral("MagCausale"); break;
+    case 30:
+        tipo = QStringLiteral("Conto");
+        filtro = QStringLiteral("3");
+        break;
+    case 110: tipo = QStringLiteral("Listino"); break;
+    case 130: tipo = QStringLiteral("Moneta"); break;
+    case 150: tipo = QStringLiteral("Magazzino"); break;
+    default: return;
+    }
+    Protetto([&] {
+        int scelto = 0;
+        QorendaUtil::ApriHelp(tipo, txt[Index], lab[Index], KeyCode, filtro, scelto);
+    });
+}
+
+void frmVendulTest::txt_LostFocus(int Index)
+{
+    QWidget *campo = Campo(Index);
+    QorendaUtil::ColoreLostFocus(campo, false);
+    switch (Index) {
+    case 10: {
+        QString msg;
+        FunVarie::GestTastiData(txt[10], -2, 1, QVariant(), &msg, 0);
+        if (!msg.isEmpty()) {
+            Messaggio(msg);
+            return;
+        }
+        VerDataRif(true);
+        break;
+    }
+    case 30:
+        QorendaUtil::DecodConto(txt[30], lab[30], 3);
+        if (InErrore(30))
+            return;
+        VerificaCambiati(30);
+        break;
+    case 20:
+    case 110:
+    case 130:
+    case 150: VerificaCambiati(Index); break;
+    case 140: {
+        bool errore = false;
+        QorendaUtil::CalcScontoComp(Testo(140), &errore, 0, 6);
+        if (errore) {
+            Messaggio(QStringLiteral("Sconto non valido"));
+            Colora(140, glColErrore);
+        } else {
+            Colora(140, glColNormale);
+        }
+        break;
+    }
+    case 170: {
+        const int n = FunzGen::AIntero(Testo(170));
+        if (n < 1 || n > giNumCasse) {
+            Messaggio(QStringLiteral("Numero Registratore non valido"));
+            Colora(170, glColErrore);
+            comMemRegNum->setEnabled(false);
+        } else {
+            Colora(170, glColNormale);
+            comMemRegNum->setEnabled(oiAbilRW != 0);
+        }
+        break;
+    }
+    default: break;
+    }
+}
+
+void frmVendulTest::VerificaCambiati(int piIndex)
+{
+    const bool cambiato = !uguale(Testo(piIndex), msValIniz.value(piIndex)) || InErrore(piIndex);
+    switch (piIndex) {
+    case 10: MostraScad(true); break;
+    case 20: MostraCauMag(cambiato); break;
+    case 30: MostraCliente(cambiato, true); break;
+    case 110: MostraListino(cambiato); break;
+    case 130: MostraMoneta(cambiato, cambiato, false); break;
+    case 150: MostraMagazzino(); break;
+    default: break;
+    }
+}
+
+// ---- Look-ups -----------------------------------------------------------------------------
+
+void frmVendulTest::MostraCliente(bool pbModif, bool pbCalcScad)
+{
+    auto listino = [this] {
+        const QString l = QualeListino();
+        if (!uguale(l, Testo(110))) {
+            txt[110]->setText(l);
+            MostraListino(true);
+        }
+    };
+    if (FunzGen::Vuoto(Testo(30))) {
+        lab[30]->clear();
+        txtNote->clear();
+        for (int i : {40, 50, 60, 70, 80})
+            lab[i]->clear();
+        if (!pbModif)
+            return;
+        mv.msListinoCliente.clear();
+        listino();
+        txt[140]->clear();
+        lab[1650]->clear();
+        lab[1655]->clear();
+        lab[90]->setVisible(false);
+        mv.msCategoria.clear();
+    } else {
+        if (uguale(mv.msCauMagDest, "N")) {
+            Colora(30, glColErrore);
+            return;
+        }
+        static const QStringList nomi = {"Ragsoc", "Ragsoc2", "Indirizzo", "CAP", "Localita", "Pr",
+                                         "Stato", "Partiva", "CodFisc", "Telefono", "Listino", "Sconto",
+                                         "Rischio", "Descrizione", "Categoria", "DataChiu", "Fido", "NoteCF"};
+        QVariant campi = QVariant(QVariantList(nomi.begin(), nomi.end()));
+        if (!QorendaUtil::Decodifica(QStringLiteral("Conto"), txt[30], lab[30], QStringLiteral("3"), 0, 0, QString(),
+                                     &campi)
+                 .toBool())
+            return;
+        const QVariantList v = campi.toList();
+        auto val = [&](const char *nome) {
+            const int i = nomi.indexOf(QLatin1String(nome));
+            const QVariant x = v.value(i);
+            return x.isNull() ? QString() : x.toString();
+        };
+        txtNote->setPlainText(val("NoteCF"));
+        lab[30]->setText(FunzGen::Vuoto(val("Ragsoc")) ? val("Descrizione") : val("Ragsoc"));
+        lab[40]->setText(val("Ragsoc2"));
+        lab[50]->setText(val("Indirizzo"));
+        lab[60]->setText(QStringList{val("CAP"), val("Localita"), val("Pr"), val("Stato")}.join(QLatin1Char(' ')));
+        lab[70]->setText(FunzGen::Vuoto(val("Partiva")) ? val("CodFisc") : val("Partiva"));
+        MostraStato(val("Stato"), true);
+        lab[80]->setText(val("Telefono"));
+        if (!pbModif)
+            return;
+        mv.msListinoCliente = val("Listino");
+        listino();
+        txt[140]->setText(val("Sconto"));
+        lab[1650]->setText(val("Rischio"));
+        lab[90]->setVisible(!FunzGen::Vuoto(v.value(nomi.indexOf(QStringLiteral("DataChiu"))), FunzGen::TvData));
+        lab[1655]->setText(val("Fido"));
+        mv.msCategoria = val("Categoria");
+    }
+    if (pbCalcScad)
+        MostraScad(true);
+}
+
+QString frmVendulTest::QualeListino()
+{
+    if (!FunzGen::Vuoto(mv.msListinoCliente))
+        return mv.msListinoCliente;
+    const QString cassa = Parametro(QStringLiteral("RegCassa.Listino"));
+    if (!FunzGen::Vuoto(cassa))
+        return cassa;
+    return Parametro(QStringLiteral("Mag.ListinoPrincipale"));
+}
+
+void frmVendulTest::MostraStato(const QString &pvStato, bool pbModif)
+{
+    Q_UNUSED(pbModif);
+    const QString tenuto = lab[70]->text();
+    const long sfondo = SfondoControllo::Leggi(lab[70]);
+    lab[70]->setText(pvStato);
+    QVariant campi = QStringLiteral("Iso");
+    QorendaUtil::Decodifica(QStringLiteral("Stato"), lab[70], lab[70], QVariant(), 1, 0, QString(), &campi);
+    // The label only lends itself as the code: it keeps its own colour.
+    SfondoControllo::Imposta(lab[70], sfondo);
+    lab[70]->setText((campi.toString() + QLatin1Char(' ') + tenuto).trimmed());
+}
+
+void frmVendulTest::MostraListino(bool pbModif)
+{
+    QVariant campi = QVariant(QVariantList{QStringLiteral("moneta"), QStringLiteral("ivato"), QStringLiteral("Sconto"),
+                                           QStringLiteral("ScoSomSost")});
+    if (!QorendaUtil::Decodifica(QStringLiteral("Listino"), txt[110], lab[110], QVariant(), 0, 0, QString(), &campi)
+             .toBool() ||
+        !pbModif)
+        return;
+    const QVariantList v = campi.toList();
+    auto val = [&](int i) { return v.value(i).isNull() ? QString() : v.value(i).toString(); };
+    const bool vuoto = FunzGen::Vuoto(Testo(110));
+    if (vuoto) {
+        mv.msListIvato = QStringLiteral("S");
+        mv.msListSconto.clear();
+        mv.msListModSconto = QStringLiteral("S");
+        mv.msMonetaListino.clear();
+        if (InErrore(130))
+            MostraMoneta(true, true, false);
+    } else {
+        mv.msListIvato = val(1).toUpper();
+        mv.msListSconto = val(2);
+        mv.msListModSconto = val(3);
+        mv.msMonetaListino = val(0);
+    }
+    if (!(InErrore(130) || (!vuoto && !uguale(Testo(130), mv.msMonetaListino))))
+        return;
+    if (uguale(mv.msMonetaListino, gsCodLira) || uguale(mv.msMonetaListino, gsCodEuro) || vuoto)
+        return;
+    Colora(110, glColErrore);
+    Messaggio(QStringLiteral("Listino con moneta non valida"));
+}
+
+void frmVendulTest::MostraMoneta(bool pbModif, bool pbMostraCambio, bool pbDataOggi)
+{
+    Q_UNUSED(pbMostraCambio);
+    Q_UNUSED(pbDataOggi);
+    QVariant campi = QVariant(QVariantList{QStringLiteral("NumDec"), QStringLiteral("NumDecGest"),
+                                           QStringLiteral("Operatore"), QStringLiteral("Cee")});
+    if (!QorendaUtil::Decodifica(QStringLiteral("Moneta"), txt[130], lab[130], QVariant(), 0, 0, QString(), &campi)
+             .toBool() ||
+        !pbModif)
+        return;
+    // A receipt is issued in Lire or in Euro only.
+    if (!uguale(Testo(130), gsCodEuro) && !uguale(Testo(130), gsCodLira))
+        Colora(130, glColErrore);
+    if (Testo(130).trimmed().isEmpty() ||
+        !ColoreBGR::Uguali(SfondoControllo::Leggi(txt[130]), ColoreBGR::SistemaSfondoFinestra))
+        return;
+    const QVariantList v = campi.toList();
+    auto maschere = [](int decimali, QString &normale, QString &pers) {
+        pers = FunzGen::FormatoNumero(0, decimali, QVariant(), true, QStringLiteral("#,###"), QVariant(), QString(),
+                                      QStringLiteral("^"));
+        normale = FunzGen::FormatoNumero(0, decimali, QStringLiteral("0"), true, QStringLiteral("#,##0"), QVariant(),
+                                         QString(), QStringLiteral("^"));
+    };
+    mv.msMonOper = v.value(2).isNull() ? QString() : v.value(2).toString();
+    mv.miNumDecMon = FunzGen::AIntero(v.value(0));
+    maschere(mv.miNumDecMon, mv.msNumDecMon, mv.msNumDecMonPers);
+    mv.miNumDecMonGes = FunzGen::AIntero(v.value(1));
+    maschere(mv.miNumDecMonGes, mv.msNumDecMonGes, mv.msNumDecMonGesPers);
+}
+
+void frmVendulTest::MostraMagazzino()
+{
+    QorendaUtil::Decodifica(QStringLiteral("Magazzino"), txt[150], lab[150]);
+}
+
+void frmVendulTest::MostraCauMag(bool pbModifica)
+{
+    QVariant campi = QVariant(QVariantList{QStringLiteral("Prov"), QStringLiteral("Dest"),
+                                           QStringLiteral("QualeImporto"), QStringLiteral("TipoMov")});
+    QorendaUtil::Decodifica(QStringLiteral("MagCausale"), txt[20], lab[20], QVariant(), 0, 0, QString(), &campi);
+    const QVariantList v = campi.toList();
+    mv.msCauTipoMov = v.value(3).isNull() ? QString() : v.value(3).toString();
+    mv.msCauMagDest = v.value(1).isNull() ? QString() : v.value(1).toString();
+    if (pbModifica && (uguale(mv.msCauTipoMov, "O") || uguale(mv.msCauTipoMov, "D"))) {
+        QCoreApplication::processEvents();
+        Colora(20, glColErrore);
+        Messaggio(QStringLiteral("Impossibile creare movimento per tipi movimenti Ordini"));
+    }
+    if (InErrore(20))
+        return;
+    if (uguale(mv.msCauMagDest, "N")) {
+        txt[30]->clear();
+        MostraCliente(true, true);
+        return;
+    }
+    if (!FunzGen::Vuoto(Testo(30)))
+        return;
+    txt[30]->setText(Parametro(QStringLiteral("CauCon.GruppoCliCorr")) + Parametro(QStringLiteral("CauCon.MastroCliCorr")) +
+                     Parametro(QStringLiteral("CauCon.ContoCliCorr")));
+    QorendaUtil::DecodConto(txt[30], lab[30], 3);
+    if (!InErrore(30))
+        VerificaCambiati(30);
+}
+
+// ---- Checks -------------------------------------------------------------------------------
+
+bool frmVendulTest::VerCampiObbl(int pIndex)
+{
+    if (!FunzGen::Vuoto(Testo(pIndex)))
+        return true;
+    frmMsgCom::msgCom(QStringLiteral("Manca un dato obbligatorio"), QStringLiteral("&Ok"), QVariant(), QVariant(),
+                      QVariant(), 80, false, 600, QVariant(), 1);
+    DaiFuoco(pIndex);
+    return false;
+}
+
+bool frmVendulTest::VerIntest(int pIndex)
+{
+    if (uguale(mv.msCauMagDest, "N"))
+        return true;
+    return VerCampiObbl(pIndex);
+}
+
+bool frmVendulTest::ControlliMask()
+{
+    return VerIntest(30) && VerCampiObbl(10) && VerCampiObbl(20) && VerCampiObbl(130) && VerCampiObbl(150);
+}
+
+void frmVendulTest::VerDataRif(bool pbVerifica)
+{
+    const QDate d = FunzGen::AData(Testo(10));
+    const QDate z = FunzGen::AData(QStringLiteral("01/01/100"));
+    // A close date never read counts as "nothing totalled".
+    const QDate u = gtDataUltChiusura.isValid() ? gtDataUltChiusura : z;
+    if (u == z) {
+        int anno = 0;
+        QString msg;
+        if (QorendaUtil::ControllaDataEsercizio(d, anno, msg) != 0) {
+            Colora(10, glColErrore);
+            Messaggio(QStringLiteral("Data con anno non valido per il magazzino"));
+        }
+    } else if (d != u) {
+        Colora(10, glColErrore);
+        const QString giorno = u.toString(QStringLiteral("dd/MM/yyyy"));
+        if (d < u)
+            Messaggio(QStringLiteral("Data Minore dell'ultima emissione (") + giorno + QStringLiteral(")"));
+        else
+            Messaggio(QStringLiteral("Non è stata fatta la chiusura serale del ") + giorno);
+    }
+    if (!InErrore(10) && pbVerifica)
+        VerificaCambiati(10);
+}
+
+// ---- Overdue payments -----------------------------------------------------------------------
+
+void frmVendulTest::MostraScad(bool pbMostraScad)
+{
+    Q_UNUSED(pbMostraScad);
+    ScadenzeVis(false);
+}
+
+void frmVendulTest::ScadenzeVis(bool pbVis)
+{
+    if (pbVis)
+        return;
+    lab[100]->setVisible(false);
+    for (int i : {1610, 1620, 1630, 1640})
+        lab[i]->clear();
+}
+
+// ---- Buttons and check boxes -----------------------------------------------------------------
+
+void frmVendulTest::ComHlp_Click(int Index)
+{
+    Protetto([&] {
+        if (Index == 1610)
+            MostraScad(false);
+        else
+            FunVarie::TastoAiuto(this, Index, CodiciTasto::F2, false);
+    });
+}
+
+void frmVendulTest::che_Click(int Index)
+{
+    QCheckBox *c = che.value(Index);
+    if (Index == 120) {
+        const Qt::CheckState s = c->checkState();
+        txt[120]->setText(s == Qt::Checked ? QStringLiteral("S") : s == Qt::Unchecked ? QStringLiteral("N") : QString());
+    } else if (Index == 160) {
+        gsRegAttivo = c->isChecked() ? QStringLiteral("S") : QStringLiteral("N");
+    }
+}
+
+void frmVendulTest::comMemRegNum_Click()
+{
+    const int n = FunzGen::AIntero(Testo(170));
+    if (n < 1 || n > giNumCasse)
+        return;
+    Protetto([&] {
+        QorendaUtil::VerificaScrittura(this);
+        mainVendulini::ScriviIni(QStringLiteral("RegCassa"), QStringLiteral("NumCassaLoc"), Testo(170), false, true);
+    });
+}
+
+void frmVendulTest::comChiudi_Click() { ChiudiFrm(); }
+
+void frmVendulTest::comDettaglio_Click()
+{
+    QCoreApplication::processEvents();
+    QString nome;
+    int indice = -1;
+    bool trovato = false;
+    FunzGen::ValidaForm(this, glColErrore, &nome, &indice, &trovato);
+    if (!trovato) {
+        GestDettaglio(true);
+        return;
+    }
+    if (uguale(nome, "txt") && indice >= 0)
+        DaiFuoco(indice);
+    frmMsgCom::msgCom(QStringLiteral("Ci sono dei dati non validi"), QStringLiteral("&Ok"), QVariant(), QVariant(),
+                      QVariant(), 80, false, 600, 12);
+}
+
+void frmVendulTest::GestDettaglio(bool pbAzzera)
+{
+    Q_UNUSED(pbAzzera);
+    if (oiInDett > 0)
+        return;
+    if (!ControlliMask())
+        return;
+}
+
+// ---- Keys ---------------------------------------------------------------------------------
+
+void frmVendulTest::Form_KeyDown(int &KeyCode, int Shift)
+{
+    // Enter on a button presses it rather than moving on (F10 relies on it).
+    miUltShift = Shift;
+    if (KeyCode == CodiciTasto::Invio && Shift == 0) {
+        if (auto *b = qobject_cast<QPushButton *>(focusWidget())) {
+            KeyCode = 0;
+            b->click();
+            return;
+        }
+    }
+    if (QorendaUtil::KeyDownComune(KeyCode, Shift, this) > 0)
+        return;
+    if (Shift == CodiciTasto::AltMask && (KeyCode == 49 || KeyCode == 50)) {
+        TasPagine->setCurrentIndex(KeyCode - 49);
+        KeyCode = 0;
+        return;
+    }
+    if (KeyCode == CodiciTasto::F10 && Shift == 0) {
+        KeyCode = 0;
+        comDettaglio->setFocus(Qt::OtherFocusReason);
+        QCoreApplication::processEvents();
+        QPointer<QWidget> fuoco = focusWidget();
+        if (fuoco) {
+            QKeyEvent invio(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+            QApplication::sendEvent(fuoco, &invio);
+        }
+        return;
+    }
+    QString comando, tasto;
+    QorendaUtil::TastiPagina(KeyCode, Shift, this, false, comando, tasto);
+}
+
+void frmVendulTest::Form_KeyPress(int &KeyAscii)
+{
+    // Alt with a key types nothing into a field (Ctrl+Alt, the keyboard's third level, does).
+    if ((miUltShift & (CodiciTasto::AltMask | CodiciTasto::CtrlMask)) == CodiciTasto::AltMask) {
+        KeyAscii = 0;
+        return;
+    }
+    KeyAscii = QorendaUtil::KeyPressComune(KeyAscii);
+}
+
+void frmVendulTest::Form_KeyUp(int &KeyCode, int Shift)
+{
+    QWidget *f = focusWidget();
+    const std::optional<int> indice = f ? Controlli::Indice(f) : std::nullopt;
+    if (indice && uguale(f->objectName(), "txt"))
+        txt_KeyUp(*indice, KeyCode, Shift);
+}

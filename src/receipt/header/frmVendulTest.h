@@ -1,0 +1,211 @@
+#pragma once
+// The receipt header "Emissione Vendulini": the first window of a receipt. It holds the head
+// of the receipt (date, stock reason, customer, list, currency, discount, warehouse, register
+// number), looks each code up as the cashier leaves its field, checks the head before the
+// lines, and keeps for its whole life the settings the later windows of the cycle need.
+//
+// A fresh window serves each receipt: start-up creates it through the creator registered
+// with mainVendulini::RegistraTestata, sets the launch values, runs Carica() and reads
+// oiLoadOk. Fields, labels and ".." buttons are indexed by field number (txt, lab, ComHlp).
+#include "platform/AnteprimaTasti.h"
+
+#include <QMap>
+#include <QString>
+#include <QVariant>
+#include <QWidget>
+
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTabBar;
+class QTimer;
+
+class frmVendulTest : public QWidget, public GestoreTasti {
+    Q_OBJECT
+    Q_PROPERTY(QString osKeySec READ osKeySec WRITE setOsKeySec)
+    Q_PROPERTY(QString osKeyLancia MEMBER osKeyLancia)
+    Q_PROPERTY(QString osKeySecLancia MEMBER osKeySecLancia)
+    Q_PROPERTY(QString osParamLancia MEMBER osParamLancia)
+    Q_PROPERTY(QString osParam MEMBER osParam)
+    Q_PROPERTY(int oiAbilRW MEMBER oiAbilRW)
+    Q_PROPERTY(int oiLoadOk READ oiLoadOk)
+    Q_PROPERTY(int oiInDett MEMBER oiInDett)
+    Q_PROPERTY(QString osNoOperUnload MEMBER osNoOperUnload)
+    Q_PROPERTY(long olFormDettWidth MEMBER olFormDettWidth)
+    Q_PROPERTY(long olFormDettLeft MEMBER olFormDettLeft)
+    Q_PROPERTY(long olFormDettHeight MEMBER olFormDettHeight)
+    Q_PROPERTY(long olFormDettTop MEMBER olFormDettTop)
+    Q_PROPERTY(int oiQualeEmail MEMBER oiQualeEmail)
+    Q_PROPERTY(int oiEmailTuttiSost MEMBER oiEmailTuttiSost)
+    Q_PROPERTY(QString osDescEmailPri MEMBER osDescEmailPri)
+    Q_PROPERTY(QString osDescEmailAmm MEMBER osDescEmailAmm)
+    Q_PROPERTY(QString osDescEmailComm MEMBER osDescEmailComm)
+    Q_PROPERTY(QString osDescEmailSped MEMBER osDescEmailSped)
+    Q_PROPERTY(int oiEmailNumTesto MEMBER oiEmailNumTesto)
+    Q_PROPERTY(QString osEmailOggetto MEMBER osEmailOggetto)
+    Q_PROPERTY(QString osEmailTesto MEMBER osEmailTesto)
+
+public:
+    frmVendulTest();
+    ~frmVendulTest() override;
+
+    // Public values of the window protocol and of the receipt cycle.
+    QString osKeySec() const { return msKeySec; }
+    void setOsKeySec(const QString &psKeySec) { msKeySec = psKeySec; }
+    QString osKeyLancia, osKeySecLancia, osParamLancia, osParam;
+    int oiAbilRW = 1;
+    int oiLoadOk() const { return miLoadOk; }
+    int oiInDett = -1;
+    QString osNoOperUnload = QStringLiteral("S");
+    long olFormDettWidth = 0, olFormDettLeft = 0, olFormDettHeight = 0, olFormDettTop = 0;
+    int oiQualeEmail = 1;
+    int oiEmailTuttiSost = 1;
+    QString osDescEmailPri, osDescEmailAmm, osDescEmailComm, osDescEmailSped;
+    int oiEmailNumTesto = 1;
+    QString osEmailOggetto, osEmailTesto;
+
+    // Values kept from the load and the look-ups for the later windows of the cycle.
+    struct Mantenuti {
+        bool mbRegDromel = false;
+        QString msDromelNomeFile;
+        bool mbRegTrevalond = false;
+        QString msTrevalondNomeFile, msTrevalondNomePrg, msTrevalondNomePar;
+        bool mbCercaListBase = false;
+        QString msListBase, msListBaseIvato;
+        QString msCauzAttNoSconti;
+        QString msPdfNomeIni, msPdfNomeFin, msPdfNomeRiep, msPdfNomeDoc, msPdfRiepData, msPdfNomeMostra,
+            msPdfNomeAutom;
+        bool mbLivGestTab = false, mbLivelliInsGest = false, mbCodBarLostFocusSalva = false;
+        int miPosPicLiv = 4;
+        int miCodBarLunArt = 7;
+        QString msLiv1VertOriz = QStringLiteral("O");
+        QString msGruppoMer, msMastroMer, msContoMer;
+        QString msListinoCliente, msMonetaListino, msCauMagDest, msCauTipoMov, msCategoria;
+        long mlGiorniScad = 0;
+        bool mbFattDettCaricata = false;
+        // From the list and currency look-ups.
+        QString msListIvato = QStringLiteral("S"), msListSconto, msListModSconto = QStringLiteral("S");
+        QString msMonOper;
+        int miNumDecMon = 0, miNumDecMonGes = 0;
+        QString msNumDecMon, msNumDecMonPers, msNumDecMonGes, msNumDecMonGesPers;
+    };
+    const Mantenuti &Valori() const { return mv; }
+
+    // The controls, by the names and numbers the system gives them.
+    QMap<int, QLineEdit *> txt;      // every input field but the notes
+    QPlainTextEdit *txtNote = nullptr; // field 1600, customer notes
+    QMap<int, QLabel *> lab;
+    QMap<int, QPushButton *> ComHlp;
+    QMap<int, QCheckBox *> che;      // 120 prices with VAT, 160 register on, 200 group articles
+    QTabBar *TasPagine = nullptr;
+    QFrame *picPagina[2] = {nullptr, nullptr};
+    QPushButton *comDettaglio = nullptr;
+    QPushButton *comChiudi = nullptr;
+    QPushButton *comFattDett = nullptr;
+    QPushButton *comMemRegNum = nullptr;
+    QPushButton *comEseguiFattDett = nullptr;
+    QFrame *fraFattDett = nullptr;
+    QLabel *lblTitolo = nullptr;
+    QFrame *staMessaggi = nullptr;
+    QLabel *panDescrCampo = nullptr;
+    QLabel *panMessaggio = nullptr;
+    QLabel *panTime = nullptr;
+    QLabel *panDate = nullptr;
+
+    // Text of a field (the notes included) and its number's field.
+    QString Testo(int indice) const;
+    QWidget *Campo(int indice) const;
+    bool InErrore(int indice) const;
+
+    // The window protocol.
+    Q_INVOKABLE void Carica();
+    Q_INVOKABLE void PassaA();
+    Q_INVOKABLE void ChiudiFrm();
+    Q_INVOKABLE void MenuFrm();
+    // Hook of the retailer-invoice receipt: shows the invoice the suite left for this program.
+    Q_INVOKABLE void MostraDatiFattDett();
+
+    // Load, initial values and pages.
+    void InizialDati();
+    void SistemaPagina(int piCorrente, bool pbSetFocus);
+    void TasPagine_Click();
+    int PaginaCorrente() const { return miPaginaCorrente; }
+
+    // Field events and look-ups.
+    void txt_GotFocus(int Index);
+    Q_INVOKABLE void txt_KeyUp(int Index, int KeyCode, int Shift);
+    void txt_LostFocus(int Index);
+    void VerificaCambiati(int piIndex);
+    void MostraCliente(bool pbModif, bool pbCalcScad);
+    QString QualeListino();
+    void MostraStato(const QString &pvStato, bool pbModif);
+    void MostraListino(bool pbModif);
+    void MostraMoneta(bool pbModif, bool pbMostraCambio, bool pbDataOggi);
+    void MostraMagazzino();
+    void MostraCauMag(bool pbModifica);
+
+    // Checks.
+    bool VerCampiObbl(int pIndex);
+    bool VerIntest(int pIndex);
+    bool ControlliMask();
+    void VerDataRif(bool pbVerifica);
+
+    // Overdue payments of the customer; the computation comes with its own work, today the
+    // labels are emptied.
+    Q_INVOKABLE void MostraScad(bool pbMostraScad);
+    void ScadenzeVis(bool pbVis);
+
+    // Buttons and check boxes.
+    void ComHlp_Click(int Index);
+    void che_Click(int Index);
+    void comMemRegNum_Click();
+    void comChiudi_Click();
+    // "&Dettaglio": refuses while a field shows the error colour, else GestDettaglio(true).
+    void comDettaglio_Click();
+    // The step to the lines window: nothing while a window of the cycle is open, then the
+    // header checks. Handing the receipt over to the lines window is added here by the
+    // receipt cycle; until then a head that passes its checks stays in the header.
+    void GestDettaglio(bool pbAzzera);
+
+    // Keys seen before the controls.
+    void Form_KeyDown(int &KeyCode, int Shift) override;
+    void Form_KeyPress(int &KeyAscii) override;
+    void Form_KeyUp(int &KeyCode, int Shift) override;
+
+    // The unload; Cancel set true keeps the window.
+    void Form_Unload(int &Cancel);
+
+    // Marker kept for a field that showed the error colour when it took the focus.
+    static inline const QString MarcatoreErrore = QStringLiteral("~\u00e7\u00a7@*+");
+
+protected:
+    bool eventFilter(QObject *oggetto, QEvent *evento) override;
+    void closeEvent(QCloseEvent *evento) override;
+
+private:
+    void CreaControlli();
+    void Form_Load();
+    void LeggiImpostazioni();
+    void LeggiCollegamentiRegistratore();
+    void Messaggio(const QString &testo);
+    void Colora(int indice, long colore);
+    QString Parametro(const QString &nome) const;
+    int PaginaDi(int indice) const;
+    void DaiFuoco(int indice);
+    // An error of an event handler: the standard error text, never unwinding into the loop.
+    template <typename F> void Protetto(F &&azione);
+
+    QString msKeySec;
+    int miLoadOk = -1;
+    QString msCaptionForm;
+    int miCampoFuoco = -1;
+    int miPaginaCorrente = 0;
+    int miUltShift = 0; // modifiers of the last key down
+    bool mbScaricata = false;
+    QMap<int, QString> msValIniz;
+    Mantenuti mv;
+    QTimer *timOra = nullptr;
+};

@@ -1,0 +1,179 @@
+#pragma once
+// The receipt header as the program opens it: a company database with a small shop (stock
+// reasons, customers, lists, currencies, a warehouse), a common database with the stored
+// e-mail text, an ini file, and a stand-in menu with the shop's parameters. Each test opens
+// as many fresh header windows as it needs, offscreen.
+#include "common/Globali.h"
+#include "common/QorendaUtil.h"
+#include "common/Schema.h"
+#include "platform/Forms.h"
+#include "platform/FunzGen.h"
+#include "platform/GestDb.h"
+#include "platform/QorAiuti.h"
+#include "platform/SfondoControllo.h"
+#include "platform/ColoreBGR.h"
+#include "pricing/QorendaUtil.h"
+#include "pricing/UtilDocFattGest.h"
+#include "receipt/header/frmVendulTest.h"
+#include "support/MenuDiProva.h"
+#include "support/TestDb.h"
+#include "support/TestSupport.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <memory>
+
+class AmbienteTestata : public testing::TestWithParam<TestSupport::Backend> {
+protected:
+    static QString MenuIni()
+    {
+        return QStringLiteral("[Menu]\nId=MENU\nUtente=mario\nTerminale=CASSA2\nDataLavoro=14/12/2026\n"
+                              "[Parametri]\n"
+                              "RegCassa.CausScaArti=VEN\n"
+                              "CauCon.GruppoCliCorr=01\nCauCon.MastroCliCorr=02\nCauCon.ContoCliCorr=001\n"
+                              "Mag.ListinoPrincipale=L1\nMag.MagPrincipale=M1\n"
+                              "Mag.AnnoCorr=2026\nMag.DataInizio=01/01/2026\nMag.DataFine=31/12/2026\n"
+                              "Fat.DescLibTest1=Reparto\nFat.DescLibTest2=Agente\nFat.DescLibTest4=Zona\n");
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(menu.Avviato()) << menu.Errore().toStdString();
+        mClient = menu.NuovoClient();
+        mMenuPrima = goMenuClient;
+        goMenuClient = mClient.get();
+        UtilDocFattGest::AzzeraParametri();
+        mDitta = std::make_unique<TestDb::Database>(GetParam());
+        if (!mDitta->Disponibile())
+            GTEST_SKIP() << "nessun server PostgreSQL di prova";
+        mComune = std::make_unique<TestDb::Database>(GetParam(), false);
+        QSqlDatabase c = mComune->Db().Connessione(mComune->Chiave());
+        Schema::ApplicaComune(c);
+
+        mDbPrima = goDbase;
+        goDbase = &mDitta->Db();
+        gsNomeDb = mDitta->Chiave();
+        gsNomeDbMenu = mComune->Apri(*goDbase);
+
+        Esegui(QStringLiteral(
+            "INSERT INTO MagCausali (MagCausale, Descrizione, TipoMov, Prov, Dest, QualeImporto) VALUES "
+            "('VEN', 'Vendita al banco', 'S', 'M', 'C', 'L'), ('NOC', 'Scarico senza cliente', 'S', 'M', 'N', 'L'), "
+            "('ORD', 'Ordine cliente', 'o', 'M', 'C', 'L'), ('IMP', 'Impegno', 'D', 'M', 'C', 'L')"));
+        Esegui(QStringLiteral(
+            "INSERT INTO PianoConti (Gruppo, Mastro, Conto, Tipo, Descrizione, RagSoc, Localita, CAP, Pr, Stato, "
+            "PartIva, CodFisc, Telefono, Listino, Sconto, Rischio, Categoria, Fido, NoteCF) VALUES "
+            "('01', '02', '001', '3', 'Cliente al banco', '', 'Torino', '10100', 'TO', '', '', 'CFBANCO', '011 1', "
+            "'', '', '', '', 0, ''), "
+            "('01', '02', '002', '3', 'Rossi', 'Rossi Mario Srl', 'Milano', '20100', 'MI', 'IT', '', 'RSSMRA', "
+            "'02 2', 'L2', '10+5', 'S', 'GROS', 1500, 'Paga a 30 giorni'), "
+            "('01', '02', '003', '3', 'Bianchi', 'Bianchi Spa', 'Roma', '00100', 'RM', 'IT', '0123', '', "
+            "'06 3', 'L1', '3', 'N', 'DETT', 0, '')"));
+        Esegui(QStringLiteral("UPDATE PianoConti SET DataChiu = '2026-06-30' WHERE Conto = '003'"));
+        Esegui(QStringLiteral("INSERT INTO Stati (Stato, Descrizione, Iso) VALUES ('IT', 'Italia', 'IT')"));
+        Esegui(QStringLiteral(
+            "INSERT INTO Listini (Listino, Descrizione, Moneta, Ivato, Sconto, ScoSomSost) VALUES "
+            "('L1', 'Listino base', 'Euro', 's', '', 'S'), ('L2', 'Rivenditori', 'Euro', 'n', '5', 'N'), "
+            "('LIRE', 'Vecchio listino', 'L.', 'S', '', 'S'), ('LUSD', 'Estero', 'USD', 'S', '', 'S'), "
+            "('LNUL', 'Senza moneta', NULL, 'S', '', 'S')"));
+        Esegui(QStringLiteral(
+            "INSERT INTO Monete (Moneta, Descrizione, NumDec, NumDecGest, Operatore, Cee) VALUES "
+            "('Euro', 'Euro', 2, 4, '/', 'S'), ('L.', 'Lire', 0, 0, '*', 'S'), ('USD', 'Dollari', 2, 2, '/', 'N')"));
+        Esegui(QStringLiteral("INSERT INTO Magazzini (Magazzino, Descrizione) VALUES ('M1', 'Negozio'), "
+                              "('M2', 'Deposito')"));
+        mComune->Db().EseguiSql(mComune->Chiave(),
+                                QStringLiteral("INSERT INTO Appoggio (Codice, Descr1, Memo1) VALUES "
+                                               "('VenduliniEmail', 'Il suo scontrino', 'Gentile cliente')"),
+                                64);
+
+        mAiutiPrima = goAiuti;
+        aiuti.Inizializza(nullptr, nullptr, nullptr, goDbase, gsNomeDb, QVariant(), glColNormale, glColErrore,
+                          QStringLiteral("p"), QStringLiteral("dd/mm/yyyy"));
+        goAiuti = &aiuti;
+        gsDecodHelpAbil = QStringLiteral("N");
+        QorendaUtil::AzzeraImpostazioniAiuti();
+
+        ScriviIni(QString());
+        gsFileIni2.clear();
+        giNumCasse = 4;
+        giNumCassaLoc = 2;
+        gsRegAttivo = QStringLiteral("S");
+        gsMoneta = QStringLiteral("Euro");
+        gtDataUltChiusura = QDate(100, 1, 1);
+        gsDirInvia = QStringLiteral("/srv/registratore");
+        gbChiusura = false;
+    }
+
+    void TearDown() override
+    {
+        finestre.clear();
+        if (mDitta && mDitta->Disponibile()) {
+            goAiuti = mAiutiPrima;
+            goDbase->ChiudiDatabase(gsNomeDbMenu);
+            goDbase = mDbPrima;
+            gsNomeDb.clear();
+            gsNomeDbMenu.clear();
+        }
+        mComune.reset();
+        mDitta.reset();
+        UtilDocFattGest::AzzeraParametri();
+        goMenuClient = mMenuPrima;
+        gsFileIni.clear();
+        gbChiusura = false;
+    }
+
+    void Esegui(const QString &sql) { mDitta->Db().EseguiSql(mDitta->Chiave(), sql, 64); }
+    void Imposta(const QString &nome, const QVariant &valore) { mClient->ScriviPar(nome, QString(), valore); }
+    void Personale(const QString &sezione, const QString &chiave, const QVariant &valore)
+    {
+        Imposta(QStringLiteral("Personal.") + sezione + QStringLiteral(".\u00a7") + chiave, valore);
+    }
+    void ScriviIni(const QString &contenuto)
+    {
+        gsFileIni = QDir(mIni.path()).filePath(QStringLiteral("qorwin.ini"));
+        QFile f(gsFileIni);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(contenuto.toUtf8());
+    }
+    QString LeggiFileIni() const
+    {
+        QFile f(gsFileIni);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+
+    // A fresh header, loaded and shown as the program opens it.
+    frmVendulTest *Apri(const QString &param = QString())
+    {
+        auto f = std::make_unique<frmVendulTest>();
+        f->setProperty("osKeySec", QStringLiteral("NUOVO 2"));
+        f->osParam = param;
+        f->Carica();
+        f->show();
+        QApplication::setActiveWindow(f.get());
+        finestre.push_back(std::move(f));
+        return finestre.back().get();
+    }
+
+    static bool Rosso(QWidget *w) { return ColoreBGR::Uguali(SfondoControllo::Leggi(w), glColErrore); }
+
+    MenuDiProva menu{MenuIni()};
+    QorAiuti aiuti;
+    std::vector<std::unique_ptr<frmVendulTest>> finestre;
+
+private:
+    std::unique_ptr<MenuClient> mClient;
+    std::unique_ptr<TestDb::Database> mDitta;
+    std::unique_ptr<TestDb::Database> mComune;
+    QTemporaryDir mIni;
+    MenuClient *mMenuPrima = nullptr;
+    GestDb *mDbPrima = nullptr;
+    QorAiuti *mAiutiPrima = nullptr;
+};
+
+// Readable QString values in assertion messages.
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
