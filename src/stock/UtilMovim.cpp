@@ -1,0 +1,295 @@
+#include "stock/UtilMovim.h"
+
+#include "common/ComLock.h"
+#include "common/FunVarie.h"
+#include "common/Globali.h"
+#include "common/UtilAggNoMov.h"
+#include "common/frmErrAggMov.h"
+#include "common/frmMsgCom.h"
+#include "platform/CodiciErrore.h"
+#include "platform/ErroreRT.h"
+#include "platform/FunzGen.h"
+#include "platform/Variante.h"
+#include "platform/RecDat.h"
+#include "pricing/QorendaUtil.h"
+
+#include <QDateTime>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QStringList>
+
+namespace UtilMovim {
+
+namespace {
+
+const QString Sorgente = QStringLiteral("UtilMovim");
+
+bool Dettaglio(const QString &psTipo) { return psTipo.compare(QLatin1String("D"), Qt::CaseInsensitive) == 0; }
+
+// A movement's line table as its own code names it; anything else is refused before it can
+// reach a statement.
+QString TabellaRighe(const QString &nome, const QStringList &ammesse)
+{
+    for (const QString &t : ammesse)
+        if (nome.compare(t, Qt::CaseInsensitive) == 0)
+            return t;
+    throw ErroreRT(3078, QStringLiteral("Tabella '%1' non prevista per le righe di movimento.").arg(nome), Sorgente);
+}
+
+QString TabDett(const QString &nome)
+{
+    return TabellaRighe(nome, {QStringLiteral("MovMagDett"), QStringLiteral("MovMagDettApp")});
+}
+
+QString TabLiv(const QString &nome)
+{
+    return TabellaRighe(nome, {QStringLiteral("MovMagLiv"), QStringLiteral("MovMagLivApp")});
+}
+
+QString Lit(const QVariant &v, int tipo) { return FunzGen::LetteraleSql(v, tipo); }
+
+// A header value shown as text: dates as the cashier reads them.
+QString ComeTesto(const QVariant &v)
+{
+    if (v.metaType().id() == QMetaType::QDate)
+        return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    if (v.metaType().id() == QMetaType::QDateTime) {
+        const QDateTime dt = v.toDateTime();
+        return dt.time() == QTime(0, 0) ? dt.date().toString(QStringLiteral("dd/MM/yyyy"))
+                                        : dt.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+    }
+    if (v.metaType().id() == QMetaType::Double)
+        return QString::number(v.toDouble(), 'g', 15);
+    return v.toString();
+}
+
+} // namespace
+
+void Tentativi(const std::function<void(int tentativo, bool &salvataggio)> &prova)
+{
+    for (int tentativo = 1;; ++tentativo) {
+        bool salvataggio = false;
+        try {
+            prova(tentativo, salvataggio);
+            return;
+        } catch (const ErroreRT &e) {
+            if (tentativo == 1 && !salvataggio)
+                throw;
+            const long n = e.Numero();
+            const bool ancora = (n == CodiciErrore::ChiaveDuplicata && tentativo < MaxTentativiDuplicato)
+                                || (n == CodiciErrore::ConnessioneFallita && tentativo < MaxTentativiConnessione);
+            if (!ancora)
+                throw;
+        }
+    }
+}
+
+void CreaTestMov(const QString &psGestione, short piAnnoDoc, const QDate &ptDataReg, long plNumDoc,
+                 RecDat &pRecDat, long &plNumReg, short &piAnno, QString &psUtenteLock, QString &psHandleTes,
+                 const QString &psCausale, const QString &psMagProv, const QString &psMagDest,
+                 const QString &psGruppo, const QString &psMastro, const QString &psConto,
+                 const QString &psListino, const QString &psMoneta, const QString &psPadreTipo,
+                 const QString &psFattDocumento, double pdCambio, const QString &psPreDoc, long plNumDocNum,
+                 QString &psChiaveLock, const QVariant &pvDataDoc, const QString &psNumDocTesto,
+                 const QString &psImportoSpese)
+{
+    const QVariant dataDoc = Variante::IsMissing(pvDataDoc) ? QVariant(ptDataReg) : pvDataDoc;
+
+    int anno = 0;
+    QString msg;
+    QorendaUtil::ControllaDataEsercizio(ptDataReg, anno, msg);
+    piAnno = static_cast<short>(anno);
+
+    const auto sqlNumero = [&](long numero) {
+        return QStringLiteral("select * from MovMagTes where anno = ") + Lit(int(piAnno), FunzGen::TvIntero) +
+               QStringLiteral(" and NumReg = ") + Lit(qlonglong(numero), FunzGen::TvLong);
+    };
+
+    Tentativi([&](int, bool &salvataggio) {
+        long numero = UtilAggNoMov::ProssimoNumero(piAnno, QStringLiteral("MovMagTes"), QStringLiteral("numreg"));
+        psHandleTes = pRecDat.Apri(goDbase, gsNomeDb, psHandleTes, sqlNumero(numero), false, RecDat::Dynaset);
+        // Numbers saved since the highest was read are skipped.
+        while (!pRecDat.Vuoto(psHandleTes)) {
+            ++numero;
+            pRecDat.ApriTab(psHandleTes, sqlNumero(numero), RecDat::Dynaset);
+        }
+        const QString &h = psHandleTes;
+        pRecDat.Nuovo(h);
+        pRecDat.ScriviCampo(h, QStringLiteral("Anno"), int(piAnno));
+        pRecDat.ScriviCampo(h, QStringLiteral("NumReg"), qlonglong(numero));
+        pRecDat.ScriviCampo(h, QStringLiteral("DataReg"), FunzGen::DataOggi(ptDataReg, FunzGen::TvData));
+        pRecDat.ScriviCampo(h, QStringLiteral("FattDocumento"), psFattDocumento);
+        if (!psPreDoc.isEmpty() || plNumDocNum > 0 || !psNumDocTesto.isEmpty()) {
+            pRecDat.ScriviCampo(h, QStringLiteral("PreDoc"), psPreDoc);
+            pRecDat.ScriviCampo(h, QStringLiteral("NumDoc"),
+                                psNumDocTesto.isEmpty() ? QString::number(plNumDocNum) : psNumDocTesto);
+            pRecDat.ScriviCampo(h, QStringLiteral("DataDoc"), FunzGen::DataOggi(dataDoc, FunzGen::TvData));
+        }
+        pRecDat.ScriviCampo(h, QStringLiteral("MagCausale"), psCausale);
+        pRecDat.ScriviCampo(h, QStringLiteral("MagazzinoProv"), psMagProv);
+        pRecDat.ScriviCampo(h, QStringLiteral("MagazzinoDest"), psMagDest);
+        pRecDat.ScriviCampo(h, QStringLiteral("GruppoCliFor"), psGruppo);
+        pRecDat.ScriviCampo(h, QStringLiteral("MastroCliFor"), psMastro);
+        pRecDat.ScriviCampo(h, QStringLiteral("ContoCliFor"), psConto);
+        pRecDat.ScriviCampo(h, QStringLiteral("Listino"), psListino);
+        pRecDat.ScriviCampo(h, QStringLiteral("Moneta"), psMoneta);
+        pRecDat.ScriviCampo(h, QStringLiteral("Cambio"), pdCambio);
+        pRecDat.ScriviCampo(h, QStringLiteral("CambioDocOrig"), 0);
+        pRecDat.ScriviCampo(h, QStringLiteral("AutMan"), QStringLiteral("A"));
+        pRecDat.ScriviCampo(h, QStringLiteral("Note"), QString());
+        if (!psImportoSpese.isEmpty())
+            pRecDat.ScriviCampo(h, QStringLiteral("ImportoSpese"), FunzGen::ANumero(psImportoSpese));
+        salvataggio = true;
+        pRecDat.Registra(h);
+        plNumReg = numero;
+    });
+    pRecDat.VaiUltimoModificato(psHandleTes);
+
+    bool blocca = true;
+    QString gestione = psGestione;
+    QString varie = QString::number(piAnnoDoc) + QLatin1Char('-') + QString::number(plNumDoc);
+    QString statoLock;
+    const short esito = ComLock::BloccaDocumento(QStringLiteral("0"), QStringLiteral("M"), piAnno, plNumReg, blocca,
+                                                 false, psChiaveLock, QStringLiteral("Movimenti di magazzino"),
+                                                 psUtenteLock, gestione, varie, false, psPadreTipo, piAnnoDoc,
+                                                 plNumDoc, 0, statoLock);
+    // A header without its lock would let every later phase change act on nothing.
+    if (esito != ComLock::Fatto) {
+        QString testo = QStringLiteral("Movimenti di magazzino (anno: %1 - Num.: %2): blocco non registrato")
+                            .arg(piAnno)
+                            .arg(plNumReg);
+        if (!psUtenteLock.isEmpty())
+            testo += QStringLiteral(", in uso da: ") + psUtenteLock;
+        throw ErroreRT(CodiciErrore::RecordBloccato, testo, Sorgente);
+    }
+}
+
+long ApriTestCausale(short piAnno, long plNumReg, RecDat &prd, QString &psHandleTes)
+{
+    if (!psHandleTes.trimmed().isEmpty())
+        return 0;
+    try {
+        const QString sql =
+            QStringLiteral("SELECT MovMagTes.*, MagCausali.* FROM MovMagTes INNER JOIN MagCausali"
+                           " ON MovMagTes.MagCausale = MagCausali.MagCausale WHERE MovMagTes.Anno = ") +
+            Lit(int(piAnno), FunzGen::TvIntero) + QStringLiteral(" AND MovMagTes.NumReg = ") +
+            Lit(qlonglong(plNumReg), FunzGen::TvLong);
+        psHandleTes = prd.Apri(goDbase, gsNomeDb, QString(), sql, false, RecDat::Dynaset);
+        return 0;
+    } catch (const ErroreRT &e) {
+        FunVarie::MsgErrore();
+        return FunzGen::CodErrore(e.Numero());
+    }
+}
+
+QString SqlRigheMov(short piAnno, long plNumReg, const QString &psTipo, const QString &psTabDett,
+                    const QString &psTabLiv, const QVariant &pvStato)
+{
+    const QString d = TabDett(psTabDett);
+    QStringList colonne;
+    QString da;
+    if (Dettaglio(psTipo)) {
+        colonne << d + QStringLiteral(".*");
+        da = d + QStringLiteral(" INNER JOIN Articoli ON ") + d + QStringLiteral(".Articolo = Articoli.Articolo");
+    } else {
+        const QString l = TabLiv(psTabLiv);
+        colonne << l + QStringLiteral(".*") << d + QStringLiteral(".Articolo");
+        // The optional columns are looked for each time: the suite's other programs may add them.
+        for (const QString &c : {QStringLiteral("ListDaAgg"), QStringLiteral("ListDaAggClie")})
+            if (QorendaUtil::EsisteCampo(d, c))
+                colonne << d + QLatin1Char('.') + c;
+        da = QStringLiteral("(") + l + QStringLiteral(" INNER JOIN ") + d + QStringLiteral(" ON ") + d +
+             QStringLiteral(".NumReg = ") + l + QStringLiteral(".NumReg AND ") + d + QStringLiteral(".Anno = ") + l +
+             QStringLiteral(".Anno AND ") + d + QStringLiteral(".RigLiv = ") + l + QStringLiteral(".RigLiv) INNER JOIN Articoli ON ") +
+             d + QStringLiteral(".Articolo = Articoli.Articolo");
+    }
+    colonne << QStringLiteral("Articoli.LivGruppo1") << QStringLiteral("Articoli.ArtMag")
+            << QStringLiteral("Articoli.FlagLivLis") << QStringLiteral("Articoli.GruppoForAb")
+            << QStringLiteral("Articoli.MastroForAb") << QStringLiteral("Articoli.ContoForAb");
+    QString sql = QStringLiteral("SELECT ") + colonne.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + da +
+                  QStringLiteral(" WHERE ") + d + QStringLiteral(".Anno = ") + Lit(int(piAnno), FunzGen::TvIntero) +
+                  QStringLiteral(" AND ") + d + QStringLiteral(".NumReg = ") + Lit(qlonglong(plNumReg), FunzGen::TvLong);
+    if (!Variante::IsMissing(pvStato))
+        sql += QStringLiteral(" AND ") + d + QStringLiteral(".FlagStato = ") + Lit(pvStato, FunzGen::TvTesto);
+    return sql;
+}
+
+QString SqlTabVuota(const QString &psTipo, const QString &psTabDett, const QString &psTabLiv)
+{
+    const QString t = Dettaglio(psTipo) ? TabDett(psTabDett) : TabLiv(psTabLiv);
+    return QStringLiteral("SELECT * FROM ") + t + QStringLiteral(" WHERE Anno = -1");
+}
+
+double TotRigheMov(const QString &psModo, short piAnno, long plNumReg, const QString &psSuffisso)
+{
+    const bool qta = psModo.compare(QLatin1String("Q"), Qt::CaseInsensitive) == 0;
+    if (!qta && psModo.compare(QLatin1String("V"), Qt::CaseInsensitive) != 0)
+        return 0;
+    try {
+        const QString tabella = TabDett(QStringLiteral("MovMagDett") + psSuffisso);
+        const QString sql = QStringLiteral("SELECT SUM(Qta) AS TotQta, SUM(ValTotale) AS TotVal FROM ") + tabella +
+                            QStringLiteral(" WHERE Anno = ") + Lit(int(piAnno), FunzGen::TvIntero) +
+                            QStringLiteral(" AND NumReg = ") + Lit(qlonglong(plNumReg), FunzGen::TvLong);
+        RecDat rd;
+        const QString h = rd.Apri(goDbase, gsNomeDb, QString(), sql, false, RecDat::Snapshot);
+        const double totale =
+            rd.LeggiCampo(h, qta ? QStringLiteral("TotQta") : QStringLiteral("TotVal"), QVariant(), TipoCampo::Doppio)
+                .toDouble();
+        rd.Chiudi(h);
+        return totale;
+    } catch (const ErroreRT &) {
+        frmMsgCom::MsgErrfrm();
+        return 0;
+    }
+}
+
+void MostraErrAgg(const QString &pvMsg, const QString &pvTitolo, RecDat &prd, const QString &psHandleTes,
+                  const QString &psHandleRiga, const QString &psTabRiga)
+{
+    frmErrAggMov finestra;
+    finestra.setWindowTitle(pvTitolo);
+    finestra.labErrore->setText(pvTitolo);
+
+    const auto testata = [&](int indice, const QString &campo) {
+        finestra.Lab[indice]->setText(ComeTesto(prd.LeggiCampo(psHandleTes, campo)));
+    };
+    const auto riga = [&](const QString &campo) { return prd.LeggiCampo(psHandleRiga, psTabRiga + QLatin1Char('.') + campo); };
+    const auto importo = [](const QVariant &v) { return FunzGen::FormattaConto(v, QStringLiteral("#,###.^^^^^^")); };
+    const auto quantita = [](const QVariant &v) {
+        return FunzGen::FormatoNumero(v, giNumDecQta, QVariant(), false, QStringLiteral("#,##0"), QVariant(), QString(),
+                                      QStringLiteral("^"));
+    };
+
+    testata(10, QStringLiteral("NumReg"));
+    testata(20, QStringLiteral("DataReg"));
+    testata(30, QStringLiteral("MovMagtes.MagCausale"));
+    testata(40, QStringLiteral("MagazzinoProv"));
+    testata(50, QStringLiteral("MagazzinoDest"));
+    testata(60, QStringLiteral("Listino"));
+    testata(70, QStringLiteral("Moneta"));
+    finestra.Lab[80]->setText(importo(prd.LeggiCampo(psHandleTes, QStringLiteral("Cambio"))));
+
+    // A level row has no article of its own: its detail line's, joined in under that table's name.
+    QString tabArticolo = psTabRiga;
+    if (psTabRiga.compare(QLatin1String("MovMagLiv"), Qt::CaseInsensitive) == 0)
+        tabArticolo = QStringLiteral("MovMagDett");
+    else if (psTabRiga.compare(QLatin1String("MovMagLivApp"), Qt::CaseInsensitive) == 0)
+        tabArticolo = QStringLiteral("MovMagDettApp");
+    finestra.Lab[90]->setText(prd.LeggiCampo(psHandleRiga, tabArticolo + QStringLiteral(".Articolo")).toString());
+    finestra.Lab[100]->setText(quantita(riga(QStringLiteral("Qta"))));
+    finestra.Lab[110]->setText(importo(riga(QStringLiteral("ValUnitario"))));
+    finestra.Lab[120]->setText(importo(riga(QStringLiteral("ValTotale"))));
+    finestra.Lab[130]->setText(quantita(riga(QStringLiteral("QtaAggMag"))));
+    finestra.Lab[140]->setText(importo(riga(QStringLiteral("ValLire"))));
+    finestra.Lab[150]->setText(importo(riga(QStringLiteral("ValEuro"))));
+    finestra.LabMsgErr->setText(pvMsg);
+
+    // The passes run under the hourglass; the user reads the report with the arrow.
+    struct Freccia {
+        Freccia() { QGuiApplication::setOverrideCursor(Qt::ArrowCursor); }
+        ~Freccia() { QGuiApplication::restoreOverrideCursor(); }
+    } freccia;
+    finestra.exec();
+}
+
+} // namespace UtilMovim

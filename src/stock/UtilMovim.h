@@ -1,0 +1,65 @@
+#pragma once
+// Stock movements: the header of a new movement with its document lock, the recordsets the
+// line passes share (header with its stock reason, a movement's lines of one kind, the empty
+// target of the posted lines), the movement's expense base and the report of a line that failed.
+//
+// Line kind: "D" (any case) the detail lines (MovMagDett, MovMagDettApp), anything else the
+// level rows (MovMagLiv, MovMagLivApp). Table names are taken only from those fixed lists.
+#include <QDate>
+#include <QString>
+#include <QVariant>
+#include <functional>
+
+class RecDat;
+
+namespace UtilMovim {
+
+// How many attempts the header creation makes before giving a save failure to the caller:
+// for another till taking the same number (3022), and for a failed connection (3146), counting
+// attempts of both kinds.
+constexpr int MaxTentativiDuplicato = 100;
+constexpr int MaxTentativiConnessione = 10;
+
+// Runs prova until it succeeds. prova(tentativo, salvataggio) gets the attempt number (from 1)
+// and sets salvataggio once it reaches the save. A 3022 is retried up to MaxTentativiDuplicato
+// attempts, a 3146 while fewer than MaxTentativiConnessione were made; any other error, and
+// an error of the first attempt before its save, reaches the caller unchanged.
+void Tentativi(const std::function<void(int tentativo, bool &salvataggio)> &prova);
+
+// Creates the header of a new movement under the next free number of its stock year and its
+// lock row (state "0", kind "M") on the lock handle psChiaveLock. Out: plNumReg, piAnno, the
+// lock's holder psUtenteLock; psHandleTes (reused when given) stays open on the new row.
+// pvDataDoc absent: the registration date. PreDoc, NumDoc and DataDoc are written only when a
+// prefix, a number above 0 or a number text is given; ImportoSpese only for a non-empty text.
+// A lock that cannot be taken (a row already there, a failure) raises 3260; the saved header
+// stays and its number is not used again.
+void CreaTestMov(const QString &psGestione, short piAnnoDoc, const QDate &ptDataReg, long plNumDoc,
+                 RecDat &pRecDat, long &plNumReg, short &piAnno, QString &psUtenteLock, QString &psHandleTes,
+                 const QString &psCausale, const QString &psMagProv, const QString &psMagDest,
+                 const QString &psGruppo, const QString &psMastro, const QString &psConto,
+                 const QString &psListino, const QString &psMoneta, const QString &psPadreTipo,
+                 const QString &psFattDocumento, double pdCambio, const QString &psPreDoc, long plNumDocNum,
+                 QString &psChiaveLock, const QVariant &pvDataDoc, const QString &psNumDocTesto,
+                 const QString &psImportoSpese);
+
+// Opens the header joined with its stock reason (updatable) under a new handle, unless the
+// handle (trimmed) already names one. 0, or the error's code after showing it.
+long ApriTestCausale(short piAnno, long plNumReg, RecDat &prd, QString &psHandleTes);
+
+// The query of a movement's lines of one kind, with the article columns the passes read;
+// pvStato given: only lines whose detail line has that FlagStato.
+QString SqlRigheMov(short piAnno, long plNumReg, const QString &psTipo, const QString &psTabDett,
+                    const QString &psTabLiv, const QVariant &pvStato = QVariant());
+// A query over a posted line table that never gives a row (to add rows to).
+QString SqlTabVuota(const QString &psTipo, const QString &psTabDett, const QString &psTabLiv);
+
+// The total quantity ("Q") or value ("V") of a movement's detail lines, in MovMagDett plus
+// the suffix ("" or "App"). 0 for any other mode, and after an error (shown).
+double TotRigheMov(const QString &psModo, short piAnno, long plNumReg, const QString &psSuffisso);
+
+// Shows the failed line of a movement in the modal error window: header values from
+// psHandleTes, the line's values under psTabRiga from psHandleRiga.
+void MostraErrAgg(const QString &pvMsg, const QString &pvTitolo, RecDat &prd, const QString &psHandleTes,
+                  const QString &psHandleRiga, const QString &psTabRiga);
+
+} // namespace UtilMovim
