@@ -92,6 +92,12 @@ bool PrepVendulMagaz(const DatiPiede &piede, Movimento &mov)
 int CopiaInAppVendul(const DatiPiede &piede, short piAnno, long plNumReg, const QString &psFile,
                      const QString &psFileApp, bool pbLiv)
 {
+    // The movement's rows of the staging table.
+    const auto sqlAppoggio = [&] {
+        return QStringLiteral("SELECT * FROM ") + TabellaAppoggio(psFileApp) + QStringLiteral(" WHERE Anno = ") +
+               FunzGen::LetteraleSql(int(piAnno), FunzGen::TvIntero) + QStringLiteral(" AND NumReg = ") +
+               FunzGen::LetteraleSql(qlonglong(plNumReg), FunzGen::TvLong);
+    };
     RecDat rd;
     QString hApp;
     try {
@@ -102,11 +108,7 @@ int CopiaInAppVendul(const DatiPiede &piede, short piAnno, long plNumReg, const 
                                       false, RecDat::Snapshot);
         if (rd.Vuoto(hOrig))
             return 0;
-        hApp = rd.Apri(goDbase, gsNomeDb, QString(),
-                       QStringLiteral("SELECT * FROM ") + TabellaAppoggio(psFileApp) + QStringLiteral(" WHERE Anno = ") +
-                           FunzGen::LetteraleSql(int(piAnno), FunzGen::TvIntero) + QStringLiteral(" AND NumReg = ") +
-                           FunzGen::LetteraleSql(qlonglong(plNumReg), FunzGen::TvLong),
-                       false, RecDat::Dynaset);
+        hApp = rd.Apri(goDbase, gsNomeDb, QString(), sqlAppoggio(), false, RecDat::Dynaset);
         SvuotaAppoggio(rd, hApp);
 
         const bool ivato = piede.osPrzIvato.compare(QLatin1String("S"), Qt::CaseInsensitive) == 0;
@@ -167,11 +169,7 @@ int CopiaInAppVendul(const DatiPiede &piede, short piAnno, long plNumReg, const 
         } catch (...) {
         }
         try {
-            rd.ApriTab(hApp,
-                       QStringLiteral("SELECT * FROM ") + TabellaAppoggio(psFileApp) + QStringLiteral(" WHERE Anno = ") +
-                           FunzGen::LetteraleSql(int(piAnno), FunzGen::TvIntero) + QStringLiteral(" AND NumReg = ") +
-                           FunzGen::LetteraleSql(qlonglong(plNumReg), FunzGen::TvLong),
-                       RecDat::Dynaset);
+            rd.ApriTab(hApp, sqlAppoggio(), RecDat::Dynaset);
             SvuotaAppoggio(rd, hApp);
         } catch (...) {
         }
