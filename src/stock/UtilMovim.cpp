@@ -9,6 +9,7 @@
 #include "platform/CodiciErrore.h"
 #include "platform/ErroreRT.h"
 #include "platform/FunzGen.h"
+#include "platform/GestDb.h"
 #include "platform/Variante.h"
 #include "platform/RecDat.h"
 #include "pricing/QorendaUtil.h"
@@ -63,7 +64,126 @@ QString ComeTesto(const QVariant &v)
     return v.toString();
 }
 
+// A level row has no article of its own: its detail line's, joined in under that table's name.
+QString TabellaArticolo(const QString &psTabRiga)
+{
+    if (psTabRiga.compare(QLatin1String("MovMagLiv"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("MovMagDett");
+    if (psTabRiga.compare(QLatin1String("MovMagLivApp"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("MovMagDettApp");
+    return psTabRiga;
+}
+
+QString Campo(const QString &tabella, const char *campo) { return tabella + QLatin1Char('.') + QLatin1String(campo); }
+
+// Runs a save; a row another till added meanwhile means the line must start again.
+void RegistraNuovo(RecDat &prd, const QString &h)
+{
+    try {
+        prd.Registra(h);
+    } catch (const ErroreRT &e) {
+        if (e.Numero() != CodiciErrore::ChiaveDuplicata)
+            throw;
+        throw ErroreRT(CodiciErrore::DatiCambiati, e.Descrizione(), e.Sorgente());
+    }
+}
+
+// Closes what a line opened, also on the way out of an error.
+struct ChiudiAllaFine {
+    RecDat &prd;
+    QString &handle;
+    ~ChiudiAllaFine()
+    {
+        try {
+            if (!handle.isEmpty() && prd.Aperto(handle))
+                prd.Chiudi(handle);
+        } catch (...) {
+        }
+    }
+};
+
 } // namespace
+
+QString LivelliRiga::Condizione() const
+{
+    return QStringLiteral(" And Livello1 = ") + Lit(livello1, FunzGen::TvTesto) + QStringLiteral(" And Livello2 = ") +
+           Lit(livello2, FunzGen::TvTesto);
+}
+
+LivelliRiga LivelliDellaRiga(RecDat &prd, const QString &psHandleRiga, const QString &psTipo, const QString &psTabRiga)
+{
+    LivelliRiga l{QorendaUtil::LivelloVuoto, QorendaUtil::LivelloVuoto};
+    if (Dettaglio(psTipo) || gsGesTaglie.compare(QLatin1String("S"), Qt::CaseInsensitive) != 0)
+        return l;
+    const int flagLivLis = FunzGen::AIntero(prd.LeggiCampo(psHandleRiga, QStringLiteral("Articoli.FlagLivLis")));
+    if (flagLivLis >= 1)
+        l.livello1 = prd.LeggiCampo(psHandleRiga, Campo(psTabRiga, "Livello1")).toString();
+    if (flagLivLis >= 2)
+        l.livello2 = prd.LeggiCampo(psHandleRiga, Campo(psTabRiga, "Livello2")).toString();
+    return l;
+}
+
+QString PerAggiornare(const QString &sql)
+{
+    if (goDbase && goDbase->Tipo(gsNomeDb) == TipoDb::PostgreSQL)
+        return sql + QStringLiteral(" FOR UPDATE");
+    return sql;
+}
+
+long AggArticoliFor(RecDat &prd, const QString &psHandleTes, const QString &psHandleRiga, const QString &psTipo,
+                    const QString &psTabRiga, double pdTotRipart, const QString &psRipartPercVal)
+{
+    const auto riga = [&](const char *campo) { return prd.LeggiCampo(psHandleRiga, Campo(psTabRiga, campo)); };
+    const auto testata = [&](const char *campo) { return prd.LeggiCampo(psHandleTes, QLatin1String(campo)); };
+    const double unitario = FunzGen::ANumero(riga("ValUnitario"));
+    if (unitario <= 0 || FunzGen::ANumero(riga("QtaAggMag")) < 0)
+        return 0;
+
+    const QString articolo = prd.LeggiCampo(psHandleRiga, Campo(TabellaArticolo(psTabRiga), "Articolo")).toString();
+    const LivelliRiga livelli = LivelliDellaRiga(prd, psHandleRiga, psTipo, psTabRiga);
+    const QString gruppo = testata("GruppoCliFor").toString();
+    const QString mastro = testata("MastroCliFor").toString();
+    const QString conto = testata("ContoCliFor").toString();
+    const QDate dataReg = FunzGen::AData(testata("DataReg"));
+
+    QString h;
+    ChiudiAllaFine chiudi{prd, h};
+    h = prd.Apri(goDbase, gsNomeDb, QString(),
+                 PerAggiornare(QStringLiteral("Select * from ArticoliFor Where Articolo = ") + Lit(articolo, FunzGen::TvTesto) +
+                               livelli.Condizione() + QStringLiteral(" And GruppoFor = ") + Lit(gruppo, FunzGen::TvTesto) +
+                               QStringLiteral(" And MastroFor = ") + Lit(mastro, FunzGen::TvTesto) +
+                               QStringLiteral(" And ContoFor = ") + Lit(conto, FunzGen::TvTesto)),
+                 false, RecDat::Dynaset);
+    const bool nuovo = prd.Vuoto(h);
+    if (nuovo) {
+        prd.Nuovo(h);
+        prd.ScriviCampo(h, QStringLiteral("Articolo"), articolo);
+        prd.ScriviCampo(h, QStringLiteral("Livello1"), livelli.livello1);
+        prd.ScriviCampo(h, QStringLiteral("Livello2"), livelli.livello2);
+        prd.ScriviCampo(h, QStringLiteral("GruppoFor"), gruppo);
+        prd.ScriviCampo(h, QStringLiteral("MastroFor"), mastro);
+        prd.ScriviCampo(h, QStringLiteral("ContoFor"), conto);
+    } else {
+        // An older purchase does not replace the one recorded.
+        if (dataReg < FunzGen::AData(prd.LeggiCampo(h, QStringLiteral("DataUltAcq"))))
+            return 0;
+        prd.Modifica(h);
+    }
+    prd.ScriviCampo(h, QStringLiteral("Moneta"), testata("Moneta"));
+    const double quota =
+        CalcQuotaSpese(prd.LeggiCampo(psHandleTes, QStringLiteral("MagCausali.RipartSpese")).toString(),
+                       FunzGen::ANumero(prd.LeggiCampo(psHandleTes, QStringLiteral("MovMagTes.ImportoSpese"))),
+                       pdTotRipart, psRipartPercVal, FunzGen::ANumero(riga("Qta")), FunzGen::ANumero(riga("ValTotale")),
+                       unitario);
+    prd.ScriviCampo(h, QStringLiteral("CostoUltimo"), unitario + quota);
+    prd.ScriviCampo(h, QStringLiteral("UltUM"), riga("UM"));
+    prd.ScriviCampo(h, QStringLiteral("DataUltAcq"), dataReg);
+    if (nuovo)
+        RegistraNuovo(prd, h);
+    else
+        prd.Registra(h);
+    return 0;
+}
 
 void Tentativi(const std::function<void(int tentativo, bool &salvataggio)> &prova)
 {
@@ -243,6 +363,31 @@ double TotRigheMov(const QString &psModo, short piAnno, long plNumReg, const QSt
     }
 }
 
+double CalcQuotaSpese(const QString &psRipartSpese, double pdImportoSpese, double pdTotRipart,
+                      const QString &psRipartPercVal, double pdQta, double pdValTotale, double pdCostoUnit)
+{
+    const auto uguale = [](const QString &a, const char *b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; };
+    double importo = pdImportoSpese;
+    QString tipo = psRipartPercVal;
+    // A negative amount is of the other kind.
+    if (importo < 0) {
+        importo = -importo;
+        tipo = uguale(tipo, "V") ? QStringLiteral("P") : QStringLiteral("V");
+    }
+    const bool perQta = uguale(psRipartSpese, "Q");
+    if (pdQta == 0 || FunVarie::ConfrontaValori(pdTotRipart, 0.0, -8) == 0
+        || FunVarie::ConfrontaValori(importo, 0.0, -8) == 0 || (!perQta && !uguale(psRipartSpese, "V")))
+        return 0;
+    double quota;
+    if (uguale(tipo, "P")) {
+        quota = importo * pdCostoUnit / 100;
+    } else {
+        const double base = perQta ? pdQta : pdValTotale;
+        quota = base / pdTotRipart * importo / pdQta;
+    }
+    return FunzGen::Arrotonda(quota, QStringLiteral("A"), 1, -giNumDecEuroGes);
+}
+
 void MostraErrAgg(const QString &pvMsg, const QString &pvTitolo, RecDat &prd, const QString &psHandleTes,
                   const QString &psHandleRiga, const QString &psTabRiga)
 {
@@ -269,13 +414,8 @@ void MostraErrAgg(const QString &pvMsg, const QString &pvTitolo, RecDat &prd, co
     testata(70, QStringLiteral("Moneta"));
     finestra.Lab[80]->setText(importo(prd.LeggiCampo(psHandleTes, QStringLiteral("Cambio"))));
 
-    // A level row has no article of its own: its detail line's, joined in under that table's name.
-    QString tabArticolo = psTabRiga;
-    if (psTabRiga.compare(QLatin1String("MovMagLiv"), Qt::CaseInsensitive) == 0)
-        tabArticolo = QStringLiteral("MovMagDett");
-    else if (psTabRiga.compare(QLatin1String("MovMagLivApp"), Qt::CaseInsensitive) == 0)
-        tabArticolo = QStringLiteral("MovMagDettApp");
-    finestra.Lab[90]->setText(prd.LeggiCampo(psHandleRiga, tabArticolo + QStringLiteral(".Articolo")).toString());
+    finestra.Lab[90]->setText(
+        prd.LeggiCampo(psHandleRiga, TabellaArticolo(psTabRiga) + QStringLiteral(".Articolo")).toString());
     finestra.Lab[100]->setText(quantita(riga(QStringLiteral("Qta"))));
     finestra.Lab[110]->setText(importo(riga(QStringLiteral("ValUnitario"))));
     finestra.Lab[120]->setText(importo(riga(QStringLiteral("ValTotale"))));

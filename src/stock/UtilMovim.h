@@ -57,6 +57,39 @@ QString SqlTabVuota(const QString &psTipo, const QString &psTabDett, const QStri
 // the suffix ("" or "App"). 0 for any other mode, and after an error (shown).
 double TotRigheMov(const QString &psModo, short piAnno, long plNumReg, const QString &psSuffisso);
 
+// The expense share of one unit of a line, to add to its unit cost: psRipartSpese "V" spreads
+// the amount by value, "Q" by quantity, anything else not at all; psRipartPercVal "P" takes the
+// amount as a percentage of pdCostoUnit. A negative amount counts as its absolute value of the
+// other kind. 0 for a line quantity of 0 and for a total or amount of 0 at 8 decimals; the share
+// is rounded to the Euro's managed decimals.
+double CalcQuotaSpese(const QString &psRipartSpese, double pdImportoSpese, double pdTotRipart,
+                      const QString &psRipartPercVal, double pdQta, double pdValTotale, double pdCostoUnit);
+
+// The levels a line's progressives, cost and supplier rows are kept at: "~ç~" for a detail
+// line; for a level row its own Livello1 (Livello2) when levels are managed and the article's
+// FlagLivLis reaches 1 (2), else "~ç~". Looking a row up and adding it use the same pair.
+struct LivelliRiga {
+    QString livello1;
+    QString livello2;
+    // " And Livello1 = … And Livello2 = …"
+    QString Condizione() const;
+};
+LivelliRiga LivelliDellaRiga(RecDat &prd, const QString &psHandleRiga, const QString &psTipo,
+                             const QString &psTabRiga);
+
+// The query text for rows this till is about to change inside the line's transaction: on a
+// server the rows are locked as they are read (another till waits up to DbAttesaBlocchi, then
+// 3260); SQLite's BEGIN IMMEDIATE already keeps other writers out.
+QString PerAggiornare(const QString &sql);
+
+// The supplier article of a posted line (goods from or to a supplier): the last cost paid,
+// with the line's expense share, its date, currency and unit, for the movement's party.
+// Nothing for a free line, a negative stock quantity, or a purchase older than the one kept.
+// Always 0; errors reach the pass. A row another till added meanwhile raises 3197, so the
+// pass starts the line again.
+long AggArticoliFor(RecDat &prd, const QString &psHandleTes, const QString &psHandleRiga, const QString &psTipo,
+                    const QString &psTabRiga, double pdTotRipart, const QString &psRipartPercVal);
+
 // Shows the failed line of a movement in the modal error window: header values from
 // psHandleTes, the line's values under psTabRiga from psHandleRiga.
 void MostraErrAgg(const QString &pvMsg, const QString &pvTitolo, RecDat &prd, const QString &psHandleTes,

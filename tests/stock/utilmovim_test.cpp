@@ -517,3 +517,38 @@ INSTANTIATE_TEST_SUITE_P(Motori, RigheMovimento, testing::ValuesIn(TestSupport::
 INSTANTIATE_TEST_SUITE_P(Motori, ErroreRiga, testing::ValuesIn(TestSupport::allBackends()), TestSupport::backendName);
 
 } // namespace
+
+namespace {
+
+TEST(QuotaSpese, QuotaPerUnita)
+{
+    giNumDecEuroGes = 3;
+    const struct {
+        const char *nome;
+        QString modo;
+        double importo, totale;
+        QString tipo;
+        double qta, valore, costo, quota;
+    } casi[] = {
+        {"by value", QStringLiteral("V"), 100, 1000, QStringLiteral("V"), 4, 200, 0, 5},
+        {"by quantity", QStringLiteral("q"), 50, 25, QStringLiteral("V"), 3, 999, 0, 2},
+        {"percentage", QStringLiteral("V"), 10, 1000, QStringLiteral("p"), 4, 200, 12.5, 1.25},
+        {"negative value is a percentage", QStringLiteral("V"), -10, 1000, QStringLiteral("V"), 4, 200, 12.5, 1.25},
+        {"negative percentage is a value", QStringLiteral("Q"), -10, 5, QStringLiteral("P"), 2, 7, 12.5, 2},
+        {"negative, empty kind is a value", QStringLiteral("Q"), -10, 5, QString(), 2, 7, 12.5, 2},
+        {"quantity 0", QStringLiteral("V"), 100, 1000, QStringLiteral("V"), 0, 200, 0, 0},
+        {"total zero at 8 decimals", QStringLiteral("V"), 100, 4e-9, QStringLiteral("V"), 4, 200, 0, 0},
+        {"no mode, percentage", QStringLiteral("N"), 10, 1000, QStringLiteral("P"), 4, 200, 12.5, 0},
+        {"empty mode", QString(), 10, 1000, QStringLiteral("V"), 4, 200, 12.5, 0},
+        {"amount 0", QStringLiteral("V"), 0, 0, QString(), 4, 200, 12.5, 0},
+        {"rounded to managed decimals", QStringLiteral("V"), 100, 3, QStringLiteral("V"), 1, 1, 0, 33.333},
+        {"a half rounds away from zero", QStringLiteral("V"), 1.0005, 1, QStringLiteral("P"), 1, 1, 100, 1.001},
+    };
+    for (const auto &c : casi)
+        EXPECT_DOUBLE_EQ(UtilMovim::CalcQuotaSpese(c.modo, c.importo, c.totale, c.tipo, c.qta, c.valore, c.costo),
+                         c.quota)
+            << c.nome;
+    giNumDecEuroGes = 2;
+}
+
+} // namespace
