@@ -13,6 +13,7 @@
 #include "platform/Variante.h"
 #include "platform/RecDat.h"
 #include "pricing/QorendaUtil.h"
+#include "startup/QorendaUtil.h"
 
 #include <QDateTime>
 #include <QGuiApplication>
@@ -110,12 +111,17 @@ QString LivelliRiga::Condizione() const
            Lit(livello2, FunzGen::TvTesto);
 }
 
-LivelliRiga LivelliDellaRiga(RecDat &prd, const QString &psHandleRiga, const QString &psTipo, const QString &psTabRiga)
+double mdQtaMag = 0, mdValLire = 0, mdValEuro = 0, mdCostoUnitLire = 0, mdCostoUnitEuro = 0;
+double mdQtaInizialePrec = 0, mdValInizialePrec = 0, mdValInizialeLirePrec = 0;
+
+LivelliRiga LivelliDellaRiga(RecDat &prd, const QString &psHandleRiga, const QString &psTipo, const QString &psTabRiga,
+                             bool pbTutti)
 {
     LivelliRiga l{QorendaUtil::LivelloVuoto, QorendaUtil::LivelloVuoto};
     if (Dettaglio(psTipo) || gsGesTaglie.compare(QLatin1String("S"), Qt::CaseInsensitive) != 0)
         return l;
-    const int flagLivLis = FunzGen::AIntero(prd.LeggiCampo(psHandleRiga, QStringLiteral("Articoli.FlagLivLis")));
+    const int flagLivLis =
+        pbTutti ? 2 : FunzGen::AIntero(prd.LeggiCampo(psHandleRiga, QStringLiteral("Articoli.FlagLivLis")));
     if (flagLivLis >= 1)
         l.livello1 = prd.LeggiCampo(psHandleRiga, Campo(psTabRiga, "Livello1")).toString();
     if (flagLivLis >= 2)
@@ -128,6 +134,199 @@ QString PerAggiornare(const QString &sql)
     if (goDbase && goDbase->Tipo(gsNomeDb) == TipoDb::PostgreSQL)
         return sql + QStringLiteral(" FOR UPDATE");
     return sql;
+}
+
+Moltiplicatori MoltiplicatoriProg(const QString &psCarScar, const QString &psSegno, const QString &psProv, int s)
+{
+    const auto e = [](const QString &a, const char *b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; };
+    const bool meno = e(psSegno, "-");
+    if (e(psCarScar, "C"))
+        return meno ? Moltiplicatori{-s, s, -s} : Moltiplicatori{s, -s, s};
+    if (e(psCarScar, "S")) {
+        if (meno)
+            return {-s, -s, s};
+        if (e(psSegno, "+"))
+            return {s, s, -s};
+        return {s, s, s};
+    }
+    const int k = e(psProv, "M") ? (e(psSegno, "+") ? -s : s) : (meno ? -s : s);
+    return {0, e(psCarScar, "N") ? 0 : s, k};
+}
+
+long AggArticoliProg(const QString &psMagazzino, bool pbInvCarScar, const QString &psAggDis, RecDat &pgRecDat,
+                     const QString &psRecMov, const QString &psRecRiga, const QString &psTipoRiga,
+                     const QString &psTabRiga, QString &psRecProg, const QString &psRecCosti, double &pdVarGiac,
+                     int &piSegnoMedioC, bool pbAggFor, int piRitValSca, double &pdValScaLire, double &pdValSca)
+{
+    RecDat &rd = pgRecDat;
+    const auto e = [](const QVariant &a, const char *b) {
+        return a.toString().trimmed().compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
+    };
+    const auto mov = [&](const char *campo) { return rd.LeggiCampo(psRecMov, QLatin1String(campo)); };
+    const auto R = [](double x, int n) { return FunzGen::Arrotonda(x, QStringLiteral("A"), 1, -n); };
+    const auto num = [](const QVariant &v) { return FunzGen::ANumero(v); };
+    const int decQta = giNumDecQta, decEuro = giNumDecVet[1], decLire = giNumDecLire;
+    const bool togli = psAggDis.compare(QLatin1String("D"), Qt::CaseInsensitive) == 0;
+    const int s = togli ? -1 : 1;
+
+    piSegnoMedioC = 0;
+    QString c = mov("MagCausali.CarScar").toString().trimmed();
+    if (pbInvCarScar) {
+        if (e(c, "C"))
+            c = QStringLiteral("S");
+        else if (e(c, "S"))
+            c = QStringLiteral("C");
+    }
+    const QString segno = mov("MagCausali.Segno").toString().trimmed();
+    const QString tipoMov = mov("MagCausali.TipoMov").toString();
+    const QString quale = mov("MagCausali.QualeProgrQta").toString().trimmed();
+    const int n = FunzGen::AIntero(quale);
+    const bool fornitore = e(mov("MagCausali.Prov"), "F") || e(mov("MagCausali.Dest"), "F");
+    const short anno = static_cast<short>(FunzGen::AIntero(mov("MovMagTes.Anno")));
+    const QDate dataReg = FunzGen::AData(mov("DataReg"));
+    const QString articolo = rd.LeggiCampo(psRecRiga, Campo(TabellaArticolo(psTabRiga), "Articolo")).toString();
+    const LivelliRiga livelli = LivelliDellaRiga(rd, psRecRiga, psTipoRiga, psTabRiga, true);
+
+    psRecProg = rd.Apri(goDbase, gsNomeDb, QString(),
+                        PerAggiornare(QStringLiteral("Select * from ArticoliProg Where Anno = ") +
+                                      Lit(int(anno), FunzGen::TvIntero) + QStringLiteral(" And Magazzino = ") +
+                                      Lit(psMagazzino, FunzGen::TvTesto) + QStringLiteral(" And Articolo = ") +
+                                      Lit(articolo, FunzGen::TvTesto) + livelli.Condizione()),
+                        false, RecDat::Dynaset);
+    const QString &h = psRecProg;
+    const bool nuovo = rd.Vuoto(h);
+    double prima = 0;
+    if (nuovo) {
+        if (togli)
+            return 0;
+        rd.Nuovo(h);
+        rd.ScriviCampo(h, QStringLiteral("Anno"), int(anno));
+        rd.ScriviCampo(h, QStringLiteral("Magazzino"), psMagazzino);
+        rd.ScriviCampo(h, QStringLiteral("Articolo"), articolo);
+        rd.ScriviCampo(h, QStringLiteral("Livello1"), livelli.livello1);
+        rd.ScriviCampo(h, QStringLiteral("Livello2"), livelli.livello2);
+        for (const char *campo : {"QtaIniziale", "ValIniziale", "ValInizialeLire", "QtaCarico", "ValCarico",
+                                  "ValCaricoLire", "QtaScarico", "ValScarico", "ValScaricoLire", "ValScaUC",
+                                  "ValScaUCLire", "ProgrQta1", "ProgrQta2", "ProgrQta3", "ProgrQtaIniz1",
+                                  "ProgrQtaIniz2", "ProgrQtaIniz3"})
+            rd.ScriviCampo(h, QLatin1String(campo), 0.0);
+    } else {
+        prima = num(rd.LeggiCampo(h, QStringLiteral("QtaIniziale"))) + num(rd.LeggiCampo(h, QStringLiteral("QtaCarico"))) -
+                num(rd.LeggiCampo(h, QStringLiteral("QtaScarico")));
+        rd.Modifica(h);
+    }
+    const auto leggi = [&](const char *campo) { return num(rd.LeggiCampo(h, QLatin1String(campo))); };
+    const auto aggiungi = [&](const char *campo, double delta, int dec) {
+        rd.ScriviCampo(h, QLatin1String(campo), R(leggi(campo) + delta, dec));
+    };
+
+    if (!e(c, "N")) {
+        bool dataCarico = false, dataScarico = false, valorizza = false;
+        const Moltiplicatori mol = MoltiplicatoriProg(c, segno, mov("MagCausali.Prov").toString(), s);
+        if (e(tipoMov, "V")) {
+            if (n == 0) {
+                if (e(mov("MagCausali.AggMedioCar"), "S"))
+                    piSegnoMedioC = 1;
+                mdQtaInizialePrec = leggi("QtaIniziale");
+                mdValInizialePrec = leggi("ValIniziale");
+                mdValInizialeLirePrec = leggi("ValInizialeLire");
+                rd.ScriviCampo(h, QStringLiteral("QtaIniziale"), R(mdQtaMag, decQta));
+                rd.ScriviCampo(h, QStringLiteral("ValInizialeLire"), R(mdValLire, decLire));
+                rd.ScriviCampo(h, QStringLiteral("ValIniziale"), R(mdValEuro, decEuro));
+                dataCarico = true;
+            }
+        } else {
+            valorizza = true;
+            if (e(c, "C") || e(c, "S")) {
+                const bool carico = e(c, "C");
+                aggiungi(carico ? "QtaCarico" : "QtaScarico", mol.m * mdQtaMag, decQta);
+                aggiungi(carico ? "ValCaricoLire" : "ValScaricoLire", mol.m * mdValLire, decLire);
+                aggiungi(carico ? "ValCarico" : "ValScarico", mol.m * mdValEuro, decEuro);
+                if (e(mov("MagCausali.AggMedioCar"), "S"))
+                    piSegnoMedioC = carico ? mol.m : -mol.m;
+                (carico ? dataCarico : dataScarico) = true;
+            }
+        }
+        // Dates only move forward, posting and unposting alike.
+        const auto data = [&](bool segnata, const char *campo) {
+            if (segnata && dataReg > FunzGen::AData(rd.LeggiCampo(h, QLatin1String(campo))))
+                rd.ScriviCampo(h, QLatin1String(campo), dataReg);
+        };
+        data(dataCarico, "DataUltCarico");
+        data(dataScarico, "DataUltScarico");
+
+        const QString valorizz = mov("MagCausali.ValorizzScarico").toString().trimmed();
+        if (valorizza && !e(valorizz, "N")) {
+            double uL = 0, uE = 0;
+            if (togli) {
+                // The unit cost the posting wrote on the line, whatever the costs are now.
+                uL = num(rd.LeggiCampo(psRecRiga, Campo(psTabRiga, "ValScaricoLire")));
+                uE = num(rd.LeggiCampo(psRecRiga, Campo(psTabRiga, "ValScarico")));
+            } else {
+                const auto costo = [&](const char *campo) { return num(rd.LeggiCampo(psRecCosti, QLatin1String(campo))); };
+                const bool costi = !rd.Vuoto(psRecCosti) && !rd.Fine(psRecCosti);
+                if (costi && e(valorizz, "C")) {
+                    const double q = costo("QtaMedioC");
+                    if (q != 0) {
+                        uL = costo("ValMedioCLire") / q;
+                        uE = costo("ValMedioC") / q;
+                    }
+                } else if (costi && e(valorizz, "P")) {
+                    uL = costo("MedioPonderaleLire");
+                    uE = costo("MedioPonderale");
+                } else if (costi && e(valorizz, "U")) {
+                    uL = costo("CostoUltimoLire");
+                    uE = costo("CostoUltimo");
+                }
+                const double qIniz = leggi("QtaIniziale");
+                if (uE == 0 && qIniz != 0) {
+                    uL = leggi("ValInizialeLire") / qIniz;
+                    uE = leggi("ValIniziale") / qIniz;
+                }
+                uL = R(uL, giNumDecLireGes);
+                uE = R(uE, giNumDecEuroGes);
+            }
+            aggiungi("ValScaUCLire", mol.v * uL * mdQtaMag, decLire);
+            aggiungi("ValScaUC", mol.v * uE * mdQtaMag, decEuro);
+            if (!togli) {
+                if (piRitValSca == 1) {
+                    pdValScaLire = uL;
+                    pdValSca = uE;
+                } else {
+                    rd.Modifica(psRecRiga);
+                    rd.ScriviCampo(psRecRiga, Campo(psTabRiga, "ValScaricoLire"), uL);
+                    rd.ScriviCampo(psRecRiga, Campo(psTabRiga, "ValScarico"), uE);
+                    rd.Registra(psRecRiga);
+                }
+            }
+        }
+        if (fornitore && pbAggFor && e(QorendaUtil::LeggiParMenu(QStringLiteral("Mag.AggForArt")), "S")) {
+            rd.Modifica(psRecRiga);
+            rd.ScriviCampo(psRecRiga, QStringLiteral("Articoli.GruppoForAb"), mov("GruppoCliFor"));
+            rd.ScriviCampo(psRecRiga, QStringLiteral("Articoli.MastroForAb"), mov("MastroCliFor"));
+            rd.ScriviCampo(psRecRiga, QStringLiteral("Articoli.ContoForAb"), mov("ContoCliFor"));
+            rd.Registra(psRecRiga);
+        }
+    }
+
+    if (n > 0) {
+        const QString contatore = QStringLiteral("ProgrQta") + quale;
+        if (e(tipoMov, "V")) {
+            rd.ScriviCampo(h, QStringLiteral("ProgrQtaIniz") + quale, mdQtaMag);
+        } else {
+            const Moltiplicatori mol = MoltiplicatoriProg(c, segno, mov("MagCausali.Prov").toString(), s);
+            rd.ScriviCampo(h, contatore, R(num(rd.LeggiCampo(h, contatore)) + mol.k * mdQtaMag, decQta));
+        }
+    }
+
+    const double dopo = leggi("QtaIniziale") + leggi("QtaCarico") - leggi("QtaScarico");
+    // Added up over the warehouses of a transfer: the stock counted for the costs spans them all.
+    pdVarGiac = R(pdVarGiac + dopo - prima, decQta);
+    if (nuovo)
+        RegistraNuovo(rd, h);
+    else
+        rd.Registra(h);
+    return 0;
 }
 
 long AggArticoliFor(RecDat &prd, const QString &psHandleTes, const QString &psHandleRiga, const QString &psTipo,

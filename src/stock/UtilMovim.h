@@ -68,19 +68,47 @@ double CalcQuotaSpese(const QString &psRipartSpese, double pdImportoSpese, doubl
 // The levels a line's progressives, cost and supplier rows are kept at: "~ç~" for a detail
 // line; for a level row its own Livello1 (Livello2) when levels are managed and the article's
 // FlagLivLis reaches 1 (2), else "~ç~". Looking a row up and adding it use the same pair.
+// The line values of the stock passes: set per line by the dispatcher (stock quantity, values
+// and unit values in Lire and Euro) and by the progressives (the opening values an opening-stock
+// line replaced); read by the progressives and the costs.
+extern double mdQtaMag, mdValLire, mdValEuro, mdCostoUnitLire, mdCostoUnitEuro;
+extern double mdQtaInizialePrec, mdValInizialePrec, mdValInizialeLirePrec;
+
 struct LivelliRiga {
     QString livello1;
     QString livello2;
     // " And Livello1 = … And Livello2 = …"
     QString Condizione() const;
 };
+// pbTutti: both levels of a level row whatever FlagLivLis says (the progressives).
 LivelliRiga LivelliDellaRiga(RecDat &prd, const QString &psHandleRiga, const QString &psTipo,
-                             const QString &psTabRiga);
+                             const QString &psTabRiga, bool pbTutti = false);
 
 // The query text for rows this till is about to change inside the line's transaction: on a
 // server the rows are locked as they are read (another till waits up to DbAttesaBlocchi, then
 // 3260); SQLite's BEGIN IMMEDIATE already keeps other writers out.
 QString PerAggiornare(const QString &sql);
+
+// How a line moves a progressives row, from the reason's load/unload code (after the swap of
+// a transfer), its Segno and Prov, and the sign s (+1 posting, -1 unposting): m for loads and
+// unloads (0: none), v for the unload valuation (0: none), k for the quantity counter.
+struct Moltiplicatori {
+    int m = 0;
+    int v = 0;
+    int k = 0;
+};
+Moltiplicatori MoltiplicatoriProg(const QString &psCarScar, const QString &psSegno, const QString &psProv, int s);
+
+// Brings the progressives row of one warehouse up to date for the line (psAggDis "D" takes it
+// off): loads, unloads and their values, opening stock, last dates, the unload at cost (written
+// on the line when posting, read from it when unposting), the usual supplier and the quantity
+// counter. psRecProg receives the row's recordset, left open for the caller; pdVarGiac gains the
+// row's stock change, piSegnoMedioC the direction of the load average. The row is read locked
+// on a server; a row another till added meanwhile raises 3197. Always 0.
+long AggArticoliProg(const QString &psMagazzino, bool pbInvCarScar, const QString &psAggDis, RecDat &pgRecDat,
+                     const QString &psRecMov, const QString &psRecRiga, const QString &psTipoRiga,
+                     const QString &psTabRiga, QString &psRecProg, const QString &psRecCosti, double &pdVarGiac,
+                     int &piSegnoMedioC, bool pbAggFor, int piRitValSca, double &pdValScaLire, double &pdValSca);
 
 // The supplier article of a posted line (goods from or to a supplier): the last cost paid,
 // with the line's expense share, its date, currency and unit, for the movement's party.
