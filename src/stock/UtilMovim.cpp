@@ -7,6 +7,7 @@
 #include "common/frmErrAggMov.h"
 #include "common/frmMsgCom.h"
 #include "platform/CodiciErrore.h"
+#include "platform/ErroreCorrente.h"
 #include "platform/ErroreRT.h"
 #include "platform/FunzGen.h"
 #include "platform/GestDb.h"
@@ -19,6 +20,8 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QStringList>
+#include <algorithm>
+#include <utility>
 
 namespace UtilMovim {
 
@@ -103,7 +106,422 @@ struct ChiudiAllaFine {
     }
 };
 
+// Price-list failures of the line being posted, shown once it is committed.
+struct AvvisoListino {
+    QString testo;
+    long numero = 0;
+};
+QList<AvvisoListino> mAvvisiListino;
+
+void MostraAvviso(const AvvisoListino &a)
+{
+    frmMsgCom::MsgErrfrm(a.testo, qlonglong(a.numero), QString(), QStringLiteral("Listino non aggiornato\n"));
+}
+
+// A markup percentage from the settings: it must be a number when it is needed.
+double PercentualeParametro(const QVariant &valore)
+{
+    QString t = valore.toString().trimmed();
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    if (!ok)
+        throw ErroreRT(13, QStringLiteral("Tipo non corrispondente: Mag.PercRicListClie"), Sorgente);
+    return v;
+}
+
+bool Uguale(const QVariant &a, const char *b)
+{
+    return a.toString().trimmed().compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
+}
+
 } // namespace
+
+void AggListinoDaCosto(const QString &psArticolo, const QString &psLivello1, const QString &psLivello2,
+                       const QString &psListino, const QDate &ptData, double pdCostoEuro, double pdCostoLire,
+                       const QString &psSconto, const QString &psScoSomSost, const QString &psCatena,
+                       const QString &psGruppo, const QString &psMastro, const QString &psConto)
+{
+    // Inside the line's transaction the update has a save point of its own: a failed statement
+    // must not leave the line's transaction aborted on a server.
+    const bool nellaRiga = goDbase && goDbase->LivelloTransazione(gsNomeDb) > 0;
+    if (nellaRiga)
+        goDbase->IniziaTransazione(gsNomeDb);
+    RecDat rd;
+    try {
+        const QString h = rd.Apri(
+            goDbase, gsNomeDb, QString(),
+            QStringLiteral("SELECT ArtListini.* FROM ArtListini WHERE Articolo = ") + Lit(psArticolo, FunzGen::TvTesto) +
+                QStringLiteral(" AND ArtListini.Listino = ") + Lit(psListino, FunzGen::TvTesto) +
+                QStringLiteral(" AND Livello1 = ") + Lit(psLivello1, FunzGen::TvTesto) + QStringLiteral(" AND Livello2 = ") +
+                Lit(psLivello2, FunzGen::TvTesto) + QStringLiteral(" AND DataInizio <= ") + Lit(ptData, FunzGen::TvData) +
+                QStringLiteral(" ORDER BY DataInizio DESC LIMIT 1"),
+            false, RecDat::Dynaset);
+        const bool nuovo = rd.Vuoto(h);
+        QDate inizio = ptData;
+        if (nuovo) {
+            if (Uguale(QorendaUtil::LeggiParMenu(QStringLiteral("Mag.QualeDataLis")), "D")) {
+                inizio = FunzGen::AData(QorendaUtil::LeggiParMenu(QStringLiteral("Mag.DataListino")));
+                if (inizio == FunzGen::DataZero())
+                    throw ErroreRT(13, QStringLiteral("Tipo non corrispondente: Mag.DataListino"), Sorgente);
+            }
+            rd.Nuovo(h);
+            rd.ScriviCampo(h, QStringLiteral("Articolo"), psArticolo);
+            rd.ScriviCampo(h, QStringLiteral("Livello1"), psLivello1);
+            rd.ScriviCampo(h, QStringLiteral("Livello2"), psLivello2);
+            rd.ScriviCampo(h, QStringLiteral("Listino"), psListino);
+            rd.ScriviCampo(h, QStringLiteral("DataInizio"), inizio);
+        } else {
+            rd.Modifica(h);
+        }
+        double euro = pdCostoEuro;
+        double lire = pdCostoLire;
+        bool scrivi = true;
+        if (!FunzGen::Vuoto(psCatena, FunzGen::TvTesto)) {
+            RecDat let;
+            const QString hl = let.Apri(goDbase, gsNomeDb, QString(),
+                                        QStringLiteral("SELECT Monete.NumDecGest, Monete.Moneta, Listini.Ivato FROM Listini "
+                                                       "INNER JOIN Monete ON Listini.Moneta = Monete.Moneta WHERE "
+                                                       "Listini.Listino = ") +
+                                            Lit(psListino, FunzGen::TvTesto),
+                                        false, RecDat::Snapshot);
+            if (!let.Vuoto(hl)) {
+                const int decGest = FunzGen::AIntero(let.LeggiCampo(hl, QStringLiteral("NumDecGest")));
+                const bool inLire = let.LeggiCampo(hl, QStringLiteral("Moneta")).toString().compare(gsCodLira, Qt::CaseInsensitive) == 0;
+                const bool ivato = Uguale(let.LeggiCampo(hl, QStringLiteral("Ivato")), "S");
+                let.Chiudi(hl);
+                double p = inLire ? pdCostoLire : pdCostoEuro;
+                double maggior = 0, aliquota = 0;
+                if (ivato || psCatena.contains(QLatin1Char('A'), Qt::CaseInsensitive)) {
+                    const QString ha = let.Apri(goDbase, gsNomeDb, QString(),
+                                                QStringLiteral("SELECT Articoli.Maggior, TabIva.Aliquota FROM Articoli "
+                                                               "INNER JOIN TabIva ON Articoli.IvaVendite = TabIva.Iva "
+                                                               "WHERE Articolo = ") +
+                                                    Lit(psArticolo, FunzGen::TvTesto),
+                                                false, RecDat::Snapshot);
+                    if (!let.Vuoto(ha)) {
+                        maggior = FunzGen::ANumero(let.LeggiCampo(ha, QStringLiteral("Maggior")));
+                        aliquota = FunzGen::ANumero(let.LeggiCampo(ha, QStringLiteral("Aliquota")));
+                    }
+                    let.Chiudi(ha);
+                }
+                bool ricarico = false;
+                for (const QChar passo : psCatena) {
+                    double m = 0;
+                    if (passo.toUpper() == QLatin1Char('A')) {
+                        m = maggior;
+                    } else {
+                        const QString hc = let.Apri(
+                            goDbase, gsNomeDb, QString(),
+                            QStringLiteral("SELECT PianoConti.PercRicListClie FROM PianoConti WHERE PianoConti.Gruppo = ") +
+                                Lit(psGruppo, FunzGen::TvTesto) + QStringLiteral(" AND PianoConti.Mastro = ") +
+                                Lit(psMastro, FunzGen::TvTesto) + QStringLiteral(" AND PianoConti.Conto = ") +
+                                Lit(psConto, FunzGen::TvTesto),
+                            false, RecDat::Snapshot);
+                        if (!let.Vuoto(hc))
+                            m = FunzGen::ANumero(let.LeggiCampo(hc, QStringLiteral("PercRicListClie")));
+                        let.Chiudi(hc);
+                        if (m == 0)
+                            m = PercentualeParametro(QorendaUtil::LeggiParMenu(QStringLiteral("Mag.PercRicListClie")));
+                    }
+                    if (FunVarie::ConfrontaValori(m, 0.0, -8) != 0)
+                        ricarico = true;
+                    p = QorendaUtil::ApplicaSconto(p, -m, decGest, false);
+                }
+                if (psCatena.compare(QLatin1String("F"), Qt::CaseInsensitive) == 0 && !ricarico)
+                    scrivi = false;
+                if (ivato)
+                    p = QorendaUtil::AggiungiIva(p, aliquota, decGest, QStringLiteral("A"));
+                if (!inLire) {
+                    euro = p;
+                    lire = QorendaUtil::ConvInLire(p, true, true, giNumDecLireGes);
+                } else {
+                    lire = p;
+                    euro = QorendaUtil::ConvInEuro(p, true, true, giNumDecEuroGes);
+                }
+            } else {
+                let.Chiudi(hl);
+            }
+        }
+        if (scrivi) {
+            rd.ScriviCampo(h, QStringLiteral("Prezzo"), euro);
+            rd.ScriviCampo(h, QStringLiteral("PrezzoLire"), lire);
+            rd.ScriviCampo(h, QStringLiteral("Sconto"), psSconto);
+            rd.ScriviCampo(h, QStringLiteral("ScoSomSost"), psScoSomSost);
+            rd.Registra(h);
+            rd.Chiudi(h);
+            if (nuovo)
+                QorendaUtil::AggDateListino(psArticolo, psLivello1, psLivello2, psListino,
+                                            inizio.toString(QStringLiteral("dd/MM/yyyy")));
+        } else {
+            rd.AnnullaMod(h);
+            rd.Chiudi(h);
+        }
+        if (nellaRiga)
+            goDbase->ConfermaTransazione(gsNomeDb);
+    } catch (const std::exception &) {
+        const ErroreCorrente e = ErroreCorrente::Leggi();
+        AvvisoListino avviso{e.Sorgente.isEmpty() ? e.Descrizione : e.Descrizione + QStringLiteral(" - ") + e.Sorgente,
+                             FunzGen::CodErrore(e.Numero)};
+        if (nellaRiga) {
+            try {
+                goDbase->AnnullaTransazione(gsNomeDb);
+            } catch (...) {
+            }
+            mAvvisiListino << avviso;
+        } else {
+            MostraAvviso(avviso);
+        }
+    }
+}
+
+void MostraListiniNonAggiornati()
+{
+    const QList<AvvisoListino> avvisi = std::exchange(mAvvisiListino, {});
+    for (const AvvisoListino &a : avvisi)
+        MostraAvviso(a);
+}
+
+void ScartaListiniNonAggiornati() { mAvvisiListino.clear(); }
+
+int ListiniNonAggiornati() { return static_cast<int>(mAvvisiListino.size()); }
+
+long AggArticoliCosti(const QString &psAggDis, RecDat &pgRecDat, const QString &psRecMov, const QString &psRecRiga,
+                      const QString &psTipoRiga, const QString &psTabRiga, const QString &psRecCosti,
+                      double pdVarGiac, int piSegnoMedioC, double pdTotRipart, const QString &psRipartPercVal)
+{
+    RecDat &rd = pgRecDat;
+    const auto mov = [&](const char *campo) { return rd.LeggiCampo(psRecMov, QLatin1String(campo)); };
+    const auto R = [](double x, int n) { return FunzGen::Arrotonda(x, QStringLiteral("A"), 1, -n); };
+    const auto num = [](const QVariant &v) { return FunzGen::ANumero(v); };
+    const QString &h = psRecCosti;
+    const auto leggi = [&](const char *campo) { return num(rd.LeggiCampo(h, QLatin1String(campo))); };
+    const auto scrivi = [&](const char *campo, const QVariant &v) { rd.ScriviCampo(h, QLatin1String(campo), v); };
+    const bool togli = psAggDis.compare(QLatin1String("D"), Qt::CaseInsensitive) == 0;
+    const int decQta = giNumDecQta, decEuro = giNumDecVet[1], decLire = giNumDecLire;
+
+    const LivelliRiga livelli = LivelliDellaRiga(rd, psRecRiga, psTipoRiga, psTabRiga);
+    const QString articolo = rd.LeggiCampo(psRecRiga, Campo(TabellaArticolo(psTabRiga), "Articolo")).toString();
+    const bool nuovo = rd.Vuoto(h);
+    if (nuovo) {
+        if (togli)
+            return 0;
+        rd.Nuovo(h);
+        scrivi("Anno", FunzGen::AIntero(mov("MovMagTes.Anno")));
+        scrivi("Articolo", articolo);
+        scrivi("Livello1", livelli.livello1);
+        scrivi("Livello2", livelli.livello2);
+        for (const char *campo : {"MedioPonderale", "MedioPonderaleLire", "CostoUltimo", "CostoUltimoLire", "CostoPiu",
+                                  "CostoPiuLire", "QtaAcquisti", "ValAcquisti", "ValAcquistiLire", "QtaVenduto",
+                                  "ValVenduto", "ValVendutoLire", "QtaMedioC", "ValMedioC", "ValMedioCLire"})
+            scrivi(campo, 0.0);
+    } else {
+        rd.Modifica(h);
+    }
+
+    const QString carScar = mov("MagCausali.CarScar").toString();
+    const QString segno = mov("MagCausali.Segno").toString();
+    const bool carico = Uguale(carScar, "C"), scarico = Uguale(carScar, "S");
+    const int d = carico ? (Uguale(segno, "-") ? -1 : 1) : scarico ? (Uguale(segno, "+") ? -1 : 1) : 0;
+    const double q = mdQtaMag, uE = mdCostoUnitEuro, uL = mdCostoUnitLire;
+    const QString tipoMov = mov("MagCausali.TipoMov").toString();
+    const QDate dataReg = FunzGen::AData(mov("DataReg"));
+
+    // Weighted average.
+    if (Uguale(mov("MagCausali.AggMedioPon"), "S") && d != 0 && q >= 0) {
+        if (togli) {
+            scrivi("CMPValido", QStringLiteral("N"));
+        } else {
+            // An opening stock that replaces a different one leaves the average unsure.
+            if (Uguale(tipoMov, "V") && leggi("MedioPonderale") != 0
+                && (mdQtaInizialePrec != mdQtaMag || mdValInizialePrec != mdValEuro))
+                scrivi("CMPValido", QStringLiteral("N"));
+            // The stock is narrowed only by the levels the cost row keeps.
+            const QVariant l1 = livelli.livello1 == QorendaUtil::LivelloVuoto ? QVariant() : QVariant(livelli.livello1);
+            const QVariant l2 = livelli.livello2 == QorendaUtil::LivelloVuoto ? QVariant() : QVariant(livelli.livello2);
+            const double G = QorendaUtil::CalcGiacenza(articolo, FunzGen::AIntero(mov("MovMagTes.Anno")), QVariant(), l1,
+                                                       l2, nullptr, nullptr, nullptr, QStringLiteral("G"));
+            const double prima = G - pdVarGiac;
+            double mpL = leggi("MedioPonderaleLire");
+            double mpE = leggi("MedioPonderale");
+            if (FunVarie::ConfrontaValori(G, 0.0, -8) == 1) {
+                const double aggL = q > 0 ? d * uL * q : d * mdValLire;
+                const double aggE = q > 0 ? d * uE * q : d * mdValEuro;
+                mpL = R((prima * mpL + aggL) / G, giNumDecLireGes);
+                mpE = R((prima * mpE + aggE) / G, giNumDecEuroGes);
+            }
+            if (mpL <= 0 || G <= 0)
+                mpL = std::max(d * uL, 0.0);
+            if (mpE <= 0 || G <= 0)
+                mpE = std::max(d * uE, 0.0);
+            scrivi("MedioPonderaleLire", mpL);
+            scrivi("MedioPonderale", mpE);
+        }
+    }
+
+    // Last cost, with the expense share; the lists follow the cost without it.
+    if (Uguale(mov("MagCausali.AggCostoUlt"), "S") && !togli && d != 0 && uE != 0 && q > 0
+        && dataReg >= FunzGen::AData(rd.LeggiCampo(h, QStringLiteral("DataCostoUltimo")))) {
+        scrivi("DataCostoUltimo", dataReg);
+        scrivi("CostoUltimoLire", uL);
+        const double quota = CalcQuotaSpese(mov("MagCausali.RipartSpese").toString(), num(mov("MovMagTes.ImportoSpese")),
+                                            pdTotRipart, psRipartPercVal, num(rd.LeggiCampo(psRecRiga, Campo(psTabRiga, "Qta"))),
+                                            num(rd.LeggiCampo(psRecRiga, Campo(psTabRiga, "ValTotale"))), uE);
+        scrivi("CostoUltimo", uE + quota);
+        const QString tabDett = TabellaArticolo(psTabRiga);
+        // The columns are optional in the detail table: one it lacks names no list.
+        const auto lista = [&](const char *campo) {
+            try {
+                return rd.LeggiCampo(psRecRiga, Campo(tabDett, campo)).toString();
+            } catch (const ErroreRT &) {
+                return QString();
+            }
+        };
+        const QString listDaAgg = lista("ListDaAgg");
+        const QString listDaAggClie = lista("ListDaAggClie");
+        if (!FunzGen::Vuoto(listDaAgg))
+            AggListinoDaCosto(articolo, livelli.livello1, livelli.livello2, listDaAgg, dataReg, uE, uL, QString(),
+                              QString(), QString(), QString(), QString(), QString());
+        if (!FunzGen::Vuoto(listDaAggClie))
+            AggListinoDaCosto(articolo, livelli.livello1, livelli.livello2, listDaAggClie, dataReg, uE, uL, QString(),
+                              QString(),
+                              QorendaUtil::LeggiParPers(QStringLiteral("Magazzino"), QStringLiteral("ListVenDaAggOrd"),
+                                                        QString())
+                                  .toString()
+                                  .trimmed(),
+                              mov("GruppoCliFor").toString(), mov("MastroCliFor").toString(),
+                              mov("ContoCliFor").toString());
+    }
+
+    // Highest cost: only a strictly greater one.
+    if (!togli && d != 0
+        && (Uguale(mov("MagCausali.AggCostoUlt"), "S") || Uguale(mov("MagCausali.AggMedioPon"), "S")
+            || Uguale(mov("MagCausali.AggMedioCar"), "S"))
+        && uE != 0 && q > 0 && uE > leggi("CostoPiu")) {
+        scrivi("DataCostoPiu", dataReg);
+        scrivi("CostoPiuLire", uL);
+        scrivi("CostoPiu", uE);
+    }
+
+    // Purchases and sales.
+    const QVariant acqVen = mov("MagCausali.AcqVen");
+    int s = togli ? -1 : 1;
+    const bool meno = Uguale(segno, "-"), piu = Uguale(segno, "+");
+    if (Uguale(acqVen, "A")) {
+        if ((carico && meno) || (scarico && piu))
+            s = -s;
+        scrivi("QtaAcquisti", R(leggi("QtaAcquisti") + q * s, decQta));
+        scrivi("ValAcquistiLire", R(leggi("ValAcquistiLire") + mdValLire * s, decLire));
+        scrivi("ValAcquisti", R(leggi("ValAcquisti") + mdValEuro * s, decEuro));
+    } else if (Uguale(acqVen, "V")) {
+        if ((carico && piu) || (scarico && meno))
+            s = -s;
+        scrivi("QtaVenduto", R(leggi("QtaVenduto") + q * s, decQta));
+        scrivi("ValVendutoLire", R(leggi("ValVendutoLire") + mdValLire * s, decLire));
+        scrivi("ValVenduto", R(leggi("ValVenduto") + mdValEuro * s, decEuro));
+    }
+
+    // Average of the loads: an opening stock replaces the one before it.
+    if (piSegnoMedioC != 0) {
+        if (!Uguale(tipoMov, "V"))
+            mdQtaInizialePrec = mdValInizialePrec = mdValInizialeLirePrec = 0;
+        const int m = piSegnoMedioC;
+        scrivi("QtaMedioC", R(leggi("QtaMedioC") + m * q - mdQtaInizialePrec, decQta));
+        scrivi("ValMedioCLire", R(leggi("ValMedioCLire") + m * mdValLire - mdValInizialeLirePrec, decLire));
+        scrivi("ValMedioC", R(leggi("ValMedioC") + m * mdValEuro - mdValInizialePrec, decEuro));
+    }
+
+    if (nuovo)
+        RegistraNuovo(rd, h);
+    else
+        rd.Registra(h);
+    return 0;
+}
+
+long AggProgrRiga(const QString &psAggDis, bool pbTabDef, RecDat &pgRecDat, const QString &psRecMov,
+                  const QString &psRecRiga, const QString &psTipoRiga, bool pbAggFor, int piRitValSca,
+                  double &pdValScaLire, double &pdValSca, bool pbAggProg, bool pbAggCosti, double &pdTotRipart,
+                  QString &psRipartPercVal)
+{
+    RecDat &rd = pgRecDat;
+    const auto mov = [&](const char *campo) { return rd.LeggiCampo(psRecMov, QLatin1String(campo)); };
+    const bool togli = psAggDis.compare(QLatin1String("D"), Qt::CaseInsensitive) == 0;
+    const bool dett = Dettaglio(psTipoRiga);
+    // A line starts with nothing carried over from the one before or from an earlier attempt.
+    mdQtaInizialePrec = mdValInizialePrec = mdValInizialeLirePrec = 0;
+
+    if (!Uguale(rd.LeggiCampo(psRecRiga, QStringLiteral("Articoli.ArtMag")), "S"))
+        return 0;
+    const QVariant tipoMov = mov("MagCausali.TipoMov");
+    if (Uguale(tipoMov, "O") || Uguale(tipoMov, "D"))
+        return 0;
+    // A sized article's stock moves with its level rows.
+    if (dett && !FunzGen::Vuoto(rd.LeggiCampo(psRecRiga, QStringLiteral("Articoli.LivGruppo1")), FunzGen::TvTesto))
+        return 0;
+
+    const bool definitive = togli || pbTabDef;
+    const QString tabella = dett ? (definitive ? QStringLiteral("MovMagDett") : QStringLiteral("MovMagDettApp"))
+                                 : (definitive ? QStringLiteral("MovMagLiv") : QStringLiteral("MovMagLivApp"));
+    const auto riga = [&](const char *campo) { return rd.LeggiCampo(psRecRiga, Campo(tabella, campo)); };
+
+    mdQtaMag = FunzGen::Arrotonda(FunzGen::ANumero(riga("QtaAggMag")), QStringLiteral("A"), 1, -giNumDecQta);
+    mdValLire = FunzGen::ANumero(riga("ValLire"));
+    mdValEuro = FunzGen::ANumero(riga("ValEuro"));
+    if (mdQtaMag != 0 && FunzGen::ANumero(riga("Qta")) != FunzGen::ANumero(riga("QtaAggMag"))) {
+        mdCostoUnitLire = FunzGen::Arrotonda(mdValLire / mdQtaMag, QStringLiteral("A"), 1, -giNumDecLireGes);
+        mdCostoUnitEuro = FunzGen::Arrotonda(mdValEuro / mdQtaMag, QStringLiteral("A"), 1, -giNumDecEuroGes);
+    } else {
+        QString moneta = mov("Moneta").toString();
+        QString operatore;
+        QorendaUtil::LeggiMoneta(moneta, nullptr, nullptr, &operatore);
+        QorendaUtil::ConvMonete(riga("ValUnitario"), mov("Cambio"), operatore, moneta, &mdCostoUnitLire,
+                                &mdCostoUnitEuro, nullptr, true, true, true, giNumDecLireGes, giNumDecEuroGes, QVariant(),
+                                false, false, QStringLiteral("E"), QStringLiteral("E"), false);
+    }
+
+    // Every recordset opened for the line is closed on the way out, an error's too.
+    QString hCosti, hProgProv, hProgDest;
+    ChiudiAllaFine chiudiCosti{rd, hCosti}, chiudiProv{rd, hProgProv}, chiudiDest{rd, hProgDest};
+    const LivelliRiga livelli = LivelliDellaRiga(rd, psRecRiga, psTipoRiga, tabella);
+    const QString articolo = rd.LeggiCampo(psRecRiga, Campo(TabellaArticolo(tabella), "Articolo")).toString();
+    hCosti = rd.Apri(goDbase, gsNomeDb, QString(),
+                     PerAggiornare(QStringLiteral("Select * from ArticoliCosti Where Anno = ") +
+                                   Lit(FunzGen::AIntero(mov("MovMagTes.Anno")), FunzGen::TvIntero) +
+                                   QStringLiteral(" And Articolo = ") + Lit(articolo, FunzGen::TvTesto) +
+                                   livelli.Condizione()),
+                     false, RecDat::Dynaset);
+
+    double varGiac = 0;
+    int segnoMedioC = 0;
+    const bool prov = Uguale(mov("MagCausali.Prov"), "M");
+    long esito = 0;
+    if (prov && pbAggProg)
+        esito = AggArticoliProg(mov("MovMagTes.MagazzinoProv").toString(), false, psAggDis, rd, psRecMov, psRecRiga,
+                                psTipoRiga, tabella, hProgProv, hCosti, varGiac, segnoMedioC, pbAggFor, piRitValSca,
+                                pdValScaLire, pdValSca);
+    if (esito == 0 && Uguale(mov("MagCausali.Dest"), "M") && pbAggProg)
+        esito = AggArticoliProg(mov("MovMagTes.MagazzinoDest").toString(), prov, psAggDis, rd, psRecMov, psRecRiga,
+                                psTipoRiga, tabella, hProgDest, hCosti, varGiac, segnoMedioC, pbAggFor, piRitValSca,
+                                pdValScaLire, pdValSca);
+    if (esito != 0)
+        return esito;
+
+    if (pbAggCosti && !Uguale(mov("MagCausali.CarScar"), "N") && !Uguale(tipoMov, "I")
+        && (FunzGen::AIntero(mov("MagCausali.QualeProgrQta")) == 0 || !Uguale(tipoMov, "V"))) {
+        if (pdTotRipart == -1) {
+            pdTotRipart = 0;
+            psRipartPercVal.clear();
+        }
+        esito = AggArticoliCosti(psAggDis, rd, psRecMov, psRecRiga, psTipoRiga, tabella, hCosti, varGiac, segnoMedioC,
+                                 pdTotRipart, psRipartPercVal);
+        if (esito != 0)
+            return esito;
+        if (!togli && Uguale(gsGesArtFor, "S")
+            && (Uguale(mov("MagCausali.Prov"), "F") || Uguale(mov("MagCausali.Dest"), "F")))
+            esito = AggArticoliFor(rd, psRecMov, psRecRiga, psTipoRiga, tabella, pdTotRipart, psRipartPercVal);
+    }
+    return esito;
+}
 
 QString LivelliRiga::Condizione() const
 {

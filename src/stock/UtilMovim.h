@@ -110,6 +110,42 @@ long AggArticoliProg(const QString &psMagazzino, bool pbInvCarScar, const QStrin
                      const QString &psTabRiga, QString &psRecProg, const QString &psRecCosti, double &pdVarGiac,
                      int &piSegnoMedioC, bool pbAggFor, int piRitValSca, double &pdValScaLire, double &pdValSca);
 
+// Writes the article's price in a sale list from its unit cost: the row in force on the date
+// (latest DataInizio on or before it), or a new period from the date (or Mag.DataListino with
+// Mag.QualeDataLis "D"); psCatena's markups ("A" the article's, any other letter the account's or
+// Mag.PercRicListClie), VAT for a list that includes it. Chain "F" writes only with a markup.
+// A failure never stops the line: inside the line's transaction the update is undone to its
+// own save point and "Listino non aggiornato" waits for MostraListiniNonAggiornati (after the
+// commit); outside a transaction it is shown at once.
+void AggListinoDaCosto(const QString &psArticolo, const QString &psLivello1, const QString &psLivello2,
+                       const QString &psListino, const QDate &ptData, double pdCostoEuro, double pdCostoLire,
+                       const QString &psSconto, const QString &psScoSomSost, const QString &psCatena,
+                       const QString &psGruppo, const QString &psMastro, const QString &psConto);
+// The price-list failures of the line just committed, shown one by one; the pass drops them
+// instead when it rolls the line back.
+void MostraListiniNonAggiornati();
+void ScartaListiniNonAggiornati();
+int ListiniNonAggiornati();
+
+// One line's cost row of the year (psRecCosti, opened by the dispatcher; added when posting):
+// weighted average, last cost with the expense share (and the lists it names), highest cost,
+// purchases or sales, average of the loads. Unposting marks the average not valid and takes
+// back purchases, sales and the loads' average only. Always 0; errors reach the pass.
+long AggArticoliCosti(const QString &psAggDis, RecDat &pgRecDat, const QString &psRecMov, const QString &psRecRiga,
+                      const QString &psTipoRiga, const QString &psTabRiga, const QString &psRecCosti,
+                      double pdVarGiac, int piSegnoMedioC, double pdTotRipart, const QString &psRipartPercVal);
+
+// Applies one movement line (psAggDis "D" takes it off; pbTabDef reads a posted line under the
+// posted tables' names, else the staging ones) to the progressives of the warehouses it leaves
+// and enters, its article's cost row and, when posting goods from or to a supplier, the
+// supplier article. pdTotRipart -1 (unposting) becomes 0 and psRipartPercVal empty. Lines of
+// articles not kept in stock, order reasons and the detail line of a sized article are
+// skipped. Every recordset it opens is closed, also when an error leaves.
+long AggProgrRiga(const QString &psAggDis, bool pbTabDef, RecDat &pgRecDat, const QString &psRecMov,
+                  const QString &psRecRiga, const QString &psTipoRiga, bool pbAggFor, int piRitValSca,
+                  double &pdValScaLire, double &pdValSca, bool pbAggProg, bool pbAggCosti, double &pdTotRipart,
+                  QString &psRipartPercVal);
+
 // The supplier article of a posted line (goods from or to a supplier): the last cost paid,
 // with the line's expense share, its date, currency and unit, for the movement's party.
 // Nothing for a free line, a negative stock quantity, or a purchase older than the one kept.
