@@ -58,7 +58,7 @@ protected:
                            "(2026, 1, '2026-03-15', 'CAU', 'MAG1', 'MAG2', '04', '01', '000007', 'Euro', 1, 0)"));
         Sql(QStringLiteral("INSERT INTO Articoli (Articolo, ArtMag, FlagLivLis, Maggior, IvaVendite) "
                            "VALUES ('A1', 'S', '0', 30, '22')"));
-        for (const char *a : {"T0", "T1"})
+        for (const char *a : {"T0", "T1", "T2"})
             Sql(QStringLiteral("INSERT INTO Articoli (Articolo, ArtMag, LivGruppo1, FlagLivLis) VALUES ('%1', 'S', 'TG', '%2')")
                     .arg(QLatin1String(a), QString(QLatin1Char(a[1]))));
         // A purchase from a supplier into MAG2 by default.
@@ -112,10 +112,10 @@ protected:
                                                     {QStringLiteral("Articolo"), articolo}, {QStringLiteral("Livello1"), l1},
                                                     {QStringLiteral("Livello2"), l2}, {QStringLiteral("QtaIniziale"), qta}}));
     }
-    void Costi(const QString &articolo, Campi altri, const QString &l1 = Marcatore)
+    void Costi(const QString &articolo, Campi altri, const QString &l1 = Marcatore, const QString &l2 = Marcatore)
     {
         Campi c{{QStringLiteral("Anno"), 2026}, {QStringLiteral("Articolo"), articolo}, {QStringLiteral("Livello1"), l1},
-                {QStringLiteral("Livello2"), Marcatore}};
+                {QStringLiteral("Livello2"), l2}};
         for (const auto &[k, v] : altri)
             c[k] = v;
         Sql(Insert(QStringLiteral("ArticoliCosti"), c));
@@ -309,13 +309,16 @@ TEST_P(RigaMovimento, CaricoDaFornitorePostatoETolto)
 TEST_P(RigaMovimento, ArticoliATaglieSecondoFlagLivLis)
 {
     // Stock 10 at average 5 held at the levels S/ROSSO in another warehouse.
+    // A second level row of another colour stays out of the stock of a row kept per colour.
     const struct {
         const char *nome;
         QString articolo;
-        QString costoL1;
+        QString costoL1, costoL2;
+        double medio;
     } casi[] = {
-        {"FlagLivLis 0", QStringLiteral("T0"), Marcatore},
-        {"FlagLivLis 1", QStringLiteral("T1"), QStringLiteral("S")},
+        {"FlagLivLis 0", QStringLiteral("T0"), Marcatore, Marcatore, 5.67},
+        {"FlagLivLis 1", QStringLiteral("T1"), QStringLiteral("S"), Marcatore, 5.67},
+        {"FlagLivLis 2", QStringLiteral("T2"), QStringLiteral("S"), QStringLiteral("ROSSO"), 6},
     };
     for (const auto &c : casi) {
         Sql(QStringLiteral("DELETE FROM ArticoliCosti"));
@@ -325,14 +328,15 @@ TEST_P(RigaMovimento, ArticoliATaglieSecondoFlagLivLis)
         Sql(QStringLiteral("DELETE FROM MovMagDett"));
         Sql(QStringLiteral("DELETE FROM MovMagLiv"));
         Stock(c.articolo, 10, QStringLiteral("S"), QStringLiteral("ROSSO"));
-        Costi(c.articolo, {{QStringLiteral("MedioPonderale"), 5.0}}, c.costoL1);
+        Stock(c.articolo, 10, QStringLiteral("S"), QStringLiteral("BLU"));
+        Costi(c.articolo, {{QStringLiteral("MedioPonderale"), 5.0}}, c.costoL1, c.costoL2);
         Linea(c.articolo, 10, 10, 7);
         LivelloRiga(QStringLiteral("S"), QStringLiteral("ROSSO"), 10, 7);
         // The detail line is skipped; its level row moves the stock and the cost.
         Applica(QStringLiteral("A"), QStringLiteral("D"));
         Applica(QStringLiteral("A"), QStringLiteral("L"));
         EXPECT_EQ(Costo(QStringLiteral("Livello1, Livello2, MedioPonderale")),
-                  QStringList{c.costoL1 + QLatin1Char('|') + Marcatore + QStringLiteral("|6")})
+                  QStringList{c.costoL1 + QLatin1Char('|') + c.costoL2 + QLatin1Char('|') + QString::number(c.medio)})
             << c.nome;
         EXPECT_EQ(Righe(QStringLiteral("SELECT Livello1, Livello2, QtaCarico FROM ArticoliProg WHERE Magazzino = 'MAG2'")),
                   QStringList{QStringLiteral("S|ROSSO|10")})
