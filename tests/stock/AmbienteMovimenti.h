@@ -43,6 +43,18 @@ protected:
         client->ScriviPar(QStringLiteral("Mag.DataInizio"), QString(), QStringLiteral("01/01/2026"));
         client->ScriviPar(QStringLiteral("Mag.DataFine"), QString(), QStringLiteral("31/12/2026"));
         altraCassa = d.Apri(altro);
+        // The company settings the stock passes read: Euro and Lira, their decimals, levels managed.
+        gsCodEuro = QStringLiteral("Euro");
+        gsCodLira = QStringLiteral("L.");
+        gsCambioLiraEuro = QStringLiteral("1936,27");
+        gsOperCambio = QStringLiteral("/");
+        gsArrotIvaEuro = QStringLiteral("A");
+        giNumDecQta = 2;
+        giNumDecVet[1] = 2;
+        giNumDecLire = 0;
+        giNumDecLireGes = 0;
+        giNumDecEuroGes = 2;
+        gsGesTaglie = QStringLiteral("S");
         // Any box a routine opens is noted and answered with its first button.
         guardia = new QTimer(qApp);
         guardia->setInterval(1);
@@ -61,6 +73,8 @@ protected:
     void TearDown() override
     {
         delete guardia.data();
+        gsGesTaglie.clear();
+        gsGesArtFor.clear();
         if (!d.Disponibile())
             return;
         QString standard = QStringLiteral("Standard");
@@ -90,6 +104,26 @@ protected:
     }
 
     void Sql(const QString &sql) { d.Db().EseguiSql(d.Chiave(), sql); }
+
+    // Another till adds the same row just before this till's insert (a fixture trigger stands
+    // in for it), so the insert meets a duplicate key. colonne: the table's key columns.
+    void AltraCassaPrima(const QString &tabella, const QStringList &colonne)
+    {
+        QStringList nuove;
+        for (const QString &c : colonne)
+            nuove << QStringLiteral("NEW.") + c;
+        const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3);")
+                                   .arg(tabella, colonne.join(QLatin1Char(',')), nuove.join(QLatin1Char(',')));
+        if (GetParam() == TestSupport::Backend::SQLite) {
+            Sql(QStringLiteral("CREATE TRIGGER Doppio BEFORE INSERT ON %1 BEGIN %2 END").arg(tabella, insert));
+        } else {
+            Sql(QStringLiteral("CREATE FUNCTION doppio() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN IF "
+                               "pg_trigger_depth() = 1 THEN %1 END IF; RETURN NEW; END $$")
+                    .arg(insert));
+            Sql(QStringLiteral("CREATE TRIGGER Doppio BEFORE INSERT ON %1 FOR EACH ROW EXECUTE FUNCTION doppio()")
+                    .arg(tabella));
+        }
+    }
 
     // Rows of a query as text, fields joined by "|", read through the second till.
     QStringList Righe(const QString &sql)

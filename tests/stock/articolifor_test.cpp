@@ -19,8 +19,6 @@ protected:
         AmbienteMovimenti::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        gsGesTaglie = QStringLiteral("S");
-        giNumDecEuroGes = 2;
         Sql(QStringLiteral("INSERT INTO MagCausali (MagCausale, CarScar, Segno, Prov, Dest, RipartSpese) "
                            "VALUES ('CAF', 'C', '+', 'F', 'M', 'V')"));
         Sql(QStringLiteral("INSERT INTO MovMagTes (Anno, NumReg, DataReg, MagCausale, MagazzinoDest, GruppoCliFor, "
@@ -31,12 +29,6 @@ protected:
             Sql(QStringLiteral("INSERT INTO Articoli (Articolo, ArtMag, LivGruppo1, FlagLivLis) VALUES ('%1', 'S', 'TG', '%2')")
                     .arg(QLatin1String(a), QString(QLatin1Char(a[1]))));
     }
-    void TearDown() override
-    {
-        gsGesTaglie.clear();
-        AmbienteMovimenti::TearDown();
-    }
-
     void Dettaglio(int rigLiv, const QString &articolo, double qta, double qtaMag, double unitario, double totale)
     {
         Sql(QStringLiteral("INSERT INTO MovMagDettApp (Anno, NumReg, RigLiv, Articolo, Qta, UM, QtaAggMag, ValUnitario, "
@@ -172,17 +164,9 @@ TEST_P(ArticoliFornitore, UnAcquistoPiuVecchioNonSostituisce)
 // stands in for it): the line must start again.
 TEST_P(ArticoliFornitore, UnaRigaAggiuntaNelFrattempoFaRipartire)
 {
-    if (GetParam() == Backend::SQLite) {
-        Sql(QStringLiteral("CREATE TRIGGER Doppio BEFORE INSERT ON ArticoliFor BEGIN INSERT INTO ArticoliFor "
-                           "(Articolo, Livello1, Livello2, GruppoFor, MastroFor, ContoFor) VALUES (NEW.Articolo, "
-                           "NEW.Livello1, NEW.Livello2, NEW.GruppoFor, NEW.MastroFor, NEW.ContoFor); END"));
-    } else {
-        Sql(QStringLiteral("CREATE FUNCTION doppio() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN IF pg_trigger_depth() = 1 "
-                           "THEN INSERT INTO ArticoliFor (Articolo, Livello1, Livello2, GruppoFor, MastroFor, ContoFor) "
-                           "VALUES (NEW.Articolo, NEW.Livello1, NEW.Livello2, NEW.GruppoFor, NEW.MastroFor, "
-                           "NEW.ContoFor); END IF; RETURN NEW; END $$"));
-        Sql(QStringLiteral("CREATE TRIGGER Doppio BEFORE INSERT ON ArticoliFor FOR EACH ROW EXECUTE FUNCTION doppio()"));
-    }
+    AltraCassaPrima(QStringLiteral("ArticoliFor"), {QStringLiteral("Articolo"), QStringLiteral("Livello1"),
+                                                    QStringLiteral("Livello2"), QStringLiteral("GruppoFor"),
+                                                    QStringLiteral("MastroFor"), QStringLiteral("ContoFor")});
     Dettaglio(1, QStringLiteral("A1"), 1, 1, 2, 2);
     try {
         Aggiorna(QStringLiteral("D"), 0);

@@ -52,11 +52,6 @@ protected:
         AmbienteMovimenti::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        gsGesTaglie = QStringLiteral("S");
-        giNumDecQta = 2;
-        giNumDecVet[1] = 2;
-        giNumDecLire = 0;
-        giNumDecLireGes = 0;
         giNumDecEuroGes = 3;
         Sql(QStringLiteral("INSERT INTO MagCausali (MagCausale) VALUES ('CAU')"));
         Sql(QStringLiteral("INSERT INTO MovMagTes (Anno, NumReg, DataReg, MagCausale, MagazzinoProv, MagazzinoDest, "
@@ -71,12 +66,6 @@ protected:
         Sql(QStringLiteral("INSERT INTO MovMagLivApp (Anno, NumReg, RigLiv, Livello1, Livello2, Qta, QtaAggMag) "
                            "VALUES (2026, 1, 2, 'S', 'ROSSO', 2, 2)"));
     }
-    void TearDown() override
-    {
-        gsGesTaglie.clear();
-        AmbienteMovimenti::TearDown();
-    }
-
     void Imposta(const Causale &c)
     {
         Sql(QStringLiteral("UPDATE MagCausali SET CarScar = %1, Segno = %2, TipoMov = %3, Prov = %4, Dest = %5, "

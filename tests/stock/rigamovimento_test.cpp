@@ -36,18 +36,7 @@ protected:
         AmbienteMovimenti::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        gsGesTaglie = QStringLiteral("S");
         gsGesArtFor = QStringLiteral("S");
-        gsCodLira = QStringLiteral("L.");
-        gsCodEuro = QStringLiteral("Euro");
-        gsCambioLiraEuro = QStringLiteral("1936,27");
-        gsOperCambio = QStringLiteral("/");
-        gsArrotIvaEuro = QStringLiteral("A");
-        giNumDecQta = 2;
-        giNumDecVet[1] = 2;
-        giNumDecLire = 0;
-        giNumDecLireGes = 0;
-        giNumDecEuroGes = 2;
         UtilMovim::ScartaListiniNonAggiornati();
         Sql(QStringLiteral("INSERT INTO Monete (Moneta, NumDec, NumDecGest, Operatore) VALUES ('Euro', 2, 2, '/')"));
         Sql(QStringLiteral("INSERT INTO Monete (Moneta, NumDec, NumDecGest, Operatore) VALUES ('L.', 0, 0, '/')"));
@@ -67,8 +56,6 @@ protected:
     }
     void TearDown() override
     {
-        gsGesTaglie.clear();
-        gsGesArtFor.clear();
         UtilMovim::ScartaListiniNonAggiornati();
         AmbienteMovimenti::TearDown();
     }
@@ -468,16 +455,8 @@ TEST_P(RigaMovimento, ListinoRifiutatoLaRigaResta)
 
 TEST_P(RigaMovimento, UnaRigaDiCostoAggiuntaNelFrattempoFaRipartire)
 {
-    if (GetParam() == Backend::SQLite) {
-        Sql(QStringLiteral("CREATE TRIGGER Doppio BEFORE INSERT ON ArticoliCosti BEGIN INSERT INTO ArticoliCosti "
-                           "(Anno, Articolo, Livello1, Livello2) VALUES (NEW.Anno, NEW.Articolo, NEW.Livello1, "
-                           "NEW.Livello2); END"));
-    } else {
-        Sql(QStringLiteral("CREATE FUNCTION doppio() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN IF pg_trigger_depth() = 1 "
-                           "THEN INSERT INTO ArticoliCosti (Anno, Articolo, Livello1, Livello2) VALUES (NEW.Anno, "
-                           "NEW.Articolo, NEW.Livello1, NEW.Livello2); END IF; RETURN NEW; END $$"));
-        Sql(QStringLiteral("CREATE TRIGGER Doppio BEFORE INSERT ON ArticoliCosti FOR EACH ROW EXECUTE FUNCTION doppio()"));
-    }
+    AltraCassaPrima(QStringLiteral("ArticoliCosti"), {QStringLiteral("Anno"), QStringLiteral("Articolo"),
+                                                      QStringLiteral("Livello1"), QStringLiteral("Livello2")});
     Linea(QStringLiteral("A1"), 1, 1, 2);
     try {
         Applica(QStringLiteral("A"));

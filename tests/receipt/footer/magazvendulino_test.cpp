@@ -20,13 +20,6 @@ protected:
         AmbienteMovimenti::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        gsCodEuro = QStringLiteral("Euro");
-        gsCodLira = QStringLiteral("L.");
-        gsCambioLiraEuro = QStringLiteral("1936,27");
-        gsOperCambio = QStringLiteral("/");
-        gsArrotIvaEuro = QStringLiteral("A");
-        giNumDecLire = 0;
-        giNumDecVet[1] = 2;
         gsTabDett = QStringLiteral("VenduliniDett");
         gsTabLiv = QStringLiteral("VenduliniLiv");
     }
