@@ -556,19 +556,18 @@ QString PerAggiornare(const QString &sql)
 
 Moltiplicatori MoltiplicatoriProg(const QString &psCarScar, const QString &psSegno, const QString &psProv, int s)
 {
-    const auto e = [](const QString &a, const char *b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; };
-    const bool meno = e(psSegno, "-");
-    if (e(psCarScar, "C"))
+    const bool meno = Uguale(psSegno, "-");
+    if (Uguale(psCarScar, "C"))
         return meno ? Moltiplicatori{-s, s, -s} : Moltiplicatori{s, -s, s};
-    if (e(psCarScar, "S")) {
+    if (Uguale(psCarScar, "S")) {
         if (meno)
             return {-s, -s, s};
-        if (e(psSegno, "+"))
+        if (Uguale(psSegno, "+"))
             return {s, s, -s};
         return {s, s, s};
     }
-    const int k = e(psProv, "M") ? (e(psSegno, "+") ? -s : s) : (meno ? -s : s);
-    return {0, e(psCarScar, "N") ? 0 : s, k};
+    const int k = Uguale(psProv, "M") ? (Uguale(psSegno, "+") ? -s : s) : (meno ? -s : s);
+    return {0, Uguale(psCarScar, "N") ? 0 : s, k};
 }
 
 long AggArticoliProg(const QString &psMagazzino, bool pbInvCarScar, const QString &psAggDis, RecDat &pgRecDat,
@@ -577,9 +576,6 @@ long AggArticoliProg(const QString &psMagazzino, bool pbInvCarScar, const QStrin
                      int &piSegnoMedioC, bool pbAggFor, int piRitValSca, double &pdValScaLire, double &pdValSca)
 {
     RecDat &rd = pgRecDat;
-    const auto e = [](const QVariant &a, const char *b) {
-        return a.toString().trimmed().compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
-    };
     const auto mov = [&](const char *campo) { return rd.LeggiCampo(psRecMov, QLatin1String(campo)); };
     const auto R = [](double x, int n) { return FunzGen::Arrotonda(x, QStringLiteral("A"), 1, -n); };
     const auto num = [](const QVariant &v) { return FunzGen::ANumero(v); };
@@ -590,16 +586,16 @@ long AggArticoliProg(const QString &psMagazzino, bool pbInvCarScar, const QStrin
     piSegnoMedioC = 0;
     QString c = mov("MagCausali.CarScar").toString().trimmed();
     if (pbInvCarScar) {
-        if (e(c, "C"))
+        if (Uguale(c, "C"))
             c = QStringLiteral("S");
-        else if (e(c, "S"))
+        else if (Uguale(c, "S"))
             c = QStringLiteral("C");
     }
     const QString segno = mov("MagCausali.Segno").toString().trimmed();
     const QString tipoMov = mov("MagCausali.TipoMov").toString();
     const QString quale = mov("MagCausali.QualeProgrQta").toString().trimmed();
     const int n = FunzGen::AIntero(quale);
-    const bool fornitore = e(mov("MagCausali.Prov"), "F") || e(mov("MagCausali.Dest"), "F");
+    const bool fornitore = Uguale(mov("MagCausali.Prov"), "F") || Uguale(mov("MagCausali.Dest"), "F");
     const short anno = static_cast<short>(FunzGen::AIntero(mov("MovMagTes.Anno")));
     const QDate dataReg = FunzGen::AData(mov("DataReg"));
     const QString articolo = rd.LeggiCampo(psRecRiga, Campo(TabellaArticolo(psTabRiga), "Articolo")).toString();
@@ -638,12 +634,12 @@ long AggArticoliProg(const QString &psMagazzino, bool pbInvCarScar, const QStrin
         rd.ScriviCampo(h, QLatin1String(campo), R(leggi(campo) + delta, dec));
     };
 
-    if (!e(c, "N")) {
+    if (!Uguale(c, "N")) {
         bool dataCarico = false, dataScarico = false, valorizza = false;
         const Moltiplicatori mol = MoltiplicatoriProg(c, segno, mov("MagCausali.Prov").toString(), s);
-        if (e(tipoMov, "V")) {
+        if (Uguale(tipoMov, "V")) {
             if (n == 0) {
-                if (e(mov("MagCausali.AggMedioCar"), "S"))
+                if (Uguale(mov("MagCausali.AggMedioCar"), "S"))
                     piSegnoMedioC = 1;
                 mdQtaInizialePrec = leggi("QtaIniziale");
                 mdValInizialePrec = leggi("ValIniziale");
@@ -655,12 +651,12 @@ long AggArticoliProg(const QString &psMagazzino, bool pbInvCarScar, const QStrin
             }
         } else {
             valorizza = true;
-            if (e(c, "C") || e(c, "S")) {
-                const bool carico = e(c, "C");
+            if (Uguale(c, "C") || Uguale(c, "S")) {
+                const bool carico = Uguale(c, "C");
                 aggiungi(carico ? "QtaCarico" : "QtaScarico", mol.m * mdQtaMag, decQta);
                 aggiungi(carico ? "ValCaricoLire" : "ValScaricoLire", mol.m * mdValLire, decLire);
                 aggiungi(carico ? "ValCarico" : "ValScarico", mol.m * mdValEuro, decEuro);
-                if (e(mov("MagCausali.AggMedioCar"), "S"))
+                if (Uguale(mov("MagCausali.AggMedioCar"), "S"))
                     piSegnoMedioC = carico ? mol.m : -mol.m;
                 (carico ? dataCarico : dataScarico) = true;
             }
@@ -674,7 +670,7 @@ long AggArticoliProg(const QString &psMagazzino, bool pbInvCarScar, const QStrin
         data(dataScarico, "DataUltScarico");
 
         const QString valorizz = mov("MagCausali.ValorizzScarico").toString().trimmed();
-        if (valorizza && !e(valorizz, "N")) {
+        if (valorizza && !Uguale(valorizz, "N")) {
             double uL = 0, uE = 0;
             if (togli) {
                 // The unit cost the posting wrote on the line, whatever the costs are now.
@@ -683,16 +679,16 @@ long AggArticoliProg(const QString &psMagazzino, bool pbInvCarScar, const QStrin
             } else {
                 const auto costo = [&](const char *campo) { return num(rd.LeggiCampo(psRecCosti, QLatin1String(campo))); };
                 const bool costi = !rd.Vuoto(psRecCosti) && !rd.Fine(psRecCosti);
-                if (costi && e(valorizz, "C")) {
+                if (costi && Uguale(valorizz, "C")) {
                     const double q = costo("QtaMedioC");
                     if (q != 0) {
                         uL = costo("ValMedioCLire") / q;
                         uE = costo("ValMedioC") / q;
                     }
-                } else if (costi && e(valorizz, "P")) {
+                } else if (costi && Uguale(valorizz, "P")) {
                     uL = costo("MedioPonderaleLire");
                     uE = costo("MedioPonderale");
-                } else if (costi && e(valorizz, "U")) {
+                } else if (costi && Uguale(valorizz, "U")) {
                     uL = costo("CostoUltimoLire");
                     uE = costo("CostoUltimo");
                 }
@@ -718,7 +714,7 @@ long AggArticoliProg(const QString &psMagazzino, bool pbInvCarScar, const QStrin
                 }
             }
         }
-        if (fornitore && pbAggFor && e(QorendaUtil::LeggiParMenu(QStringLiteral("Mag.AggForArt")), "S")) {
+        if (fornitore && pbAggFor && Uguale(QorendaUtil::LeggiParMenu(QStringLiteral("Mag.AggForArt")), "S")) {
             rd.Modifica(psRecRiga);
             rd.ScriviCampo(psRecRiga, QStringLiteral("Articoli.GruppoForAb"), mov("GruppoCliFor"));
             rd.ScriviCampo(psRecRiga, QStringLiteral("Articoli.MastroForAb"), mov("MastroCliFor"));
@@ -729,7 +725,7 @@ long AggArticoliProg(const QString &psMagazzino, bool pbInvCarScar, const QStrin
 
     if (n > 0) {
         const QString contatore = QStringLiteral("ProgrQta") + quale;
-        if (e(tipoMov, "V")) {
+        if (Uguale(tipoMov, "V")) {
             rd.ScriviCampo(h, QStringLiteral("ProgrQtaIniz") + quale, mdQtaMag);
         } else {
             const Moltiplicatori mol = MoltiplicatoriProg(c, segno, mov("MagCausali.Prov").toString(), s);
