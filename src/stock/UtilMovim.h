@@ -1,7 +1,12 @@
 #pragma once
 // Stock movements: the header of a new movement with its document lock, the recordsets the
 // line passes share (header with its stock reason, a movement's lines of one kind, the empty
-// target of the posted lines), the movement's expense base and the report of a line that failed.
+// target of the posted lines), the movement's expense base, the report of a line that failed,
+// and one line applied to the progressives, costs, sale price lists and supplier articles.
+//
+// Several tills post into one database: every progressives, cost and supplier row a line
+// changes is read locked inside the line's transaction (PerAggiornare), and an insert that
+// meets a row another till added meanwhile raises 3197, so the pass starts the line again.
 //
 // Line kind: "D" (any case) the detail lines (MovMagDett, MovMagDettApp), anything else the
 // level rows (MovMagLiv, MovMagLivApp). Table names are taken only from those fixed lists.
