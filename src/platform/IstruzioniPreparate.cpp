@@ -14,10 +14,11 @@ struct Voce {
     QPointer<QSqlDriver> driver;
     std::unique_ptr<QSqlQuery> q;
 };
-// Key: connection name, a separator no SQL text holds, the statement.
+// Key: connection name, a separator no SQL text holds, the statement. A connection is used only
+// by the thread that opened it, so each thread keeps its own statements.
 std::unordered_map<QString, Voce> &cache()
 {
-    static std::unordered_map<QString, Voce> c;
+    thread_local std::unordered_map<QString, Voce> c;
     return c;
 }
 constexpr int kMassimo = 512;
@@ -45,7 +46,7 @@ QSqlQuery *Preparata(const QSqlDatabase &db, const QString &sql, bool *pronta)
         // Not kept; the caller reads the error from it.
         if (pronta)
             *pronta = false;
-        static std::unique_ptr<QSqlQuery> fallita;
+        thread_local std::unique_ptr<QSqlQuery> fallita;
         fallita = std::move(q);
         return fallita.get();
     }
