@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 namespace DbTotali {
@@ -80,14 +81,14 @@ inline QString Colonna(const QString &minuscolo)
 }
 
 // Rows as "Tab key… Col=value …", sorted; only columns that are not zero.
-inline std::vector<QString> Righe(GestDb &db, const QString &k)
+inline std::vector<std::string> Righe(GestDb &db, const QString &k)
 {
     struct Tab {
         const char *nome, *sigla;
         int chiavi;
     };
     const Tab tabelle[] = {{"VenduliniRep", "Rep", 6}, {"VenduliniSosp", "Sosp", 3}, {"VenduliniTot", "Tot", 4}};
-    std::vector<QString> out;
+    std::vector<std::string> out; // std::string: a failed comparison prints readable rows
     for (const Tab &t : tabelle) {
         QSqlQuery q(db.Connessione(k));
         EXPECT_TRUE(q.exec(QStringLiteral("SELECT * FROM ") + t.nome));
@@ -106,7 +107,7 @@ inline std::vector<QString> Righe(GestDb &db, const QString &k)
                     parti << Colonna(nome) + u'=' + Numero(v.toDouble());
                 }
             }
-            out.push_back(parti.join(u' '));
+            out.push_back(parti.join(u' ').toStdString());
         }
     }
     std::sort(out.begin(), out.end());

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <future>
 #include <map>
+#include <string>
 
 namespace {
 
@@ -53,7 +54,7 @@ TEST_P(Concorrenza, EightTillsLoseNoUpdate)
                          {"A5", "01", "01", "0001", 3, 5.75}});
 
     std::atomic<int> pronte{0};
-    auto cassa = [&](int i) -> QString {
+    auto cassa = [&](int i) -> std::string {
         GestDb db;
         // Waits long enough for seven other tills; a deadlock would still end in an error.
         db.ScriviOpzione(QStringLiteral("DbAttesaBlocchi"), 12, 20000);
@@ -69,9 +70,9 @@ TEST_P(Concorrenza, EightTillsLoseNoUpdate)
                 errori << QStringLiteral("%1: %2").arg(e.Numero()).arg(e.Descrizione());
             }
         }
-        return errori.join(u'\n');
+        return errori.join(u'\n').toStdString();
     };
-    std::vector<std::future<QString>> casse;
+    std::vector<std::future<std::string>> casse;
     for (int i = 0; i < kCasse; ++i)
         casse.push_back(std::async(std::launch::async, cassa, i));
     for (auto &f : casse) {
@@ -80,7 +81,7 @@ TEST_P(Concorrenza, EightTillsLoseNoUpdate)
             std::fprintf(stderr, "Concorrenza: the tills did not finish\n");
             std::abort();
         }
-        EXPECT_EQ(f.get(), QString());
+        EXPECT_EQ(f.get(), std::string());
     }
 
     QSqlQuery q(d.Db().Connessione(d.Chiave()));

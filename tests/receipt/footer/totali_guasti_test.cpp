@@ -85,7 +85,7 @@ TEST_P(Guasti, Cases)
         {"DepartmentRowOtherErrorOnce", "VenduliniRep", 1, false, 3317},
     };
     // The rows of the same receipt posted without any failure.
-    std::vector<QString> riferimento;
+    std::vector<std::string> riferimento;
     {
         TestDb::Database d(GetParam());
         if (!d.Disponibile())

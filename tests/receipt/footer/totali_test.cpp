@@ -35,7 +35,7 @@ struct Scontrino {
 struct Caso {
     const char *nome;
     std::vector<Scontrino> scontrini;
-    std::vector<QString> righe;
+    std::vector<std::string> righe;
     int avvisi = 0; // messages for a missing invoicing department
 };
 
@@ -201,9 +201,7 @@ TEST_P(Totali, Cases)
             dati.repartoMancante = [&] { ++avvisi; };
             EXPECT_EQ(DbTotali::Emetti(db, d.Chiave(), dati), QDate(2026, 12, 14));
         }
-        std::vector<QString> attese;
-        for (const QString &r : c.righe)
-            attese.push_back(r);
+        std::vector<std::string> attese = c.righe;
         std::sort(attese.begin(), attese.end());
         EXPECT_EQ(DbTotali::Righe(db, d.Chiave()), attese);
         EXPECT_EQ(avvisi, c.avvisi);
