@@ -14,11 +14,10 @@ struct Voce {
     QPointer<QSqlDriver> driver;
     std::unique_ptr<QSqlQuery> q;
 };
-// Key: connection name, a separator no SQL text holds, the statement. A connection is used only
-// by the thread that opened it, so each thread keeps its own statements.
+// Key: connection name, a separator no SQL text holds, the statement.
 std::unordered_map<QString, Voce> &cache()
 {
-    thread_local std::unordered_map<QString, Voce> c;
+    static std::unordered_map<QString, Voce> c;
     return c;
 }
 constexpr int kMassimo = 512;
@@ -46,7 +45,7 @@ QSqlQuery *Preparata(const QSqlDatabase &db, const QString &sql, bool *pronta)
         // Not kept; the caller reads the error from it.
         if (pronta)
             *pronta = false;
-        thread_local std::unique_ptr<QSqlQuery> fallita;
+        static std::unique_ptr<QSqlQuery> fallita;
         fallita = std::move(q);
         return fallita.get();
     }

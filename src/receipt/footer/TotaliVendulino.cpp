@@ -4,10 +4,8 @@
 #include "platform/ErroreRT.h"
 #include "platform/FunzGen.h"
 #include "platform/GestDb.h"
-#include "platform/IstruzioniPreparate.h"
 #include "pricing/QorendaUtil.h"
 
-#include <QSqlError>
 #include <QSqlQuery>
 #include <map>
 #include <tuple>
@@ -63,24 +61,42 @@ struct SommaTot {
 struct Contesto {
     GestDb &db;
     QString chiave;
-    QSqlDatabase conn;
-    TipoDb tipo;
 };
 
-[[noreturn]] void Fallisci(const Contesto &x, const QSqlQuery &q)
+// The value as an SQL literal of its own kind.
+QString Lett(const QVariant &v)
 {
-    const QSqlError e = q.lastError();
-    if (!x.conn.isOpen() || e.type() == QSqlError::NoError)
-        throw ErroreRT(CodiciErrore::ConnessioneFallita, QStringLiteral("Connessione al database persa."), kSorgente);
-    throw GestDb::Errore(e, x.tipo, kSorgente);
+    switch (v.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        return FunzGen::LetteraleSql(v, FunzGen::TvLong);
+    case QMetaType::Double:
+        return FunzGen::LetteraleSql(v, FunzGen::TvDoppio);
+    case QMetaType::QDate:
+        return FunzGen::LetteraleSql(v, FunzGen::TvData);
+    default:
+        // An empty account part is the empty text in the key, never Null.
+        return FunzGen::LetteraleSql(v.toString().isNull() ? QStringLiteral("") : v.toString(), FunzGen::TvTesto);
+    }
 }
 
-QSqlQuery *Esegui(const Contesto &x, const QString &sql, const QVariantList &valori)
+// The statement with each "?" replaced by the literal of the next value.
+QString Istruzione(const QString &sql, const QVariantList &valori)
 {
-    QSqlQuery *q = nullptr;
-    if (!IstruzioniPreparate::Esegui(q, x.conn, sql, valori))
-        Fallisci(x, *q);
-    return q;
+    QString out;
+    qsizetype i = 0;
+    for (const QChar ch : sql) {
+        if (ch == u'?' && i < valori.size())
+            out += Lett(valori[i++]);
+        else
+            out += ch;
+    }
+    return out;
+}
+
+QSqlQuery Esegui(const Contesto &x, const QString &sql, const QVariantList &valori)
+{
+    return x.db.Interroga(x.chiave, Istruzione(sql, valori), false);
 }
 
 QString Testo(const QVariant &v) { return v.isNull() ? QString() : v.toString(); }
@@ -109,13 +125,9 @@ template <class F> void ConRitentativi(const Contesto &x, F tentativo)
 
 // Adds to the row of the key in place; inserts it with the additions when no row has the key.
 // Table and column names come only from this file's fixed lists.
-void Aggiungi(const Contesto &x, const QString &tabella, const QStringList &colChiave, QVariantList valChiave,
+void Aggiungi(const Contesto &x, const QString &tabella, const QStringList &colChiave, const QVariantList &valChiave,
               const QStringList &colonne, const QVariantList &aggiunte)
 {
-    // An empty account part is the empty text in the key, never Null.
-    for (QVariant &v : valChiave)
-        if (v.metaType().id() == QMetaType::QString && v.toString().isNull())
-            v = QStringLiteral("");
     QStringList set, dove;
     for (const QString &c : colonne)
         set << c + QStringLiteral(" = ") + c + QStringLiteral(" + ?");
@@ -128,12 +140,9 @@ void Aggiungi(const Contesto &x, const QString &tabella, const QStringList &colC
                               + QStringLiteral(") VALUES (") + QStringList(tutte.size(), QStringLiteral("?")).join(QStringLiteral(", "))
                               + u')';
     ConRitentativi(x, [&] {
-        QSqlQuery *q = Esegui(x, aggiorna, aggiunte + valChiave);
-        const int toccate = q->numRowsAffected();
-        q->finish();
-        if (toccate > 0)
+        if (Esegui(x, aggiorna, aggiunte + valChiave).numRowsAffected() > 0)
             return;
-        Esegui(x, inserisci, valChiave + aggiunte)->finish();
+        Esegui(x, inserisci, valChiave + aggiunte);
     });
 }
 
@@ -150,7 +159,7 @@ QDate Registra(GestDb &db, const QString &chiave, const Dati &d)
 {
     if (db.LivelloTransazione(chiave) == 0)
         throw ErroreRT(3034, QStringLiteral("Nessuna transazione aperta: importi vendulini non registrati."), kSorgente);
-    const Contesto x{db, chiave, db.Connessione(chiave), db.Tipo(chiave)};
+    const Contesto x{db, chiave};
 
     const QDate data = FunzGen::AData(d.dataRif);
     if (!data.isValid() || data == FunzGen::DataZero())
@@ -168,14 +177,13 @@ QDate Registra(GestDb &db, const QString &chiave, const Dati &d)
         bool numero = false;
         repFatt = d.repFatturazione.trimmed().toInt(&numero);
         if (numero) {
-            QSqlQuery *q = Esegui(x, QStringLiteral("SELECT GruppoMerVen, MastroMerVen, ContoMerVen FROM Reparti "
+            QSqlQuery q = Esegui(x, QStringLiteral("SELECT GruppoMerVen, MastroMerVen, ContoMerVen FROM Reparti "
                                                     "WHERE Reparto = ?"),
                                   {repFatt});
-            if (q->next()) {
+            if (q.next()) {
                 trovato = true;
-                contoFatt = {Testo(q->value(0)), Testo(q->value(1)), Testo(q->value(2))};
+                contoFatt = {Testo(q.value(0)), Testo(q.value(1)), Testo(q.value(2))};
             }
-            q->finish();
         }
         if (!trovato && d.repartoMancante)
             d.repartoMancante();
@@ -201,13 +209,12 @@ QDate Registra(GestDb &db, const QString &chiave, const Dati &d)
                              "AND (Articoli.Articolo IS NOT NULL OR COALESCE(VenduliniDett.ValTotale, 0) <> 0) "
                              "GROUP BY COALESCE(Articoli.Reparto, 0), VenduliniDett.GruppoVen, VenduliniDett.MastroVen, "
                              "VenduliniDett.ContoVen");
-        QSqlQuery *q = Esegui(x, sql, {d.utente});
-        while (q->next())
-            somme.push_back({q->value(0).toInt(),
-                             {Testo(q->value(1)), Testo(q->value(2)), Testo(q->value(3))},
-                             q->value(4).toDouble(),
-                             q->value(5).toDouble()});
-        q->finish();
+        QSqlQuery q = Esegui(x, sql, {d.utente});
+        while (q.next())
+            somme.push_back({q.value(0).toInt(),
+                             {Testo(q.value(1)), Testo(q.value(2)), Testo(q.value(3))},
+                             q.value(4).toDouble(),
+                             q.value(5).toDouble()});
     }
 
     // The department rows, merged by their full key and written in its order.
