@@ -11,6 +11,7 @@
 #include <QSqlField>
 #include <QSqlIndex>
 #include <QSqlRecord>
+#include <atomic>
 
 struct GestDb::Conn {
     QString chiave;
@@ -26,7 +27,7 @@ struct GestDb::Conn {
 namespace {
 
 constexpr int kAttesaPredefinita = 5000;
-quint64 gVersione = 0;
+std::atomic<quint64> gVersione{0}; // connections may be opened by several threads
 
 ErroreRT Err(long numero, const QString &descrizione, const QString &sorgente = QStringLiteral("GestDb"))
 {

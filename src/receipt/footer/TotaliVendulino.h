@@ -1,0 +1,55 @@
+#pragma once
+// The posting of an issued receipt into the day's takings: per register, department and sales
+// account (VenduliniRep), the customer's open credit (VenduliniSosp) and the register's totals
+// per sales account and payment form (VenduliniTot). It touches no widget: the footer hands it
+// its values and the menu parameters, so it also runs from any thread with its own connection.
+//
+// It runs inside the caller's transaction and never commits or rolls it back; every row is
+// added to in place (UPDATE … SET x = x + ?, an INSERT only when no row has the key), so tills
+// posting at once lose no update. Rows are written in the order of their full key, the same on
+// every till. Each attempt at a row runs under a save point; a duplicate key (3022) or a failed
+// connection call (3146) starts the row again, five times at most; any other error, or a sixth
+// failure, reaches the caller with its number.
+#include <QDate>
+#include <QString>
+#include <functional>
+
+class GestDb;
+
+namespace TotaliVendulino {
+
+// The footer's payment options (OptFormaPag indexes).
+enum FormaPag : int { Contanti = 0, Sospeso = 1, CartaCredito = 2, Assegni = 3, Bancomat = 4 };
+
+struct Dati {
+    // The footer's values at the issue.
+    QString dataRif;      // osDataRif, the receipt date as text
+    QString cassaLoc;     // osCassaLoc, the register number as text
+    QString moneta;       // osMoneta
+    bool fattDett = false; // obFattDett: the receipt comes from a retailer invoice
+    int numDecMon = 2;    // oiNumDecMon
+    QString utente;       // the user whose lines make the receipt
+    int formaPag = Contanti;
+    QString contoCliente; // txt(70)
+    double totale = 0;    // lab(10), T
+    double abbuono = 0;   // txt(20), D
+    double netto = 0;     // lab(30), N
+    double anticipo = 0;  // txt(40), A
+    // Menu parameters.
+    QString codEuro = QStringLiteral("Euro"); // Ditta.CodEuro
+    QString repFatturazione;                  // RegCassa.RepFatturazione
+    QString gruppoMerVen, mastroMerVen, contoMerVen; // RegCassa.GruppoMerVen …
+    // Called once, before any row is written, when a retailer-invoice receipt finds no
+    // invoicing department; the footer shows its message there. May be empty.
+    std::function<void()> repartoMancante;
+};
+
+// The two lines of the message for a missing invoicing department.
+QString MsgRepartoMancante();
+
+// Posts the receipt on the connection under key (a transaction must be open there: error
+// 3034 otherwise). Answers the receipt date, which the caller makes the date of the receipts
+// already counted once the transaction is committed.
+QDate Registra(GestDb &db, const QString &chiave, const Dati &dati);
+
+} // namespace TotaliVendulino
