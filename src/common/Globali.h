@@ -129,3 +129,7 @@ inline bool gbArrUnitIntermedio = false;
 // The application's help file (from the launch request's /H switch); context help uses its
 // ".chm" form.
 inline QString gsAppHelpFile;
+
+// Receipt lines.
+inline QString gsQtaDef;                          // default quantity of a new line (Vendulini/QtaDef)
+inline QString gsRegPrzTotale = QStringLiteral("N"); // "S": line totals go to the register
