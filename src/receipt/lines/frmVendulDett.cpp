@@ -181,9 +181,9 @@ void frmVendulDett::Costruisci()
     picFisso = pannello(this, QStringLiteral("picFisso"), 60, 450, 11880, 700);
     testo(picFisso, QStringLiteral("Vendulino del:"), 0, 0, 1300);
     campo(picFisso, 610, 1300, 0, 1100);
-    testo(picFisso, QStringLiteral("Causale Magazzino:"), 2500, 0, 1600);
-    campo(picFisso, 620, 4100, 0, 700);
-    valore(picFisso, 620, 4850, 0, 2400);
+    testo(picFisso, QStringLiteral("Causale Magazzino:"), 2500, 0, 1800);
+    campo(picFisso, 620, 4300, 0, 700);
+    valore(picFisso, 620, 5050, 0, 2200);
     testo(picFisso, QStringLiteral("Listino:"), 7400, 0, 700);
     campo(picFisso, 700, 8100, 0, 700);
     testo(picFisso, QStringLiteral("Moneta:"), 8900, 0, 700);
@@ -197,8 +197,8 @@ void frmVendulDett::Costruisci()
     picFisso->setEnabled(false);
 
     // Totals row.
-    didascalia(this, 285, QStringLiteral("Totale Quantità:"), 60, 1200, 1400);
-    valore(this, 285, 1460, 1200, 1300);
+    didascalia(this, 285, QStringLiteral("Totale Quantità:"), 60, 1200, 1600);
+    valore(this, 285, 1660, 1200, 1100);
     didascalia(this, 270, QStringLiteral("Totale in Euro:"), 2900, 1200, 1500);
     valore(this, 270, 4400, 1200, 1600);
     didascalia(this, 280, QStringLiteral("Totale Merce:"), 6150, 1200, 1300);
@@ -268,12 +268,12 @@ void frmVendulDett::Costruisci()
     campo(p1, 160, 960, 780, 1200);
     aiuto(p1, 160, 2180, 780);
     valore(p1, 160, 2500, 780, 3000);
-    testo(p1, QStringLiteral("Sconto Tab:"), 60, 1160, 1100);
-    campo(p1, 90, 1200, 1160, 1100);
+    testo(p1, QStringLiteral("Sconto Tab:"), 60, 1160, 1140);
+    campo(p1, 90, 1360, 1160, 1000);
     testo(p1, QStringLiteral("Sconto Art.:"), 2400, 1160, 1100);
     campo(p1, 110, 3500, 1160, 1100);
     testo(p1, QStringLiteral("Sconto Cliente:"), 60, 1540, 1300);
-    campo(p1, 100, 1200, 1540, 1100);
+    campo(p1, 100, 1360, 1540, 1000);
     testo(p1, QStringLiteral("Sconto Qta:"), 2400, 1540, 1100);
     campo(p1, 120, 3500, 1540, 1100);
     testo(p1, QStringLiteral("Promozione:"), 4800, 1160, 1100);
@@ -402,7 +402,7 @@ void frmVendulDett::Costruisci()
     proDaFare->setGeometry(Tw(0, 500, 6000, 300));
     PicMsgElab->hide();
 
-    // Status bar.
+    // Status bar, kept at the bottom by the resize.
     staMessaggi = new QStatusBar(this);
     staMessaggi->setObjectName(QStringLiteral("staMessaggi"));
     staMessaggi->setSizeGripEnabled(false);
@@ -655,10 +655,22 @@ void frmVendulDett::RegistraCampi()
 
 // --- pages ---------------------------------------------------------------------------------------------
 
+void frmVendulDett::resizeEvent(QResizeEvent *e)
+{
+    QWidget::resizeEvent(e);
+    const int alto = staMessaggi->sizeHint().height();
+    staMessaggi->setGeometry(0, height() - alto, width(), alto);
+    tolLinPag->setGeometry(0, 0, width(), tolLinPag->height());
+    if (TasPagine && picDett)
+        Form_Resize();
+}
+
 void frmVendulDett::Form_Resize()
 {
     if (mLinPag)
         mLinPag->Ridimensiona();
+    if (!PicDati(1))
+        return;
     const QRect area(TasPagine->x(), TasPagine->geometry().bottom() + 1, TasPagine->width(),
                      picDett->height() - TasPagine->geometry().bottom() - 1);
     for (int i = 1; i < TasPagine->count(); ++i)

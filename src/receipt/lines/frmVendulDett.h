@@ -247,6 +247,9 @@ public:
     // The user of the rows (field 600).
     QString Utente() const;
 
+protected:
+    void resizeEvent(QResizeEvent *e) override;
+
 private:
     void Costruisci();
     void ImpostaMessaggio(const QString &testo);

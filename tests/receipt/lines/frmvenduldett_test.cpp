@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QPixmap>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabBar>
@@ -30,6 +31,7 @@ class Dettaglio : public testing::TestWithParam<TestSupport::Backend> {
 protected:
     void SetUp() override
     {
+        prima = {gsRegPrzTotale, gsGesTaglie, gsMoneta, giNumDecQta};
         ASSERT_TRUE(menu.Avviato()) << menu.Errore().toStdString();
         menuPrima = goMenuClient;
         goMenuClient = client.get();
@@ -42,7 +44,6 @@ protected:
         gsNomeDb = db->Chiave();
         utente = goMenuClient->Utente();
         Esegui("INSERT INTO Articoli (Articolo, Descrizione) VALUES ('A1', 'Vite'), ('A2', 'Dado')");
-        prima = {gsRegPrzTotale, gsGesTaglie, gsMoneta, giNumDecQta};
     }
     void TearDown() override
     {
@@ -426,6 +427,24 @@ TEST_P(Dettaglio, LevelRowsCarryTheYear)
 {
     Esegui("INSERT INTO VenduliniLiv (Utente, RigLiv, Livello1, Livello2, Anno) VALUES ('x', 1, 'S', '~\u00e7~', 2025)");
     EXPECT_EQ(Conta("VenduliniLiv", "x"), 1);
+}
+
+TEST_P(Dettaglio, RendersOffscreen)
+{
+    Riga(1, "A1", 10, 2);
+    Riga(2, "NONCE", 5.5, 1);
+    auto &w = Apri([](frmVendulDett &x) {
+        x.osPrzIvato = QStringLiteral("S");
+        x.osDataRif = QStringLiteral("14/12/2026");
+        x.osListino = QStringLiteral("L1");
+    });
+    w.Form_Resize();
+    const QPixmap immagine = w.grab();
+    EXPECT_FALSE(immagine.isNull());
+    // Set VENDULINI_PNG_DIR to look at the window.
+    const QString cartella = qEnvironmentVariable("VENDULINI_PNG_DIR");
+    if (!cartella.isEmpty())
+        immagine.save(cartella + QStringLiteral("/frmVendulDett.png"));
 }
 
 TEST(Livelli, ArticleWithLevelsAndPriceRule)
