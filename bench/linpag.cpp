@@ -59,6 +59,19 @@ public:
     int ultimo = 0;
 };
 
+// A fresh SQLite file with the rows table.
+QString NuovoDb(QTemporaryDir &dir, GestDb &db)
+{
+    const QString p = dir.filePath(QStringLiteral("b.db"));
+    QFile f(p);
+    f.open(QIODevice::WriteOnly);
+    f.close();
+    const QString k = db.ApriDatabase(p);
+    db.EseguiSql(k, "CREATE TABLE Righe (Utente VARCHAR(30) NOT NULL, Id INTEGER NOT NULL, Pos INTEGER, "
+                    "Descr VARCHAR(40), Qta DOUBLE PRECISION, PRIMARY KEY (Utente, Id))");
+    return k;
+}
+
 double P99(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -70,13 +83,7 @@ double SalvaComponente(int righe, int prove)
 {
     QTemporaryDir dir;
     GestDb db;
-    const QString p = dir.filePath(QStringLiteral("b.db"));
-    QFile f(p);
-    f.open(QIODevice::WriteOnly);
-    f.close();
-    const QString k = db.ApriDatabase(p);
-    db.EseguiSql(k, "CREATE TABLE Righe (Utente VARCHAR(30) NOT NULL, Id INTEGER NOT NULL, Pos INTEGER, "
-                    "Descr VARCHAR(40), Qta DOUBLE PRECISION, PRIMARY KEY (Utente, Id))");
+    const QString k = NuovoDb(dir, db);
     db.IniziaTransazione(k);
     for (int i = 1; i <= righe; ++i)
         db.EseguiSql(k, QStringLiteral("INSERT INTO Righe VALUES ('u', %1, %1, 'riga', 1)").arg(i));
@@ -120,13 +127,7 @@ double SalvaNudo(int prove)
 {
     QTemporaryDir dir;
     GestDb db;
-    const QString p = dir.filePath(QStringLiteral("n.db"));
-    QFile f(p);
-    f.open(QIODevice::WriteOnly);
-    f.close();
-    const QString k = db.ApriDatabase(p);
-    db.EseguiSql(k, "CREATE TABLE Righe (Utente VARCHAR(30) NOT NULL, Id INTEGER NOT NULL, Pos INTEGER, "
-                    "Descr VARCHAR(40), Qta DOUBLE PRECISION, PRIMARY KEY (Utente, Id))");
+    const QString k = NuovoDb(dir, db);
     std::vector<double> tempi;
     for (int i = 1; i <= prove; ++i) {
         QElapsedTimer t;

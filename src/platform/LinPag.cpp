@@ -1175,29 +1175,31 @@ int LinPag::ColonnaNum(const QString &colonna) const
     return -1;
 }
 
-void LinPag::LarghezzaColonna(const QString &colonna, int twips)
+int LinPag::ColonnaEsistente(const QString &colonna) const
 {
     const int i = ColonnaNum(colonna);
     if (i < 0)
         throw ErroreRT(3265, QStringLiteral("Colonna non trovata: ") + colonna);
+    return i;
+}
+
+void LinPag::LarghezzaColonna(const QString &colonna, int twips)
+{
+    const int i = ColonnaEsistente(colonna);
     if (mGriglia)
         mGriglia->setColumnWidth(i, Twips::aPixel(twips));
 }
 
 void LinPag::TitoloColonna(const QString &colonna, const QString &titolo)
 {
-    const int i = ColonnaNum(colonna);
-    if (i < 0)
-        throw ErroreRT(3265, QStringLiteral("Colonna non trovata: ") + colonna);
+    const int i = ColonnaEsistente(colonna);
     mModello->Titoli.insert(mModello->Colonne().at(i).toLower(), titolo);
     emit mModello->headerDataChanged(Qt::Horizontal, i, i);
 }
 
 void LinPag::NascondiColonna(const QString &colonna, int, int)
 {
-    const int i = ColonnaNum(colonna);
-    if (i < 0)
-        throw ErroreRT(3265, QStringLiteral("Colonna non trovata: ") + colonna);
+    const int i = ColonnaEsistente(colonna);
     if (mGriglia)
         mGriglia->setColumnHidden(i, true);
 }

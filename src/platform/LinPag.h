@@ -193,6 +193,7 @@ public:
     void TitoloColonna(const QString &colonna, const QString &titolo);
     void NascondiColonna(const QString &colonna, int = 0, int = 0);
     int ColonnaNum(const QString &colonna) const; // -1 when none
+    int ColonnaEsistente(const QString &colonna) const; // raises 3265 when none
     void Ridimensiona();
     QTableView *Griglia() const { return mGriglia; }
     // The bookmarks of the rows selected in the grid (the current row when none is).
