@@ -1110,14 +1110,7 @@ void LinPag::Posiziona(bool, bool, int modo, long posizione, int rigaGriglia)
         mInsPrima = posizione;
         mInsFondo = rigaGriglia;
     }
-    if (mRd->NumRec(mHandle) == 0) {
-        Nuovo(false);
-        return;
-    }
-    if (mStato == 1)
-        MostraRiga();
-    else
-        AggiornaContatore();
+    MostraDopoRilettura();
 }
 
 void LinPag::Rinfresca(bool, const QString &, int, const QString &)
@@ -1125,8 +1118,13 @@ void LinPag::Rinfresca(bool, const QString &, int, const QString &)
     InCorso guardia(mOperazione);
     if (!mRd->Aperto(mHandle))
         return;
-    const long prima = mRd->Posizione(mHandle);
-    Rileggi(prima);
+    Rileggi(mRd->Posizione(mHandle));
+    MostraDopoRilettura();
+}
+
+// After the rows were read again: the current row shown, or a new row when none is left.
+void LinPag::MostraDopoRilettura()
+{
     if (mRd->NumRec(mHandle) == 0) {
         Nuovo(false);
         return;

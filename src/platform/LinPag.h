@@ -241,6 +241,7 @@ private:
     bool ColonnaPresente(const QString &colonna) const;
     QString Composto(const CampoLinPag &c, long posizione) const;
     void Rileggi(long posizione);
+    void MostraDopoRilettura();
     bool VaiAChiave(const QVariantMap &chiave);
     QVariantMap ChiaveCorrente() const;
     void ImpostaSolaLettura();
