@@ -28,6 +28,7 @@ namespace mainVendulini {
 
 namespace {
 std::function<QWidget *()> gCreaTestata;
+std::function<QWidget *()> gCreaPiede;
 QPointer<QWidget> gTestata;
 bool gAvvioFallito = false;
 
@@ -223,6 +224,10 @@ void EseguiComandoPrg(const QString &idMenu, const QString &keySec, const QStrin
 void RegistraTestata(std::function<QWidget *()> crea) { gCreaTestata = std::move(crea); }
 
 QWidget *Testata() { return gTestata; }
+
+void RegistraPiede(std::function<QWidget *()> crea) { gCreaPiede = std::move(crea); }
+
+QWidget *CreaPiede() { return gCreaPiede ? gCreaPiede() : nullptr; }
 
 void ApriForm(const QString &nome, int statoFinestra, const QString &keySec, const QString &keyLancia,
               const QString &keySecLancia, const QString &paramLancia)
@@ -437,6 +442,24 @@ bool ScriviIni(const QString &psSezione, const QString &psChiave, const QString 
         avvisa(QStringLiteral("durante l' aggiornamento(2)"));
     }
     return risultato;
+}
+
+void CancRigheUtente(const QString &utente, const QString &tabellaA, const QString &tabellaB, long idRiga)
+{
+    // Only the program's own work tables may be named: a name never reaches SQL from outside.
+    auto consentita = [](const QString &t) {
+        return t.compare(gsTabDett, Qt::CaseInsensitive) == 0 || t.compare(gsTabLiv, Qt::CaseInsensitive) == 0;
+    };
+    if ((!tabellaA.isEmpty() && !consentita(tabellaA)) || (!tabellaB.isEmpty() && !consentita(tabellaB)))
+        throw ErroreRT(3078, QStringLiteral("Tabella di lavoro non valida"));
+    const QString dove = QStringLiteral(" WHERE Utente = ") + FunzGen::LetteraleSql(utente, FunzGen::TvTesto);
+    if (!tabellaB.isEmpty())
+        goDbase->EseguiSql(gsNomeDb, QStringLiteral("DELETE FROM ") + tabellaB + dove +
+                                         (idRiga > 0 ? QStringLiteral(" AND RigLiv = ") +
+                                                           FunzGen::LetteraleSql(qlonglong(idRiga), FunzGen::TvLong)
+                                                     : QString()));
+    if (!tabellaA.isEmpty())
+        goDbase->EseguiSql(gsNomeDb, QStringLiteral("DELETE FROM ") + tabellaA + dove);
 }
 
 } // namespace mainVendulini

@@ -49,6 +49,12 @@ void RegistraTestata(std::function<QWidget *()> crea);
 // The receipt header currently loaded (nullptr when none).
 QWidget *Testata();
 
+// The receipt footer window is built by its own module, which registers how to create it here.
+// CreaPiede makes a new one (nullptr while none is registered); the opener sets its public
+// values by name, runs its invokable Carica() and shows it.
+void RegistraPiede(std::function<QWidget *()> crea);
+QWidget *CreaPiede();
+
 // Opens or reactivates the window of that name for the menu.
 void ApriForm(const QString &nome, int statoFinestra, const QString &keySec, const QString &keyLancia,
               const QString &keySecLancia, const QString &paramLancia);
@@ -58,6 +64,12 @@ void NuovoVendulino();
 void TornaAlDettaglio();
 // Sets the focus to the control; a failure is ignored.
 void FocusSicuro(QWidget *controllo);
+
+// Deletes work rows of one user: with tabellaB, the user's rows of it (only those of the line
+// id when it is given, > 0); then, with tabellaA, all the user's rows of it. Table names come
+// from the program's own settings (gsTabDett, gsTabLiv). Outside any transaction.
+void CancRigheUtente(const QString &utente, const QString &tabellaA = QString(), const QString &tabellaB = QString(),
+                     long idRiga = 0);
 
 // Closing.
 bool ChiudiProgramma();        // unconditional deferred close (after a failed start)
