@@ -28,6 +28,7 @@ namespace mainVendulini {
 
 namespace {
 std::function<QWidget *()> gCreaTestata;
+std::function<QWidget *()> gCreaPiede;
 QPointer<QWidget> gTestata;
 bool gAvvioFallito = false;
 
@@ -221,6 +222,10 @@ void EseguiComandoPrg(const QString &idMenu, const QString &keySec, const QStrin
 void RegistraTestata(std::function<QWidget *()> crea) { gCreaTestata = std::move(crea); }
 
 QWidget *Testata() { return gTestata; }
+
+void RegistraPiede(std::function<QWidget *()> crea) { gCreaPiede = std::move(crea); }
+
+QWidget *CreaPiede() { return gCreaPiede ? gCreaPiede() : nullptr; }
 
 void ApriForm(const QString &nome, int statoFinestra, const QString &keySec, const QString &keyLancia,
               const QString &keySecLancia, const QString &paramLancia)

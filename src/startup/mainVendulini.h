@@ -49,6 +49,12 @@ void RegistraTestata(std::function<QWidget *()> crea);
 // The receipt header currently loaded (nullptr when none).
 QWidget *Testata();
 
+// The receipt footer window is built by its own module, which registers how to create it here.
+// CreaPiede makes a new one (nullptr while none is registered); the opener sets its public
+// values by name, runs its invokable Carica() and shows it.
+void RegistraPiede(std::function<QWidget *()> crea);
+QWidget *CreaPiede();
+
 // Opens or reactivates the window of that name for the menu.
 void ApriForm(const QString &nome, int statoFinestra, const QString &keySec, const QString &keyLancia,
               const QString &keySecLancia, const QString &paramLancia);

@@ -3,6 +3,7 @@
 #include "platform/MenuLink.h"
 #include "platform/RigaComando.h"
 #include "receipt/header/frmVendulTest.h"
+#include "receipt/footer/frmVendulPiede.h"
 #include "startup/mainVendulini.h"
 
 #include <QApplication>
@@ -42,5 +43,6 @@ int main(int argc, char **argv)
     app.setApplicationName(QStringLiteral("Vendulini"));
     app.setApplicationDisplayName(QStringLiteral("Vendulini"));
     mainVendulini::RegistraTestata([] { return new frmVendulTest(); });
+    mainVendulini::RegistraPiede([] { return new frmVendulPiede(); });
     return mainVendulini::Esegui(app);
 }

@@ -1,0 +1,870 @@
+#include "receipt/footer/frmVendulPiede.h"
+
+#include "common/FunVarie.h"
+#include "common/Globali.h"
+#include "common/QorendaUtil.h"
+#include "common/frmMsgCom.h"
+#include "platform/CodiciTasto.h"
+#include "platform/ColoreBGR.h"
+#include "platform/Controlli.h"
+#include "platform/Decimale.h"
+#include "platform/Forms.h"
+#include "platform/FunzGen.h"
+#include "platform/MenuClient.h"
+#include "platform/OpzSta.h"
+#include "platform/RecDat.h"
+#include "platform/SfondoControllo.h"
+#include "platform/Twips.h"
+#include "pricing/QorendaUtil.h"
+#include "startup/QorendaUtil.h"
+#include "startup/mainVendulini.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFocusEvent>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QScopeGuard>
+
+#include <algorithm>
+
+namespace {
+
+bool uguale(const QString &a, const char *b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
+bool uguale(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+QString pers(const char *chiave, const QString &predefinito = QString())
+{
+    return QorendaUtil::LeggiParPers(QStringLiteral("Vendulini"), QLatin1String(chiave), predefinito).toString();
+}
+
+QString parametro(const char *nome) { return goMenuClient->LeggiPar(QLatin1String(nome), QString()).toString(); }
+
+// Layout, in twips.
+constexpr int kLarghezza = 10470;
+constexpr int kAltezza = 7080;
+constexpr int kRiga = 450;      // from one row of fields to the next
+constexpr int kAltCampo = 390;  // amounts are shown in 12 points
+constexpr int kColCaption = 120;
+constexpr int kLargCaption = 2340;
+constexpr int kColCampo = 2520;
+constexpr int kLargImporto = 1860;
+constexpr int kColAltra = 4560;   // the other-currency panel
+constexpr int kLargAltra = 2280;
+constexpr int kColDestra = 7020;  // the option frames
+constexpr int kLargDestra = 3330;
+
+int rigaY(int riga) { return 120 + riga * kRiga; }
+
+QFont font12(const QWidget *w)
+{
+    QFont f = w->font();
+    f.setPointSize(12);
+    return f;
+}
+
+} // namespace
+
+template <typename F> void frmVendulPiede::Protetto(F &&azione)
+{
+    try {
+        azione();
+    } catch (const std::exception &) {
+        frmMsgCom::MsgErrfrm();
+    }
+}
+
+frmVendulPiede::frmVendulPiede()
+{
+    setObjectName(QStringLiteral("frmVendulPiede"));
+    setWindowTitle(QStringLiteral("Dati finali Vendulino"));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    CreaControlli();
+    Forms::Registra(this);
+}
+
+frmVendulPiede::~frmVendulPiede() = default;
+
+// ---- Controls -----------------------------------------------------------------------------
+
+void frmVendulPiede::CreaControlli()
+{
+    setFixedSize(Twips::aPixel(kLarghezza, kAltezza));
+
+    auto caption = [this](QWidget *padre, int indice, const QString &testo, int x, int y, int w) {
+        auto *l = new QLabel(testo, padre);
+        l->setObjectName(QStringLiteral("Label1"));
+        Controlli::ImpostaIndice(l, indice);
+        l->setGeometry(Twips::aPixel(x, y, w, kAltCampo));
+        l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        Label1.insert(indice, l);
+        return l;
+    };
+    auto campo = [this](QWidget *padre, int indice, int x, int y, int w, bool importo) {
+        auto *t = new QLineEdit(padre);
+        t->setObjectName(QStringLiteral("txt"));
+        Controlli::ImpostaIndice(t, indice);
+        t->setGeometry(Twips::aPixel(x, y, w, kAltCampo));
+        if (importo) {
+            t->setFont(font12(t));
+            t->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        }
+        t->installEventFilter(this);
+        connect(t, &QLineEdit::textChanged, this, [this, indice] { Protetto([this, indice] { txt_Change(indice); }); });
+        txt.insert(indice, t);
+        return t;
+    };
+    auto etichetta = [this](QWidget *padre, int indice, int x, int y, int w, bool importo) {
+        auto *l = new QLabel(padre);
+        l->setObjectName(QStringLiteral("lab"));
+        Controlli::ImpostaIndice(l, indice);
+        l->setGeometry(Twips::aPixel(x, y, w, kAltCampo));
+        l->setFrameShape(QFrame::Panel);
+        l->setFrameShadow(QFrame::Sunken);
+        if (importo) {
+            l->setFont(font12(l));
+            l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        }
+        lab.insert(indice, l);
+        return l;
+    };
+    auto opzione = [this](QWidget *padre, const char *nome, int indice, const QString &testo, int y, int w) {
+        auto *o = new QRadioButton(testo, padre);
+        o->setObjectName(QLatin1String(nome));
+        Controlli::ImpostaIndice(o, indice);
+        o->setGeometry(Twips::aPixel(150, y, w, 285));
+        return o;
+    };
+    auto pulsante = [](QWidget *padre, const char *nome, const QString &testo, int x, int y, int w, int h) {
+        auto *b = new QPushButton(testo, padre);
+        b->setObjectName(QLatin1String(nome));
+        b->setGeometry(Twips::aPixel(x, y, w, h));
+        return b;
+    };
+    auto casella = [](QWidget *padre, const char *nome, const QString &testo, int x, int y, int w) {
+        auto *c = new QCheckBox(testo, padre);
+        c->setObjectName(QLatin1String(nome));
+        c->setGeometry(Twips::aPixel(x, y, w, 300));
+        return c;
+    };
+
+    // Amounts, in the receipt's currency.
+    caption(this, 1, QStringLiteral("Totale vendulino:"), kColCaption, rigaY(0), kLargCaption);
+    etichetta(this, 10, kColCampo, rigaY(0), kLargImporto, true);
+    caption(this, 20, QStringLiteral("Importo abbuono:"), kColCaption, rigaY(1), kLargCaption);
+    campo(this, 20, kColCampo, rigaY(1), kLargImporto, true);
+    caption(this, 2, QStringLiteral("Totale netto:"), kColCaption, rigaY(2), kLargCaption);
+    etichetta(this, 30, kColCampo, rigaY(2), kLargImporto, true);
+
+    // The customer account: the header's customer, or the account a suspended payment goes to.
+    caption(this, 70, QStringLiteral("Cliente:"), kColCaption, rigaY(3), kLargCaption);
+    QLineEdit *cliente = campo(this, 70, kColCampo, rigaY(3), kLargImporto - 345, false);
+    cliente->setEnabled(false);
+    auto *hlp = pulsante(this, "ComHlp", QStringLiteral(".."), kColCampo + kLargImporto - 315, rigaY(3), 315, kAltCampo);
+    Controlli::ImpostaIndice(hlp, 70);
+    hlp->setEnabled(false);
+    connect(hlp, &QPushButton::clicked, this, [this] { ComHlp_Click(70); });
+    ComHlp.insert(70, hlp);
+    QLabel *nomeCliente = etichetta(this, 70, kColAltra, rigaY(3), kColDestra - 120 - kColAltra, false);
+    nomeCliente->setStyleSheet(QStringLiteral("color: blue;"));
+
+    caption(this, 40, QStringLiteral("Anticipo:"), kColCaption, rigaY(4), kLargCaption);
+    campo(this, 40, kColCampo, rigaY(4), kLargImporto, true);
+    caption(this, 4, QStringLiteral("Importo moneta:"), kColCaption, rigaY(5), kLargCaption);
+    campo(this, 50, kColCampo, rigaY(5), kLargImporto, true);
+    caption(this, 5, QStringLiteral("Resto:"), kColCaption, rigaY(6), kLargCaption);
+    etichetta(this, 60, kColCampo, rigaY(6), kLargImporto, true);
+
+    // The same amounts in the other currency.
+    PicMostraAltraMoneta = new QFrame(this);
+    PicMostraAltraMoneta->setObjectName(QStringLiteral("PicMostraAltraMoneta"));
+    PicMostraAltraMoneta->setGeometry(Twips::aPixel(kColAltra, rigaY(4), kLargAltra, 2 * kRiga + kAltCampo));
+    const int xAltraCampo = 720;
+    const int largAltraCampo = kLargAltra - xAltraCampo;
+    caption(PicMostraAltraMoneta, 80, QStringLiteral("Lire:"), 0, 0, xAltraCampo - 60);
+    campo(PicMostraAltraMoneta, 80, xAltraCampo, 0, largAltraCampo, true);
+    caption(PicMostraAltraMoneta, 90, QStringLiteral("Lire:"), 0, kRiga, xAltraCampo - 60);
+    campo(PicMostraAltraMoneta, 90, xAltraCampo, kRiga, largAltraCampo, true);
+    caption(PicMostraAltraMoneta, 100, QStringLiteral("Lire:"), 0, 2 * kRiga, xAltraCampo - 60);
+    etichetta(PicMostraAltraMoneta, 100, xAltraCampo, 2 * kRiga, largAltraCampo, true);
+
+    // Fiscal datum and lottery code, as the cashier types them.
+    const int yFiscale = rigaY(7) + 60;
+    caption(this, 7, QStringLiteral("Codice fiascale / Partita Iva Manuale:"), kColCaption, yFiscale, 3420);
+    campo(this, 110, 3600, yFiscale, 3240, false)->setMaxLength(30);
+    caption(this, 0, QStringLiteral("Codice Lotteria:"), kColCaption, yFiscale + kRiga, 3420);
+    campo(this, 120, 3600, yFiscale + kRiga, 1800, false)->setMaxLength(20);
+
+    LabRegDisat = new QLabel(QStringLiteral("Registratore Disattivato"), this);
+    LabRegDisat->setObjectName(QStringLiteral("LabRegDisat"));
+    LabRegDisat->setGeometry(Twips::aPixel(kColCaption, yFiscale + 2 * kRiga + 30, 6720, 450));
+    LabRegDisat->setAlignment(Qt::AlignCenter);
+    {
+        QFont f = LabRegDisat->font();
+        f.setPointSizeF(13.5);
+        f.setBold(true);
+        LabRegDisat->setFont(f);
+        LabRegDisat->setStyleSheet(QStringLiteral("color: red;"));
+    }
+
+    // Payment form, fiscal datum to send, line style of the register file.
+    Frame1 = new QGroupBox(QStringLiteral("Forma di Pagamento"), this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    Frame1->setGeometry(Twips::aPixel(kColDestra, 60, kLargDestra, 1860));
+    const char *forme[5] = {"Cassa Contanti", "Sospeso", "Carta di Credito", "Cassa Assegni", "Bancomat"};
+    for (int i = 0; i < 5; ++i) {
+        OptFormaPag[i] = opzione(Frame1, "OptFormaPag", i, QString::fromUtf8(forme[i]), 300 + 300 * i, kLargDestra - 300);
+        connect(OptFormaPag[i], &QRadioButton::toggled, this, [this, i](bool scelta) {
+            if (scelta)
+                Protetto([this, i] { OptFormaPag_Click(i); });
+        });
+    }
+
+    FraInvDatiFisc = new QGroupBox(QStringLiteral("Invio dati fiscali"), this);
+    FraInvDatiFisc->setObjectName(QStringLiteral("FraInvDatiFisc"));
+    FraInvDatiFisc->setGeometry(Twips::aPixel(kColDestra, 2010, kLargDestra, 1260));
+    const char *fiscali[3] = {"Non Inviare", "Invia Partita Iva", "Invia Codice Fiscale"};
+    for (int i = 0; i < 3; ++i)
+        OptInvDatiFisc[i] = opzione(FraInvDatiFisc, "OptInvDatiFisc", i, QString::fromUtf8(fiscali[i]), 300 + 300 * i,
+                                    kLargDestra - 300);
+
+    Frame2 = new QGroupBox(QStringLiteral("Stampa Righe Vendulino: "), this);
+    Frame2->setObjectName(QStringLiteral("Frame2"));
+    Frame2->setGeometry(Twips::aPixel(kColDestra, 3360, kLargDestra, 1260));
+    const char *stili[3] = {"St.Dettaglio Reparti", "St.Descrizione Articoli", "St.Riepilogo per Reparto"};
+    for (int i = 0; i < 3; ++i)
+        OptStRigaVendulino[i] = opzione(Frame2, "OptStRigaVendulino", i, QString::fromUtf8(stili[i]), 300 + 300 * i,
+                                        kLargDestra - 300);
+
+    // Buttons.
+    const int yPulsanti = 4740;
+    comAnnulla = pulsante(this, "comAnnulla", QStringLiteral("&Annulla"), kColCaption, yPulsanti, 2100, 480);
+    comEsegui = pulsante(this, "comEsegui", QStringLiteral("Esegui &Vendulino"), 2400, yPulsanti, 2520, 480);
+    comDettaglio = pulsante(this, "comDettaglio", QStringLiteral("Torna al &Dettaglio"), 5100, yPulsanti, 2280, 480);
+    connect(comAnnulla, &QPushButton::clicked, this, [this] { Protetto([this] { ComAnnulla_Click(); }); });
+    connect(comEsegui, &QPushButton::clicked, this, [this] { Protetto([this] { ComEsegui_Click(); }); });
+    connect(comDettaglio, &QPushButton::clicked, this, [this] { Protetto([this] { comDettaglio_Click(); }); });
+
+    // Printing.
+    PicStampa = new QFrame(this);
+    PicStampa->setObjectName(QStringLiteral("PicStampa"));
+    PicStampa->setFrameShape(QFrame::StyledPanel);
+    PicStampa->setGeometry(Twips::aPixel(kColCaption, 5340, kLarghezza - 240, 1140));
+    ComStampa = pulsante(PicStampa, "ComStampa", QStringLiteral("S&tampa"), 120, 120, 1500, 420);
+    cmdStaVid = pulsante(PicStampa, "cmdStaVid", QStringLiteral("Stampa a &Video"), 1740, 120, 1800, 420);
+    comSceStam = pulsante(PicStampa, "comSceStam", QStringLiteral("Seleziona Destinazione Stampa"), 3660, 120, 3000, 420);
+    labStaAttuale = new QLabel(QStringLiteral("Stampante attuale:"), PicStampa);
+    labStaAttuale->setObjectName(QStringLiteral("labStaAttuale"));
+    labStaAttuale->setGeometry(Twips::aPixel(6780, 120, kLarghezza - 240 - 6900, 420));
+    labStaAttuale->setAlignment(Qt::AlignCenter);
+    labStaAttuale->setWordWrap(true);
+    labStaAttuale->setStyleSheet(QStringLiteral("color: grey;"));
+    ChePdfAutom = casella(PicStampa, "ChePdfAutom", QStringLiteral("Nome file automatico per Pdf"), 120, 660, 3300);
+    cheInvioEmail = casella(PicStampa, "cheInvioEmail", QStringLiteral("Invia stampa per Email"), 3540, 660, 2700);
+    ComEmailTesti = pulsante(PicStampa, "ComEmailTesti", QStringLiteral("Cambia testi"), 6360, 600, 1500, 390);
+    connect(ComStampa, &QPushButton::clicked, this, [this] { Protetto([this] { ComStampa_Click(); }); });
+    connect(cmdStaVid, &QPushButton::clicked, this, [this] { Protetto([this] { cmdStaVid_Click(); }); });
+    connect(comSceStam, &QPushButton::clicked, this, [this] { Protetto([this] { comSceStam_Click(); }); });
+    connect(ChePdfAutom, &QCheckBox::toggled, this, [this] { Protetto([this] { ChePdfAutom_Click(); }); });
+    connect(cheInvioEmail, &QCheckBox::toggled, this, [this] { Protetto([this] { cheInvioEmail_Click(); }); });
+    connect(ComEmailTesti, &QPushButton::clicked, this, [this] { Protetto([this] { ComEmailTesti_Click(); }); });
+
+    CheStampaEsegui = casella(this, "CheStampaEsegui", QStringLiteral("Dopo la stampa esegui automaticamente lo vendulino"),
+                              kColCaption, 6600, 6000);
+    CheInvPIvaTolto = casella(this, "CheInvPIvaTolto", QString(), 0, 0, 300);
+    CheInvPIvaTolto->setVisible(false);
+
+    mOrdineTab = {txt[20],
+                  OptInvDatiFisc[0], OptInvDatiFisc[1], OptInvDatiFisc[2],
+                  OptFormaPag[0], OptFormaPag[2], OptFormaPag[1], OptFormaPag[3], OptFormaPag[4],
+                  txt[70], txt[110], txt[120], txt[40], txt[50], txt[80], txt[90],
+                  comAnnulla, comEsegui, comDettaglio,
+                  OptStRigaVendulino[0], OptStRigaVendulino[1], OptStRigaVendulino[2],
+                  ComHlp[70],
+                  cmdStaVid, ComStampa, comSceStam, CheStampaEsegui, ChePdfAutom, ComEmailTesti, cheInvioEmail};
+    for (int i = 1; i < mOrdineTab.size(); ++i)
+        setTabOrder(mOrdineTab[i - 1], mOrdineTab[i]);
+}
+
+// ---- Small helpers --------------------------------------------------------------------------
+
+int frmVendulPiede::FormaPagamento() const
+{
+    for (int i = 0; i < 5; ++i)
+        if (OptFormaPag[i]->isChecked())
+            return i;
+    return -1;
+}
+
+int frmVendulPiede::StileRighe() const
+{
+    for (int i = 0; i < 3; ++i)
+        if (OptStRigaVendulino[i]->isChecked())
+            return i;
+    return -1;
+}
+
+int frmVendulPiede::DatoFiscaleDaInviare() const
+{
+    for (int i = 0; i < 3; ++i)
+        if (OptInvDatiFisc[i]->isChecked())
+            return i;
+    return 0;
+}
+
+void frmVendulPiede::SelezionaNessuna(QRadioButton *const *opzioni, int quante)
+{
+    for (int i = 0; i < quante; ++i) {
+        opzioni[i]->setAutoExclusive(false);
+        opzioni[i]->setChecked(false);
+        opzioni[i]->setAutoExclusive(true);
+    }
+}
+
+Decimale frmVendulPiede::Importo(const QWidget *campo) { return Decimale(FunzGen::ANumero(campo)); }
+
+QString frmVendulPiede::Formato(const Decimale &valore, int decimali)
+{
+    // The exact figure goes to the formatter as text, so nothing of it is lost on the way.
+    QString testo = QString::fromStdString(valore.TestoC());
+    testo.replace(QLatin1Char('.'), QLatin1Char(','));
+    return FunzGen::FormatoNumero(testo, decimali);
+}
+
+QString frmVendulPiede::FormatoDoppio(double valore, int decimali) { return Formato(Decimale(valore), decimali); }
+
+bool frmVendulPiede::HaFuoco(int indice) const
+{
+    QWidget *f = QApplication::focusWidget();
+    return f && f == txt.value(indice);
+}
+
+void frmVendulPiede::Colora(QWidget *campo, long colore) { SfondoControllo::Imposta(campo, colore); }
+
+QString frmVendulPiede::ContoSospesi() const
+{
+    return parametro("RegCassa.GruppoSospesi") + parametro("RegCassa.MastroSospesi") +
+           parametro("RegCassa.ContoSospesi");
+}
+
+void frmVendulPiede::DecodificaCliente(const QVariant &tipoConto, QVariant *campi)
+{
+    QorendaUtil::Decodifica(QStringLiteral("Conto"), txt[70], lab[70], tipoConto, 0, 0, QString(), campi);
+}
+
+QString frmVendulPiede::NormalizzaCodice(const QString &testo)
+{
+    QString t = testo;
+    static const QRegularExpression separatori(QStringLiteral(R"([\s\-./])"));
+    t.remove(separatori);
+    return t.toUpper();
+}
+
+bool frmVendulPiede::DatoFiscaleValido(const QString &codice)
+{
+    static const QRegularExpression fiscale(QStringLiteral(R"(^[A-Z0-9]{16}$)"));
+    static const QRegularExpression partitaIva(QStringLiteral(R"(^[0-9]{11}$)"));
+    return fiscale.match(codice).hasMatch() || partitaIva.match(codice).hasMatch();
+}
+
+bool frmVendulPiede::CodiceLotteriaValido(const QString &codice)
+{
+    static const QRegularExpression lotteria(QStringLiteral(R"(^[A-Z0-9]{8}$)"));
+    return lotteria.match(codice).hasMatch();
+}
+
+// ---- Loading ---------------------------------------------------------------------------------
+
+void frmVendulPiede::Carica()
+{
+    if (mCaricata)
+        return;
+    mCaricata = true;
+    Protetto([this] { Form_Load(); });
+}
+
+void frmVendulPiede::Form_Load()
+{
+    // 1. Common start: loading notice, caption with the company, keys, "/RO", scaling.
+    QorendaUtil::IniziaForm(this, false, true, false, true);
+
+    // 2. Which fiscal datum may go to the register.
+    const QString invPIva = pers("InvPIva", QStringLiteral("N"));
+    if (uguale(invPIva, "N")) {
+        FraInvDatiFisc->setVisible(false);
+        OptInvDatiFisc[0]->setChecked(true);
+    } else {
+        FraInvDatiFisc->setVisible(true);
+        OptInvDatiFisc[uguale(invPIva, "A") ? 1 : uguale(invPIva, "C") ? 2 : 0]->setChecked(true);
+    }
+
+    // 3.
+    Controlli::ImpostaHelpContextID(this, 24000);
+    mbStampaVideo = false;
+
+    // 4. The options of this window's prints, keyed by the header's print code.
+    Protetto([this] {
+        mgOpzSta = std::make_unique<OpzSta>();
+        const QWidget *testata = mainVendulini::Testata();
+        const QString keySec = testata && Controlli::HaValore(testata, "osKeySec")
+                                   ? testata->property("osKeySec").toString()
+                                   : osKeySec;
+        mgOpzSta->ChiaveSet(gsChiavePrg + keySec);
+        mgOpzSta->UsaModelliSet(true);
+        MostraStampAttuale();
+    });
+
+    // 5.
+    miUscita = 0;
+
+    // 6. Personal options of the window.
+    msMostraAltraMoneta = pers("MostraAltraMoneta", QStringLiteral("N"));
+    PicMostraAltraMoneta->setVisible(!uguale(msMostraAltraMoneta, "N"));
+    CheStampaEsegui->setChecked(uguale(pers("StLanciaEsegui", QStringLiteral("S")), "S"));
+    const bool stampa = uguale(pers("StAbil", QStringLiteral("N")), "S");
+    PicStampa->setVisible(stampa);
+    CheStampaEsegui->setVisible(stampa);
+
+    // 7. The other currency: the Euro for a receipt in Lire, the Lira for any other.
+    const QString altra = uguale(osMoneta, gsCodLira) ? QStringLiteral("Euro:") : QStringLiteral("Lire:");
+    for (int i : {80, 90, 100})
+        Label1[i]->setText(altra);
+    if (uguale(osMoneta, gsCodLira)) {
+        oiNumDecMonAltra = giNumDecVet[1];
+        osNumDecMonAltra = gsFmtEuro;
+        osNumDecMonPersAltra = gsFmtEuroB;
+    } else {
+        oiNumDecMonAltra = giNumDecLire;
+        osNumDecMonAltra = gsFmtLire;
+        osNumDecMonPersAltra = gsFmtLireB;
+    }
+
+    // 8.
+    msUtente = goMenuClient->Utente();
+
+    // 9. How the register file lists the lines.
+    const QString stile = parametro("RegCassa.StRigaVendulino").trimmed();
+    if (stile == QLatin1String("0") || stile == QLatin1String("1") || stile == QLatin1String("2"))
+        OptStRigaVendulino[stile.toInt()]->setChecked(true);
+    else
+        SelezionaNessuna(OptStRigaVendulino, 3);
+
+    // 10.
+    LabRegDisat->setVisible(obRegDisAttivo);
+
+    // 11.
+    Protetto([this] { CalcTotVendul(); });
+
+    // 12. Number-text modes of the register file.
+    if (obRegTrevalond) {
+        msVirgolaVirtuale = QStringLiteral("P");
+        msVirgolaVirtQta = QStringLiteral("P");
+        FunVarie::LeggiIni(QStringLiteral("RegCassa"), QStringLiteral("ConfCanc"), QStringLiteral("N"), msConfCanc);
+    } else {
+        msConfCanc = QStringLiteral("N");
+        msVirgolaVirtuale = pers("VirgolaVirtuale", QStringLiteral("S"));
+        msVirgolaVirtQta = pers("VirgolaVirtQta", QStringLiteral("N"));
+    }
+
+    // 13.-15. Discount field and payment forms offered.
+    const bool noAbbuono = uguale(pers("NoAbbuono"), "S");
+    Label1[20]->setVisible(!noAbbuono);
+    txt[20]->setVisible(!noAbbuono);
+    OptFormaPag[3]->setVisible(uguale(parametro("RegCassa.Assegni"), "S"));
+    const bool carte = uguale(parametro("RegCassa.CartaCredito"), "S");
+    OptFormaPag[2]->setVisible(carte);
+    OptFormaPag[4]->setVisible(carte);
+
+    // 16. Cash: its rules run as it is chosen.
+    OptFormaPag[0]->setChecked(true);
+
+    // 17. A receipt made from a retailer invoice brings its discount and advance.
+    if (obFattDett) {
+        Protetto([this] {
+            txt[20]->setText(FormatoDoppio(odAbbuono, oiNumDecMon));
+            txt[40]->setText(FormatoDoppio(odAcconto, oiNumDecMon));
+            txt[80]->setText(FormatoDoppio(ConvMon(odAcconto, false), oiNumDecMonAltra));
+        });
+    }
+
+    // 18. The customer's fiscal data.
+    msPartIvaClie.clear();
+    msCodFiscClie.clear();
+    if (!FunzGen::Vuoto(osIntest)) {
+        Protetto([this] {
+            txt[70]->setText(osIntest);
+            QVariant campi = QVariantList{QStringLiteral("PartIva"), QStringLiteral("CodFisc")};
+            DecodificaCliente(QStringLiteral("3"), &campi);
+            const QVariantList valori = campi.toList();
+            msPartIvaClie = valori.value(0).toString();
+            msCodFiscClie = valori.value(1).toString();
+        });
+    }
+
+    // 19.
+    Protetto([this] { SpuntePdfEmail(); });
+
+    // 20.
+    QorendaUtil::FineCaricaForm(this, false, false, true);
+}
+
+void frmVendulPiede::showEvent(QShowEvent *evento)
+{
+    QWidget::showEvent(evento);
+    if (mFuocoIniziale)
+        return;
+    mFuocoIniziale = true;
+    // The first control of the tab order that can take the focus; of a group of options only
+    // the one selected takes it.
+    for (QWidget *c : mOrdineTab) {
+        if (auto *o = qobject_cast<QRadioButton *>(c); o && !o->isChecked()) {
+            const auto sorelle = o->parentWidget()->findChildren<QRadioButton *>();
+            if (std::any_of(sorelle.begin(), sorelle.end(), [](const QRadioButton *r) { return r->isChecked(); }))
+                continue;
+        }
+        if (c->isVisibleTo(this) && c->isEnabled() && c->focusPolicy() != Qt::NoFocus) {
+            c->setFocus(Qt::TabFocusReason);
+            break;
+        }
+    }
+}
+
+void frmVendulPiede::MostraStampAttuale()
+{
+    if (mgOpzSta)
+        labStaAttuale->setText(mgOpzSta->Descrizione(OpzSta::StampanteSistema()));
+}
+
+void frmVendulPiede::SpuntePdfEmail()
+{
+    if (mgOpzSta && mgOpzSta->OpzAttiva(QStringLiteral("PdfAutomAbil"))) {
+        ChePdfAutom->setChecked(true);
+        ChePdfAutom_Click();
+        cheInvioEmail->setChecked(mgOpzSta->OpzAttiva(QStringLiteral("EmailInvia")));
+    } else {
+        ChePdfAutom->setChecked(false);
+        cheInvioEmail->setChecked(false);
+    }
+}
+
+// ---- Closing ---------------------------------------------------------------------------------
+
+void frmVendulPiede::Form_Unload(int &Cancel)
+{
+    if (miUscita == 0) {
+        const int r = frmMsgCom::msgCom(QStringLiteral("Confermi chiusura senza emissione dello vendulino"),
+                                        QStringLiteral("Si"), QStringLiteral("No"), QVariant(), QVariant(), 80, false,
+                                        600, QVariant(), 1);
+        if (r == 2) {
+            Cancel = 1;
+            return;
+        }
+    }
+    if (mgStVendul && mgStVendul->property("obStaAtt").toBool()) {
+        QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(),
+                        QStringLiteral("Stampa ancora attiva, non è possibbile uscire dal programma"), QMessageBox::Ok,
+                        this);
+        box.exec();
+        Cancel = 1;
+        return;
+    }
+    if (mbStampaVideo) {
+        if (QWidget *anteprima = Forms::Elemento(Forms::Indice(QStringLiteral("FrmVStampa"))))
+            Forms::Scarica(anteprima);
+    }
+    mgStVendul = nullptr;
+    mgOpzSta.reset();
+    if (miUscita == 2) {
+        mainVendulini::TornaAlDettaglio();
+        return;
+    }
+    // Left or issued: the receipt's rows go, and the header opens afresh for the next one.
+    Protetto([] { mainVendulini::CancRigheUtente(goMenuClient->Utente(), gsTabDett, gsTabLiv); });
+    mainVendulini::NuovoVendulino();
+}
+
+void frmVendulPiede::closeEvent(QCloseEvent *evento)
+{
+    int cancel = 0;
+    Form_Unload(cancel);
+    if (cancel)
+        evento->ignore();
+    else
+        evento->accept();
+}
+
+void frmVendulPiede::ComAnnulla_Click() { Forms::Scarica(this); }
+
+void frmVendulPiede::comDettaglio_Click()
+{
+    miUscita = 2;
+    Forms::Scarica(this);
+}
+
+void frmVendulPiede::ComEsegui_Click()
+{
+    // An issued receipt whose closing was refused stays issued: it is never issued again.
+    if (miUscita == 1)
+        return;
+}
+
+void frmVendulPiede::ComStampa_Click() {}
+void frmVendulPiede::cmdStaVid_Click() {}
+void frmVendulPiede::comSceStam_Click() {}
+void frmVendulPiede::ChePdfAutom_Click() {}
+void frmVendulPiede::cheInvioEmail_Click() {}
+void frmVendulPiede::ComEmailTesti_Click() {}
+
+void frmVendulPiede::ComHlp_Click(int Index)
+{
+    Protetto([this, Index] { FunVarie::TastoAiuto(this, Index, CodiciTasto::F2, false); });
+}
+
+// ---- Amounts ---------------------------------------------------------------------------------
+
+void frmVendulPiede::CalcTotVendul()
+{
+    RecDat rd;
+    const QString sql = QStringLiteral("SELECT Sum(ValTotale) AS SommaTotale From ") + gsTabDett +
+                        QStringLiteral(" GROUP BY Utente HAVING Utente=") +
+                        FunzGen::LetteraleSql(msUtente, FunzGen::TvTesto);
+    const QString h = rd.Apri(goDbase, gsNomeDb, QString(), sql, false, RecDat::Snapshot);
+    QVariant somma;
+    try {
+        // No row for the user: a total of zero.
+        if (!rd.Vuoto(h))
+            somma = rd.LeggiCampo(h, QStringLiteral("SommaTotale"));
+    } catch (...) {
+        rd.Chiudi(h);
+        throw;
+    }
+    rd.Chiudi(h);
+    lab[10]->setText(FormatoDoppio(FunzGen::ANumero(somma), oiNumDecMon));
+    lab[30]->setText(lab[10]->text());
+}
+
+void frmVendulPiede::CalcNetto()
+{
+    lab[30]->setText(Formato(Importo(lab[10]) - Importo(txt[20]), oiNumDecMon));
+}
+
+void frmVendulPiede::CalcImpMoneta()
+{
+    switch (FormaPagamento()) {
+    case 1:
+    case 2:
+    case 4: txt[50]->setText(txt[40]->text()); break;
+    case 3: txt[50]->clear(); break;
+    case 0: txt[50]->setText(lab[30]->text()); break;
+    default: break;
+    }
+    txt[90]->setText(FormatoDoppio(ConvMon(FunzGen::ANumero(txt[50]), false), oiNumDecMonAltra));
+    CalcResto();
+}
+
+void frmVendulPiede::CalcResto()
+{
+    const int forma = FormaPagamento();
+    const Decimale dato = Importo(txt[50]);
+    const Decimale dovuto = forma == 1 || forma == 2 || forma == 4 ? Importo(txt[40]) : Importo(lab[30]);
+    if (dato >= dovuto)
+        lab[60]->setText(Formato(dato - dovuto, oiNumDecMon));
+    else
+        lab[60]->clear();
+    lab[100]->setText(FormatoDoppio(ConvMon(FunzGen::ANumero(lab[60]), false), oiNumDecMonAltra));
+}
+
+double frmVendulPiede::ConvMon(double pdValore, bool pbContr)
+{
+    const bool inLire = uguale(osMoneta, gsCodLira);
+    if (inLire != pbContr)
+        return QorendaUtil::ConvInEuro(pdValore, false, true);
+    return QorendaUtil::ConvInLire(pdValore, false, true);
+}
+
+void frmVendulPiede::OptFormaPag_Click(int Index)
+{
+    if (Index == 1) {
+        txt[70]->setEnabled(true);
+        ComHlp[70]->setEnabled(true);
+        txt[70]->setText(ContoSospesi());
+        QorendaUtil::DecodConto(txt[70], lab[70], 0);
+    } else {
+        txt[70]->setEnabled(false);
+        ComHlp[70]->setEnabled(false);
+        if (!FunzGen::Vuoto(osIntest)) {
+            txt[70]->setText(osIntest);
+            DecodificaCliente(QStringLiteral("3"));
+        }
+    }
+    const bool anticipo = Index == 1 || Index == 2 || Index == 4;
+    for (QWidget *w : {static_cast<QWidget *>(txt[40]), static_cast<QWidget *>(Label1[40]),
+                       static_cast<QWidget *>(txt[80]), static_cast<QWidget *>(Label1[80])})
+        w->setVisible(anticipo);
+    if (!anticipo) {
+        txt[40]->clear();
+        txt[80]->clear();
+    }
+    CalcImpMoneta();
+}
+
+void frmVendulPiede::txt_Change(int Index)
+{
+    switch (Index) {
+    case 20:
+        CalcNetto();
+        CalcImpMoneta();
+        break;
+    case 40: CalcImpMoneta(); break;
+    case 50: CalcResto(); break;
+    case 80:
+        // Only the cashier's typing converts back: the window's own writes do not loop, also
+        // those of a field being left while the focus already sits on the twin.
+        if (HaFuoco(80) && !mInUscitaCampo)
+            txt[40]->setText(FormatoDoppio(ConvMon(FunzGen::ANumero(txt[80]), true), oiNumDecMon));
+        break;
+    case 90:
+        if (HaFuoco(90) && !mInUscitaCampo)
+            txt[50]->setText(FormatoDoppio(ConvMon(FunzGen::ANumero(txt[90]), true), oiNumDecMon));
+        break;
+    default: break;
+    }
+}
+
+// ---- Field events ----------------------------------------------------------------------------
+
+bool frmVendulPiede::eventFilter(QObject *oggetto, QEvent *evento)
+{
+    const QEvent::Type tipo = evento->type();
+    if (tipo == QEvent::FocusIn || tipo == QEvent::FocusOut) {
+        const auto *f = static_cast<QFocusEvent *>(evento);
+        // Another window coming forward (a message box, the search) is no leaving of the field.
+        if (f->reason() != Qt::ActiveWindowFocusReason && f->reason() != Qt::PopupFocusReason) {
+            auto *c = qobject_cast<QWidget *>(oggetto);
+            const std::optional<int> indice = c ? Controlli::Indice(c) : std::nullopt;
+            if (indice && uguale(c->objectName(), "txt")) {
+                const int i = *indice;
+                if (tipo == QEvent::FocusIn)
+                    Protetto([this, i] { txt_GotFocus(i); });
+                else
+                    Protetto([this, i] { txt_LostFocus(i); });
+            }
+        }
+    }
+    return QWidget::eventFilter(oggetto, evento);
+}
+
+void frmVendulPiede::txt_GotFocus(int Index)
+{
+    QLineEdit *campo = txt.value(Index);
+    if (!campo)
+        return;
+    if (Index == 70) {
+        campo->setText(FunzGen::LeggiConto(campo, QStringLiteral("Conto")));
+        Colora(campo, glColNormale);
+    }
+    campo->setProperty("Tag", campo->text());
+    FunVarie::SelezTesto();
+    campo->selectAll();
+    QorendaUtil::ColoreGotFocus(campo, false);
+}
+
+void frmVendulPiede::txt_LostFocus(int Index)
+{
+    QLineEdit *campo = txt.value(Index);
+    if (!campo)
+        return;
+    QorendaUtil::ColoreLostFocus(campo, false);
+    mInUscitaCampo = true;
+    const auto fine = qScopeGuard([this] { mInUscitaCampo = false; });
+    const QString mascheraMon = FunzGen::FormatoNumero(0, oiNumDecMon, QVariant(), true);
+    const QString mascheraAltra = FunzGen::FormatoNumero(0, oiNumDecMonAltra, QVariant(), true);
+    switch (Index) {
+    case 70: {
+        if (FunzGen::Vuoto(campo))
+            campo->setText(ContoSospesi());
+        campo->setText(FunzGen::FormattaConto(campo, QStringLiteral("conto")));
+        const bool sospesi = campo->text() == FunzGen::FormattaConto(ContoSospesi(), QStringLiteral("conto"));
+        DecodificaCliente(sospesi ? QVariant() : QVariant(QStringLiteral("3")));
+        break;
+    }
+    case 20:
+    case 40:
+    case 50: {
+        FunzGen::ImpostaControlli(campo, FunzGen::TvDoppio, mascheraMon);
+        if (Index == 20)
+            break;
+        if (Importo(txt[50]) < Importo(txt[40]))
+            Colora(campo, glColErrore);
+        else
+            Colora(txt[40], glColNormale);
+        if (!uguale(campo->text(), campo->property("Tag").toString())) {
+            QLineEdit *gemello = txt[Index == 40 ? 80 : 90];
+            gemello->setText(FormatoDoppio(ConvMon(FunzGen::ANumero(campo), false), oiNumDecMonAltra));
+        }
+        break;
+    }
+    case 80:
+    case 90:
+        FunzGen::ImpostaControlli(campo, FunzGen::TvDoppio, mascheraAltra);
+        Colora(txt[40], Importo(txt[50]) < Importo(txt[40]) ? glColErrore : glColNormale);
+        break;
+    case 110:
+    case 120: {
+        // Taken as the register takes them; a malformed one stops the issue.
+        const QString codice = NormalizzaCodice(campo->text());
+        if (codice != campo->text())
+            campo->setText(codice);
+        const bool valido = codice.isEmpty() ||
+                            (Index == 110 ? DatoFiscaleValido(codice) : CodiceLotteriaValido(codice));
+        Colora(campo, valido ? glColNormale : glColErrore);
+        break;
+    }
+    default: break;
+    }
+}
+
+void frmVendulPiede::txt_KeyUp(int Index, int KeyCode, int Shift)
+{
+    if (Index != 70)
+        return;
+    const bool agisce = (KeyCode >= 113 && KeyCode <= 116 && Shift == 0) || KeyCode == 122 || KeyCode == 123;
+    if (!agisce)
+        return;
+    Protetto([&] {
+        int scelto = 0;
+        QorendaUtil::ApriHelp(QStringLiteral("Conto"), txt[70], lab[70], KeyCode, QStringLiteral("3"), scelto);
+    });
+}
+
+// ---- Keys ------------------------------------------------------------------------------------
+
+void frmVendulPiede::Form_KeyDown(int &KeyCode, int Shift)
+{
+    if (QorendaUtil::KeyDownComune(KeyCode, Shift, this) > 0)
+        return;
+    if (KeyCode == CodiciTasto::F10 && Shift == 0) {
+        KeyCode = 0;
+        Protetto([this] { ComEsegui_Click(); });
+        return;
+    }
+    QString comando, tasto;
+    QorendaUtil::TastiPagina(KeyCode, Shift, this, false, comando, tasto);
+}
+
+void frmVendulPiede::Form_KeyPress(int &KeyAscii) { KeyAscii = QorendaUtil::KeyPressComune(KeyAscii); }
+
+void frmVendulPiede::Form_KeyUp(int &KeyCode, int Shift)
+{
+    QWidget *f = focusWidget();
+    const std::optional<int> indice = f ? Controlli::Indice(f) : std::nullopt;
+    if (indice && uguale(f->objectName(), "txt"))
+        txt_KeyUp(*indice, KeyCode, Shift);
+}

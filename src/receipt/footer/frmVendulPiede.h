@@ -1,0 +1,243 @@
+#pragma once
+// "Dati finali Vendulino": the third window of a receipt. It shows the receipt total, takes the
+// footer discount, the payment form, the advance and the tendered amount, shows the net and the
+// change (also in the other currency, Lira or Euro), the customer account of a suspended
+// payment, a fiscal code or VAT number and a lottery code, and offers issuing, printing and the
+// way back to the lines.
+//
+// The header makes a fresh window for each visit through the creator registered with
+// mainVendulini::RegistraPiede, sets the public values below by name, runs Carica() and shows it
+// modeless; the window deletes the user's work rows when it closes as left (exit code 0) or
+// issued (1), and keeps them on the way back to the lines (2). Fields, labels and captions are
+// indexed by field number (txt, lab, Label1, ComHlp), option buttons by position.
+#include "platform/AnteprimaTasti.h"
+
+#include <QMap>
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+#include <QWidget>
+#include <memory>
+
+class Decimale;
+class OpzSta;
+class QCheckBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+class frmVendulPiede : public QWidget, public GestoreTasti {
+    Q_OBJECT
+    // The hand-over of the header, in the order of the window's interface.
+    Q_PROPERTY(QString osKeySec MEMBER osKeySec)
+    Q_PROPERTY(bool obRegDisAttivo MEMBER obRegDisAttivo)
+    Q_PROPERTY(QString osCassaLoc MEMBER osCassaLoc)
+    Q_PROPERTY(QString osParam MEMBER osParam)
+    Q_PROPERTY(QString osDataRif MEMBER osDataRif)
+    Q_PROPERTY(QString osCauMag MEMBER osCauMag)
+    Q_PROPERTY(QString osIntest MEMBER osIntest)
+    Q_PROPERTY(QString osIntTipo MEMBER osIntTipo)
+    Q_PROPERTY(QString osIntRagSoc MEMBER osIntRagSoc)
+    Q_PROPERTY(QString osIntRagSoc2 MEMBER osIntRagSoc2)
+    Q_PROPERTY(QString osCategoria MEMBER osCategoria)
+    Q_PROPERTY(QString osGruppoMer MEMBER osGruppoMer)
+    Q_PROPERTY(QString osMastroMer MEMBER osMastroMer)
+    Q_PROPERTY(QString osContoMer MEMBER osContoMer)
+    Q_PROPERTY(QString osRiferimClie MEMBER osRiferimClie)
+    Q_PROPERTY(QString osQualeImporto MEMBER osQualeImporto)
+    Q_PROPERTY(QString osTabSconti MEMBER osTabSconti)
+    Q_PROPERTY(QString osListino MEMBER osListino)
+    Q_PROPERTY(QString osListIvato MEMBER osListIvato)
+    Q_PROPERTY(QString osListSconto MEMBER osListSconto)
+    Q_PROPERTY(QString osListModSconto MEMBER osListModSconto)
+    Q_PROPERTY(QString osPrzIvato MEMBER osPrzIvato)
+    Q_PROPERTY(QString osMoneta MEMBER osMoneta)
+    Q_PROPERTY(QString osCambio MEMBER osCambio)
+    Q_PROPERTY(QString osScontoClie MEMBER osScontoClie)
+    Q_PROPERTY(QString osMagazzino MEMBER osMagazzino)
+    Q_PROPERTY(double odAbbuono MEMBER odAbbuono)
+    Q_PROPERTY(double odAcconto MEMBER odAcconto)
+    Q_PROPERTY(bool obFattDett MEMBER obFattDett)
+    Q_PROPERTY(bool obRegDromel MEMBER obRegDromel)
+    Q_PROPERTY(QString osDromelNomeFile MEMBER osDromelNomeFile)
+    Q_PROPERTY(bool obRegTrevalond MEMBER obRegTrevalond)
+    Q_PROPERTY(QString osTrevalondNomeFile MEMBER osTrevalondNomeFile)
+    Q_PROPERTY(QString osTrevalondNomePrg MEMBER osTrevalondNomePrg)
+    Q_PROPERTY(QString osTrevalondNomePar MEMBER osTrevalondNomePar)
+    Q_PROPERTY(int oiNumDecMon MEMBER oiNumDecMon)
+    Q_PROPERTY(QString osNumDecMon MEMBER osNumDecMon)
+    Q_PROPERTY(QString osNumDecMonPers MEMBER osNumDecMonPers)
+    Q_PROPERTY(int oiNumDecMonGes MEMBER oiNumDecMonGes)
+    Q_PROPERTY(QString osNumDecMonGes MEMBER osNumDecMonGes)
+    Q_PROPERTY(QString osNumDecMonGesPers MEMBER osNumDecMonGesPers)
+    Q_PROPERTY(QString osMonOper MEMBER osMonOper)
+    Q_PROPERTY(int oiNumDecMonAltra MEMBER oiNumDecMonAltra)
+    Q_PROPERTY(QString osNumDecMonAltra MEMBER osNumDecMonAltra)
+    Q_PROPERTY(QString osNumDecMonPersAltra MEMBER osNumDecMonPersAltra)
+    Q_PROPERTY(int oiAbilRW MEMBER oiAbilRW)
+    Q_PROPERTY(QString osPdfNomeIni MEMBER osPdfNomeIni)
+    Q_PROPERTY(QString osPdfNomeFin MEMBER osPdfNomeFin)
+    Q_PROPERTY(QString osPdfNomeRiep MEMBER osPdfNomeRiep)
+    Q_PROPERTY(QString osPdfNomeDoc MEMBER osPdfNomeDoc)
+    Q_PROPERTY(QString osPdfRiepData MEMBER osPdfRiepData)
+    Q_PROPERTY(QString osPdfNomeMostra MEMBER osPdfNomeMostra)
+    Q_PROPERTY(QString osPdfNomeAutom MEMBER osPdfNomeAutom)
+    Q_PROPERTY(bool obRaggrArtr MEMBER obRaggrArtr)
+
+public:
+    frmVendulPiede();
+    ~frmVendulPiede() override;
+
+    // ---- Public values (set by the header before Carica) ----
+    QString osKeySec;
+    bool obRegDisAttivo = false;
+    QString osCassaLoc, osParam, osDataRif, osCauMag, osIntest, osIntTipo, osIntRagSoc, osIntRagSoc2, osCategoria,
+        osGruppoMer, osMastroMer, osContoMer, osRiferimClie, osQualeImporto, osTabSconti, osListino, osListIvato,
+        osListSconto, osListModSconto, osPrzIvato, osMoneta, osCambio, osScontoClie, osMagazzino;
+    double odAbbuono = 0;
+    double odAcconto = 0;
+    bool obFattDett = false;
+    bool obRegDromel = false;
+    QString osDromelNomeFile;
+    bool obRegTrevalond = false;
+    QString osTrevalondNomeFile, osTrevalondNomePrg, osTrevalondNomePar;
+    int oiNumDecMon = 0;
+    QString osNumDecMon, osNumDecMonPers;
+    int oiNumDecMonGes = 0;
+    QString osNumDecMonGes, osNumDecMonGesPers, osMonOper;
+    int oiNumDecMonAltra = 0;
+    QString osNumDecMonAltra, osNumDecMonPersAltra;
+    int oiAbilRW = 1;
+    QString osPdfNomeIni, osPdfNomeFin, osPdfNomeRiep, osPdfNomeDoc, osPdfRiepData, osPdfNomeMostra, osPdfNomeAutom;
+    bool obRaggrArtr = false;
+
+    // ---- The window's own state, shared by its routines ----
+    int miUscita = 0; // 0 left without issuing, 1 issued, 2 back to the lines
+    QString msUtente;
+    QString msMostraAltraMoneta;
+    QString msVirgolaVirtuale;
+    QString msVirgolaVirtQta;
+    QString msConfCanc;
+    QString msPartIvaClie;
+    QString msCodFiscClie;
+    QString msDatoFiscale;
+    std::unique_ptr<OpzSta> mgOpzSta;
+    // The print job once a print ran; while its "obStaAtt" is true the window cannot close.
+    QPointer<QObject> mgStVendul;
+    bool mbStampaVideo = false;
+
+    // ---- Controls, by the names and numbers the system gives them ----
+    QMap<int, QLineEdit *> txt;   // 20, 40, 50, 70, 80, 90, 110, 120
+    QMap<int, QLabel *> lab;      // 10, 30, 60, 70, 100
+    QMap<int, QLabel *> Label1;   // captions
+    QMap<int, QPushButton *> ComHlp; // 70
+    QRadioButton *OptFormaPag[5] = {};
+    QRadioButton *OptStRigaVendulino[3] = {};
+    QRadioButton *OptInvDatiFisc[3] = {};
+    QGroupBox *Frame1 = nullptr;
+    QGroupBox *Frame2 = nullptr;
+    QGroupBox *FraInvDatiFisc = nullptr;
+    QFrame *PicMostraAltraMoneta = nullptr;
+    QLabel *LabRegDisat = nullptr;
+    QPushButton *comEsegui = nullptr;
+    QPushButton *comAnnulla = nullptr;
+    QPushButton *comDettaglio = nullptr;
+    QFrame *PicStampa = nullptr;
+    QPushButton *ComStampa = nullptr;
+    QPushButton *cmdStaVid = nullptr;
+    QPushButton *comSceStam = nullptr;
+    QCheckBox *ChePdfAutom = nullptr;
+    QCheckBox *cheInvioEmail = nullptr;
+    QPushButton *ComEmailTesti = nullptr;
+    QLabel *labStaAttuale = nullptr;
+    QCheckBox *CheStampaEsegui = nullptr;
+    QCheckBox *CheInvPIvaTolto = nullptr;
+
+    // The payment form selected (0 to 4), -1 when none.
+    int FormaPagamento() const;
+    // The line style selected (0 to 2), -1 when none.
+    int StileRighe() const;
+    // The fiscal datum to send (0 to 2).
+    int DatoFiscaleDaInviare() const;
+
+    // ---- Loading and closing ----
+    // Runs the load once; a step that fails shows the standard error text and the window stays
+    // usable.
+    Q_INVOKABLE void Carica();
+    void Form_Unload(int &Cancel);
+
+    // ---- Amounts, payment and change ----
+    void CalcTotVendul();
+    Q_INVOKABLE void txt_KeyUp(int Index, int KeyCode, int Shift);
+    void CalcResto();
+    void CalcNetto();
+    void CalcImpMoneta();
+    // pdValore from the receipt's currency into the other one (pbContr false), or back (true),
+    // rounded to the target currency's decimals.
+    double ConvMon(double pdValore, bool pbContr);
+    void OptFormaPag_Click(int Index);
+    void txt_Change(int Index);
+    void txt_GotFocus(int Index);
+    void txt_LostFocus(int Index);
+
+    // ---- Buttons ----
+    void ComAnnulla_Click();
+    void comDettaglio_Click();
+    void ComHlp_Click(int Index);
+    // The issue of the receipt; once issued (exit code 1) it never runs again.
+    void ComEsegui_Click();
+    // Print launch; the print work fills these.
+    void ComStampa_Click();
+    void cmdStaVid_Click();
+    void comSceStam_Click();
+    void ChePdfAutom_Click();
+    void cheInvioEmail_Click();
+    void ComEmailTesti_Click();
+
+    // The current-printer caption.
+    void MostraStampAttuale();
+    // The PDF and e-mail ticks from the print options.
+    void SpuntePdfEmail();
+
+    // ---- Keys ----
+    void Form_KeyDown(int &KeyCode, int Shift) override;
+    void Form_KeyPress(int &KeyAscii) override;
+    void Form_KeyUp(int &KeyCode, int Shift) override;
+
+    // The fiscal datum and the lottery code as the register takes them: blanks, "-", "." and
+    // "/" removed, letters upper-cased.
+    static QString NormalizzaCodice(const QString &testo);
+    // A fiscal code (16 letters or digits) or a VAT number (11 digits).
+    static bool DatoFiscaleValido(const QString &codice);
+    // A lottery code: 8 letters or digits.
+    static bool CodiceLotteriaValido(const QString &codice);
+
+protected:
+    bool eventFilter(QObject *oggetto, QEvent *evento) override;
+    void closeEvent(QCloseEvent *evento) override;
+    void showEvent(QShowEvent *evento) override;
+
+private:
+    void CreaControlli();
+    void Form_Load();
+    // The suspense account, group, ledger and account joined without separator.
+    QString ContoSospesi() const;
+    void DecodificaCliente(const QVariant &tipoConto, QVariant *campi = nullptr);
+    // A field's text as an exact amount (0 for empty or not a number).
+    static Decimale Importo(const QWidget *campo);
+    // An exact amount as text with that many decimals.
+    static QString Formato(const Decimale &valore, int decimali);
+    static QString FormatoDoppio(double valore, int decimali);
+    bool HaFuoco(int indice) const;
+    void Colora(QWidget *campo, long colore);
+    static void SelezionaNessuna(QRadioButton *const *opzioni, int quante);
+    template <typename F> void Protetto(F &&azione);
+
+    bool mCaricata = false;
+    bool mFuocoIniziale = false;
+    bool mInUscitaCampo = false; // a field's leaving rule is running
+    QList<QWidget *> mOrdineTab;
+};

@@ -1,0 +1,172 @@
+// Leaving the footer: the question, the work rows deleted or kept, the header opened afresh or
+// the lines again, a print still running, an issued receipt whose closing was refused, and the
+// look-up keys of the customer field.
+#include "AmbientePiede.h"
+
+#include "startup/mainVendulini.h"
+
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+namespace {
+
+using Chiusura = AmbientePiede;
+
+const QString kDomanda = QStringLiteral("Confermi chiusura senza emissione dello vendulino");
+const QString kStampa = QStringLiteral("Stampa ancora attiva, non è possibbile uscire dal programma");
+
+TEST_P(Chiusura, LeavingAsksAndYesDeletesTheRowsAndOpensTheHeaderAfresh)
+{
+    frmVendulPiede *p = Apri();
+    QPointer<frmVendulPiede> piede(p);
+    {
+        Risposte risposte({QStringLiteral("No")});
+        QTest::mouseClick(p->comAnnulla, Qt::LeftButton);
+        EXPECT_EQ(risposte.testi, QStringList{kDomanda});
+    }
+    // "No": nothing happens.
+    EXPECT_TRUE(Caricato(p));
+    EXPECT_EQ(Righe(gsTabDett), 3);
+    EXPECT_EQ(Righe(gsTabLiv), 1);
+    EXPECT_EQ(aperture, 1);
+    EXPECT_EQ(p->miUscita, 0);
+
+    {
+        Risposte risposte({QStringLiteral("Si")});
+        QTest::mouseClick(p->comAnnulla, Qt::LeftButton);
+        EXPECT_EQ(risposte.testi, QStringList{kDomanda});
+    }
+    EXPECT_FALSE(Caricato(piede));
+    EXPECT_EQ(Righe(gsTabDett), 0);
+    EXPECT_EQ(Righe(gsTabLiv), 0);
+    // Another user's rows are untouched.
+    EXPECT_EQ(Righe(gsTabDett, QStringLiteral("luigi")), 1);
+    EXPECT_EQ(Righe(gsTabLiv, QStringLiteral("luigi")), 1);
+    // The old header is gone and a new one is open.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(testata);
+    EXPECT_EQ(aperture, 2);
+    ASSERT_TRUE(mainVendulini::Testata());
+    EXPECT_TRUE(mainVendulini::Testata()->isVisible());
+    EXPECT_EQ(TestataDiProva::ritorni, 0);
+}
+
+TEST_P(Chiusura, BackToTheLinesKeepsTheRowsWithoutAQuestion)
+{
+    frmVendulPiede *p = Apri();
+    QPointer<frmVendulPiede> piede(p);
+    Risposte risposte({QStringLiteral("Si")});
+    QTest::mouseClick(p->comDettaglio, Qt::LeftButton);
+    EXPECT_TRUE(risposte.testi.isEmpty());
+    EXPECT_FALSE(Caricato(piede));
+    EXPECT_EQ(Righe(gsTabDett), 3);
+    EXPECT_EQ(Righe(gsTabLiv), 1);
+    EXPECT_EQ(TestataDiProva::ritorni, 1);
+    EXPECT_EQ(aperture, 1);
+    EXPECT_TRUE(testata);
+}
+
+TEST_P(Chiusura, ARunningPrintKeepsTheWindowAndTheRows)
+{
+    frmVendulPiede *p = Apri();
+    QPointer<frmVendulPiede> piede(p);
+    StampaDiProva stampa;
+    p->mgStVendul = &stampa;
+    {
+        Risposte risposte({QStringLiteral("Si"), QStringLiteral("OK")});
+        QTest::mouseClick(p->comAnnulla, Qt::LeftButton);
+        EXPECT_EQ(risposte.testi, (QStringList{kDomanda, kStampa}));
+    }
+    EXPECT_TRUE(Caricato(p));
+    EXPECT_EQ(p->miUscita, 0);
+    EXPECT_EQ(Righe(gsTabDett), 3);
+    {
+        Risposte risposte({QStringLiteral("OK")});
+        QTest::mouseClick(p->comDettaglio, Qt::LeftButton);
+        EXPECT_EQ(risposte.testi, QStringList{kStampa});
+    }
+    EXPECT_TRUE(Caricato(p));
+    EXPECT_EQ(TestataDiProva::ritorni, 0);
+
+    // Issued while the print runs: the closing is refused, the receipt stays issued and is
+    // never issued again; once the print is over "&Annulla" closes it as issued, unasked.
+    p->miUscita = 1;
+    {
+        Risposte risposte({QStringLiteral("OK")});
+        QTest::mouseClick(p->comAnnulla, Qt::LeftButton);
+        EXPECT_EQ(risposte.testi, QStringList{kStampa});
+    }
+    EXPECT_TRUE(Caricato(p));
+    EXPECT_EQ(p->miUscita, 1);
+    {
+        Risposte risposte({QStringLiteral("OK")});
+        QTest::mouseClick(p->comEsegui, Qt::LeftButton);
+        p->txt[20]->setFocus();
+        QTest::keyClick(p->txt[20], Qt::Key_F10);
+        EXPECT_TRUE(risposte.testi.isEmpty());
+    }
+    EXPECT_EQ(p->miUscita, 1);
+    EXPECT_EQ(Righe(gsTabDett), 3);
+    stampa.obStaAtt = false;
+    {
+        Risposte risposte({QStringLiteral("No")});
+        QTest::mouseClick(p->comAnnulla, Qt::LeftButton);
+        EXPECT_TRUE(risposte.testi.isEmpty());
+    }
+    EXPECT_FALSE(Caricato(piede));
+    EXPECT_EQ(Righe(gsTabDett), 0);
+    EXPECT_EQ(aperture, 2);
+}
+
+TEST_P(Chiusura, ThePreviewOfAScreenPrintGoesWithTheWindow)
+{
+    auto *anteprima = new QWidget();
+    anteprima->setObjectName(QStringLiteral("FrmVStampa"));
+    Forms::Registra(anteprima);
+    QPointer<QWidget> vista(anteprima);
+    frmVendulPiede *p = Apri();
+    p->mbStampaVideo = true;
+    p->comDettaglio->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(vista);
+}
+
+TEST_P(Chiusura, TheCustomerLookUpKeysAndButton)
+{
+    frmVendulPiede *p = Apri();
+    QTest::mouseClick(p->OptFormaPag[1], Qt::LeftButton, {}, QPoint(6, p->OptFormaPag[1]->height() / 2));
+    // F2 and the ".." button open the account search window: closed without a choice, the
+    // field is left as it was.
+    for (int prova = 0; prova < 2; ++prova) {
+        SCOPED_TRACE(prova);
+        bool aperta = false;
+        QTimer chiudi;
+        chiudi.setInterval(1);
+        QObject::connect(&chiudi, &QTimer::timeout, [&] {
+            QWidget *m = QApplication::activeModalWidget();
+            if (m && m->isVisible() && m != p) {
+                aperta = true;
+                m->close();
+            }
+        });
+        chiudi.start();
+        if (prova == 0) {
+            p->txt[70]->setFocus(Qt::TabFocusReason);
+            QCoreApplication::processEvents();
+            QTest::keyClick(p->txt[70], Qt::Key_F2);
+        } else {
+            p->ComHlp[70]->click();
+        }
+        chiudi.stop();
+        EXPECT_TRUE(aperta);
+        EXPECT_EQ(FunzGen::LeggiConto(p->txt[70]), QStringLiteral("0105999"));
+    }
+    // Shift+F2 and other fields do nothing.
+    p->txt_KeyUp(70, 113, 1);
+    p->txt_KeyUp(20, 113, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backend, Chiusura, testing::ValuesIn(TestSupport::allBackends()), TestSupport::backendName);
+
+} // namespace

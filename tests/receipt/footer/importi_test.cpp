@@ -1,0 +1,249 @@
+// Payment, net, tendered amount and change as the cashier types them: one table over the
+// payment forms and typed values, the currency twins, the customer field of a suspended
+// payment, the fiscal datum and the lottery code.
+#include "AmbientePiede.h"
+
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <vector>
+
+namespace {
+
+class Importi : public AmbientePiede {
+protected:
+    void SetUp() override
+    {
+        AmbientePiede::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        Imposta(QStringLiteral("RegCassa.CartaCredito"), QStringLiteral("S"));
+        Imposta(QStringLiteral("RegCassa.Assegni"), QStringLiteral("S"));
+        Personale(QStringLiteral("MostraAltraMoneta"), QStringLiteral("S"));
+    }
+    static void Scegli(frmVendulPiede *p, int forma)
+    {
+        // On the round mark: a click beside a short caption misses the button.
+        QTest::mouseClick(p->OptFormaPag[forma], Qt::LeftButton, {}, QPoint(6, p->OptFormaPag[forma]->height() / 2));
+        QCoreApplication::processEvents();
+    }
+};
+
+TEST_P(Importi, FormsAndTypedValues)
+{
+    struct Passo {
+        int campo;
+        const char *testo; // nullptr: the field is entered and left unchanged
+    };
+    struct Caso {
+        const char *nome;
+        int forma;
+        std::vector<Passo> passi;
+        QString netto, anticipo, moneta, resto, monetaAltra, restoAltra;
+        bool rosso40, rosso50;
+    };
+    const Caso casi[] = {
+        // Cash: the tendered amount is the net and the change the formatted zero, not blank.
+        {"contanti", 0, {}, "73,50", "", "73,50", "0,00", "142.316", "0", false, false},
+        // Cheque: no tendered amount, no change, until one at least the net is typed.
+        {"assegno", 3, {}, "73,50", "", "", "", "0", "0", false, false},
+        {"assegno poco", 3, {{50, "70"}}, "73,50", "", "70,00", "", "135.539", "0", false, false},
+        {"assegno 80", 3, {{50, "80"}}, "73,50", "", "80,00", "6,50", "154.902", "12.586", false, false},
+        // Forms with an advance: the tendered amount copies it.
+        {"sospeso anticipo 30", 1, {{40, "30"}}, "73,50", "30,00", "30,00", "0,00", "58.088", "0", false, false},
+        {"carta anticipo 30", 2, {{40, "30"}}, "73,50", "30,00", "30,00", "0,00", "58.088", "0", false, false},
+        {"bancomat anticipo 30", 4, {{40, "30"}}, "73,50", "30,00", "30,00", "0,00", "58.088", "0", false, false},
+        {"carta senza anticipo", 2, {}, "73,50", "", "", "0,00", "0", "0", false, false},
+        // 100 on 73,50 gives 26,50; a later discount puts the new net in its place.
+        {"100 su 73,50", 0, {{50, "100"}}, "73,50", "", "100,00", "26,50", "193.627", "51.311", false, false},
+        {"100 poi abbuono", 0, {{50, "100"}, {20, "5"}}, "68,50", "", "68,50", "0,00", "132.634", "0", false, false},
+        // A discount above the total: a negative net, followed by the tendered amount.
+        {"abbuono oltre il totale", 0, {{20, "100"}}, "-26,50", "", "-26,50", "0,00", "-51.311", "0", false, false},
+        {"abbuono al mezzo centesimo", 0, {{20, "1,005"}}, "72,49", "", "72,49", "0,00", "140.360", "0", false, false},
+        // Tendered below the advance: the field left is painted; at least the advance: normal.
+        {"moneta sotto anticipo", 1, {{40, "30"}, {50, "20"}}, "73,50", "30,00", "20,00", "", "38.725", "0", false, true},
+        {"anticipo lasciato sopra moneta", 1, {{40, "30"}, {50, "20"}, {40, nullptr}}, "73,50", "30,00", "20,00", "",
+         "38.725", "0", true, true},
+        {"moneta poi sufficiente", 1, {{40, "30"}, {50, "20"}, {40, nullptr}, {50, "35"}}, "73,50", "30,00", "35,00",
+         "5,00", "67.769", "9.681", false, false},
+        // Typing in the other currency converts back into the receipt's.
+        {"anticipo in lire", 1, {{80, "19362"}}, "73,50", "10,00", "10,00", "0,00", "19.363", "0", false, false},
+        {"moneta in lire", 0, {{90, "200000"}}, "73,50", "", "103,29", "29,79", "200.000", "57.681", false, false},
+        {"anticipo in lire sotto moneta", 1, {{40, "30"}, {50, "20"}, {80, nullptr}}, "73,50", "30,00", "20,00", "",
+         "38.725", "0", true, true},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        frmVendulPiede *p = Apri();
+        Scegli(p, c.forma);
+        for (const Passo &s : c.passi) {
+            QLineEdit *campo = p->txt[s.campo];
+            if (s.testo) {
+                Scrivi(campo, QString::fromUtf8(s.testo));
+            } else {
+                campo->setFocus(Qt::TabFocusReason);
+                QCoreApplication::processEvents();
+            }
+            Tab(campo);
+        }
+        EXPECT_EQ(p->lab[10]->text(), QStringLiteral("73,50"));
+        EXPECT_EQ(p->lab[30]->text(), c.netto);
+        EXPECT_EQ(p->txt[40]->text(), c.anticipo);
+        EXPECT_EQ(p->txt[50]->text(), c.moneta);
+        EXPECT_EQ(p->lab[60]->text(), c.resto);
+        EXPECT_EQ(p->txt[90]->text(), c.monetaAltra);
+        EXPECT_EQ(p->lab[100]->text(), c.restoAltra);
+        EXPECT_EQ(Rosso(p->txt[40]), c.rosso40);
+        EXPECT_EQ(Rosso(p->txt[50]), c.rosso50);
+        const bool anticipo = c.forma == 1 || c.forma == 2 || c.forma == 4;
+        EXPECT_EQ(p->txt[40]->isVisible(), anticipo);
+        EXPECT_EQ(p->txt[80]->isVisible(), anticipo);
+        delete p;
+    }
+}
+
+TEST_P(Importi, TheWindowsOwnWritesDoNotFlowBack)
+{
+    frmVendulPiede *p = Apri();
+    Scegli(p, 1);
+    Scrivi(p->txt[40], QStringLiteral("12,34"));
+    Tab(p->txt[40]);
+    EXPECT_EQ(p->txt[80]->text(), QStringLiteral("23.894"));
+    // Written by the window (the focus is elsewhere): the advance is left alone.
+    p->txt[80]->setText(QStringLiteral("1.000.000"));
+    p->txt[90]->setText(QStringLiteral("1.000.000"));
+    EXPECT_EQ(p->txt[40]->text(), QStringLiteral("12,34"));
+    EXPECT_EQ(p->txt[50]->text(), QStringLiteral("12,34"));
+    // Entered and left without a change: the twin is not rewritten.
+    p->txt[40]->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    Tab(p->txt[40]);
+    EXPECT_EQ(p->txt[80]->text(), QStringLiteral("1.000.000"));
+}
+
+TEST_P(Importi, TheOtherCurrencyOfALiraOrAThirdCurrencyReceipt)
+{
+    frmVendulPiede *p = Apri({{QStringLiteral("osMoneta"), QStringLiteral("L.")}, {QStringLiteral("oiNumDecMon"), 0}});
+    EXPECT_EQ(p->lab[10]->text(), QStringLiteral("74"));
+    EXPECT_EQ(p->Label1[90]->text(), QStringLiteral("Euro:"));
+    EXPECT_EQ(p->txt[90]->text(), QStringLiteral("0,04"));
+    Scrivi(p->txt[50], QStringLiteral("100000"));
+    Tab(p->txt[50]);
+    EXPECT_EQ(p->lab[60]->text(), QStringLiteral("99.926"));
+    EXPECT_EQ(p->lab[100]->text(), QStringLiteral("51,61"));
+    Scrivi(p->txt[90], QStringLiteral("100"));
+    EXPECT_EQ(p->txt[50]->text(), QStringLiteral("193.627"));
+    delete p;
+
+    p = Apri({{QStringLiteral("osMoneta"), QStringLiteral("USD")}});
+    EXPECT_EQ(p->Label1[100]->text(), QStringLiteral("Lire:"));
+    EXPECT_EQ(p->txt[90]->text(), QStringLiteral("142.316"));
+}
+
+TEST_P(Importi, SuspendedPaymentAndBackToCash)
+{
+    struct Caso {
+        QString intest;
+        QString clienteDopo, nomeDopo;
+    };
+    const Caso casi[] = {{QStringLiteral("01-02-002"), QStringLiteral("01-02-002"), QStringLiteral("Rossi")},
+                         {QString(), QStringLiteral("01-05-999"), QStringLiteral("Clienti sospesi")}};
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.intest.toStdString());
+        frmVendulPiede *p = Apri({{QStringLiteral("osIntest"), c.intest}});
+        Scegli(p, 1);
+        EXPECT_TRUE(p->txt[70]->isEnabled());
+        EXPECT_TRUE(p->ComHlp[70]->isEnabled());
+        EXPECT_EQ(p->txt[70]->text(), QStringLiteral("01-05-999"));
+        EXPECT_EQ(p->lab[70]->text(), QStringLiteral("Clienti sospesi"));
+        EXPECT_FALSE(Rosso(p->txt[70]));
+        Scrivi(p->txt[40], QStringLiteral("30"));
+        Scegli(p, 0);
+        EXPECT_FALSE(p->txt[70]->isEnabled());
+        EXPECT_FALSE(p->ComHlp[70]->isEnabled());
+        EXPECT_EQ(p->txt[70]->text(), c.clienteDopo);
+        EXPECT_EQ(p->lab[70]->text(), c.nomeDopo);
+        EXPECT_FALSE(p->txt[40]->isVisible());
+        EXPECT_EQ(p->txt[40]->text(), QString());
+        EXPECT_EQ(p->txt[80]->text(), QString());
+        EXPECT_EQ(p->txt[50]->text(), QStringLiteral("73,50"));
+        delete p;
+    }
+}
+
+TEST_P(Importi, TheCustomerFieldOfASuspendedPayment)
+{
+    struct Caso {
+        const char *digitato;
+        QString testo, nome;
+        bool rosso;
+    };
+    const Caso casi[] = {
+        // Left empty with Tab: the suspense account, decoded whatever its kind.
+        {"", QStringLiteral("01-05-999"), QStringLiteral("Clienti sospesi"), false},
+        {"0102002", QStringLiteral("01-02-002"), QStringLiteral("Rossi"), false},
+        {"01-02-003", QStringLiteral("01-02-003"), QStringLiteral("Bianchi"), false},
+        // Another account that is not a customer's is refused.
+        {"0106001", QStringLiteral("01-06-001"), QStringLiteral("** INESISTENTE **"), true},
+        {"0102777", QStringLiteral("01-02-777"), QStringLiteral("** INESISTENTE **"), true},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.digitato);
+        frmVendulPiede *p = Apri();
+        Scegli(p, 1);
+        p->txt[70]->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        // On entry the account shows in its edit form.
+        EXPECT_EQ(p->txt[70]->text(), QStringLiteral("0105999"));
+        Scrivi(p->txt[70], QString::fromUtf8(c.digitato));
+        Tab(p->txt[70]);
+        EXPECT_EQ(p->txt[70]->text(), c.testo);
+        EXPECT_EQ(p->lab[70]->text(), c.nome);
+        EXPECT_EQ(Rosso(p->txt[70]), c.rosso);
+        if (c.rosso) {
+            // Entering again clears the error colour.
+            p->txt[70]->setFocus(Qt::TabFocusReason);
+            QCoreApplication::processEvents();
+            EXPECT_FALSE(Rosso(p->txt[70]));
+        }
+        delete p;
+    }
+}
+
+TEST_P(Importi, FiscalDatumAndLotteryCode)
+{
+    struct Caso {
+        int campo;
+        const char *digitato;
+        QString testo;
+        bool rosso;
+    };
+    const Caso casi[] = {
+        {110, "rssmra80a01h501u", QStringLiteral("RSSMRA80A01H501U"), false},
+        {110, " RSS MRA-80A01.H501/U ", QStringLiteral("RSSMRA80A01H501U"), false},
+        {110, "012.345.678-90", QStringLiteral("01234567890"), false},
+        {110, "", QString(), false},
+        {110, "0123456789", QStringLiteral("0123456789"), true},
+        {110, "RSSMRA80A01H501", QStringLiteral("RSSMRA80A01H501"), true},
+        {110, "1234567890A", QStringLiteral("1234567890A"), true},
+        {110, "RSSMRA80A01H501U1", QStringLiteral("RSSMRA80A01H501U1"), true},
+        {110, "RSSMRA80A01H5_1U", QStringLiteral("RSSMRA80A01H5_1U"), true},
+        {120, "ab12cd34", QStringLiteral("AB12CD34"), false},
+        {120, "AB12-CD34", QStringLiteral("AB12CD34"), false},
+        {120, "", QString(), false},
+        {120, "AB12CD3", QStringLiteral("AB12CD3"), true},
+        {120, "AB12CD345", QStringLiteral("AB12CD345"), true},
+    };
+    frmVendulPiede *p = Apri();
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.digitato);
+        Scrivi(p->txt[c.campo], QString::fromUtf8(c.digitato));
+        Tab(p->txt[c.campo]);
+        EXPECT_EQ(p->txt[c.campo]->text(), c.testo);
+        EXPECT_EQ(Rosso(p->txt[c.campo]), c.rosso);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Backend, Importi, testing::ValuesIn(TestSupport::allBackends()), TestSupport::backendName);
+
+} // namespace
