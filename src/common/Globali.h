@@ -129,3 +129,6 @@ inline bool gbArrUnitIntermedio = false;
 // The application's help file (from the launch request's /H switch); context help uses its
 // ".chm" form.
 inline QString gsAppHelpFile;
+
+// Register command file.
+inline QString gsRegPrzTotale; // personal option RegPrzTotale of section Vendulini, default empty: "S" sends line totals
