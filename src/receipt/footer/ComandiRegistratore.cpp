@@ -392,6 +392,9 @@ int ConsegnaTrevalond(const QString &file, const DatiVendulino &d, Consegna &con
             cancella = Chiedi(domandaCanc, QStringLiteral("&Ok"), QStringLiteral("&Annulla"), 1) == 1;
     } else {
         cancella = Chiedi(domandaCanc, QStringLiteral("&Ok"), QStringLiteral("&Annulla"), 1) == 1;
+        // Even when confirmed, the file goes only once the program has let go of it.
+        if (cancella)
+            programma->waitForFinished(AttesaCancellazione);
     }
     if (programma->state() == QProcess::NotRunning &&
         (programma->exitStatus() == QProcess::CrashExit || programma->exitCode() != 0)) {
