@@ -4,6 +4,7 @@
 // send folder of its own, and the stand-in register links.
 #include "common/Globali.h"
 #include "pricing/DbPrezzi.h"
+#include "platform/Cp1252.h"
 #include "platform/FunzGen.h"
 #include "receipt/footer/ComandiRegistratore.h"
 #include "startup/Modali.h"
