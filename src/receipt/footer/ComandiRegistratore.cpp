@@ -532,7 +532,7 @@ bool NormalizzaCodiceLotteria(QString &codice)
 }
 
 int EspVendulino(const DatiVendulino &dati, QString &msDatoFiscale, Consegna *consegna,
-                 const PrimaDellaConsegna &primaDellaConsegna, QWidget * /*proprietario*/)
+                 const PrimaDellaConsegna &primaDellaConsegna)
 {
     Consegna esito = Consegna::Annullata;
     const auto fine = [&](int risultato) {

@@ -8,8 +8,6 @@
 #include <QString>
 #include <functional>
 
-class QWidget;
-
 namespace ComandiRegistratore {
 
 // The footer's payment forms, by the index of OptFormaPag.
@@ -72,7 +70,7 @@ using PrimaDellaConsegna = std::function<void(const QString &nomeTemporaneo)>;
 // the fiscal code or VAT number sent (empty when none). A failure while writing raises the
 // run-time error after removing the temporary file: no partial file ever bears the final name.
 int EspVendulino(const DatiVendulino &dati, QString &msDatoFiscale, Consegna *consegna = nullptr,
-                 const PrimaDellaConsegna &primaDellaConsegna = {}, QWidget *proprietario = nullptr);
+                 const PrimaDellaConsegna &primaDellaConsegna = {});
 
 // An amount (psVirgola the footer's msVirgolaVirtuale) and a quantity (msVirgolaVirtQta)
 // encoded for the register: "N" decimal comma, "P" decimal point with at least one integer

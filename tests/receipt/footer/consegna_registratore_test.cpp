@@ -96,6 +96,20 @@ TEST_P(ConsegnaRegistratore, DromelMaiLiberoChiedeEAnnullaSenzaLasciareFile)
     EXPECT_TRUE(File(Cartella()).isEmpty());
 }
 
+TEST_P(ConsegnaRegistratore, DromelSpostamentoFallito)
+{
+    // The link's folder does not exist: the move fails, is shown, and the receipt does not count.
+    Cr::DatiVendulino d = Dromel();
+    d.osDromelNomeFile = Temp(QStringLiteral("manca/Vendul.ecr"));
+    QStringList testi;
+    Modali::InSequenza({Modali::Premendo(QStringLiteral("&Ok"))}, &testi);
+    Cr::Consegna consegna = Cr::Consegna::Consegnata;
+    EXPECT_EQ(Cr::EspVendulino(d, datoFiscale, &consegna), -1);
+    EXPECT_EQ(consegna, Cr::Consegna::NonConsegnata);
+    EXPECT_EQ(testi.size(), 1);
+    EXPECT_TRUE(File(Cartella()).isEmpty());
+}
+
 TEST_P(ConsegnaRegistratore, TrevalondProgrammaMancante)
 {
     Cr::DatiVendulino d = Trevalond(QString());
