@@ -1,0 +1,135 @@
+// Stand-in for the fiscal register's links: takes the command files as the real links do and
+// keeps each one it takes in a journal folder, byte for byte.
+//
+//   --dromel FILE --giornale DIR [--ritardo MS] [--mai] [--quanti N]
+//       the Dromel link: whenever FILE exists it is taken into the journal and removed, MS
+//       milliseconds after it was first seen; with --mai it is never taken.
+//   FILE [ARGS] --trevalond --giornale DIR [--esito N] [--crash] [--attesa MS]
+//       the Trevalond link program, started on the file: journals it, stays MS milliseconds,
+//       then ends with status N, or crashes.
+//   --tab SENDFOLDER --giornale DIR [--quanti N]
+//       a collecting link: takes every "*.sco" of the folders "reg…" of the send folder.
+// With --quanti the link ends after taking N files. It prints "pronto" once it is watching.
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QStringList>
+#include <QTextStream>
+#include <QThread>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+QString Valore(const QStringList &arg, const QString &nome, const QString &predefinito = QString())
+{
+    const qsizetype i = arg.indexOf(nome);
+    return i >= 0 && i + 1 < arg.size() ? arg.at(i + 1) : predefinito;
+}
+
+// Keeps a copy of the file in the journal under the next free number.
+bool Registra(const QString &file, const QString &giornale)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray byte = f.readAll();
+    f.close();
+    QDir d(giornale);
+    d.mkpath(QStringLiteral("."));
+    int n = 1;
+    QString nome;
+    do {
+        nome = d.filePath(QStringLiteral("%1-%2").arg(n++, 4, 10, QLatin1Char('0')).arg(QFileInfo(file).fileName()));
+    } while (QFileInfo::exists(nome));
+    QFile out(nome + QStringLiteral(".part"));
+    if (!out.open(QIODevice::WriteOnly) || out.write(byte) != byte.size())
+        return false;
+    out.close();
+    return QFile::rename(nome + QStringLiteral(".part"), nome);
+}
+
+void Pronto()
+{
+    std::fputs("pronto\n", stdout);
+    std::fflush(stdout);
+}
+
+int Trevalond(const QStringList &arg)
+{
+    const QString file = arg.value(1);
+    if (!Registra(file, Valore(arg, QStringLiteral("--giornale"))))
+        return 3;
+    const int attesa = Valore(arg, QStringLiteral("--attesa"), QStringLiteral("0")).toInt();
+    if (attesa > 0)
+        QThread::msleep(static_cast<unsigned long>(attesa));
+    if (arg.contains(QStringLiteral("--crash")))
+        std::abort();
+    return Valore(arg, QStringLiteral("--esito"), QStringLiteral("0")).toInt();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList arg = app.arguments();
+    if (arg.contains(QStringLiteral("--trevalond")))
+        return Trevalond(arg);
+
+    const QString giornale = Valore(arg, QStringLiteral("--giornale"));
+    const QString dromel = Valore(arg, QStringLiteral("--dromel"));
+    const QString tab = Valore(arg, QStringLiteral("--tab"));
+    if (giornale.isEmpty() || dromel.isEmpty() == tab.isEmpty()) {
+        std::fputs("uso: vendulini-registratore --dromel FILE | --tab CARTELLA --giornale CARTELLA\n", stderr);
+        return 2;
+    }
+    const int ritardo = Valore(arg, QStringLiteral("--ritardo"), QStringLiteral("0")).toInt();
+    const bool mai = arg.contains(QStringLiteral("--mai"));
+    const int quanti = Valore(arg, QStringLiteral("--quanti"), QStringLiteral("0")).toInt();
+    int presi = 0;
+    QHash<QString, qint64> vistoIl; // when each waiting file was first seen
+    QElapsedTimer orologio;
+    orologio.start();
+
+    const auto prendi = [&](const QString &file) {
+        if (mai)
+            return;
+        const auto it = vistoIl.constFind(file);
+        if (it == vistoIl.constEnd()) {
+            vistoIl.insert(file, orologio.elapsed());
+            if (ritardo > 0)
+                return;
+        } else if (orologio.elapsed() - it.value() < ritardo) {
+            return;
+        }
+        if (!Registra(file, giornale) || !QFile::remove(file))
+            return;
+        vistoIl.remove(file);
+        if (quanti > 0 && ++presi >= quanti)
+            QCoreApplication::exit(0);
+    };
+
+    QTimer controllo;
+    QObject::connect(&controllo, &QTimer::timeout, [&] {
+        if (!dromel.isEmpty()) {
+            if (QFileInfo::exists(dromel))
+                prendi(dromel);
+            return;
+        }
+        const QDir invio(tab);
+        for (const QString &reg : invio.entryList({QStringLiteral("reg*")}, QDir::Dirs | QDir::NoDotAndDotDot)) {
+            const QDir cartella(invio.filePath(reg));
+            for (const QString &f : cartella.entryList({QStringLiteral("*.sco")}, QDir::Files))
+                prendi(cartella.filePath(f));
+        }
+    });
+    controllo.start(10);
+    Pronto();
+    return app.exec();
+}

@@ -1,0 +1,644 @@
+#include "receipt/footer/ComandiRegistratore.h"
+
+#include "common/Globali.h"
+#include "common/frmMsgCom.h"
+#include "platform/Cp1252.h"
+#include "platform/Decimale.h"
+#include "platform/ErroreRT.h"
+#include "platform/FileConsegna.h"
+#include "platform/FunzGen.h"
+#include "platform/MenuClient.h"
+#include "platform/RecDat.h"
+#include "platform/Variante.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStringList>
+#include <QThread>
+#include <QCoreApplication>
+
+namespace ComandiRegistratore {
+
+namespace {
+
+// Waits of the hand-off, in milliseconds of monotonic time.
+constexpr int AttesaLinkDromel = 10000;    // for the Dromel link to take the previous receipt
+constexpr int AttesaCancellazione = 10000; // for the Trevalond file to be deletable
+constexpr int AttesaFineProgramma = 30000; // for the Trevalond program to end before deleting
+constexpr int AttesaAvvio = 10000;         // for the Trevalond program to start
+constexpr unsigned long PausaControlli = 20;
+
+const QString CrLf = QStringLiteral("\r\n");
+
+enum class Dialetto { Dromel, Trevalond, Tab };
+
+Dialetto DialettoDi(const DatiVendulino &d)
+{
+    if (d.obRegDromel)
+        return Dialetto::Dromel;
+    return d.obRegTrevalond ? Dialetto::Trevalond : Dialetto::Tab;
+}
+
+bool Uguale(const QString &valore, const char *lettera)
+{
+    return valore.trimmed().compare(QLatin1String(lettera), Qt::CaseInsensitive) == 0;
+}
+
+// A question with the system's box: two buttons, width 80, side margin 600, no sound.
+int Chiedi(const QString &testo, const QString &primo, const QString &secondo, int predefinito)
+{
+    return frmMsgCom::msgCom(testo, primo, secondo, QVariant(), QVariant(), 80, false, 600, QVariant(), predefinito);
+}
+
+void Avvisa(const QString &testo) { frmMsgCom::msgCom(testo); }
+
+// The values of one record of the receipt's lines.
+struct RigaReg {
+    QString qta;
+    QString prezzo;
+    QString testo;        // article text (style 1)
+    QString reparto;      // department, as read
+    QString descrReparto; // department description (with department descriptions)
+};
+
+// The source query. The table names are the program's own fixed work tables.
+QString QuerySorgente(int stile, const QString &utente, bool descrReparti)
+{
+    const QString dett = gsTabDett;
+    const QString liv = gsTabLiv;
+    // A line goes when its article is known or it carries a value: an unknown article is sent
+    // as an article without department, so the file adds up to the receipt total.
+    const QString filtro = QStringLiteral(" WHERE %1.Utente = %2 AND (Articoli.Articolo IS NOT NULL OR "
+                                          "COALESCE(%1.ValTotale, 0) <> 0)")
+                               .arg(dett, FunzGen::LetteraleSql(utente, FunzGen::TvTesto));
+    const QString reparti = descrReparti ? QStringLiteral(" LEFT JOIN Reparti ON Articoli.Reparto = Reparti.Reparto")
+                                         : QString();
+    const QString colRep = descrReparti ? QStringLiteral(", Reparti.Descrizione AS RDescrizione") : QString();
+    if (stile == 2) {
+        return QStringLiteral("SELECT SUM(%1.ValTotale) AS ImpValTotale, Articoli.Reparto AS AReparto%2"
+                              " FROM %1 LEFT JOIN Articoli ON %1.Articolo = Articoli.Articolo%3%4"
+                              " GROUP BY %1.Utente, Articoli.Reparto%5"
+                              " ORDER BY CASE WHEN Articoli.Reparto IS NULL THEN 0 ELSE 1 END, Articoli.Reparto")
+            .arg(dett, colRep, reparti, filtro,
+                 descrReparti ? QStringLiteral(", Reparti.Descrizione") : QString());
+    }
+    return QStringLiteral("SELECT %1.RigDet AS DRigDet, %1.Qta AS DQta, %1.Descrizione AS DDescrizione,"
+                          " %1.ValTotale AS DValTotale, %1.ValUnitarioScont AS DValUnitarioScont,"
+                          " %2.RigLiv AS LRigLiv, %2.Qta AS LQta, %2.ValTotale AS LValTotale,"
+                          " Articoli.Reparto AS AReparto, Articoli.Descrizione AS ADescrizione%3"
+                          " FROM (%1 LEFT JOIN %2 ON %1.RigLiv = %2.RigLiv AND %1.Utente = %2.Utente)"
+                          " LEFT JOIN Articoli ON %1.Articolo = Articoli.Articolo%4%5"
+                          " ORDER BY %1.RigDet, %1.RigLiv, %2.Livello1, %2.Livello2")
+        .arg(dett, liv, colRep, reparti, filtro);
+}
+
+QString TestoCampo(const RecDat &rd, const QString &h, const char *campo)
+{
+    const QVariant v = rd.ValoreGrezzo(h, QString::fromLatin1(campo));
+    if (Variante::IsNull(v) || !v.isValid())
+        return QString();
+    return TestoRecord(v.toString());
+}
+
+double NumeroCampo(const RecDat &rd, const QString &h, const char *campo)
+{
+    return FunzGen::ANumero(rd.LeggiCampo(h, QString::fromLatin1(campo)));
+}
+
+// Reads every source row and computes its row values.
+QList<RigaReg> LeggiRighe(const DatiVendulino &d, int stile, const QString &formBase)
+{
+    const bool descrReparti = Uguale(gsEstrRepDescr, "S");
+    const bool przTotale = Uguale(gsRegPrzTotale, "S");
+    RecDat rd;
+    const QString h = rd.Apri(goDbase, gsNomeDb, QString(), QuerySorgente(stile, d.msUtente, descrReparti), true,
+                              RecDat::Snapshot);
+    QList<RigaReg> righe;
+    try {
+        const auto imp = [&](double v) { return ImpStrPerVendulino(v, d.oiNumDecMon, formBase, d.msVirgolaVirtuale); };
+        const auto qta = [&](double v) { return QtaStrPerVendulino(v, giNumDecQta, formBase, d.msVirgolaVirtQta); };
+        while (!rd.Fine(h)) {
+            RigaReg r;
+            r.reparto = TestoCampo(rd, h, "AReparto");
+            if (descrReparti)
+                r.descrReparto = TestoCampo(rd, h, "RDescrizione");
+            if (stile == 2) {
+                r.qta = QStringLiteral("1");
+                r.prezzo = imp(NumeroCampo(rd, h, "ImpValTotale"));
+            } else {
+                const QVariant rigLiv = rd.ValoreGrezzo(h, QStringLiteral("LRigLiv"));
+                const bool livello = rigLiv.isValid() && !Variante::IsNull(rigLiv);
+                if (!livello) {
+                    r.qta = przTotale ? QStringLiteral("1") : qta(NumeroCampo(rd, h, "DQta"));
+                    r.prezzo = imp(NumeroCampo(rd, h, przTotale ? "DValTotale" : "DValUnitarioScont"));
+                } else {
+                    const double qtaLiv = NumeroCampo(rd, h, "LQta");
+                    const double totLiv = NumeroCampo(rd, h, "LValTotale");
+                    if (przTotale || qtaLiv == 0) {
+                        // A level row of no quantity goes as one piece at its total.
+                        r.qta = QStringLiteral("1");
+                        r.prezzo = imp(totLiv);
+                    } else {
+                        r.qta = qta(qtaLiv);
+                        r.prezzo = imp((Decimale(totLiv).Diviso(Decimale(qtaLiv), -15)).ADouble());
+                    }
+                }
+                r.testo = TestoCampo(rd, h, "DDescrizione");
+                if (r.testo.isEmpty())
+                    r.testo = TestoCampo(rd, h, "ADescrizione");
+            }
+            righe.append(r);
+            rd.Successivo(h);
+        }
+    } catch (...) {
+        rd.Chiudi(h);
+        throw;
+    }
+    rd.Chiudi(h);
+    return righe;
+}
+
+// The payment form's amounts, read as the footer shows them.
+struct Importi {
+    double sconto, acconto, contante, totale, netto, resto;
+};
+
+Importi LeggiImporti(const DatiVendulino &d)
+{
+    return {FunzGen::ANumero(d.sSconto),  FunzGen::ANumero(d.sAcconto), FunzGen::ANumero(d.sContante),
+            FunzGen::ANumero(d.sTotale),  FunzGen::ANumero(d.sNetto),   FunzGen::ANumero(d.sResto)};
+}
+
+bool CartaOBancomat(int forma) { return forma == PagCartaCredito || forma == PagBancomat; }
+
+QStringList RecordDromel(const DatiVendulino &d, int stile, const QList<RigaReg> &righe, const QString &fiscale,
+                         const QString &lotteria)
+{
+    const auto imp = [&](double v) { return ImpStrPerVendulino(v, d.oiNumDecMon, QStringLiteral("#"), d.msVirgolaVirtuale); };
+    QStringList r{QStringLiteral("RESPRN"), QStringLiteral("CLEAR"), QStringLiteral("CHIAVE REG"),
+                  QStringLiteral("SETP ABORTFILE=SI")};
+    if (!fiscale.isEmpty())
+        r << QStringLiteral("INP TERM=61") << QStringLiteral("INP ALFA='%1',TERM=49").arg(fiscale);
+    if (!lotteria.isEmpty())
+        r << QStringLiteral("INP TERM=167") << QStringLiteral("INP ALFA='%1',TERM=145").arg(lotteria);
+    for (const RigaReg &riga : righe) {
+        QString s;
+        if (stile == 1)
+            s += QStringLiteral(",DES=") + FunzGen::LetteraleSql(riga.testo, FunzGen::TvTesto);
+        s += QStringLiteral(",QTY=") + riga.qta;
+        if (s.endsWith(QStringLiteral(",QTY=1")))
+            s.chop(6);
+        s += QStringLiteral(",PREZZO=") + riga.prezzo;
+        if (!riga.reparto.isEmpty())
+            s += QStringLiteral(",REP=") + riga.reparto;
+        r << QStringLiteral("VEND ") + s.mid(1);
+    }
+    const Importi i = LeggiImporti(d);
+    r << QStringLiteral("SUBT");
+    if (i.sconto > 0)
+        r << QStringLiteral("SCONTO VALORE=") + imp(i.sconto);
+    if (d.iFormaPag == PagContanti) {
+        QString c = QStringLiteral("CHIUS T=1");
+        if (i.resto > 0 && i.contante > 0)
+            c += QStringLiteral(",IMP=") + imp(i.contante);
+        r << c;
+        return r;
+    }
+    if (i.contante > 0)
+        r << QStringLiteral("CHIUS T=1,IMP=") + imp(i.contante);
+    if (CartaOBancomat(d.iFormaPag)) {
+        QString c = QStringLiteral("CHIUS T=5");
+        if (i.resto > 0)
+            c += QStringLiteral(",IMP=") + imp((Decimale(i.netto) - Decimale(i.acconto)).ADouble());
+        r << c;
+    } else if (d.iFormaPag == PagAssegni) {
+        r << QStringLiteral("CHIUS T=3");
+    } else {
+        r << QStringLiteral("CHIUS T=2");
+    }
+    return r;
+}
+
+QStringList RecordTrevalond(const DatiVendulino &d, int stile, const QList<RigaReg> &righe, const QString &fiscale)
+{
+    const auto imp = [&](double v) { return ImpStrPerVendulino(v, d.oiNumDecMon, QStringLiteral("0"), d.msVirgolaVirtuale); };
+    QStringList r;
+    r << (fiscale.isEmpty() ? QStringLiteral("OPENSF") : QStringLiteral("CODF,") + fiscale);
+    for (const RigaReg &riga : righe) {
+        if (stile == 1)
+            r << QStringList{QStringLiteral("PLU"), TogliVirParQ(riga.testo), riga.prezzo, riga.reparto, riga.qta}.join(u',');
+        else
+            r << QStringList{QStringLiteral("REP"), TogliVirParQ(riga.reparto), riga.prezzo, riga.qta}.join(u',');
+    }
+    const Importi i = LeggiImporti(d);
+    if (i.sconto > 0)
+        r << QStringLiteral("SBT") << QStringLiteral("SCV,") + imp(i.sconto);
+    if (i.acconto > 0)
+        r << QStringLiteral("CASH,") + imp(i.acconto);
+    const QString importo = QStringLiteral(",") + imp(i.contante);
+    if (d.iFormaPag == PagContanti) {
+        r << QStringLiteral("CASH") + (i.resto > 0 && i.contante > 0 ? importo : QString());
+    } else if (CartaOBancomat(d.iFormaPag)) {
+        r << QStringLiteral("CARD") + (i.resto > 0 && i.contante > 0 ? importo : QString());
+    } else if (d.iFormaPag == PagAssegni) {
+        r << QStringLiteral("ASS") + (i.contante > 0 ? importo : QString());
+    } else {
+        const Decimale resto = Decimale(i.contante) - Decimale(i.acconto);
+        if (resto > Decimale(0))
+            r << QStringLiteral("CASH,") + imp(resto.ADouble());
+        r << QStringLiteral("CRT");
+    }
+    return r;
+}
+
+QStringList RecordTab(const DatiVendulino &d, int stile, const QList<RigaReg> &righe, const QString &fiscale,
+                      const QString &lotteria)
+{
+    const auto imp = [&](double v) { return ImpStrPerVendulino(v, d.oiNumDecMon, QStringLiteral("#"), d.msVirgolaVirtuale); };
+    const QChar tab(u'\t');
+    QStringList r;
+    if (!fiscale.isEmpty())
+        r << QStringLiteral("10") + tab + fiscale;
+    const QString moneta = TestoRecord(d.osMoneta);
+    for (const RigaReg &riga : righe) {
+        const QString testo = stile == 1 ? riga.testo : riga.descrReparto;
+        r << QStringList{QStringLiteral("00"), testo, riga.qta, riga.prezzo, riga.reparto, moneta}.join(tab);
+    }
+    if (!lotteria.isEmpty())
+        r << QStringLiteral("LS") + tab + lotteria;
+    const Importi i = LeggiImporti(d);
+    QString lettera = QStringLiteral("S");
+    if (d.iFormaPag == PagContanti)
+        lettera = QStringLiteral("C");
+    else if (CartaOBancomat(d.iFormaPag))
+        lettera = QStringLiteral("R");
+    else if (d.iFormaPag == PagAssegni)
+        lettera = QStringLiteral("A");
+    r << QStringList{QStringLiteral("80"), lettera, imp(i.totale), imp(i.sconto), imp(i.acconto), imp(i.contante)}.join(tab);
+    return r;
+}
+
+// The fiscal datum to send: the manual one, else the customer's by the chosen option.
+QString DatoFiscale(const DatiVendulino &d)
+{
+    if (!d.bFraInvDatiFiscVisibile || d.iInvDatiFisc == 0)
+        return QString();
+    if (!FunzGen::Vuoto(d.sDatoFiscaleManuale))
+        return d.sDatoFiscaleManuale;
+    if (d.iInvDatiFisc == 1 && !FunzGen::Vuoto(d.msPartIvaClie))
+        return d.msPartIvaClie;
+    if (d.iInvDatiFisc == 2 && !FunzGen::Vuoto(d.msCodFiscClie))
+        return d.msCodFiscClie;
+    return QString();
+}
+
+[[noreturn]] void Errore(long numero, const QString &testo) { throw ErroreRT(numero, testo); }
+
+void Rimuovi(const QString &file) { QFile::remove(file); }
+
+// Waits for the Dromel link's file to be free and moves the command file onto it: 0 moved,
+// 1 still busy after the wait, 2 the move failed (shown).
+int CopiaRegDromel(const QString &psNomeFile, const QString &link)
+{
+    QElapsedTimer tempo;
+    tempo.start();
+    for (;;) {
+        if (!QFileInfo::exists(link)) {
+            QString motivo;
+            const FileConsegna::Esito e = FileConsegna::SpostaSenzaSostituire(psNomeFile, link, &motivo);
+            if (e == FileConsegna::Esito::Fatto)
+                return 0;
+            if (e == FileConsegna::Esito::Errore) {
+                try {
+                    Errore(75, motivo);
+                } catch (const ErroreRT &) {
+                    frmMsgCom::MsgErrfrm();
+                }
+                return 2;
+            }
+            // Another till took the name between the check and the move: busy.
+        }
+        if (tempo.elapsed() >= AttesaLinkDromel)
+            return 1;
+        QThread::msleep(PausaControlli);
+    }
+}
+
+int ConsegnaDromel(const QString &temporaneo, const DatiVendulino &d, Consegna &consegna)
+{
+    for (;;) {
+        const int esito = CopiaRegDromel(temporaneo, d.osDromelNomeFile);
+        if (esito == 0) {
+            consegna = Consegna::Consegnata;
+            return 0;
+        }
+        if (esito == 1 && Chiedi(QStringLiteral("File invio registratore in uso"), QStringLiteral("&Riprovo"),
+                                 QStringLiteral("&Annulla"), 1) == 1)
+            continue;
+        // The file never reached the link: the receipt does not count, and nothing is left over.
+        Rimuovi(temporaneo);
+        consegna = Consegna::NonConsegnata;
+        return -1;
+    }
+}
+
+// Removes the Trevalond file, trying for a bounded time while something still holds it.
+void CancellaTrevalond(const QString &file)
+{
+    QElapsedTimer tempo;
+    tempo.start();
+    while (QFileInfo::exists(file)) {
+        QFile::remove(file);
+        if (!QFileInfo::exists(file) || tempo.elapsed() > AttesaCancellazione)
+            return;
+        QThread::msleep(PausaControlli);
+    }
+}
+
+// A link program still running when the hand-off ends goes on by itself.
+void Lascia(QProcess *programma)
+{
+    if (programma->state() == QProcess::NotRunning) {
+        delete programma;
+        return;
+    }
+    programma->setParent(QCoreApplication::instance());
+    QObject::connect(programma, &QProcess::finished, programma, &QObject::deleteLater);
+}
+
+int ConsegnaTrevalond(const QString &file, const DatiVendulino &d, Consegna &consegna)
+{
+    auto *programma = new QProcess;
+    programma->setProgram(d.osTrevalondNomePrg);
+    programma->setArguments(QStringList{file} + QProcess::splitCommand(d.osTrevalondNomePar));
+    programma->setProcessChannelMode(QProcess::ForwardedChannels);
+    programma->start();
+    if (!programma->waitForStarted(AttesaAvvio)) {
+        delete programma;
+        // The file never reached the link.
+        Rimuovi(file);
+        consegna = Consegna::NonConsegnata;
+        Avvisa(QStringLiteral("Impossibile avviare il programma del registratore") + CrLf + d.osTrevalondNomePrg);
+        return -1;
+    }
+    const QString domandaCanc = QStringLiteral("Dopo l'esecuzione dello vendulino premere Ok per cancellare file di collegamento");
+    bool cancella = true;
+    if (Uguale(d.msConfCanc, "N")) {
+        // The file goes only once the program has read it, that is once it has ended.
+        if (!programma->waitForFinished(AttesaFineProgramma))
+            cancella = Chiedi(domandaCanc, QStringLiteral("&Ok"), QStringLiteral("&Annulla"), 1) == 1;
+    } else {
+        cancella = Chiedi(domandaCanc, QStringLiteral("&Ok"), QStringLiteral("&Annulla"), 1) == 1;
+        // Even when confirmed, the file goes only once the program has let go of it.
+        if (cancella)
+            programma->waitForFinished(AttesaCancellazione);
+    }
+    if (programma->state() == QProcess::NotRunning &&
+        (programma->exitStatus() == QProcess::CrashExit || programma->exitCode() != 0)) {
+        delete programma;
+        // The file is kept: the next issue asks whether to overwrite it.
+        const int r = Chiedi(QStringLiteral("Il registratore ha segnalato un errore") + CrLf +
+                                 QStringLiteral("Confermi la registrazione dello vendulino?"),
+                             QStringLiteral("&Si"), QStringLiteral("&No"), 1);
+        consegna = r == 1 ? Consegna::Consegnata : Consegna::NonConsegnata;
+        return r == 1 ? 0 : -1;
+    }
+    Lascia(programma);
+    if (cancella)
+        CancellaTrevalond(file);
+    consegna = Consegna::Consegnata;
+    return 0;
+}
+
+} // namespace
+
+QString ImpStrPerVendulino(double pdImporto, int piNumDec, const QString &psFormBase, const QString &psVirgola)
+{
+    if (Uguale(psVirgola, "N")) {
+        QString testo = FunzGen::FormatoNumero(pdImporto, piNumDec, QVariant(), false, psFormBase);
+        // "#" writes no digit for a zero integer part: 0,5 is ",50".
+        if (!psFormBase.contains(u'0')) {
+            const qsizetype zero = testo.startsWith(u'-') ? 1 : 0;
+            if (testo.mid(zero, 2) == QStringLiteral("0,"))
+                testo.remove(zero, 1);
+        }
+        return testo;
+    }
+    if (Uguale(psVirgola, "P"))
+        return FunzGen::FormatoNumero(pdImporto, piNumDec, QVariant(), false, QStringLiteral("0"))
+            .replace(u',', u'.');
+    // Implied decimal point: the value in units of its last decimal, rounded once.
+    const Decimale intero = Decimale(pdImporto).Arrotondato(-piNumDec) * Decimale(1, piNumDec);
+    return FunzGen::FormatoNumero(intero.ADouble(), 0, QVariant(), false, psFormBase);
+}
+
+QString QtaStrPerVendulino(double pdQta, int piNumDec, const QString &psFormBase, const QString &psVirgola)
+{
+    return ImpStrPerVendulino(pdQta, piNumDec, psFormBase, psVirgola);
+}
+
+QString TogliVirParQ(const QString &psStringa)
+{
+    QString s = psStringa;
+    return s.replace(u',', u' ');
+}
+
+QString TestoRecord(const QString &testo)
+{
+    QString s = testo;
+    for (QChar &c : s) {
+        if (c.category() == QChar::Other_Control)
+            c = u' ';
+    }
+    return s;
+}
+
+QString NomeTerminaleFile(const QString &terminale)
+{
+    QString s;
+    for (const QChar c : terminale) {
+        if (c == u' ')
+            continue;
+        if (c == u'/' || c == u'\\' || c == u':' || c.category() == QChar::Other_Control)
+            s += u'_';
+        else
+            s += c;
+    }
+    // "." and ".." alone would name a folder.
+    if (s == QStringLiteral(".") || s == QStringLiteral(".."))
+        s.replace(u'.', u'_');
+    return s;
+}
+
+QString NomeFile(const DatiVendulino &dati)
+{
+    if (dati.obRegTrevalond && !dati.obRegDromel)
+        return dati.osTrevalondNomeFile;
+    QString terminale = dati.sTerminale;
+    if (terminale.isEmpty() && goMenuClient)
+        terminale = goMenuClient->Terminale();
+    const QString cartella = QDir(gsDirInvia).filePath(QStringLiteral("reg") + NomeTerminaleFile(dati.osCassaLoc.trimmed()));
+    return QDir(cartella).filePath(NomeTerminaleFile(terminale) + QStringLiteral(".sco"));
+}
+
+namespace {
+
+bool NormalizzaCodice(QString &codice, const std::function<bool(const QString &)> &valido)
+{
+    QString s;
+    for (const QChar c : codice) {
+        if (!c.isSpace())
+            s += c.toUpper();
+    }
+    codice = s;
+    return s.isEmpty() || valido(s);
+}
+
+bool LettereCifre(const QString &s, qsizetype lunghezza)
+{
+    if (s.size() != lunghezza)
+        return false;
+    for (const QChar c : s) {
+        if (!((c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')))
+            return false;
+    }
+    return true;
+}
+
+bool Cifre(const QString &s, qsizetype lunghezza)
+{
+    if (s.size() != lunghezza)
+        return false;
+    for (const QChar c : s) {
+        if (c < u'0' || c > u'9')
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool NormalizzaCodiceFiscale(QString &codice)
+{
+    return NormalizzaCodice(codice, [](const QString &s) { return LettereCifre(s, 16) || Cifre(s, 11); });
+}
+
+bool NormalizzaCodiceLotteria(QString &codice)
+{
+    return NormalizzaCodice(codice, [](const QString &s) { return LettereCifre(s, 8); });
+}
+
+int EspVendulino(const DatiVendulino &dati, QString &msDatoFiscale, Consegna *consegna,
+                 const PrimaDellaConsegna &primaDellaConsegna)
+{
+    Consegna esito = Consegna::Annullata;
+    const auto fine = [&](int risultato) {
+        if (consegna)
+            *consegna = esito;
+        return risultato;
+    };
+    if (consegna)
+        *consegna = esito;
+
+    // The codes are checked before anything is asked or written.
+    msDatoFiscale.clear();
+    QString fiscale = DatoFiscale(dati);
+    if (!NormalizzaCodiceFiscale(fiscale)) {
+        Avvisa(QString::fromUtf8(MsgCodiceFiscaleNonValido));
+        return fine(-1);
+    }
+    QString lotteria = dati.sCodiceLotteria;
+    if (!NormalizzaCodiceLotteria(lotteria)) {
+        Avvisa(QString::fromUtf8(MsgCodiceLotteriaNonValido));
+        return fine(-1);
+    }
+
+    const QString proseguire = CrLf + QStringLiteral("Premere OK per proseguire ugualmente");
+    if (!lotteria.isEmpty()) {
+        if (dati.bFraInvDatiFiscVisibile && dati.iInvDatiFisc != 0 &&
+            Chiedi(QStringLiteral("Non è previsto l'invio del codice lotteria assieme ad un codicefiscale/Partita iva") +
+                       proseguire,
+                   QStringLiteral("&Ok"), QStringLiteral("Annulla"), 2) != 1)
+            return fine(-1);
+        if (dati.iFormaPag == PagContanti &&
+            Chiedi(QStringLiteral("Non è previsto l'invio del codice lotteria per pagamento in contanti") + proseguire,
+                   QStringLiteral("&Ok"), QStringLiteral("Annulla"), 2) != 1)
+            return fine(-1);
+    }
+
+    const Dialetto dialetto = DialettoDi(dati);
+    const QString nome = NomeFile(dati);
+    if (nome.isEmpty())
+        Errore(52, QStringLiteral("Bad file name or number"));
+
+    const QString rimasto = QStringLiteral("E' rimasto il file di uno vendulino precedente") + CrLf;
+    while (QFileInfo::exists(nome)) {
+        if (dialetto == Dialetto::Trevalond) {
+            if (Chiedi(rimasto + QStringLiteral("Premere OK per proseguire e sovrascriverlo"), QStringLiteral("&Ok"),
+                       QStringLiteral("Annulla"), 2) != 1)
+                return fine(-1);
+            break;
+        }
+        if (Chiedi(rimasto + QStringLiteral("Per poter proseguire è necessario cancellarlo manualmente"),
+                   QStringLiteral("&Ok"), QStringLiteral("Annulla"), 1) != 1)
+            return fine(-1);
+    }
+
+    const int stile = dati.iStRigaVendulino == 1 ? 1 : dati.iStRigaVendulino == 0 ? 0 : 2;
+    msDatoFiscale = fiscale;
+
+    const QString cartella = QFileInfo(nome).absolutePath();
+    if (!QFileInfo(cartella).isDir())
+        Errore(76, QStringLiteral("Path not found: ") + cartella);
+
+    const QList<RigaReg> righe =
+        LeggiRighe(dati, stile, dialetto == Dialetto::Trevalond ? QStringLiteral("0") : QStringLiteral("#"));
+    QStringList record;
+    if (dialetto == Dialetto::Dromel)
+        record = RecordDromel(dati, stile, righe, fiscale, lotteria);
+    else if (dialetto == Dialetto::Trevalond)
+        record = RecordTrevalond(dati, stile, righe, fiscale);
+    else
+        record = RecordTab(dati, stile, righe, fiscale, lotteria);
+    const QByteArray contenuto = Cp1252::Codifica(record.join(CrLf) + CrLf);
+
+    // A temporary file left by an earlier write that never reached its hand-off is ours.
+    const QString temporaneo = FileConsegna::NomeTemporaneo(nome);
+    if (QFileInfo::exists(temporaneo) && !QFile::remove(temporaneo))
+        Errore(75, QStringLiteral("Path/File access error: ") + temporaneo);
+    QString motivo;
+    if (!FileConsegna::ScriviIntero(temporaneo, contenuto, &motivo))
+        Errore(57, QStringLiteral("Device I/O error: ") + motivo);
+    esito = Consegna::NonConsegnata;
+
+    if (primaDellaConsegna)
+        primaDellaConsegna(temporaneo);
+
+    if (dialetto == Dialetto::Dromel) {
+        const int r = ConsegnaDromel(temporaneo, dati, esito);
+        return fine(r);
+    }
+    if (dialetto == Dialetto::Trevalond) {
+        if (!FileConsegna::RinominaSostituendo(temporaneo, nome, &motivo)) {
+            Rimuovi(temporaneo);
+            Errore(75, QStringLiteral("Path/File access error: ") + motivo);
+        }
+        const int r = ConsegnaTrevalond(nome, dati, esito);
+        return fine(r);
+    }
+    // The collecting link takes "*.sco": the name appears only on the complete file.
+    const FileConsegna::Esito e = FileConsegna::SpostaSenzaSostituire(temporaneo, nome, &motivo);
+    if (e != FileConsegna::Esito::Fatto) {
+        Rimuovi(temporaneo);
+        if (e == FileConsegna::Esito::Occupato)
+            Errore(58, QStringLiteral("File already exists: ") + nome);
+        Errore(75, QStringLiteral("Path/File access error: ") + motivo);
+    }
+    esito = Consegna::Consegnata;
+    return fine(0);
+}
+
+} // namespace ComandiRegistratore

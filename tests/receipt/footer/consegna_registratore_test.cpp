@@ -1,0 +1,209 @@
+// The hand-off to the stand-in links: the Dromel link late or never, the Trevalond program
+// missing, failing, crashing or lingering, the deletion question, and a failure while writing.
+#include "DbRegistratore.h"
+#include "support/TestSupport.h"
+
+#include <QFileInfo>
+
+namespace {
+
+class ConsegnaRegistratore : public DbRegistratore {
+protected:
+    void SetUp() override
+    {
+        DbRegistratore::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        Vendulino();
+        giornale = Temp(QStringLiteral("giornale"));
+    }
+
+    void TearDown() override
+    {
+        FermaLink(link.get());
+        DbRegistratore::TearDown();
+    }
+
+    Cr::DatiVendulino Dromel()
+    {
+        Cr::DatiVendulino d = Dati();
+        Pagamento(d, Cr::PagCartaCredito, "", "", "");
+        d.obRegDromel = true;
+        d.osDromelNomeFile = Temp(QStringLiteral("Vendul.ecr"));
+        return d;
+    }
+
+    Cr::DatiVendulino Trevalond(const QString &opzioni, const char *confCanc = "N")
+    {
+        Cr::DatiVendulino d = Dati();
+        Pagamento(d, Cr::PagCartaCredito, "", "", "");
+        d.obRegTrevalond = true;
+        d.osTrevalondNomeFile = QDir(gsDirInvia).filePath(QStringLiteral("Vendul.txt"));
+        d.osTrevalondNomePrg = ProgrammaLink();
+        d.osTrevalondNomePar = QStringLiteral("--trevalond --giornale \"%1\" %2").arg(giornale, opzioni);
+        d.msConfCanc = QString::fromLatin1(confCanc);
+        return d;
+    }
+
+    // The previous receipt, still on the Dromel link's file.
+    void Precedente(const QString &file)
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("precedente\r\n");
+    }
+
+    QString giornale;
+    std::unique_ptr<QProcess> link;
+};
+
+TEST_P(ConsegnaRegistratore, DromelInRitardoPrendeIlFileSenzaDomande)
+{
+    Cr::DatiVendulino d = Dromel();
+    Precedente(d.osDromelNomeFile);
+    link = AvviaLink({QStringLiteral("--dromel"), d.osDromelNomeFile, QStringLiteral("--giornale"), giornale,
+                      QStringLiteral("--ritardo"), QStringLiteral("300"), QStringLiteral("--quanti"),
+                      QStringLiteral("2")});
+    ASSERT_TRUE(link);
+    QString nomeTemporaneo;
+    Cr::Consegna consegna = Cr::Consegna::Annullata;
+    EXPECT_EQ(Cr::EspVendulino(d, datoFiscale, &consegna, [&](const QString &t) { nomeTemporaneo = t; }), 0);
+    EXPECT_EQ(consegna, Cr::Consegna::Consegnata);
+    EXPECT_EQ(nomeTemporaneo, FileTab() + QStringLiteral(".tmp"));
+    ASSERT_TRUE(link->waitForFinished(5000));
+    const QStringList presi = File(giornale);
+    ASSERT_EQ(presi.size(), 2);
+    EXPECT_EQ(Byte(QDir(giornale).filePath(presi.at(0))), QByteArray("precedente\r\n"));
+    EXPECT_TRUE(Byte(QDir(giornale).filePath(presi.at(1))).startsWith("RESPRN\r\n"));
+    EXPECT_TRUE(File(Cartella()).isEmpty());
+}
+
+TEST_P(ConsegnaRegistratore, DromelMaiLiberoChiedeEAnnullaSenzaLasciareFile)
+{
+    Cr::DatiVendulino d = Dromel();
+    Precedente(d.osDromelNomeFile);
+    link = AvviaLink({QStringLiteral("--dromel"), d.osDromelNomeFile, QStringLiteral("--giornale"), giornale,
+                      QStringLiteral("--mai")});
+    ASSERT_TRUE(link);
+    QStringList testi;
+    Modali::InSequenza({Modali::Premendo(QStringLiteral("&Annulla"))}, &testi);
+    Cr::Consegna consegna = Cr::Consegna::Consegnata;
+    EXPECT_EQ(Cr::EspVendulino(d, datoFiscale, &consegna), -1);
+    EXPECT_EQ(consegna, Cr::Consegna::NonConsegnata);
+    EXPECT_EQ(testi, QStringList{QStringLiteral("File invio registratore in uso")});
+    // The other receipt is untouched, and ours never reached the link: nothing of it is left.
+    EXPECT_EQ(Byte(d.osDromelNomeFile), QByteArray("precedente\r\n"));
+    EXPECT_TRUE(File(Cartella()).isEmpty());
+}
+
+TEST_P(ConsegnaRegistratore, DromelSpostamentoFallito)
+{
+    // The link's folder does not exist: the move fails, is shown, and the receipt does not count.
+    Cr::DatiVendulino d = Dromel();
+    d.osDromelNomeFile = Temp(QStringLiteral("manca/Vendul.ecr"));
+    QStringList testi;
+    Modali::InSequenza({Modali::Premendo(QStringLiteral("&Ok"))}, &testi);
+    Cr::Consegna consegna = Cr::Consegna::Consegnata;
+    EXPECT_EQ(Cr::EspVendulino(d, datoFiscale, &consegna), -1);
+    EXPECT_EQ(consegna, Cr::Consegna::NonConsegnata);
+    EXPECT_EQ(testi.size(), 1);
+    EXPECT_TRUE(File(Cartella()).isEmpty());
+}
+
+TEST_P(ConsegnaRegistratore, TrevalondProgrammaMancante)
+{
+    Cr::DatiVendulino d = Trevalond(QString());
+    d.osTrevalondNomePrg = Temp(QStringLiteral("nessuno/stfisc"));
+    QStringList testi;
+    Modali::InSequenza({Modali::Premendo(QStringLiteral("&Ok"))}, &testi);
+    Cr::Consegna consegna = Cr::Consegna::Consegnata;
+    EXPECT_EQ(Cr::EspVendulino(d, datoFiscale, &consegna), -1);
+    EXPECT_EQ(consegna, Cr::Consegna::NonConsegnata);
+    EXPECT_EQ(testi, QStringList{QStringLiteral("Impossibile avviare il programma del registratore\r\n") +
+                                 d.osTrevalondNomePrg});
+    EXPECT_FALSE(QFileInfo::exists(d.osTrevalondNomeFile));
+}
+
+struct CasoTrevalond {
+    const char *nome;
+    const char *opzioni;
+    const char *confCanc;
+    std::vector<const char *> risposte;
+    std::vector<const char *> testi;
+    int risultato;
+    bool fileResta;
+};
+
+const char *const Errore = "Il registratore ha segnalato un errore\r\nConfermi la registrazione dello vendulino?";
+const char *const DopoEsecuzione = "Dopo l'esecuzione dello vendulino premere Ok per cancellare file di collegamento";
+
+TEST_P(ConsegnaRegistratore, TrevalondEsitiDelProgramma)
+{
+    const std::vector<CasoTrevalond> casi = {
+        {"riuscito", "", "N", {}, {}, 0, false},
+        {"si attarda, poi cancellato", "--attesa 300", "n", {}, {}, 0, false},
+        {"errore, confermato", "--esito 1", "N", {"&Si"}, {Errore}, 0, true},
+        {"errore, non confermato", "--esito 2", "N", {"&No"}, {Errore}, -1, true},
+        {"si interrompe", "--crash", "N", {"&No"}, {Errore}, -1, true},
+        {"ConfCanc S, ok", "", "S", {"&Ok"}, {DopoEsecuzione}, 0, false},
+        {"ConfCanc S, annulla", "", "S", {"&Annulla"}, {DopoEsecuzione}, 0, true},
+    };
+    for (const CasoTrevalond &c : casi) {
+        SCOPED_TRACE(c.nome);
+        QDir(giornale).removeRecursively();
+        Cr::DatiVendulino d = Trevalond(QString::fromLatin1(c.opzioni), c.confCanc);
+        QFile::remove(d.osTrevalondNomeFile);
+        std::vector<std::function<void(QWidget *)>> azioni;
+        for (const char *r : c.risposte)
+            azioni.push_back(Modali::Premendo(QString::fromUtf8(r)));
+        QStringList testi;
+        Modali::InSequenza(azioni, &testi);
+        EXPECT_EQ(Cr::EspVendulino(d, datoFiscale), c.risultato);
+        ASSERT_EQ(testi.size(), static_cast<qsizetype>(c.testi.size()));
+        for (size_t i = 0; i < c.testi.size(); ++i)
+            EXPECT_EQ(testi.at(static_cast<qsizetype>(i)).toStdString(), c.testi[i]);
+        EXPECT_EQ(QFileInfo::exists(d.osTrevalondNomeFile), c.fileResta);
+        // The program had the complete file: its journal holds it (a program left running
+        // after "&Annulla" may not have got to it yet).
+        if (QString::fromLatin1(c.nome).endsWith(QStringLiteral("annulla")))
+            continue;
+        const QStringList presi = File(giornale);
+        ASSERT_EQ(presi.size(), 1);
+        EXPECT_TRUE(Byte(QDir(giornale).filePath(presi.first())).endsWith("CARD\r\n"));
+    }
+}
+
+TEST_P(ConsegnaRegistratore, UnErroreInScritturaNonLasciaFile)
+{
+    // The final name of the Trevalond file is taken by a folder: the rename fails.
+    Cr::DatiVendulino d = Trevalond(QString());
+    ASSERT_TRUE(QDir().mkpath(QDir(d.osTrevalondNomeFile).filePath(QStringLiteral("dentro"))));
+    Modali::InSequenza({Modali::Premendo(QStringLiteral("&Ok"))});
+    EXPECT_NE(TestSupport::NumeroErrore([&] { Cr::EspVendulino(d, datoFiscale); }), 0);
+    EXPECT_FALSE(QFileInfo::exists(d.osTrevalondNomeFile + QStringLiteral(".tmp")));
+    EXPECT_TRUE(QFileInfo(d.osTrevalondNomeFile).isDir());
+    EXPECT_FALSE(QFileInfo::exists(giornale));
+}
+
+TEST_P(ConsegnaRegistratore, IlTemporaneoDiUnCrashVieneRipulito)
+{
+    // A crash before the hand-off left a temporary file: the next write clears it and the
+    // left-over check does not take it for a receipt.
+    Cr::DatiVendulino d = Dati();
+    {
+        QFile f(FileTab() + QStringLiteral(".tmp"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("RESPRN\r\nVEND");
+    }
+    QStringList testi;
+    Modali::InSequenza({}, &testi);
+    EXPECT_EQ(Cr::EspVendulino(d, datoFiscale), 0);
+    EXPECT_TRUE(testi.isEmpty());
+    EXPECT_EQ(File(Cartella()), QStringList{QStringLiteral("CASSA1.sco")});
+    EXPECT_TRUE(Byte(FileTab()).startsWith("00\t"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Motori, ConsegnaRegistratore, testing::ValuesIn(TestSupport::allBackends()),
+                         TestSupport::backendName);
+
+} // namespace
