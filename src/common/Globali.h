@@ -130,7 +130,7 @@ inline QString gsAppHelpFile;
 
 // --- Receipt header ------------------------------------------------------------------------
 // Set by the header's load for the lines and footer windows.
-inline QString gsQtaDef;            // default quantity of a new line
+inline QString gsQtaDef;            // default quantity of a new line (Vendulini/QtaDef)
 inline QString gsInvPIva;           // personal option Vendulini InvPIva
-inline QString gsRegPrzTotale;      // "S": line totals go to the register
+inline QString gsRegPrzTotale = QStringLiteral("N"); // "S": line totals go to the register
 inline bool gbDisabTermPrz = false; // this terminal may not change prices

@@ -908,6 +908,24 @@ QVariant RecDat::LeggiCampo(const QString &h, const QString &campo, const QVaria
     return Leggibile(c, v);
 }
 
+QVariant RecDat::LeggiCampoIn(const QString &h, long posizione, const QString &campo) const
+{
+    const Rs &rs = R(h);
+    const int i = rs.Indice(campo);
+    if (posizione < 0 || posizione >= rs.N())
+        throw Err(CodiciErrore::NessunRecordCorrente, QStringLiteral("Posizione %1 fuori dal recordset.").arg(posizione));
+    const QVariant &v = rs.righe[static_cast<size_t>(posizione)].valori[i];
+    return Nullo(v) ? VuotoDelTipo(rs.colonne[i].tipo) : Leggibile(rs.colonne[i], v);
+}
+
+QVariant RecDat::SegnalibroIn(const QString &h, long posizione) const
+{
+    const Rs &rs = R(h);
+    if (posizione < 0 || posizione >= rs.N())
+        throw Err(CodiciErrore::NessunRecordCorrente, QStringLiteral("Posizione %1 fuori dal recordset.").arg(posizione));
+    return QVariant::fromValue(rs.righe[static_cast<size_t>(posizione)].id);
+}
+
 QVariant RecDat::ValoreGrezzo(const QString &h, const QString &campo) const
 {
     const Rs &rs = R(h);

@@ -99,6 +99,11 @@ public:
     QVariant LeggiCampo(const QString &handle, const QString &campo, const QVariant &predefinito = QVariant(),
                         int tipo = 0) const;
     QVariant ValoreGrezzo(const QString &handle, const QString &campo) const;
+    // The column of the stored row at that position (from 0), read as LeggiCampo reads it,
+    // without moving the current row (a grid painting its cells). Null as the empty value.
+    QVariant LeggiCampoIn(const QString &handle, long posizione, const QString &campo) const;
+    // The bookmark of the stored row at that position, without moving.
+    QVariant SegnalibroIn(const QString &handle, long posizione) const;
     QVariant ValoreGrezzo(const QString &handle, const QString &campo, QVariant &risultato) const
     {
         return risultato = ValoreGrezzo(handle, campo);

@@ -437,4 +437,22 @@ bool ScriviIni(const QString &psSezione, const QString &psChiave, const QString 
     return risultato;
 }
 
+void CancRigheUtente(const QString &utente, const QString &tabellaA, const QString &tabellaB, long idRiga)
+{
+    // Only the program's own work tables may be named: a name never reaches SQL from outside.
+    auto consentita = [](const QString &t) {
+        return t.compare(gsTabDett, Qt::CaseInsensitive) == 0 || t.compare(gsTabLiv, Qt::CaseInsensitive) == 0;
+    };
+    if ((!tabellaA.isEmpty() && !consentita(tabellaA)) || (!tabellaB.isEmpty() && !consentita(tabellaB)))
+        throw ErroreRT(3078, QStringLiteral("Tabella di lavoro non valida"));
+    const QString dove = QStringLiteral(" WHERE Utente = ") + FunzGen::LetteraleSql(utente, FunzGen::TvTesto);
+    if (!tabellaB.isEmpty())
+        goDbase->EseguiSql(gsNomeDb, QStringLiteral("DELETE FROM ") + tabellaB + dove +
+                                         (idRiga > 0 ? QStringLiteral(" AND RigLiv = ") +
+                                                           FunzGen::LetteraleSql(qlonglong(idRiga), FunzGen::TvLong)
+                                                     : QString()));
+    if (!tabellaA.isEmpty())
+        goDbase->EseguiSql(gsNomeDb, QStringLiteral("DELETE FROM ") + tabellaA + dove);
+}
+
 } // namespace mainVendulini

@@ -59,6 +59,12 @@ void TornaAlDettaglio();
 // Sets the focus to the control; a failure is ignored.
 void FocusSicuro(QWidget *controllo);
 
+// Deletes work rows of one user: with tabellaB, the user's rows of it (only those of the line
+// id when it is given, > 0); then, with tabellaA, all the user's rows of it. Table names come
+// from the program's own settings (gsTabDett, gsTabLiv). Outside any transaction.
+void CancRigheUtente(const QString &utente, const QString &tabellaA = QString(), const QString &tabellaB = QString(),
+                     long idRiga = 0);
+
 // Closing.
 bool ChiudiProgramma();        // unconditional deferred close (after a failed start)
 void ChiudiPrg(bool subito);   // conditional close: at once (true) or on the close timer

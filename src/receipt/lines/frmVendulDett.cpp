@@ -1,0 +1,944 @@
+#include "receipt/lines/frmVendulDett.h"
+
+#include "common/Globali.h"
+#include "common/QorendaUtil.h"
+#include "platform/AmbienteSuite.h"
+#include "platform/ColoreBGR.h"
+#include "platform/Controlli.h"
+#include "platform/ErroreRT.h"
+#include "platform/FunzGen.h"
+#include "platform/GestDb.h"
+#include "platform/MenuClient.h"
+#include "platform/RecDat.h"
+#include "platform/SfondoControllo.h"
+#include "platform/Twips.h"
+#include "pricing/QorendaUtil.h"
+#include "startup/QorendaUtil.h"
+#include "startup/mainVendulini.h"
+#include "startup/utilprg.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTableView>
+#include <QTimer>
+#include <QToolBar>
+
+namespace {
+
+bool Uguali(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+QRect Tw(int x, int y, int w, int h) { return Twips::aPixel(x, y, w, h); }
+
+// The toolbar as the window shows it: key, tip, and a separator before the key when marked.
+struct Bottone {
+    const char *chiave;
+    const char *tip;
+    bool separa;
+};
+const Bottone Bottoni[] = {
+    {"Nuovo", "(N) Nuovo", false},          {"Salva", "(S) Salva", false},
+    {"Cancella", "(C) Cancella", false},    {"Annulla", "(A) Annulla", false},
+    {"Duplica", "(D) Duplica", false},      {"VarKey", "(R) Varia campi chiave", false},
+    {"Punta", "(P) Puntatore", true},       {"VaiA", "(V) Vai a", false},
+    {"Inizio", "(I) Inizio Archivio", true}, {"Posiz", "", false},
+    {"Fine", "(F) Fine Archivio", false},   {"Aggiorna", "(G) Aggiorna", true},
+    {"Trova", "(T) Trova", false},          {"Chiudi", "(H) Chiudi", true},
+    {"Menu", "(M) Menu", false},            {"EsciNoSalva", "(E) Esci Annullando", true},
+    {"Taglia", "(X) Taglia", true},         {"Copia", "(O) Copia", false},
+    {"Incolla", "(W) Incolla", false},      {"Inserisci", "(F10) Inserisci riga", false},
+    {"Livelli", "(L) Gestione livelli", true}, {"LivelliCrea", "(K) Gest. livelli con Creazione", false},
+    {"LetturaDaFile", "(B) Lettura da File Ascii", false},
+};
+
+void Rosso(QLabel *l)
+{
+    QFont f = l->font();
+    f.setBold(true);
+    l->setFont(f);
+    l->setStyleSheet(QStringLiteral("color: red;"));
+}
+
+// The currency caption 270 names and the counter-value follow one test.
+bool InLire(const QString &moneta)
+{
+    return !Uguali(moneta, gsCodLira) && (Uguali(moneta, gsCodEuro) || !Uguali(gsMoneta, gsCodEuro));
+}
+
+} // namespace
+
+frmVendulDett::frmVendulDett(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmVendulDett"));
+    setWindowTitle(QStringLiteral("Dettagli Vendulini"));
+    Costruisci();
+}
+
+frmVendulDett::~frmVendulDett() = default;
+
+LinPag *frmVendulDett::ogLinPag()
+{
+    if (!mLinPag)
+        mLinPag = new LinPag(this);
+    return mLinPag;
+}
+
+QObject *frmVendulDett::tolLinPagObj() const { return tolLinPag; }
+
+void frmVendulDett::ImpostaAbilRW(int abil)
+{
+    miAbilRW = abil;
+    if (mLinPag)
+        mLinPag->ImpostaAbilRW(abil);
+}
+
+QString frmVendulDett::Utente() const { return txt(600) ? txt(600)->text() : QString(); }
+
+// --- the layout ----------------------------------------------------------------------------------
+
+void frmVendulDett::Costruisci()
+{
+    setGeometry(Tw(0, 0, 12000, 9300));
+    auto campo = [this](QWidget *p, int n, int x, int y, int w) {
+        auto *e = new QLineEdit(p);
+        e->setObjectName(QStringLiteral("txt"));
+        Controlli::ImpostaIndice(e, n);
+        e->setGeometry(Tw(x, y, w, 300));
+        mTxt.insert(n, e);
+        connect(e, &QLineEdit::editingFinished, this, [] {});
+        return e;
+    };
+    auto valore = [this](QWidget *p, int n, int x, int y, int w) {
+        auto *l = new QLabel(p);
+        l->setObjectName(QStringLiteral("Lab"));
+        Controlli::ImpostaIndice(l, n);
+        l->setGeometry(Tw(x, y, w, 300));
+        l->setFrameShape(QFrame::Panel);
+        l->setFrameShadow(QFrame::Sunken);
+        mLab.insert(n, l);
+        return l;
+    };
+    auto didascalia = [this](QWidget *p, int n, const QString &testo, int x, int y, int w) {
+        auto *l = new QLabel(testo, p);
+        l->setObjectName(QStringLiteral("Label1"));
+        Controlli::ImpostaIndice(l, n);
+        l->setGeometry(Tw(x, y, w, 300));
+        mLabel1.insert(n, l);
+        return l;
+    };
+    // A field's caption that the window never addresses by number.
+    auto testo = [](QWidget *p, const QString &t, int x, int y, int w) {
+        auto *l = new QLabel(t, p);
+        l->setObjectName(QStringLiteral("Etichetta"));
+        l->setGeometry(Tw(x, y, w, 300));
+        return l;
+    };
+    auto aiuto = [this](QWidget *p, int n, int x, int y) {
+        auto *b = new QPushButton(QStringLiteral(".."), p);
+        b->setObjectName(QStringLiteral("ComHlp"));
+        Controlli::ImpostaIndice(b, n);
+        b->setGeometry(Tw(x, y, 300, 300));
+        b->setFocusPolicy(Qt::NoFocus);
+        mComHlp.insert(n, b);
+        return b;
+    };
+    auto pannello = [this](QWidget *p, const QString &nome, int x, int y, int w, int h) {
+        auto *w2 = new QWidget(p);
+        w2->setObjectName(nome);
+        w2->setGeometry(Tw(x, y, w, h));
+        return w2;
+    };
+
+    // Toolbar.
+    tolLinPag = new QToolBar(this);
+    tolLinPag->setObjectName(QStringLiteral("tolLinPag"));
+    tolLinPag->setGeometry(Tw(0, 0, 12000, 420));
+    for (const Bottone &b : Bottoni) {
+        if (b.separa)
+            tolLinPag->addSeparator();
+        if (QLatin1String(b.chiave) == QLatin1String("Posiz")) {
+            auto *spazio = new QWidget(tolLinPag);
+            spazio->setObjectName(QStringLiteral("Posiz"));
+            spazio->setFixedWidth(Twips::aPixel(1200));
+            QAction *a = tolLinPag->addWidget(spazio);
+            a->setObjectName(QStringLiteral("Posiz"));
+            continue;
+        }
+        QAction *a = tolLinPag->addAction(QString::fromLatin1(b.chiave));
+        a->setObjectName(QString::fromLatin1(b.chiave));
+        a->setToolTip(QString::fromUtf8(b.tip));
+        connect(a, &QAction::triggered, this, [this, k = a->objectName()] { ButtonComando(k); });
+    }
+
+    // Header strip, display only.
+    picFisso = pannello(this, QStringLiteral("picFisso"), 60, 450, 11880, 700);
+    testo(picFisso, QStringLiteral("Vendulino del:"), 0, 0, 1300);
+    campo(picFisso, 610, 1300, 0, 1100);
+    testo(picFisso, QStringLiteral("Causale Magazzino:"), 2500, 0, 1800);
+    campo(picFisso, 620, 4300, 0, 700);
+    valore(picFisso, 620, 5050, 0, 2200);
+    testo(picFisso, QStringLiteral("Listino:"), 7400, 0, 700);
+    campo(picFisso, 700, 8100, 0, 700);
+    testo(picFisso, QStringLiteral("Moneta:"), 8900, 0, 700);
+    campo(picFisso, 710, 9600, 0, 700);
+    testo(picFisso, QStringLiteral("Cliente:"), 0, 360, 1300);
+    campo(picFisso, 630, 1300, 360, 1100);
+    valore(picFisso, 630, 2500, 360, 3600);
+    valore(picFisso, 640, 6200, 360, 3600);
+    Rosso(didascalia(picFisso, 700, QStringLiteral("Prezzi Ivati"), 10400, 360, 1400));
+    mLabel1.value(700)->hide();
+    picFisso->setEnabled(false);
+
+    // Totals row.
+    didascalia(this, 285, QStringLiteral("Totale Quantità:"), 60, 1200, 1600);
+    valore(this, 285, 1660, 1200, 1100);
+    didascalia(this, 270, QStringLiteral("Totale in Euro:"), 2900, 1200, 1500);
+    valore(this, 270, 4400, 1200, 1600);
+    didascalia(this, 280, QStringLiteral("Totale Merce:"), 6150, 1200, 1300);
+    valore(this, 280, 7450, 1200, 1600);
+    for (int n : {285, 270, 280})
+        mLab.value(n)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Rosso(didascalia(this, 28, QStringLiteral("Solo Visualizzazione"), 9200, 1200, 2600));
+    mLabel1.value(28)->hide();
+
+    // Grid and row counter.
+    dbgRiga = new QTableView(this);
+    dbgRiga->setObjectName(QStringLiteral("dbgRiga"));
+    dbgRiga->setGeometry(Tw(60, 1560, 11880, 2800));
+    DatRiga = new QObject(this);
+    DatRiga->setObjectName(QStringLiteral("DatRiga"));
+    txtRiga = new QLineEdit(QStringLiteral("99999 / 99999"), this);
+    txtRiga->setObjectName(QStringLiteral("txtRiga"));
+    txtRiga->setGeometry(Tw(60, 4400, 1500, 300));
+    txtRiga->setReadOnly(true);
+
+    // Line area.
+    picDett = pannello(this, QStringLiteral("picDett"), 60, 4760, 11880, 3900);
+    QWidget *art = pannello(picDett, QStringLiteral("PicDati"), 0, 0, 11880, 380);
+    Controlli::ImpostaIndice(art, 0);
+    mPicDati.insert(0, art);
+    ComTipoRic = new QPushButton(art);
+    ComTipoRic->setObjectName(QStringLiteral("ComTipoRic"));
+    ComTipoRic->setGeometry(Tw(0, 0, 2700, 330));
+    connect(ComTipoRic, &QPushButton::clicked, this, [this] { ComTipoRic_Click(); });
+    didascalia(art, 19, QStringLiteral("Articolo"), 2760, 0, 800);
+    campo(art, 20, 3560, 0, 2000);
+    aiuto(art, 20, 5580, 0);
+    campo(art, 26, 5920, 0, 5900);
+    campo(art, 23, 5920, 0, 5900);
+    txt(26)->setEnabled(false);
+    txt(26)->hide();
+
+    TasPagine = new QTabBar(picDett);
+    TasPagine->setObjectName(QStringLiteral("TasPagine"));
+    TasPagine->setGeometry(Tw(0, 420, 9000, 360));
+    TasPagine->addTab(QStringLiteral("(&1) Principale"));
+    TasPagine->setTabData(0, QStringLiteral("Principale"));
+    TasPagine->setTabToolTip(0, QStringLiteral("(1) - Dati Principali dell'articolo"));
+    TasPagine->addTab(QStringLiteral("(&2) Altro"));
+    TasPagine->setTabData(1, QStringLiteral("Altro"));
+    TasPagine->setTabToolTip(1, QStringLiteral("(2) - Altri dati"));
+    connect(TasPagine, &QTabBar::currentChanged, this, [this] { TasPagine_Click(); });
+
+    QWidget *p1 = pannello(picDett, QStringLiteral("PicDati"), 0, 780, 9000, 3100);
+    Controlli::ImpostaIndice(p1, 1);
+    mPicDati.insert(1, p1);
+    testo(p1, QStringLiteral("Quantità"), 60, 60, 900);
+    campo(p1, 30, 60, 360, 1100);
+    testo(p1, QStringLiteral("Prezzo"), 1260, 60, 900);
+    campo(p1, 60, 1260, 360, 1300);
+    aiuto(p1, 60, 2580, 360);
+    testo(p1, QStringLiteral("Sconto Totale"), 2960, 60, 1300);
+    campo(p1, 80, 2960, 360, 1300);
+    aiuto(p1, 80, 4280, 360);
+    valore(p1, 80, 4600, 360, 700);
+    testo(p1, QStringLiteral("Prezzo scontato"), 5400, 60, 1500);
+    valore(p1, 180, 5400, 360, 1300);
+    testo(p1, QStringLiteral("Importo"), 6800, 60, 1300);
+    campo(p1, 70, 6800, 360, 1500);
+    txt(70)->setEnabled(false);
+    testo(p1, QStringLiteral("C/merce:"), 60, 780, 900);
+    campo(p1, 160, 960, 780, 1200);
+    aiuto(p1, 160, 2180, 780);
+    valore(p1, 160, 2500, 780, 3000);
+    testo(p1, QStringLiteral("Sconto Tab:"), 60, 1160, 1140);
+    campo(p1, 90, 1360, 1160, 1000);
+    testo(p1, QStringLiteral("Sconto Art.:"), 2400, 1160, 1100);
+    campo(p1, 110, 3500, 1160, 1100);
+    testo(p1, QStringLiteral("Sconto Cliente:"), 60, 1540, 1300);
+    campo(p1, 100, 1360, 1540, 1000);
+    testo(p1, QStringLiteral("Sconto Qta:"), 2400, 1540, 1100);
+    campo(p1, 120, 3500, 1540, 1100);
+    testo(p1, QStringLiteral("Promozione:"), 4800, 1160, 1100);
+    che175 = new QCheckBox(p1);
+    che175->setObjectName(QStringLiteral("che"));
+    Controlli::ImpostaIndice(che175, 175);
+    che175->setGeometry(Tw(5900, 1160, 300, 300));
+    che175->setEnabled(false);
+    testo(p1, QStringLiteral("Unità di Misura:"), 4800, 1540, 1400);
+    campo(p1, 140, 6200, 1540, 600);
+    txt(140)->setEnabled(false);
+    valore(p1, 140, 6850, 1540, 2000);
+    testo(p1, QStringLiteral("Disponibilità:"), 60, 1920, 1200);
+    valore(p1, 200, 1260, 1920, 1200);
+    testo(p1, QStringLiteral("Giacenza:"), 2600, 1920, 900);
+    valore(p1, 210, 3500, 1920, 1200);
+    Rosso(didascalia(p1, 220, QStringLiteral("Sotto Scorta"), 4800, 1920, 1400));
+    Rosso(didascalia(p1, 210, QStringLiteral("Giacenza negativa"), 6300, 1920, 2000));
+    mLabel1.value(220)->hide();
+    mLabel1.value(210)->hide();
+    // Hidden fields of the line.
+    testo(p1, QStringLiteral("Colli:"), 60, 2300, 600)->hide();
+    campo(p1, 40, 700, 2300, 700)->hide();
+    testo(p1, QStringLiteral("Fattore di Conversione:"), 1500, 2300, 2000)->hide();
+    campo(p1, 150, 3500, 2300, 900)->hide();
+    testo(p1, QStringLiteral("Codice IVA"), 4500, 2300, 1000)->hide();
+    campo(p1, 130, 5500, 2300, 600)->hide();
+    aiuto(p1, 130, 6120, 2300)->hide();
+    valore(p1, 130, 6450, 2300, 1800)->hide();
+    testo(p1, QStringLiteral("Perc. Iva"), 60, 2680, 900)->hide();
+    campo(p1, 135, 960, 2680, 600)->hide();
+    testo(p1, QStringLiteral("Sogg. Sconto Pagamento:"), 1700, 2680, 2000)->hide();
+    campo(p1, 75, 3700, 2680, 300)->hide();
+    che75 = new QCheckBox(p1);
+    che75->setObjectName(QStringLiteral("che"));
+    Controlli::ImpostaIndice(che75, 75);
+    che75->setGeometry(Tw(4050, 2680, 300, 300));
+    che75->hide();
+    connect(che75, &QCheckBox::clicked, this, [this] { che_Click(75); });
+    testo(p1, QStringLiteral("Omaggio"), 4500, 2680, 800)->hide();
+    campo(p1, 170, 5300, 2680, 300)->hide();
+    cmb170 = new QComboBox(p1);
+    cmb170->setObjectName(QStringLiteral("cmb"));
+    Controlli::ImpostaIndice(cmb170, 170);
+    cmb170->addItems({QStringLiteral("N-No"), QStringLiteral("S-Omaggio"), QStringLiteral("I-Add.solo Iva")});
+    cmb170->setGeometry(Tw(5650, 2680, 1600, 300));
+    cmb170->hide();
+    campo(p1, 175, 7300, 2680, 300)->hide();
+    campo(p1, 215, 7650, 2680, 300)->hide();
+    testo(p1, QStringLiteral("Pezzi x Conf.:"), 60, 3000, 1200)->hide();
+    valore(p1, 50, 1260, 3000, 900)->hide();
+    for (int i = 0; i < 2; ++i) {
+        TextSpost[i] = new QLineEdit(p1);
+        TextSpost[i]->setObjectName(QStringLiteral("TextSpost"));
+        Controlli::ImpostaIndice(TextSpost[i], i);
+        TextSpost[i]->setGeometry(i == 0 ? Tw(0, 0, 15, 15) : Tw(8985, 3085, 15, 15));
+    }
+
+    QWidget *p2 = pannello(picDett, QStringLiteral("PicDati"), 0, 780, 9000, 3100);
+    Controlli::ImpostaIndice(p2, 2);
+    mPicDati.insert(2, p2);
+    mLabel1.insert(800, testo(p2, QStringLiteral("Lunghezza:"), 60, 60, 1100));
+    campo(p2, 800, 1200, 60, 1200);
+    mLabel1.insert(810, testo(p2, QStringLiteral("Larghezza:"), 2600, 60, 1100));
+    campo(p2, 810, 3700, 60, 1200);
+    mLabel1.insert(820, testo(p2, QStringLiteral("Altezza:"), 5100, 60, 1100));
+    campo(p2, 820, 6200, 60, 1200);
+    for (int n : {800, 810, 820}) {
+        mLabel1.value(n)->setObjectName(QStringLiteral("Label1"));
+        Controlli::ImpostaIndice(mLabel1.value(n), n);
+    }
+    auto nota = [this, p2](int n, const QString &t, int y) {
+        auto *l = new QLabel(t, p2);
+        l->setObjectName(QStringLiteral("Etichetta"));
+        l->setGeometry(Tw(60, y, 1100, 300));
+        auto *e = new QPlainTextEdit(p2);
+        e->setObjectName(QStringLiteral("txt"));
+        Controlli::ImpostaIndice(e, n);
+        e->setGeometry(Tw(1200, y, 7600, 1100));
+        mNote.insert(n, e);
+    };
+    nota(830, QStringLiteral("Nota sopra:"), 460);
+    nota(840, QStringLiteral("Nota sotto:"), 1660);
+    campo(p2, 831, 8850, 460, 100)->hide();
+    campo(p2, 841, 8850, 1660, 100)->hide();
+
+    QWidget *p5 = pannello(picDett, QStringLiteral("PicDati"), 9100, 780, 2700, 1200);
+    Controlli::ImpostaIndice(p5, 5);
+    mPicDati.insert(5, p5);
+    Rosso(didascalia(p5, 26, QStringLiteral("Articolo Manuale"), 0, 0, 2600));
+    Rosso(didascalia(p5, 24, QStringLiteral("RAEE"), 0, 360, 2600));
+    Rosso(didascalia(p5, 20, QStringLiteral("Livelli"), 0, 720, 2600));
+    for (int n : {26, 24, 20})
+        mLabel1.value(n)->hide();
+
+    // Inline level panel, hidden until a line's article has levels.
+    picLivelli = pannello(this, QStringLiteral("picLivelli"), 9150, 6810, 2790, 800);
+    picLivelli->setAutoFillBackground(true);
+    testo(picLivelli, QStringLiteral("Gruppo Liv.1"), 0, 0, 1000);
+    campo(picLivelli, 21, 1000, 0, 800);
+    aiuto(picLivelli, 21, 1820, 0);
+    valore(picLivelli, 21, 2140, 0, 620);
+    testo(picLivelli, QStringLiteral("Gruppo Liv.2"), 0, 400, 1000);
+    campo(picLivelli, 22, 1000, 400, 800);
+    aiuto(picLivelli, 22, 1820, 400);
+    valore(picLivelli, 22, 2140, 400, 620);
+    picLivelli->hide();
+
+    // Hidden values of the line.
+    picTest = pannello(this, QStringLiteral("picTest"), 60, 8700, 6000, 300);
+    Controlli::ImpostaIndice(picTest, 0);
+    campo(this, 600, 0, 0, 100)->hide();
+    campo(this, 18, 0, 0, 100)->hide();
+    didascalia(picTest, 10, QStringLiteral("Riga"), 0, 0, 500);
+    campo(picTest, 10, 500, 0, 700);
+    valore(picTest, 15, 1300, 0, 900);
+    valore(picTest, 290, 2300, 0, 1500);
+    valore(picTest, 300, 3900, 0, 1500);
+    picTest->hide();
+
+    // Progress panel of the file reading.
+    PicMsgElab = pannello(this, QStringLiteral("PicMsgElab"), 3000, 3000, 6000, 1000);
+    new QLabel(QStringLiteral("in Elaborazione"), PicMsgElab);
+    proDaFare = new QProgressBar(PicMsgElab);
+    proDaFare->setObjectName(QStringLiteral("proDaFare"));
+    proDaFare->setGeometry(Tw(0, 500, 6000, 300));
+    PicMsgElab->hide();
+
+    // Status bar, kept at the bottom by the resize.
+    staMessaggi = new QStatusBar(this);
+    staMessaggi->setObjectName(QStringLiteral("staMessaggi"));
+    staMessaggi->setSizeGripEnabled(false);
+    for (const QString &k : {QStringLiteral("TipOpe"), QStringLiteral("Messaggio"), QStringLiteral("Time"),
+                             QStringLiteral("Date")}) {
+        auto *l = new QLabel(staMessaggi);
+        l->setObjectName(k);
+        staMessaggi->addWidget(l, k == QLatin1String("Messaggio") ? 1 : 0);
+        Pannelli.insert(k, l);
+    }
+
+    timLinPag = new QTimer(this);
+    timLinPag->setObjectName(QStringLiteral("timLinPag"));
+    timLinPag->setInterval(1);
+    timLinPag->setSingleShot(true);
+    connect(timLinPag, &QTimer::timeout, this, [this] { timLinPag_Timer(); });
+
+}
+
+void frmVendulDett::ImpostaMessaggio(const QString &testo)
+{
+    if (QLabel *l = Pannelli.value(QStringLiteral("Messaggio")))
+        l->setText(testo);
+}
+
+// --- the load --------------------------------------------------------------------------------------
+
+void frmVendulDett::Form_Load()
+{
+    // 1. Common start; the "/RO" switch sets oiAbilRW.
+    QorendaUtil::IniziaForm(this, true, true, true, true);
+    // 2.
+    Controlli::ImpostaHelpContextID(this, 24000);
+    Controlli::ImpostaHelpContextID(PicDati(1), 24000);
+    // 3. Working values.
+    mbSalvaUscita = true;
+    mbCampiAbilitati = true;
+    miRigaMostrata = -1;
+    miArtMostrato = -1;
+    miPaginaDati = -1;
+    miStatoTimer = 0;
+    mbInChiusura = mbModoIns = mbModoInsCom = mbNoAutoSalva = mbLetturaFile = false;
+    miNumFileLett = miRigaIns = miSpostaInCorso = miCopiaTaglia = 0;
+    mlInsPrimaSosp = 0;
+    miInsFondoSosp = 0;
+    mdTotPrec = mdQtaPrec = 0;
+    oiLivelliCrea = 0;
+    mlColArticolo = ColoreBGR::daColore(Label1(19)->palette().color(QPalette::WindowText));
+    osNumDecQta = gsFmtQta;
+    // 4.
+    Label1(700)->setVisible(Uguali(osPrzIvato, QStringLiteral("S")));
+    // 5. Personal options.
+    auto opzione = [](const char *sezione, const char *chiave, const QVariant &predefinito) {
+        return QorendaUtil::LeggiParPers(QString::fromLatin1(sezione), QString::fromLatin1(chiave), predefinito);
+    };
+    msLabLarg = opzione("Articoli", "LabLarg", QString()).toString();
+    if (!FunzGen::Vuoto(msLabLarg))
+        Label1(810)->setText(msLabLarg);
+    msLabAlt = opzione("Articoli", "LabAlt", QString()).toString();
+    if (!FunzGen::Vuoto(msLabAlt))
+        Label1(820)->setText(msLabAlt);
+    msLabLung = opzione("Articoli", "LabLung", QString()).toString();
+    if (!FunzGen::Vuoto(msLabLung))
+        Label1(800)->setText(msLabLung);
+    mdDivPezziConf = FunzGen::ANumero(opzione("Articoli", "DivPezziConf", QStringLiteral("1")));
+    msPrezziScontatiIvati = opzione("Vendulini", "PrezziScontatiIvati", QStringLiteral("S")).toString();
+    miNumDecValUni = Uguali(gsRegPrzTotale, QStringLiteral("S"))
+                         ? FunzGen::AIntero(opzione("Vendulini", "NumDecValUni", -1))
+                         : -1;
+    mbMostraCostoUltimo = Uguali(opzione("Vendulini", "MostraCostoUltimo", QString()).toString(), QStringLiteral("S"));
+    const bool lettura = Uguali(opzione("Vendulini", "LettArtDafile", QString()).toString(), QStringLiteral("S"));
+    // 6, 7.
+    ComTipoRic->setText(mainVendulini::DescrTipoRicerca());
+    ColBackAutoSalva();
+    // 8. Header strip.
+    txt(600)->setText(goMenuClient ? goMenuClient->Utente() : QString());
+    txt(610)->setText(osDataRif);
+    txt(620)->setText(osCauMag);
+    txt(630)->setText(osIntest);
+    Lab(630)->setText(osIntRagSoc);
+    Lab(640)->setText(osIntRagSoc2);
+    txt(700)->setText(osListino);
+    txt(710)->setText(osMoneta);
+    // 9.
+    {
+        QString msg;
+        int anno = 0;
+        QorendaUtil::ControllaDataEsercizio(FunzGen::AData(osDataRif, true), anno, msg);
+        miAnnoMag = anno;
+    }
+    // 10.
+    Label1(270)->setText(QStringLiteral("Totale in ") + (InLire(osMoneta) ? QStringLiteral("Lire:") : QStringLiteral("Euro:")));
+    // 11, 12. Binding.
+    DatRiga->setProperty("DatabaseName", QString());
+    DatRiga->setProperty("RecordSource", QString());
+    LinPag *lp = ogLinPag();
+    lp->Form(this, this);
+    lp->Toolbar(tolLinPag);
+    lp->MotoreDb(goDbase);
+    lp->NomeDb(gsNomeDb);
+    lp->CampoContaRighe(txtRiga);
+    lp->GrigliaDati(dbgRiga);
+    lp->ControlloDati(DatRiga);
+    lp->NomeTabella(gsTabDett);
+    msSqlRighe = PrepSql();
+    lp->FormatoData(gsFormatData);
+    connect(lp, &LinPag::MessaggioStato, this, &frmVendulDett::ImpostaMessaggio, Qt::UniqueConnection);
+    // 13.
+    RegistraCampi();
+    // 14.
+    lp->Ambiente(AmbienteSuite::Istanza());
+    lp->CampoChiave1(txt(10));
+    lp->CampoChiave2(txt(20));
+    // 15.
+    lp->ColoreTesto(glColTesto);
+    lp->ColoreGrigio(glColGrigio);
+    lp->ColoreCampoErrato(glColErrore);
+    lp->ColoreCampoNormale(glColNormale);
+    // 16. Hooks, in this order.
+    for (int codice : {16, 4, 10, 13, 7, 17, 8, 6, 19, 3, 20, 0})
+        lp->RegistraHook(codice, true);
+    // 17.
+    lp->OpzioneAvvio(0);
+    lp->ImmaginiToolbar(gsPrefImg);
+    // 18. Toolbar buttons.
+    auto bottone = [this](const char *k) {
+        for (QAction *a : tolLinPag->actions())
+            if (a->objectName() == QLatin1String(k))
+                return a;
+        return static_cast<QAction *>(nullptr);
+    };
+    for (const char *k : {"EsciNoSalva", "Inserisci"})
+        bottone(k)->setEnabled(true);
+    for (const char *k : {"Livelli", "LivelliCrea"}) {
+        bottone(k)->setEnabled(false);
+        bottone(k)->setVisible(Uguali(gsGesTaglie, QStringLiteral("S")));
+    }
+    // 19. File reading.
+    mbLettArtDaFile = lettura;
+    ImpLetDaFile(gsParLettDaFile, true);
+    // 20, 21.
+    miCopiaTaglia = 0;
+    lp->ApriSql(msSqlRighe, QVariant(), true, 3);
+    PersColonne();
+    // 22.
+    txt(26)->setMaxLength(txt(23)->maxLength());
+    // 23.
+    QorendaUtil::FineCaricaForm(this, true, true, true);
+    // 24.
+    mlTopPicLiv = Twips::daPixel(picLivelli->y());
+    mlLeftPicLiv = Twips::daPixel(picLivelli->x());
+    const int cimaGriglia = Twips::daPixel(dbgRiga->y());
+    switch (oiPosPicLiv) {
+    case 1: picLivelli->move(Twips::aPixel(60), Twips::aPixel(cimaGriglia + 100)); break;
+    case 2: picLivelli->move(picLivelli->x(), Twips::aPixel(cimaGriglia + 100)); break;
+    case 3: picLivelli->move(Twips::aPixel(60), picLivelli->y()); break;
+    default: break;
+    }
+    // 25.
+    utilprg::ImpostaDimForm(this, olFormDettWidth, olFormDettHeight, olFormDettLeft, olFormDettTop);
+    // 26.
+    miStatoTimer = 3;
+    timLinPag->start();
+}
+
+void frmVendulDett::RegistraCampi()
+{
+    LinPag *lp = ogLinPag();
+    auto dim = [](int cifre, int decimali) { return LinPag::DimensioneCampo(cifre, decimali); };
+    // The unit-price decimals after discount follow the personal option.
+    int d = oiNumDecMonGes;
+    QString m1 = osNumDecMonGesPers, m2 = osNumDecMonGes;
+    if (miNumDecValUni == -2) {
+        d = 9;
+        m1 = m2 = FunzGen::FormatoNumero(0, 9, QStringLiteral("#"), true, QStringLiteral("#,###"), QVariant(), QString(),
+                                         QStringLiteral("^"));
+    } else if (miNumDecValUni >= 0) {
+        d = miNumDecValUni;
+        m1 = FunzGen::FormatoNumero(0, d, QVariant(), true, QStringLiteral("#,###"), QVariant(), QString(),
+                                    QStringLiteral("^"));
+        m2 = FunzGen::FormatoNumero(0, d, QStringLiteral("#"), true, QStringLiteral("#,###"), QVariant(), QString(),
+                                    QStringLiteral("^"));
+    }
+    const QVariant no;
+    const QVariant si = true;
+    struct Reg {
+        int campo;
+        QString colonna;
+        QWidget *ctl;
+        QVariant titolo, colGriglia, descr;
+        int chiave, tipo, modo;
+        QString predef;
+        double dimensione;
+        QVariant obblig;
+        QString formato;
+        QVariant formato2;
+        bool ultimo;
+    };
+    const QString conto = QStringLiteral("|-|GruppoVen|MastroVen|ContoVen");
+    const std::vector<Reg> registro = {
+        {600, "Utente", txt(600), no, no, no, 1, -1, 2, {}, 0, no, {}, no, true},
+        {10, "RigDet", txt(10), no, no, no, 1, -1, 0, {}, 0, si, {}, no, true},
+        {15, "RigLiv", Lab(15), no, no, no, 0, -1, 0, {}, 0, si, {}, no, true},
+        {20, "Articolo", txt(20), no, no, no, 0, -1, 0, {}, -1, si, {}, no, false},
+        {18, "TipoRiga", txt(18), no, no, no, 0, -1, 0, QStringLiteral("A"), 0, si, {}, no, true},
+        {23, "Descrizione", txt(23), no, no, no, 0, -1, 0, {}, 0, no, {}, no, true},
+        {30, "Qta", txt(30), QStringLiteral("Quantità"), no, no, 0, 7, 0, gsQtaDef, dim(10, giNumDecQta), si, gsFmtQtaB,
+         osNumDecQta, false},
+        {40, "Colli", txt(40), no, no, no, 0, 3, 0, {}, 6, no, {}, no, false},
+        {60, "ValUnitario", txt(60), QStringLiteral("Val_Unitario"), no, no, 0, 7, 0, {}, dim(-14, oiNumDecMonGes), no,
+         osNumDecMonGesPers, osNumDecMonGes, false},
+        {180, "ValUnitarioScont", Lab(180), QStringLiteral("Val_UnitarioScont"), no, no, 0, 7, 0, {}, dim(-14, d), no, m1,
+         m2, false},
+        {70, "ValTotale", txt(70), QStringLiteral("Val_Totale"), no, no, 0, 7, 0, {}, dim(-14, oiNumDecMon), no,
+         osNumDecMonPers, osNumDecMon, false},
+        {290, "ValLire", Lab(290), no, no, no, 0, 7, 0, {}, dim(-20, giNumDecLire), no, gsFmtLireB, gsFmtLire, true},
+        {300, "ValEuro", Lab(300), no, no, no, 0, 7, 0, {}, dim(-20, giNumDecVet[1]), no, gsFmtEuroB, gsFmtEuro, true},
+        {75, "FlScontoPag", txt(75), no, no, no, 0, -1, 0, QStringLiteral("S"), 0, no, {}, no, false},
+        {80, "ScontoTot", txt(80), no, no, no, 0, -1, 0, {}, 0, no, {}, no, false},
+        {90, "ScontoTab", txt(90), no, no, no, 0, -1, 0, {}, 0, no, {}, no, false},
+        {100, "ScontoCli", txt(100), no, no, no, 0, -1, 0, osScontoClie, 0, no, {}, no, false},
+        {110, "ScontoArt", txt(110), no, no, no, 0, -1, 0, {}, 0, no, {}, no, false},
+        {120, "ScontoQuant", txt(120), no, no, no, 0, -1, 0, {}, 0, no, {}, no, false},
+        {130, "Iva", txt(130), no, no, no, 0, -1, 0, {}, 0, no, {}, no, false},
+        {135, "PercIva", txt(135), no, no, no, 0, -1, 0, {}, 0, no, {}, no, false},
+        {140, "UM", txt(140), no, no, no, 0, -1, 0, {}, 0, si, {}, no, false},
+        {150, "FatCon", txt(150), no, no, no, 0, 7, 0, {}, dim(10, 3), si, QStringLiteral("#,###.^^^"),
+         QStringLiteral("#,###.000"), true},
+        {160, conto, txt(160), QStringLiteral("ContoRicavo"), QStringLiteral("ContoRicavo"), QStringLiteral("Conto Ricavo"),
+         0, -1, 0, FunzGen::FormattaConto(osGruppoMer + osMastroMer + osContoMer, QStringLiteral("Conto")), 0, si, {},
+         no, false},
+        {170, "Omaggio", txt(170), no, no, no, 0, -1, 0, QStringLiteral("N"), 0, no, {}, no, false},
+        {175, "Promozione", txt(175), no, no, no, 0, -1, 0, QStringLiteral("N"), 0, no, {}, no, false},
+        {800, "Lunghezza", txt(800), no, no, no, 0, -1, 0, {}, dim(-14, 4), no, QStringLiteral("#,###.####"), no, false},
+        {810, "Larghezza", txt(810), no, no, no, 0, -1, 0, {}, dim(-14, 4), no, QStringLiteral("#,###.####"), no, false},
+        {820, "Altezza", txt(820), no, no, no, 0, -1, 0, {}, dim(-14, 4), no, QStringLiteral("#,###.####"), no, false},
+        {215, "RigLivRAEE", txt(215), no, no, no, 0, -1, 0, {}, 0, no, {}, no, false},
+        {831, "NotaSopraStamp", txt(831), no, no, no, 0, -1, 0, QStringLiteral("A"), 0, no, {}, no, false},
+        {830, "NotaSopra", Nota(830), no, no, no, 0, -1, 0, {}, 0, no, {}, no, false},
+        {840, "NotaSotto", Nota(840), no, no, no, 0, -1, 0, {}, 0, no, {}, no, false},
+        {841, "NotaSottoStamp", txt(841), no, no, no, 0, -1, 0, QStringLiteral("A"), 0, no, {}, no, false},
+    };
+    for (const Reg &r : registro) {
+        msCampo[r.campo] = r.colonna;
+        QVariant esito;
+        lp->RegistraCampo(r.colonna, r.ctl, r.titolo, r.colGriglia, r.descr, r.chiave, r.tipo, r.modo, -1, 0, r.predef,
+                          r.dimensione, r.obblig, r.formato, r.formato2, 2, r.ultimo, &esito);
+    }
+}
+
+// --- pages ---------------------------------------------------------------------------------------------
+
+void frmVendulDett::resizeEvent(QResizeEvent *e)
+{
+    QWidget::resizeEvent(e);
+    const int alto = staMessaggi->sizeHint().height();
+    staMessaggi->setGeometry(0, height() - alto, width(), alto);
+    tolLinPag->setGeometry(0, 0, width(), tolLinPag->height());
+    if (TasPagine && picDett)
+        Form_Resize();
+}
+
+void frmVendulDett::Form_Resize()
+{
+    if (mLinPag)
+        mLinPag->Ridimensiona();
+    if (!PicDati(1))
+        return;
+    const QRect area(TasPagine->x(), TasPagine->geometry().bottom() + 1, TasPagine->width(),
+                     picDett->height() - TasPagine->geometry().bottom() - 1);
+    for (int i = 1; i < TasPagine->count(); ++i)
+        PicDati(i)->setGeometry(area);
+    int corrente = TasPagine->currentIndex() + 1;
+    bool fuoco = false;
+    SistemaPagina(corrente, fuoco);
+}
+
+void frmVendulDett::TasPagine_Click()
+{
+    const int scelta = TasPagine->currentIndex() + 1;
+    if (scelta == miPaginaDati)
+        return;
+    miPaginaDati = scelta;
+    setFocus();
+    int p = miPaginaDati;
+    bool fuoco = true;
+    SistemaPagina(p, fuoco);
+}
+
+void frmVendulDett::SistemaPagina(int &piCorrente, bool &pbSetFocus)
+{
+    QWidget *pagina = PicDati(piCorrente);
+    if (pagina)
+        pagina->setEnabled(true);
+    if (pbSetFocus) {
+        if (piCorrente == 1)
+            FunzGen::SelezionaTab(txt(20), true);
+        else if (piCorrente == 2)
+            FunzGen::SelezionaTab(txt(800), true);
+    }
+    if (pagina) {
+        pagina->setGeometry(TasPagine->x(), TasPagine->geometry().bottom() + 1, TasPagine->width(),
+                            picDett->height() - TasPagine->geometry().bottom() - 1);
+        pagina->show();
+        pagina->raise();
+    }
+    for (int i = 1; i <= TasPagine->count(); ++i)
+        if (i != piCorrente && PicDati(i)) {
+            PicDati(i)->setEnabled(false);
+            PicDati(i)->hide();
+        }
+}
+
+// --- commands and the component's calls ---------------------------------------------------------------------
+
+QVariant frmVendulDett::ButtonComando(const QString &psKey)
+{
+    // The window's own commands arrive with their issues; until then the component runs them.
+    return ogLinPag()->EseguiComando(psKey);
+}
+
+void frmVendulDett::timLinPag_Timer()
+{
+    timLinPag->stop();
+    const int azione = miStatoTimer;
+    miStatoTimer = 0;
+    if (azione == 3) {
+        for (QAction *a : tolLinPag->actions())
+            if (a->objectName() == QLatin1String("Duplica"))
+                a->setVisible(false);
+        if (mLinPag)
+            mLinPag->RinfrescaGriglia();
+    }
+}
+
+int frmVendulDett::PersLPaPri(int, QVariant &, QVariantList &)
+{
+    // The steps of each operation arrive with the record-cycle issue.
+    return 0;
+}
+
+int frmVendulDett::PersLPaDop(int, QVariant &, QVariantList &) { return 0; }
+
+QVariant frmVendulDett::ovField(int, const QString &) { return {}; }
+
+void frmVendulDett::DatRefresh()
+{
+    ogLinPag()->Rinfresca(true, QStringLiteral("M"), 0, QStringLiteral("dd/mm/yyyy"));
+    PersColonne();
+    CalcTotDocum();
+}
+
+void frmVendulDett::ChiudiFrm() { close(); }
+
+void frmVendulDett::MenuFrm() { mainVendulini::TornaAlMenu(); }
+
+// --- line row and work table ------------------------------------------------------------------------------------
+
+QString frmVendulDett::PrepSql()
+{
+    const QString t = gsTabDett;
+    QStringList colonne;
+    for (const char *c : {"Utente", "RigDet", "RigLiv", "TipoRiga", "Articolo"})
+        colonne << t + u'.' + QString::fromLatin1(c);
+    colonne << QStringLiteral("Articoli.Descrizione AS DescrArticolo");
+    for (const char *c : {"Descrizione", "Qta", "ValUnitario", "ValUnitarioScont", "ValTotale", "ScontoTot", "Iva",
+                          "PercIva"})
+        colonne << t + u'.' + QString::fromLatin1(c);
+    colonne << QStringLiteral("COALESCE(%1.GruppoVen, '') || '-' || COALESCE(%1.MastroVen, '') || '-' || "
+                              "COALESCE(%1.ContoVen, '') AS ContoRicavo")
+                   .arg(t);
+    for (const char *c : {"GruppoVen", "MastroVen", "ContoVen", "Lunghezza", "Larghezza", "Altezza", "ValLire",
+                          "ValEuro", "ScontoCli", "ScontoArt", "ScontoTab", "ScontoQuant", "FlScontoPag", "Promozione",
+                          "UM", "FatCon", "Colli", "Omaggio", "CopiaTaglia", "RigLivRAEE", "NotaSopra",
+                          "NotaSopraStamp", "NotaSotto", "NotaSottoStamp"})
+        colonne << t + u'.' + QString::fromLatin1(c);
+    const QString sql = QStringLiteral("SELECT ") + colonne.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + t +
+                        QStringLiteral(" LEFT JOIN Articoli ON ") + t + QStringLiteral(".Articolo = Articoli.Articolo") +
+                        QStringLiteral(" WHERE ") + t + QStringLiteral(".Utente = ") +
+                        FunzGen::LetteraleSql(Utente(), FunzGen::TvTesto) + QStringLiteral(" ORDER BY ") + t +
+                        QStringLiteral(".RigDet");
+    CalcTotDocum();
+    return sql;
+}
+
+void frmVendulDett::PersColonne()
+{
+    if (!mLinPag)
+        return;
+    struct Col {
+        QString nome;
+        int larghezza;
+        QString titolo;
+        bool nascosta;
+    };
+    const QString vuoto;
+    const std::vector<Col> colonne = {
+        {msCampo[20], 1900, vuoto, false},        {QStringLiteral("DescrArticolo"), 4500, vuoto, false},
+        {msCampo[30], 800, vuoto, false},         {msCampo[60], 1000, vuoto, false},
+        {msCampo[180], 1000, vuoto, false},       {msCampo[70], 1000, vuoto, false},
+        {msCampo[80], 800, vuoto, false},         {msCampo[140], 350, vuoto, true},
+        {msCampo[150], 800, vuoto, true},         {msCampo[830], 1000, vuoto, false},
+        {msCampo[840], 1000, vuoto, false},       {QStringLiteral("Lunghezza"), 0, msLabLung, false},
+        {QStringLiteral("Larghezza"), 0, msLabLarg, false}, {QStringLiteral("Altezza"), 0, msLabAlt, false},
+    };
+    for (const Col &c : colonne) {
+        try {
+            if (c.larghezza > 0)
+                mLinPag->LarghezzaColonna(c.nome, c.larghezza);
+            if (!FunzGen::Vuoto(c.titolo))
+                mLinPag->TitoloColonna(c.nome, c.titolo);
+            if (c.nascosta)
+                mLinPag->NascondiColonna(c.nome, 0, 0);
+        } catch (...) {
+            // A column that cannot be set is left as the component made it.
+        }
+    }
+    for (const char *c : {"PercIva", "GruppoVen", "MastroVen", "ContoVen", "CopiaTaglia", "Colli", "NotaSopraStamp",
+                          "NotaSottoStamp"}) {
+        try {
+            mLinPag->NascondiColonna(QString::fromLatin1(c), 0, 0);
+        } catch (...) {
+        }
+    }
+}
+
+bool frmVendulDett::ControValoreInLire(const QString &moneta) { return InLire(moneta); }
+
+QString frmVendulDett::ControValore(double pdTotale) const
+{
+    double lire = 0, euro = 0;
+    QorendaUtil::ConvMonete(pdTotale, FunzGen::ANumero(osCambio), osMonOper, osMoneta, &lire, &euro, nullptr, true,
+                            true, true, QVariant(), QVariant(), QVariant(), false, false, QStringLiteral("E"),
+                            QStringLiteral("E"), false);
+    if (InLire(osMoneta))
+        return FunzGen::FormatoNumero(lire, giNumDecLire, QVariant(), false, QStringLiteral("#,###"), QVariant(),
+                                      QString(), QStringLiteral("^"));
+    return FunzGen::FormatoNumero(euro, giNumDecVet[1], QVariant(), false, QStringLiteral("#,###"), QVariant(),
+                                  QString(), QStringLiteral("^"));
+}
+
+void frmVendulDett::CalcTotDocum()
+{
+    const QString dove =
+        QStringLiteral(" FROM ") + gsTabDett + QStringLiteral(" WHERE Utente = ") + FunzGen::LetteraleSql(Utente(), FunzGen::TvTesto);
+    RecDat rd;
+    QString h = rd.Apri(goDbase, gsNomeDb, QString(), QStringLiteral("SELECT MAX(RigLiv) AS MaxRigLiv") + dove, false, 4);
+    mlUltRigLiv = FunzGen::ALong(rd.LeggiCampo(h, QStringLiteral("MaxRigLiv")));
+    rd.Chiudi(h);
+    // Goods totals: article and manual lines, gift lines included (the footer charges them).
+    h = rd.Apri(goDbase, gsNomeDb, QString(),
+                QStringLiteral("SELECT SUM(ValTotale) AS TotDocum, SUM(Qta) AS TotQta") + dove +
+                    QStringLiteral(" AND TipoRiga IN ('A', 'M')"),
+                false, 4);
+    const double totale = FunzGen::ANumero(rd.LeggiCampo(h, QStringLiteral("TotDocum")));
+    const double qta = FunzGen::ANumero(rd.LeggiCampo(h, QStringLiteral("TotQta")));
+    rd.Chiudi(h);
+    Lab(280)->setText(FunzGen::FormatoNumero(totale, oiNumDecMon, QVariant(), false, QStringLiteral("#,###"), QVariant(),
+                                             QString(), QStringLiteral("^")));
+    // The counter-value starts from the total as shown.
+    Lab(270)->setText(ControValore(FunzGen::ANumero(Lab(280)->text())));
+    Lab(285)->setText(FunzGen::FormatoNumero(qta, giNumDecQta, QVariant(), false, QStringLiteral("#,###"), QVariant(),
+                                             QString(), QStringLiteral("^")));
+}
+
+QString frmVendulDett::RicUltNum()
+{
+    const QString riga = txt(10)->text();
+    const QString id = Lab(15)->text();
+    txt(10)->setText(QStringLiteral("1"));
+    Lab(15)->setText(QStringLiteral("1"));
+    QVariant esito;
+    const QString r = ogLinPag()->ControllaCampi(true, QString(), &esito);
+    txt(10)->setText(riga);
+    Lab(15)->setText(id);
+    if (!r.isEmpty())
+        return r;
+    const QString dove = QStringLiteral(" WHERE Utente = ") + FunzGen::LetteraleSql(Utente(), FunzGen::TvTesto);
+    RecDat rd;
+    const QString h = rd.Apri(goDbase, gsNomeDb, QString(),
+                              QStringLiteral("SELECT RigDet FROM ") + gsTabDett + dove +
+                                  QStringLiteral(" ORDER BY RigDet DESC LIMIT 1"),
+                              false, 4);
+    const long ultima = rd.Vuoto(h) ? 0 : FunzGen::ALong(rd.LeggiCampo(h, QStringLiteral("RigDet")));
+    rd.Chiudi(h);
+    // Positions pass through an offset above every real one while they shift: a receipt stays
+    // below it.
+    constexpr long Scostamento = 10000;
+    if (ultima + 1 >= Scostamento)
+        return QStringLiteral("Raggiunto il numero massimo di righe (%1)").arg(Scostamento - 1);
+    if (miRigaIns > 0) {
+        long spostamento = Scostamento;
+        SpostaRighe(msCampo[10], gsTabDett, miRigaIns, 1, spostamento);
+        txt(10)->setText(QString::number(miRigaIns));
+    } else {
+        txt(10)->setText(QString::number(ultima + 1));
+    }
+    Lab(15)->setText(QString::number(mlUltRigLiv + 1));
+    ++mlUltRigLiv;
+    return {};
+}
+
+void frmVendulDett::SpostaRighe(const QString &psCampo, const QString &psFile, int piNumRecIni, int piNumMuovi,
+                                long &plSpostatmp, const QVariant &pvCopiaTaglia)
+{
+    // Names only from the program's own lists.
+    if (psCampo.compare(msCampo[10], Qt::CaseInsensitive) != 0 || psFile.compare(gsTabDett, Qt::CaseInsensitive) != 0)
+        throw ErroreRT(3078, QStringLiteral("Colonna o tabella non valida"));
+    const QString utente = QStringLiteral(" WHERE Utente = ") + FunzGen::LetteraleSql(Utente(), FunzGen::TvTesto);
+    QString sql = QStringLiteral("UPDATE ") + psFile + QStringLiteral(" SET ") + psCampo + QStringLiteral(" = ") + psCampo +
+                  QStringLiteral(" + ") + FunzGen::LetteraleSql(qlonglong(plSpostatmp), FunzGen::TvLong) + utente +
+                  QStringLiteral(" AND ") + psCampo + QStringLiteral(" >= ") +
+                  FunzGen::LetteraleSql(qlonglong(piNumRecIni), FunzGen::TvLong);
+    if (pvCopiaTaglia.isValid())
+        sql += QStringLiteral(" AND CopiaTaglia = ") + FunzGen::LetteraleSql(pvCopiaTaglia.toInt(), FunzGen::TvIntero);
+    goDbase->EseguiSql(gsNomeDb, sql);
+    if (piNumMuovi == 0)
+        return;
+    const QString passo = piNumMuovi < 0 ? QStringLiteral(" - ") + QString::number(-piNumMuovi)
+                                         : QStringLiteral(" + ") + QString::number(piNumMuovi);
+    goDbase->EseguiSql(gsNomeDb, QStringLiteral("UPDATE ") + psFile + QStringLiteral(" SET ") + psCampo + QStringLiteral(" = ") +
+                                     psCampo + QStringLiteral(" - ") +
+                                     FunzGen::LetteraleSql(qlonglong(plSpostatmp), FunzGen::TvLong) + passo + utente +
+                                     QStringLiteral(" AND ") + psCampo + QStringLiteral(" >= ") +
+                                     FunzGen::LetteraleSql(qlonglong(plSpostatmp), FunzGen::TvLong));
+}
+
+void frmVendulDett::RenumRighe(RecDat *pgRecDat, const QString &psRecDat, const QString &psCampo, int)
+{
+    qint16 contatore = 1;
+    pgRecDat->Primo(psRecDat);
+    while (!pgRecDat->Fine(psRecDat)) {
+        pgRecDat->Modifica(psRecDat);
+        pgRecDat->ScriviCampo(psRecDat, psCampo, contatore);
+        pgRecDat->Registra(psRecDat);
+        ++contatore;
+        pgRecDat->Successivo(psRecDat);
+    }
+}

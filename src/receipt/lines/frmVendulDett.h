@@ -1,0 +1,268 @@
+#pragma once
+// The receipt lines window "Dettagli Vendulini": a list editor over the user's rows of the
+// lines work table, its fields bound to the page-lines component. The header sets the public
+// values (Q_PROPERTYs) and then runs Form_Load. Line entry lives in receipt/entry, the level
+// rows of a line in levels/, the file reading in input/: they are members of this window.
+#include "platform/LinPag.h"
+
+#include <QMap>
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+#include <QVector>
+#include <QWidget>
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QProgressBar;
+class QStatusBar;
+class QTabBar;
+class QTableView;
+class QTimer;
+class QToolBar;
+class RecDat;
+
+class frmVendulDett : public QWidget, public FinestraLinPag {
+    Q_OBJECT
+    // Set by the header before the load.
+    Q_PROPERTY(QString osKeySec MEMBER osKeySec)
+    Q_PROPERTY(QObject *ogLinPag READ ogLinPagObj)
+    Q_PROPERTY(QObject *tolLinPag READ tolLinPagObj)
+    Q_PROPERTY(QString osParam MEMBER osParam)
+    Q_PROPERTY(QString osDataRif MEMBER osDataRif)
+    Q_PROPERTY(QString osCauMag MEMBER osCauMag)
+    Q_PROPERTY(QString osIntest MEMBER osIntest)
+    Q_PROPERTY(QString osIntTipo MEMBER osIntTipo)
+    Q_PROPERTY(QString osIntRagSoc MEMBER osIntRagSoc)
+    Q_PROPERTY(QString osIntRagSoc2 MEMBER osIntRagSoc2)
+    Q_PROPERTY(QString osCategoria MEMBER osCategoria)
+    Q_PROPERTY(QString osGruppoMer MEMBER osGruppoMer)
+    Q_PROPERTY(QString osMastroMer MEMBER osMastroMer)
+    Q_PROPERTY(QString osContoMer MEMBER osContoMer)
+    Q_PROPERTY(QString osRiferimClie MEMBER osRiferimClie)
+    Q_PROPERTY(QString osQualeImporto MEMBER osQualeImporto)
+    Q_PROPERTY(QString osTabSconti MEMBER osTabSconti)
+    Q_PROPERTY(QString osListino MEMBER osListino)
+    Q_PROPERTY(QString osListIvato MEMBER osListIvato)
+    Q_PROPERTY(QString osListSconto MEMBER osListSconto)
+    Q_PROPERTY(QString osListModSconto MEMBER osListModSconto)
+    Q_PROPERTY(bool obCercaListBase MEMBER obCercaListBase)
+    Q_PROPERTY(QString osListBase MEMBER osListBase)
+    Q_PROPERTY(QString osListBaseIvato MEMBER osListBaseIvato)
+    Q_PROPERTY(QString osPrzIvato MEMBER osPrzIvato)
+    Q_PROPERTY(QString osMoneta MEMBER osMoneta)
+    Q_PROPERTY(QString osCambio MEMBER osCambio)
+    Q_PROPERTY(QString osScontoClie MEMBER osScontoClie)
+    Q_PROPERTY(QString osMagazzino MEMBER osMagazzino)
+    Q_PROPERTY(QString osCauzAttNoSconti MEMBER osCauzAttNoSconti)
+    Q_PROPERTY(int oiNumDecMon MEMBER oiNumDecMon)
+    Q_PROPERTY(QString osNumDecMon MEMBER osNumDecMon)
+    Q_PROPERTY(QString osNumDecMonPers MEMBER osNumDecMonPers)
+    Q_PROPERTY(int oiNumDecMonGes MEMBER oiNumDecMonGes)
+    Q_PROPERTY(QString osNumDecMonGes MEMBER osNumDecMonGes)
+    Q_PROPERTY(QString osNumDecMonGesPers MEMBER osNumDecMonGesPers)
+    Q_PROPERTY(QString osMonOper MEMBER osMonOper)
+    Q_PROPERTY(bool obLivGestTab MEMBER obLivGestTab)
+    Q_PROPERTY(bool obLivelliInsGest MEMBER obLivelliInsGest)
+    Q_PROPERTY(bool obCodBarLostFocusSalva MEMBER obCodBarLostFocusSalva)
+    Q_PROPERTY(int oiPosPicLiv MEMBER oiPosPicLiv)
+    Q_PROPERTY(int oiCodBarLunArt MEMBER oiCodBarLunArt)
+    Q_PROPERTY(QString osLiv1VertOriz MEMBER osLiv1VertOriz)
+    Q_PROPERTY(long olFormDettWidth MEMBER olFormDettWidth)
+    Q_PROPERTY(long olFormDettHeight MEMBER olFormDettHeight)
+    Q_PROPERTY(long olFormDettLeft MEMBER olFormDettLeft)
+    Q_PROPERTY(long olFormDettTop MEMBER olFormDettTop)
+    // Values of the line being entered.
+    Q_PROPERTY(QString osNumDecQta MEMBER osNumDecQta)
+    Q_PROPERTY(QString osIva MEMBER osIva)
+    Q_PROPERTY(double odPercIva MEMBER odPercIva)
+    Q_PROPERTY(QString osLivGruppo1 MEMBER osLivGruppo1)
+    Q_PROPERTY(QString osLivGruppo2 MEMBER osLivGruppo2)
+    Q_PROPERTY(QString osFlagLivLis MEMBER osFlagLivLis)
+    Q_PROPERTY(QString osArtGruppo MEMBER osArtGruppo)
+    Q_PROPERTY(QString osArtSottoGru MEMBER osArtSottoGru)
+    Q_PROPERTY(QString osArtSconto MEMBER osArtSconto)
+    Q_PROPERTY(QString osArtLisSconto MEMBER osArtLisSconto)
+    Q_PROPERTY(QString osArtLisModSconto MEMBER osArtLisModSconto)
+    Q_PROPERTY(QString osScontoQta MEMBER osScontoQta)
+    Q_PROPERTY(QString osModScontoQta MEMBER osModScontoQta)
+    Q_PROPERTY(double odQtaPrezzo MEMBER odQtaPrezzo)
+    Q_PROPERTY(QString osScontoTab MEMBER osScontoTab)
+    Q_PROPERTY(QString osModScontoTab MEMBER osModScontoTab)
+    Q_PROPERTY(double odTabPrezzo MEMBER odTabPrezzo)
+    Q_PROPERTY(QString osSegnalGiac MEMBER osSegnalGiac)
+    Q_PROPERTY(int oiLivelliCrea MEMBER oiLivelliCrea)
+    Q_PROPERTY(double odScortaMinima MEMBER odScortaMinima)
+    Q_PROPERTY(int oiAbilRW READ oiAbilRW WRITE ImpostaAbilRW)
+    Q_PROPERTY(QVariant ovfrmBookmark READ ovfrmBookmark WRITE ImpostaOvfrmBookmark)
+    Q_PROPERTY(int oiLoadOk MEMBER oiLoadOk)
+
+public:
+    explicit frmVendulDett(QWidget *parent = nullptr);
+    ~frmVendulDett() override;
+
+    // --- public values -----------------------------------------------------------------------
+    QString osKeySec, osParam, osDataRif, osCauMag, osIntest, osIntTipo, osIntRagSoc, osIntRagSoc2, osCategoria;
+    QString osGruppoMer, osMastroMer, osContoMer, osRiferimClie, osQualeImporto, osTabSconti, osListino;
+    QString osListIvato, osListSconto, osListModSconto, osListBase, osListBaseIvato, osPrzIvato, osMoneta;
+    QString osCambio, osScontoClie, osMagazzino, osCauzAttNoSconti, osNumDecMon, osNumDecMonPers;
+    QString osNumDecMonGes, osNumDecMonGesPers, osMonOper, osLiv1VertOriz;
+    bool obCercaListBase = false, obLivGestTab = false, obLivelliInsGest = false, obCodBarLostFocusSalva = false;
+    int oiNumDecMon = 0, oiNumDecMonGes = 0, oiPosPicLiv = 0, oiCodBarLunArt = 0;
+    long olFormDettWidth = 0, olFormDettHeight = 0, olFormDettLeft = 0, olFormDettTop = 0;
+    QString osNumDecQta, osIva, osLivGruppo1, osLivGruppo2, osFlagLivLis, osArtGruppo, osArtSottoGru;
+    QString osArtSconto, osArtLisSconto, osArtLisModSconto, osScontoQta, osModScontoQta, osScontoTab;
+    QString osModScontoTab, osSegnalGiac;
+    double odPercIva = 0, odQtaPrezzo = 0, odTabPrezzo = 0, odScortaMinima = 0;
+    int oiLivelliCrea = 0;
+    int oiLoadOk = 0;
+
+    LinPag *ogLinPag();
+    QObject *ogLinPagObj() { return ogLinPag(); }
+    QObject *tolLinPagObj() const;
+    int oiAbilRW() const { return miAbilRW; }
+    void ImpostaAbilRW(int abil);
+
+    // --- load and pages ---------------------------------------------------------------------
+    Q_INVOKABLE void Form_Load();
+    void Form_Resize();
+    void TasPagine_Click();
+    void SistemaPagina(int &piCorrente, bool &pbSetFocus);
+    Q_INVOKABLE QVariant ButtonComando(const QString &psKey);
+
+    // --- line row and work table ----------------------------------------------------------------
+    QString PrepSql();
+    void PersColonne();
+    void CalcTotDocum();
+    QString RicUltNum();
+    void SpostaRighe(const QString &psCampo, const QString &psFile, int piNumRecIni, int piNumMuovi,
+                     long &plSpostatmp, const QVariant &pvCopiaTaglia = QVariant());
+    void RenumRighe(RecDat *pgRecDat, const QString &psRecDat, const QString &psCampo, int piNumRecIni);
+    // The counter-value of a total as shown: (amount, decimals) in the currency caption 270 names.
+    QString ControValore(double pdTotale) const;
+    static bool ControValoreInLire(const QString &moneta);
+
+    // --- hooks and what the component calls -------------------------------------------------------
+    int PersLPaPri(int piOper, QVariant &pvRit, QVariantList &pvArray) override;
+    int PersLPaDop(int piOper, QVariant &pvRit, QVariantList &pvArray) override;
+    QVariant ovField(int piColIndex, const QString &psProprieta) override;
+    QVariant ovfrmBookmark() const override { return mvBookmark; }
+    void ImpostaOvfrmBookmark(const QVariant &segnalibro) override { mvBookmark = segnalibro; }
+    void DatRefresh() override;
+    void ChiudiFrm() override;
+    void MenuFrm() override;
+
+    // --- line entry (receipt/entry) -------------------------------------------------------------
+    void txt_GotFocus(int Index);
+    void txt_LostFocus(int Index);
+    void MostraArticolo(bool pbRicArt = false, bool pbHelp = false, bool pbMostraLiv = true);
+    void MostraIva();
+    void MostraUM();
+    void MostraCRicavi();
+    void MostraScontoTot(bool pbAggPrezzo);
+    void AggNonText();
+    void che_Click(int Index);
+    void AbilDescArt(bool pbAbil);
+    void AzzMemSconti();
+    void ComTipoRic_Click();
+    void ColBackAutoSalva();
+
+    // --- level rows of a line (levels/) -----------------------------------------------------------
+    void NascondiPicLiv();
+    void DisabSeLivelli(bool pbFocus = true, bool pbModArt = true);
+    bool LivelloUnico();
+    bool SalDatiLiv();
+    bool GestLivelli(bool pbMessaggi = true);
+    void AggQtaPrzLivelli(double pdQta, double pdPrezzo, QWidget *pfrm);
+    void DopoGestLivelli();
+    // The level editors: the size-by-colour matrix and the level-rows window, created through
+    // these when their issues register them (none yet).
+    static void RegistraEditorLivelli(std::function<QWidget *()> matrice, std::function<QWidget *()> righe);
+
+    // --- file input (input/) -----------------------------------------------------------------------
+    void ImpLetDaFile(const QString &psLettArtDafile, bool pbDisTool);
+
+    // --- controls ---------------------------------------------------------------------------------
+    QLineEdit *txt(int n) const { return mTxt.value(n); }
+    QLabel *Lab(int n) const { return mLab.value(n); }
+    QLabel *Label1(int n) const { return mLabel1.value(n); }
+    QPushButton *ComHlp(int n) const { return mComHlp.value(n); }
+    QPlainTextEdit *Nota(int n) const { return mNote.value(n); }
+    QWidget *PicDati(int n) const { return mPicDati.value(n); }
+    QToolBar *tolLinPag = nullptr;
+    QTableView *dbgRiga = nullptr;
+    QObject *DatRiga = nullptr;
+    QWidget *picFisso = nullptr, *picDett = nullptr, *picLivelli = nullptr, *PicMsgElab = nullptr;
+    QWidget *picTest = nullptr;
+    QTabBar *TasPagine = nullptr;
+    QPushButton *ComTipoRic = nullptr;
+    QLineEdit *txtRiga = nullptr;
+    QStatusBar *staMessaggi = nullptr;
+    QMap<QString, QLabel *> Pannelli; // the status bar's panels by key
+    QTimer *timLinPag = nullptr;
+    QCheckBox *che75 = nullptr, *che175 = nullptr;
+    QComboBox *cmb170 = nullptr;
+    QProgressBar *proDaFare = nullptr;
+    QLineEdit *TextSpost[2] = {nullptr, nullptr};
+
+    // --- working values (read by the tests and the later parts) -------------------------------------
+    QVector<QString> msCampo = QVector<QString>(842);
+    QVector<QString> msValIniz = QVector<QString>(842);
+    QString msSqlRighe;
+    int miPaginaDati = -1;
+    int miAnnoMag = 0;
+    long mlColArticolo = 0;
+    long mlTopPicLiv = 0, mlLeftPicLiv = 0;
+    QString msLabLarg, msLabAlt, msLabLung, msPrezziScontatiIvati;
+    double mdDivPezziConf = 1;
+    int miNumDecValUni = -1;
+    bool mbMostraCostoUltimo = false, mbLettArtDaFile = false;
+    bool mbSalvaUscita = true, mbCampiAbilitati = true;
+    int miRigaMostrata = -1, miArtMostrato = -1;
+    int miStatoTimer = 0;
+    bool mbInChiusura = false, mbModoIns = false, mbModoInsCom = false, mbNoAutoSalva = false;
+    bool mbLetturaFile = false;
+    int miNumFileLett = 0;
+    int miRigaIns = 0, miSpostaInCorso = 0, miCopiaTaglia = 0;
+    long mlInsPrimaSosp = 0;
+    int miInsFondoSosp = 0;
+    double mdTotPrec = 0, mdQtaPrec = 0;
+    long mlUltRigLiv = 0;
+    QString msArtRAEE, msArtRAEEPrec, msCauzione;
+    QString msLiv1Prec, msLiv2Prec;
+    bool mbSalvaDaLivelli = false;
+    int miDopoLivelli = 0;
+    bool mbCreaRAEE = false;
+    // The file-reading layout (input/).
+    QString msLettArtDafile, msFileOrigine, msFissoSep, msSeparatore, msExePrima, msCancFile, msCodArtSeqRic;
+    QString msAddArtPrima, msAddArtDopo, msCodArtInizIdent;
+    int miCodInizio = 0, miQtaInizio = 0, miImpUniInizio = 0, miImpTotInizio = 0;
+    int miCodLung = 0, miQtaLung = 0, miImpUniLung = 0, miImpTotLung = 0;
+
+    // The user of the rows (field 600).
+    QString Utente() const;
+
+protected:
+    void resizeEvent(QResizeEvent *e) override;
+
+private:
+    void Costruisci();
+    void ImpostaMessaggio(const QString &testo);
+    void RegistraCampi();
+    void timLinPag_Timer();
+
+    LinPag *mLinPag = nullptr;
+    int miAbilRW = 1;
+    QVariant mvBookmark;
+    QMap<int, QLineEdit *> mTxt;
+    QMap<int, QLabel *> mLab;
+    QMap<int, QLabel *> mLabel1;
+    QMap<int, QPushButton *> mComHlp;
+    QMap<int, QPlainTextEdit *> mNote;
+    QMap<int, QWidget *> mPicDati;
+};

@@ -1,0 +1,443 @@
+// The page-lines component on a list window of the tests' own: the record cycle, its hooks in
+// order, refusals that leave the table as it was, defaults, mandatory fields, the composite
+// field, numbers, the "MsgAnn" option, read-only mode, bookmarks and the toolbar keys.
+#include "platform/ColoreBGR.h"
+#include "platform/ErroreRT.h"
+#include "platform/FunzGen.h"
+#include "platform/GestDb.h"
+#include "platform/LinPag.h"
+#include "platform/RecDat.h"
+#include "platform/SfondoControllo.h"
+#include "startup/Modali.h"
+#include "support/TestDb.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableView>
+#include <QToolBar>
+#include <QWidget>
+#include <map>
+#include <memory>
+
+namespace {
+
+using TestSupport::Backend;
+
+// A list window over the table Prova: the user, the position, a description, a quantity and an
+// account over three columns. It records every hook call ("P3" before 3, "D10" after 10) and
+// can refuse or fail at a before-hook.
+class FinestraProva : public QWidget, public FinestraLinPag {
+public:
+    FinestraProva()
+    {
+        barra = new QToolBar(this);
+        for (const auto &[k, tip] : std::vector<std::pair<QString, QString>>{
+                 {"Nuovo", "(N) Nuovo"}, {"Salva", "(S) Salva"}, {"Cancella", "(C) Cancella"},
+                 {"Annulla", "(A) Annulla"}, {"VarKey", "(R) Varia campi chiave"}, {"Punta", "(P) Puntatore"},
+                 {"VaiA", "(V) Vai a"}, {"Inserisci", "(F10) Inserisci riga"}}) {
+            QAction *a = barra->addAction(k);
+            a->setObjectName(k);
+            a->setToolTip(tip);
+        }
+        griglia = new QTableView(this);
+        griglia->setGeometry(0, 30, 400, 200);
+        contatore = new QLineEdit(this);
+        auto campo = [this](const char *nome) {
+            auto *e = new QLineEdit(this);
+            e->setObjectName(QString::fromLatin1(nome));
+            return e;
+        };
+        utente = campo("utente");
+        pos = campo("pos");
+        id = new QLabel(this);
+        descr = campo("descr");
+        qta = campo("qta");
+        conto = campo("conto");
+        resize(420, 400);
+    }
+
+    void Lega(GestDb &db, const QString &chiave, const QString &user)
+    {
+        lp.Form(this, this);
+        lp.Toolbar(barra);
+        lp.MotoreDb(&db);
+        lp.NomeDb(chiave);
+        lp.CampoContaRighe(contatore);
+        lp.GrigliaDati(griglia);
+        lp.NomeTabella(QStringLiteral("Prova"));
+        utente->setText(user);
+        lp.RegistraCampo("Utente", utente, {}, {}, {}, 1, -1, 2, -1, 0, {}, 0, {}, {}, {}, 2, true);
+        lp.RegistraCampo("Pos", pos, {}, {}, {}, 1, 3, 0, -1, 0, {}, 0, true, {}, {}, 2, true);
+        lp.RegistraCampo("Id", id, {}, {}, {}, 0, -1, 0, -1, 0, {}, 0, true, {}, {}, 2, true);
+        lp.RegistraCampo("Descr", descr, QStringLiteral("Descrizione"), {}, {}, 0, -1, 0, -1, 0,
+                         QStringLiteral("nuova"));
+        lp.RegistraCampo("Qta", qta, QStringLiteral("Quantità"), {}, {}, 0, 7, 0, -1, 0, QStringLiteral("1"),
+                         LinPag::DimensioneCampo(6, 2), true, QStringLiteral("#,##0.00"));
+        lp.RegistraCampo("|-|Gruppo|Mastro|Conto", conto, QStringLiteral("ContoRicavo"),
+                         QStringLiteral("ContoRicavo"), QStringLiteral("Conto Ricavo"), 0, -1, 0, -1, 0,
+                         QStringLiteral("04-01-0001"));
+        for (int c : {16, 4, 10, 13, 7, 17, 8, 6, 19, 3, 20, 0})
+            lp.RegistraHook(c, true);
+        lp.ApriSql(QStringLiteral("SELECT Utente, Pos, Id, Descr, Qta, Gruppo, Mastro, Conto, "
+                                  "Gruppo || '-' || Mastro || '-' || Conto AS ContoRicavo FROM Prova WHERE Utente = ") +
+                       FunzGen::LetteraleSql(user) + QStringLiteral(" ORDER BY Pos"),
+                   {}, true, 3);
+    }
+
+    int PersLPaPri(int op, QVariant &rit, QVariantList &) override
+    {
+        log << QStringLiteral("P%1").arg(op);
+        if (op == errore)
+            throw ErroreRT(3022, QStringLiteral("Guasto nel gancio"));
+        if (op == rifiuta) {
+            rit = QStringLiteral("Rifiutato %1").arg(op);
+            return 1;
+        }
+        // A new row takes its numbers as the lines window gives them: on the save.
+        if (op == LinPag::OpSalva && pos->text().isEmpty()) {
+            pos->setText(QString::number(++ultimo));
+            id->setText(QString::number(ultimo));
+        }
+        return 0;
+    }
+    int PersLPaDop(int op, QVariant &rit, QVariantList &arr) override
+    {
+        QString voce = QStringLiteral("D%1").arg(op);
+        if (op == LinPag::OpStato)
+            voce += QStringLiteral("=") + arr.value(0).toString();
+        if (!rit.toString().isEmpty())
+            voce += QStringLiteral("!");
+        log << voce;
+        return 0;
+    }
+    QVariant ovField(int, const QString &) override { return {}; }
+    QVariant ovfrmBookmark() const override { return segnalibro; }
+    void ImpostaOvfrmBookmark(const QVariant &s) override { segnalibro = s; }
+    void DatRefresh() override
+    {
+        log << QStringLiteral("DatRefresh");
+        lp.Rinfresca(true, QStringLiteral("M"), 0, QStringLiteral("dd/mm/yyyy"));
+    }
+    void ChiudiFrm() override { log << QStringLiteral("ChiudiFrm"); }
+    void MenuFrm() override { log << QStringLiteral("MenuFrm"); }
+
+    LinPag lp;
+    QToolBar *barra;
+    QTableView *griglia;
+    QLineEdit *contatore, *utente, *pos, *descr, *qta, *conto;
+    QLabel *id;
+    QStringList log;
+    QVariant segnalibro;
+    int rifiuta = -1;
+    int errore = -1;
+    int ultimo = 0;
+};
+
+class LinPagTest : public testing::TestWithParam<Backend> {
+protected:
+    void SetUp() override
+    {
+        d = std::make_unique<TestDb::Database>(GetParam(), false);
+        if (!d->Disponibile())
+            GTEST_SKIP() << "no PostgreSQL test server";
+        Esegui("CREATE TABLE Prova (Utente VARCHAR(30) NOT NULL, Id INTEGER NOT NULL, Pos INTEGER, "
+               "Descr VARCHAR(40), Qta DOUBLE PRECISION, Gruppo VARCHAR(2), Mastro VARCHAR(2), Conto VARCHAR(10), "
+               "PRIMARY KEY (Utente, Id))");
+    }
+    void Esegui(const QString &sql) { d->Db().EseguiSql(d->Chiave(), sql); }
+    void Riga(const QString &u, int n, const QString &descr)
+    {
+        Esegui(QStringLiteral("INSERT INTO Prova (Utente, Id, Pos, Descr, Qta, Gruppo, Mastro, Conto) VALUES (%1, %2, %2, %3, 2, "
+                              "'04', '01', '0007')")
+                   .arg(FunzGen::LetteraleSql(u))
+                   .arg(n)
+                   .arg(FunzGen::LetteraleSql(descr)));
+    }
+    // The table as text, row by row, to see that nothing changed.
+    QString Tabella()
+    {
+        RecDat rd;
+        const QString h = rd.Apri(&d->Db(), d->Chiave(), QString(),
+                                  QStringLiteral("SELECT * FROM Prova ORDER BY Utente, Id"), false, 4);
+        QStringList righe;
+        for (; !rd.Fine(h); rd.Successivo(h)) {
+            QStringList c;
+            for (const QString &n : rd.Campi(h))
+                c << rd.LeggiCampo(h, n).toString();
+            righe << c.join(u'|');
+        }
+        return righe.join(u'\n');
+    }
+    std::unique_ptr<FinestraProva> Finestra(int righe, const QString &utente = QStringLiteral("anna"))
+    {
+        for (int i = 1; i <= righe; ++i)
+            Riga(utente, i, QStringLiteral("riga %1").arg(i));
+        auto f = std::make_unique<FinestraProva>();
+        f->ultimo = righe;
+        f->Lega(d->Db(), d->Chiave(), utente);
+        f->log.clear();
+        return f;
+    }
+    std::unique_ptr<TestDb::Database> d;
+};
+
+TEST_P(LinPagTest, HooksRunInTheProtocolOrder)
+{
+    auto f = Finestra(3);
+    struct Caso {
+        const char *nome;
+        std::function<void(FinestraProva &)> azione;
+        QStringList attesi;
+    };
+    const std::vector<Caso> casi = {
+        {"new", [](FinestraProva &w) { EXPECT_EQ(w.lp.EseguiComando("Nuovo"), QString()); },
+         {"P0", "P8", "D8", "D7=2"}},
+        {"save new", [](FinestraProva &w) { w.descr->setText("quarta"); EXPECT_EQ(w.lp.EseguiComando("Salva"), QString()); },
+         {"P3", "P10", "P13", "D13", "D10", "D16", "D7=1", "D4"}},
+        {"save edit", [](FinestraProva &w) { w.descr->setText("cambiata"); EXPECT_EQ(w.lp.EseguiComando("Salva"), QString()); },
+         {"P3", "P10", "P13", "D13", "D10", "D16", "D4"}},
+        {"move", [](FinestraProva &w) { EXPECT_EQ(w.lp.EseguiComando("Inizio"), QString()); }, {"P0", "D16"}},
+        {"delete", [](FinestraProva &w) { EXPECT_EQ(w.lp.EseguiComando("Cancella"), QString()); },
+         {"P17", "P19", "D17", "D16"}},
+        {"cancel a new row", [](FinestraProva &w) {
+             w.lp.EseguiComando("Nuovo");
+             w.log.clear();
+             EXPECT_EQ(w.lp.EseguiComando("Annulla"), QString());
+         },
+         {"P0", "D16", "D7=1"}},
+    };
+    for (const Caso &c : casi) {
+        f->log.clear();
+        c.azione(*f);
+        EXPECT_EQ(f->log, c.attesi) << c.nome;
+    }
+    EXPECT_EQ(f->contatore->text(), QStringLiteral("1 / 3"));
+}
+
+TEST_P(LinPagTest, ARefusalOrAnErrorAtABeforeHookLeavesTheTableAsItWas)
+{
+    struct Caso {
+        int codice;
+        bool errore;
+        const char *comando;
+    };
+    const Caso casi[] = {{3, false, "Salva"}, {10, false, "Salva"}, {13, false, "Salva"}, {17, false, "Cancella"},
+                         {19, false, "Cancella"}, {3, true, "Salva"}, {13, true, "Salva"}, {19, true, "Cancella"}};
+    for (const Caso &c : casi) {
+        for (bool nuovo : {false, true}) {
+            if (nuovo && std::string(c.comando) == "Cancella")
+                continue;
+            Esegui("DELETE FROM Prova");
+            auto f = Finestra(2);
+            const QString prima = Tabella();
+            if (nuovo)
+                f->lp.EseguiComando("Nuovo");
+            f->descr->setText("cambiata");
+            (c.errore ? f->errore : f->rifiuta) = c.codice;
+            const QString r = f->lp.EseguiComando(c.comando);
+            const std::string quale = std::to_string(c.codice) + (c.errore ? " error " : " refusal ") + c.comando +
+                                      (nuovo ? " new" : "");
+            if (c.errore)
+                EXPECT_TRUE(r.startsWith(QStringLiteral("Errore(3022): Guasto nel gancio"))) << quale << r.toStdString();
+            else
+                EXPECT_EQ(r, QStringLiteral("Rifiutato %1").arg(c.codice)) << quale;
+            EXPECT_EQ(Tabella(), prima) << quale;
+            if (std::string(c.comando) == "Salva")
+                EXPECT_EQ(f->lp.Stato(), nuovo ? 2 : 1) << quale;
+        }
+    }
+}
+
+TEST_P(LinPagTest, NewRowDefaultsSaveAndCompositeField)
+{
+    auto f = Finestra(0);
+    // An empty list opens on a new row with the defaults; the filter's user is filled in.
+    EXPECT_EQ(f->lp.Stato(), 2);
+    EXPECT_EQ(f->utente->text(), QStringLiteral("anna"));
+    EXPECT_EQ(f->descr->text(), QStringLiteral("nuova"));
+    EXPECT_EQ(f->qta->text(), QStringLiteral("1,00"));
+    EXPECT_EQ(f->conto->text(), QStringLiteral("04-01-0001"));
+    f->lp.Campi("Descr")->osAzzCampo = QStringLiteral("altra");
+    f->lp.EseguiComando("Nuovo");
+    EXPECT_EQ(f->descr->text(), QStringLiteral("altra"));
+
+    f->qta->setText("1.234,567");
+    f->conto->setText("05-02-0033");
+    ASSERT_EQ(f->lp.EseguiComando("Salva"), QString());
+    EXPECT_EQ(Tabella(), QStringLiteral("anna|1|1|altra|1234.57|05|02|0033"));
+    EXPECT_EQ(f->lp.Stato(), 1);
+    EXPECT_EQ(f->qta->text(), QStringLiteral("1.234,57"));
+    EXPECT_EQ(f->conto->text(), QStringLiteral("05-02-0033"));
+    EXPECT_EQ(f->contatore->text(), QStringLiteral("1 / 1"));
+    // Only what changed is written back.
+    f->conto->setText("06-03-0044");
+    ASSERT_EQ(f->lp.EseguiComando("Salva"), QString());
+    EXPECT_EQ(Tabella(), QStringLiteral("anna|1|1|altra|1234.57|06|03|0044"));
+    EXPECT_EQ(f->griglia->model()->rowCount(), 1);
+}
+
+TEST_P(LinPagTest, FieldChecksNameTheFieldAndPaintBadNumbers)
+{
+    auto f = Finestra(1);
+    const QString prima = Tabella();
+    struct Caso {
+        QString qta;
+        QString messaggio;
+        bool rosso;
+    };
+    const Caso casi[] = {
+        {QString(), QStringLiteral("Il campo Quantità è obbligatorio"), false},
+        {QStringLiteral("12a"), QStringLiteral("Valore non numerico nel campo Quantità"), true},
+        {QStringLiteral("12345,5"), QStringLiteral("Il campo Quantità ammette al massimo 4 cifre intere"), true},
+    };
+    for (const Caso &c : casi) {
+        SfondoControllo::Imposta(f->qta, 0x80000005);
+        f->qta->setText(c.qta);
+        EXPECT_EQ(f->lp.EseguiComando("Salva"), c.messaggio) << c.qta.toStdString();
+        EXPECT_EQ(ColoreBGR::Uguali(SfondoControllo::Leggi(f->qta), f->lp.ColoreCampoErrato()), c.rosso);
+        EXPECT_EQ(Tabella(), prima);
+    }
+    // The field's own leave paints a bad number and formats a good one.
+    f->lp.Campi("Qta")->oiObblig = false;
+    SfondoControllo::Imposta(f->qta, 0x80000005);
+    f->qta->setText("x");
+    f->lp.CampoLostFocus(f->qta);
+    EXPECT_TRUE(ColoreBGR::Uguali(SfondoControllo::Leggi(f->qta), 255));
+    f->qta->setText("1234,5");
+    f->lp.CampoLostFocus(f->qta);
+    EXPECT_EQ(f->qta->text(), QStringLiteral("1.234,50"));
+    EXPECT_FALSE(ColoreBGR::Uguali(SfondoControllo::Leggi(f->qta), 255));
+    f->lp.CampoGotFocus(f->qta);
+    EXPECT_EQ(f->qta->text(), QStringLiteral("1234,5"));
+}
+
+TEST(LinPagDimensione, DigitsAndDecimalsMadeAsNumbers)
+{
+    EXPECT_DOUBLE_EQ(LinPag::DimensioneCampo(10, 3), 10.3);
+    EXPECT_DOUBLE_EQ(LinPag::DimensioneCampo(-14, 2), -14.2);
+    EXPECT_DOUBLE_EQ(LinPag::DimensioneCampo(-14, 9), -14.9);
+    EXPECT_DOUBLE_EQ(LinPag::DimensioneCampo(10, 0), 10.0);
+}
+
+TEST_P(LinPagTest, CancelAsksUnlessMsgAnnIsN)
+{
+    auto f = Finestra(1);
+    f->descr->setText("cambiata");
+    QString testo;
+    Modali::Rispondi(QStringLiteral("No"), &testo);
+    EXPECT_EQ(f->lp.EseguiComando("Annulla"), QStringLiteral("Annulla"));
+    EXPECT_EQ(testo, QStringLiteral("Annullo le modifiche?"));
+    EXPECT_EQ(f->descr->text(), QStringLiteral("cambiata"));
+
+    const QString vecchia = f->lp.LeggiOpzione("MsgAnn", 12);
+    f->lp.ScriviOpzione("MsgAnn", 12, "N");
+    EXPECT_EQ(f->lp.EseguiComando("Annulla"), QString());
+    EXPECT_EQ(f->descr->text(), QStringLiteral("riga 1"));
+    f->lp.ScriviOpzione("MsgAnn", 12, vecchia);
+    EXPECT_EQ(f->lp.LeggiOpzione("MsgAnn"), QStringLiteral("S"));
+}
+
+TEST_P(LinPagTest, PendingChangesAskBeforeLeavingOrClosing)
+{
+    auto f = Finestra(2);
+    EXPECT_EQ(f->lp.VerModifiche(true), QString());
+    EXPECT_TRUE(f->lp.PuoChiudere());
+    f->descr->setText("cambiata");
+    EXPECT_EQ(f->lp.VerModifiche(true), QStringLiteral("Descrizione"));
+    Modali::Rispondi(QStringLiteral("No"));
+    EXPECT_FALSE(f->lp.PuoChiudere());
+    Modali::Rispondi(QStringLiteral("No"));
+    EXPECT_FALSE(f->lp.EseguiComando("Successiva").isEmpty());
+    EXPECT_EQ(f->contatore->text(), QStringLiteral("1 / 2"));
+    Modali::Rispondi(QStringLiteral("Sì"));
+    EXPECT_EQ(f->lp.EseguiComando("Successiva"), QString());
+    EXPECT_EQ(f->descr->text(), QStringLiteral("riga 2"));
+    EXPECT_EQ(f->contatore->text(), QStringLiteral("2 / 2"));
+    f->log.clear();
+    EXPECT_EQ(f->lp.EseguiComando("Chiudi"), QString());
+    EXPECT_EQ(f->log, (QStringList{"P0", "ChiudiFrm"}));
+}
+
+TEST_P(LinPagTest, ReadOnlyRefusesEveryWrite)
+{
+    auto f = Finestra(2);
+    f->lp.ImpostaAbilRW(0);
+    const QString prima = Tabella();
+    for (const char *c : {"Nuovo", "Salva", "Cancella", "Duplica", "VarKey", "Incolla"})
+        EXPECT_EQ(f->lp.EseguiComando(c), QStringLiteral("Sola visualizzazione: modifiche non consentite")) << c;
+    EXPECT_EQ(Tabella(), prima);
+    EXPECT_TRUE(f->descr->isReadOnly());
+    EXPECT_FALSE(f->barra->actions().at(0)->isEnabled());
+    // Moving still works.
+    EXPECT_EQ(f->lp.EseguiComando("Fine"), QString());
+    EXPECT_EQ(f->descr->text(), QStringLiteral("riga 2"));
+}
+
+TEST_P(LinPagTest, MultiRowDeleteByBookmarksAndOtherUsersUntouched)
+{
+    Riga(QStringLiteral("bruno"), 1, QStringLiteral("di bruno"));
+    auto f = Finestra(4);
+    EXPECT_EQ(f->griglia->model()->rowCount(), 4);
+    f->griglia->selectionModel()->select(f->griglia->model()->index(1, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    f->griglia->selectionModel()->select(f->griglia->model()->index(3, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    EXPECT_EQ(f->lp.SegnalibriSelezionati().size(), 3); // the current row 0 and rows 1 and 3
+    f->griglia->selectionModel()->clearSelection();
+    f->griglia->selectionModel()->select(f->griglia->model()->index(1, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    f->griglia->selectionModel()->select(f->griglia->model()->index(3, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    ASSERT_EQ(f->lp.SegnalibriSelezionati().size(), 2);
+    EXPECT_EQ(f->lp.EseguiComando("Cancella"), QString());
+    EXPECT_EQ(f->log.count(QStringLiteral("P19")), 2);
+    EXPECT_EQ(Tabella(), QStringLiteral("anna|1|1|riga 1|2|04|01|0007\nanna|3|3|riga 3|2|04|01|0007\n"
+                                        "bruno|1|1|di bruno|2|04|01|0007"));
+    EXPECT_EQ(f->griglia->model()->rowCount(), 2);
+}
+
+TEST_P(LinPagTest, BookmarkFindKeysAndInsertion)
+{
+    auto f = Finestra(3);
+    f->lp.EseguiComando("Successiva");
+    EXPECT_EQ(f->lp.EseguiComando("Punta"), QString());
+    EXPECT_TRUE(f->lp.VerBookmark(f->segnalibro));
+    f->lp.EseguiComando("Inizio");
+    EXPECT_FALSE(f->lp.VerBookmark(f->segnalibro));
+    EXPECT_EQ(f->lp.EseguiComando("VaiA"), QString());
+    EXPECT_EQ(f->descr->text(), QStringLiteral("riga 2"));
+    EXPECT_EQ(f->lp.Trova(QStringLiteral("RIGA 3")), QString());
+    EXPECT_EQ(f->descr->text(), QStringLiteral("riga 3"));
+    EXPECT_EQ(f->lp.Trova(QStringLiteral("niente")), QStringLiteral("Nessuna riga trovata"));
+    // Alt+letter names the button whose tip starts with it.
+    EXPECT_EQ(f->lp.TastoPremuto('N'), QStringLiteral("Nuovo"));
+    EXPECT_EQ(f->lp.TastoPremuto('V'), QStringLiteral("VaiA"));
+    EXPECT_EQ(f->lp.TastoPremuto('Z'), QString());
+    // Key fields are fixed on a stored row until "VarKey".
+    EXPECT_TRUE(f->pos->isReadOnly());
+    f->lp.EseguiComando("VarKey");
+    EXPECT_FALSE(f->pos->isReadOnly());
+    // Grid columns by name or by the field's title.
+    EXPECT_EQ(f->lp.ColonnaNum("descr"), 3);
+    EXPECT_EQ(f->lp.ColonnaNum("Quantità"), 4);
+    f->lp.TitoloColonna("Qta", "Pezzi");
+    EXPECT_EQ(f->lp.ColonnaNum("Pezzi"), 4);
+    EXPECT_THROW(f->lp.LarghezzaColonna("Nessuna", 100), ErroreRT);
+
+    // A new row inserted between rows: the window shifts the others, the list is read again in
+    // its order and the new row is current.
+    f->lp.EseguiComando("Nuovo");
+    f->pos->setText("2");
+    f->id->setText("9");
+    Esegui("UPDATE Prova SET Pos = Pos + 1 WHERE Utente = 'anna' AND Pos >= 2");
+    f->lp.InsDopo(1);
+    f->lp.InsPrima(1);
+    ASSERT_EQ(f->lp.EseguiComando("Salva"), QString());
+    EXPECT_EQ(f->contatore->text(), QStringLiteral("2 / 4"));
+    EXPECT_EQ(f->griglia->model()->data(f->griglia->model()->index(1, 3)).toString(), QStringLiteral("nuova"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, LinPagTest, testing::ValuesIn(TestSupport::allBackends()),
+                         TestSupport::backendName);
+
+} // namespace
