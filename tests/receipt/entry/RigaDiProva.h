@@ -1,7 +1,7 @@
 #pragma once
 // The lines window offscreen over a fresh company database, opened with the header's values
 // that the test sets, a stand-in menu for the settings and the search help for decoding. The
-// message boxes a member opens are answered from the event loop by clicking their real
+// message boxes (the system's box and the error box) a member opens are answered from the event loop by clicking their real
 // buttons: the answers the test expects in order, and any other box is noted and closed with
 // its first button (the test then fails on it instead of waiting).
 #include "common/Globali.h"
@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
@@ -159,11 +160,15 @@ private:
     };
     void Rispondi()
     {
-        auto *box = qobject_cast<frmMsgCom *>(QApplication::activeModalWidget());
+        QWidget *box = QApplication::activeModalWidget();
         if (!box || !box->isVisible())
             return;
-        const QString testo = box->txtMessaggio && box->txtMessaggio->isVisible() ? box->txtMessaggio->toPlainText()
-                                                                                 : box->LabMessaggio->text();
+        QString testo;
+        if (auto *m = qobject_cast<frmMsgCom *>(box))
+            testo = m->txtMessaggio && m->txtMessaggio->isVisible() ? m->txtMessaggio->toPlainText()
+                                                                    : m->LabMessaggio->text();
+        else if (auto *m = qobject_cast<QMessageBox *>(box))
+            testo = m->text();
         QString pulsante;
         if (risposte.empty()) {
             inattesi << testo;
