@@ -330,6 +330,22 @@ TEST_P(PrezzoSconti, ClearingAndReReadingTheDiscounts)
     EXPECT_EQ(T(70), QStringLiteral("20,95"));
 }
 
+TEST_P(PrezzoSconti, TheDecisionSearchesAListDiscountNotSearchedYet)
+{
+    auto &w = ApriCliente();
+    Articolo(QStringLiteral("A3")); // found on the base list only, whose discount replaces the article's
+    w.obCercaListBase = true;
+    w.osArtSconto = QStringLiteral("10");
+    w.txt(60)->setText(QStringLiteral("1,000"));
+    Digita(30, QStringLiteral("1"));
+    w.ElaboraSconti(true, true, true, false);
+    EXPECT_EQ(w.osArtLisModSconto, QStringLiteral("S"));
+    EXPECT_EQ(w.msPrezzoTrovato, QStringLiteral("9,9"));
+    EXPECT_EQ(T(60), QStringLiteral("1,000")); // the price field is the caller's to fill
+    EXPECT_EQ(T(110), QStringLiteral("3"));
+    EXPECT_EQ(T(80), QStringLiteral("3+5"));
+}
+
 TEST_P(PrezzoSconti, OnTheDemoShopADepositTakesNoDiscount)
 {
     Esegui("DELETE FROM ArtLisPromozioni");
