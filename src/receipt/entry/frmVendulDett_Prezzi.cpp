@@ -22,6 +22,8 @@
 #include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
