@@ -1,6 +1,6 @@
 // The lines window's line entry: focus memories, the article, VAT, unit and account display,
-// the hidden flag fields and the article-search mode. Prices, discounts and the recomputation of
-// a line come with the pricing of a line.
+// the hidden flag fields and the article-search mode. Prices, discounts and amounts of a line
+// are in frmVendulDett_Prezzi.cpp, the stock figures in frmVendulDett_Giacenza.cpp.
 #include "common/Globali.h"
 #include "platform/ColoreBGR.h"
 #include "platform/FunzGen.h"
@@ -124,13 +124,6 @@ void frmVendulDett::MostraCRicavi()
     Lab(160)->setText(QString());
 }
 
-void frmVendulDett::MostraScontoTot(bool)
-{
-    // The discount chain as one percentage comes with the discounts of a line.
-    if (txt(80)->text().trimmed().isEmpty())
-        Lab(80)->setText(QString());
-}
-
 void frmVendulDett::AggNonText()
 {
     const QString omaggio = txt(170)->text().trimmed();
@@ -153,15 +146,6 @@ void frmVendulDett::AbilDescArt(bool pbAbil)
     for (const char *c : {"UM", "FatCon"})
         if (CampoLinPag *f = ogLinPag()->Campi(QString::fromLatin1(c)))
             f->oiObblig = !pbAbil;
-}
-
-void frmVendulDett::AzzMemSconti()
-{
-    osArtSconto.clear();
-    osArtLisSconto.clear();
-    osScontoQta.clear();
-    osScontoTab.clear();
-    osArtLisModSconto = osModScontoQta = osModScontoTab = QStringLiteral("N");
 }
 
 void frmVendulDett::ComTipoRic_Click()

@@ -172,6 +172,27 @@ public:
     void ComTipoRic_Click();
     void ColBackAutoSalva();
 
+    // --- price, discounts, amounts and stock warnings of the line (receipt/entry) ---------------
+    // Called by the field events, the article look-up and the hooks; they trap no errors but
+    // CercaListino, which reports its own. A number written as plain text: comma, no grouping.
+    static QString TestoNumero(double pdValore);
+    bool RigaNonPrezzata();
+    void CercaListino();
+    // Also called by name by the discount decision (the list discount not searched yet).
+    Q_INVOKABLE void CercaPrezzo();
+    void VerificaPromozione();
+    void ElaboraSconti(bool pbAzzSconti, bool pbAggPrezzi, bool pbRicalcSconti, bool pbRicalcLivQta);
+    void CalcScontoTot(bool pbAggPrezzo);
+    void SbiancaSconti();
+    void AzzRicSconto();
+    // 1 from the unit price, 2 from the total, any other value from the unit price unless it is 0.
+    void CalcPrezzo(int piBaseCalc);
+    void CalcDaUnitario();
+    void CalcDaTotale();
+    void MostraDispGiac();
+    void VerScortaMin();
+    QString msPrezzoTrovato; // the last search's price, as a number's text
+
     // --- level rows of a line (levels/) -----------------------------------------------------------
     void NascondiPicLiv();
     void DisabSeLivelli(bool pbFocus = true, bool pbModArt = true);

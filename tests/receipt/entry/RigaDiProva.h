@@ -1,0 +1,203 @@
+#pragma once
+// The lines window offscreen over a fresh company database, opened with the header's values
+// that the test sets, a stand-in menu for the settings and the search help for decoding. The
+// message boxes (the system's box and the error box) a member opens are answered from the event loop by clicking their real
+// buttons: the answers the test expects in order, and any other box is noted and closed with
+// its first button (the test then fails on it instead of waiting).
+#include "common/Globali.h"
+#include "common/frmMsgCom.h"
+#include "platform/FunzGen.h"
+#include "platform/QorAiuti.h"
+#include "pricing/QorendaUtil.h"
+#include "pricing/UtilDocFattGest.h"
+#include "receipt/lines/frmVendulDett.h"
+#include "support/MenuDiProva.h"
+#include "support/TestDb.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTest>
+#include <QTextEdit>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+class RigaDiProva : public testing::TestWithParam<TestSupport::Backend> {
+protected:
+    void SetUp() override
+    {
+        prima = {gsRegPrzTotale, gsGesTaglie, gsMoneta, gsCodLira, gsCodEuro, gsCambioLiraEuro, gsOperCambio,
+                 giNumDecQta, giNumDecLire, giNumDecVet[0], giNumDecVet[1], gsDecodHelpAbil};
+        ASSERT_TRUE(menu.Avviato()) << menu.Errore().toStdString();
+        menuPrima = goMenuClient;
+        goMenuClient = client.get();
+        db = std::make_unique<TestDb::Database>(GetParam());
+        if (!db->Disponibile())
+            GTEST_SKIP() << "no PostgreSQL test server";
+        dbPrima = goDbase;
+        nomePrima = gsNomeDb;
+        goDbase = &db->Db();
+        gsNomeDb = db->Chiave();
+        gsRegPrzTotale.clear();
+        gsGesTaglie = QStringLiteral("N");
+        gsMoneta = gsCodEuro = QStringLiteral("Euro");
+        gsCodLira = QStringLiteral("L.");
+        gsCambioLiraEuro = QStringLiteral("1936,27");
+        gsOperCambio = QStringLiteral("/");
+        giNumDecQta = giNumDecVet[0] = 2;
+        giNumDecLire = 0;
+        giNumDecVet[1] = 2;
+        gsDecodHelpAbil = QStringLiteral("N");
+        Imposta("Fat.ScontoQta", QStringLiteral("S"));
+        UtilDocFattGest::AzzeraParametri();
+        aiuti.Inizializza(nullptr, nullptr, nullptr, goDbase, gsNomeDb, QVariant(), 0xFFFFFF, 255, QStringLiteral("p"),
+                          QStringLiteral("dd/mm/yyyy"));
+        aiutiPrima = goAiuti;
+        goAiuti = &aiuti;
+        QorendaUtil::AzzeraImpostazioniAiuti();
+        risponditore.setInterval(1);
+        QObject::connect(&risponditore, &QTimer::timeout, [this] { Rispondi(); });
+        risponditore.start();
+    }
+    void TearDown() override
+    {
+        risponditore.stop();
+        f.reset();
+        EXPECT_TRUE(inattesi.isEmpty()) << inattesi.join(u'\n').toStdString();
+        EXPECT_TRUE(risposte.empty()) << "a message box the test expected did not open";
+        gsRegPrzTotale = prima.regPrz;
+        gsGesTaglie = prima.gesTaglie;
+        gsMoneta = prima.moneta;
+        gsCodLira = prima.lira;
+        gsCodEuro = prima.euro;
+        gsCambioLiraEuro = prima.cambio;
+        gsOperCambio = prima.oper;
+        giNumDecQta = prima.decQta;
+        giNumDecLire = prima.decLire;
+        giNumDecVet[0] = prima.dec0;
+        giNumDecVet[1] = prima.dec1;
+        gsDecodHelpAbil = prima.help;
+        if (db && db->Disponibile()) {
+            goAiuti = aiutiPrima;
+            goDbase = dbPrima;
+            gsNomeDb = nomePrima;
+        }
+        QorendaUtil::AzzeraImpostazioniAiuti();
+        UtilDocFattGest::AzzeraParametri();
+        db.reset();
+        goMenuClient = menuPrima;
+    }
+
+    void Esegui(const QString &sql) { db->Db().EseguiSql(db->Chiave(), sql, 64); }
+    void Esegui(const char *sql) { Esegui(QString::fromUtf8(sql)); }
+    void Imposta(const char *nome, const QVariant &valore) { client->ScriviPar(QString::fromUtf8(nome), QString(), valore); }
+
+    // The window as the header hands it over: a Euro receipt of 10 May 2024 on list L1, prices
+    // with VAT, unit prices at 3 decimals and totals at 2.
+    frmVendulDett &Apri(const std::function<void(frmVendulDett &)> &imposta = {})
+    {
+        f = std::make_unique<frmVendulDett>();
+        frmVendulDett &w = *f;
+        w.osDataRif = QStringLiteral("10/05/2024");
+        w.osQualeImporto = QStringLiteral("L");
+        w.osIntTipo = QStringLiteral("3");
+        w.osListino = QStringLiteral("L1");
+        w.osListIvato = QStringLiteral("S");
+        w.osListBase = QStringLiteral("L0");
+        w.osListBaseIvato = QStringLiteral("S");
+        w.osPrzIvato = QStringLiteral("S");
+        w.osMoneta = QStringLiteral("Euro");
+        w.osCambio = QStringLiteral("1");
+        w.osMonOper = QStringLiteral("/");
+        w.oiNumDecMon = 2;
+        w.oiNumDecMonGes = 3;
+        w.osNumDecMonGes = QStringLiteral("#,##0.000");
+        w.osNumDecMonGesPers = QStringLiteral("#,###.000");
+        w.osCauzAttNoSconti = QStringLiteral("N");
+        w.osMagazzino = QStringLiteral("01");
+        if (imposta)
+            imposta(w);
+        w.Form_Load();
+        w.show();
+        w.miAnnoMag = 2024;
+        return w;
+    }
+    // What the article look-up leaves for the line's article.
+    void Articolo(const QString &codice, double percIva = 22)
+    {
+        f->txt(20)->setText(codice);
+        f->odPercIva = percIva;
+        f->AzzMemSconti();
+    }
+    // A field typed by the cashier: emptied, then keyed.
+    void Digita(int campo, const QString &testo)
+    {
+        QLineEdit *e = f->txt(campo);
+        e->clear();
+        QTest::keyClicks(e, testo);
+    }
+    QString T(int campo) const { return f->txt(campo)->text(); }
+    QString L(int campo) const { return f->Lab(campo)->text(); }
+
+    // The next message box will be answered with this button; its text goes into *testo.
+    void Risposta(const QString &pulsante, QString *testo = nullptr) { risposte.push_back({pulsante, testo}); }
+
+    MenuDiProva menu{QStringLiteral("[Menu]\nUtente=cassa1\n")};
+    std::unique_ptr<MenuClient> client = menu.NuovoClient();
+    std::unique_ptr<TestDb::Database> db;
+    std::unique_ptr<frmVendulDett> f;
+    QStringList inattesi;
+
+private:
+    struct Attesa {
+        QString pulsante;
+        QString *testo;
+    };
+    void Rispondi()
+    {
+        QWidget *box = QApplication::activeModalWidget();
+        if (!box || !box->isVisible())
+            return;
+        QString testo;
+        if (auto *m = qobject_cast<frmMsgCom *>(box))
+            testo = m->txtMessaggio && m->txtMessaggio->isVisible() ? m->txtMessaggio->toPlainText()
+                                                                    : m->LabMessaggio->text();
+        else if (auto *m = qobject_cast<QMessageBox *>(box))
+            testo = m->text();
+        QString pulsante;
+        if (risposte.empty()) {
+            inattesi << testo;
+        } else {
+            if (risposte.front().testo)
+                *risposte.front().testo = testo;
+            pulsante = risposte.front().pulsante;
+            risposte.erase(risposte.begin());
+        }
+        for (QAbstractButton *b : box->findChildren<QAbstractButton *>()) {
+            if (!b->isVisible())
+                continue;
+            if (pulsante.isEmpty() || b->text().remove(u'&').compare(pulsante, Qt::CaseInsensitive) == 0) {
+                b->click();
+                return;
+            }
+        }
+    }
+
+    std::vector<Attesa> risposte;
+    QTimer risponditore;
+    QorAiuti aiuti;
+    QorAiuti *aiutiPrima = nullptr;
+    MenuClient *menuPrima = nullptr;
+    GestDb *dbPrima = nullptr;
+    QString nomePrima;
+    struct {
+        QString regPrz, gesTaglie, moneta, lira, euro, cambio, oper;
+        short decQta, decLire, dec0, dec1;
+        QString help;
+    } prima;
+};
