@@ -490,7 +490,7 @@ bool NormalizzaCodice(QString &codice, const std::function<bool(const QString &)
 {
     QString s;
     for (const QChar c : codice) {
-        if (!c.isSpace())
+        if (!c.isSpace() && c != u'-' && c != u'.' && c != u'/')
             s += c.toUpper();
     }
     codice = s;

@@ -89,8 +89,8 @@ QString NomeTerminaleFile(const QString &terminale);
 // A text for a record: CR, LF, TAB and other control characters made blanks.
 QString TestoRecord(const QString &testo);
 
-// A fiscal code or VAT number, and a lottery code, as the register takes them: blanks dropped,
-// upper case. True when the normalised code is empty or well formed (fiscal datum: 16 letters
+// A fiscal code or VAT number, and a lottery code, as the register takes them: blanks, "-", "."
+// and "/" dropped, upper case. True when the normalised code is empty or well formed (fiscal datum: 16 letters
 // and digits, or 11 digits; lottery code: 8 letters and digits).
 bool NormalizzaCodiceFiscale(QString &codice);
 bool NormalizzaCodiceLotteria(QString &codice);

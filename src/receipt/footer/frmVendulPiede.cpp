@@ -1,5 +1,7 @@
 #include "receipt/footer/frmVendulPiede.h"
 
+#include "receipt/footer/ComandiRegistratore.h"
+
 #include "common/FunVarie.h"
 #include "common/Globali.h"
 #include "common/QorendaUtil.h"
@@ -357,27 +359,6 @@ QString frmVendulPiede::ContoSospesi() const
 void frmVendulPiede::DecodificaCliente(const QVariant &tipoConto, QVariant *campi)
 {
     QorendaUtil::Decodifica(QStringLiteral("Conto"), txt[70], lab[70], tipoConto, 0, 0, QString(), campi);
-}
-
-QString frmVendulPiede::NormalizzaCodice(const QString &testo)
-{
-    QString t = testo;
-    static const QRegularExpression separatori(QStringLiteral(R"([\s\-./])"));
-    t.remove(separatori);
-    return t.toUpper();
-}
-
-bool frmVendulPiede::DatoFiscaleValido(const QString &codice)
-{
-    static const QRegularExpression fiscale(QStringLiteral(R"(^[A-Z0-9]{16}$)"));
-    static const QRegularExpression partitaIva(QStringLiteral(R"(^[0-9]{11}$)"));
-    return fiscale.match(codice).hasMatch() || partitaIva.match(codice).hasMatch();
-}
-
-bool frmVendulPiede::CodiceLotteriaValido(const QString &codice)
-{
-    static const QRegularExpression lotteria(QStringLiteral(R"(^[A-Z0-9]{8}$)"));
-    return lotteria.match(codice).hasMatch();
 }
 
 // ---- Loading ---------------------------------------------------------------------------------
@@ -819,11 +800,11 @@ void frmVendulPiede::txt_LostFocus(int Index)
     case 110:
     case 120: {
         // Taken as the register takes them; a malformed one stops the issue.
-        const QString codice = NormalizzaCodice(campo->text());
+        QString codice = campo->text();
+        const bool valido = Index == 110 ? ComandiRegistratore::NormalizzaCodiceFiscale(codice)
+                                         : ComandiRegistratore::NormalizzaCodiceLotteria(codice);
         if (codice != campo->text())
             campo->setText(codice);
-        const bool valido = codice.isEmpty() ||
-                            (Index == 110 ? DatoFiscaleValido(codice) : CodiceLotteriaValido(codice));
         Colora(campo, valido ? glColNormale : glColErrore);
         break;
     }

@@ -207,14 +207,6 @@ public:
     void Form_KeyPress(int &KeyAscii) override;
     void Form_KeyUp(int &KeyCode, int Shift) override;
 
-    // The fiscal datum and the lottery code as the register takes them: blanks, "-", "." and
-    // "/" removed, letters upper-cased.
-    static QString NormalizzaCodice(const QString &testo);
-    // A fiscal code (16 letters or digits) or a VAT number (11 digits).
-    static bool DatoFiscaleValido(const QString &codice);
-    // A lottery code: 8 letters or digits.
-    static bool CodiceLotteriaValido(const QString &codice);
-
 protected:
     bool eventFilter(QObject *oggetto, QEvent *evento) override;
     void closeEvent(QCloseEvent *evento) override;

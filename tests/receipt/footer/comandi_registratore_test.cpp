@@ -115,6 +115,8 @@ INSTANTIATE_TEST_SUITE_P(
                     CasoCodice{"rssmra80a01h501u", false, true, "RSSMRA80A01H501U"},
                     CasoCodice{" RSSMRA 80A01 H501U ", false, true, "RSSMRA80A01H501U"},
                     CasoCodice{"01234567890", false, true, "01234567890"},
+                    CasoCodice{"rss-mra.80a01/h501u", false, true, "RSSMRA80A01H501U"},
+                    CasoCodice{"ab-cd.12/34", true, true, "ABCD1234"},
                     CasoCodice{"0123456789A", false, false, "0123456789A"},
                     CasoCodice{"RSSMRA80A01H501", false, false, "RSSMRA80A01H501"},
                     CasoCodice{"RSSMRA80A01H501U1", false, false, "RSSMRA80A01H501U1"},
