@@ -12,16 +12,6 @@ namespace {
 
 class Scadenze : public AmbienteTestata {
 protected:
-    void Digita(frmVendulTest *f, int campo, const QString &testo)
-    {
-        QLineEdit *t = f->txt[campo];
-        t->setFocus(Qt::TabFocusReason);
-        t->selectAll();
-        QTest::keyClick(t, Qt::Key_Backspace);
-        QTest::keyClicks(t, testo);
-        QTest::keyClick(t, Qt::Key_Tab);
-    }
-
     // One due date of an account ("01-02-002" is Rossi); paid: number or date of payment.
     struct Scad {
         const char *conto;
