@@ -8,10 +8,12 @@
 #include "platform/CodiciTasto.h"
 #include "platform/ColoreBGR.h"
 #include "platform/Controlli.h"
+#include "platform/Decimale.h"
 #include "platform/ErroreRT.h"
 #include "platform/Forms.h"
 #include "platform/FunzGen.h"
 #include "platform/MenuClient.h"
+#include "platform/RecDat.h"
 #include "platform/SfondoControllo.h"
 #include "platform/Twips.h"
 #include "pricing/QorendaUtil.h"
@@ -1046,16 +1048,85 @@ void frmVendulTest::VerDataRif(bool pbVerifica)
 
 // ---- Overdue payments -----------------------------------------------------------------------
 
+QString frmVendulTest::SqlScadenze(const QString &psGruppo, const QString &psMastro, const QString &psConto,
+                                   const QDate &ptData)
+{
+    // Sums of one direction only; a missing amount adds nothing.
+    auto somma = [](const char *colonna, const char *verso, const char *nome) {
+        return QStringLiteral("SUM(CASE WHEN UPPER(EntrataUscita) = '%2' THEN COALESCE(%1, 0) ELSE 0 END) AS %3")
+            .arg(QLatin1String(colonna), QLatin1String(verso), QLatin1String(nome));
+    };
+    // "By the date" as "before the next day", so that a due date stored with a time of day
+    // still counts, on both engines; the key (kind, account, date) serves the whole filter.
+    return QStringLiteral("SELECT MIN(DataScad) AS MaxDiDataScad, COUNT(*) AS Quanti, ") +
+           somma("ImportoScadLire", "E", "ImportoScadLireEnt") + QStringLiteral(", ") +
+           somma("ImportoScadEuro", "E", "ImportoScadEuroEnt") + QStringLiteral(", ") +
+           somma("ImportoScadLire", "U", "ImportoScadLireUsc") + QStringLiteral(", ") +
+           somma("ImportoScadEuro", "U", "ImportoScadEuroUsc") +
+           QStringLiteral(" FROM Scadenze WHERE Tipo = ") + FunzGen::LetteraleSql(QStringLiteral("3"), FunzGen::TvTesto) +
+           QStringLiteral(" AND GruppoScad = ") + FunzGen::LetteraleSql(psGruppo, FunzGen::TvTesto) +
+           QStringLiteral(" AND MastroScad = ") + FunzGen::LetteraleSql(psMastro, FunzGen::TvTesto) +
+           QStringLiteral(" AND ContoScad = ") + FunzGen::LetteraleSql(psConto, FunzGen::TvTesto) +
+           QStringLiteral(" AND DataScad < ") + FunzGen::LetteraleSql(ptData.addDays(1), FunzGen::TvData) +
+           QStringLiteral(" AND NumRegPag IS NULL AND DataRegPag IS NULL"
+                          " GROUP BY GruppoScad, MastroScad, ContoScad, Tipo");
+}
+
 void frmVendulTest::MostraScad(bool pbMostraScad)
 {
-    Q_UNUSED(pbMostraScad);
     ScadenzeVis(false);
+    if (FunzGen::Vuoto(Testo(10)) || FunzGen::Vuoto(Testo(30)) || InErrore(10) || InErrore(30))
+        return;
+    const QDate data = FunzGen::AData(Testo(10));
+    if (!data.isValid() || data == FunzGen::DataZero())
+        return;
+    try {
+        QString gruppo, mastro, conto;
+        QorendaUtil::SpezzaConto(Testo(30), gruppo, mastro, conto);
+        RecDat rd;
+        const QString h = rd.Apri(goDbase, gsNomeDb, QString(), SqlScadenze(gruppo, mastro, conto, data), true,
+                                  RecDat::Snapshot);
+        const long quanti = FunzGen::ALong(rd.LeggiCampo(h, QStringLiteral("Quanti"), 0, TipoCampo::Long));
+        if (quanti > 0) {
+            const QDate prima = FunzGen::AData(rd.LeggiCampo(h, QStringLiteral("MaxDiDataScad"), QVariant(),
+                                                             TipoCampo::Data));
+            const qint64 giorni = prima.daysTo(data);
+            if (pbMostraScad && mv.mlGiorniScad > 0 && mv.mlGiorniScad < giorni)
+                ScadenzeVis(true);
+            if (giorni < 1) {
+                ScadenzeVis(false);
+            } else {
+                // Net amounts exactly in decimal, each rounded once to its currency's decimals.
+                auto netto = [&](const char *entrate, const char *uscite, int decimali) {
+                    const Decimale n =
+                        (Decimale(FunzGen::ANumero(rd.LeggiCampo(h, QLatin1String(entrate), 0, TipoCampo::Doppio))) -
+                         Decimale(FunzGen::ANumero(rd.LeggiCampo(h, QLatin1String(uscite), 0, TipoCampo::Doppio))))
+                            .Arrotondato(-decimali);
+                    return FunzGen::FormatoNumero(n.ADouble(), decimali, QVariant(), false, QStringLiteral("#,###"),
+                                                  QVariant(), QString(), QStringLiteral("^"));
+                };
+                lab[1610]->setText(QString::number(giorni));
+                lab[1620]->setText(QString::number(quanti));
+                lab[1630]->setText(netto("ImportoScadLireEnt", "ImportoScadLireUsc", giNumDecLire));
+                lab[1640]->setText(netto("ImportoScadEuroEnt", "ImportoScadEuroUsc", giNumDecVet[1]));
+            }
+        }
+        rd.Chiudi(h);
+    } catch (const std::exception &) {
+        ScadenzeVis(false);
+        frmMsgCom::MsgErrfrm();
+    }
 }
 
 void frmVendulTest::ScadenzeVis(bool pbVis)
 {
-    if (pbVis)
+    if (pbVis) {
+        lab[100]->setText(QStringLiteral("Pagamenti scaduti da +") +
+                          FunzGen::FormatoNumero(double(mv.mlGiorniScad), 0, QVariant(), false, QStringLiteral("#")) +
+                          QStringLiteral(" giorni"));
+        lab[100]->setVisible(true);
         return;
+    }
     lab[100]->setVisible(false);
     for (int i : {1610, 1620, 1630, 1640})
         lab[i]->clear();

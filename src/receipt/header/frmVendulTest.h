@@ -9,6 +9,7 @@
 // oiLoadOk. Fields, labels and ".." buttons are indexed by field number (txt, lab, ComHlp).
 #include "platform/AnteprimaTasti.h"
 
+#include <QDate>
 #include <QMap>
 #include <QString>
 #include <QVariant>
@@ -153,10 +154,14 @@ public:
     bool ControlliMask();
     void VerDataRif(bool pbVerifica);
 
-    // Overdue payments of the customer; the computation comes with its own work, today the
-    // labels are emptied.
+    // Overdue payments of the customer in field 30 as of the date in field 10, on page 2:
+    // days since the oldest unpaid due date, their number and net amounts. Information only.
     Q_INVOKABLE void MostraScad(bool pbMostraScad);
+    // False: hides the page-0 warning and empties the four labels; true: shows the warning.
     void ScadenzeVis(bool pbVis);
+    // The one grouped read-only query of a customer's unpaid due dates up to that date.
+    static QString SqlScadenze(const QString &psGruppo, const QString &psMastro, const QString &psConto,
+                               const QDate &ptData);
 
     // Buttons and check boxes.
     void ComHlp_Click(int Index);

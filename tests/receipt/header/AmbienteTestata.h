@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <memory>
 
 class AmbienteTestata : public testing::TestWithParam<TestSupport::Backend> {
@@ -157,6 +158,17 @@ protected:
         QApplication::setActiveWindow(f.get());
         finestre.push_back(std::move(f));
         return finestre.back().get();
+    }
+
+    // Types the text into the field (entered with Tab) and leaves it with Tab.
+    void Digita(frmVendulTest *f, int campo, const QString &testo)
+    {
+        QLineEdit *t = f->txt[campo];
+        t->setFocus(Qt::TabFocusReason);
+        t->selectAll();
+        QTest::keyClick(t, Qt::Key_Backspace);
+        QTest::keyClicks(t, testo);
+        QTest::keyClick(t, Qt::Key_Tab);
     }
 
     static bool Rosso(QWidget *w) { return ColoreBGR::Uguali(SfondoControllo::Leggi(w), glColErrore); }

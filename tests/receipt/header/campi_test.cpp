@@ -11,16 +11,6 @@ namespace {
 
 class Campi : public AmbienteTestata {
 protected:
-    // Types the text into the field (entered with Tab) and leaves it with Tab.
-    void Digita(frmVendulTest *f, int campo, const QString &testo)
-    {
-        QLineEdit *t = f->txt[campo];
-        t->setFocus(Qt::TabFocusReason);
-        t->selectAll();
-        QTest::keyClick(t, Qt::Key_Backspace);
-        QTest::keyClicks(t, testo);
-        QTest::keyClick(t, Qt::Key_Tab);
-    }
     QString Messaggio(frmVendulTest *f) { return f->panMessaggio->text(); }
 };
 
