@@ -725,17 +725,19 @@ void frmVendulDett::txtRiga_GotFocus()
 
 void frmVendulDett::CollegaEventi()
 {
-    connect(dbgRiga, &QTableView::doubleClicked, this, [this] { dbgRiga_DblClick(); }, Qt::UniqueConnection);
+    // Once per load: the grid's model and selection are those the component just set.
+    connect(dbgRiga, &QTableView::doubleClicked, this, [this] { dbgRiga_DblClick(); });
     if (QItemSelectionModel *sel = dbgRiga->selectionModel()) {
         connect(sel, &QItemSelectionModel::currentRowChanged, this,
-                [this](const QModelIndex &, const QModelIndex &prima) { dbgRiga_RowColChange(prima.row(), prima.column()); },
-                Qt::UniqueConnection);
+                [this](const QModelIndex &, const QModelIndex &prima) { dbgRiga_RowColChange(prima.row(), prima.column()); });
         connect(sel, &QItemSelectionModel::selectionChanged, this,
                 [this] {
+                    // The cashier's selection, not the component showing a row.
+                    if (!dbgRiga->hasFocus())
+                        return;
                     bool annulla = false;
                     dbgRiga_SelChange(annulla);
-                },
-                Qt::UniqueConnection);
+                });
     }
     for (QLineEdit *t : TextSpost)
         t->installEventFilter(this);
