@@ -170,6 +170,12 @@ protected:
         QTest::keyClicks(w->txt(30), qta);
         w->txt(70)->setText(totale);
         w->txt(150)->setText(QStringLiteral("1"));
+        if (w->txt(140)->text().isEmpty())
+            w->txt(140)->setText(QStringLiteral("PZ"));
+        if (w->txt(23)->text().isEmpty()) {
+            w->txt(23)->setFocus(Qt::TabFocusReason);
+            QTest::keyClicks(w->txt(23), QStringLiteral("Riga"));
+        }
         if (w->txt(160)->text().remove(u'-').trimmed().isEmpty())
             w->txt(160)->setText(QStringLiteral("04-01-0001"));
     }
@@ -207,9 +213,9 @@ protected:
     void Riga(int n, const QString &articolo, double totale, double qta, const QString &tipo = QStringLiteral("A"),
               const QString &omaggio = QStringLiteral("N"), const QString &chi = QString())
     {
-        Esegui(QStringLiteral("INSERT INTO VenduliniDett (Utente, RigLiv, RigDet, TipoRiga, Articolo, Qta, ValTotale, "
-                              "Omaggio, UM, FatCon, GruppoVen, MastroVen, ContoVen) VALUES (%1, %2, %2, %3, %4, %5, %6, "
-                              "%7, 'PZ', 1, '04', '01', '0001')")
+        Esegui(QStringLiteral("INSERT INTO VenduliniDett (Utente, RigLiv, RigDet, TipoRiga, Articolo, Descrizione, Qta, "
+                              "ValTotale, Omaggio, UM, FatCon, GruppoVen, MastroVen, ContoVen) VALUES (%1, %2, %2, %3, %4, "
+                              "'Riga', %5, %6, %7, 'PZ', 1, '04', '01', '0001')")
                    .arg(FunzGen::LetteraleSql(chi.isEmpty() ? Utente() : chi))
                    .arg(n)
                    .arg(FunzGen::LetteraleSql(tipo), FunzGen::LetteraleSql(articolo),
@@ -450,7 +456,6 @@ TEST_P(Ciclo, ValoriPerIlPiede)
         t->txt[170]->setText(QString::fromLatin1(c.cassa));
         t->che[160]->setChecked(c.registratore);
         t->che[200]->setChecked(c.raggruppa);
-        Riga(1, QStringLiteral("A1"), 10, 1);
         frmVendulDett *w = Dettaglio(t);
         ASSERT_NE(w, nullptr);
         Scrivi(w, QStringLiteral("A1"), QStringLiteral("1"), QStringLiteral("10"));
@@ -579,6 +584,7 @@ TEST_P(Ciclo, UscireDallaFinestra)
     EXPECT_EQ(t->oiInDett, 1);
     Scrivi(w, QStringLiteral("A1"), QStringLiteral("1"), QStringLiteral("10"));
     F10(w);
+    ASSERT_EQ(w->ogLinPag()->VerModifiche(false), QString());
     // "EsciNoSalva" answered Cancel (the default): the window stays with its lines.
     bool annullaPredefinito = false;
     Modali::AllaProssima([&](QWidget *m) {
@@ -754,6 +760,7 @@ TEST_P(Ciclo, ScritturaFallitaNonLasciaTracce)
     EXPECT_EQ(Totali(w), totali);
     EXPECT_EQ(w->txt(10)->text().trimmed(), QString());
     // An existing line changed to A2: its level rows stay, the totals too.
+    Modali::Rispondi(QStringLiteral("&Sì"));
     w->ButtonComando(QStringLiteral("Annulla"));
     VaiAllaRiga(w, 3);
     w->txt(20)->setText(QStringLiteral("A2"));
@@ -843,8 +850,10 @@ TEST_P(Ciclo, TastiNelleNote)
     ASSERT_NE(w, nullptr);
     VaiAllaRiga(w, 2);
     // Down in the quantity shows the next line; inside a note it stays in the note.
+    w->txt(30)->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(w->ogLinPag()->VerModifiche(false), QString());
     QTest::keyClick(w->txt(30), Qt::Key_Down);
-    EXPECT_EQ(w->txt(10)->text(), QStringLiteral("3"));
+    EXPECT_EQ(w->txt(10)->text(), QStringLiteral("3")) << w->Pannelli.value("Messaggio")->text().toStdString();
     w->TasPagine->setCurrentIndex(1);
     w->Nota(830)->setFocus(Qt::TabFocusReason);
     QTest::keyClick(w->Nota(830), Qt::Key_Up);
