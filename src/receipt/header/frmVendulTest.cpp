@@ -1178,7 +1178,14 @@ void frmVendulTest::GestDettaglio(bool pbAzzera)
     ImpostaValori(f, valori);
     oiInDett = 1;
     mDettaglio = f;
-    f->Form_Load();
+    try {
+        f->Form_Load();
+    } catch (...) {
+        oiInDett = -1;
+        mDettaglio = nullptr;
+        delete f;
+        throw;
+    }
     if (f->oiLoadOk == -1) {
         // The load has told the menu; the header is usable again.
         oiInDett = -1;

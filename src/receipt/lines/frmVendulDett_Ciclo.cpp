@@ -366,12 +366,21 @@ int frmVendulDett::PersLPaDop(int piOper, QVariant &pvRit, QVariantList &pvArray
         AggNonText();
         msArtRAEEPrec.clear();
         if (lp->Stato() != 2) {
+            // Showing a stored line only shows: its own fields keep what is stored, so that
+            // the display never makes it count as changed.
+            QMap<int, QString> salvati;
+            for (int n = 0; n < msCampo.size(); ++n)
+                if (!msCampo[n].isEmpty() && txt(n))
+                    salvati.insert(n, txt(n)->text());
             MostraIva();
             MostraArticolo(false, false, true);
             MostraUM();
             MostraCRicavi();
             MostraScontoTot(false);
             msArtRAEEPrec = msArtRAEE;
+            for (auto it = salvati.cbegin(); it != salvati.cend(); ++it)
+                if (txt(it.key())->text() != it.value())
+                    txt(it.key())->setText(it.value());
         }
         lp->CampoChiave2(txt(20));
         DisabSeLivelli(false, true);
@@ -868,8 +877,12 @@ void frmVendulDett::Form_Unload(int &Cancel)
         testata->setProperty("olFormDettHeight", qlonglong(altezza));
         testata->setProperty("olFormDettLeft", qlonglong(sinistra));
         testata->setProperty("olFormDettTop", qlonglong(alto));
-        // 8.
-        QMetaObject::invokeMethod(testata, "DopoGestDettaglio", Qt::DirectConnection, Q_ARG(bool, pbAgg),
-                                  Q_ARG(bool, false));
+        // 8. An error of the hand-over is told here, never left to unwind through the close.
+        try {
+            QMetaObject::invokeMethod(testata, "DopoGestDettaglio", Qt::DirectConnection, Q_ARG(bool, pbAgg),
+                                      Q_ARG(bool, false));
+        } catch (...) {
+            frmMsgCom::MsgErrfrm();
+        }
     }
 }

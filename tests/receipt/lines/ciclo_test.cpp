@@ -307,6 +307,10 @@ TEST_P(Ciclo, UnoScontrinoDallaTestataAlPiedeEIndietro)
     Scrivi(w, QStringLiteral("A3"), QStringLiteral("2"), QStringLiteral("7"));
     F10(w);
     EXPECT_EQ(Linee(), QStringLiteral("1:A1 2:A2 3:A1 4:A2 5:A3 6:A1 7:A2"));
+    if (qEnvironmentVariableIsSet("VENDULINI_PNG_DIR")) {
+        w->grab().save(QDir(qEnvironmentVariable("VENDULINI_PNG_DIR")).filePath(QStringLiteral("righe.png")));
+        t->grab().save(QDir(qEnvironmentVariable("VENDULINI_PNG_DIR")).filePath(QStringLiteral("testata_in_attesa.png")));
+    }
     EXPECT_EQ(FunzGen::ANumero(w->Lab(280)->text()), 217);
     QTest::keyClick(w->txt(20), Qt::Key_Escape);
     EXPECT_EQ(Ricontati(w), QStringLiteral("="));
@@ -562,6 +566,9 @@ TEST_P(Ciclo, SoloLettura)
     EXPECT_TRUE(w->Label1(28)->isVisibleTo(w));
     for (const char *k : {"Copia", "Taglia", "Incolla", "Inserisci"})
         EXPECT_FALSE(Bottone(w, k)->isVisible()) << k;
+    // A picture to look at, when asked for.
+    if (qEnvironmentVariableIsSet("VENDULINI_PNG_DIR"))
+        w->grab().save(QDir(qEnvironmentVariable("VENDULINI_PNG_DIR")).filePath(QStringLiteral("righe_sola_lettura.png")));
     // F10 does nothing, "Chiudi" asks nothing and leaves the rows.
     QTest::keyClick(w->dbgRiga, Qt::Key_F10);
     EXPECT_EQ(w->ogLinPag()->Stato(), 1);
@@ -793,6 +800,8 @@ TEST_P(Ciclo, ComandiDellaBarra)
     EXPECT_TRUE(Bottone(w, "Inserisci")->isEnabled());
     EXPECT_FALSE(Bottone(w, "Copia")->isEnabled());
     // Levels on an article without them.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    testo.clear();
     Modali::Rispondi(QStringLiteral("&Ok"), &testo);
     w->ButtonComando(QStringLiteral("Livelli"));
     EXPECT_EQ(testo, QStringLiteral("Articolo senza gestione livelli"));
