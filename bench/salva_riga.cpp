@@ -196,7 +196,10 @@ int main(int argc, char **argv)
     GestDb db;
     goDbase = &db;
     {
-        gsNomeDb = db.ApriDatabase(QDir(dati.path()).filePath(QStringLiteral("ditta.db")));
+        QFile ditta(QDir(dati.path()).filePath(QStringLiteral("ditta.db")));
+        ditta.open(QIODevice::WriteOnly);
+        ditta.close();
+        gsNomeDb = db.ApriDatabase(ditta.fileName());
         QSqlDatabase c = db.Connessione(gsNomeDb);
         Schema::ApplicaDitta(c);
         db.EseguiSql(gsNomeDb, QStringLiteral("INSERT INTO Articoli (Articolo, Descrizione, ArtUM) VALUES ('A1', 'Vite', 'PZ')"));
