@@ -56,6 +56,19 @@ void Righe(int quante)
                                .arg(i));
 }
 
+// The lines window over the user's lines, on a new line.
+void Apri(frmVendulDett &w)
+{
+    w.osMoneta = QStringLiteral("Euro");
+    w.osCambio = QStringLiteral("1");
+    w.oiNumDecMon = 2;
+    w.osGruppoMer = QStringLiteral("04");
+    w.osMastroMer = QStringLiteral("01");
+    w.osContoMer = QStringLiteral("0001");
+    w.Form_Load();
+    w.ButtonComando(QStringLiteral("Nuovo"));
+}
+
 // One save of a typed line; the statements it ran when a counter is given.
 double Salva(frmVendulDett &w, ContatoreIstruzioni *conta, long *istruzioni)
 {
@@ -89,14 +102,7 @@ Esito Misura(int giri)
     {
         Righe(30);
         frmVendulDett w;
-        w.osMoneta = QStringLiteral("Euro");
-        w.osCambio = QStringLiteral("1");
-        w.oiNumDecMon = 2;
-        w.osGruppoMer = QStringLiteral("04");
-        w.osMastroMer = QStringLiteral("01");
-        w.osContoMer = QStringLiteral("0001");
-        w.Form_Load();
-        w.ButtonComando(QStringLiteral("Nuovo"));
+        Apri(w);
         ContatoreIstruzioni conta(conn);
         Salva(w, &conta, &corte);
     }
@@ -105,14 +111,7 @@ Esito Misura(int giri)
         if (i % 20 == 0)
             Righe(300);
         frmVendulDett w;
-        w.osMoneta = QStringLiteral("Euro");
-        w.osCambio = QStringLiteral("1");
-        w.oiNumDecMon = 2;
-        w.osGruppoMer = QStringLiteral("04");
-        w.osMastroMer = QStringLiteral("01");
-        w.osContoMer = QStringLiteral("0001");
-        w.Form_Load();
-        w.ButtonComando(QStringLiteral("Nuovo"));
+        Apri(w);
         ContatoreIstruzioni conta(conn);
         ms.push_back(Salva(w, i == 0 ? &conta : nullptr, i == 0 ? &lunghe : nullptr));
         // Back to 300 lines for the next save.

@@ -1129,25 +1129,9 @@ void frmVendulTest::GestDettaglio(bool pbAzzera)
     auto *f = new frmVendulDett();
     f->setAttribute(Qt::WA_DeleteOnClose);
     f->ogTestata = this;
-    const QVector<QPair<const char *, QVariant>> valori = {
-        {"osKeySec", osKeySec()},
-        {"osParam", osParam},
-        {"osCauMag", Testo(20)},
-        {"osDataRif", Testo(10)},
-        {"osIntest", Testo(30)},
-        {"osIntTipo", QStringLiteral("3")},
-        {"osIntRagSoc", lab.value(30) ? lab.value(30)->text() : QString()},
-        {"osIntRagSoc2", lab.value(40) ? lab.value(40)->text() : QString()},
-        {"osCategoria", mv.msCategoria},
-        {"osGruppoMer", mv.msGruppoMer},
-        {"osMastroMer", mv.msMastroMer},
-        {"osContoMer", mv.msContoMer},
-        {"osQualeImporto", QStringLiteral("L")},
-        {"osTabSconti", Parametro(QStringLiteral("RegCassa.TabSconti"))},
-        {"osListino", listino},
-        {"osListIvato", FunzGen::Vuoto(listino) ? QStringLiteral("S") : mv.msListIvato},
-        {"osListSconto", FunzGen::Vuoto(listino) ? QString() : mv.msListSconto},
-        {"osListModSconto", FunzGen::Vuoto(listino) ? QStringLiteral("S") : mv.msListModSconto},
+    QVector<QPair<const char *, QVariant>> valori = ValoriTestata();
+    valori += ValoriListino();
+    valori += {
         {"obCercaListBase", !uguale(listino, mv.msListBase) && mv.mbCercaListBase},
         {"osListBase", mv.msListBase},
         {"osListBaseIvato", mv.msListBaseIvato},
@@ -1157,13 +1141,9 @@ void frmVendulTest::GestDettaglio(bool pbAzzera)
         {"osMagazzino", Testo(150)},
         {"osCauzAttNoSconti", mv.msCauzAttNoSconti},
         {"osPrzIvato", Testo(120)},
-        {"oiNumDecMon", mv.miNumDecMon},
-        {"osNumDecMon", mv.msNumDecMon},
-        {"osNumDecMonPers", mv.msNumDecMonPers},
-        {"oiNumDecMonGes", mv.miNumDecMonGes},
-        {"osNumDecMonGes", mv.msNumDecMonGes},
-        {"osNumDecMonGesPers", mv.msNumDecMonGesPers},
-        {"osMonOper", mv.msMonOper},
+    };
+    valori += ValoriDecimali();
+    valori += {
         {"obLivGestTab", mv.mbLivGestTab},
         {"obLivelliInsGest", mv.mbLivelliInsGest},
         {"obCodBarLostFocusSalva", mv.mbCodBarLostFocusSalva},
@@ -1197,6 +1177,51 @@ void frmVendulTest::GestDettaglio(bool pbAzzera)
     setEnabled(false);
     f->show();
     f->activateWindow();
+}
+
+QVector<QPair<const char *, QVariant>> frmVendulTest::ValoriTestata() const
+{
+    return {
+        {"osKeySec", osKeySec()},
+        {"osParam", osParam},
+        {"osCauMag", Testo(20)},
+        {"osDataRif", Testo(10)},
+        {"osIntest", Testo(30)},
+        {"osIntTipo", QStringLiteral("3")},
+        {"osIntRagSoc", lab.value(30) ? lab.value(30)->text() : QString()},
+        {"osIntRagSoc2", lab.value(40) ? lab.value(40)->text() : QString()},
+        {"osCategoria", mv.msCategoria},
+        {"osGruppoMer", mv.msGruppoMer},
+        {"osMastroMer", mv.msMastroMer},
+        {"osContoMer", mv.msContoMer},
+        {"osQualeImporto", QStringLiteral("L")},
+        {"osTabSconti", Parametro(QStringLiteral("RegCassa.TabSconti"))},
+    };
+}
+
+QVector<QPair<const char *, QVariant>> frmVendulTest::ValoriListino() const
+{
+    // An empty list hands over the prices of no list: with VAT, no discount.
+    const QString listino = Testo(110);
+    return {
+        {"osListino", listino},
+        {"osListIvato", FunzGen::Vuoto(listino) ? QStringLiteral("S") : mv.msListIvato},
+        {"osListSconto", FunzGen::Vuoto(listino) ? QString() : mv.msListSconto},
+        {"osListModSconto", FunzGen::Vuoto(listino) ? QStringLiteral("S") : mv.msListModSconto},
+    };
+}
+
+QVector<QPair<const char *, QVariant>> frmVendulTest::ValoriDecimali() const
+{
+    return {
+        {"oiNumDecMon", mv.miNumDecMon},
+        {"osNumDecMon", mv.msNumDecMon},
+        {"osNumDecMonPers", mv.msNumDecMonPers},
+        {"oiNumDecMonGes", mv.miNumDecMonGes},
+        {"osNumDecMonGes", mv.msNumDecMonGes},
+        {"osNumDecMonGesPers", mv.msNumDecMonGesPers},
+        {"osMonOper", mv.msMonOper},
+    };
 }
 
 void frmVendulTest::ImpostaValori(QObject *finestra, const QVector<QPair<const char *, QVariant>> &valori)
@@ -1239,40 +1264,17 @@ void frmVendulTest::DopoGestDettaglio(bool pbAgg, bool pbFattDett)
     QVector<QPair<const char *, QVariant>> valori = {
         {"obRegDisAttivo", !che.value(160)->isChecked()},
         {"osCassaLoc", FunzGen::AIntero(Testo(170)) == 0 ? QString() : QString::number(FunzGen::AIntero(Testo(170)))},
-        {"osKeySec", osKeySec()},
-        {"osParam", osParam},
-        {"osCauMag", Testo(20)},
-        {"osDataRif", Testo(10)},
-        {"osIntest", Testo(30)},
-        {"osIntTipo", QStringLiteral("3")},
-        {"osIntRagSoc", lab.value(30) ? lab.value(30)->text() : QString()},
-        {"osIntRagSoc2", lab.value(40) ? lab.value(40)->text() : QString()},
-        {"osCategoria", mv.msCategoria},
-        {"osGruppoMer", mv.msGruppoMer},
-        {"osMastroMer", mv.msMastroMer},
-        {"osContoMer", mv.msContoMer},
-        {"osQualeImporto", QStringLiteral("L")},
-        {"osTabSconti", Parametro(QStringLiteral("RegCassa.TabSconti"))},
     };
-    const QString listino = Testo(110);
+    valori += ValoriTestata();
+    valori += ValoriListino();
     valori += {
-        {"osListino", listino},
-        {"osListIvato", FunzGen::Vuoto(listino) ? QStringLiteral("S") : mv.msListIvato},
-        {"osListSconto", FunzGen::Vuoto(listino) ? QString() : mv.msListSconto},
-        {"osListModSconto", FunzGen::Vuoto(listino) ? QStringLiteral("S") : mv.msListModSconto},
         {"osMoneta", Testo(130)},
         {"osCambio", QStringLiteral("1")},
         {"osScontoClie", Testo(140)},
         {"osMagazzino", Testo(150)},
         {"osPrzIvato", Testo(120)},
-        {"oiNumDecMon", mv.miNumDecMon},
-        {"osNumDecMon", mv.msNumDecMon},
-        {"osNumDecMonPers", mv.msNumDecMonPers},
-        {"oiNumDecMonGes", mv.miNumDecMonGes},
-        {"osNumDecMonGes", mv.msNumDecMonGes},
-        {"osNumDecMonGesPers", mv.msNumDecMonGesPers},
-        {"osMonOper", mv.msMonOper},
     };
+    valori += ValoriDecimali();
     if (pbFattDett)
         valori += {{"odAbbuono", mv.mdAbbuonoFattDett}, {"odAcconto", mv.mdAccontoFattDett}};
     valori += {

@@ -224,4 +224,8 @@ private:
     // The rows of a receipt whose way back to the lines was refused: kept for the next step.
     bool mbTieniRighe = false;
     static void ImpostaValori(QObject *finestra, const QVector<QPair<const char *, QVariant>> &valori);
+    // The values the lines and the footer both receive, in their order.
+    QVector<QPair<const char *, QVariant>> ValoriTestata() const;
+    QVector<QPair<const char *, QVariant>> ValoriListino() const;
+    QVector<QPair<const char *, QVariant>> ValoriDecimali() const;
 };

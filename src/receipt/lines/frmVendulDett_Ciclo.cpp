@@ -410,29 +410,26 @@ int frmVendulDett::PersLPaDop(int piOper, QVariant &pvRit, QVariantList &pvArray
     return 0;
 }
 
-void frmVendulDett::GotTxtActive()
+// Runs the active line field's focus handling again (errors ignored throughout).
+static void FuocoAttivo(frmVendulDett *w, bool preso)
 {
     try {
-        QWidget *attivo = focusWidget();
-        msCtlAttivo = attivo ? attivo->objectName() : QString();
-        if (Uguali(msCtlAttivo, QStringLiteral("txt")))
-            if (const auto i = Controlli::Indice(attivo))
-                txt_GotFocus(*i);
+        QWidget *attivo = w->focusWidget();
+        w->msCtlAttivo = attivo ? attivo->objectName() : QString();
+        if (Uguali(w->msCtlAttivo, QStringLiteral("txt")))
+            if (const auto i = Controlli::Indice(attivo)) {
+                if (preso)
+                    w->txt_GotFocus(*i);
+                else
+                    w->txt_LostFocus(*i);
+            }
     } catch (...) {
     }
 }
 
-void frmVendulDett::LostTxtActive()
-{
-    try {
-        QWidget *attivo = focusWidget();
-        msCtlAttivo = attivo ? attivo->objectName() : QString();
-        if (Uguali(msCtlAttivo, QStringLiteral("txt")))
-            if (const auto i = Controlli::Indice(attivo))
-                txt_LostFocus(*i);
-    } catch (...) {
-    }
-}
+void frmVendulDett::GotTxtActive() { FuocoAttivo(this, true); }
+
+void frmVendulDett::LostTxtActive() { FuocoAttivo(this, false); }
 
 // --- commands --------------------------------------------------------------------------------------------------
 
