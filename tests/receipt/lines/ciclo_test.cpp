@@ -369,7 +369,7 @@ TEST_P(Ciclo, UnoScontrinoDallaTestataAlPiedeEIndietro)
     Forms::Scarica(t);
 }
 
-// Table 1 value by value, with the header's own edge cases.
+// The values the lines window receives, one by one, with the header's own edge cases.
 TEST_P(Ciclo, ValoriPerLeRighe)
 {
     struct Caso {
@@ -440,7 +440,7 @@ TEST_P(Ciclo, ValoriPerLeRighe)
     }
 }
 
-// Table 2 value by value: register number, box unticked, the invoice-only values.
+// The values the footer receives, one by one: register number, box unticked, the invoice-only values.
 TEST_P(Ciclo, ValoriPerIlPiede)
 {
     struct Caso {
