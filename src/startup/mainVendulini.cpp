@@ -28,8 +28,9 @@ namespace mainVendulini {
 
 namespace {
 std::function<QWidget *()> gCreaTestata;
-std::function<QWidget *()> gCreaPiede;
 QPointer<QWidget> gTestata;
+std::function<QWidget *()> gCreaPiede;
+QPointer<QWidget> gPiede;
 bool gAvvioFallito = false;
 
 QString leggiPar(const QString &nome) { return goMenuClient->LeggiPar(nome, QString()).toString(); }
@@ -199,6 +200,10 @@ void EseguiComandoPrg(const QString &idMenu, const QString &keySec, const QStrin
             if (stato == 1) {
                 if (QWidget *dett = Forms::Elemento(Forms::Indice(QStringLiteral("frmVendulDett"))))
                     dett->show();
+            } else if (stato == 2 && gPiede) {
+                gPiede->show();
+                gPiede->raise();
+                gPiede->activateWindow();
             }
             const int r = frmMsgCom::msgCom(QStringLiteral("Richiesta di chiusura del programma"),
                                             QStringLiteral("Conferma"), QStringLiteral("Annulla"));
@@ -225,7 +230,18 @@ QWidget *Testata() { return gTestata; }
 
 void RegistraPiede(std::function<QWidget *()> crea) { gCreaPiede = std::move(crea); }
 
-QWidget *CreaPiede() { return gCreaPiede ? gCreaPiede() : nullptr; }
+QWidget *CreaPiede()
+{
+    if (!gCreaPiede)
+        return nullptr;
+    QWidget *w = gCreaPiede();
+    if (w)
+        w->setAttribute(Qt::WA_DeleteOnClose);
+    gPiede = w;
+    return w;
+}
+
+QWidget *Piede() { return gPiede; }
 
 void ApriForm(const QString &nome, int statoFinestra, const QString &keySec, const QString &keyLancia,
               const QString &keySecLancia, const QString &paramLancia)

@@ -48,12 +48,12 @@ void EseguiComandoPrg(const QString &idMenu, const QString &keySec, const QStrin
 void RegistraTestata(std::function<QWidget *()> crea);
 // The receipt header currently loaded (nullptr when none).
 QWidget *Testata();
-
-// The receipt footer window is built by its own module, which registers how to create it here.
-// CreaPiede makes a new one (nullptr while none is registered); the opener sets its public
-// values by name, runs its invokable Carica() and shows it.
+// The receipt footer is built by its own module, which registers how to create it here. The
+// header creates one through CreaPiede (nullptr when none is registered), sets its public
+// values and loads it; Piede is the one created last while it lives.
 void RegistraPiede(std::function<QWidget *()> crea);
 QWidget *CreaPiede();
+QWidget *Piede();
 
 // Opens or reactivates the window of that name for the menu.
 void ApriForm(const QString &nome, int statoFinestra, const QString &keySec, const QString &keyLancia,

@@ -17,6 +17,7 @@
 #include "platform/SfondoControllo.h"
 #include "platform/Twips.h"
 #include "pricing/QorendaUtil.h"
+#include "receipt/lines/frmVendulDett.h"
 #include "startup/QorOpenDbMenu.h"
 #include "startup/QorendaUtil.h"
 #include "startup/UtilClient.h"
@@ -32,6 +33,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMetaProperty>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -1187,12 +1189,218 @@ void frmVendulTest::comDettaglio_Click()
 
 void frmVendulTest::GestDettaglio(bool pbAzzera)
 {
-    Q_UNUSED(pbAzzera);
     if (oiInDett > 0)
         return;
     if (!ControlliMask())
         return;
+    // A read-only receipt is only looked at: its rows stay.
+    if (pbAzzera && oiAbilRW != 0 && !mbTieniRighe)
+        mainVendulini::CancRigheUtente(goMenuClient->Utente(), gsTabDett, gsTabLiv);
+    const QString listino = Testo(110);
+    auto *f = new frmVendulDett();
+    f->setAttribute(Qt::WA_DeleteOnClose);
+    f->ogTestata = this;
+    QVector<QPair<const char *, QVariant>> valori = ValoriTestata();
+    valori += ValoriListino();
+    valori += {
+        {"obCercaListBase", !uguale(listino, mv.msListBase) && mv.mbCercaListBase},
+        {"osListBase", mv.msListBase},
+        {"osListBaseIvato", mv.msListBaseIvato},
+        {"osMoneta", Testo(130)},
+        {"osCambio", QStringLiteral("1")},
+        {"osScontoClie", Testo(140)},
+        {"osMagazzino", Testo(150)},
+        {"osCauzAttNoSconti", mv.msCauzAttNoSconti},
+        {"osPrzIvato", Testo(120)},
+    };
+    valori += ValoriDecimali();
+    valori += {
+        {"obLivGestTab", mv.mbLivGestTab},
+        {"obLivelliInsGest", mv.mbLivelliInsGest},
+        {"obCodBarLostFocusSalva", mv.mbCodBarLostFocusSalva},
+        {"oiPosPicLiv", mv.miPosPicLiv},
+        {"osLiv1VertOriz", mv.msLiv1VertOriz},
+        {"oiCodBarLunArt", mv.miCodBarLunArt},
+        {"olFormDettWidth", qlonglong(olFormDettWidth)},
+        {"olFormDettHeight", qlonglong(olFormDettHeight)},
+        {"olFormDettLeft", qlonglong(olFormDettLeft)},
+        {"olFormDettTop", qlonglong(olFormDettTop)},
+    };
+    ImpostaValori(f, valori);
+    oiInDett = 1;
+    mDettaglio = f;
+    try {
+        f->Form_Load();
+    } catch (...) {
+        oiInDett = -1;
+        mDettaglio = nullptr;
+        delete f;
+        throw;
+    }
+    if (f->oiLoadOk == -1) {
+        // The load has told the menu; the header is usable again.
+        oiInDett = -1;
+        mDettaglio = nullptr;
+        f->deleteLater();
+        return;
+    }
+    mbTieniRighe = false;
+    setEnabled(false);
+    f->show();
+    f->activateWindow();
 }
+
+QVector<QPair<const char *, QVariant>> frmVendulTest::ValoriTestata() const
+{
+    return {
+        {"osKeySec", osKeySec()},
+        {"osParam", osParam},
+        {"osCauMag", Testo(20)},
+        {"osDataRif", Testo(10)},
+        {"osIntest", Testo(30)},
+        {"osIntTipo", QStringLiteral("3")},
+        {"osIntRagSoc", lab.value(30) ? lab.value(30)->text() : QString()},
+        {"osIntRagSoc2", lab.value(40) ? lab.value(40)->text() : QString()},
+        {"osCategoria", mv.msCategoria},
+        {"osGruppoMer", mv.msGruppoMer},
+        {"osMastroMer", mv.msMastroMer},
+        {"osContoMer", mv.msContoMer},
+        {"osQualeImporto", QStringLiteral("L")},
+        {"osTabSconti", Parametro(QStringLiteral("RegCassa.TabSconti"))},
+    };
+}
+
+QVector<QPair<const char *, QVariant>> frmVendulTest::ValoriListino() const
+{
+    // An empty list hands over the prices of no list: with VAT, no discount.
+    const QString listino = Testo(110);
+    return {
+        {"osListino", listino},
+        {"osListIvato", FunzGen::Vuoto(listino) ? QStringLiteral("S") : mv.msListIvato},
+        {"osListSconto", FunzGen::Vuoto(listino) ? QString() : mv.msListSconto},
+        {"osListModSconto", FunzGen::Vuoto(listino) ? QStringLiteral("S") : mv.msListModSconto},
+    };
+}
+
+QVector<QPair<const char *, QVariant>> frmVendulTest::ValoriDecimali() const
+{
+    return {
+        {"oiNumDecMon", mv.miNumDecMon},
+        {"osNumDecMon", mv.msNumDecMon},
+        {"osNumDecMonPers", mv.msNumDecMonPers},
+        {"oiNumDecMonGes", mv.miNumDecMonGes},
+        {"osNumDecMonGes", mv.msNumDecMonGes},
+        {"osNumDecMonGesPers", mv.msNumDecMonGesPers},
+        {"osMonOper", mv.msMonOper},
+    };
+}
+
+void frmVendulTest::ImpostaValori(QObject *finestra, const QVector<QPair<const char *, QVariant>> &valori)
+{
+    // Each value is one the receiving window declares: a name it does not know is an error,
+    // never a value silently left aside.
+    const QMetaObject *mo = finestra->metaObject();
+    for (const auto &[nome, valore] : valori) {
+        const int i = mo->indexOfProperty(nome);
+        if (i < 0 || !mo->property(i).isWritable())
+            throw ErroreRT(438, QStringLiteral("La finestra %1 non ha il valore %2")
+                                    .arg(finestra->objectName(), QString::fromLatin1(nome)));
+        if (!mo->property(i).write(finestra, valore))
+            throw ErroreRT(13, QStringLiteral("Valore non valido per %1").arg(QString::fromLatin1(nome)));
+    }
+}
+
+void frmVendulTest::DopoGestDettaglio(bool pbAgg, bool pbFattDett)
+{
+    mDettaglio = nullptr;
+    if (!pbAgg) {
+        setEnabled(true);
+        show();
+        oiInDett = -1;
+        QApplication::restoreOverrideCursor();
+        return;
+    }
+    QWidget *piede = mainVendulini::CreaPiede();
+    if (!piede) {
+        // No footer to go on to: the lines stay and their window opens again over them.
+        frmMsgCom::msgCom(QStringLiteral("La form richiesta e' inesistente"), QStringLiteral("&Ok"));
+        oiInDett = -1;
+        GestDettaglio(false);
+        if (oiInDett == -1) {
+            mbTieniRighe = true;
+            setEnabled(true);
+        }
+        return;
+    }
+    QVector<QPair<const char *, QVariant>> valori = {
+        {"obRegDisAttivo", !che.value(160)->isChecked()},
+        {"osCassaLoc", FunzGen::AIntero(Testo(170)) == 0 ? QString() : QString::number(FunzGen::AIntero(Testo(170)))},
+    };
+    valori += ValoriTestata();
+    valori += ValoriListino();
+    valori += {
+        {"osMoneta", Testo(130)},
+        {"osCambio", QStringLiteral("1")},
+        {"osScontoClie", Testo(140)},
+        {"osMagazzino", Testo(150)},
+        {"osPrzIvato", Testo(120)},
+    };
+    valori += ValoriDecimali();
+    if (pbFattDett)
+        valori += {{"odAbbuono", mv.mdAbbuonoFattDett}, {"odAcconto", mv.mdAccontoFattDett}};
+    valori += {
+        {"obFattDett", pbFattDett},
+        {"obRegDromel", mv.mbRegDromel},
+        {"osDromelNomeFile", mv.msDromelNomeFile},
+        {"obRegTrevalond", mv.mbRegTrevalond},
+        {"osTrevalondNomeFile", mv.msTrevalondNomeFile},
+        {"osTrevalondNomePrg", mv.msTrevalondNomePrg},
+        {"osTrevalondNomePar", mv.msTrevalondNomePar},
+        {"osPdfNomeAutom", mv.msPdfNomeAutom},
+        {"osPdfNomeIni", mv.msPdfNomeIni},
+        {"osPdfNomeFin", mv.msPdfNomeFin},
+        {"osPdfNomeRiep", mv.msPdfNomeRiep},
+        {"osPdfNomeDoc", mv.msPdfNomeDoc},
+        {"osPdfRiepData", mv.msPdfRiepData},
+        {"osPdfNomeMostra", mv.msPdfNomeMostra},
+        {"obRaggrArtr", che.value(200)->isChecked()},
+    };
+    try {
+        ImpostaValori(piede, valori);
+    } catch (...) {
+        delete piede;
+        // The lines are kept; the header is usable again and opens them on its next step.
+        mbTieniRighe = true;
+        oiInDett = -1;
+        setEnabled(true);
+        throw;
+    }
+    oiInDett = 2;
+    mPiede = piede;
+    if (piede->metaObject()->indexOfMethod("Form_Load()") >= 0)
+        QMetaObject::invokeMethod(piede, "Form_Load", Qt::DirectConnection);
+    else if (piede->metaObject()->indexOfMethod("Carica()") >= 0)
+        QMetaObject::invokeMethod(piede, "Carica", Qt::DirectConnection);
+    piede->show();
+    QApplication::restoreOverrideCursor();
+}
+
+void frmVendulTest::DopoGestPiede()
+{
+    mPiede = nullptr;
+    oiInDett = -1;
+    GestDettaglio(false);
+    // The checks refused the way back: no window of the cycle is open, so the header takes
+    // the cashier again; the rows stay for the next "&Dettaglio".
+    if (oiInDett == -1) {
+        mbTieniRighe = true;
+        setEnabled(true);
+        show();
+    }
+}
+
+QWidget *frmVendulTest::FinestraDettaglio() const { return mDettaglio; }
+QWidget *frmVendulTest::FinestraPiede() const { return mPiede; }
 
 // ---- Keys ---------------------------------------------------------------------------------
 

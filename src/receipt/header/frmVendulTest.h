@@ -11,8 +11,10 @@
 
 #include <QDate>
 #include <QMap>
+#include <QPointer>
 #include <QString>
 #include <QVariant>
+#include <QVector>
 #include <QWidget>
 
 class QCheckBox;
@@ -92,6 +94,8 @@ public:
         QString msMonOper;
         int miNumDecMon = 0, miNumDecMonGes = 0;
         QString msNumDecMon, msNumDecMonPers, msNumDecMonGes, msNumDecMonGesPers;
+        // The retailer invoice's rounding allowance and advance, for its footer.
+        double mdAbbuonoFattDett = 0, mdAccontoFattDett = 0;
     };
     const Mantenuti &Valori() const { return mv; }
 
@@ -171,9 +175,17 @@ public:
     // "&Dettaglio": refuses while a field shows the error colour, else GestDettaglio(true).
     void comDettaglio_Click();
     // The step to the lines window: nothing while a window of the cycle is open, then the
-    // header checks. Handing the receipt over to the lines window is added here by the
-    // receipt cycle; until then a head that passes its checks stays in the header.
+    // header checks, the user's work rows emptied (pbAzzera, read-write only), the lines
+    // window loaded with the header's values and shown; the header waits disabled.
     void GestDettaglio(bool pbAzzera);
+    // The lines window closed: with pbAgg the footer opens with the header's values, else the
+    // header is idle again.
+    Q_INVOKABLE void DopoGestDettaglio(bool pbAgg, bool pbFattDett = false);
+    // Back from the footer ("Torna al &Dettaglio"): the lines window opens over the kept rows.
+    Q_INVOKABLE void DopoGestPiede();
+    // The windows of the cycle now open (nullptr when none).
+    QWidget *FinestraDettaglio() const;
+    QWidget *FinestraPiede() const;
 
     // Keys seen before the controls.
     void Form_KeyDown(int &KeyCode, int Shift) override;
@@ -213,4 +225,12 @@ private:
     QMap<int, QString> msValIniz;
     Mantenuti mv;
     QTimer *timOra = nullptr;
+    QPointer<QWidget> mDettaglio, mPiede;
+    // The rows of a receipt whose way back to the lines was refused: kept for the next step.
+    bool mbTieniRighe = false;
+    static void ImpostaValori(QObject *finestra, const QVector<QPair<const char *, QVariant>> &valori);
+    // The values the lines and the footer both receive, in their order.
+    QVector<QPair<const char *, QVariant>> ValoriTestata() const;
+    QVector<QPair<const char *, QVariant>> ValoriListino() const;
+    QVector<QPair<const char *, QVariant>> ValoriDecimali() const;
 };

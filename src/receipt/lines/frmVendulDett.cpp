@@ -92,13 +92,6 @@ LinPag *frmVendulDett::ogLinPag()
 
 QObject *frmVendulDett::tolLinPagObj() const { return tolLinPag; }
 
-void frmVendulDett::ImpostaAbilRW(int abil)
-{
-    miAbilRW = abil;
-    if (mLinPag)
-        mLinPag->ImpostaAbilRW(abil);
-}
-
 QString frmVendulDett::Utente() const { return txt(600) ? txt(600)->text() : QString(); }
 
 // --- the layout ----------------------------------------------------------------------------------
@@ -563,6 +556,7 @@ void frmVendulDett::Form_Load()
     }
     // 25.
     utilprg::ImpostaDimForm(this, olFormDettWidth, olFormDettHeight, olFormDettLeft, olFormDettTop);
+    CollegaEventi();
     // 26.
     miStatoTimer = 3;
     timLinPag->start();
@@ -717,36 +711,6 @@ void frmVendulDett::SistemaPagina(int &piCorrente, bool &pbSetFocus)
 }
 
 // --- commands and the component's calls ---------------------------------------------------------------------
-
-QVariant frmVendulDett::ButtonComando(const QString &psKey)
-{
-    // The window's own commands arrive with their issues; until then the component runs them.
-    return ogLinPag()->EseguiComando(psKey);
-}
-
-void frmVendulDett::timLinPag_Timer()
-{
-    timLinPag->stop();
-    const int azione = miStatoTimer;
-    miStatoTimer = 0;
-    if (azione == 3) {
-        for (QAction *a : tolLinPag->actions())
-            if (a->objectName() == QLatin1String("Duplica"))
-                a->setVisible(false);
-        if (mLinPag)
-            mLinPag->RinfrescaGriglia();
-    }
-}
-
-int frmVendulDett::PersLPaPri(int, QVariant &, QVariantList &)
-{
-    // The steps of each operation arrive with the record-cycle issue.
-    return 0;
-}
-
-int frmVendulDett::PersLPaDop(int, QVariant &, QVariantList &) { return 0; }
-
-QVariant frmVendulDett::ovField(int, const QString &) { return {}; }
 
 void frmVendulDett::DatRefresh()
 {

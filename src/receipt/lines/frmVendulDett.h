@@ -3,6 +3,7 @@
 // lines work table, its fields bound to the page-lines component. The header sets the public
 // values (Q_PROPERTYs) and then runs Form_Load. Line entry lives in receipt/entry, the level
 // rows of a line in levels/, the file reading in input/: they are members of this window.
+#include "platform/AnteprimaTasti.h"
 #include "platform/LinPag.h"
 
 #include <QMap>
@@ -27,7 +28,7 @@ class QTimer;
 class QToolBar;
 class RecDat;
 
-class frmVendulDett : public QWidget, public FinestraLinPag {
+class frmVendulDett : public QWidget, public FinestraLinPag, public GestoreTasti {
     Q_OBJECT
     // Set by the header before the load.
     Q_PROPERTY(QString osKeySec MEMBER osKeySec)
@@ -152,7 +153,7 @@ public:
     int PersLPaDop(int piOper, QVariant &pvRit, QVariantList &pvArray) override;
     QVariant ovField(int piColIndex, const QString &psProprieta) override;
     QVariant ovfrmBookmark() const override { return mvBookmark; }
-    void ImpostaOvfrmBookmark(const QVariant &segnalibro) override { mvBookmark = segnalibro; }
+    void ImpostaOvfrmBookmark(const QVariant &segnalibro) override;
     void DatRefresh() override;
     void ChiudiFrm() override;
     void MenuFrm() override;
@@ -267,6 +268,42 @@ public:
 
     // The user of the rows (field 600).
     QString Utente() const;
+
+    // --- record cycle, commands, keys, grid, leaving (receipt/lines/frmVendulDett_Ciclo) -----------
+    void GotTxtActive();
+    void LostTxtActive();
+    void Form_KeyDown(int &KeyCode, int Shift) override;
+    void Form_KeyPress(int &KeyAscii) override;
+    void dbgRiga_DblClick();
+    void dbgRiga_RowColChange(int LastRow, int LastCol);
+    void dbgRiga_SelChange(bool &Cancel);
+    void TextSpost_Click(int Index);
+    void TextSpost_GotFocus(int Index);
+    void txtRiga_GotFocus();
+    void tollinPag_ButtonClick(const QString &psKey);
+    // The unload; Cancel set true keeps the window.
+    void Form_Unload(int &Cancel);
+    void CompletaInserisci(QString &psKey);
+    void AnnullaIns();
+    void closeEvent(QCloseEvent *evento) override;
+    bool eventFilter(QObject *oggetto, QEvent *evento) override;
+    // Wires the grid, the focus traps and the row counter to their events (end of the load).
+    void CollegaEventi();
+    // The running totals under the grid moved by a difference of amount and quantity.
+    void SpostaTotali(double pdTotale, double pdQta);
+    // The header that opened the window: it gets the geometry and the hand-back when it closes.
+    QPointer<QWidget> ogTestata;
+    QString msCtlAttivo;
+    int miRigDetCanc = 0;
+    int miFlagRighe = 0;
+    int miFaseRAEE = 0;
+    QString msBookmark;
+    // Kept by the save between its hooks: the stored row's counted amount and quantity, the
+    // level rows to drop once the write went through, the positions shifted for a new line.
+    bool mbCancLivDopo = false;
+    long mlRigLivCancDopo = 0;
+    int miRigaSpostata = 0;
+    QString msRigDetPrima, msRigLivPrima;
 
 protected:
     void resizeEvent(QResizeEvent *e) override;

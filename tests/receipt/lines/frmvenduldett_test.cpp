@@ -234,11 +234,19 @@ TEST_P(Dettaglio, CaptionsButtonsAndLevelPanel)
     }
     for (const auto &[gestite, visibili] : std::vector<std::pair<QString, bool>>{{"S", true}, {"s", true}, {"N", false}}) {
         gsGesTaglie = gestite;
+        // The load disables both; an empty receipt then starts a new line, whose state enables
+        // them (a hidden button stays disabled), while a shown line of an article without
+        // levels keeps them disabled.
         Apri();
         for (const char *k : {"Livelli", "LivelliCrea"}) {
             EXPECT_EQ(Bottone(k)->isVisible(), visibili) << k;
-            EXPECT_FALSE(Bottone(k)->isEnabled()) << k;
+            EXPECT_EQ(Bottone(k)->isEnabled(), visibili && f->ogLinPag()->Stato() == 2) << k;
         }
+        Riga(1);
+        Apri();
+        for (const char *k : {"Livelli", "LivelliCrea"})
+            EXPECT_FALSE(Bottone(k)->isEnabled()) << k;
+        Esegui("DELETE FROM VenduliniDett");
         EXPECT_FALSE(Bottone("LetturaDaFile")->isVisible());
     }
     // The level panel: its designed place is kept whatever the option, and the option moves it.

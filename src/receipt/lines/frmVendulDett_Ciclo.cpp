@@ -1,0 +1,885 @@
+// The lines window's record cycle: the hooks the page-lines component calls around each
+// operation, the toolbar commands and keys, the grid events, the deferred actions, and the
+// way out of the window back to the header.
+#include "receipt/lines/frmVendulDett.h"
+
+#include "common/FunVarie.h"
+#include "common/Globali.h"
+#include "common/QorendaUtil.h"
+#include "common/frmMsgCom.h"
+#include "levels/Livelli.h"
+#include "platform/CodiciTasto.h"
+#include "platform/ColoreBGR.h"
+#include "platform/Controlli.h"
+#include "platform/ErroreCorrente.h"
+#include "platform/FunzGen.h"
+#include "platform/RecDat.h"
+#include "platform/SfondoControllo.h"
+#include "platform/Twips.h"
+#include "startup/mainVendulini.h"
+#include "startup/utilprg.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QHeaderView>
+#include <QEvent>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+#include <QToolBar>
+
+namespace {
+
+bool Uguali(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+bool Vuoto(const QString &t) { return FunzGen::Vuoto(t, FunzGen::TvTesto, 1, false); }
+const QString NessunLivello = QStringLiteral("~\u00e7~");
+// Positions pass through this offset while they shift (as the numbering does).
+constexpr long Scostamento = 10000;
+
+// Article and manual lines count in the totals, gift lines included: the rule of the recount.
+bool Conteggiata(const QString &tipoRiga)
+{
+    return Uguali(tipoRiga.trimmed(), QStringLiteral("A")) || Uguali(tipoRiga.trimmed(), QStringLiteral("M"));
+}
+
+QAction *Bottone(QToolBar *barra, const char *chiave)
+{
+    for (QAction *a : barra->actions())
+        if (a->objectName().compare(QLatin1String(chiave), Qt::CaseInsensitive) == 0)
+            return a;
+    return nullptr;
+}
+
+void Abilita(QToolBar *barra, const char *chiave, bool si)
+{
+    if (QAction *a = Bottone(barra, chiave))
+        a->setEnabled(si);
+}
+
+} // namespace
+
+// --- helpers of this file ------------------------------------------------------------------------------
+
+void frmVendulDett::SpostaTotali(double pdTotale, double pdQta)
+{
+    const double totale = FunzGen::Arrotonda(FunzGen::ANumero(Lab(280)->text()) + pdTotale, QStringLiteral("A"), 1,
+                                             -oiNumDecMon);
+    Lab(280)->setText(FunzGen::FormatoNumero(totale, oiNumDecMon, QVariant(), false, QStringLiteral("#,###"), QVariant(),
+                                             QString(), QStringLiteral("^")));
+    Lab(270)->setText(ControValore(FunzGen::ANumero(Lab(280)->text())));
+    const double qta =
+        FunzGen::Arrotonda(FunzGen::ANumero(Lab(285)->text()) + pdQta, QStringLiteral("A"), 1, -giNumDecQta);
+    Lab(285)->setText(FunzGen::FormatoNumero(qta, giNumDecQta, QVariant(), false, QStringLiteral("#,###"), QVariant(),
+                                             QString(), QStringLiteral("^")));
+}
+
+void frmVendulDett::ImpostaAbilRW(int abil)
+{
+    try {
+        miAbilRW = abil;
+        for (const char *k : {"Copia", "Taglia", "Incolla", "Inserisci"})
+            if (QAction *a = Bottone(tolLinPag, k))
+                a->setVisible(abil != 0);
+        Label1(28)->setVisible(abil == 0);
+        if (mLinPag) {
+            mLinPag->ImpostaAbilRW(miAbilRW);
+            if (mLinPag->GestRs() && mLinPag->GestRs()->Aperto(mLinPag->NomeRs())) {
+                QString corrente, totale;
+                mLinPag->RecCorrSuTot(corrente, totale);
+                txtRiga->setText(corrente + QStringLiteral(" / ") + totale);
+            }
+        }
+    } catch (...) {
+        // The mode is kept even when the window cannot show it yet.
+    }
+}
+
+void frmVendulDett::ImpostaOvfrmBookmark(const QVariant &segnalibro)
+{
+    mvBookmark = segnalibro;
+    msBookmark = segnalibro.toString();
+    Abilita(tolLinPag, "VaiA", !msBookmark.isEmpty());
+    if (msBookmark.isEmpty())
+        mvBookmark = QVariant();
+}
+
+QVariant frmVendulDett::ovField(int piColIndex, const QString &psProprieta)
+{
+    const QString p = psProprieta.toLower();
+    auto predefinito = [&p]() -> QVariant {
+        if (p == QLatin1String("type"))
+            return 10;
+        if (p == QLatin1String("name") || p == QLatin1String("sourcefield") || p == QLatin1String("sourcetable"))
+            return QString();
+        if (p == QLatin1String("dataupdatable"))
+            return false;
+        if (p == QLatin1String("size") || p == QLatin1String("fieldsize"))
+            return 0;
+        return QVariant();
+    };
+    try {
+        RecDat *rd = mLinPag ? mLinPag->GestRs() : nullptr;
+        if (!rd || !rd->Aperto(mLinPag->NomeRs()) || !dbgRiga->model())
+            return predefinito();
+        const QString campo = rd->Campi(mLinPag->NomeRs()).value(piColIndex);
+        if (campo.isEmpty())
+            return predefinito();
+        const RecordsetMotore rs = rd->RecordsetDao(mLinPag->NomeRs());
+        if (!rs.EsisteCampo(campo))
+            return predefinito();
+        if (p == QLatin1String("name"))
+            return campo;
+        if (p == QLatin1String("sourcefield"))
+            return campo.contains(u'.') ? campo.section(u'.', -1) : campo;
+        if (p == QLatin1String("sourcetable"))
+            return campo.contains(u'.') ? campo.section(u'.', 0, 0) : gsTabDett;
+        if (p == QLatin1String("fieldsize") || p == QLatin1String("size"))
+            return qlonglong(FunzGen::DimensioneCampo(rs, campo));
+        if (p == QLatin1String("type"))
+            return int(rd->ValoreGrezzo(mLinPag->NomeRs(), campo).typeId());
+        if (p == QLatin1String("dataupdatable"))
+            return true;
+        return QVariant();
+    } catch (...) {
+        return predefinito();
+    }
+}
+
+// --- hooks ---------------------------------------------------------------------------------------------------
+
+int frmVendulDett::PersLPaPri(int piOper, QVariant &pvRit, QVariantList &)
+{
+    LinPag *lp = ogLinPag();
+    RecDat *rd = lp->GestRs();
+    const QString h = lp->NomeRs();
+    auto memorizzato = [&](const char *colonna) {
+        return rd->LeggiCampo(h, gsTabDett + u'.' + QString::fromLatin1(colonna));
+    };
+    switch (piOper) {
+    case LinPag::OpVerModifiche:
+        if (Uguali(txt(21)->text(), msLiv1Prec) && Uguali(txt(22)->text(), msLiv2Prec))
+            return 0;
+        pvRit = QStringLiteral("Livelli");
+        return 1;
+
+    case LinPag::OpControllo: {
+        if (!Uguali(txt(18)->text().trimmed(), QStringLiteral("A")))
+            return 0;
+        const bool pannello = picLivelli->isVisible();
+        const QString l1 = txt(21)->text(), l2 = txt(22)->text();
+        QString messaggio;
+        if (pannello && (ColoreBGR::Uguali(SfondoControllo::Leggi(txt(21)), glColErrore) ||
+                         ColoreBGR::Uguali(SfondoControllo::Leggi(txt(22)), glColErrore)))
+            messaggio = QStringLiteral("Codice livello non valido");
+        else if (pannello && ((Vuoto(l1) && !Vuoto(msLiv1Prec)) || (Vuoto(l2) && !Vuoto(msLiv2Prec))))
+            messaggio = QStringLiteral("Impossibile sbiancare il livello");
+        else if (pannello && ((Vuoto(l1) && !Vuoto(l2) && l2 != NessunLivello) || (!Vuoto(l1) && Vuoto(l2))))
+            messaggio = QStringLiteral("Campi livello compilati parzialmente");
+        else if (!Vuoto(l1) && !Vuoto(l2) && FunzGen::ANumero(txt(30)->text()) == 0)
+            messaggio = QStringLiteral("Quantità obbligatoria se convilati i livelli");
+        if (messaggio.isEmpty())
+            return 0;
+        frmMsgCom::msgCom(messaggio, QStringLiteral("&Ok"));
+        ImpostaMessaggio(messaggio);
+        pvRit = QStringLiteral("Livelli");
+        return 1;
+    }
+
+    case LinPag::OpNuovo:
+        txt(26)->clear();
+        for (int n : {50, 80, 130, 140, 160, 200, 210})
+            Lab(n)->clear();
+        for (int n : {210, 220, 24})
+            Label1(n)->hide();
+        NascondiPicLiv();
+        AzzMemSconti();
+        for (QString &v : msValIniz)
+            if (!v.isEmpty())
+                v.clear();
+        osLivGruppo1.clear();
+        osLivGruppo2.clear();
+        DisabSeLivelli(false, true);
+        msArtRAEE.clear();
+        return 0;
+
+    case LinPag::OpSalva: {
+        miRigaSpostata = 0;
+        if (FunzGen::AIntero(txt(10)->text(), false, true) != 0)
+            return 0;
+        msRigDetPrima = txt(10)->text();
+        msRigLivPrima = Lab(15)->text();
+        const int daSpostare = miRigaIns;
+        const QString r = RicUltNum();
+        if (!r.isEmpty()) {
+            pvRit = r;
+            return 1;
+        }
+        // Lines moved down to make room: moved back should the write fail.
+        miRigaSpostata = daSpostare > 0 ? daSpostare : -1;
+        return 0;
+    }
+
+    case LinPag::OpScrittura:
+        // Only reads: what the write replaces is dropped once the write went through.
+        mbCancLivDopo = false;
+        mlRigLivCancDopo = 0;
+        mdTotPrec = mdQtaPrec = 0;
+        if (lp->Stato() == 1) {
+            if (!Uguali(memorizzato("Articolo").toString(), txt(20)->text().trimmed())) {
+                mbCancLivDopo = true;
+                mlRigLivCancDopo = FunzGen::ALong(Lab(15)->text());
+            }
+            if (Conteggiata(memorizzato("TipoRiga").toString())) {
+                mdTotPrec = FunzGen::ANumero(memorizzato("ValTotale"));
+                mdQtaPrec = FunzGen::ANumero(memorizzato("Qta"));
+            }
+        }
+        return 0;
+
+    case LinPag::OpCancella:
+        if (dbgRiga->selectionModel() && dbgRiga->selectionModel()->selectedRows().size() > 1)
+            miRigDetCanc = 0;
+        else
+            miRigDetCanc = FunzGen::AIntero(memorizzato("RigDet"));
+        return 0;
+
+    case LinPag::OpCancRiga:
+        if (Conteggiata(memorizzato("TipoRiga").toString()))
+            SpostaTotali(-FunzGen::ANumero(memorizzato("ValTotale")), -FunzGen::ANumero(memorizzato("Qta")));
+        mainVendulini::CancRigheUtente(Utente(), QString(), gsTabLiv, FunzGen::ALong(memorizzato("RigLiv")));
+        return 0;
+
+    default:
+        return 0;
+    }
+}
+
+int frmVendulDett::PersLPaDop(int piOper, QVariant &pvRit, QVariantList &pvArray)
+{
+    LinPag *lp = ogLinPag();
+    switch (piOper) {
+    case LinPag::OpChiaveNormale:
+        SfondoControllo::Imposta(txt(10), glColNormale);
+        break;
+
+    case LinPag::OpStato: {
+        const int s = FunzGen::AIntero(pvArray.value(0));
+        if (s != 2) {
+            miRigaIns = 0;
+            mbModoIns = false;
+            lp->InsDopo(0);
+            lp->InsPrima(-1);
+            lp->InsFondo(-1);
+        }
+        if (s == 1) {
+            for (const char *k : {"Copia", "Taglia", "Inserisci"})
+                Abilita(tolLinPag, k, true);
+            Abilita(tolLinPag, "Incolla", miCopiaTaglia != 0);
+        } else {
+            Abilita(tolLinPag, "Inserisci", s == 2);
+            for (const char *k : {"Copia", "Taglia", "Incolla"})
+                Abilita(tolLinPag, k, false);
+        }
+        const bool livelli = lp->Stato() == 2 || (lp->Stato() == 1 && (!Vuoto(osLivGruppo1) || !Vuoto(osLivGruppo2)));
+        Abilita(tolLinPag, "LivelliCrea", livelli);
+        Abilita(tolLinPag, "Livelli", livelli);
+        break;
+    }
+
+    case LinPag::OpNuovo:
+        txt(18)->setText(QStringLiteral("A"));
+        AggNonText();
+        FunzGen::SelezionaTab(txt(20), true);
+        AbilDescArt(false);
+        miArtMostrato = -1;
+        Label1(20)->hide();
+        Label1(26)->hide();
+        msCauzione.clear();
+        mbNoAutoSalva = false;
+        break;
+
+    case LinPag::OpSalva:
+        if (!pvRit.toString().isEmpty()) {
+            // The save failed: the room made for the line closes again and the line takes a
+            // fresh number at the next try.
+            if (miRigaSpostata > 0) {
+                long spostamento = Scostamento;
+                SpostaRighe(msCampo[10], gsTabDett, miRigaSpostata + 1, -1, spostamento);
+            }
+            if (miRigaSpostata != 0) {
+                txt(10)->setText(msRigDetPrima);
+                Lab(15)->setText(msRigLivPrima);
+            }
+            miRigaSpostata = 0;
+            mbCancLivDopo = false;
+            break;
+        }
+        miRigaSpostata = 0;
+        if (!Vuoto(txt(21)->text()) && !Vuoto(txt(22)->text()) && !mbSalvaDaLivelli)
+            SalDatiLiv();
+        break;
+
+    case LinPag::OpScrittura: {
+        if (mbCancLivDopo) {
+            mbCancLivDopo = false;
+            mainVendulini::CancRigheUtente(Utente(), QString(), gsTabLiv, mlRigLivCancDopo);
+        }
+        double totale = 0, qta = 0;
+        if (Conteggiata(txt(18)->text())) {
+            totale = FunzGen::Arrotonda(FunzGen::ANumero(txt(70)->text()), QStringLiteral("A"), 1, -oiNumDecMon);
+            qta = FunzGen::Arrotonda(FunzGen::ANumero(txt(30)->text()), QStringLiteral("A"), 1, -giNumDecQta);
+        }
+        SpostaTotali(totale - mdTotPrec, qta - mdQtaPrec);
+        mdTotPrec = mdQtaPrec = 0;
+        const bool vuoti = Vuoto(txt(21)->text()) && (Vuoto(txt(22)->text()) || txt(22)->text() == NessunLivello);
+        const bool apri =
+            Uguali(gsGesTaglie, QStringLiteral("S")) && (!Vuoto(osLivGruppo1) || !Vuoto(osLivGruppo2)) &&
+            (lp->Stato() == 2 || (!mbSalvaDaLivelli && picLivelli->isVisible() && Vuoto(txt(21)->text()))) &&
+            (oiLivelliCrea != 0 || vuoti);
+        if (apri) {
+            if (lp->InsPrima() > 0) {
+                mlInsPrimaSosp = lp->InsPrima();
+                miInsFondoSosp = int(lp->InsFondo());
+                lp->InsPrima(-1);
+                lp->InsDopo(0);
+                lp->InsFondo(-1);
+            }
+            if (lp->Stato() != 2)
+                oiLivelliCrea = -2;
+            miStatoTimer = 1;
+            timLinPag->start();
+        }
+        break;
+    }
+
+    case LinPag::OpMostrata:
+        osLivGruppo1.clear();
+        osLivGruppo2.clear();
+        NascondiPicLiv();
+        AggNonText();
+        msArtRAEEPrec.clear();
+        if (lp->Stato() != 2) {
+            // Showing a stored line only shows: its own fields keep what is stored, so that
+            // the display never makes it count as changed.
+            QMap<int, QString> salvati;
+            for (int n = 0; n < msCampo.size(); ++n)
+                if (!msCampo[n].isEmpty() && txt(n))
+                    salvati.insert(n, txt(n)->text());
+            MostraIva();
+            MostraArticolo(false, false, true);
+            MostraUM();
+            MostraCRicavi();
+            MostraScontoTot(false);
+            msArtRAEEPrec = msArtRAEE;
+            for (auto it = salvati.cbegin(); it != salvati.cend(); ++it)
+                if (txt(it.key())->text() != it.value())
+                    txt(it.key())->setText(it.value());
+        }
+        lp->CampoChiave2(txt(20));
+        DisabSeLivelli(false, true);
+        FunzGen::SelezionaTab(txt(20), true);
+        break;
+
+    case LinPag::OpCancella:
+        if (!pvRit.toString().isEmpty()) {
+            // Some rows stayed: the totals follow what is stored.
+            CalcTotDocum();
+            break;
+        }
+        if (miRigDetCanc > 0) {
+            long spostamento = Scostamento;
+            SpostaRighe(msCampo[10], gsTabDett, miRigDetCanc, -1, spostamento);
+            miRigDetCanc = 0;
+            // The rows read before the move show their new numbers.
+            lp->Rinfresca();
+        } else {
+            RenumRighe(lp->GestRs(), lp->NomeRs(), msCampo[10], 1);
+        }
+        break;
+
+    default:
+        break;
+    }
+    return 0;
+}
+
+// Runs the active line field's focus handling again (errors ignored throughout).
+static void FuocoAttivo(frmVendulDett *w, bool preso)
+{
+    try {
+        QWidget *attivo = w->focusWidget();
+        w->msCtlAttivo = attivo ? attivo->objectName() : QString();
+        if (Uguali(w->msCtlAttivo, QStringLiteral("txt")))
+            if (const auto i = Controlli::Indice(attivo)) {
+                if (preso)
+                    w->txt_GotFocus(*i);
+                else
+                    w->txt_LostFocus(*i);
+            }
+    } catch (...) {
+    }
+}
+
+void frmVendulDett::GotTxtActive() { FuocoAttivo(this, true); }
+
+void frmVendulDett::LostTxtActive() { FuocoAttivo(this, false); }
+
+// --- commands --------------------------------------------------------------------------------------------------
+
+void frmVendulDett::tollinPag_ButtonClick(const QString &psKey) { ButtonComando(psKey); }
+
+QVariant frmVendulDett::ButtonComando(const QString &psKeyIn)
+{
+    QString psKey = psKeyIn.trimmed();
+    auto e = [&psKey](const char *k) { return Uguali(psKey, QString::fromLatin1(k)); };
+    try {
+        if (e("LetturaDaFile") && mbLetturaFile)
+            return QString();
+        LinPag *lp = ogLinPag();
+        const int stato = lp->Stato();
+        if (e("Salva") && stato == 2)
+            psKey = QStringLiteral("Inserisci");
+        mbModoInsCom = false;
+        QString risultato;
+        oiLivelliCrea = 0;
+        QWidget *attivo = focusWidget();
+        msCtlAttivo = attivo ? attivo->objectName() : QString();
+        if (e("Annulla"))
+            mbCreaRAEE = false;
+        if (e("Inserisci") || e("Nuovo")) {
+            if (obCodBarLostFocusSalva)
+                mbNoAutoSalva = true;
+            dbgRiga->setFocus();
+            QCoreApplication::processEvents();
+        } else if (Uguali(msCtlAttivo, QStringLiteral("txt"))) {
+            if (const auto i = Controlli::Indice(attivo))
+                txt_LostFocus(*i);
+        }
+        if (e("EsciNoSalva")) {
+            mbSalvaUscita = false;
+            psKey = QStringLiteral("Chiudi");
+        }
+        const bool conLivelli = Livelli::ArticoloConLivelli(osLivGruppo1, osLivGruppo2);
+        if (e("Inserisci")) {
+            if (stato == 1) {
+                const QString modifiche = lp->VerModifiche(true);
+                if (!modifiche.isEmpty() && modifiche != QLatin1String("-1") && modifiche != QLatin1String("-2")) {
+                    const QString risposta = lp->Messaggio();
+                    if (!risposta.isEmpty())
+                        return risposta;
+                    if (oiLivelliCrea == -2) {
+                        oiLivelliCrea = 0;
+                        return risultato;
+                    }
+                    lp->Annulla();
+                }
+                mbModoIns = mbModoInsCom = true;
+                miRigaIns = FunzGen::AIntero(txt(10)->text());
+            } else if (stato == 2) {
+                mbModoInsCom = mbModoIns;
+                const bool livelliDopo =
+                    conLivelli && (oiLivelliCrea != 0 || (Vuoto(txt(21)->text()) && (Vuoto(txt(22)->text()) ||
+                                                                                       txt(22)->text() == NessunLivello)));
+                if (Vuoto(txt(20)->text()) && Vuoto(txt(26)->text())) {
+                    frmMsgCom::msgCom(QStringLiteral("Manca il codice articolo"), QStringLiteral("&Ok"));
+                    return QStringLiteral("Articolo");
+                }
+                risultato = lp->EseguiComando(QStringLiteral("Salva"));
+                if (!risultato.isEmpty())
+                    return risultato;
+                miDopoLivelli = 1;
+                if (livelliDopo)
+                    return risultato;
+                const int numero = FunzGen::AIntero(txt(10)->text());
+                miRigaIns = mbModoInsCom ? numero : numero + 1;
+            } else {
+                mbModoIns = mbModoInsCom = true;
+                miRigaIns = FunzGen::AIntero(txt(10)->text());
+            }
+            CompletaInserisci(psKey);
+        }
+        if (e("LivelliCrea")) {
+            if (!conLivelli) {
+                frmMsgCom::msgCom(QStringLiteral("Articolo senza gestione livelli"), QStringLiteral("&Ok"));
+                return risultato;
+            }
+            oiLivelliCrea = 1;
+            if (stato == 2) {
+                psKey = QStringLiteral("Salva");
+            } else {
+                miDopoLivelli = 2;
+                if (GestLivelli(true))
+                    return risultato;
+            }
+        } else if (e("Livelli")) {
+            if (!conLivelli) {
+                frmMsgCom::msgCom(QStringLiteral("Articolo senza gestione livelli"), QStringLiteral("&Ok"));
+                return risultato;
+            }
+            if (stato == 2) {
+                if (oiAbilRW() == 0) {
+                    frmMsgCom::msgCom(QStringLiteral("Documento già stampato: Impossibile inserire articoli"),
+                                      QStringLiteral("&Ok"));
+                    return risultato;
+                }
+                oiLivelliCrea = -1;
+                psKey = QStringLiteral("Salva");
+            } else {
+                miDopoLivelli = 3;
+                if (GestLivelli(true))
+                    return risultato;
+            }
+        }
+        // Reading lines from a file is started by the file-input module, which comes with its
+        // own work; the key never reaches the component.
+        if (!e("LetturaDaFile"))
+            risultato = lp->EseguiComando(psKey);
+        if ((e("Nuovo") || e("Salva") || e("Annulla")) && (mbLetturaFile || mbCreaRAEE) && !conLivelli) {
+            miStatoTimer = mbCreaRAEE ? 9 : 5;
+            timLinPag->start();
+        }
+        mbModoIns = mbModoInsCom;
+        return risultato;
+    } catch (...) {
+        const QString testo = ErroreCorrente::TestoStandard(QVariant(), QVariant(), QString(), QString());
+        frmMsgCom::MsgErrfrm();
+        return testo;
+    }
+}
+
+void frmVendulDett::CompletaInserisci(QString &psKey)
+{
+    if (mbModoInsCom) {
+        LinPag *lp = ogLinPag();
+        long prima = -1;
+        long fondo = -1;
+        try {
+            RecDat *rd = lp->GestRs();
+            if (lp->Stato() == 1 && rd && rd->Aperto(lp->NomeRs()) && rd->NumRec(lp->NomeRs()) > 0) {
+                const long p = rd->Posizione(lp->NomeRs());
+                if (p >= 0 && p < rd->NumRec(lp->NomeRs()))
+                    prima = p + 1;
+            }
+        } catch (...) {
+            prima = -1;
+        }
+        try {
+            const QModelIndex corrente = dbgRiga->currentIndex();
+            const int alto = dbgRiga->verticalHeader()->defaultSectionSize();
+            if (corrente.isValid() && alto > 0) {
+                const int visibili = std::max(1, dbgRiga->viewport()->height() / alto);
+                const int riga = dbgRiga->rowAt(dbgRiga->visualRect(corrente).center().y());
+                if (riga >= 0)
+                    fondo = long(FunzGen::Minimo({riga - dbgRiga->rowAt(0), visibili - 1}));
+            }
+        } catch (...) {
+            fondo = -1;
+        }
+        lp->InsPrima(prima);
+        lp->InsFondo(fondo);
+        lp->InsDopo(1);
+    }
+    psKey = QStringLiteral("Nuovo");
+}
+
+void frmVendulDett::AnnullaIns()
+{
+    if (!Vuoto(txt(20)->text()) || !Vuoto(txt(26)->text()))
+        return;
+    LinPag *lp = ogLinPag();
+    const QString prima = lp->LeggiOpzione(QStringLiteral("MsgAnn"));
+    lp->ScriviOpzione(QStringLiteral("MsgAnn"), 12, QStringLiteral("N"));
+    ButtonComando(QStringLiteral("Annulla"));
+    lp->ScriviOpzione(QStringLiteral("MsgAnn"), 12, prima);
+}
+
+// --- keys ----------------------------------------------------------------------------------------------------------
+
+void frmVendulDett::Form_KeyPress(int &KeyAscii) { KeyAscii = QorendaUtil::KeyPressComune(KeyAscii); }
+
+void frmVendulDett::Form_KeyDown(int &KeyCode, int Shift)
+{
+    constexpr int F6 = 117, F9 = 120;
+    constexpr int Ctrl = CodiciTasto::CtrlMask, Alt = CodiciTasto::AltMask;
+    try {
+        LinPag *lp = ogLinPag();
+        QString comando;
+        if (KeyCode == CodiciTasto::Esc && Shift == 0 && lp->Stato() == 2)
+            AnnullaIns();
+        if (KeyCode == F9 && Shift == 0) {
+            ComTipoRic_Click();
+            return;
+        }
+        if (KeyCode == F6 && Shift == 0 && Uguali(gsDaOrdi, QStringLiteral("s")))
+            return; // the articles-to-order files come with their own work
+        if (KeyCode == CodiciTasto::TastoS && Shift == (Ctrl | Alt)) {
+            obCodBarLostFocusSalva = !obCodBarLostFocusSalva;
+            ColBackAutoSalva();
+            return;
+        }
+        if (Shift == Ctrl) {
+            switch (KeyCode) {
+            case CodiciTasto::Inizio: picLivelli->move(Twips::aPixel(60), picLivelli->y()); return;
+            case CodiciTasto::Fine: picLivelli->move(Twips::aPixel(mlLeftPicLiv), picLivelli->y()); return;
+            case CodiciTasto::PagSu: picLivelli->move(picLivelli->x(), dbgRiga->y() + Twips::aPixel(100)); return;
+            case CodiciTasto::PagGiu: picLivelli->move(picLivelli->x(), Twips::aPixel(mlTopPicLiv)); return;
+            default: break;
+            }
+        }
+        if (QorendaUtil::KeyDownComune(KeyCode, Shift, this) > 0)
+            return;
+        if (KeyCode == CodiciTasto::F10 && Shift == 0 && lp->Stato() == 2 &&
+            (Uguali(txt(18)->text(), QStringLiteral("A")) || Uguali(txt(18)->text(), QStringLiteral("M"))) &&
+            Vuoto(txt(20)->text()) && Vuoto(txt(26)->text())) {
+            AnnullaIns();
+            KeyCode = 'H';
+            comando = QStringLiteral("Chiudi");
+        } else if (Shift == Alt && (KeyCode == '1' || KeyCode == '2')) {
+            if (PicDati(0)->isEnabled())
+                TasPagine->setCurrentIndex(KeyCode - '1');
+            KeyCode = 0;
+            return;
+        } else if (Shift == Alt) {
+            switch (KeyCode) {
+            case 'E': comando = QStringLiteral("EsciNoSalva"); break;
+            case 'O': comando = QStringLiteral("Copia"); break;
+            case 'X': comando = QStringLiteral("Taglia"); break;
+            case 'W': comando = QStringLiteral("Incolla"); break;
+            case 'L': comando = QStringLiteral("Livelli"); break;
+            case 'K': comando = QStringLiteral("LivelliCrea"); break;
+            case 'B': comando = QStringLiteral("LetturaDaFile"); break;
+            default: break;
+            }
+        } else if (KeyCode == CodiciTasto::F10 && Shift == 0) {
+            comando = QStringLiteral("Inserisci");
+        }
+        const bool paginazione = KeyCode == CodiciTasto::PagSu || KeyCode == CodiciTasto::PagGiu ||
+                                 KeyCode == CodiciTasto::Su || KeyCode == CodiciTasto::Giu;
+        QWidget *fuoco = focusWidget();
+        const bool inNota = fuoco && (fuoco == Nota(830) || fuoco == Nota(840));
+        if (!(paginazione && inNota)) {
+            // A toolbar command runs only while its button is visible and enabled.
+            QString nessuno, bottone = comando;
+            QorendaUtil::TastiPagina(KeyCode, Shift, this, true, nessuno, bottone);
+            if (!comando.isEmpty() || (paginazione && Shift == 0))
+                KeyCode = 0;
+        }
+        if (comando == QLatin1String("Inserisci"))
+            KeyCode = 0;
+    } catch (...) {
+        frmMsgCom::MsgErrfrm();
+    }
+}
+
+// --- grid, focus traps, row counter --------------------------------------------------------------------------
+
+void frmVendulDett::dbgRiga_DblClick()
+{
+    if (ogLinPag()->Stato() != 1)
+        return;
+    if (FunzGen::AIntero(txt(10)->text()) == miRigaMostrata) {
+        miStatoTimer = 2;
+        timLinPag->start();
+    } else {
+        miStatoTimer = 4;
+    }
+}
+
+void frmVendulDett::dbgRiga_RowColChange(int LastRow, int LastCol)
+{
+    QString corrente, totale;
+    if (miSpostaInCorso == 0)
+        ogLinPag()->TestoRighe(LastRow, LastCol, miFlagRighe, corrente, totale);
+    txtRiga->setText(corrente + QStringLiteral(" / ") + totale);
+    miFlagRighe = 0;
+}
+
+void frmVendulDett::dbgRiga_SelChange(bool &Cancel)
+{
+    LostTxtActive();
+    miStatoTimer = 14;
+    timLinPag->start();
+    ogLinPag()->CambioSelezione(Cancel);
+}
+
+void frmVendulDett::TextSpost_Click(int) { che75->setFocus(); }
+
+void frmVendulDett::TextSpost_GotFocus(int Index)
+{
+    try {
+        che75->setFocus();
+    } catch (...) {
+    }
+    int tasto = Index == 0 ? CodiciTasto::Su : CodiciTasto::Giu;
+    Form_KeyDown(tasto, 0);
+}
+
+void frmVendulDett::txtRiga_GotFocus()
+{
+    try {
+        FunVarie::FocusProssimo(1);
+    } catch (...) {
+    }
+}
+
+void frmVendulDett::CollegaEventi()
+{
+    // Once per load: the grid's model and selection are those the component just set.
+    connect(dbgRiga, &QTableView::doubleClicked, this, [this] { dbgRiga_DblClick(); });
+    if (QItemSelectionModel *sel = dbgRiga->selectionModel()) {
+        connect(sel, &QItemSelectionModel::currentRowChanged, this,
+                [this](const QModelIndex &, const QModelIndex &prima) { dbgRiga_RowColChange(prima.row(), prima.column()); });
+        connect(sel, &QItemSelectionModel::selectionChanged, this,
+                [this] {
+                    // The cashier's selection, not the component showing a row.
+                    if (!dbgRiga->hasFocus())
+                        return;
+                    bool annulla = false;
+                    dbgRiga_SelChange(annulla);
+                });
+    }
+    for (QLineEdit *t : TextSpost)
+        t->installEventFilter(this);
+    txtRiga->installEventFilter(this);
+}
+
+bool frmVendulDett::eventFilter(QObject *oggetto, QEvent *evento)
+{
+    if (evento->type() == QEvent::FocusIn) {
+        if (oggetto == txtRiga)
+            txtRiga_GotFocus();
+        for (int i = 0; i < 2; ++i)
+            if (oggetto == TextSpost[i])
+                TextSpost_GotFocus(i);
+    } else if (evento->type() == QEvent::MouseButtonPress) {
+        for (int i = 0; i < 2; ++i)
+            if (oggetto == TextSpost[i])
+                TextSpost_Click(i);
+    }
+    return QWidget::eventFilter(oggetto, evento);
+}
+
+// --- the deferred actions --------------------------------------------------------------------------------------
+
+void frmVendulDett::timLinPag_Timer()
+{
+    timLinPag->stop();
+    const int azione = miStatoTimer;
+    switch (azione) {
+    case 1:
+        miDopoLivelli = 4;
+        if (oiLivelliCrea == -2) {
+            miDopoLivelli = 0;
+            oiLivelliCrea = obLivelliInsGest ? 1 : 0;
+        } else if (oiLivelliCrea == -1) {
+            oiLivelliCrea = 0;
+        } else if (obLivelliInsGest) {
+            oiLivelliCrea = 1;
+        }
+        GestLivelli(true);
+        break;
+    case 2:
+        if (Livelli::ArticoloConLivelli(osLivGruppo1, osLivGruppo2))
+            ButtonComando(QStringLiteral("Livelli"));
+        break;
+    case 3:
+        if (QAction *a = Bottone(tolLinPag, "Duplica"))
+            a->setVisible(false);
+        if (mLinPag)
+            mLinPag->RinfrescaGriglia();
+        break;
+    case 14:
+        GotTxtActive();
+        break;
+    default:
+        // 4 waits for the article display; 5 and 9 belong to the file reading and the fee
+        // lines, which come with their own work.
+        break;
+    }
+    if (miStatoTimer == azione && azione != 4 && azione != 5 && azione != 9)
+        miStatoTimer = 0;
+}
+
+// --- leaving -------------------------------------------------------------------------------------------------------
+
+void frmVendulDett::closeEvent(QCloseEvent *evento)
+{
+    int annulla = 0;
+    Form_Unload(annulla);
+    if (annulla)
+        evento->ignore();
+    else
+        evento->accept();
+}
+
+void frmVendulDett::Form_Unload(int &Cancel)
+{
+    if (mbInChiusura)
+        return;
+    LinPag *lp = ogLinPag();
+    // 1.
+    Cancel = lp->PuoChiudere() ? 0 : 1;
+    if (Cancel)
+        return;
+    // 2. A file reading in progress is ended by the file-input module, which comes with its own work.
+    bool pbAgg = false;
+    const bool scrivibile = lp->oiAbilRW() == 1;
+    if (scrivibile && mbSalvaUscita) {
+        // 3.
+        RecDat *rd = lp->GestRs();
+        if (!rd || !rd->Aperto(lp->NomeRs()) || rd->NumRec(lp->NomeRs()) == 0) {
+            frmMsgCom::msgCom(QStringLiteral("Impossibile confermare vendulino senza inserire nessun articolo"),
+                              QStringLiteral("&Ok"));
+            Cancel = 1;
+            return;
+        }
+        pbAgg = true;
+    } else {
+        // 4.
+        mbSalvaUscita = true;
+        pbAgg = false;
+        if (scrivibile) {
+            QMessageBox box(QMessageBox::Question, windowTitle(),
+                            QStringLiteral("Confermi Uscita SENZA SALVATAGGIO dei Dettagli"),
+                            QMessageBox::Ok | QMessageBox::Cancel, this);
+            box.setObjectName(QStringLiteral("MsgEsci"));
+            box.setDefaultButton(QMessageBox::Cancel);
+            if (box.exec() != QMessageBox::Ok) {
+                Cancel = 1;
+                return;
+            }
+            mainVendulini::CancRigheUtente(Utente(), gsTabDett, gsTabLiv);
+        }
+        // A read-only window leaves the lines as it found them.
+    }
+    // 5.
+    mbInChiusura = true;
+    timLinPag->stop();
+    // 6. Only a running program has a close check; the header keeps it alive anyway.
+    if (goFrmPrincipale)
+        mainVendulini::ChiudiPrg(false);
+    // 7.
+    long larghezza = 0, altezza = 0, sinistra = 0, alto = 0;
+    utilprg::LeggiDimForm(this, larghezza, altezza, sinistra, alto);
+    QWidget *testata = ogTestata ? ogTestata.data() : mainVendulini::Testata();
+    if (testata) {
+        testata->setProperty("olFormDettWidth", qlonglong(larghezza));
+        testata->setProperty("olFormDettHeight", qlonglong(altezza));
+        testata->setProperty("olFormDettLeft", qlonglong(sinistra));
+        testata->setProperty("olFormDettTop", qlonglong(alto));
+        // 8. An error of the hand-over is told here, never left to unwind through the close.
+        try {
+            QMetaObject::invokeMethod(testata, "DopoGestDettaglio", Qt::DirectConnection, Q_ARG(bool, pbAgg),
+                                      Q_ARG(bool, false));
+        } catch (...) {
+            frmMsgCom::MsgErrfrm();
+        }
+    }
+}
