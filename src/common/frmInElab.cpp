@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QScreen>
+#include <algorithm>
 
 frmInElab::frmInElab(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
@@ -61,3 +62,22 @@ frmInElab::frmInElab(QWidget *parent)
 }
 
 void frmInElab::Form_Load() { RisVid::AdattaRisVid(this, false, -2); }
+
+void frmInElab::Prepara(const QString &titolo, const QString &messaggio, long massimo, long valore)
+{
+    if (!titolo.isEmpty())
+        setWindowTitle(titolo);
+    proDaFare->setRange(0, static_cast<int>(std::max(0L, massimo)));
+    labDaFare->setText(QString::number(massimo));
+    ImpostaMessaggio(messaggio);
+    ImpostaValore(valore);
+    PicMsgElab->show();
+}
+
+void frmInElab::ImpostaMessaggio(const QString &messaggio) { LabMsgElab->setText(messaggio); }
+
+void frmInElab::ImpostaValore(long valore)
+{
+    proDaFare->setValue(static_cast<int>(std::clamp(valore, 0L, static_cast<long>(proDaFare->maximum()))));
+    LabFatti->setText(QString::number(valore));
+}

@@ -1,0 +1,158 @@
+#include "platform/Avanzamento.h"
+
+#include "platform/Twips.h"
+
+#include <QCoreApplication>
+#include <algorithm>
+#include <QDialog>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+
+namespace {
+
+// The service's own window: message, bar and "done of total".
+class FinestraPropriaAvanzamento : public FinestraAvanzamento {
+public:
+    QWidget *Widget() override
+    {
+        if (!mFinestra)
+            Crea();
+        return mFinestra;
+    }
+    void Prepara(const QString &titolo, const QString &messaggio, long massimo, long valore) override
+    {
+        Widget();
+        mFinestra->setWindowTitle(titolo.isEmpty() ? messaggio : titolo);
+        mMessaggio->setText(messaggio);
+        mBarra->setRange(0, static_cast<int>(std::max(0L, massimo)));
+        mMassimo = massimo;
+        ImpostaValore(valore);
+    }
+    void ImpostaMessaggio(const QString &messaggio) override
+    {
+        Widget();
+        mMessaggio->setText(messaggio);
+    }
+    void ImpostaValore(long valore) override
+    {
+        Widget();
+        mBarra->setValue(static_cast<int>(std::clamp(valore, 0L, std::max(0L, mMassimo))));
+        mConta->setText(QStringLiteral("%1 di %2").arg(valore).arg(mMassimo));
+    }
+    void ImpostaProprietaria(QWidget *proprietaria)
+    {
+        Widget();
+        mFinestra->setParent(proprietaria, mFinestra->windowFlags());
+    }
+    ~FinestraPropriaAvanzamento() override { delete mFinestra.data(); }
+
+private:
+    void Crea()
+    {
+        auto *f = new QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+        f->setObjectName(QStringLiteral("frmAvanzamento"));
+        f->setFixedSize(Twips::aPixel(6000, 1500));
+        mMessaggio = new QLabel(f);
+        mMessaggio->setObjectName(QStringLiteral("LabMessaggio"));
+        mMessaggio->setAlignment(Qt::AlignCenter);
+        mMessaggio->setGeometry(Twips::aPixel(120, 120, 5760, 375));
+        mBarra = new QProgressBar(f);
+        mBarra->setObjectName(QStringLiteral("proAvanzamento"));
+        mBarra->setTextVisible(false);
+        mBarra->setGeometry(Twips::aPixel(120, 555, 5760, 375));
+        mConta = new QLabel(f);
+        mConta->setObjectName(QStringLiteral("LabConta"));
+        mConta->setAlignment(Qt::AlignCenter);
+        mConta->setGeometry(Twips::aPixel(120, 990, 5760, 375));
+        mFinestra = f;
+    }
+
+    QPointer<QDialog> mFinestra;
+    QLabel *mMessaggio = nullptr;
+    QProgressBar *mBarra = nullptr;
+    QLabel *mConta = nullptr;
+    long mMassimo = 0;
+};
+
+} // namespace
+
+Avanzamento::Avanzamento() = default;
+Avanzamento::~Avanzamento() = default;
+
+Avanzamento &Avanzamento::Globale()
+{
+    static Avanzamento servizio;
+    return servizio;
+}
+
+void Avanzamento::FormProprietaria(QWidget *finestra)
+{
+    mProprietaria = finestra;
+    if (mPropria)
+        static_cast<FinestraPropriaAvanzamento &>(*mPropria).ImpostaProprietaria(finestra);
+}
+
+FinestraAvanzamento &Avanzamento::FinestraPropria()
+{
+    if (!mPropria) {
+        auto propria = std::make_unique<FinestraPropriaAvanzamento>();
+        propria->ImpostaProprietaria(mProprietaria);
+        mPropria = std::move(propria);
+    }
+    return *mPropria;
+}
+
+void Avanzamento::Avvia(FinestraAvanzamento *finestra, long massimo, const QString &messaggio, long inizio,
+                        const QString &titolo)
+{
+    if (mAttiva && mAttiva != finestra)
+        Chiudi(true);
+    mAttiva = finestra;
+    mMassimo = massimo;
+    mValore = inizio;
+    mMessaggio = messaggio;
+    if (!finestra)
+        return;
+    finestra->Prepara(titolo, messaggio, massimo, inizio);
+    finestra->Widget()->show();
+    finestra->Widget()->raise();
+}
+
+void Avanzamento::Mostra(FinestraAvanzamento *finestra, long massimo, const QString &messaggio, long inizio,
+                         const QVariant &, const QString &titolo)
+{
+    Avvia(finestra, massimo, messaggio, inizio, titolo);
+}
+
+void Avanzamento::MostraInForm(long massimo, const QString &messaggio, long inizio, const QVariant &,
+                               const QString &titolo)
+{
+    Avvia(&FinestraPropria(), massimo, messaggio, inizio, titolo);
+}
+
+void Avanzamento::Testo(const QString &messaggio)
+{
+    mMessaggio = messaggio;
+    if (mAttiva)
+        mAttiva->ImpostaMessaggio(messaggio);
+}
+
+void Avanzamento::Avanza(long valore, const QVariant &, bool eventi)
+{
+    mValore = valore;
+    if (mAttiva)
+        mAttiva->ImpostaValore(valore);
+    // Repaints and timers only: the cashier's keys wait until the pass is over.
+    if (eventi)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void Avanzamento::Chiudi(bool nascondi)
+{
+    if (mAttiva && nascondi)
+        mAttiva->Widget()->hide();
+    mAttiva = nullptr;
+}
+
+QWidget *Avanzamento::FinestraAttiva() const { return mAttiva ? mAttiva->Widget() : nullptr; }

@@ -1,0 +1,65 @@
+#pragma once
+// The progress service of long passes: one object for the whole program (Globale), showing a
+// bar, a message and the count done either in a progress window of the program (Mostra, any
+// window that implements FinestraAvanzamento, such as the common notice window) or in a small
+// window of its own over an owner (MostraInForm). Closing hides the window it used.
+#include <QString>
+#include <QVariant>
+#include <memory>
+
+class QWidget;
+
+// What the service drives in a progress window.
+class FinestraAvanzamento {
+public:
+    virtual ~FinestraAvanzamento() = default;
+    virtual QWidget *Widget() = 0;
+    // Caption, message and bar from 0 to massimo, at valore.
+    virtual void Prepara(const QString &titolo, const QString &messaggio, long massimo, long valore) = 0;
+    virtual void ImpostaMessaggio(const QString &messaggio) = 0;
+    virtual void ImpostaValore(long valore) = 0;
+};
+
+class Avanzamento {
+public:
+    Avanzamento();
+    ~Avanzamento();
+    Avanzamento(const Avanzamento &) = delete;
+    Avanzamento &operator=(const Avanzamento &) = delete;
+
+    // The program's single service, created on first use.
+    static Avanzamento &Globale();
+
+    // The window the service's own progress window stands over.
+    void FormProprietaria(QWidget *finestra);
+    // Shows the progress in a window of the program. flags: kept for the callers, not used.
+    void Mostra(FinestraAvanzamento *finestra, long massimo, const QString &messaggio, long inizio = 0,
+                const QVariant &flags = QVariant(), const QString &titolo = QString());
+    // Shows the progress in the service's own window over its owner.
+    void MostraInForm(long massimo, const QString &messaggio, long inizio = 0, const QVariant &flags = QVariant(),
+                      const QString &titolo = QString());
+    void Testo(const QString &messaggio);
+    // Moves the bar; with eventi the program lets pending window events run (not user input).
+    void Avanza(long valore, const QVariant &spare = QVariant(), bool eventi = true);
+    // Ends the progress; with nascondi the window it used is hidden.
+    void Chiudi(bool nascondi = true);
+
+    // What the bar shows now, and the window showing it (nullptr when closed).
+    long Valore() const { return mValore; }
+    long Massimo() const { return mMassimo; }
+    const QString &Messaggio() const { return mMessaggio; }
+    QWidget *FinestraAttiva() const;
+    // The service's own window (created on first use).
+    FinestraAvanzamento &FinestraPropria();
+
+private:
+    void Avvia(FinestraAvanzamento *finestra, long massimo, const QString &messaggio, long inizio,
+               const QString &titolo);
+
+    QWidget *mProprietaria = nullptr;
+    FinestraAvanzamento *mAttiva = nullptr;
+    std::unique_ptr<FinestraAvanzamento> mPropria;
+    long mValore = 0;
+    long mMassimo = 0;
+    QString mMessaggio;
+};

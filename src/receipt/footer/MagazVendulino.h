@@ -1,0 +1,53 @@
+#pragma once
+// The stock movement of an issued receipt, up to the posting: the movement's header and lock
+// (moved on to "S") and the receipt's lines and level rows staged in MovMagDettApp and
+// MovMagLivApp at their net value, with Lire and Euro amounts. The footer keeps a Movimento
+// between its routines and hands over the values of its receipt as a DatiPiede.
+#include <QString>
+#include <memory>
+
+class RecDat;
+
+namespace MagazVendulino {
+
+// The footer's values the staging reads.
+struct DatiPiede {
+    QString osDataRif;         // receipt date as text
+    QString osIntest;          // customer account code, empty for an anonymous receipt
+    QString osCauMag;          // stock reason
+    QString osMagazzino;       // warehouse
+    QString osListino;         // price list
+    QString osMoneta;          // currency
+    QString osCambio;          // exchange rate as text
+    QString osMonOper;         // rate operator
+    QString osPrzIvato;        // "S" when the receipt's prices include VAT
+    int oiNumDecMon = 2;       // decimals of amounts in the currency
+    int oiNumDecMonGes = 2;    // managed decimals of the currency (unit prices)
+    QString msUtente;          // the current user
+};
+
+// The movement as the footer keeps it between header, staging and posting.
+struct Movimento {
+    Movimento();
+    ~Movimento();
+    Movimento(const Movimento &) = delete;
+    Movimento &operator=(const Movimento &) = delete;
+
+    std::unique_ptr<RecDat> mgRecDatMov; // opens the header; created on first use
+    short miAnnoMov = 0;
+    long mlNumRegMov = 0;
+    QString msHandleMovTes;
+};
+
+// Header, lock "S", lines, level rows: true only when all four are done. A false answer
+// leaves the header, the lock row and what was staged for the footer's report. Errors of the
+// header creation reach the caller.
+bool PrepVendulMagaz(const DatiPiede &piede, Movimento &mov);
+
+// Stages the user's rows of psFile into psFileApp ("MovMagDettApp" or "MovMagLivApp") under
+// the movement: 0 when done or nothing to copy, 1 when it failed (the movement's rows of that
+// staging table are then deleted; an error box only for an error other than a refused row).
+int CopiaInAppVendul(const DatiPiede &piede, short piAnno, long plNumReg, const QString &psFile,
+                     const QString &psFileApp, bool pbLiv);
+
+} // namespace MagazVendulino

@@ -1,0 +1,1048 @@
+#include "stock/UtilMovim.h"
+
+#include "common/ComLock.h"
+#include "common/FunVarie.h"
+#include "common/Globali.h"
+#include "common/UtilAggNoMov.h"
+#include "common/frmErrAggMov.h"
+#include "common/frmMsgCom.h"
+#include "platform/CodiciErrore.h"
+#include "platform/ErroreCorrente.h"
+#include "platform/ErroreRT.h"
+#include "platform/FunzGen.h"
+#include "platform/GestDb.h"
+#include "platform/Variante.h"
+#include "platform/RecDat.h"
+#include "pricing/QorendaUtil.h"
+#include "startup/QorendaUtil.h"
+
+#include <QDateTime>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QStringList>
+#include <algorithm>
+#include <utility>
+
+namespace UtilMovim {
+
+namespace {
+
+const QString Sorgente = QStringLiteral("UtilMovim");
+
+bool Dettaglio(const QString &psTipo) { return psTipo.compare(QLatin1String("D"), Qt::CaseInsensitive) == 0; }
+
+// A movement's line table as its own code names it; anything else is refused before it can
+// reach a statement.
+QString TabellaRighe(const QString &nome, const QStringList &ammesse)
+{
+    for (const QString &t : ammesse)
+        if (nome.compare(t, Qt::CaseInsensitive) == 0)
+            return t;
+    throw ErroreRT(3078, QStringLiteral("Tabella '%1' non prevista per le righe di movimento.").arg(nome), Sorgente);
+}
+
+QString TabDett(const QString &nome)
+{
+    return TabellaRighe(nome, {QStringLiteral("MovMagDett"), QStringLiteral("MovMagDettApp")});
+}
+
+QString TabLiv(const QString &nome)
+{
+    return TabellaRighe(nome, {QStringLiteral("MovMagLiv"), QStringLiteral("MovMagLivApp")});
+}
+
+QString Lit(const QVariant &v, int tipo) { return FunzGen::LetteraleSql(v, tipo); }
+
+// A header value shown as text: dates as the cashier reads them.
+QString ComeTesto(const QVariant &v)
+{
+    if (v.metaType().id() == QMetaType::QDate)
+        return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    if (v.metaType().id() == QMetaType::QDateTime) {
+        const QDateTime dt = v.toDateTime();
+        return dt.time() == QTime(0, 0) ? dt.date().toString(QStringLiteral("dd/MM/yyyy"))
+                                        : dt.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+    }
+    if (v.metaType().id() == QMetaType::Double)
+        return QString::number(v.toDouble(), 'g', 15);
+    return v.toString();
+}
+
+// A level row has no article of its own: its detail line's, joined in under that table's name.
+QString TabellaArticolo(const QString &psTabRiga)
+{
+    if (psTabRiga.compare(QLatin1String("MovMagLiv"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("MovMagDett");
+    if (psTabRiga.compare(QLatin1String("MovMagLivApp"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("MovMagDettApp");
+    return psTabRiga;
+}
+
+QString Campo(const QString &tabella, const char *campo) { return tabella + QLatin1Char('.') + QLatin1String(campo); }
+
+// Runs a save; a row another till added meanwhile means the line must start again.
+void RegistraNuovo(RecDat &prd, const QString &h)
+{
+    try {
+        prd.Registra(h);
+    } catch (const ErroreRT &e) {
+        if (e.Numero() != CodiciErrore::ChiaveDuplicata)
+            throw;
+        throw ErroreRT(CodiciErrore::DatiCambiati, e.Descrizione(), e.Sorgente());
+    }
+}
+
+// Closes what a line opened, also on the way out of an error.
+struct ChiudiAllaFine {
+    RecDat &prd;
+    QString &handle;
+    ~ChiudiAllaFine()
+    {
+        try {
+            if (!handle.isEmpty() && prd.Aperto(handle))
+                prd.Chiudi(handle);
+        } catch (...) {
+        }
+    }
+};
+
+// Price-list failures of the line being posted, shown once it is committed.
+struct AvvisoListino {
+    QString testo;
+    long numero = 0;
+};
+QList<AvvisoListino> mAvvisiListino;
+
+void MostraAvviso(const AvvisoListino &a)
+{
+    frmMsgCom::MsgErrfrm(a.testo, qlonglong(a.numero), QString(), QStringLiteral("Listino non aggiornato\n"));
+}
+
+// A markup percentage from the settings: it must be a number when it is needed.
+double PercentualeParametro(const QVariant &valore)
+{
+    QString t = valore.toString().trimmed();
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    if (!ok)
+        throw ErroreRT(13, QStringLiteral("Tipo non corrispondente: Mag.PercRicListClie"), Sorgente);
+    return v;
+}
+
+bool Uguale(const QVariant &a, const char *b)
+{
+    return a.toString().trimmed().compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+void AggListinoDaCosto(const QString &psArticolo, const QString &psLivello1, const QString &psLivello2,
+                       const QString &psListino, const QDate &ptData, double pdCostoEuro, double pdCostoLire,
+                       const QString &psSconto, const QString &psScoSomSost, const QString &psCatena,
+                       const QString &psGruppo, const QString &psMastro, const QString &psConto)
+{
+    // Inside the line's transaction the update has a save point of its own: a failed statement
+    // must not leave the line's transaction aborted on a server.
+    const bool nellaRiga = goDbase && goDbase->LivelloTransazione(gsNomeDb) > 0;
+    if (nellaRiga)
+        goDbase->IniziaTransazione(gsNomeDb);
+    RecDat rd;
+    try {
+        const QString h = rd.Apri(
+            goDbase, gsNomeDb, QString(),
+            QStringLiteral("SELECT ArtListini.* FROM ArtListini WHERE Articolo = ") + Lit(psArticolo, FunzGen::TvTesto) +
+                QStringLiteral(" AND ArtListini.Listino = ") + Lit(psListino, FunzGen::TvTesto) +
+                QStringLiteral(" AND Livello1 = ") + Lit(psLivello1, FunzGen::TvTesto) + QStringLiteral(" AND Livello2 = ") +
+                Lit(psLivello2, FunzGen::TvTesto) + QStringLiteral(" AND DataInizio <= ") + Lit(ptData, FunzGen::TvData) +
+                QStringLiteral(" ORDER BY DataInizio DESC LIMIT 1"),
+            false, RecDat::Dynaset);
+        const bool nuovo = rd.Vuoto(h);
+        QDate inizio = ptData;
+        if (nuovo) {
+            if (Uguale(QorendaUtil::LeggiParMenu(QStringLiteral("Mag.QualeDataLis")), "D")) {
+                inizio = FunzGen::AData(QorendaUtil::LeggiParMenu(QStringLiteral("Mag.DataListino")));
+                if (inizio == FunzGen::DataZero())
+                    throw ErroreRT(13, QStringLiteral("Tipo non corrispondente: Mag.DataListino"), Sorgente);
+            }
+            rd.Nuovo(h);
+            rd.ScriviCampo(h, QStringLiteral("Articolo"), psArticolo);
+            rd.ScriviCampo(h, QStringLiteral("Livello1"), psLivello1);
+            rd.ScriviCampo(h, QStringLiteral("Livello2"), psLivello2);
+            rd.ScriviCampo(h, QStringLiteral("Listino"), psListino);
+            rd.ScriviCampo(h, QStringLiteral("DataInizio"), inizio);
+        } else {
+            rd.Modifica(h);
+        }
+        double euro = pdCostoEuro;
+        double lire = pdCostoLire;
+        bool scrivi = true;
+        if (!FunzGen::Vuoto(psCatena, FunzGen::TvTesto)) {
+            RecDat let;
+            const QString hl = let.Apri(goDbase, gsNomeDb, QString(),
+                                        QStringLiteral("SELECT Monete.NumDecGest, Monete.Moneta, Listini.Ivato FROM Listini "
+                                                       "INNER JOIN Monete ON Listini.Moneta = Monete.Moneta WHERE "
+                                                       "Listini.Listino = ") +
+                                            Lit(psListino, FunzGen::TvTesto),
+                                        false, RecDat::Snapshot);
+            if (!let.Vuoto(hl)) {
+                const int decGest = FunzGen::AIntero(let.LeggiCampo(hl, QStringLiteral("NumDecGest")));
+                const bool inLire = let.LeggiCampo(hl, QStringLiteral("Moneta")).toString().compare(gsCodLira, Qt::CaseInsensitive) == 0;
+                const bool ivato = Uguale(let.LeggiCampo(hl, QStringLiteral("Ivato")), "S");
+                let.Chiudi(hl);
+                double p = inLire ? pdCostoLire : pdCostoEuro;
+                double maggior = 0, aliquota = 0;
+                if (ivato || psCatena.contains(QLatin1Char('A'), Qt::CaseInsensitive)) {
+                    const QString ha = let.Apri(goDbase, gsNomeDb, QString(),
+                                                QStringLiteral("SELECT Articoli.Maggior, TabIva.Aliquota FROM Articoli "
+                                                               "INNER JOIN TabIva ON Articoli.IvaVendite = TabIva.Iva "
+                                                               "WHERE Articolo = ") +
+                                                    Lit(psArticolo, FunzGen::TvTesto),
+                                                false, RecDat::Snapshot);
+                    if (!let.Vuoto(ha)) {
+                        maggior = FunzGen::ANumero(let.LeggiCampo(ha, QStringLiteral("Maggior")));
+                        aliquota = FunzGen::ANumero(let.LeggiCampo(ha, QStringLiteral("Aliquota")));
+                    }
+                    let.Chiudi(ha);
+                }
+                bool ricarico = false;
+                for (const QChar passo : psCatena) {
+                    double m = 0;
+                    if (passo.toUpper() == QLatin1Char('A')) {
+                        m = maggior;
+                    } else {
+                        const QString hc = let.Apri(
+                            goDbase, gsNomeDb, QString(),
+                            QStringLiteral("SELECT PianoConti.PercRicListClie FROM PianoConti WHERE PianoConti.Gruppo = ") +
+                                Lit(psGruppo, FunzGen::TvTesto) + QStringLiteral(" AND PianoConti.Mastro = ") +
+                                Lit(psMastro, FunzGen::TvTesto) + QStringLiteral(" AND PianoConti.Conto = ") +
+                                Lit(psConto, FunzGen::TvTesto),
+                            false, RecDat::Snapshot);
+                        if (!let.Vuoto(hc))
+                            m = FunzGen::ANumero(let.LeggiCampo(hc, QStringLiteral("PercRicListClie")));
+                        let.Chiudi(hc);
+                        if (m == 0)
+                            m = PercentualeParametro(QorendaUtil::LeggiParMenu(QStringLiteral("Mag.PercRicListClie")));
+                    }
+                    if (FunVarie::ConfrontaValori(m, 0.0, -8) != 0)
+                        ricarico = true;
+                    p = QorendaUtil::ApplicaSconto(p, -m, decGest, false);
+                }
+                if (psCatena.compare(QLatin1String("F"), Qt::CaseInsensitive) == 0 && !ricarico)
+                    scrivi = false;
+                if (ivato)
+                    p = QorendaUtil::AggiungiIva(p, aliquota, decGest, QStringLiteral("A"));
+                if (!inLire) {
+                    euro = p;
+                    lire = QorendaUtil::ConvInLire(p, true, true, giNumDecLireGes);
+                } else {
+                    lire = p;
+                    euro = QorendaUtil::ConvInEuro(p, true, true, giNumDecEuroGes);
+                }
+            } else {
+                let.Chiudi(hl);
+            }
+        }
+        if (scrivi) {
+            rd.ScriviCampo(h, QStringLiteral("Prezzo"), euro);
+            rd.ScriviCampo(h, QStringLiteral("PrezzoLire"), lire);
+            rd.ScriviCampo(h, QStringLiteral("Sconto"), psSconto);
+            rd.ScriviCampo(h, QStringLiteral("ScoSomSost"), psScoSomSost);
+            rd.Registra(h);
+            rd.Chiudi(h);
+            if (nuovo)
+                QorendaUtil::AggDateListino(psArticolo, psLivello1, psLivello2, psListino,
+                                            inizio.toString(QStringLiteral("dd/MM/yyyy")));
+        } else {
+            rd.AnnullaMod(h);
+            rd.Chiudi(h);
+        }
+        if (nellaRiga)
+            goDbase->ConfermaTransazione(gsNomeDb);
+    } catch (const std::exception &) {
+        const ErroreCorrente e = ErroreCorrente::Leggi();
+        AvvisoListino avviso{e.Sorgente.isEmpty() ? e.Descrizione : e.Descrizione + QStringLiteral(" - ") + e.Sorgente,
+                             FunzGen::CodErrore(e.Numero)};
+        if (nellaRiga) {
+            try {
+                goDbase->AnnullaTransazione(gsNomeDb);
+            } catch (...) {
+            }
+            mAvvisiListino << avviso;
+        } else {
+            MostraAvviso(avviso);
+        }
+    }
+}
+
+void MostraListiniNonAggiornati()
+{
+    const QList<AvvisoListino> avvisi = std::exchange(mAvvisiListino, {});
+    for (const AvvisoListino &a : avvisi)
+        MostraAvviso(a);
+}
+
+void ScartaListiniNonAggiornati() { mAvvisiListino.clear(); }
+
+int ListiniNonAggiornati() { return static_cast<int>(mAvvisiListino.size()); }
+
+long AggArticoliCosti(const QString &psAggDis, RecDat &pgRecDat, const QString &psRecMov, const QString &psRecRiga,
+                      const QString &psTipoRiga, const QString &psTabRiga, const QString &psRecCosti,
+                      double pdVarGiac, int piSegnoMedioC, double pdTotRipart, const QString &psRipartPercVal)
+{
+    RecDat &rd = pgRecDat;
+    const auto mov = [&](const char *campo) { return rd.LeggiCampo(psRecMov, QLatin1String(campo)); };
+    const auto R = [](double x, int n) { return FunzGen::Arrotonda(x, QStringLiteral("A"), 1, -n); };
+    const auto num = [](const QVariant &v) { return FunzGen::ANumero(v); };
+    const QString &h = psRecCosti;
+    const auto leggi = [&](const char *campo) { return num(rd.LeggiCampo(h, QLatin1String(campo))); };
+    const auto scrivi = [&](const char *campo, const QVariant &v) { rd.ScriviCampo(h, QLatin1String(campo), v); };
+    const bool togli = psAggDis.compare(QLatin1String("D"), Qt::CaseInsensitive) == 0;
+    const int decQta = giNumDecQta, decEuro = giNumDecVet[1], decLire = giNumDecLire;
+
+    const LivelliRiga livelli = LivelliDellaRiga(rd, psRecRiga, psTipoRiga, psTabRiga);
+    const QString articolo = rd.LeggiCampo(psRecRiga, Campo(TabellaArticolo(psTabRiga), "Articolo")).toString();
+    const bool nuovo = rd.Vuoto(h);
+    if (nuovo) {
+        if (togli)
+            return 0;
+        rd.Nuovo(h);
+        scrivi("Anno", FunzGen::AIntero(mov("MovMagTes.Anno")));
+        scrivi("Articolo", articolo);
+        scrivi("Livello1", livelli.livello1);
+        scrivi("Livello2", livelli.livello2);
+        for (const char *campo : {"MedioPonderale", "MedioPonderaleLire", "CostoUltimo", "CostoUltimoLire", "CostoPiu",
+                                  "CostoPiuLire", "QtaAcquisti", "ValAcquisti", "ValAcquistiLire", "QtaVenduto",
+                                  "ValVenduto", "ValVendutoLire", "QtaMedioC", "ValMedioC", "ValMedioCLire"})
+            scrivi(campo, 0.0);
+    } else {
+        rd.Modifica(h);
+    }
+
+    const QString carScar = mov("MagCausali.CarScar").toString();
+    const QString segno = mov("MagCausali.Segno").toString();
+    const bool carico = Uguale(carScar, "C"), scarico = Uguale(carScar, "S");
+    const int d = carico ? (Uguale(segno, "-") ? -1 : 1) : scarico ? (Uguale(segno, "+") ? -1 : 1) : 0;
+    const double q = mdQtaMag, uE = mdCostoUnitEuro, uL = mdCostoUnitLire;
+    const QString tipoMov = mov("MagCausali.TipoMov").toString();
+    const QDate dataReg = FunzGen::AData(mov("DataReg"));
+
+    // Weighted average.
+    if (Uguale(mov("MagCausali.AggMedioPon"), "S") && d != 0 && q >= 0) {
+        if (togli) {
+            scrivi("CMPValido", QStringLiteral("N"));
+        } else {
+            // An opening stock that replaces a different one leaves the average unsure.
+            if (Uguale(tipoMov, "V") && leggi("MedioPonderale") != 0
+                && (mdQtaInizialePrec != mdQtaMag || mdValInizialePrec != mdValEuro))
+                scrivi("CMPValido", QStringLiteral("N"));
+            // The stock is narrowed only by the levels the cost row keeps.
+            const QVariant l1 = livelli.livello1 == QorendaUtil::LivelloVuoto ? QVariant() : QVariant(livelli.livello1);
+            const QVariant l2 = livelli.livello2 == QorendaUtil::LivelloVuoto ? QVariant() : QVariant(livelli.livello2);
+            const double G = QorendaUtil::CalcGiacenza(articolo, FunzGen::AIntero(mov("MovMagTes.Anno")), QVariant(), l1,
+                                                       l2, nullptr, nullptr, nullptr, QStringLiteral("G"));
+            const double prima = G - pdVarGiac;
+            double mpL = leggi("MedioPonderaleLire");
+            double mpE = leggi("MedioPonderale");
+            if (FunVarie::ConfrontaValori(G, 0.0, -8) == 1) {
+                const double aggL = q > 0 ? d * uL * q : d * mdValLire;
+                const double aggE = q > 0 ? d * uE * q : d * mdValEuro;
+                mpL = R((prima * mpL + aggL) / G, giNumDecLireGes);
+                mpE = R((prima * mpE + aggE) / G, giNumDecEuroGes);
+            }
+            if (mpL <= 0 || G <= 0)
+                mpL = std::max(d * uL, 0.0);
+            if (mpE <= 0 || G <= 0)
+                mpE = std::max(d * uE, 0.0);
+            scrivi("MedioPonderaleLire", mpL);
+            scrivi("MedioPonderale", mpE);
+        }
+    }
+
+    // Last cost, with the expense share; the lists follow the cost without it.
+    if (Uguale(mov("MagCausali.AggCostoUlt"), "S") && !togli && d != 0 && uE != 0 && q > 0
+        && dataReg >= FunzGen::AData(rd.LeggiCampo(h, QStringLiteral("DataCostoUltimo")))) {
+        scrivi("DataCostoUltimo", dataReg);
+        scrivi("CostoUltimoLire", uL);
+        const double quota = CalcQuotaSpese(mov("MagCausali.RipartSpese").toString(), num(mov("MovMagTes.ImportoSpese")),
+                                            pdTotRipart, psRipartPercVal, num(rd.LeggiCampo(psRecRiga, Campo(psTabRiga, "Qta"))),
+                                            num(rd.LeggiCampo(psRecRiga, Campo(psTabRiga, "ValTotale"))), uE);
+        scrivi("CostoUltimo", uE + quota);
+        const QString tabDett = TabellaArticolo(psTabRiga);
+        // The columns are optional in the detail table: one it lacks names no list.
+        const auto lista = [&](const char *campo) {
+            try {
+                return rd.LeggiCampo(psRecRiga, Campo(tabDett, campo)).toString();
+            } catch (const ErroreRT &) {
+                return QString();
+            }
+        };
+        const QString listDaAgg = lista("ListDaAgg");
+        const QString listDaAggClie = lista("ListDaAggClie");
+        if (!FunzGen::Vuoto(listDaAgg))
+            AggListinoDaCosto(articolo, livelli.livello1, livelli.livello2, listDaAgg, dataReg, uE, uL, QString(),
+                              QString(), QString(), QString(), QString(), QString());
+        if (!FunzGen::Vuoto(listDaAggClie))
+            AggListinoDaCosto(articolo, livelli.livello1, livelli.livello2, listDaAggClie, dataReg, uE, uL, QString(),
+                              QString(),
+                              QorendaUtil::LeggiParPers(QStringLiteral("Magazzino"), QStringLiteral("ListVenDaAggOrd"),
+                                                        QString())
+                                  .toString()
+                                  .trimmed(),
+                              mov("GruppoCliFor").toString(), mov("MastroCliFor").toString(),
+                              mov("ContoCliFor").toString());
+    }
+
+    // Highest cost: only a strictly greater one.
+    if (!togli && d != 0
+        && (Uguale(mov("MagCausali.AggCostoUlt"), "S") || Uguale(mov("MagCausali.AggMedioPon"), "S")
+            || Uguale(mov("MagCausali.AggMedioCar"), "S"))
+        && uE != 0 && q > 0 && uE > leggi("CostoPiu")) {
+        scrivi("DataCostoPiu", dataReg);
+        scrivi("CostoPiuLire", uL);
+        scrivi("CostoPiu", uE);
+    }
+
+    // Purchases and sales.
+    const QVariant acqVen = mov("MagCausali.AcqVen");
+    int s = togli ? -1 : 1;
+    const bool meno = Uguale(segno, "-"), piu = Uguale(segno, "+");
+    if (Uguale(acqVen, "A")) {
+        if ((carico && meno) || (scarico && piu))
+            s = -s;
+        scrivi("QtaAcquisti", R(leggi("QtaAcquisti") + q * s, decQta));
+        scrivi("ValAcquistiLire", R(leggi("ValAcquistiLire") + mdValLire * s, decLire));
+        scrivi("ValAcquisti", R(leggi("ValAcquisti") + mdValEuro * s, decEuro));
+    } else if (Uguale(acqVen, "V")) {
+        if ((carico && piu) || (scarico && meno))
+            s = -s;
+        scrivi("QtaVenduto", R(leggi("QtaVenduto") + q * s, decQta));
+        scrivi("ValVendutoLire", R(leggi("ValVendutoLire") + mdValLire * s, decLire));
+        scrivi("ValVenduto", R(leggi("ValVenduto") + mdValEuro * s, decEuro));
+    }
+
+    // Average of the loads: an opening stock replaces the one before it.
+    if (piSegnoMedioC != 0) {
+        if (!Uguale(tipoMov, "V"))
+            mdQtaInizialePrec = mdValInizialePrec = mdValInizialeLirePrec = 0;
+        const int m = piSegnoMedioC;
+        scrivi("QtaMedioC", R(leggi("QtaMedioC") + m * q - mdQtaInizialePrec, decQta));
+        scrivi("ValMedioCLire", R(leggi("ValMedioCLire") + m * mdValLire - mdValInizialeLirePrec, decLire));
+        scrivi("ValMedioC", R(leggi("ValMedioC") + m * mdValEuro - mdValInizialePrec, decEuro));
+    }
+
+    if (nuovo)
+        RegistraNuovo(rd, h);
+    else
+        rd.Registra(h);
+    return 0;
+}
+
+long AggProgrRiga(const QString &psAggDis, bool pbTabDef, RecDat &pgRecDat, const QString &psRecMov,
+                  const QString &psRecRiga, const QString &psTipoRiga, bool pbAggFor, int piRitValSca,
+                  double &pdValScaLire, double &pdValSca, bool pbAggProg, bool pbAggCosti, double &pdTotRipart,
+                  QString &psRipartPercVal)
+{
+    RecDat &rd = pgRecDat;
+    const auto mov = [&](const char *campo) { return rd.LeggiCampo(psRecMov, QLatin1String(campo)); };
+    const bool togli = psAggDis.compare(QLatin1String("D"), Qt::CaseInsensitive) == 0;
+    const bool dett = Dettaglio(psTipoRiga);
+    // A line starts with nothing carried over from the one before or from an earlier attempt.
+    mdQtaInizialePrec = mdValInizialePrec = mdValInizialeLirePrec = 0;
+
+    if (!Uguale(rd.LeggiCampo(psRecRiga, QStringLiteral("Articoli.ArtMag")), "S"))
+        return 0;
+    const QVariant tipoMov = mov("MagCausali.TipoMov");
+    if (Uguale(tipoMov, "O") || Uguale(tipoMov, "D"))
+        return 0;
+    // A sized article's stock moves with its level rows.
+    if (dett && !FunzGen::Vuoto(rd.LeggiCampo(psRecRiga, QStringLiteral("Articoli.LivGruppo1")), FunzGen::TvTesto))
+        return 0;
+
+    const bool definitive = togli || pbTabDef;
+    const QString tabella = dett ? (definitive ? QStringLiteral("MovMagDett") : QStringLiteral("MovMagDettApp"))
+                                 : (definitive ? QStringLiteral("MovMagLiv") : QStringLiteral("MovMagLivApp"));
+    const auto riga = [&](const char *campo) { return rd.LeggiCampo(psRecRiga, Campo(tabella, campo)); };
+
+    mdQtaMag = FunzGen::Arrotonda(FunzGen::ANumero(riga("QtaAggMag")), QStringLiteral("A"), 1, -giNumDecQta);
+    mdValLire = FunzGen::ANumero(riga("ValLire"));
+    mdValEuro = FunzGen::ANumero(riga("ValEuro"));
+    if (mdQtaMag != 0 && FunzGen::ANumero(riga("Qta")) != FunzGen::ANumero(riga("QtaAggMag"))) {
+        mdCostoUnitLire = FunzGen::Arrotonda(mdValLire / mdQtaMag, QStringLiteral("A"), 1, -giNumDecLireGes);
+        mdCostoUnitEuro = FunzGen::Arrotonda(mdValEuro / mdQtaMag, QStringLiteral("A"), 1, -giNumDecEuroGes);
+    } else {
+        QString moneta = mov("Moneta").toString();
+        QString operatore;
+        QorendaUtil::LeggiMoneta(moneta, nullptr, nullptr, &operatore);
+        QorendaUtil::ConvMonete(riga("ValUnitario"), mov("Cambio"), operatore, moneta, &mdCostoUnitLire,
+                                &mdCostoUnitEuro, nullptr, true, true, true, giNumDecLireGes, giNumDecEuroGes, QVariant(),
+                                false, false, QStringLiteral("E"), QStringLiteral("E"), false);
+    }
+
+    // Every recordset opened for the line is closed on the way out, an error's too.
+    QString hCosti, hProgProv, hProgDest;
+    ChiudiAllaFine chiudiCosti{rd, hCosti}, chiudiProv{rd, hProgProv}, chiudiDest{rd, hProgDest};
+    const LivelliRiga livelli = LivelliDellaRiga(rd, psRecRiga, psTipoRiga, tabella);
+    const QString articolo = rd.LeggiCampo(psRecRiga, Campo(TabellaArticolo(tabella), "Articolo")).toString();
+    hCosti = rd.Apri(goDbase, gsNomeDb, QString(),
+                     PerAggiornare(QStringLiteral("Select * from ArticoliCosti Where Anno = ") +
+                                   Lit(FunzGen::AIntero(mov("MovMagTes.Anno")), FunzGen::TvIntero) +
+                                   QStringLiteral(" And Articolo = ") + Lit(articolo, FunzGen::TvTesto) +
+                                   livelli.Condizione()),
+                     false, RecDat::Dynaset);
+
+    double varGiac = 0;
+    int segnoMedioC = 0;
+    const bool prov = Uguale(mov("MagCausali.Prov"), "M");
+    long esito = 0;
+    if (prov && pbAggProg)
+        esito = AggArticoliProg(mov("MovMagTes.MagazzinoProv").toString(), false, psAggDis, rd, psRecMov, psRecRiga,
+                                psTipoRiga, tabella, hProgProv, hCosti, varGiac, segnoMedioC, pbAggFor, piRitValSca,
+                                pdValScaLire, pdValSca);
+    if (esito == 0 && Uguale(mov("MagCausali.Dest"), "M") && pbAggProg)
+        esito = AggArticoliProg(mov("MovMagTes.MagazzinoDest").toString(), prov, psAggDis, rd, psRecMov, psRecRiga,
+                                psTipoRiga, tabella, hProgDest, hCosti, varGiac, segnoMedioC, pbAggFor, piRitValSca,
+                                pdValScaLire, pdValSca);
+    if (esito != 0)
+        return esito;
+
+    if (pbAggCosti && !Uguale(mov("MagCausali.CarScar"), "N") && !Uguale(tipoMov, "I")
+        && (FunzGen::AIntero(mov("MagCausali.QualeProgrQta")) == 0 || !Uguale(tipoMov, "V"))) {
+        if (pdTotRipart == -1) {
+            pdTotRipart = 0;
+            psRipartPercVal.clear();
+        }
+        esito = AggArticoliCosti(psAggDis, rd, psRecMov, psRecRiga, psTipoRiga, tabella, hCosti, varGiac, segnoMedioC,
+                                 pdTotRipart, psRipartPercVal);
+        if (esito != 0)
+            return esito;
+        if (!togli && Uguale(gsGesArtFor, "S")
+            && (Uguale(mov("MagCausali.Prov"), "F") || Uguale(mov("MagCausali.Dest"), "F")))
+            esito = AggArticoliFor(rd, psRecMov, psRecRiga, psTipoRiga, tabella, pdTotRipart, psRipartPercVal);
+    }
+    return esito;
+}
+
+QString LivelliRiga::Condizione() const
+{
+    return QStringLiteral(" And Livello1 = ") + Lit(livello1, FunzGen::TvTesto) + QStringLiteral(" And Livello2 = ") +
+           Lit(livello2, FunzGen::TvTesto);
+}
+
+double mdQtaMag = 0, mdValLire = 0, mdValEuro = 0, mdCostoUnitLire = 0, mdCostoUnitEuro = 0;
+double mdQtaInizialePrec = 0, mdValInizialePrec = 0, mdValInizialeLirePrec = 0;
+
+LivelliRiga LivelliDellaRiga(RecDat &prd, const QString &psHandleRiga, const QString &psTipo, const QString &psTabRiga,
+                             bool pbTutti)
+{
+    LivelliRiga l{QorendaUtil::LivelloVuoto, QorendaUtil::LivelloVuoto};
+    if (Dettaglio(psTipo) || gsGesTaglie.compare(QLatin1String("S"), Qt::CaseInsensitive) != 0)
+        return l;
+    const int flagLivLis =
+        pbTutti ? 2 : FunzGen::AIntero(prd.LeggiCampo(psHandleRiga, QStringLiteral("Articoli.FlagLivLis")));
+    if (flagLivLis >= 1)
+        l.livello1 = prd.LeggiCampo(psHandleRiga, Campo(psTabRiga, "Livello1")).toString();
+    if (flagLivLis >= 2)
+        l.livello2 = prd.LeggiCampo(psHandleRiga, Campo(psTabRiga, "Livello2")).toString();
+    return l;
+}
+
+QString PerAggiornare(const QString &sql)
+{
+    if (goDbase && goDbase->Tipo(gsNomeDb) == TipoDb::PostgreSQL)
+        return sql + QStringLiteral(" FOR UPDATE");
+    return sql;
+}
+
+Moltiplicatori MoltiplicatoriProg(const QString &psCarScar, const QString &psSegno, const QString &psProv, int s)
+{
+    const bool meno = Uguale(psSegno, "-");
+    if (Uguale(psCarScar, "C"))
+        return meno ? Moltiplicatori{-s, s, -s} : Moltiplicatori{s, -s, s};
+    if (Uguale(psCarScar, "S")) {
+        if (meno)
+            return {-s, -s, s};
+        if (Uguale(psSegno, "+"))
+            return {s, s, -s};
+        return {s, s, s};
+    }
+    const int k = Uguale(psProv, "M") ? (Uguale(psSegno, "+") ? -s : s) : (meno ? -s : s);
+    return {0, Uguale(psCarScar, "N") ? 0 : s, k};
+}
+
+long AggArticoliProg(const QString &psMagazzino, bool pbInvCarScar, const QString &psAggDis, RecDat &pgRecDat,
+                     const QString &psRecMov, const QString &psRecRiga, const QString &psTipoRiga,
+                     const QString &psTabRiga, QString &psRecProg, const QString &psRecCosti, double &pdVarGiac,
+                     int &piSegnoMedioC, bool pbAggFor, int piRitValSca, double &pdValScaLire, double &pdValSca)
+{
+    RecDat &rd = pgRecDat;
+    const auto mov = [&](const char *campo) { return rd.LeggiCampo(psRecMov, QLatin1String(campo)); };
+    const auto R = [](double x, int n) { return FunzGen::Arrotonda(x, QStringLiteral("A"), 1, -n); };
+    const auto num = [](const QVariant &v) { return FunzGen::ANumero(v); };
+    const int decQta = giNumDecQta, decEuro = giNumDecVet[1], decLire = giNumDecLire;
+    const bool togli = psAggDis.compare(QLatin1String("D"), Qt::CaseInsensitive) == 0;
+    const int s = togli ? -1 : 1;
+
+    piSegnoMedioC = 0;
+    QString c = mov("MagCausali.CarScar").toString().trimmed();
+    if (pbInvCarScar) {
+        if (Uguale(c, "C"))
+            c = QStringLiteral("S");
+        else if (Uguale(c, "S"))
+            c = QStringLiteral("C");
+    }
+    const QString segno = mov("MagCausali.Segno").toString().trimmed();
+    const QString tipoMov = mov("MagCausali.TipoMov").toString();
+    const QString quale = mov("MagCausali.QualeProgrQta").toString().trimmed();
+    const int n = FunzGen::AIntero(quale);
+    const bool fornitore = Uguale(mov("MagCausali.Prov"), "F") || Uguale(mov("MagCausali.Dest"), "F");
+    const short anno = static_cast<short>(FunzGen::AIntero(mov("MovMagTes.Anno")));
+    const QDate dataReg = FunzGen::AData(mov("DataReg"));
+    const QString articolo = rd.LeggiCampo(psRecRiga, Campo(TabellaArticolo(psTabRiga), "Articolo")).toString();
+    const LivelliRiga livelli = LivelliDellaRiga(rd, psRecRiga, psTipoRiga, psTabRiga, true);
+
+    psRecProg = rd.Apri(goDbase, gsNomeDb, QString(),
+                        PerAggiornare(QStringLiteral("Select * from ArticoliProg Where Anno = ") +
+                                      Lit(int(anno), FunzGen::TvIntero) + QStringLiteral(" And Magazzino = ") +
+                                      Lit(psMagazzino, FunzGen::TvTesto) + QStringLiteral(" And Articolo = ") +
+                                      Lit(articolo, FunzGen::TvTesto) + livelli.Condizione()),
+                        false, RecDat::Dynaset);
+    const QString &h = psRecProg;
+    const bool nuovo = rd.Vuoto(h);
+    double prima = 0;
+    if (nuovo) {
+        if (togli)
+            return 0;
+        rd.Nuovo(h);
+        rd.ScriviCampo(h, QStringLiteral("Anno"), int(anno));
+        rd.ScriviCampo(h, QStringLiteral("Magazzino"), psMagazzino);
+        rd.ScriviCampo(h, QStringLiteral("Articolo"), articolo);
+        rd.ScriviCampo(h, QStringLiteral("Livello1"), livelli.livello1);
+        rd.ScriviCampo(h, QStringLiteral("Livello2"), livelli.livello2);
+        for (const char *campo : {"QtaIniziale", "ValIniziale", "ValInizialeLire", "QtaCarico", "ValCarico",
+                                  "ValCaricoLire", "QtaScarico", "ValScarico", "ValScaricoLire", "ValScaUC",
+                                  "ValScaUCLire", "ProgrQta1", "ProgrQta2", "ProgrQta3", "ProgrQtaIniz1",
+                                  "ProgrQtaIniz2", "ProgrQtaIniz3"})
+            rd.ScriviCampo(h, QLatin1String(campo), 0.0);
+    } else {
+        prima = num(rd.LeggiCampo(h, QStringLiteral("QtaIniziale"))) + num(rd.LeggiCampo(h, QStringLiteral("QtaCarico"))) -
+                num(rd.LeggiCampo(h, QStringLiteral("QtaScarico")));
+        rd.Modifica(h);
+    }
+    const auto leggi = [&](const char *campo) { return num(rd.LeggiCampo(h, QLatin1String(campo))); };
+    const auto aggiungi = [&](const char *campo, double delta, int dec) {
+        rd.ScriviCampo(h, QLatin1String(campo), R(leggi(campo) + delta, dec));
+    };
+
+    if (!Uguale(c, "N")) {
+        bool dataCarico = false, dataScarico = false, valorizza = false;
+        const Moltiplicatori mol = MoltiplicatoriProg(c, segno, mov("MagCausali.Prov").toString(), s);
+        if (Uguale(tipoMov, "V")) {
+            if (n == 0) {
+                if (Uguale(mov("MagCausali.AggMedioCar"), "S"))
+                    piSegnoMedioC = 1;
+                mdQtaInizialePrec = leggi("QtaIniziale");
+                mdValInizialePrec = leggi("ValIniziale");
+                mdValInizialeLirePrec = leggi("ValInizialeLire");
+                rd.ScriviCampo(h, QStringLiteral("QtaIniziale"), R(mdQtaMag, decQta));
+                rd.ScriviCampo(h, QStringLiteral("ValInizialeLire"), R(mdValLire, decLire));
+                rd.ScriviCampo(h, QStringLiteral("ValIniziale"), R(mdValEuro, decEuro));
+                dataCarico = true;
+            }
+        } else {
+            valorizza = true;
+            if (Uguale(c, "C") || Uguale(c, "S")) {
+                const bool carico = Uguale(c, "C");
+                aggiungi(carico ? "QtaCarico" : "QtaScarico", mol.m * mdQtaMag, decQta);
+                aggiungi(carico ? "ValCaricoLire" : "ValScaricoLire", mol.m * mdValLire, decLire);
+                aggiungi(carico ? "ValCarico" : "ValScarico", mol.m * mdValEuro, decEuro);
+                if (Uguale(mov("MagCausali.AggMedioCar"), "S"))
+                    piSegnoMedioC = carico ? mol.m : -mol.m;
+                (carico ? dataCarico : dataScarico) = true;
+            }
+        }
+        // Dates only move forward, posting and unposting alike.
+        const auto data = [&](bool segnata, const char *campo) {
+            if (segnata && dataReg > FunzGen::AData(rd.LeggiCampo(h, QLatin1String(campo))))
+                rd.ScriviCampo(h, QLatin1String(campo), dataReg);
+        };
+        data(dataCarico, "DataUltCarico");
+        data(dataScarico, "DataUltScarico");
+
+        const QString valorizz = mov("MagCausali.ValorizzScarico").toString().trimmed();
+        if (valorizza && !Uguale(valorizz, "N")) {
+            double uL = 0, uE = 0;
+            if (togli) {
+                // The unit cost the posting wrote on the line, whatever the costs are now.
+                uL = num(rd.LeggiCampo(psRecRiga, Campo(psTabRiga, "ValScaricoLire")));
+                uE = num(rd.LeggiCampo(psRecRiga, Campo(psTabRiga, "ValScarico")));
+            } else {
+                const auto costo = [&](const char *campo) { return num(rd.LeggiCampo(psRecCosti, QLatin1String(campo))); };
+                const bool costi = !rd.Vuoto(psRecCosti) && !rd.Fine(psRecCosti);
+                if (costi && Uguale(valorizz, "C")) {
+                    const double q = costo("QtaMedioC");
+                    if (q != 0) {
+                        uL = costo("ValMedioCLire") / q;
+                        uE = costo("ValMedioC") / q;
+                    }
+                } else if (costi && Uguale(valorizz, "P")) {
+                    uL = costo("MedioPonderaleLire");
+                    uE = costo("MedioPonderale");
+                } else if (costi && Uguale(valorizz, "U")) {
+                    uL = costo("CostoUltimoLire");
+                    uE = costo("CostoUltimo");
+                }
+                const double qIniz = leggi("QtaIniziale");
+                if (uE == 0 && qIniz != 0) {
+                    uL = leggi("ValInizialeLire") / qIniz;
+                    uE = leggi("ValIniziale") / qIniz;
+                }
+                uL = R(uL, giNumDecLireGes);
+                uE = R(uE, giNumDecEuroGes);
+            }
+            aggiungi("ValScaUCLire", mol.v * uL * mdQtaMag, decLire);
+            aggiungi("ValScaUC", mol.v * uE * mdQtaMag, decEuro);
+            if (!togli) {
+                if (piRitValSca == 1) {
+                    pdValScaLire = uL;
+                    pdValSca = uE;
+                } else {
+                    rd.Modifica(psRecRiga);
+                    rd.ScriviCampo(psRecRiga, Campo(psTabRiga, "ValScaricoLire"), uL);
+                    rd.ScriviCampo(psRecRiga, Campo(psTabRiga, "ValScarico"), uE);
+                    rd.Registra(psRecRiga);
+                }
+            }
+        }
+        if (fornitore && pbAggFor && Uguale(QorendaUtil::LeggiParMenu(QStringLiteral("Mag.AggForArt")), "S")) {
+            rd.Modifica(psRecRiga);
+            rd.ScriviCampo(psRecRiga, QStringLiteral("Articoli.GruppoForAb"), mov("GruppoCliFor"));
+            rd.ScriviCampo(psRecRiga, QStringLiteral("Articoli.MastroForAb"), mov("MastroCliFor"));
+            rd.ScriviCampo(psRecRiga, QStringLiteral("Articoli.ContoForAb"), mov("ContoCliFor"));
+            rd.Registra(psRecRiga);
+        }
+    }
+
+    if (n > 0) {
+        const QString contatore = QStringLiteral("ProgrQta") + quale;
+        if (Uguale(tipoMov, "V")) {
+            rd.ScriviCampo(h, QStringLiteral("ProgrQtaIniz") + quale, mdQtaMag);
+        } else {
+            const Moltiplicatori mol = MoltiplicatoriProg(c, segno, mov("MagCausali.Prov").toString(), s);
+            rd.ScriviCampo(h, contatore, R(num(rd.LeggiCampo(h, contatore)) + mol.k * mdQtaMag, decQta));
+        }
+    }
+
+    const double dopo = leggi("QtaIniziale") + leggi("QtaCarico") - leggi("QtaScarico");
+    // Added up over the warehouses of a transfer: the stock counted for the costs spans them all.
+    pdVarGiac = R(pdVarGiac + dopo - prima, decQta);
+    if (nuovo)
+        RegistraNuovo(rd, h);
+    else
+        rd.Registra(h);
+    return 0;
+}
+
+long AggArticoliFor(RecDat &prd, const QString &psHandleTes, const QString &psHandleRiga, const QString &psTipo,
+                    const QString &psTabRiga, double pdTotRipart, const QString &psRipartPercVal)
+{
+    const auto riga = [&](const char *campo) { return prd.LeggiCampo(psHandleRiga, Campo(psTabRiga, campo)); };
+    const auto testata = [&](const char *campo) { return prd.LeggiCampo(psHandleTes, QLatin1String(campo)); };
+    const double unitario = FunzGen::ANumero(riga("ValUnitario"));
+    if (unitario <= 0 || FunzGen::ANumero(riga("QtaAggMag")) < 0)
+        return 0;
+
+    const QString articolo = prd.LeggiCampo(psHandleRiga, Campo(TabellaArticolo(psTabRiga), "Articolo")).toString();
+    const LivelliRiga livelli = LivelliDellaRiga(prd, psHandleRiga, psTipo, psTabRiga);
+    const QString gruppo = testata("GruppoCliFor").toString();
+    const QString mastro = testata("MastroCliFor").toString();
+    const QString conto = testata("ContoCliFor").toString();
+    const QDate dataReg = FunzGen::AData(testata("DataReg"));
+
+    QString h;
+    ChiudiAllaFine chiudi{prd, h};
+    h = prd.Apri(goDbase, gsNomeDb, QString(),
+                 PerAggiornare(QStringLiteral("Select * from ArticoliFor Where Articolo = ") + Lit(articolo, FunzGen::TvTesto) +
+                               livelli.Condizione() + QStringLiteral(" And GruppoFor = ") + Lit(gruppo, FunzGen::TvTesto) +
+                               QStringLiteral(" And MastroFor = ") + Lit(mastro, FunzGen::TvTesto) +
+                               QStringLiteral(" And ContoFor = ") + Lit(conto, FunzGen::TvTesto)),
+                 false, RecDat::Dynaset);
+    const bool nuovo = prd.Vuoto(h);
+    if (nuovo) {
+        prd.Nuovo(h);
+        prd.ScriviCampo(h, QStringLiteral("Articolo"), articolo);
+        prd.ScriviCampo(h, QStringLiteral("Livello1"), livelli.livello1);
+        prd.ScriviCampo(h, QStringLiteral("Livello2"), livelli.livello2);
+        prd.ScriviCampo(h, QStringLiteral("GruppoFor"), gruppo);
+        prd.ScriviCampo(h, QStringLiteral("MastroFor"), mastro);
+        prd.ScriviCampo(h, QStringLiteral("ContoFor"), conto);
+    } else {
+        // An older purchase does not replace the one recorded.
+        if (dataReg < FunzGen::AData(prd.LeggiCampo(h, QStringLiteral("DataUltAcq"))))
+            return 0;
+        prd.Modifica(h);
+    }
+    prd.ScriviCampo(h, QStringLiteral("Moneta"), testata("Moneta"));
+    const double quota =
+        CalcQuotaSpese(prd.LeggiCampo(psHandleTes, QStringLiteral("MagCausali.RipartSpese")).toString(),
+                       FunzGen::ANumero(prd.LeggiCampo(psHandleTes, QStringLiteral("MovMagTes.ImportoSpese"))),
+                       pdTotRipart, psRipartPercVal, FunzGen::ANumero(riga("Qta")), FunzGen::ANumero(riga("ValTotale")),
+                       unitario);
+    prd.ScriviCampo(h, QStringLiteral("CostoUltimo"), unitario + quota);
+    prd.ScriviCampo(h, QStringLiteral("UltUM"), riga("UM"));
+    prd.ScriviCampo(h, QStringLiteral("DataUltAcq"), dataReg);
+    if (nuovo)
+        RegistraNuovo(prd, h);
+    else
+        prd.Registra(h);
+    return 0;
+}
+
+void Tentativi(const std::function<void(int tentativo, bool &salvataggio)> &prova)
+{
+    for (int tentativo = 1;; ++tentativo) {
+        bool salvataggio = false;
+        try {
+            prova(tentativo, salvataggio);
+            return;
+        } catch (const ErroreRT &e) {
+            if (tentativo == 1 && !salvataggio)
+                throw;
+            const long n = e.Numero();
+            const bool ancora = (n == CodiciErrore::ChiaveDuplicata && tentativo < MaxTentativiDuplicato)
+                                || (n == CodiciErrore::ConnessioneFallita && tentativo < MaxTentativiConnessione);
+            if (!ancora)
+                throw;
+        }
+    }
+}
+
+void CreaTestMov(const QString &psGestione, short piAnnoDoc, const QDate &ptDataReg, long plNumDoc,
+                 RecDat &pRecDat, long &plNumReg, short &piAnno, QString &psUtenteLock, QString &psHandleTes,
+                 const QString &psCausale, const QString &psMagProv, const QString &psMagDest,
+                 const QString &psGruppo, const QString &psMastro, const QString &psConto,
+                 const QString &psListino, const QString &psMoneta, const QString &psPadreTipo,
+                 const QString &psFattDocumento, double pdCambio, const QString &psPreDoc, long plNumDocNum,
+                 QString &psChiaveLock, const QVariant &pvDataDoc, const QString &psNumDocTesto,
+                 const QString &psImportoSpese)
+{
+    const QVariant dataDoc = Variante::IsMissing(pvDataDoc) ? QVariant(ptDataReg) : pvDataDoc;
+
+    int anno = 0;
+    QString msg;
+    QorendaUtil::ControllaDataEsercizio(ptDataReg, anno, msg);
+    piAnno = static_cast<short>(anno);
+
+    const auto sqlNumero = [&](long numero) {
+        return QStringLiteral("select * from MovMagTes where anno = ") + Lit(int(piAnno), FunzGen::TvIntero) +
+               QStringLiteral(" and NumReg = ") + Lit(qlonglong(numero), FunzGen::TvLong);
+    };
+
+    Tentativi([&](int, bool &salvataggio) {
+        long numero = UtilAggNoMov::ProssimoNumero(piAnno, QStringLiteral("MovMagTes"), QStringLiteral("numreg"));
+        psHandleTes = pRecDat.Apri(goDbase, gsNomeDb, psHandleTes, sqlNumero(numero), false, RecDat::Dynaset);
+        // Numbers saved since the highest was read are skipped.
+        while (!pRecDat.Vuoto(psHandleTes)) {
+            ++numero;
+            pRecDat.ApriTab(psHandleTes, sqlNumero(numero), RecDat::Dynaset);
+        }
+        const QString &h = psHandleTes;
+        pRecDat.Nuovo(h);
+        pRecDat.ScriviCampo(h, QStringLiteral("Anno"), int(piAnno));
+        pRecDat.ScriviCampo(h, QStringLiteral("NumReg"), qlonglong(numero));
+        pRecDat.ScriviCampo(h, QStringLiteral("DataReg"), FunzGen::DataOggi(ptDataReg, FunzGen::TvData));
+        pRecDat.ScriviCampo(h, QStringLiteral("FattDocumento"), psFattDocumento);
+        if (!psPreDoc.isEmpty() || plNumDocNum > 0 || !psNumDocTesto.isEmpty()) {
+            pRecDat.ScriviCampo(h, QStringLiteral("PreDoc"), psPreDoc);
+            pRecDat.ScriviCampo(h, QStringLiteral("NumDoc"),
+                                psNumDocTesto.isEmpty() ? QString::number(plNumDocNum) : psNumDocTesto);
+            pRecDat.ScriviCampo(h, QStringLiteral("DataDoc"), FunzGen::DataOggi(dataDoc, FunzGen::TvData));
+        }
+        pRecDat.ScriviCampo(h, QStringLiteral("MagCausale"), psCausale);
+        pRecDat.ScriviCampo(h, QStringLiteral("MagazzinoProv"), psMagProv);
+        pRecDat.ScriviCampo(h, QStringLiteral("MagazzinoDest"), psMagDest);
+        pRecDat.ScriviCampo(h, QStringLiteral("GruppoCliFor"), psGruppo);
+        pRecDat.ScriviCampo(h, QStringLiteral("MastroCliFor"), psMastro);
+        pRecDat.ScriviCampo(h, QStringLiteral("ContoCliFor"), psConto);
+        pRecDat.ScriviCampo(h, QStringLiteral("Listino"), psListino);
+        pRecDat.ScriviCampo(h, QStringLiteral("Moneta"), psMoneta);
+        pRecDat.ScriviCampo(h, QStringLiteral("Cambio"), pdCambio);
+        pRecDat.ScriviCampo(h, QStringLiteral("CambioDocOrig"), 0);
+        pRecDat.ScriviCampo(h, QStringLiteral("AutMan"), QStringLiteral("A"));
+        pRecDat.ScriviCampo(h, QStringLiteral("Note"), QString());
+        if (!psImportoSpese.isEmpty())
+            pRecDat.ScriviCampo(h, QStringLiteral("ImportoSpese"), FunzGen::ANumero(psImportoSpese));
+        salvataggio = true;
+        pRecDat.Registra(h);
+        plNumReg = numero;
+    });
+    pRecDat.VaiUltimoModificato(psHandleTes);
+
+    bool blocca = true;
+    QString gestione = psGestione;
+    QString varie = QString::number(piAnnoDoc) + QLatin1Char('-') + QString::number(plNumDoc);
+    QString statoLock;
+    const short esito = ComLock::BloccaDocumento(QStringLiteral("0"), QStringLiteral("M"), piAnno, plNumReg, blocca,
+                                                 false, psChiaveLock, QStringLiteral("Movimenti di magazzino"),
+                                                 psUtenteLock, gestione, varie, false, psPadreTipo, piAnnoDoc,
+                                                 plNumDoc, 0, statoLock);
+    // A header without its lock would let every later phase change act on nothing.
+    if (esito != ComLock::Fatto) {
+        QString testo = QStringLiteral("Movimenti di magazzino (anno: %1 - Num.: %2): blocco non registrato")
+                            .arg(piAnno)
+                            .arg(plNumReg);
+        if (!psUtenteLock.isEmpty())
+            testo += QStringLiteral(", in uso da: ") + psUtenteLock;
+        throw ErroreRT(CodiciErrore::RecordBloccato, testo, Sorgente);
+    }
+}
+
+long ApriTestCausale(short piAnno, long plNumReg, RecDat &prd, QString &psHandleTes)
+{
+    if (!psHandleTes.trimmed().isEmpty())
+        return 0;
+    try {
+        const QString sql =
+            QStringLiteral("SELECT MovMagTes.*, MagCausali.* FROM MovMagTes INNER JOIN MagCausali"
+                           " ON MovMagTes.MagCausale = MagCausali.MagCausale WHERE MovMagTes.Anno = ") +
+            Lit(int(piAnno), FunzGen::TvIntero) + QStringLiteral(" AND MovMagTes.NumReg = ") +
+            Lit(qlonglong(plNumReg), FunzGen::TvLong);
+        psHandleTes = prd.Apri(goDbase, gsNomeDb, QString(), sql, false, RecDat::Dynaset);
+        return 0;
+    } catch (const ErroreRT &e) {
+        FunVarie::MsgErrore();
+        return FunzGen::CodErrore(e.Numero());
+    }
+}
+
+QString SqlRigheMov(short piAnno, long plNumReg, const QString &psTipo, const QString &psTabDett,
+                    const QString &psTabLiv, const QVariant &pvStato)
+{
+    const QString d = TabDett(psTabDett);
+    QStringList colonne;
+    QString da;
+    if (Dettaglio(psTipo)) {
+        colonne << d + QStringLiteral(".*");
+        da = d + QStringLiteral(" INNER JOIN Articoli ON ") + d + QStringLiteral(".Articolo = Articoli.Articolo");
+    } else {
+        const QString l = TabLiv(psTabLiv);
+        colonne << l + QStringLiteral(".*") << d + QStringLiteral(".Articolo");
+        // The optional columns are looked for each time: the suite's other programs may add them.
+        for (const QString &c : {QStringLiteral("ListDaAgg"), QStringLiteral("ListDaAggClie")})
+            if (QorendaUtil::EsisteCampo(d, c))
+                colonne << d + QLatin1Char('.') + c;
+        da = QStringLiteral("(") + l + QStringLiteral(" INNER JOIN ") + d + QStringLiteral(" ON ") + d +
+             QStringLiteral(".NumReg = ") + l + QStringLiteral(".NumReg AND ") + d + QStringLiteral(".Anno = ") + l +
+             QStringLiteral(".Anno AND ") + d + QStringLiteral(".RigLiv = ") + l + QStringLiteral(".RigLiv) INNER JOIN Articoli ON ") +
+             d + QStringLiteral(".Articolo = Articoli.Articolo");
+    }
+    colonne << QStringLiteral("Articoli.LivGruppo1") << QStringLiteral("Articoli.ArtMag")
+            << QStringLiteral("Articoli.FlagLivLis") << QStringLiteral("Articoli.GruppoForAb")
+            << QStringLiteral("Articoli.MastroForAb") << QStringLiteral("Articoli.ContoForAb");
+    QString sql = QStringLiteral("SELECT ") + colonne.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + da +
+                  QStringLiteral(" WHERE ") + d + QStringLiteral(".Anno = ") + Lit(int(piAnno), FunzGen::TvIntero) +
+                  QStringLiteral(" AND ") + d + QStringLiteral(".NumReg = ") + Lit(qlonglong(plNumReg), FunzGen::TvLong);
+    if (!Variante::IsMissing(pvStato))
+        sql += QStringLiteral(" AND ") + d + QStringLiteral(".FlagStato = ") + Lit(pvStato, FunzGen::TvTesto);
+    return sql;
+}
+
+QString SqlTabVuota(const QString &psTipo, const QString &psTabDett, const QString &psTabLiv)
+{
+    const QString t = Dettaglio(psTipo) ? TabDett(psTabDett) : TabLiv(psTabLiv);
+    return QStringLiteral("SELECT * FROM ") + t + QStringLiteral(" WHERE Anno = -1");
+}
+
+double TotRigheMov(const QString &psModo, short piAnno, long plNumReg, const QString &psSuffisso)
+{
+    const bool qta = psModo.compare(QLatin1String("Q"), Qt::CaseInsensitive) == 0;
+    if (!qta && psModo.compare(QLatin1String("V"), Qt::CaseInsensitive) != 0)
+        return 0;
+    try {
+        const QString tabella = TabDett(QStringLiteral("MovMagDett") + psSuffisso);
+        const QString sql = QStringLiteral("SELECT SUM(Qta) AS TotQta, SUM(ValTotale) AS TotVal FROM ") + tabella +
+                            QStringLiteral(" WHERE Anno = ") + Lit(int(piAnno), FunzGen::TvIntero) +
+                            QStringLiteral(" AND NumReg = ") + Lit(qlonglong(plNumReg), FunzGen::TvLong);
+        RecDat rd;
+        const QString h = rd.Apri(goDbase, gsNomeDb, QString(), sql, false, RecDat::Snapshot);
+        const double totale =
+            rd.LeggiCampo(h, qta ? QStringLiteral("TotQta") : QStringLiteral("TotVal"), QVariant(), TipoCampo::Doppio)
+                .toDouble();
+        rd.Chiudi(h);
+        return totale;
+    } catch (const ErroreRT &) {
+        frmMsgCom::MsgErrfrm();
+        return 0;
+    }
+}
+
+double CalcQuotaSpese(const QString &psRipartSpese, double pdImportoSpese, double pdTotRipart,
+                      const QString &psRipartPercVal, double pdQta, double pdValTotale, double pdCostoUnit)
+{
+    const auto uguale = [](const QString &a, const char *b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; };
+    double importo = pdImportoSpese;
+    QString tipo = psRipartPercVal;
+    // A negative amount is of the other kind.
+    if (importo < 0) {
+        importo = -importo;
+        tipo = uguale(tipo, "V") ? QStringLiteral("P") : QStringLiteral("V");
+    }
+    const bool perQta = uguale(psRipartSpese, "Q");
+    if (pdQta == 0 || FunVarie::ConfrontaValori(pdTotRipart, 0.0, -8) == 0
+        || FunVarie::ConfrontaValori(importo, 0.0, -8) == 0 || (!perQta && !uguale(psRipartSpese, "V")))
+        return 0;
+    double quota;
+    if (uguale(tipo, "P")) {
+        quota = importo * pdCostoUnit / 100;
+    } else {
+        const double base = perQta ? pdQta : pdValTotale;
+        quota = base / pdTotRipart * importo / pdQta;
+    }
+    return FunzGen::Arrotonda(quota, QStringLiteral("A"), 1, -giNumDecEuroGes);
+}
+
+void MostraErrAgg(const QString &pvMsg, const QString &pvTitolo, RecDat &prd, const QString &psHandleTes,
+                  const QString &psHandleRiga, const QString &psTabRiga)
+{
+    frmErrAggMov finestra;
+    finestra.setWindowTitle(pvTitolo);
+    finestra.labErrore->setText(pvTitolo);
+
+    const auto testata = [&](int indice, const QString &campo) {
+        finestra.Lab[indice]->setText(ComeTesto(prd.LeggiCampo(psHandleTes, campo)));
+    };
+    const auto riga = [&](const QString &campo) { return prd.LeggiCampo(psHandleRiga, psTabRiga + QLatin1Char('.') + campo); };
+    const auto importo = [](const QVariant &v) { return FunzGen::FormattaConto(v, QStringLiteral("#,###.^^^^^^")); };
+    const auto quantita = [](const QVariant &v) {
+        return FunzGen::FormatoNumero(v, giNumDecQta, QVariant(), false, QStringLiteral("#,##0"), QVariant(), QString(),
+                                      QStringLiteral("^"));
+    };
+
+    testata(10, QStringLiteral("NumReg"));
+    testata(20, QStringLiteral("DataReg"));
+    testata(30, QStringLiteral("MovMagtes.MagCausale"));
+    testata(40, QStringLiteral("MagazzinoProv"));
+    testata(50, QStringLiteral("MagazzinoDest"));
+    testata(60, QStringLiteral("Listino"));
+    testata(70, QStringLiteral("Moneta"));
+    finestra.Lab[80]->setText(importo(prd.LeggiCampo(psHandleTes, QStringLiteral("Cambio"))));
+
+    finestra.Lab[90]->setText(
+        prd.LeggiCampo(psHandleRiga, TabellaArticolo(psTabRiga) + QStringLiteral(".Articolo")).toString());
+    finestra.Lab[100]->setText(quantita(riga(QStringLiteral("Qta"))));
+    finestra.Lab[110]->setText(importo(riga(QStringLiteral("ValUnitario"))));
+    finestra.Lab[120]->setText(importo(riga(QStringLiteral("ValTotale"))));
+    finestra.Lab[130]->setText(quantita(riga(QStringLiteral("QtaAggMag"))));
+    finestra.Lab[140]->setText(importo(riga(QStringLiteral("ValLire"))));
+    finestra.Lab[150]->setText(importo(riga(QStringLiteral("ValEuro"))));
+    finestra.LabMsgErr->setText(pvMsg);
+
+    // The passes run under the hourglass; the user reads the report with the arrow.
+    struct Freccia {
+        Freccia() { QGuiApplication::setOverrideCursor(Qt::ArrowCursor); }
+        ~Freccia() { QGuiApplication::restoreOverrideCursor(); }
+    } freccia;
+    finestra.exec();
+}
+
+} // namespace UtilMovim

@@ -1,0 +1,79 @@
+// The progress service in a program's window (the common notice window) and in its own.
+#include "common/frmInElab.h"
+#include "platform/Avanzamento.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Avanzamento, NellaFinestraDelProgramma)
+{
+    Avanzamento servizio;
+    frmInElab finestra;
+    servizio.Mostra(&finestra, 40, QStringLiteral("Aggiornamento magazzino"), 0, QVariant(), QStringLiteral("Movimento"));
+    EXPECT_TRUE(finestra.isVisible());
+    EXPECT_TRUE(finestra.PicMsgElab->isVisible());
+    EXPECT_EQ(finestra.windowTitle(), QStringLiteral("Movimento"));
+    EXPECT_EQ(finestra.LabMsgElab->text(), QStringLiteral("Aggiornamento magazzino"));
+    EXPECT_EQ(finestra.proDaFare->maximum(), 40);
+    EXPECT_EQ(finestra.labDaFare->text(), QStringLiteral("40"));
+    EXPECT_EQ(servizio.FinestraAttiva(), &finestra);
+
+    servizio.Avanza(12, QVariant(), true);
+    servizio.Testo(QStringLiteral("Righe livelli"));
+    EXPECT_EQ(finestra.proDaFare->value(), 12);
+    EXPECT_EQ(finestra.LabFatti->text(), QStringLiteral("12"));
+    EXPECT_EQ(finestra.LabMsgElab->text(), QStringLiteral("Righe livelli"));
+    // A value past the end holds the bar full.
+    servizio.Avanza(41);
+    EXPECT_EQ(finestra.proDaFare->value(), 40);
+    EXPECT_EQ(servizio.Valore(), 41);
+
+    servizio.Chiudi(true);
+    EXPECT_FALSE(finestra.isVisible());
+    EXPECT_EQ(servizio.FinestraAttiva(), nullptr);
+    // After the end nothing is driven any more.
+    servizio.Avanza(3);
+    EXPECT_EQ(finestra.proDaFare->value(), 40);
+}
+
+TEST(Avanzamento, NellaPropriaFinestraSopraLaProprietaria)
+{
+    QWidget proprietaria;
+    proprietaria.resize(400, 300);
+    proprietaria.show();
+    Avanzamento servizio;
+    servizio.FormProprietaria(&proprietaria);
+    servizio.MostraInForm(5, QStringLiteral("Aggiornamento valori scarico"), 0, QVariant(),
+                          QStringLiteral("Aggiornamento valori scarico"));
+    QWidget *propria = servizio.FinestraAttiva();
+    ASSERT_NE(propria, nullptr);
+    EXPECT_TRUE(propria->isVisible());
+    EXPECT_EQ(propria->parentWidget(), &proprietaria);
+    EXPECT_EQ(propria->windowTitle(), QStringLiteral("Aggiornamento valori scarico"));
+    auto *barra = propria->findChild<QProgressBar *>();
+    ASSERT_NE(barra, nullptr);
+    for (long i = 1; i <= 5; ++i)
+        servizio.Avanza(i);
+    EXPECT_EQ(barra->value(), 5);
+    EXPECT_EQ(barra->maximum(), 5);
+    auto *conta = propria->findChild<QLabel *>(QStringLiteral("LabConta"));
+    ASSERT_NE(conta, nullptr);
+    EXPECT_EQ(conta->text(), QStringLiteral("5 di 5"));
+    propria->grab().save(QStringLiteral("/tmp/i25_avanzamento.png"));
+
+    // A program window taking over hides the service's own.
+    frmInElab finestra;
+    servizio.Mostra(&finestra, 2, QStringLiteral("Altro"));
+    EXPECT_FALSE(propria->isVisible());
+    EXPECT_TRUE(finestra.isVisible());
+    servizio.Chiudi();
+    EXPECT_FALSE(finestra.isVisible());
+}
+
+TEST(Avanzamento, UnSoloServizio) { EXPECT_EQ(&Avanzamento::Globale(), &Avanzamento::Globale()); }
+
+} // namespace

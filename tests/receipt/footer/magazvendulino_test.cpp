@@ -1,0 +1,253 @@
+// An issued receipt becomes a staged stock movement: header and lock "S", the user's lines and
+// level rows copied at their net value, on both engines.
+#include "receipt/footer/MagazVendulino.h"
+#include "stock/AmbienteMovimenti.h"
+
+#include "platform/FunzGen.h"
+#include "platform/RecDat.h"
+
+using MagazVendulino::DatiPiede;
+using TestSupport::Backend;
+
+namespace {
+
+const QString Marcatore = QStringLiteral("~\u00e7~");
+
+class Staging : public AmbienteMovimenti {
+protected:
+    void SetUp() override
+    {
+        AmbienteMovimenti::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        gsTabDett = QStringLiteral("VenduliniDett");
+        gsTabLiv = QStringLiteral("VenduliniLiv");
+    }
+
+    static DatiPiede Piede()
+    {
+        DatiPiede p;
+        p.osDataRif = QStringLiteral("15/03/2026");
+        p.osIntest = QStringLiteral("0102000123");
+        p.osCauMag = QStringLiteral("VEN");
+        p.osMagazzino = QStringLiteral("MAG1");
+        p.osListino = QStringLiteral("LIS1");
+        p.osMoneta = QStringLiteral("Euro");
+        p.osCambio = QStringLiteral("1");
+        p.osMonOper = QStringLiteral("/");
+        p.osPrzIvato = QStringLiteral("S");
+        p.oiNumDecMon = 2;
+        p.oiNumDecMonGes = 2;
+        p.msUtente = QStringLiteral("ANNA");
+        return p;
+    }
+
+    void Riga(const QString &utente, int rigLiv, const QString &articolo, double qta, double fatCon, double unitario,
+              double totale, double percIva)
+    {
+        Sql(QStringLiteral("INSERT INTO VenduliniDett (Utente, RigLiv, RigDet, Articolo, Qta, FatCon, ValUnitarioScont, "
+                           "ValTotale, PercIva, UM, Iva) VALUES (%1, %2, %3, %4, %5, %6, %7, %8, %9, 'PZ', '22')")
+                .arg(FunzGen::LetteraleSql(utente), QString::number(rigLiv), QString::number(rigLiv * 10),
+                     FunzGen::LetteraleSql(articolo), QString::number(qta), QString::number(fatCon),
+                     QString::number(unitario), QString::number(totale), QString::number(percIva)));
+    }
+    void Livello(const QString &utente, int rigLiv, const QString &liv1, double qta, double unitario, double totale)
+    {
+        Sql(QStringLiteral("INSERT INTO VenduliniLiv (Utente, RigLiv, Livello1, Livello2, Qta, FatCon, ValUnitarioScont, "
+                           "ValTotale, PercIva, UM) VALUES (%1, %2, %3, %4, %5, 0, %6, %7, 22, 'PZ')")
+                .arg(FunzGen::LetteraleSql(utente), QString::number(rigLiv), FunzGen::LetteraleSql(liv1),
+                     FunzGen::LetteraleSql(Marcatore), QString::number(qta), QString::number(unitario),
+                     QString::number(totale)));
+    }
+    void Rifiuta(const QString &tabella)
+    {
+        if (GetParam() == Backend::SQLite) {
+            Sql(QStringLiteral("CREATE TRIGGER Rifiuta BEFORE INSERT ON %1 WHEN NEW.Articolo = 'RIFIUTA' "
+                               "BEGIN SELECT RAISE(ABORT, 'rifiutata'); END").arg(tabella));
+        } else {
+            Sql(QStringLiteral("CREATE FUNCTION rifiuta() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN IF "
+                               "NEW.Articolo = 'RIFIUTA' THEN RAISE EXCEPTION 'rifiutata'; END IF; RETURN NEW; END $$"));
+            Sql(QStringLiteral("CREATE TRIGGER Rifiuta BEFORE INSERT ON %1 FOR EACH ROW EXECUTE FUNCTION rifiuta()")
+                    .arg(tabella));
+        }
+    }
+    QStringList Staged(const QString &tabella, int numero = 1)
+    {
+        return Righe(QStringLiteral("SELECT RigLiv, QtaAggMag, ValUnitario, ValTotale, ValLire, ValEuro FROM %1 "
+                                    "WHERE Anno = 2026 AND NumReg = %2 ORDER BY RigLiv")
+                         .arg(tabella)
+                         .arg(numero));
+    }
+};
+
+TEST_P(Staging, LoVendulinoDiventaUnMovimentoInAttesa)
+{
+    Riga(QStringLiteral("ANNA"), 1, QStringLiteral("A1"), 4, 2.5, 3.05, 12.20, 22);
+    Riga(QStringLiteral("ANNA"), 2, QStringLiteral("A2"), 1, 0, 1.22, 1.22, 22);
+    Riga(QStringLiteral("BRUNO"), 3, QStringLiteral("B1"), 9, 0, 1, 9, 22);
+    Livello(QStringLiteral("ANNA"), 1, QStringLiteral("S"), 4, 3.05, 12.20);
+    Livello(QStringLiteral("BRUNO"), 3, QStringLiteral("M"), 9, 1, 9);
+
+    MagazVendulino::Movimento mov;
+    ASSERT_TRUE(MagazVendulino::PrepVendulMagaz(Piede(), mov));
+    EXPECT_EQ(mov.miAnnoMov, 2026);
+    EXPECT_EQ(mov.mlNumRegMov, 1);
+    ASSERT_TRUE(mov.mgRecDatMov);
+    EXPECT_EQ(mov.mgRecDatMov->LeggiCampo(mov.msHandleMovTes, QStringLiteral("NumReg")).toLongLong(), 1);
+    EXPECT_EQ(Righe(QStringLiteral("SELECT DataReg, MagCausale, MagazzinoProv, MagazzinoDest, GruppoCliFor, MastroCliFor, "
+                                   "ContoCliFor, Listino, Moneta, Cambio FROM MovMagTes")),
+              QStringList{QStringLiteral("2026-03-15|VEN|MAG1|01-02-000123|01|02|000123|LIS1|Euro|1")});
+    EXPECT_EQ(Righe(QStringLiteral("SELECT Stato, Varie, PadreAnno FROM LockGest WHERE NumReg = 1")),
+              QStringList{QStringLiteral("S|2026-0|2026")});
+    EXPECT_EQ(Righe(QStringLiteral("SELECT RigLiv, RigReg, Articolo, Qta, UM, FatCon, Iva, PercIva FROM MovMagDettApp")),
+              (QStringList{QStringLiteral("1|10|A1|4|PZ|2.5|22|22"), QStringLiteral("2|20|A2|1|PZ|0|22|22")}));
+    EXPECT_EQ(Staged(QStringLiteral("MovMagDettApp")),
+              (QStringList{QStringLiteral("1|10|2.5|10|19363|10"), QStringLiteral("2|1|1|1|1936|1")}));
+    EXPECT_EQ(Righe(QStringLiteral("SELECT RigLiv, Livello1, Livello2, QtaAggMag, ValUnitario, ValTotale, ValEuro "
+                                   "FROM MovMagLivApp")),
+              QStringList{QStringLiteral("1|S|") + Marcatore + QStringLiteral("|4|2.5|10|10")});
+    EXPECT_TRUE(caselle.isEmpty()) << caselle.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_P(Staging, SenzaClienteNeRigheDiLivello)
+{
+    Riga(QStringLiteral("ANNA"), 1, QStringLiteral("A1"), 1, 0, 1.22, 1.22, 22);
+    DatiPiede p = Piede();
+    p.osIntest.clear();
+    MagazVendulino::Movimento mov;
+    ASSERT_TRUE(MagazVendulino::PrepVendulMagaz(p, mov));
+    EXPECT_EQ(Righe(QStringLiteral("SELECT MagazzinoDest, GruppoCliFor, MastroCliFor, ContoCliFor FROM MovMagTes")),
+              QStringList{QStringLiteral("|||")});
+    EXPECT_EQ(Staged(QStringLiteral("MovMagDettApp")).size(), 1);
+    EXPECT_TRUE(Staged(QStringLiteral("MovMagLivApp")).isEmpty());
+}
+
+TEST_P(Staging, ValoriDellaRiga)
+{
+    const struct {
+        const char *nome;
+        double qta, fatCon, unitario, totale, percIva;
+        QString prezziIvati, moneta, cambio;
+        int decimali;
+        QString atteso; // QtaAggMag|ValUnitario|ValTotale|ValLire|ValEuro
+    } casi[] = {
+        {"factor 0", 4, 0, 3.05, 12.20, 22, QStringLiteral("S"), QStringLiteral("Euro"), QStringLiteral("1"), 2,
+         QStringLiteral("4|2.5|10|19363|10")},
+        {"factor -1", 4, -1, 3.05, 12.20, 22, QStringLiteral("S"), QStringLiteral("Euro"), QStringLiteral("1"), 2,
+         QStringLiteral("4|2.5|10|19363|10")},
+        {"factor 2.5", 4, 2.5, 3.05, 12.20, 22, QStringLiteral("S"), QStringLiteral("Euro"), QStringLiteral("1"), 2,
+         QStringLiteral("10|2.5|10|19363|10")},
+        {"12.21 at 22 %", 1, 0, 12.21, 12.21, 22, QStringLiteral("S"), QStringLiteral("Euro"), QStringLiteral("1"), 2,
+         QStringLiteral("1|10.01|10.01|19382|10.01")},
+        {"prices without VAT", 4, 0, 3.054, 12.215, 22, QStringLiteral("N"), QStringLiteral("Euro"),
+         QStringLiteral("1"), 2, QStringLiteral("4|3.05|12.22|23661|12.22")},
+        {"a return", -2, 0, 3.05, -6.10, 22, QStringLiteral("S"), QStringLiteral("Euro"), QStringLiteral("1"), 2,
+         QStringLiteral("-2|2.5|-5|-9681|-5")},
+        {"a Lira receipt", 4, 0, 6100, 24400, 22, QStringLiteral("S"), QStringLiteral("L."), QStringLiteral("1936,27"),
+         0, QStringLiteral("4|5000|20000|20000|10.33")},
+    };
+    for (const auto &c : casi) {
+        Sql(QStringLiteral("DELETE FROM VenduliniDett"));
+        Riga(QStringLiteral("ANNA"), 1, QStringLiteral("A1"), c.qta, c.fatCon, c.unitario, c.totale, c.percIva);
+        DatiPiede p = Piede();
+        p.osPrzIvato = c.prezziIvati;
+        p.osMoneta = c.moneta;
+        p.osCambio = c.cambio;
+        p.oiNumDecMon = c.decimali;
+        p.oiNumDecMonGes = c.decimali;
+        ASSERT_EQ(MagazVendulino::CopiaInAppVendul(p, 2026, 1, QStringLiteral("VenduliniDett"),
+                                                   QStringLiteral("MovMagDettApp"), false),
+                  0)
+            << c.nome;
+        EXPECT_EQ(Staged(QStringLiteral("MovMagDettApp")), QStringList{QStringLiteral("1|") + c.atteso}) << c.nome;
+    }
+    EXPECT_TRUE(caselle.isEmpty()) << caselle.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_P(Staging, AvanziDelMovimentoToltiSoloSeCeDaCopiare)
+{
+    for (const QString &numero : {QStringLiteral("1"), QStringLiteral("2")}) {
+        Sql(QStringLiteral("INSERT INTO MovMagDettApp (Anno, NumReg, RigLiv, Articolo) VALUES (2026, %1, 7, 'VECCHIO')")
+                .arg(numero));
+        Sql(QStringLiteral("INSERT INTO MovMagLivApp (Anno, NumReg, RigLiv, Livello1, Livello2) VALUES "
+                           "(2026, %1, 7, 'X', '%2')")
+                .arg(numero, Marcatore));
+    }
+    Riga(QStringLiteral("ANNA"), 1, QStringLiteral("A1"), 1, 0, 1.22, 1.22, 22);
+    const DatiPiede p = Piede();
+    EXPECT_EQ(MagazVendulino::CopiaInAppVendul(p, 2026, 1, QStringLiteral("VenduliniDett"), QStringLiteral("MovMagDettApp"),
+                                               false),
+              0);
+    // The user has no level rows: the leftovers there stay.
+    EXPECT_EQ(MagazVendulino::CopiaInAppVendul(p, 2026, 1, QStringLiteral("VenduliniLiv"), QStringLiteral("MovMagLivApp"),
+                                               true),
+              0);
+    EXPECT_EQ(Righe(QStringLiteral("SELECT NumReg, RigLiv FROM MovMagDettApp ORDER BY NumReg, RigLiv")),
+              (QStringList{QStringLiteral("1|1"), QStringLiteral("2|7")}));
+    EXPECT_EQ(Righe(QStringLiteral("SELECT NumReg, RigLiv FROM MovMagLivApp ORDER BY NumReg, RigLiv")),
+              (QStringList{QStringLiteral("1|7"), QStringLiteral("2|7")}));
+}
+
+TEST_P(Staging, UnaRigaRifiutataSvuotaLaTabellaSenzaAvvisi)
+{
+    Rifiuta(QStringLiteral("MovMagDettApp"));
+    Sql(QStringLiteral("INSERT INTO MovMagDettApp (Anno, NumReg, RigLiv, Articolo) VALUES (2026, 2, 7, 'ALTRO')"));
+    Riga(QStringLiteral("ANNA"), 1, QStringLiteral("A1"), 1, 0, 1.22, 1.22, 22);
+    Riga(QStringLiteral("ANNA"), 2, QStringLiteral("RIFIUTA"), 1, 0, 1.22, 1.22, 22);
+    Riga(QStringLiteral("ANNA"), 3, QStringLiteral("A3"), 1, 0, 1.22, 1.22, 22);
+    Livello(QStringLiteral("ANNA"), 1, QStringLiteral("S"), 1, 1.22, 1.22);
+
+    MagazVendulino::Movimento mov;
+    EXPECT_FALSE(MagazVendulino::PrepVendulMagaz(Piede(), mov));
+    EXPECT_TRUE(caselle.isEmpty()) << caselle.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(Staged(QStringLiteral("MovMagDettApp")).isEmpty());
+    EXPECT_TRUE(Staged(QStringLiteral("MovMagLivApp")).isEmpty());
+    EXPECT_EQ(Staged(QStringLiteral("MovMagDettApp"), 2).size(), 1);
+    // Header and lock stay for the footer's report.
+    EXPECT_EQ(Righe(QStringLiteral("SELECT NumReg FROM MovMagTes")), QStringList{QStringLiteral("1")});
+    EXPECT_EQ(Righe(QStringLiteral("SELECT Stato FROM LockGest")), QStringList{QStringLiteral("S")});
+}
+
+TEST_P(Staging, UnErroreSiVedeEPulisce)
+{
+    // A currency without a rate cannot be converted.
+    Riga(QStringLiteral("ANNA"), 1, QStringLiteral("A1"), 1, 0, 1.22, 1.22, 22);
+    Riga(QStringLiteral("ANNA"), 2, QStringLiteral("A2"), 1, 0, 1.22, 1.22, 22);
+    DatiPiede p = Piede();
+    p.osMoneta = QStringLiteral("USD");
+    p.osCambio = QStringLiteral("0");
+    EXPECT_EQ(MagazVendulino::CopiaInAppVendul(p, 2026, 1, QStringLiteral("VenduliniDett"), QStringLiteral("MovMagDettApp"),
+                                               false),
+              1);
+    ASSERT_EQ(caselle.size(), 1);
+    EXPECT_TRUE(caselle.at(0).contains(QStringLiteral("Errore"))) << caselle.at(0).toStdString();
+    EXPECT_TRUE(Staged(QStringLiteral("MovMagDettApp")).isEmpty());
+    // A work table name from the settings that is no plain name never reaches a statement.
+    caselle.clear();
+    EXPECT_EQ(MagazVendulino::CopiaInAppVendul(Piede(), 2026, 1, QStringLiteral("VenduliniDett; DROP TABLE MovMagTes"),
+                                               QStringLiteral("MovMagDettApp"), false),
+              1);
+    EXPECT_EQ(caselle.size(), 1);
+}
+
+TEST_P(Staging, UnLockNonSpostatoFermaLaPreparazione)
+{
+    Riga(QStringLiteral("ANNA"), 1, QStringLiteral("A1"), 1, 0, 1.22, 1.22, 22);
+    // The lock row vanishes as soon as it is written (a fixture trigger): the move to "S"
+    // fails with the lock routine's message and nothing is staged.
+    MagazVendulino::Movimento mov;
+    if (GetParam() == Backend::SQLite) {
+        Sql(QStringLiteral("CREATE TRIGGER Sparisce AFTER INSERT ON LockGest BEGIN DELETE FROM LockGest; END"));
+    } else {
+        Sql(QStringLiteral("CREATE FUNCTION sparisce() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN DELETE FROM "
+                           "LockGest; RETURN NULL; END $$"));
+        Sql(QStringLiteral("CREATE TRIGGER Sparisce AFTER INSERT ON LockGest FOR EACH ROW EXECUTE FUNCTION sparisce()"));
+    }
+    EXPECT_FALSE(MagazVendulino::PrepVendulMagaz(Piede(), mov));
+    EXPECT_EQ(caselle.size(), 1);
+    EXPECT_TRUE(Staged(QStringLiteral("MovMagDettApp")).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Motori, Staging, testing::ValuesIn(TestSupport::allBackends()), TestSupport::backendName);
+
+} // namespace
