@@ -4,6 +4,7 @@
 // that answers (and records) any modal box a routine opens.
 #include "common/ComLock.h"
 #include "common/Globali.h"
+#include "common/frmErrAggMov.h"
 #include "platform/GestDb.h"
 #include "platform/MenuClient.h"
 #include "platform/RecDat.h"
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QStringList>
 #include <QTextEdit>
 #include <QTimer>
@@ -87,6 +89,15 @@ protected:
     // Whether the guard answers this window; a test that inspects a window itself says no.
     virtual bool Rispondere(QWidget *m)
     {
+        // The posting error window is closed with its own button, Prosegui.
+        if (auto *f = qobject_cast<frmErrAggMov *>(m)) {
+            if (!visti.contains(m)) {
+                visti << m;
+                caselle << f->windowTitle() + QStringLiteral(": ") + f->LabMsgErr->text();
+                QTimer::singleShot(0, f->comPresegui, &QPushButton::click);
+            }
+            return false;
+        }
         QString testo;
         if (auto *b = qobject_cast<QMessageBox *>(m))
             testo = b->text();

@@ -4,12 +4,9 @@
 #include "stock/AmbienteMovimenti.h"
 #include "stock/UtilMovim.h"
 
-#include "common/frmErrAggMov.h"
 #include "platform/Avanzamento.h"
 #include "platform/CodiciErrore.h"
 #include "platform/FunzGen.h"
-
-#include <QPushButton>
 
 using TestSupport::Backend;
 
@@ -56,17 +53,9 @@ protected:
         AmbienteMovimenti::TearDown();
     }
 
-    // The error window is closed with Prosegui; a question is answered with `risposta`.
+    // A question is answered with `risposta`.
     bool Rispondere(QWidget *m) override
     {
-        if (auto *f = qobject_cast<frmErrAggMov *>(m)) {
-            if (!visti.contains(m)) {
-                visti << m;
-                caselle << f->windowTitle() + QStringLiteral(": ") + f->LabMsgErr->text();
-                QTimer::singleShot(0, f->comPresegui, &QPushButton::click);
-            }
-            return false;
-        }
         auto *b = qobject_cast<QMessageBox *>(m);
         if (b && b->button(QMessageBox::Yes)) {
             if (!visti.contains(m)) {
