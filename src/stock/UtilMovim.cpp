@@ -1121,10 +1121,7 @@ void Transazione(void (*passo)(const QVariant &, bool, GestDb *, bool, const QSt
 
 // What differs between posting and unposting the lines of a movement.
 struct Passata {
-    short anno = 0;
-    long numReg = 0;
     bool dettaglio = true;
-    bool finestraPropria = false;
     QString tabRiga;       // the name that qualifies the line's fields
     bool esaurisce = false; // a line done leaves the recordset (staging, delete mode)
     bool disaggiorna = false;
@@ -1136,13 +1133,12 @@ struct Passata {
 // The line loop shared by both passes, from the first line on. Answers 0, or the first
 // failure's code; with error mode -2 it stops at the first failure that is not a conflict.
 long EseguiRighe(const Passata &p, RecDat &rd, const QString &hTes, const QString &hRiga,
-                 const std::function<void()> &rileggi, int &piModoErr, bool &fermata)
+                 const std::function<void()> &rileggi, int &piModoErr)
 {
     Avanzamento &av = Avanzamento::Globale();
     const long righe = rd.NumRec(hRiga);
     QSet<QString> fatte;
     long primoErrore = 0;
-    fermata = false;
     bool dopoRilettura = false;
     rd.Primo(hRiga);
     for (;;) {
@@ -1219,7 +1215,6 @@ long EseguiRighe(const Passata &p, RecDat &rd, const QString &hTes, const QStrin
             } else if (trovata) {
                 if (piModoErr == -2) {
                     piModoErr = static_cast<int>(codice);
-                    fermata = true;
                     return codice;
                 }
                 if (piModoErr == 0)
@@ -1268,15 +1263,11 @@ long AggRighe(short piAnno, long plNumReg, RecDat &prd, const QString &psTipo, b
     QString hDest;
     double totRipart = 0;
     QString ripartPercVal;
-    Passata p;
-    p.anno = piAnno;
-    p.numReg = plNumReg;
-    p.dettaglio = dett;
-    p.finestraPropria = pbFinestraPropria;
-    p.tabRiga = tabRiga;
-    p.esaurisce = pbStaging;
-    p.testo = TestoAvanzamento("Aggiornamento movimenti in corso: ", dett);
-    p.titoloErrore = QStringLiteral("Errore durante l'Aggiornamento");
+    Passata p{.dettaglio = dett,
+              .tabRiga = tabRiga,
+              .esaurisce = pbStaging,
+              .testo = TestoAvanzamento("Aggiornamento movimenti in corso: ", dett),
+              .titoloErrore = QStringLiteral("Errore durante l'Aggiornamento")};
     const auto chiudi = [&] {
         try {
             if (apertaQui)
@@ -1357,9 +1348,8 @@ long AggRighe(short piAnno, long plNumReg, RecDat &prd, const QString &psTipo, b
         rd.Rileggi(hDest);
     };
     long esito = 0;
-    bool fermata = false;
     try {
-        esito = EseguiRighe(p, rd, psHandleTes, hRiga, rileggi, piModoErr, fermata);
+        esito = EseguiRighe(p, rd, psHandleTes, hRiga, rileggi, piModoErr);
     } catch (const ErroreRT &e) {
         // Moving between lines failed: nothing is posted beyond this point.
         FunVarie::MsgErrore();
@@ -1380,16 +1370,12 @@ long DisaggRighe(short piAnno, long plNumReg, RecDat &prd, QString &psHandleRiga
     if (esitoTes > 0)
         return esitoTes;
 
-    Passata p;
-    p.anno = piAnno;
-    p.numReg = plNumReg;
-    p.dettaglio = dett;
-    p.finestraPropria = pbFinestraPropria;
-    p.tabRiga = tabRiga;
-    p.esaurisce = pbElimina;
-    p.disaggiorna = true;
-    p.testo = TestoAvanzamento("Disaggiornamento movimenti in corso: ", dett);
-    p.titoloErrore = QStringLiteral("Errore durante il Disaggiornamento");
+    Passata p{.dettaglio = dett,
+              .tabRiga = tabRiga,
+              .esaurisce = pbElimina,
+              .disaggiorna = true,
+              .testo = TestoAvanzamento("Disaggiornamento movimenti in corso: ", dett),
+              .titoloErrore = QStringLiteral("Errore durante il Disaggiornamento")};
     const auto chiudi = [&] {
         if (pbFinestraPropria)
             Avanzamento::Globale().Chiudi(true);
@@ -1423,9 +1409,8 @@ long DisaggRighe(short piAnno, long plNumReg, RecDat &prd, QString &psHandleRiga
         }
     };
     long esito = 0;
-    bool fermata = false;
     try {
-        esito = EseguiRighe(p, rd, psHandleTes, hRiga, [&] { rd.Rileggi(hRiga); }, piModoErr, fermata);
+        esito = EseguiRighe(p, rd, psHandleTes, hRiga, [&] { rd.Rileggi(hRiga); }, piModoErr);
     } catch (const ErroreRT &e) {
         FunVarie::MsgErrore();
         esito = FunzGen::CodErrore(e.Numero());

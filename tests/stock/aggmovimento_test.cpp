@@ -286,8 +286,11 @@ TEST_P(Posta, ModoErroreMenoDueSiFermaAllaTerzaRiga)
               (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
     EXPECT_EQ(Tabella(QStringLiteral("SELECT RigLiv FROM MovMagDettApp ORDER BY RigLiv")),
               (QStringList{QStringLiteral("3"), QStringLiteral("4")}));
+    EXPECT_TRUE(Avanzamento::Globale().FinestraAttiva() != nullptr); // shown over the window, left open
     EXPECT_EQ(Tabella(QStringLiteral("SELECT QtaScarico FROM ArticoliProg")), QStringList{QStringLiteral("2")});
     EXPECT_TRUE(caselle.isEmpty()) << caselle.join(QLatin1Char('\n')).toStdString();
+    // The service's own window must not outlive the application.
+    Avanzamento::Globale().Chiudi(true);
 }
 
 // Another till holds the progressives row: ten attempts with their notices, then the question.
