@@ -226,14 +226,9 @@ QString GestDb::ApriDatabase(const QString &nome, int, const QVariant &, bool so
         c->tipo = TipoDb::SQLite;
         if (!fi.exists() || !fi.isFile())
             throw Err(3024, QStringLiteral("Impossibile trovare il file '%1'.").arg(n));
-        QFile f(fi.absoluteFilePath());
-        if (!f.open(QIODevice::ReadOnly))
-            throw Err(3051, QStringLiteral("Impossibile aprire il file '%1'.").arg(n));
-        const QByteArray testa = f.read(16);
-        f.close();
-        if (!testa.isEmpty() && testa != QByteArray("SQLite format 3\0", 16))
-            throw Err(CodiciErrore::DatabaseNonRiconosciuto,
-                         QStringLiteral("Formato di database non riconosciuto: '%1'.").arg(n));
+        // The file is not opened here to look at it: closing any descriptor of a database file
+        // drops every lock this process's connections hold on it, and other tills could then
+        // write under them. A file that is not a database fails its first statement below.
         db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), c->nomeQt);
         db.setDatabaseName(fi.absoluteFilePath());
         QString opz = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(std::max(0, attesa));
@@ -244,6 +239,13 @@ QString GestDb::ApriDatabase(const QString &nome, int, const QVariant &, bool so
 
     auto fallisci = [&](const QSqlError &e) {
         ErroreRT err = Errore(e, c->tipo);
+        if (c->tipo == TipoDb::SQLite && err.Numero() == CodiciErrore::DatabaseNonRiconosciuto) {
+            db.close();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(c->nomeQt);
+            throw Err(CodiciErrore::DatabaseNonRiconosciuto,
+                      QStringLiteral("Formato di database non riconosciuto: '%1'.").arg(n));
+        }
         if (c->tipo != TipoDb::SQLite && e.type() == QSqlError::ConnectionError
             && err.Numero() != CodiciErrore::LoginNonRiuscito)
             err = ErroreRT(CodiciErrore::ConnessioneFallita, err.Descrizione(), QStringLiteral("GestDb"));

@@ -790,6 +790,13 @@ void RecDat::ApriTab(const QString &handle, const QString &sql, int tipo)
     mRs[handle.trimmed().toLower()] = std::move(nuovo);
 }
 
+void RecDat::Rileggi(const QString &handle)
+{
+    const Rs &rs = R(handle);
+    const QString sql = rs.sql; // the old recordset goes while the new one is read
+    ApriTab(handle, sql, rs.tipo);
+}
+
 void RecDat::Chiudi(const QString &handle) { mRs.erase(handle.trimmed().toLower()); }
 
 bool RecDat::Vuoto(const QString &h) const { return R(h).righe.empty(); }

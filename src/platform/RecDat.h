@@ -74,6 +74,9 @@ public:
                  bool solaLettura = false, int tipo = Dynaset, const QVariant &opzione = QVariant());
     // Reopens the handle's recordset on a new SQL text.
     void ApriTab(const QString &handle, const QString &sql, int tipo = Dynaset);
+    // Reads the handle's rows again from its own query (after a rollback undid what the
+    // recordset holds in memory); it stands on the first row.
+    void Rileggi(const QString &handle);
     void Chiudi(const QString &handle);
     bool Aperto(const QString &handle) const;
 

@@ -4,10 +4,13 @@
 #include "common/FunVarie.h"
 #include "common/Globali.h"
 #include "common/UtilAggNoMov.h"
+#include "common/ParametriMenu.h"
 #include "common/frmErrAggMov.h"
+#include "common/frmInElab.h"
 #include "common/frmMsgCom.h"
 #include "platform/CodiciErrore.h"
 #include "platform/ErroreCorrente.h"
+#include "platform/Avanzamento.h"
 #include "platform/ErroreRT.h"
 #include "platform/FunzGen.h"
 #include "platform/GestDb.h"
@@ -15,10 +18,15 @@
 #include "platform/RecDat.h"
 #include "pricing/QorendaUtil.h"
 #include "startup/QorendaUtil.h"
+#include "startup/utilprg.h"
 
 #include <QDateTime>
 #include <QGuiApplication>
+#include <QApplication>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPointer>
+#include <QSet>
 #include <QStringList>
 #include <algorithm>
 #include <utility>
@@ -1043,6 +1051,570 @@ void MostraErrAgg(const QString &pvMsg, const QString &pvTitolo, RecDat &prd, co
         ~Freccia() { QGuiApplication::restoreOverrideCursor(); }
     } freccia;
     finestra.exec();
+}
+
+// ---- Posting a movement ------------------------------------------------------------------
+
+namespace {
+
+const QString TestoSintesi =
+    QStringLiteral("(In caso contrario i dati delle sintesi movimenti potrebbero non essere giusti)");
+
+// The program's notice window, shared by the passes.
+frmInElab &FinestraInElab()
+{
+    static QPointer<frmInElab> finestra;
+    if (!finestra)
+        finestra = new frmInElab;
+    return *finestra;
+}
+
+void MostraAvanzamento(bool pbFinestraPropria, long righe, const QString &testo, const QString &titolo)
+{
+    Avanzamento &av = Avanzamento::Globale();
+    if (pbFinestraPropria)
+        av.Mostra(&FinestraInElab(), righe, testo, 0, QVariant(), titolo);
+    else
+        av.MostraInForm(righe, testo, 0, QVariant(), titolo);
+}
+
+// Yes to go on retrying a line another till keeps busy.
+bool ChiediRiprova(const QString &domanda)
+{
+    QMessageBox box(QMessageBox::Question, QCoreApplication::applicationName(),
+                    domanda + QStringLiteral("\r\n") + TestoSintesi, QMessageBox::Yes | QMessageBox::No,
+                    QApplication::activeWindow());
+    return box.exec() == QMessageBox::Yes;
+}
+
+// A line's identity within its movement: RigLiv, and the two levels of a level row.
+QString ChiaveRiga(RecDat &rd, const QString &h, const QString &tabella, bool dettaglio)
+{
+    QString k = rd.LeggiCampo(h, Campo(tabella, "RigLiv")).toString();
+    if (!dettaglio)
+        k += QLatin1Char('\x1f') + rd.LeggiCampo(h, Campo(tabella, "Livello1")).toString() + QLatin1Char('\x1f') +
+             rd.LeggiCampo(h, Campo(tabella, "Livello2")).toString();
+    return k;
+}
+
+// From the first row on, the first line the pass has not dealt with yet; false at the end.
+bool PrimaDaFare(RecDat &rd, const QString &h, const QString &tabella, bool dettaglio, const QSet<QString> &fatte)
+{
+    for (rd.Primo(h); !rd.Fine(h); rd.Successivo(h))
+        if (!fatte.contains(ChiaveRiga(rd, h, tabella, dettaglio)))
+            return true;
+    return false;
+}
+
+bool TrovaRiga(RecDat &rd, const QString &h, const QString &tabella, bool dettaglio, const QString &chiave)
+{
+    for (rd.Primo(h); !rd.Fine(h); rd.Successivo(h))
+        if (ChiaveRiga(rd, h, tabella, dettaglio) == chiave)
+            return true;
+    return false;
+}
+
+void Transazione(void (*passo)(const QVariant &, bool, GestDb *, bool, const QString &))
+{
+    passo(0, true, nullptr, true, QString());
+}
+
+// What differs between posting and unposting the lines of a movement.
+struct Passata {
+    bool dettaglio = true;
+    QString tabRiga;       // the name that qualifies the line's fields
+    bool esaurisce = false; // a line done leaves the recordset (staging, delete mode)
+    bool disaggiorna = false;
+    QString testo;          // progress text
+    QString titoloErrore;
+    std::function<void()> lavoro; // the line's work, inside its transaction
+};
+
+// The line loop shared by both passes, from the first line on. Answers 0, or the first
+// failure's code; with error mode -2 it stops at the first failure that is not a conflict.
+long EseguiRighe(const Passata &p, RecDat &rd, const QString &hTes, const QString &hRiga,
+                 const std::function<void()> &rileggi, int &piModoErr)
+{
+    Avanzamento &av = Avanzamento::Globale();
+    const long righe = rd.NumRec(hRiga);
+    QSet<QString> fatte;
+    long primoErrore = 0;
+    bool dopoRilettura = false;
+    rd.Primo(hRiga);
+    for (;;) {
+        // Between lines: the next line not dealt with yet.
+        if (p.esaurisce || dopoRilettura) {
+            if (!PrimaDaFare(rd, hRiga, p.tabRiga, p.dettaglio, fatte))
+                break;
+            dopoRilettura = false;
+        } else if (rd.Fine(hRiga)) {
+            break;
+        }
+        av.Testo(p.testo);
+        av.Avanza(p.esaurisce ? righe - rd.NumRec(hRiga) + fatte.size() + 1 : rd.Posizione(hRiga) + 1, QVariant(), true);
+        const QString chiave = ChiaveRiga(rd, hRiga, p.tabRiga, p.dettaglio);
+
+        int tentativo = p.disaggiorna ? 0 : 1;
+        long codice = 0;
+        QString descrizione;
+        bool riuscita = false;
+        for (;;) {
+            try {
+                Transazione(utilprg::IniziaTransazione);
+                p.lavoro();
+                Transazione(utilprg::ConfermaTransazione);
+                riuscita = true;
+            } catch (const ErroreRT &e) {
+                codice = FunzGen::CodErrore(e.Numero());
+                descrizione = e.Descrizione();
+            } catch (const std::exception &e) {
+                codice = FunzGen::CodErrore(5);
+                descrizione = QString::fromLocal8Bit(e.what());
+            }
+            if (riuscita)
+                break;
+            // The rollback undid what the recordsets still hold: read them again.
+            try {
+                Transazione(utilprg::AnnullaTransazione);
+            } catch (...) {
+            }
+            ScartaListiniNonAggiornati();
+            rileggi();
+            dopoRilettura = true;
+            const bool trovata = TrovaRiga(rd, hRiga, p.tabRiga, p.dettaglio, chiave);
+            const auto avviso = [&](const char *testo, int n) {
+                av.Testo(p.testo + QStringLiteral("\r\n") + QLatin1String(testo) + QString::number(n));
+            };
+            if (trovata && codice == CodiciErrore::RecordBloccato) {
+                if (tentativo < MaxTentativiRiga) {
+                    avviso("Dati bloccati tentativo n. ", ++tentativo);
+                    continue;
+                }
+                if (p.disaggiorna)
+                    ++tentativo;
+                if (ChiediRiprova(QStringLiteral("Dati in uso da altri: RIPROVARE"))) {
+                    tentativo = 1;
+                    avviso("Dati bloccati tentativo n. ", tentativo);
+                    continue;
+                }
+            } else if (trovata && codice == CodiciErrore::DatiCambiati) {
+                if (tentativo < MaxTentativiRiga) {
+                    if (p.disaggiorna) {
+                        avviso("Dati modificati tentativo n. ", ++tentativo);
+                    } else {
+                        avviso("Dati modificati tentativo n. ", tentativo);
+                        ++tentativo;
+                    }
+                    continue;
+                }
+                if (ChiediRiprova(QStringLiteral("Dati modificati da altri: RIPROVARE"))) {
+                    tentativo = 1;
+                    avviso("Dati modificati tentativo n. ", tentativo);
+                    continue;
+                }
+            } else if (trovata) {
+                if (piModoErr == -2) {
+                    piModoErr = static_cast<int>(codice);
+                    return codice;
+                }
+                if (piModoErr == 0)
+                    MostraErrAgg(QStringLiteral("Errore (") + QString::number(codice) + QStringLiteral(") ") + descrizione,
+                                 p.titoloErrore, rd, hTes, hRiga, p.tabRiga);
+            }
+            break;
+        }
+        MostraListiniNonAggiornati();
+        fatte.insert(chiave);
+        if (!riuscita && primoErrore == 0)
+            primoErrore = codice;
+        if (riuscita && !p.esaurisce)
+            rd.Successivo(hRiga);
+    }
+    return primoErrore;
+}
+
+void ChiudiSeAperto(RecDat &rd, const QString &h)
+{
+    if (!h.trimmed().isEmpty() && rd.Aperto(h))
+        rd.Chiudi(h);
+}
+
+QString TestoAvanzamento(const char *inizio, bool dettaglio)
+{
+    return QLatin1String(inizio) +
+           (dettaglio ? QStringLiteral("Righe di dettaglio") : QStringLiteral("Righe dei livelli"));
+}
+
+} // namespace
+
+long AggRighe(short piAnno, long plNumReg, RecDat &prd, const QString &psTipo, bool pbFinestraPropria,
+              QString &psHandleTes, QString &psHandleRiga, bool pbStaging, const QString &psStatoAgg,
+              int &piModoErr, int piFiltroStato)
+{
+    RecDat &rd = prd;
+    const bool dett = Dettaglio(psTipo);
+    const QString tabRiga = dett ? (pbStaging ? QStringLiteral("MovMagDettApp") : QStringLiteral("MovMagDett"))
+                                 : (pbStaging ? QStringLiteral("MovMagLivApp") : QStringLiteral("MovMagLiv"));
+    const long esitoTes = ApriTestCausale(piAnno, plNumReg, rd, psHandleTes);
+    if (esitoTes > 0)
+        return esitoTes;
+
+    bool apertaQui = false;
+    QString hDest;
+    double totRipart = 0;
+    QString ripartPercVal;
+    Passata p{.dettaglio = dett,
+              .tabRiga = tabRiga,
+              .esaurisce = pbStaging,
+              .testo = TestoAvanzamento("Aggiornamento movimenti in corso: ", dett),
+              .titoloErrore = QStringLiteral("Errore durante l'Aggiornamento")};
+    const auto chiudi = [&] {
+        try {
+            if (apertaQui)
+                ChiudiSeAperto(rd, psHandleRiga);
+            ChiudiSeAperto(rd, hDest);
+        } catch (...) {
+        }
+        if (pbFinestraPropria)
+            Avanzamento::Globale().Chiudi(true);
+    };
+    try {
+        if (psHandleRiga.trimmed().isEmpty()) {
+            const QString sql = pbStaging ? SqlRigheMov(piAnno, plNumReg, psTipo, QStringLiteral("MovMagDettApp"),
+                                                        QStringLiteral("MovMagLivApp"))
+                                          : SqlRigheMov(piAnno, plNumReg, psTipo, QStringLiteral("MovMagDett"),
+                                                        QStringLiteral("MovMagLiv"),
+                                                        piFiltroStato == -1 ? QVariant(QStringLiteral("2")) : QVariant());
+            psHandleRiga = rd.Apri(goDbase, gsNomeDb, QString(), sql, false, RecDat::Dynaset);
+            apertaQui = true;
+        } else {
+            rd.Primo(psHandleRiga);
+        }
+        hDest = rd.Apri(goDbase, gsNomeDb, QString(), SqlTabVuota(psTipo, QStringLiteral("MovMagDett"),
+                                                                  QStringLiteral("MovMagLiv")),
+                        false, RecDat::Dynaset);
+        MostraAvanzamento(pbFinestraPropria, rd.NumRec(psHandleRiga), p.testo,
+                          QStringLiteral(" Aggiornamento Movimenti"));
+        if (FunVarie::ConfrontaValori(rd.LeggiCampo(psHandleTes, QStringLiteral("MovMagTes.ImportoSpese")), 0.0, -8) != 0) {
+            ripartPercVal = QorendaUtil::LeggiParPers(QStringLiteral("Magazzino"), QStringLiteral("RipartSpesePercVal"),
+                                                      QStringLiteral("V"))
+                                .toString();
+            totRipart = TotRigheMov(rd.LeggiCampo(psHandleTes, QStringLiteral("MagCausali.RipartSpese")).toString(),
+                                    static_cast<short>(FunzGen::AIntero(rd.LeggiCampo(psHandleTes, QStringLiteral("MovMagTes.Anno")))),
+                                    FunzGen::ALong(rd.LeggiCampo(psHandleTes, QStringLiteral("MovMagTes.NumReg"))),
+                                    pbStaging ? QStringLiteral("App") : QString());
+        }
+    } catch (const ErroreRT &e) {
+        FunVarie::MsgErrore();
+        chiudi();
+        return FunzGen::CodErrore(e.Numero());
+    }
+
+    const QString &hRiga = psHandleRiga;
+    p.lavoro = [&] {
+        if (!pbStaging) {
+            rd.Modifica(hRiga);
+            QString moneta = rd.LeggiCampo(psHandleTes, QStringLiteral("Moneta")).toString();
+            QString operatore;
+            QorendaUtil::LeggiMoneta(moneta, nullptr, nullptr, &operatore);
+            double lire = 0;
+            double euro = 0;
+            QorendaUtil::ConvMonete(rd.LeggiCampo(hRiga, Campo(tabRiga, "ValTotale")),
+                                    rd.LeggiCampo(psHandleTes, QStringLiteral("Cambio")), operatore, moneta, &lire,
+                                    &euro, nullptr, true, true, true, QVariant(), QVariant(), QVariant(), false, false,
+                                    QStringLiteral("E"), QStringLiteral("E"), false);
+            rd.ScriviCampo(hRiga, Campo(tabRiga, "ValLire"), lire);
+            rd.ScriviCampo(hRiga, Campo(tabRiga, "ValEuro"), euro);
+            rd.Registra(hRiga);
+        }
+        double valScaLire = 0;
+        double valSca = 0;
+        double tot = totRipart;
+        QString percVal = ripartPercVal;
+        AggProgrRiga(QStringLiteral("A"), !pbStaging, rd, psHandleTes, hRiga, psTipo, true, 0, valScaLire, valSca, true,
+                     true, tot, percVal);
+        if (!pbStaging) {
+            rd.Modifica(hRiga);
+            rd.ScriviCampo(hRiga, Campo(tabRiga, "FlagStato"), psStatoAgg);
+            rd.Registra(hRiga);
+        } else {
+            // The posted copy and the staged row go in the same transaction.
+            rd.CopiaRiga(hRiga, hDest, true, true, false);
+            rd.Elimina(hRiga);
+        }
+    };
+    const auto rileggi = [&] {
+        rd.Rileggi(hRiga);
+        rd.Rileggi(hDest);
+    };
+    long esito = 0;
+    try {
+        esito = EseguiRighe(p, rd, psHandleTes, hRiga, rileggi, piModoErr);
+    } catch (const ErroreRT &e) {
+        // Moving between lines failed: nothing is posted beyond this point.
+        FunVarie::MsgErrore();
+        esito = FunzGen::CodErrore(e.Numero());
+    }
+    chiudi();
+    return esito;
+}
+
+long DisaggRighe(short piAnno, long plNumReg, RecDat &prd, QString &psHandleRiga, const QString &psTipo,
+                 bool pbFinestraPropria, QString &psHandleTes, bool pbElimina, const QString &psStatoDis,
+                 int &piModoErr)
+{
+    RecDat &rd = prd;
+    const bool dett = Dettaglio(psTipo);
+    const QString tabRiga = dett ? QStringLiteral("MovMagDett") : QStringLiteral("MovMagLiv");
+    const long esitoTes = ApriTestCausale(piAnno, plNumReg, rd, psHandleTes);
+    if (esitoTes > 0)
+        return esitoTes;
+
+    Passata p{.dettaglio = dett,
+              .tabRiga = tabRiga,
+              .esaurisce = pbElimina,
+              .disaggiorna = true,
+              .testo = TestoAvanzamento("Disaggiornamento movimenti in corso: ", dett),
+              .titoloErrore = QStringLiteral("Errore durante il Disaggiornamento")};
+    const auto chiudi = [&] {
+        if (pbFinestraPropria)
+            Avanzamento::Globale().Chiudi(true);
+    };
+    try {
+        psHandleRiga = rd.Apri(goDbase, gsNomeDb, QString(),
+                               SqlRigheMov(piAnno, plNumReg, psTipo, QStringLiteral("MovMagDett"),
+                                           QStringLiteral("MovMagLiv")),
+                               false, RecDat::Dynaset);
+        MostraAvanzamento(pbFinestraPropria, rd.NumRec(psHandleRiga), p.testo,
+                          QStringLiteral(" Disaggiornamento Movimenti"));
+    } catch (const ErroreRT &e) {
+        FunVarie::MsgErrore();
+        chiudi();
+        return FunzGen::CodErrore(e.Numero());
+    }
+    const QString &hRiga = psHandleRiga;
+    p.lavoro = [&] {
+        double valScaLire = 0;
+        double valSca = 0;
+        double tot = -1;
+        QString percVal;
+        AggProgrRiga(QStringLiteral("D"), !pbElimina, rd, psHandleTes, hRiga, psTipo, true, 0, valScaLire, valSca, true,
+                     true, tot, percVal);
+        if (pbElimina) {
+            rd.Elimina(hRiga);
+        } else {
+            rd.Modifica(hRiga);
+            rd.ScriviCampo(hRiga, Campo(tabRiga, "FlagStato"), psStatoDis);
+            rd.Registra(hRiga);
+        }
+    };
+    long esito = 0;
+    try {
+        esito = EseguiRighe(p, rd, psHandleTes, hRiga, [&] { rd.Rileggi(hRiga); }, piModoErr);
+    } catch (const ErroreRT &e) {
+        FunVarie::MsgErrore();
+        esito = FunzGen::CodErrore(e.Numero());
+    }
+    chiudi();
+    return esito;
+}
+
+namespace {
+
+// The movement tables a statement of the posting may name.
+QString TabellaMovimento(const QString &nome)
+{
+    return TabellaRighe(nome, {QStringLiteral("MovMagDett"), QStringLiteral("MovMagLiv"), QStringLiteral("MovMagMatr"),
+                               QStringLiteral("MovMagRintraccia"), QStringLiteral("MovMagDettApp"),
+                               QStringLiteral("MovMagLivApp"), QStringLiteral("MovMagMatrApp"),
+                               QStringLiteral("MovMagRintracciaApp")});
+}
+
+QString DelMovimento(short piAnno, long plNumReg)
+{
+    return QStringLiteral(" Where Anno = ") + Lit(int(piAnno), FunzGen::TvIntero) + QStringLiteral(" AND NumReg = ") +
+           Lit(qlonglong(plNumReg), FunzGen::TvLong);
+}
+
+void Esegui(const QString &sql) { goDbase->EseguiSql(gsNomeDb, sql); }
+
+} // namespace
+
+long CopiaDaApp(short piAnno, long plNumReg, const QString &psTabOrig, const QString &psTabDest, bool)
+{
+    RecDat rd;
+    QString hDest;
+    const auto svuota = [&] {
+        try {
+            if (hDest.isEmpty())
+                Esegui(QStringLiteral("Delete from ") + TabellaMovimento(psTabDest) + DelMovimento(piAnno, plNumReg));
+            else
+                for (rd.Rileggi(hDest), rd.Primo(hDest); !rd.Fine(hDest); rd.Primo(hDest))
+                    rd.Elimina(hDest);
+        } catch (...) {
+        }
+    };
+    try {
+        const QString hOrig = rd.Apri(goDbase, gsNomeDb, QString(),
+                                      QStringLiteral("Select * from ") + TabellaMovimento(psTabOrig) +
+                                          DelMovimento(piAnno, plNumReg),
+                                      true, RecDat::Snapshot);
+        if (rd.Vuoto(hOrig))
+            return 0;
+        hDest = rd.Apri(goDbase, gsNomeDb, QString(),
+                        QStringLiteral("Select * from ") + TabellaMovimento(psTabDest) + DelMovimento(piAnno, plNumReg),
+                        false, RecDat::Dynaset);
+        for (rd.Primo(hDest); !rd.Fine(hDest); rd.Primo(hDest))
+            rd.Elimina(hDest);
+        rd.Primo(hOrig);
+        if (rd.CopiaRighe(hOrig, hDest, true, true, true) == 0)
+            return 0;
+        svuota();
+        return 1;
+    } catch (const ErroreRT &) {
+        FunVarie::MsgErrore();
+        svuota();
+        return 1;
+    }
+}
+
+void CancRigheApp(short piAnno, long plNumReg, const QString &psTab1, const QString &psTab2, const QVariant &plRigLiv,
+                  const QString &psTab3, const QString &psTab4, bool pbQualsiasiNome)
+{
+    const std::pair<const QString *, bool> tabelle[] = {{&psTab2, true}, {&psTab1, false}, {&psTab3, true}, {&psTab4, true}};
+    for (const auto &[tab, conRiga] : tabelle) {
+        if (tab->isEmpty())
+            continue;
+        if (!pbQualsiasiNome && tab->right(3).compare(QLatin1String("app"), Qt::CaseInsensitive) != 0) {
+            QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(),
+                            QStringLiteral("Nome File non valido"), QMessageBox::Ok, QApplication::activeWindow());
+            box.exec();
+            return;
+        }
+        QString sql = QStringLiteral("Delete from ") + TabellaMovimento(*tab) + DelMovimento(piAnno, plNumReg);
+        if (conRiga && !Variante::IsMissing(plRigLiv))
+            sql += QStringLiteral(" AND RigLiv = ") + Lit(plRigLiv, FunzGen::TvLong);
+        Esegui(sql);
+    }
+}
+
+long AggMovimento(short piAnno, long plNumReg, bool pbFinestraPropria, bool pbRiposta, QString &psChiaveLock,
+                  bool pbSoloAgg)
+{
+    struct Clessidra {
+        Clessidra() { FunVarie::Clessidra(true); }
+        ~Clessidra() { FunVarie::Clessidra(false); }
+    } clessidra;
+    if (!pbFinestraPropria)
+        Avanzamento::Globale().FormProprietaria(QApplication::activeWindow());
+
+    const auto fase = [&](const char *stato) {
+        bool blocca = false;
+        QString utente, gestione = QStringLiteral("M"), varie, statoLock;
+        return ComLock::BloccaDocumento(QLatin1String(stato), QStringLiteral("M"), piAnno, plNumReg, blocca, true,
+                                        psChiaveLock, QStringLiteral("Il movimento"), utente, gestione, varie, false,
+                                        QString(), 0, 0, 0, statoLock);
+    };
+
+    RecDat rd;
+    QString hTes, hRigaL, hRigaD;
+    if (!pbSoloAgg) {
+        if (pbRiposta) {
+            if (const short e = fase("2"); e != ComLock::Fatto)
+                return e;
+            for (const auto &[tipo, h] : {std::pair{QStringLiteral("L"), &hRigaL}, std::pair{QStringLiteral("D"), &hRigaD}}) {
+                int modoErr = 0;
+                if (const long e = DisaggRighe(piAnno, plNumReg, rd, *h, tipo, pbFinestraPropria, hTes, true,
+                                               QStringLiteral("2"), modoErr);
+                    e != 0)
+                    return e;
+            }
+        } else {
+            if (const short e = fase("B"); e != ComLock::Fatto)
+                return e;
+            for (const char *t : {"MovMagDett", "MovMagLiv"})
+                Esegui(QStringLiteral("Delete from ") + QLatin1String(t) + DelMovimento(piAnno, plNumReg));
+        }
+        for (const char *t : {"MovMagMatr", "MovMagRintraccia"})
+            Esegui(QStringLiteral("Delete from ") + QLatin1String(t) + DelMovimento(piAnno, plNumReg));
+    }
+    if (const short e = fase("3"); e != ComLock::Fatto)
+        return e;
+
+    long esito = 0;
+    for (const QString &tipo : {QStringLiteral("L"), QStringLiteral("D")}) {
+        QString hRiga;
+        int modoErr = 0;
+        const long e = AggRighe(piAnno, plNumReg, rd, tipo, pbFinestraPropria, hTes, hRiga, true, QStringLiteral("0"),
+                                modoErr, 1);
+        if (esito == 0)
+            esito = e;
+    }
+    // The staged extras go only once they are in their tables.
+    if (CopiaDaApp(piAnno, plNumReg, QStringLiteral("MovMagMatrApp"), QStringLiteral("MovMagMatr")) == 0
+        && CopiaDaApp(piAnno, plNumReg, QStringLiteral("MovMagRintracciaApp"), QStringLiteral("MovMagRintraccia")) == 0)
+        CancRigheApp(piAnno, plNumReg, QString(), QString(), QVariant(), QStringLiteral("MovMagMatrApp"),
+                     QStringLiteral("MovMagRintracciaApp"), false);
+    else if (esito == 0)
+        esito = 1;
+    AggValScarico(Avanzamento::Globale(), piAnno, plNumReg, QString(), QString());
+    for (const QString *h : {&hTes, &hRigaL, &hRigaD})
+        ChiudiSeAperto(rd, *h);
+    return esito;
+}
+
+void AggValScarico(Avanzamento &pAvanz, short piAnno, long plNumReg, const QString &psArtDa, const QString &psArtA)
+{
+    QString sql = QStringLiteral("Select MovMagDett.Articolo, MovMagDett.Anno, MovMagDett.NumReg, MovMagDett.RigLiv, "
+                                 "MovMagDett.ValScaricoLire, MovMagDett.ValScarico"
+                                 " FROM (MovMagDett INNER JOIN Articoli ON MovMagDett.Articolo = Articoli.Articolo)"
+                                 " INNER JOIN MovMagTes ON MovMagDett.NumReg = MovMagTes.NumReg"
+                                 " AND MovMagDett.Anno = MovMagTes.Anno Where MovMagDett.Anno = ") +
+                  Lit(int(piAnno), FunzGen::TvIntero) + QStringLiteral(" AND Articoli.LivGruppo1 Is Not Null");
+    if (plNumReg != -1)
+        sql += QStringLiteral(" and MovMagDett.NumReg = ") + Lit(qlonglong(plNumReg), FunzGen::TvLong);
+    if (!psArtDa.trimmed().isEmpty())
+        sql += QStringLiteral(" and MovMagDett.Articolo >= ") + Lit(psArtDa.trimmed(), FunzGen::TvTesto);
+    if (!psArtA.trimmed().isEmpty())
+        sql += QStringLiteral(" and MovMagDett.Articolo <= ") + Lit(psArtA.trimmed(), FunzGen::TvTesto);
+
+    RecDat rd;
+    const QString h = rd.Apri(goDbase, gsNomeDb, QString(), sql, false, RecDat::Dynaset);
+    const QString titolo = QStringLiteral("Aggiornamento valori scarico");
+    pAvanz.MostraInForm(rd.NumRec(h), titolo, 0, QVariant(), titolo);
+    for (rd.Primo(h); !rd.Fine(h); rd.Successivo(h)) {
+        pAvanz.Avanza(rd.Posizione(h) + 1, QVariant(), true);
+        const QString hSomme = rd.Apri(
+            goDbase, gsNomeDb, QString(),
+            QStringLiteral("Select sum(CASE WHEN QtaAggMag > 0 THEN ValScaricoLire * QtaAggMag ELSE ValScaricoLire END) "
+                           "as CostoLire, sum(CASE WHEN QtaAggMag > 0 THEN ValScarico * QtaAggMag ELSE ValScarico END) "
+                           "as Costo, sum(QtaAggMag) as QtaTot from MovMagLiv Where Anno = ") +
+                Lit(int(piAnno), FunzGen::TvIntero) + QStringLiteral(" AND NumReg = ") +
+                Lit(qlonglong(FunzGen::ALong(rd.LeggiCampo(h, QStringLiteral("MovMagDett.NumReg")))), FunzGen::TvLong) +
+                QStringLiteral(" AND RigLiv = ") +
+                Lit(qlonglong(FunzGen::ALong(rd.LeggiCampo(h, QStringLiteral("MovMagDett.RigLiv")))), FunzGen::TvLong),
+            true, RecDat::Snapshot);
+        rd.Modifica(h);
+        const auto somma = [&](const char *c) {
+            return rd.LeggiCampo(hSomme, QLatin1String(c), QVariant(), TipoCampo::Doppio).toDouble();
+        };
+        const double costoLire = somma("CostoLire");
+        const double costo = somma("Costo");
+        const double qtaTot = somma("QtaTot");
+        if (qtaTot == 0) {
+            rd.ScriviCampo(h, QStringLiteral("ValScaricoLire"), costoLire);
+            rd.ScriviCampo(h, QStringLiteral("ValScarico"), costo);
+        } else {
+            rd.ScriviCampo(h, QStringLiteral("ValScaricoLire"),
+                           FunzGen::Arrotonda(costoLire / qtaTot, QStringLiteral("A"), 1, -giNumDecLire));
+            rd.ScriviCampo(h, QStringLiteral("ValScarico"),
+                           FunzGen::Arrotonda(costo / qtaTot, QStringLiteral("A"), 1, -giNumDecVet[1]));
+        }
+        rd.Chiudi(hSomme);
+        rd.Registra(h);
+    }
+    rd.Chiudi(h);
+    pAvanz.Chiudi();
 }
 
 } // namespace UtilMovim

@@ -16,6 +16,7 @@
 #include <functional>
 
 class RecDat;
+class Avanzamento;
 
 namespace UtilMovim {
 
@@ -163,5 +164,59 @@ long AggArticoliFor(RecDat &prd, const QString &psHandleTes, const QString &psHa
 // psHandleTes, the line's values under psTabRiga from psHandleRiga.
 void MostraErrAgg(const QString &pvMsg, const QString &pvTitolo, RecDat &prd, const QString &psHandleTes,
                   const QString &psHandleRiga, const QString &psTabRiga);
+
+// ---- Posting a movement ------------------------------------------------------------------
+//
+// Each line is posted (or taken off) in one transaction of its own, together with its move
+// out of staging (or its mark), so whatever happens a line is either posted and unstaged or
+// still staged and untouched. A line that meets rows locked (3260) or changed (3197) by another
+// till starts again at once, up to the count below, then the user is asked whether to go on.
+// A line that fails stays as it was; the pass goes on with the next line and answers the first
+// failure's code.
+constexpr int MaxTentativiRiga = 10;
+
+// Posts the lines of one kind ("D" detail, else level rows): pbStaging moves them from
+// MovMagDettApp/MovMagLivApp into MovMagDett/MovMagLiv, otherwise they are posted where they
+// stand and get psStatoAgg (piFiltroStato -1: only lines whose detail line is in "2").
+// psHandleRiga empty: the pass opens (and closes) the line recordset, else works on the given
+// one from its first row. piModoErr: -2 stop at the first failure (which it receives), 0 show
+// each failure in the error window, other values go on silently. pbFinestraPropria shows the
+// progress in the notice window and closes it at the end. 0 when every line was posted.
+long AggRighe(short piAnno, long plNumReg, RecDat &prd, const QString &psTipo, bool pbFinestraPropria,
+              QString &psHandleTes, QString &psHandleRiga, bool pbStaging, const QString &psStatoAgg,
+              int &piModoErr, int piFiltroStato);
+
+// Takes the posted lines of one kind off the stock: deletes them (pbElimina) or marks them
+// with psStatoDis. psHandleRiga receives the line recordset, left open for the caller.
+long DisaggRighe(short piAnno, long plNumReg, RecDat &prd, QString &psHandleRiga, const QString &psTipo,
+                 bool pbFinestraPropria, QString &psHandleTes, bool pbElimina, const QString &psStatoDis,
+                 int &piModoErr);
+
+// Posts a movement whose header exists and whose lines are staged, moving its lock (handle
+// psChiaveLock, "Standard" the lock routine's own) through "B" (or "2" with pbRiposta, which
+// unposts the old lines first) and "3". pbSoloAgg skips the clearing: the way to resume a
+// movement left in "3", whose posted lines are already counted. 0 when done; otherwise the lock
+// stays at its phase with every staged row not yet posted: the lock routine's answer when a
+// phase could not be set, else the first failure's code (a failed line, or 1 for a failed copy
+// of the staged serial numbers or traceability rows, which then stay staged).
+long AggMovimento(short piAnno, long plNumReg, bool pbFinestraPropria, bool pbRiposta, QString &psChiaveLock,
+                  bool pbSoloAgg);
+
+// Copies the movement's rows of a staging table (MovMagMatrApp, MovMagRintracciaApp) over its
+// posted rows in the target table: 0 when done or nothing to copy, 1 when it failed (the
+// movement's target rows are then gone).
+long CopiaDaApp(short piAnno, long plNumReg, const QString &psTabOrig, const QString &psTabDest, bool pbNonUsato = false);
+
+// Deletes the movement's rows from each table given (order: 2, 1, 3, 4), with RigLiv = plRigLiv
+// when given (never for table 1). Without pbQualsiasiNome a table not ending in "App" is
+// refused with "Nome File non valido" and nothing more is deleted.
+void CancRigheApp(short piAnno, long plNumReg, const QString &psTab1 = QString(), const QString &psTab2 = QString(),
+                  const QVariant &plRigLiv = QVariant(), const QString &psTab3 = QString(),
+                  const QString &psTab4 = QString(), bool pbQualsiasiNome = false);
+
+// The unload values of sized articles' detail lines, as the quantity-weighted mean of their
+// level rows' (a row of quantity 0 or less adds its value once; a total quantity of 0 gives the
+// plain sum). plNumReg -1: every movement of the year; codes bound the articles when not empty.
+void AggValScarico(Avanzamento &pAvanz, short piAnno, long plNumReg, const QString &psArtDa, const QString &psArtA);
 
 } // namespace UtilMovim

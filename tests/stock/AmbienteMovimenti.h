@@ -4,6 +4,7 @@
 // that answers (and records) any modal box a routine opens.
 #include "common/ComLock.h"
 #include "common/Globali.h"
+#include "common/frmErrAggMov.h"
 #include "platform/GestDb.h"
 #include "platform/MenuClient.h"
 #include "platform/RecDat.h"
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QStringList>
 #include <QTextEdit>
 #include <QTimer>
@@ -26,6 +28,29 @@
 
 // Texts in test output as they read.
 inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+
+// The stock year of the menu, and the company settings the stock passes read: Euro and Lira,
+// their decimals, levels managed.
+inline void ImpostaMenuMovimenti(MenuClient &client)
+{
+    client.ScriviPar(QStringLiteral("Mag.AnnoCorr"), QString(), QStringLiteral("2026"));
+    client.ScriviPar(QStringLiteral("Mag.DataInizio"), QString(), QStringLiteral("01/01/2026"));
+    client.ScriviPar(QStringLiteral("Mag.DataFine"), QString(), QStringLiteral("31/12/2026"));
+}
+inline void ImpostaDittaMovimenti()
+{
+    gsCodEuro = QStringLiteral("Euro");
+    gsCodLira = QStringLiteral("L.");
+    gsCambioLiraEuro = QStringLiteral("1936,27");
+    gsOperCambio = QStringLiteral("/");
+    gsArrotIvaEuro = QStringLiteral("A");
+    giNumDecQta = 2;
+    giNumDecVet[1] = 2;
+    giNumDecLire = 0;
+    giNumDecLireGes = 0;
+    giNumDecEuroGes = 2;
+    gsGesTaglie = QStringLiteral("S");
+}
 
 class AmbienteMovimenti : public testing::TestWithParam<TestSupport::Backend> {
 protected:
@@ -39,22 +64,9 @@ protected:
         goDbase = &d.Db();
         gsNomeDb = d.Chiave();
         goMenuClient = client.get();
-        client->ScriviPar(QStringLiteral("Mag.AnnoCorr"), QString(), QStringLiteral("2026"));
-        client->ScriviPar(QStringLiteral("Mag.DataInizio"), QString(), QStringLiteral("01/01/2026"));
-        client->ScriviPar(QStringLiteral("Mag.DataFine"), QString(), QStringLiteral("31/12/2026"));
+        ImpostaMenuMovimenti(*client);
         altraCassa = d.Apri(altro);
-        // The company settings the stock passes read: Euro and Lira, their decimals, levels managed.
-        gsCodEuro = QStringLiteral("Euro");
-        gsCodLira = QStringLiteral("L.");
-        gsCambioLiraEuro = QStringLiteral("1936,27");
-        gsOperCambio = QStringLiteral("/");
-        gsArrotIvaEuro = QStringLiteral("A");
-        giNumDecQta = 2;
-        giNumDecVet[1] = 2;
-        giNumDecLire = 0;
-        giNumDecLireGes = 0;
-        giNumDecEuroGes = 2;
-        gsGesTaglie = QStringLiteral("S");
+        ImpostaDittaMovimenti();
         // Any box a routine opens is noted and answered with its first button.
         guardia = new QTimer(qApp);
         guardia->setInterval(1);
@@ -87,6 +99,15 @@ protected:
     // Whether the guard answers this window; a test that inspects a window itself says no.
     virtual bool Rispondere(QWidget *m)
     {
+        // The posting error window is closed with its own button, Prosegui.
+        if (auto *f = qobject_cast<frmErrAggMov *>(m)) {
+            if (!visti.contains(m)) {
+                visti << m;
+                caselle << f->windowTitle() + QStringLiteral(": ") + f->LabMsgErr->text();
+                QTimer::singleShot(0, f->comPresegui, &QPushButton::click);
+            }
+            return false;
+        }
         QString testo;
         if (auto *b = qobject_cast<QMessageBox *>(m))
             testo = b->text();

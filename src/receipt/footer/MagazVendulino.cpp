@@ -89,6 +89,15 @@ bool PrepVendulMagaz(const DatiPiede &piede, Movimento &mov)
     return true;
 }
 
+long AggMagazz(Movimento &mov)
+{
+    QString chiaveLock = QStringLiteral("Standard");
+    const long esito = UtilMovim::AggMovimento(mov.miAnnoMov, mov.mlNumRegMov, true, false, chiaveLock, false);
+    if (esito == 0)
+        ComLock::RilasciaLock(nullptr, true);
+    return esito;
+}
+
 int CopiaInAppVendul(const DatiPiede &piede, short piAnno, long plNumReg, const QString &psFile,
                      const QString &psFileApp, bool pbLiv)
 {

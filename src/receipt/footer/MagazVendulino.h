@@ -44,6 +44,11 @@ struct Movimento {
 // header creation reach the caller.
 bool PrepVendulMagaz(const DatiPiede &piede, Movimento &mov);
 
+// Posts the staged movement (progress in the notice window, old rows deleted, not unposted)
+// and releases its lock once the posting answered 0; otherwise the lock row stays at the phase
+// reached, with the lines not posted still staged, for the footer's report. The posting's answer.
+long AggMagazz(Movimento &mov);
+
 // Stages the user's rows of psFile into psFileApp ("MovMagDettApp" or "MovMagLivApp") under
 // the movement: 0 when done or nothing to copy, 1 when it failed (the movement's rows of that
 // staging table are then deleted; an error box only for an error other than a refused row).

@@ -248,6 +248,36 @@ TEST_P(Staging, UnLockNonSpostatoFermaLaPreparazione)
     EXPECT_TRUE(Staged(QStringLiteral("MovMagDettApp")).isEmpty());
 }
 
+// The issue posts the staged movement: stock down, staging empty, lock released; a posting that
+// failed keeps the lock at its phase and the line staged, for the issue's report.
+TEST_P(Staging, LoVendulinoPostatoRilasciaIlLock)
+{
+    Sql(QStringLiteral("INSERT INTO Monete (Moneta, NumDec, NumDecGest, Operatore) VALUES ('Euro', 2, 2, '/')"));
+    Sql(QStringLiteral("INSERT INTO MagCausali (MagCausale, CarScar, Segno, Prov, Dest, AcqVen) VALUES "
+                       "('VEN', 'S', '+', 'M', 'C', 'V')"));
+    Sql(QStringLiteral("INSERT INTO Articoli (Articolo, ArtMag, FlagLivLis) VALUES ('A1', 'S', '0')"));
+    Riga(QStringLiteral("ANNA"), 1, QStringLiteral("A1"), 4, 2.5, 3.05, 12.20, 22);
+    MagazVendulino::Movimento mov;
+    ASSERT_TRUE(MagazVendulino::PrepVendulMagaz(Piede(), mov));
+    EXPECT_EQ(MagazVendulino::AggMagazz(mov), 0);
+    EXPECT_EQ(Righe(QStringLiteral("SELECT Magazzino, Articolo, QtaScarico FROM ArticoliProg")),
+              QStringList{QStringLiteral("MAG1|A1|10")});
+    EXPECT_EQ(Righe(QStringLiteral("SELECT RigLiv, QtaAggMag FROM MovMagDett")), QStringList{QStringLiteral("1|10")});
+    EXPECT_TRUE(Staged(QStringLiteral("MovMagDettApp")).isEmpty());
+    EXPECT_TRUE(Righe(QStringLiteral("SELECT Stato FROM LockGest")).isEmpty());
+
+    // The second receipt's line is refused by the posted table.
+    Rifiuta(QStringLiteral("MovMagDett"));
+    Sql(QStringLiteral("UPDATE Articoli SET Articolo = 'RIFIUTA'"));
+    Sql(QStringLiteral("UPDATE VenduliniDett SET Articolo = 'RIFIUTA'"));
+    MagazVendulino::Movimento secondo;
+    ASSERT_TRUE(MagazVendulino::PrepVendulMagaz(Piede(), secondo));
+    EXPECT_NE(MagazVendulino::AggMagazz(secondo), 0);
+    EXPECT_EQ(Righe(QStringLiteral("SELECT NumReg, Stato FROM LockGest")), QStringList{QStringLiteral("2|3")});
+    EXPECT_EQ(Staged(QStringLiteral("MovMagDettApp"), 2).size(), 1);
+    EXPECT_EQ(caselle.size(), 1) << caselle.join(QLatin1Char('\n')).toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Motori, Staging, testing::ValuesIn(TestSupport::allBackends()), TestSupport::backendName);
 
 } // namespace
