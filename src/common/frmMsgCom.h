@@ -30,6 +30,17 @@ public:
                          const QString &psMsgAggPri = QString(),
                          const QString &psMsgAggDop = QString(), const QVariant &pvTitolo = QVariant());
 
+    // Runs an event routine with its errors trapped there: the standard error text is shown and
+    // nothing unwinds through the event loop.
+    template <typename F> static void Protetto(F &&azione)
+    {
+        try {
+            azione();
+        } catch (const std::exception &) {
+            MsgErrfrm();
+        }
+    }
+
     // The controls, by the names the system gives them.
     QLabel *LabMessaggio = nullptr;
     QTextEdit *txtMessaggio = nullptr;

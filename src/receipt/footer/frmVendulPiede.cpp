@@ -74,15 +74,6 @@ QFont font12(const QWidget *w)
 
 } // namespace
 
-template <typename F> void frmVendulPiede::Protetto(F &&azione)
-{
-    try {
-        azione();
-    } catch (const std::exception &) {
-        frmMsgCom::MsgErrfrm();
-    }
-}
-
 frmVendulPiede::frmVendulPiede()
 {
     setObjectName(QStringLiteral("frmVendulPiede"));
@@ -119,7 +110,7 @@ void frmVendulPiede::CreaControlli()
             t->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         }
         t->installEventFilter(this);
-        connect(t, &QLineEdit::textChanged, this, [this, indice] { Protetto([this, indice] { txt_Change(indice); }); });
+        connect(t, &QLineEdit::textChanged, this, [this, indice] { frmMsgCom::Protetto([this, indice] { txt_Change(indice); }); });
         txt.insert(indice, t);
         return t;
     };
@@ -225,7 +216,7 @@ void frmVendulPiede::CreaControlli()
         OptFormaPag[i] = opzione(Frame1, "OptFormaPag", i, QString::fromUtf8(forme[i]), 300 + 300 * i, kLargDestra - 300);
         connect(OptFormaPag[i], &QRadioButton::toggled, this, [this, i](bool scelta) {
             if (scelta)
-                Protetto([this, i] { OptFormaPag_Click(i); });
+                frmMsgCom::Protetto([this, i] { OptFormaPag_Click(i); });
         });
     }
 
@@ -250,9 +241,9 @@ void frmVendulPiede::CreaControlli()
     comAnnulla = pulsante(this, "comAnnulla", QStringLiteral("&Annulla"), kColCaption, yPulsanti, 2100, 480);
     comEsegui = pulsante(this, "comEsegui", QStringLiteral("Esegui &Vendulino"), 2400, yPulsanti, 2520, 480);
     comDettaglio = pulsante(this, "comDettaglio", QStringLiteral("Torna al &Dettaglio"), 5100, yPulsanti, 2280, 480);
-    connect(comAnnulla, &QPushButton::clicked, this, [this] { Protetto([this] { ComAnnulla_Click(); }); });
-    connect(comEsegui, &QPushButton::clicked, this, [this] { Protetto([this] { ComEsegui_Click(); }); });
-    connect(comDettaglio, &QPushButton::clicked, this, [this] { Protetto([this] { comDettaglio_Click(); }); });
+    connect(comAnnulla, &QPushButton::clicked, this, [this] { frmMsgCom::Protetto([this] { ComAnnulla_Click(); }); });
+    connect(comEsegui, &QPushButton::clicked, this, [this] { frmMsgCom::Protetto([this] { ComEsegui_Click(); }); });
+    connect(comDettaglio, &QPushButton::clicked, this, [this] { frmMsgCom::Protetto([this] { comDettaglio_Click(); }); });
 
     // Printing.
     PicStampa = new QFrame(this);
@@ -271,12 +262,12 @@ void frmVendulPiede::CreaControlli()
     ChePdfAutom = casella(PicStampa, "ChePdfAutom", QStringLiteral("Nome file automatico per Pdf"), 120, 660, 3300);
     cheInvioEmail = casella(PicStampa, "cheInvioEmail", QStringLiteral("Invia stampa per Email"), 3540, 660, 2700);
     ComEmailTesti = pulsante(PicStampa, "ComEmailTesti", QStringLiteral("Cambia testi"), 6360, 600, 1500, 390);
-    connect(ComStampa, &QPushButton::clicked, this, [this] { Protetto([this] { ComStampa_Click(); }); });
-    connect(cmdStaVid, &QPushButton::clicked, this, [this] { Protetto([this] { cmdStaVid_Click(); }); });
-    connect(comSceStam, &QPushButton::clicked, this, [this] { Protetto([this] { comSceStam_Click(); }); });
-    connect(ChePdfAutom, &QCheckBox::toggled, this, [this] { Protetto([this] { ChePdfAutom_Click(); }); });
-    connect(cheInvioEmail, &QCheckBox::toggled, this, [this] { Protetto([this] { cheInvioEmail_Click(); }); });
-    connect(ComEmailTesti, &QPushButton::clicked, this, [this] { Protetto([this] { ComEmailTesti_Click(); }); });
+    connect(ComStampa, &QPushButton::clicked, this, [this] { frmMsgCom::Protetto([this] { ComStampa_Click(); }); });
+    connect(cmdStaVid, &QPushButton::clicked, this, [this] { frmMsgCom::Protetto([this] { cmdStaVid_Click(); }); });
+    connect(comSceStam, &QPushButton::clicked, this, [this] { frmMsgCom::Protetto([this] { comSceStam_Click(); }); });
+    connect(ChePdfAutom, &QCheckBox::toggled, this, [this] { frmMsgCom::Protetto([this] { ChePdfAutom_Click(); }); });
+    connect(cheInvioEmail, &QCheckBox::toggled, this, [this] { frmMsgCom::Protetto([this] { cheInvioEmail_Click(); }); });
+    connect(ComEmailTesti, &QPushButton::clicked, this, [this] { frmMsgCom::Protetto([this] { ComEmailTesti_Click(); }); });
 
     CheStampaEsegui = casella(this, "CheStampaEsegui", QStringLiteral("Dopo la stampa esegui automaticamente lo vendulino"),
                               kColCaption, 6600, 6000);
@@ -368,7 +359,7 @@ void frmVendulPiede::Carica()
     if (mCaricata)
         return;
     mCaricata = true;
-    Protetto([this] { Form_Load(); });
+    frmMsgCom::Protetto([this] { Form_Load(); });
 }
 
 void frmVendulPiede::Form_Load()
@@ -391,7 +382,7 @@ void frmVendulPiede::Form_Load()
     mbStampaVideo = false;
 
     // 4. The options of this window's prints, keyed by the header's print code.
-    Protetto([this] {
+    frmMsgCom::Protetto([this] {
         mgOpzSta = std::make_unique<OpzSta>();
         const QWidget *testata = mainVendulini::Testata();
         const QString keySec = testata && Controlli::HaValore(testata, "osKeySec")
@@ -441,7 +432,7 @@ void frmVendulPiede::Form_Load()
     LabRegDisat->setVisible(obRegDisAttivo);
 
     // 11.
-    Protetto([this] { CalcTotVendul(); });
+    frmMsgCom::Protetto([this] { CalcTotVendul(); });
 
     // 12. Number-text modes of the register file.
     if (obRegTrevalond) {
@@ -468,7 +459,7 @@ void frmVendulPiede::Form_Load()
 
     // 17. A receipt made from a retailer invoice brings its discount and advance.
     if (obFattDett) {
-        Protetto([this] {
+        frmMsgCom::Protetto([this] {
             txt[20]->setText(FormatoDoppio(odAbbuono, oiNumDecMon));
             txt[40]->setText(FormatoDoppio(odAcconto, oiNumDecMon));
             txt[80]->setText(FormatoDoppio(ConvMon(odAcconto, false), oiNumDecMonAltra));
@@ -479,7 +470,7 @@ void frmVendulPiede::Form_Load()
     msPartIvaClie.clear();
     msCodFiscClie.clear();
     if (!FunzGen::Vuoto(osIntest)) {
-        Protetto([this] {
+        frmMsgCom::Protetto([this] {
             txt[70]->setText(osIntest);
             QVariant campi = QVariantList{QStringLiteral("PartIva"), QStringLiteral("CodFisc")};
             DecodificaCliente(QStringLiteral("3"), &campi);
@@ -490,7 +481,7 @@ void frmVendulPiede::Form_Load()
     }
 
     // 19.
-    Protetto([this] { SpuntePdfEmail(); });
+    frmMsgCom::Protetto([this] { SpuntePdfEmail(); });
 
     // 20.
     QorendaUtil::FineCaricaForm(this, false, false, true);
@@ -567,7 +558,7 @@ void frmVendulPiede::Form_Unload(int &Cancel)
         return;
     }
     // Left or issued: the receipt's rows go, and the header opens afresh for the next one.
-    Protetto([] { mainVendulini::CancRigheUtente(goMenuClient->Utente(), gsTabDett, gsTabLiv); });
+    frmMsgCom::Protetto([] { mainVendulini::CancRigheUtente(goMenuClient->Utente(), gsTabDett, gsTabLiv); });
     mainVendulini::NuovoVendulino();
 }
 
@@ -605,7 +596,7 @@ void frmVendulPiede::ComEmailTesti_Click() {}
 
 void frmVendulPiede::ComHlp_Click(int Index)
 {
-    Protetto([this, Index] { FunVarie::TastoAiuto(this, Index, CodiciTasto::F2, false); });
+    frmMsgCom::Protetto([this, Index] { FunVarie::TastoAiuto(this, Index, CodiciTasto::F2, false); });
 }
 
 // ---- Amounts ---------------------------------------------------------------------------------
@@ -733,9 +724,9 @@ bool frmVendulPiede::eventFilter(QObject *oggetto, QEvent *evento)
             if (indice && uguale(c->objectName(), "txt")) {
                 const int i = *indice;
                 if (tipo == QEvent::FocusIn)
-                    Protetto([this, i] { txt_GotFocus(i); });
+                    frmMsgCom::Protetto([this, i] { txt_GotFocus(i); });
                 else
-                    Protetto([this, i] { txt_LostFocus(i); });
+                    frmMsgCom::Protetto([this, i] { txt_LostFocus(i); });
             }
         }
     }
@@ -819,7 +810,7 @@ void frmVendulPiede::txt_KeyUp(int Index, int KeyCode, int Shift)
     const bool agisce = (KeyCode >= 113 && KeyCode <= 116 && Shift == 0) || KeyCode == 122 || KeyCode == 123;
     if (!agisce)
         return;
-    Protetto([&] {
+    frmMsgCom::Protetto([&] {
         int scelto = 0;
         QorendaUtil::ApriHelp(QStringLiteral("Conto"), txt[70], lab[70], KeyCode, QStringLiteral("3"), scelto);
     });
@@ -833,7 +824,7 @@ void frmVendulPiede::Form_KeyDown(int &KeyCode, int Shift)
         return;
     if (KeyCode == CodiciTasto::F10 && Shift == 0) {
         KeyCode = 0;
-        Protetto([this] { ComEsegui_Click(); });
+        frmMsgCom::Protetto([this] { ComEsegui_Click(); });
         return;
     }
     QString comando, tasto;

@@ -226,7 +226,6 @@ private:
     bool HaFuoco(int indice) const;
     void Colora(QWidget *campo, long colore);
     static void SelezionaNessuna(QRadioButton *const *opzioni, int quante);
-    template <typename F> void Protetto(F &&azione);
 
     bool mCaricata = false;
     bool mFuocoIniziale = false;

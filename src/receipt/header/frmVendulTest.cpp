@@ -124,15 +124,6 @@ QLabel *etichetta(QWidget *padre, const QString &testo, int x, int y, int w, int
 
 } // namespace
 
-template <typename F> void frmVendulTest::Protetto(F &&azione)
-{
-    try {
-        azione();
-    } catch (const std::exception &) {
-        frmMsgCom::MsgErrfrm();
-    }
-}
-
 frmVendulTest::frmVendulTest()
 {
     setObjectName(QStringLiteral("frmVendulTest"));
@@ -258,7 +249,7 @@ void frmVendulTest::CreaControlli()
     TasPagine->setTabToolTip(1, QStringLiteral("2 - Nota Cliente"));
     TasPagine->setGeometry(Twips::aPixel(kStriscia[0], kStriscia[1], kStriscia[2], kAltLinguette));
     TasPagine->setExpanding(false);
-    connect(TasPagine, &QTabBar::currentChanged, this, [this] { Protetto([this] { TasPagine_Click(); }); });
+    connect(TasPagine, &QTabBar::currentChanged, this, [this] { frmMsgCom::Protetto([this] { TasPagine_Click(); }); });
     for (int i = 0; i < 2; ++i) {
         picPagina[i] = new QFrame(this);
         picPagina[i]->setObjectName(QStringLiteral("picPagina"));
@@ -343,7 +334,7 @@ void frmVendulTest::CreaControlli()
     comDettaglio = new QPushButton(QStringLiteral("&Dettaglio"), this);
     comDettaglio->setObjectName(QStringLiteral("comDettaglio"));
     comDettaglio->setGeometry(Twips::aPixel(120, yPulsanti, 1800, 450));
-    connect(comDettaglio, &QPushButton::clicked, this, [this] { Protetto([this] { comDettaglio_Click(); }); });
+    connect(comDettaglio, &QPushButton::clicked, this, [this] { frmMsgCom::Protetto([this] { comDettaglio_Click(); }); });
     comFattDett = new QPushButton(QStringLiteral("&Fattura Dettaglianti"), this);
     comFattDett->setObjectName(QStringLiteral("comFattDett"));
     comFattDett->setGeometry(Twips::aPixel(2040, yPulsanti, 2400, 450));
@@ -695,9 +686,9 @@ bool frmVendulTest::eventFilter(QObject *oggetto, QEvent *evento)
             if (indice && uguale(c->objectName(), "txt")) {
                 const int i = *indice;
                 if (tipo == QEvent::FocusIn)
-                    Protetto([this, i] { txt_GotFocus(i); });
+                    frmMsgCom::Protetto([this, i] { txt_GotFocus(i); });
                 else
-                    Protetto([this, i] { txt_LostFocus(i); });
+                    frmMsgCom::Protetto([this, i] { txt_LostFocus(i); });
             }
         }
     }
@@ -742,7 +733,7 @@ void frmVendulTest::txt_KeyUp(int Index, int KeyCode, int Shift)
     case 150: tipo = QStringLiteral("Magazzino"); break;
     default: return;
     }
-    Protetto([&] {
+    frmMsgCom::Protetto([&] {
         int scelto = 0;
         QorendaUtil::ApriHelp(tipo, txt[Index], lab[Index], KeyCode, filtro, scelto);
     });
@@ -1138,7 +1129,7 @@ void frmVendulTest::ScadenzeVis(bool pbVis)
 
 void frmVendulTest::ComHlp_Click(int Index)
 {
-    Protetto([&] {
+    frmMsgCom::Protetto([&] {
         if (Index == 1610)
             MostraScad(false);
         else
@@ -1162,7 +1153,7 @@ void frmVendulTest::comMemRegNum_Click()
     const int n = FunzGen::AIntero(Testo(170));
     if (n < 1 || n > giNumCasse)
         return;
-    Protetto([&] {
+    frmMsgCom::Protetto([&] {
         QorendaUtil::VerificaScrittura(this);
         mainVendulini::ScriviIni(QStringLiteral("RegCassa"), QStringLiteral("NumCassaLoc"), Testo(170), false, true);
     });

@@ -212,8 +212,6 @@ private:
     QString Parametro(const QString &nome) const;
     int PaginaDi(int indice) const;
     void DaiFuoco(int indice);
-    // An error of an event handler: the standard error text, never unwinding into the loop.
-    template <typename F> void Protetto(F &&azione);
 
     QString msKeySec;
     int miLoadOk = -1;
