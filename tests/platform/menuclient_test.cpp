@@ -269,11 +269,16 @@ TEST_F(MenuClientTest, LanciaPrgClieChiedeAlProgrammaLeChiavi)
                      });
     QEventLoop ciclo;
     QStringList risposte;
+    QStringList eventi;
     QObject::connect(
         menu.StandIn(), &MenuStandIn::EsitoComando, &ciclo,
-        [&](qint64, const QVariant &v, long, const QString &) {
-            risposte << v.toString();
-            if (risposte.size() == 2)
+        [&](qint64, const QVariant &v, long, const QString &) { risposte << v.toString(); }, Qt::QueuedConnection);
+    // The stand-in starts no other program: it says so once it knows both keys.
+    QObject::connect(
+        menu.StandIn(), &MenuStandIn::Evento, &ciclo,
+        [&](const QString &testo) {
+            eventi << testo;
+            if (testo.startsWith(QStringLiteral("Impossibile avviare")))
                 ciclo.quit();
         },
         Qt::QueuedConnection);
@@ -282,6 +287,9 @@ TEST_F(MenuClientTest, LanciaPrgClieChiedeAlProgrammaLeChiavi)
     ciclo.exec();
     EXPECT_EQ(chiesti, (QStringList {QStringLiteral("keyprgprim"), QStringLiteral("keyprgsec")}));
     EXPECT_EQ(risposte, (QStringList {QStringLiteral("Fatture"), QStringLiteral("Dett")}));
+    ASSERT_FALSE(eventi.isEmpty());
+    EXPECT_EQ(eventi.last(),
+              QStringLiteral("Impossibile avviare il programma Fatture, Dett: questo menu non avvia altri programmi"));
 }
 
 TEST_F(MenuClientTest, GetParamDbMenuLeggeDalDatabaseDelMenuSoloInLettura)
