@@ -142,8 +142,12 @@ protected:
     {
         QStringList testi;
         std::vector<std::function<void(QWidget *)>> azioni;
+        livelliAiMessaggi.clear();
         for (const QString &p : pulsanti)
-            azioni.push_back(Modali::Premendo(p));
+            azioni.push_back([this, p](QWidget *m) {
+                livelliAiMessaggi << goDbase->LivelloTransazione(gsNomeDb);
+                Modali::Premi(m, p);
+            });
         Modali::InSequenza(azioni, &testi);
         f->comEseguiFattDett->click();
         return testi;
@@ -208,6 +212,9 @@ protected:
     static inline const QString Precedenti = QStringLiteral("1:50:OLD:-:22");
 
     QPointer<PiedeFattura> piede;
+    // The transaction level while each box of the last press was shown: a box waiting for the
+    // cashier must hold no transaction.
+    QList<int> livelliAiMessaggi;
 };
 
 TEST_P(FatturaDettaglianti, DalLancioAlPiede)
@@ -389,6 +396,7 @@ TEST_P(FatturaDettaglianti, CodiceIvaMancanteRifiutato)
                                        "Righe della fattura dettaglianti senza codice Iva\n"
                                        "Correggere la fattura prima di emettere il vendulino"));
     EXPECT_EQ(testi[1], QStringLiteral("Errori nella preparazione dettagli dello vendulino"));
+    EXPECT_EQ(livelliAiMessaggi, (QList<int>{0, 0}));
     EXPECT_TRUE(piede.isNull());
     EXPECT_EQ(f->oiInDett, -1);
     EXPECT_TRUE(f->fraFattDett->isVisible());
@@ -411,6 +419,7 @@ TEST_P(FatturaDettaglianti, CopiaFallitaNonLasciaRighe)
     EXPECT_TRUE(testi[0].startsWith(QStringLiteral("Errore("))) << testi[0].toStdString();
     EXPECT_TRUE(testi[0].contains(QStringLiteral("livello rotto"))) << testi[0].toStdString();
     EXPECT_EQ(testi[1], QStringLiteral("Errori nella preparazione dettagli dello vendulino"));
+    EXPECT_EQ(livelliAiMessaggi, (QList<int>{0, 0}));
     EXPECT_TRUE(piede.isNull());
     EXPECT_EQ(f->oiInDett, -1);
     // The lines copied before the failing level row went with it.
