@@ -267,24 +267,15 @@ TEST_F(MenuClientTest, LanciaPrgClieChiedeAlProgrammaLeChiavi)
                          chiesti << com;
                          risposta = com == QLatin1String("keyprgprim") ? QStringLiteral("Fatture") : QStringLiteral("Dett");
                      });
-    QEventLoop ciclo;
+    QObject ricevente;
     QStringList risposte;
-    QStringList eventi;
     QObject::connect(
-        menu.StandIn(), &MenuStandIn::EsitoComando, &ciclo,
+        menu.StandIn(), &MenuStandIn::EsitoComando, &ricevente,
         [&](qint64, const QVariant &v, long, const QString &) { risposte << v.toString(); }, Qt::QueuedConnection);
     // The stand-in starts no other program: it says so once it knows both keys.
-    QObject::connect(
-        menu.StandIn(), &MenuStandIn::Evento, &ciclo,
-        [&](const QString &testo) {
-            eventi << testo;
-            if (testo.startsWith(QStringLiteral("Impossibile avviare")))
-                ciclo.quit();
-        },
-        Qt::QueuedConnection);
-    client->LanciaPrgClie(QStringLiteral("Tutti"), QString());
-    QTimer::singleShot(5000, &ciclo, &QEventLoop::quit);
-    ciclo.exec();
+    const QStringList eventi = menu.AttendiEvento(QStringLiteral("Impossibile avviare"), [&] {
+        client->LanciaPrgClie(QStringLiteral("Tutti"), QString());
+    });
     EXPECT_EQ(chiesti, (QStringList {QStringLiteral("keyprgprim"), QStringLiteral("keyprgsec")}));
     EXPECT_EQ(risposte, (QStringList {QStringLiteral("Fatture"), QStringLiteral("Dett")}));
     ASSERT_FALSE(eventi.isEmpty());

@@ -10,12 +10,10 @@
 #include "startup/UtilClient.h"
 #include "startup/mainVendulini.h"
 
-#include <QEventLoop>
 #include <QFrame>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTimer>
 
 namespace {
 
@@ -458,22 +456,10 @@ TEST_P(FatturaDettaglianti, IlMenuNonAvviaLaFatturazione)
     QObject::connect(goMenuClient, &MenuClient::EseguiComando,
                      [](const QString &id, const QString &keySec, const QString &com, const QVariant &param,
                         QVariant &ritorno) { UtilClient::EseguiComandoClie(id, keySec, com, param, ritorno); });
-    QEventLoop ciclo;
-    QStringList eventi;
-    QObject::connect(
-        menu.StandIn(), &MenuStandIn::Evento, &ciclo,
-        [&](const QString &testo) {
-            eventi << testo;
-            if (testo.startsWith(QStringLiteral("Impossibile avviare")))
-                ciclo.quit();
-        },
-        Qt::QueuedConnection);
-    f->comFattDett->click();
+    const QStringList eventi =
+        menu.AttendiEvento(QStringLiteral("Impossibile avviare"), [f] { f->comFattDett->click(); });
     EXPECT_EQ(gsLanciaKeyPrim, QStringLiteral("Fatture"));
     EXPECT_EQ(gsLanciaKeySec, QStringLiteral("Dett"));
-    // Bounds the wait only when the report never comes.
-    QTimer::singleShot(5000, &ciclo, &QEventLoop::quit);
-    ciclo.exec();
     ASSERT_FALSE(eventi.isEmpty());
     EXPECT_EQ(eventi.last(),
               QStringLiteral("Impossibile avviare il programma Fatture, Dett: questo menu non avvia altri programmi"));
