@@ -232,7 +232,6 @@ private:
     QStringList mAvvisiRinviati;
 
 public:
-
     // Marker kept for a field that showed the error colour when it took the focus.
     static inline const QString MarcatoreErrore = QStringLiteral("~\u00e7\u00a7@*+");
 

@@ -158,17 +158,17 @@ int frmVendulTest::CopiaFattDettVendul(int piAnno, long plNumRif, bool pbFileDet
     RecDat rd;
     bool destinazioneAperta = false;
     // Only the two work tables are ever written.
-    const QString tabella = uguale(psFileApp, "VenduliniDett") ? gsTabDett
-                            : uguale(psFileApp, "VenduliniLiv") ? gsTabLiv
-                                                                 : QString();
+    const QString tabella = psFileApp.compare(gsTabDett, Qt::CaseInsensitive) == 0  ? gsTabDett
+                            : psFileApp.compare(gsTabLiv, Qt::CaseInsensitive) == 0 ? gsTabLiv
+                                                                                     : QString();
     const QString utente = goMenuClient->Utente();
     const QString dellUtente = QStringLiteral(" WHERE Utente = ") + sql(utente, FunzGen::TvTesto);
     try {
         if (tabella.isEmpty())
             throw ErroreRT(3078, QStringLiteral("Tabella di lavoro non valida: ") + psFileApp);
         if (pbFileDett) {
-            // A line whose VAT code has no rate would vanish from the receipt: the invoice is
-            // refused instead, naming the codes.
+            // A line whose VAT code TabIva does not know has no rate on the receipt: the invoice
+            // is refused, naming the codes, rather than copied without those lines.
             const QStringList mancanti = IvaMancantiFattDett(piAnno, plNumRif);
             if (!mancanti.isEmpty()) {
                 QStringList nominati = mancanti;
