@@ -141,9 +141,11 @@ protected:
         QStringList testi;
         std::vector<std::function<void(QWidget *)>> azioni;
         livelliAiMessaggi.clear();
+        righeAiMessaggi.clear();
         for (const QString &p : pulsanti)
             azioni.push_back([this, p](QWidget *m) {
                 livelliAiMessaggi << goDbase->LivelloTransazione(gsNomeDb);
+                righeAiMessaggi << Righe(QStringLiteral("mario"));
                 Modali::Premi(m, p);
             });
         Modali::InSequenza(azioni, &testi);
@@ -213,6 +215,9 @@ protected:
     // The transaction level while each box of the last press was shown: a box waiting for the
     // cashier must hold no transaction.
     QList<int> livelliAiMessaggi;
+    // The user's lines while each box was shown: a failed copy is undone as one, at once (the
+    // rows are then as before the press until the step deletes them).
+    QStringList righeAiMessaggi;
 };
 
 TEST_P(FatturaDettaglianti, DalLancioAlPiede)
@@ -418,6 +423,7 @@ TEST_P(FatturaDettaglianti, CopiaFallitaNonLasciaRighe)
     EXPECT_TRUE(testi[0].contains(QStringLiteral("livello rotto"))) << testi[0].toStdString();
     EXPECT_EQ(testi[1], QStringLiteral("Errori nella preparazione dettagli dello vendulino"));
     EXPECT_EQ(livelliAiMessaggi, (QList<int>{0, 0}));
+    EXPECT_EQ(righeAiMessaggi, (QStringList{Precedenti, Precedenti}));
     EXPECT_TRUE(piede.isNull());
     EXPECT_EQ(f->oiInDett, -1);
     // The lines copied before the failing level row went with it.
