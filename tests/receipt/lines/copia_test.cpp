@@ -474,6 +474,66 @@ TEST_P(CopiaIncolla, MarcareDiNuovoECambiareLaRiga)
     EXPECT_TRUE(Bottone(w, "Incolla")->isEnabled());
 }
 
+// A marking step refused because the row changed since it was read is done again on the row as
+// now stored, a bounded number of times; past the bound the marking fails and nothing is pending.
+TEST_P(CopiaIncolla, MarcaRifiutataSeCambiata)
+{
+    struct Caso {
+        const char *nome;
+        int rifiuti;         // how many writes of the mark the database skips
+        int tentativiRifiutati;
+        bool riuscita;
+    };
+    const Caso casi[] = {
+        {"unaVolta", 1, 1, true},
+        {"dueVolte", 2, 2, true},
+        {"sempre", 100, 3, false},
+    };
+    int n = 0;
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        Esegui(QStringLiteral("DELETE FROM VenduliniDett"));
+        for (int i = 1; i <= 3; ++i)
+            Riga(i);
+        // A write the database skips without failing: the row reads as changed elsewhere.
+        const QString nome = QStringLiteral("Salta%1").arg(++n), conta = QStringLiteral("Saltate%1").arg(n);
+        Esegui(QStringLiteral("CREATE TABLE %1 (N INTEGER)").arg(conta));
+        const QString quando =
+            QStringLiteral("NEW.CopiaTaglia = 1 AND (SELECT COUNT(*) FROM %1) < %2").arg(conta).arg(c.rifiuti);
+        if (GetParam() == TestSupport::Backend::SQLite) {
+            Esegui(QStringLiteral("CREATE TRIGGER %1 BEFORE UPDATE ON VenduliniDett WHEN %2 BEGIN INSERT INTO %3 "
+                                  "VALUES (1); SELECT RAISE(IGNORE); END")
+                       .arg(nome, quando, conta));
+        } else {
+            Esegui(QStringLiteral("CREATE FUNCTION %1() RETURNS trigger AS $$ BEGIN IF %2 THEN INSERT INTO %3 VALUES "
+                                  "(1); RETURN NULL; END IF; RETURN NEW; END $$ LANGUAGE plpgsql")
+                       .arg(nome, quando, conta));
+            Esegui(QStringLiteral("CREATE TRIGGER %1 BEFORE UPDATE ON VenduliniDett FOR EACH ROW EXECUTE FUNCTION %1()")
+                       .arg(nome));
+        }
+        frmVendulDett *w = Finestra();
+        ASSERT_NE(w, nullptr);
+        VaiAllaRiga(w, 2);
+        Risposte::Avvia();
+        w->ButtonComando(QStringLiteral("Copia"));
+        Risposte::Ferma();
+        EXPECT_EQ(Leggi(QStringLiteral("SELECT COUNT(*) AS N FROM ") + conta, {QStringLiteral("N")}),
+                  QString::number(c.tentativiRifiutati));
+        EXPECT_EQ(Marche(), c.riuscita ? QStringLiteral("0 1 0") : QStringLiteral("0 0 0"));
+        EXPECT_EQ(w->miCopiaTaglia, c.riuscita ? 1 : 0);
+        EXPECT_EQ(Bottone(w, "Incolla")->isEnabled(), c.riuscita);
+        EXPECT_EQ(Risposte::testi.size(), c.riuscita ? 0 : 1) << Risposte::testi.join(QStringLiteral(" | ")).toStdString();
+        EXPECT_EQ(w->txt(10)->text(), QStringLiteral("2"));
+        delete w;
+        if (GetParam() == TestSupport::Backend::SQLite) {
+            Esegui(QStringLiteral("DROP TRIGGER ") + nome);
+        } else {
+            Esegui(QStringLiteral("DROP TRIGGER ") + nome + QStringLiteral(" ON VenduliniDett"));
+            Esegui(QStringLiteral("DROP FUNCTION ") + nome + QStringLiteral("()"));
+        }
+    }
+}
+
 // The keys of the three commands.
 TEST_P(CopiaIncolla, Tasti)
 {
