@@ -62,6 +62,24 @@ long PosizioneDi(RecDat *rd, const QString &h, long rigLiv)
     return -1;
 }
 
+// The position of the line the command works from, -1 when it is not to run: a read-only
+// window writes nothing, a line being changed is saved first (the message), and with no line
+// shown there is nothing to mark or paste at.
+long RigaCorrente(frmVendulDett *w, bool possibile, const QString &daSalvare)
+{
+    LinPag *lp = w->ogLinPag();
+    RecDat *rd = lp->GestRs();
+    const QString h = lp->NomeRs();
+    if (w->oiAbilRW() == 0 || !possibile || !rd || !rd->Aperto(h))
+        return -1;
+    if (!lp->VerModifiche(true).isEmpty()) {
+        frmMsgCom::msgCom(daSalvare, QStringLiteral("&Ok"));
+        return -1;
+    }
+    const long corrente = rd->Posizione(h);
+    return lp->Stato() == 1 && corrente >= 0 && corrente < rd->NumRec(h) ? corrente : -1;
+}
+
 } // namespace
 
 bool frmVendulDett::AzzeraCopiaTaglia(bool pbMessaggio)
@@ -84,15 +102,8 @@ void frmVendulDett::CopiaTagliaDett(int piCopiaTaglia)
     LinPag *lp = ogLinPag();
     RecDat *rd = lp->GestRs();
     const QString h = lp->NomeRs();
-    // A read-only window writes nothing; with no line shown there is nothing to mark.
-    if (miAbilRW == 0 || !rd || !rd->Aperto(h))
-        return;
-    if (!lp->VerModifiche(true).isEmpty()) {
-        frmMsgCom::msgCom(QStringLiteral("Salvare i dati prima di incollare/tagliare"), QStringLiteral("&Ok"));
-        return;
-    }
-    const long corrente = rd->Posizione(h);
-    if (lp->Stato() != 1 || corrente < 0 || corrente >= rd->NumRec(h))
+    const long corrente = RigaCorrente(this, true, QStringLiteral("Salvare i dati prima di incollare/tagliare"));
+    if (corrente < 0)
         return;
     FunVarie::Clessidra(true);
     try {
@@ -159,14 +170,8 @@ void frmVendulDett::IncollaDett()
     RecDat *rd = lp->GestRs();
     const QString h = lp->NomeRs();
     // Only a marking makes a paste: without one a copy would take every unmarked line.
-    if (miAbilRW == 0 || miCopiaTaglia == 0 || !rd || !rd->Aperto(h))
-        return;
-    if (!lp->VerModifiche(true).isEmpty()) {
-        frmMsgCom::msgCom(QStringLiteral("Salvare i dati prima di incollare"), QStringLiteral("&Ok"));
-        return;
-    }
-    const long corrente = rd->Posizione(h);
-    if (lp->Stato() != 1 || corrente < 0 || corrente >= rd->NumRec(h))
+    const long corrente = RigaCorrente(this, miCopiaTaglia != 0, QStringLiteral("Salvare i dati prima di incollare"));
+    if (corrente < 0)
         return;
     long posizione = std::max(1, FunzGen::AIntero(txt(10)->text()));
     if (rd->NumRec(h) == corrente + 1) {

@@ -184,6 +184,16 @@ protected:
         }
     }
 
+    void Rimuovi(const QString &nome, const QString &tabella)
+    {
+        if (GetParam() == TestSupport::Backend::SQLite) {
+            Esegui(QStringLiteral("DROP TRIGGER ") + nome);
+        } else {
+            Esegui(QStringLiteral("DROP TRIGGER ") + nome + QStringLiteral(" ON ") + tabella);
+            Esegui(QStringLiteral("DROP FUNCTION ") + nome + QStringLiteral("()"));
+        }
+    }
+
     QString gesTagliePrima;
 };
 
@@ -377,12 +387,7 @@ TEST_P(CopiaIncolla, IncollaFallitoLasciaLeRighe)
         EXPECT_EQ(w->dbgRiga->model()->rowCount(), 4);
         EXPECT_EQ(w->ogLinPag()->Stato(), 1);
         delete w;
-        if (GetParam() == TestSupport::Backend::SQLite) {
-            Esegui(QStringLiteral("DROP TRIGGER ") + nome);
-        } else {
-            Esegui(QStringLiteral("DROP TRIGGER ") + nome + QStringLiteral(" ON ") + QString::fromLatin1(c.tabella));
-            Esegui(QStringLiteral("DROP FUNCTION ") + nome + QStringLiteral("()"));
-        }
+        Rimuovi(nome, QString::fromLatin1(c.tabella));
         // With the database willing, the next ids are free: the same paste goes through.
         w = Finestra();
         ASSERT_NE(w, nullptr);
@@ -525,12 +530,7 @@ TEST_P(CopiaIncolla, MarcaRifiutataSeCambiata)
         EXPECT_EQ(Risposte::testi.size(), c.riuscita ? 0 : 1) << Risposte::testi.join(QStringLiteral(" | ")).toStdString();
         EXPECT_EQ(w->txt(10)->text(), QStringLiteral("2"));
         delete w;
-        if (GetParam() == TestSupport::Backend::SQLite) {
-            Esegui(QStringLiteral("DROP TRIGGER ") + nome);
-        } else {
-            Esegui(QStringLiteral("DROP TRIGGER ") + nome + QStringLiteral(" ON VenduliniDett"));
-            Esegui(QStringLiteral("DROP FUNCTION ") + nome + QStringLiteral("()"));
-        }
+        Rimuovi(nome, QStringLiteral("VenduliniDett"));
     }
 }
 
