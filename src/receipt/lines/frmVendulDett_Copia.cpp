@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr int MarcaCopia = 1, MarcaTaglio = 2;
+constexpr int MarcaTaglio = 2;
 // While a paste of copied lines runs, a copied line's mark is this plus the id of its copy.
 constexpr long BaseCopia = 100000;
 // Positions during a paste: cut lines and copies are lifted by the first offset, the lines from

@@ -269,6 +269,7 @@ TEST_P(CopiaIncolla, TagliaCopiaEIncolla)
         EXPECT_EQ(w->txt(10)->text() + u':' + w->txt(23)->text() +
                       (FunzGen::ALong(w->Lab(15)->text()) > c.righe ? QStringLiteral("'") : QString()),
                   QString::fromLatin1(c.nuovaCorrente));
+        EXPECT_EQ(w->dbgRiga->currentIndex().row() + 1, QString::fromLatin1(c.nuovaCorrente).section(u':', 0, 0).toInt());
         EXPECT_EQ(Marche().remove(u'0').trimmed(), QString()) << "every mark cleared";
         EXPECT_EQ(w->miCopiaTaglia, 0);
         EXPECT_EQ(w->miSpostaInCorso, 0);
