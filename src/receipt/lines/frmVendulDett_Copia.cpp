@@ -183,6 +183,21 @@ void frmVendulDett::IncollaDett()
         if (risposta == 2)
             ++posizione;
     }
+    // The copies must leave the receipt below the offsets the paste moves positions through.
+    if (miCopiaTaglia != MarcaTaglio) {
+        long marcate = 0;
+        try {
+            marcate = FlaggatiPrimaDiPunt(AlzaMarcate, msCampo[10], gsTabDett);
+        } catch (...) {
+            frmMsgCom::MsgErrfrm();
+            return;
+        }
+        if (rd->NumRec(h) + marcate >= AlzaMarcate) {
+            frmMsgCom::msgCom(QStringLiteral("Raggiunto il numero massimo di righe (%1)").arg(AlzaMarcate - 1),
+                              QStringLiteral("&Ok"));
+            return;
+        }
+    }
     FunVarie::Clessidra(true);
     miSpostaInCorso = 1;
     long bersaglio = posizione - 1;

@@ -535,6 +535,40 @@ TEST_P(CopiaIncolla, MarcaRifiutataSeCambiata)
     }
 }
 
+// Copies never take a receipt to 10,000 lines, past which positions would clash with the
+// offsets a paste moves them through.
+TEST_P(CopiaIncolla, CopieOltreIlNumeroMassimoDiRighe)
+{
+    Esegui(QStringLiteral("INSERT INTO VenduliniDett (Utente, RigLiv, RigDet, TipoRiga, Articolo, Descrizione, Qta, "
+                          "ValTotale, CopiaTaglia) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                          "WHERE i < 9997) SELECT %1, i, i, 'A', 'A1', 'r' || i, 1, 1, 0 FROM n")
+               .arg(FunzGen::LetteraleSql(Utente())));
+    frmVendulDett *w = Finestra();
+    ASSERT_NE(w, nullptr);
+    const QString conta = QStringLiteral("SELECT COUNT(*) AS N, MAX(RigDet) AS M FROM VenduliniDett WHERE Utente = ") +
+                          FunzGen::LetteraleSql(Utente());
+    const QStringList colonne = {QStringLiteral("N"), QStringLiteral("M")};
+    // Three copies would make 10,000 lines: refused, the marks kept for a smaller paste.
+    VaiAllaRiga(w, 1);
+    Seleziona(w, {1, 2, 3});
+    w->ButtonComando(QStringLiteral("Copia"));
+    VaiAllaRiga(w, 2);
+    QString testo;
+    Modali::Rispondi(QStringLiteral("&Ok"), &testo);
+    w->ButtonComando(QStringLiteral("Incolla"));
+    EXPECT_EQ(testo, QStringLiteral("Raggiunto il numero massimo di righe (9999)"));
+    EXPECT_EQ(Leggi(conta, colonne), QStringLiteral("9997:9997"));
+    EXPECT_TRUE(Bottone(w, "Incolla")->isEnabled());
+    // Two make 9,999: pasted.
+    VaiAllaRiga(w, 1);
+    Seleziona(w, {1, 2});
+    w->ButtonComando(QStringLiteral("Copia"));
+    VaiAllaRiga(w, 2);
+    w->ButtonComando(QStringLiteral("Incolla"));
+    EXPECT_EQ(Leggi(conta, colonne), QStringLiteral("9999:9999"));
+    EXPECT_EQ(Linee(QString(), 9997).section(u' ', 0, 4), QStringLiteral("1:r1 2:r1' 3:r2' 4:r2 5:r3"));
+}
+
 // The keys of the three commands.
 TEST_P(CopiaIncolla, Tasti)
 {
