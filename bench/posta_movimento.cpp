@@ -10,6 +10,7 @@
 #include "common/ComLock.h"
 #include "common/Globali.h"
 #include "common/Schema.h"
+#include "platform/ContatoreIstruzioni.h"
 #include "platform/FunzGen.h"
 #include "platform/GestDb.h"
 #include "platform/MenuClient.h"
@@ -84,8 +85,27 @@ void Metti(long numReg)
     goDbase->ConfermaTransazione(gsNomeDb);
 }
 
+// The statements of one timed part, when a counter is given (read after the time is taken).
+struct Conteggio {
+    ContatoreIstruzioni *contatore = nullptr;
+    long istruzioni = 0;
+    QStringList testi;
+    void Inizia()
+    {
+        if (contatore)
+            contatore->Azzera();
+    }
+    void Finisci()
+    {
+        if (!contatore)
+            return;
+        testi = contatore->Testi();
+        istruzioni = testi.size();
+    }
+};
+
 // One posting through the routine; the header and the staged rows are made outside the time.
-double Routine()
+double Routine(Conteggio *conta = nullptr)
 {
     QString utente, hTes, chiave = QStringLiteral("Standard");
     long numReg = 0;
@@ -98,10 +118,14 @@ double Routine()
     if (!hTes.trimmed().isEmpty())
         rd.Chiudi(hTes);
     Metti(numReg);
+    if (conta)
+        conta->Inizia();
     QElapsedTimer t;
     t.start();
     const long esito = UtilMovim::AggMovimento(anno, numReg, false, false, chiave, false);
     const double ms = double(t.nsecsElapsed()) / 1e6;
+    if (conta)
+        conta->Finisci();
     if (esito != 0) {
         std::fprintf(stderr, "movimento %ld non aggiornato: %ld\n", numReg, esito);
         std::exit(1);
@@ -132,7 +156,7 @@ void UnaRiga(const QSqlQuery &q)
 // The same posting as bare statements: per staged row, in its own transaction, the row read,
 // its progressives row updated in place (not for a sized article's detail line, which the
 // level rows count), the posted row inserted and the staged one deleted.
-double Nuda(long numReg)
+double Nuda(long numReg, Conteggio *conta = nullptr)
 {
     Metti(numReg);
     QSqlDatabase c = goDbase->Connessione(gsNomeDb);
@@ -154,6 +178,8 @@ double Nuda(long numReg)
     togliL.prepare(QStringLiteral("DELETE FROM MovMagLivApp WHERE Anno = ? AND NumReg = ? AND RigLiv = ? AND "
                                   "Livello1 = ? AND Livello2 = ?"));
     const QDateTime data(QDate(2026, 3, 15), QTime(0, 0));
+    if (conta)
+        conta->Inizia();
     QElapsedTimer t;
     t.start();
     // Level rows first, as the routine does.
@@ -192,7 +218,10 @@ double Nuda(long numReg)
         Esegui(togliD, {2026, qlonglong(numReg), i});
         goDbase->ConfermaTransazione(gsNomeDb);
     }
-    return double(t.nsecsElapsed()) / 1e6;
+    const double ms = double(t.nsecsElapsed()) / 1e6;
+    if (conta)
+        conta->Finisci();
+    return ms;
 }
 
 void Prova(const char *motore, int giri)
@@ -206,11 +235,23 @@ void Prova(const char *motore, int giri)
         r.push_back(Routine());
         n.push_back(Nuda(900000 + i));
     }
+    // One more round of each, untimed, counting the statements sent to the engine.
+    ContatoreIstruzioni contatore(goDbase->Connessione(gsNomeDb));
+    Conteggio cr{contatore.Attivo() ? &contatore : nullptr}, cn{cr.contatore};
+    Routine(&cr);
+    Nuda(899999, &cn);
+    if (qEnvironmentVariableIsSet("VENDULINI_BENCH_TESTI"))
+        for (const QString &t : cr.testi)
+            std::fprintf(stderr, "%s\n", qPrintable(t));
+    std::sort(r.begin(), r.end());
+    std::sort(n.begin(), n.end());
     const double mr = Mediana(r), mn = Mediana(n);
     std::printf("%s: posting a movement of %d lines (a third sized, two level rows each), %d rounds\n", motore, kRighe,
                 giri);
-    std::printf("  AggMovimento     median %8.1f ms\n", mr);
-    std::printf("  bare statements  median %8.1f ms\n", mn);
+    std::printf("  AggMovimento     median %8.1f ms (min %.1f, max %.1f), %ld statements\n", mr, r.front(), r.back(),
+                cr.istruzioni);
+    std::printf("  bare statements  median %8.1f ms (min %.1f, max %.1f), %ld statements\n", mn, n.front(), n.back(),
+                cn.istruzioni);
     std::printf("  ratio %.2f (goal <= 2.00): %s\n", mr / mn, mr <= 2 * mn ? "OK" : "NOT MET");
     std::fflush(stdout);
 }

@@ -146,6 +146,7 @@ private:
     struct Conn;
     Conn &C(const QString &chiave) const;
     void Fallito(Conn &c, const QSqlError &e, const QString &sorgente);
+    static bool LivelloGiaInVigore(Conn &c, const QString &sql);
 
     QHash<QString, QVariant> mOpzioni;
     QHash<QString, std::shared_ptr<Conn>> mConn;        // lower-case key

@@ -88,6 +88,47 @@ QString TabellaArticolo(const QString &psTabRiga)
 
 QString Campo(const QString &tabella, const char *campo) { return tabella + QLatin1Char('.') + QLatin1String(campo); }
 
+// Currency operators read during a line pass: every line of a movement has the movement's
+// currency and no pass writes a currency, so one read serves the whole pass.
+struct OperatoriMoneta {
+    int passate = 0;
+    QHash<QString, QString> letti;
+};
+
+OperatoriMoneta &Operatori()
+{
+    static OperatoriMoneta o;
+    return o;
+}
+
+// While a pass runs, its currency operators are kept.
+struct DurataPassata {
+    DurataPassata() { ++Operatori().passate; }
+    ~DurataPassata()
+    {
+        if (--Operatori().passate == 0)
+            Operatori().letti.clear();
+    }
+    DurataPassata(const DurataPassata &) = delete;
+    DurataPassata &operator=(const DurataPassata &) = delete;
+};
+
+QString OperatoreMoneta(QString moneta)
+{
+    OperatoriMoneta &o = Operatori();
+    if (o.passate > 0) {
+        const auto it = o.letti.constFind(moneta);
+        if (it != o.letti.constEnd())
+            return *it;
+    }
+    QString operatore;
+    const QString chiave = moneta;
+    QorendaUtil::LeggiMoneta(moneta, nullptr, nullptr, &operatore);
+    if (o.passate > 0)
+        o.letti.insert(chiave, operatore);
+    return operatore;
+}
+
 // Runs a save; a row another till added meanwhile means the line must start again.
 void RegistraNuovo(RecDat &prd, const QString &h)
 {
@@ -480,8 +521,7 @@ long AggProgrRiga(const QString &psAggDis, bool pbTabDef, RecDat &pgRecDat, cons
         mdCostoUnitEuro = FunzGen::Arrotonda(mdValEuro / mdQtaMag, QStringLiteral("A"), 1, -giNumDecEuroGes);
     } else {
         QString moneta = mov("Moneta").toString();
-        QString operatore;
-        QorendaUtil::LeggiMoneta(moneta, nullptr, nullptr, &operatore);
+        const QString operatore = OperatoreMoneta(moneta);
         QorendaUtil::ConvMonete(riga("ValUnitario"), mov("Cambio"), operatore, moneta, &mdCostoUnitLire,
                                 &mdCostoUnitEuro, nullptr, true, true, true, giNumDecLireGes, giNumDecEuroGes, QVariant(),
                                 false, false, QStringLiteral("E"), QStringLiteral("E"), false);
@@ -1135,8 +1175,8 @@ struct Passata {
 long EseguiRighe(const Passata &p, RecDat &rd, const QString &hTes, const QString &hRiga,
                  const std::function<void()> &rileggi, int &piModoErr)
 {
+    const DurataPassata passata;
     Avanzamento &av = Avanzamento::Globale();
-    const long righe = rd.NumRec(hRiga);
     QSet<QString> fatte;
     long primoErrore = 0;
     bool dopoRilettura = false;
@@ -1151,7 +1191,9 @@ long EseguiRighe(const Passata &p, RecDat &rd, const QString &hTes, const QStrin
             break;
         }
         av.Testo(p.testo);
-        av.Avanza(p.esaurisce ? righe - rd.NumRec(hRiga) + fatte.size() + 1 : rd.Posizione(hRiga) + 1, QVariant(), true);
+        // Moved or deleted lines leave the recordset and failed ones stay in it: the lines dealt
+        // with count them both, once each.
+        av.Avanza(p.esaurisce ? static_cast<long>(fatte.size()) + 1 : rd.Posizione(hRiga) + 1, QVariant(), true);
         const QString chiave = ChiaveRiga(rd, hRiga, p.tabRiga, p.dettaglio);
 
         int tentativo = p.disaggiorna ? 0 : 1;
@@ -1315,8 +1357,7 @@ long AggRighe(short piAnno, long plNumReg, RecDat &prd, const QString &psTipo, b
         if (!pbStaging) {
             rd.Modifica(hRiga);
             QString moneta = rd.LeggiCampo(psHandleTes, QStringLiteral("Moneta")).toString();
-            QString operatore;
-            QorendaUtil::LeggiMoneta(moneta, nullptr, nullptr, &operatore);
+            const QString operatore = OperatoreMoneta(moneta);
             double lire = 0;
             double euro = 0;
             QorendaUtil::ConvMonete(rd.LeggiCampo(hRiga, Campo(tabRiga, "ValTotale")),
