@@ -393,6 +393,33 @@ QSqlQuery GestDb::Interroga(const QString &chiave, const QString &sql, bool adat
     return q;
 }
 
+QSqlQuery GestDb::Interroga(const QString &chiave, const QString &sql, const QVariantList &valori)
+{
+    Conn &c = C(chiave);
+    QSqlQuery q(c.db);
+    q.setForwardOnly(c.tipo == TipoDb::SQLite);
+    if (c.livello > 0)
+        ++c.istruzioni;
+    if (!q.prepare(sql))
+        Fallito(c, q.lastError(), QStringLiteral("GestDb"));
+    for (int i = 0; i < valori.size(); ++i)
+        q.bindValue(i, valori[i]);
+    if (!q.exec())
+        Fallito(c, q.lastError(), QStringLiteral("GestDb"));
+    return q;
+}
+
+QSqlQuery *GestDb::EseguiLegata(const QString &chiave, const QString &sql, const QVariantList &valori)
+{
+    Conn &c = C(chiave);
+    if (c.livello > 0)
+        ++c.istruzioni;
+    QSqlQuery *q = nullptr;
+    if (!IstruzioniPreparate::Esegui(q, c.db, sql, valori))
+        Fallito(c, q ? q->lastError() : QSqlError(), QStringLiteral("GestDb"));
+    return q;
+}
+
 long GestDb::EseguiSql(const QString &chiave, const QString &sql, const QVariant &opzioni)
 {
     Conn &c = C(chiave);

@@ -112,6 +112,15 @@ public:
     // raised mapped. Used by the recordset manager.
     QSqlQuery Interroga(const QString &chiave, const QString &sql, bool adatta = true);
 
+    // The same with the values bound in order to the statement's '?' marks (prepared for this
+    // run only).
+    QSqlQuery Interroga(const QString &chiave, const QString &sql, const QVariantList &valori);
+
+    // Runs a statement with its values bound in order to its '?' marks, prepared once per
+    // connection and kept (IstruzioniPreparate); failures are raised mapped. The query stays the
+    // connection's: the caller reads it and calls finish() before running it again.
+    QSqlQuery *EseguiLegata(const QString &chiave, const QString &sql, const QVariantList &valori);
+
     // Engine transactions, nested through save points. Commit and rollback with none open do
     // nothing. SQLite begins with BEGIN IMMEDIATE (the write lock is taken at once).
     void IniziaTransazione(const QString &chiave);

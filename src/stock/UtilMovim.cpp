@@ -532,12 +532,12 @@ long AggProgrRiga(const QString &psAggDis, bool pbTabDef, RecDat &pgRecDat, cons
     ChiudiAllaFine chiudiCosti{rd, hCosti}, chiudiProv{rd, hProgProv}, chiudiDest{rd, hProgDest};
     const LivelliRiga livelli = LivelliDellaRiga(rd, psRecRiga, psTipoRiga, tabella);
     const QString articolo = rd.LeggiCampo(psRecRiga, Campo(TabellaArticolo(tabella), "Articolo")).toString();
-    hCosti = rd.Apri(goDbase, gsNomeDb, QString(),
-                     PerAggiornare(QStringLiteral("Select * from ArticoliCosti Where Anno = ") +
-                                   Lit(FunzGen::AIntero(mov("MovMagTes.Anno")), FunzGen::TvIntero) +
-                                   QStringLiteral(" And Articolo = ") + Lit(articolo, FunzGen::TvTesto) +
-                                   livelli.Condizione()),
-                     false, RecDat::Dynaset);
+    // Statements of every line: bound, so that each is prepared once.
+    hCosti = rd.ApriLegata(goDbase, gsNomeDb, QString(),
+                           PerAggiornare(QStringLiteral("Select * from ArticoliCosti Where Anno = ? And Articolo = ?") +
+                                         LivelliRiga::CondizioneLegata),
+                           {FunzGen::AIntero(mov("MovMagTes.Anno")), articolo, livelli.livello1, livelli.livello2},
+                           false, RecDat::Dynaset);
 
     double varGiac = 0;
     int segnoMedioC = 0;
@@ -570,6 +570,8 @@ long AggProgrRiga(const QString &psAggDis, bool pbTabDef, RecDat &pgRecDat, cons
     }
     return esito;
 }
+
+const QString LivelliRiga::CondizioneLegata = QStringLiteral(" And Livello1 = ? And Livello2 = ?");
 
 QString LivelliRiga::Condizione() const
 {
@@ -649,12 +651,11 @@ long AggArticoliProg(const QString &psMagazzino, bool pbInvCarScar, const QStrin
     const QString articolo = rd.LeggiCampo(psRecRiga, Campo(TabellaArticolo(psTabRiga), "Articolo")).toString();
     const LivelliRiga livelli = LivelliDellaRiga(rd, psRecRiga, psTipoRiga, psTabRiga, true);
 
-    psRecProg = rd.Apri(goDbase, gsNomeDb, QString(),
-                        PerAggiornare(QStringLiteral("Select * from ArticoliProg Where Anno = ") +
-                                      Lit(int(anno), FunzGen::TvIntero) + QStringLiteral(" And Magazzino = ") +
-                                      Lit(psMagazzino, FunzGen::TvTesto) + QStringLiteral(" And Articolo = ") +
-                                      Lit(articolo, FunzGen::TvTesto) + livelli.Condizione()),
-                        false, RecDat::Dynaset);
+    psRecProg = rd.ApriLegata(
+        goDbase, gsNomeDb, QString(),
+        PerAggiornare(QStringLiteral("Select * from ArticoliProg Where Anno = ? And Magazzino = ? And Articolo = ?") +
+                      LivelliRiga::CondizioneLegata),
+        {int(anno), psMagazzino, articolo, livelli.livello1, livelli.livello2}, false, RecDat::Dynaset);
     const QString &h = psRecProg;
     const bool nuovo = rd.Vuoto(h);
     double prima = 0;
@@ -809,12 +810,11 @@ long AggArticoliFor(RecDat &prd, const QString &psHandleTes, const QString &psHa
 
     QString h;
     ChiudiAllaFine chiudi{prd, h};
-    h = prd.Apri(goDbase, gsNomeDb, QString(),
-                 PerAggiornare(QStringLiteral("Select * from ArticoliFor Where Articolo = ") + Lit(articolo, FunzGen::TvTesto) +
-                               livelli.Condizione() + QStringLiteral(" And GruppoFor = ") + Lit(gruppo, FunzGen::TvTesto) +
-                               QStringLiteral(" And MastroFor = ") + Lit(mastro, FunzGen::TvTesto) +
-                               QStringLiteral(" And ContoFor = ") + Lit(conto, FunzGen::TvTesto)),
-                 false, RecDat::Dynaset);
+    h = prd.ApriLegata(goDbase, gsNomeDb, QString(),
+                       PerAggiornare(QStringLiteral("Select * from ArticoliFor Where Articolo = ?") +
+                                     LivelliRiga::CondizioneLegata +
+                                     QStringLiteral(" And GruppoFor = ? And MastroFor = ? And ContoFor = ?")),
+                       {articolo, livelli.livello1, livelli.livello2, gruppo, mastro, conto}, false, RecDat::Dynaset);
     const bool nuovo = prd.Vuoto(h);
     if (nuovo) {
         prd.Nuovo(h);
@@ -1625,15 +1625,13 @@ void AggValScarico(Avanzamento &pAvanz, short piAnno, long plNumReg, const QStri
     pAvanz.MostraInForm(rd.NumRec(h), titolo, 0, QVariant(), titolo);
     for (rd.Primo(h); !rd.Fine(h); rd.Successivo(h)) {
         pAvanz.Avanza(rd.Posizione(h) + 1, QVariant(), true);
-        const QString hSomme = rd.Apri(
+        const QString hSomme = rd.ApriLegata(
             goDbase, gsNomeDb, QString(),
             QStringLiteral("Select sum(CASE WHEN QtaAggMag > 0 THEN ValScaricoLire * QtaAggMag ELSE ValScaricoLire END) "
                            "as CostoLire, sum(CASE WHEN QtaAggMag > 0 THEN ValScarico * QtaAggMag ELSE ValScarico END) "
-                           "as Costo, sum(QtaAggMag) as QtaTot from MovMagLiv Where Anno = ") +
-                Lit(int(piAnno), FunzGen::TvIntero) + QStringLiteral(" AND NumReg = ") +
-                Lit(qlonglong(FunzGen::ALong(rd.LeggiCampo(h, QStringLiteral("MovMagDett.NumReg")))), FunzGen::TvLong) +
-                QStringLiteral(" AND RigLiv = ") +
-                Lit(qlonglong(FunzGen::ALong(rd.LeggiCampo(h, QStringLiteral("MovMagDett.RigLiv")))), FunzGen::TvLong),
+                           "as Costo, sum(QtaAggMag) as QtaTot from MovMagLiv Where Anno = ? AND NumReg = ? AND RigLiv = ?"),
+            {int(piAnno), qlonglong(FunzGen::ALong(rd.LeggiCampo(h, QStringLiteral("MovMagDett.NumReg")))),
+             qlonglong(FunzGen::ALong(rd.LeggiCampo(h, QStringLiteral("MovMagDett.RigLiv"))))},
             true, RecDat::Snapshot);
         rd.Modifica(h);
         const auto somma = [&](const char *c) {
