@@ -1,5 +1,7 @@
 #include "common/frmInElab.h"
 
+#include "platform/Avanzamento.h"
+
 #include "common/RisVid.h"
 #include "platform/Forms.h"
 #include "platform/Twips.h"
@@ -78,6 +80,6 @@ void frmInElab::ImpostaMessaggio(const QString &messaggio) { LabMsgElab->setText
 
 void frmInElab::ImpostaValore(long valore)
 {
-    proDaFare->setValue(static_cast<int>(std::clamp(valore, 0L, static_cast<long>(proDaFare->maximum()))));
+    Avanzamento::ImpostaBarra(proDaFare, valore);
     LabFatti->setText(QString::number(valore));
 }

@@ -37,7 +37,7 @@ public:
     void ImpostaValore(long valore) override
     {
         Widget();
-        mBarra->setValue(static_cast<int>(std::clamp(valore, 0L, std::max(0L, mMassimo))));
+        Avanzamento::ImpostaBarra(mBarra, valore);
         mConta->setText(QStringLiteral("%1 di %2").arg(valore).arg(mMassimo));
     }
     void ImpostaProprietaria(QWidget *proprietaria)
@@ -114,6 +114,7 @@ void Avanzamento::Avvia(FinestraAvanzamento *finestra, long massimo, const QStri
     mMessaggio = messaggio;
     if (!finestra)
         return;
+    mUltimiEventi.invalidate();
     finestra->Prepara(titolo, messaggio, massimo, inizio);
     finestra->Widget()->show();
     finestra->Widget()->raise();
@@ -143,9 +144,25 @@ void Avanzamento::Avanza(long valore, const QVariant &, bool eventi)
     mValore = valore;
     if (mAttiva)
         mAttiva->ImpostaValore(valore);
-    // Repaints and timers only: the cashier's keys wait until the pass is over.
-    if (eventi)
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // Repaints and timers only: the cashier's keys wait until the pass is over. A pass over
+    // many short lines would spend more on drawing than on its work: the window is drawn at
+    // most every kIntervalloEventi ms, and always at the first and the last step.
+    if (!eventi)
+        return;
+    if (mUltimiEventi.isValid() && !mUltimiEventi.hasExpired(kIntervalloEventi) && valore != 1 && valore < mMassimo)
+        return;
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    mUltimiEventi.start();
+}
+
+void Avanzamento::ImpostaBarra(QProgressBar *barra, long valore)
+{
+    // QProgressBar draws itself at once on every step it shows; drawn with the rest of the
+    // window at the next event pass instead.
+    barra->setUpdatesEnabled(false);
+    barra->setValue(static_cast<int>(std::clamp(valore, static_cast<long>(barra->minimum()),
+                                                std::max(static_cast<long>(barra->minimum()), static_cast<long>(barra->maximum())))));
+    barra->setUpdatesEnabled(true);
 }
 
 void Avanzamento::Chiudi(bool nascondi)

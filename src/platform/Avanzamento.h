@@ -3,10 +3,12 @@
 // bar, a message and the count done either in a progress window of the program (Mostra, any
 // window that implements FinestraAvanzamento, such as the common notice window) or in a small
 // window of its own over an owner (MostraInForm). Closing hides the window it used.
+#include <QElapsedTimer>
 #include <QString>
 #include <QVariant>
 #include <memory>
 
+class QProgressBar;
 class QWidget;
 
 // What the service drives in a progress window.
@@ -39,8 +41,12 @@ public:
     void MostraInForm(long massimo, const QString &messaggio, long inizio = 0, const QVariant &flags = QVariant(),
                       const QString &titolo = QString());
     void Testo(const QString &messaggio);
-    // Moves the bar; with eventi the program lets pending window events run (not user input).
+    // Moves the bar; with eventi the program lets pending window events run (not user input),
+    // at the first and last step and otherwise at most every kIntervalloEventi ms.
     void Avanza(long valore, const QVariant &spare = QVariant(), bool eventi = true);
+    static constexpr int kIntervalloEventi = 40;
+    // Sets a progress window's bar (held between its ends) without drawing it at once.
+    static void ImpostaBarra(QProgressBar *barra, long valore);
     // Ends the progress; with nascondi the window it used is hidden.
     void Chiudi(bool nascondi = true);
 
@@ -62,4 +68,5 @@ private:
     long mValore = 0;
     long mMassimo = 0;
     QString mMessaggio;
+    QElapsedTimer mUltimiEventi; // the last event pass of Avanza
 };

@@ -20,6 +20,7 @@ struct GestDb::Conn {
     TipoDb tipo = TipoDb::SQLite;
     int livello = 0;
     int istruzioni = 0; // statements run since the outermost begin
+    QString isolamento;  // PostgreSQL: the session's transaction isolation, lower case (empty: not read)
     quint64 versione = 0;
     QHash<QString, std::shared_ptr<const InfoTabella>> tabelle;
 };
@@ -86,7 +87,38 @@ int TipoDaDichiarato(const QString &dichiarato, int *dimensione)
     return TipoCampo::Testo;
 }
 
+// The isolation level a SET TRANSACTION asks for, lower case ("read committed" …), empty when
+// it asks for something else too.
+QString LivelloChiesto(const QString &sql)
+{
+    static const QRegularExpression re(
+        QStringLiteral(R"(^\s*SET\s+TRANSACTION\s+ISOLATION\s+LEVEL\s+(READ\s+UNCOMMITTED|READ\s+COMMITTED|REPEATABLE\s+READ|SERIALIZABLE)\s*;?\s*$)"),
+        QRegularExpression::CaseInsensitiveOption);
+    const auto m = re.match(sql);
+    return m.hasMatch() ? m.captured(1).simplified().toLower() : QString();
+}
+
 } // namespace
+
+// True when the transaction just begun already runs at the level the SET TRANSACTION asks for.
+bool GestDb::LivelloGiaInVigore(Conn &c, const QString &sql)
+{
+    QString chiesto = LivelloChiesto(sql);
+    if (chiesto.isEmpty())
+        return false;
+    if (chiesto == u"read uncommitted")
+        chiesto = QStringLiteral("read committed");
+    if (c.isolamento.isEmpty()) {
+        // Not counted as a statement of the transaction: it takes no snapshot, so the level can
+        // still be set after it.
+        QSqlQuery q(c.db);
+        q.setForwardOnly(true);
+        if (!q.exec(QStringLiteral("SHOW transaction_isolation")) || !q.next())
+            return false;
+        c.isolamento = q.value(0).toString().simplified().toLower();
+    }
+    return c.isolamento == chiesto;
+}
 
 // --- DbMotore --------------------------------------------------------------------------------
 
@@ -361,6 +393,33 @@ QSqlQuery GestDb::Interroga(const QString &chiave, const QString &sql, bool adat
     return q;
 }
 
+QSqlQuery GestDb::Interroga(const QString &chiave, const QString &sql, const QVariantList &valori)
+{
+    Conn &c = C(chiave);
+    QSqlQuery q(c.db);
+    q.setForwardOnly(c.tipo == TipoDb::SQLite);
+    if (c.livello > 0)
+        ++c.istruzioni;
+    if (!q.prepare(sql))
+        Fallito(c, q.lastError(), QStringLiteral("GestDb"));
+    for (int i = 0; i < valori.size(); ++i)
+        q.bindValue(i, valori[i]);
+    if (!q.exec())
+        Fallito(c, q.lastError(), QStringLiteral("GestDb"));
+    return q;
+}
+
+QSqlQuery *GestDb::EseguiLegata(const QString &chiave, const QString &sql, const QVariantList &valori)
+{
+    Conn &c = C(chiave);
+    if (c.livello > 0)
+        ++c.istruzioni;
+    QSqlQuery *q = nullptr;
+    if (!IstruzioniPreparate::Esegui(q, c.db, sql, valori))
+        Fallito(c, q ? q->lastError() : QSqlError(), QStringLiteral("GestDb"));
+    return q;
+}
+
 long GestDb::EseguiSql(const QString &chiave, const QString &sql, const QVariant &opzioni)
 {
     Conn &c = C(chiave);
@@ -368,10 +427,16 @@ long GestDb::EseguiSql(const QString &chiave, const QString &sql, const QVariant
     static const QRegularExpression setTransazione(QStringLiteral(R"(^\s*SET\s+TRANSACTION\b)"),
                                                    QRegularExpression::CaseInsensitiveOption);
     // PostgreSQL accepts SET TRANSACTION only before the transaction's first statement, and a
-    // refused statement would abort the whole transaction: it is not sent then.
-    if (c.tipo == TipoDb::PostgreSQL && c.livello > 0 && c.istruzioni > 0 && setTransazione.match(sql).hasMatch())
+    // refused statement would abort the whole transaction: it is not sent then. Outside a
+    // transaction it changes nothing (the server only warns), and a level the session already
+    // has (READ UNCOMMITTED is READ COMMITTED there) changes nothing either: a round trip saved
+    // on every line of a posting.
+    if (c.tipo == TipoDb::PostgreSQL && setTransazione.match(sql).hasMatch()
+        && (c.livello == 0 || c.istruzioni > 0 || LivelloGiaInVigore(c, sql)))
         return 0;
     QSqlQuery q = Interroga(chiave, sql, !passante);
+    if (c.tipo == TipoDb::PostgreSQL && Contiene(sql, "isolation") && !setTransazione.match(sql).hasMatch())
+        c.isolamento.clear(); // the session's own level may have changed: read it again
     static const QRegularExpression ddl(QStringLiteral(R"(^\s*(CREATE|ALTER|DROP)\b)"),
                                         QRegularExpression::CaseInsensitiveOption);
     if (ddl.match(sql).hasMatch())

@@ -112,6 +112,15 @@ public:
     // raised mapped. Used by the recordset manager.
     QSqlQuery Interroga(const QString &chiave, const QString &sql, bool adatta = true);
 
+    // The same with the values bound in order to the statement's '?' marks (prepared for this
+    // run only).
+    QSqlQuery Interroga(const QString &chiave, const QString &sql, const QVariantList &valori);
+
+    // Runs a statement with its values bound in order to its '?' marks, prepared once per
+    // connection and kept (IstruzioniPreparate); failures are raised mapped. The query stays the
+    // connection's: the caller reads it and calls finish() before running it again.
+    QSqlQuery *EseguiLegata(const QString &chiave, const QString &sql, const QVariantList &valori);
+
     // Engine transactions, nested through save points. Commit and rollback with none open do
     // nothing. SQLite begins with BEGIN IMMEDIATE (the write lock is taken at once).
     void IniziaTransazione(const QString &chiave);
@@ -146,6 +155,7 @@ private:
     struct Conn;
     Conn &C(const QString &chiave) const;
     void Fallito(Conn &c, const QSqlError &e, const QString &sorgente);
+    static bool LivelloGiaInVigore(Conn &c, const QString &sql);
 
     QHash<QString, QVariant> mOpzioni;
     QHash<QString, std::shared_ptr<Conn>> mConn;        // lower-case key

@@ -17,9 +17,11 @@ struct Voce {
 using Voci = std::unordered_map<QString, Voce>; // statement text → its query
 // Per connection name; the name is the connection's own, so a connection's statements are
 // found (and dropped) together.
+// Each thread has its own: a connection is used only by the thread that opened it, and the
+// threads must not change one map at the same time.
 std::unordered_map<QString, Voci> &cache()
 {
-    static std::unordered_map<QString, Voci> c;
+    thread_local std::unordered_map<QString, Voci> c;
     return c;
 }
 constexpr size_t kMassimo = 512;
@@ -60,7 +62,7 @@ QSqlQuery *Prepara(const QSqlDatabase &db, const QString &sql, bool *pronta, boo
         // Not kept; the caller reads the error from it.
         if (pronta)
             *pronta = false;
-        static std::unique_ptr<QSqlQuery> fallita;
+        thread_local std::unique_ptr<QSqlQuery> fallita;
         fallita = std::move(q);
         return fallita.get();
     }

@@ -21,7 +21,8 @@ QSqlQuery *Preparata(const QSqlDatabase &db, const QString &sql, bool *pronta = 
 bool Esegui(QSqlQuery *&q, const QSqlDatabase &db, const QString &sql, const QVariantList &valori);
 
 // Drops the statements kept for the connection of that name (before it closes, or after its
-// tables changed).
+// tables changed). The statements are kept per thread, as connections are: call it from the
+// thread that uses the connection.
 void Dimentica(const QString &nomeConnessione);
 
 } // namespace IstruzioniPreparate

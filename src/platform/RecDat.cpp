@@ -162,6 +162,66 @@ QString LetteraleEsatto(const QVariant &v)
     }
 }
 
+// The values of a save as bound values rather than literals, so that the engine prepares each
+// form of statement once per connection. A literal becomes a mark and a value with the same
+// meaning (NULL, the text inside the quotes, a number's own text, which the engines read as
+// the column's type just as they read the literal); any other literal stays in the text.
+class Legati {
+public:
+    explicit Legati(bool attivi) : mAttivi(attivi) {}
+    QString operator()(const QString &letterale)
+    {
+        static const QRegularExpression numero(QStringLiteral(R"(^[-+]?(\d+\.?\d*|\.\d+)([eE][-+]?\d+)?$)"));
+        if (!mAttivi)
+            return letterale;
+        if (letterale == u"NULL") {
+            mValori << QVariant();
+            return QStringLiteral("?");
+        }
+        if (letterale.size() >= 2 && letterale.front() == u'\'' && letterale.back() == u'\'') {
+            QString t = letterale.mid(1, letterale.size() - 2);
+            if (t.count(u'\'') % 2 == 0 && !t.contains(QChar(0))) {
+                mValori << t.replace(QStringLiteral("''"), QStringLiteral("'"));
+                return QStringLiteral("?");
+            }
+        } else if (numero.match(letterale).hasMatch()) {
+            mValori << letterale;
+            return QStringLiteral("?");
+        }
+        return letterale;
+    }
+    const QVariantList &Valori() const { return mValori; }
+    void Aggiungi(const Legati &altri) { mValori << altri.mValori; }
+
+private:
+    bool mAttivi;
+    QVariantList mValori;
+};
+
+// A statement of a save: bound through the connection's kept statements when there are values
+// to bind, else run as text. finish() on the way out, so the next run of the same statement
+// finds it free.
+class Salvataggio {
+public:
+    Salvataggio(GestDb *db, const QString &chiave, const QString &sql, const Legati &legati)
+    {
+        if (legati.Valori().isEmpty()) {
+            mPropria = db->Interroga(chiave, sql, false);
+            mQ = &mPropria;
+        } else {
+            mQ = db->EseguiLegata(chiave, sql, legati.Valori());
+        }
+    }
+    ~Salvataggio() { mQ->finish(); }
+    Salvataggio(const Salvataggio &) = delete;
+    Salvataggio &operator=(const Salvataggio &) = delete;
+    QSqlQuery &Q() { return *mQ; }
+
+private:
+    QSqlQuery mPropria;
+    QSqlQuery *mQ = nullptr;
+};
+
 // --- criteria of TrovaPrimo ------------------------------------------------------------------
 
 struct Token {
@@ -482,6 +542,29 @@ QHash<QString, Disposizione> &Disposizioni()
     return cache;
 }
 
+// A query with bound values, described at its first open: the statement run (with the hidden
+// keys, when added) and its columns.
+struct QueryLegata {
+    QString sql;
+    Disposizione disposizione;
+    QStringList campi; // the fields as the engine named them, to notice a table changed meanwhile
+};
+
+QHash<QString, QueryLegata> &QueryLegate()
+{
+    static QHash<QString, QueryLegata> cache;
+    return cache;
+}
+
+QStringList NomiCampi(const QSqlRecord &r)
+{
+    QStringList out;
+    out.reserve(r.count());
+    for (int i = 0; i < r.count(); ++i)
+        out << r.fieldName(i);
+    return out;
+}
+
 } // namespace
 
 struct RecDat::Rs {
@@ -489,6 +572,7 @@ struct RecDat::Rs {
     GestDb *db = nullptr;
     QString chiaveDb;
     QString sql;
+    QVariantList valori; // bound to the '?' marks of sql
     int tipo = RecDat::Dynaset;
     bool solaLettura = false;
     QVector<Colonna> colonne;
@@ -579,8 +663,78 @@ RecDat::Rs &RecDat::R(const QString &handle) const
 
 bool RecDat::Aperto(const QString &handle) const { return mRs.contains(handle.trimmed().toLower()); }
 
+namespace {
+
+void LeggiRighe(QSqlQuery &q, std::vector<Riga> &righe, qint64 &prossimoId, int colonne)
+{
+    while (q.next()) {
+        Riga r;
+        r.id = prossimoId++;
+        r.valori.resize(colonne);
+        for (int i = 0; i < colonne; ++i)
+            r.valori[i] = q.value(i);
+        righe.push_back(std::move(r));
+    }
+}
+
+} // namespace
+
+void RecDat::CaricaLegata(Rs &rs)
+{
+    const bool aggiornabile = rs.tipo == Dynaset && !rs.solaLettura;
+    const QString chiave = QString::number(rs.db->VersioneDescrizioni(rs.chiaveDb)) + u'\x1d'
+                           + QString::number(aggiornabile) + u'\x1d' + rs.sql;
+    auto &note = QueryLegate();
+    const auto nota = note.constFind(chiave);
+    if (nota != note.constEnd()) {
+        // Described before: the kept statement, its columns as they were.
+        QSqlQuery *q = rs.db->EseguiLegata(rs.chiaveDb, nota->sql, rs.valori);
+        if (NomiCampi(q->record()) == nota->campi) {
+            rs.righe.clear();
+            rs.aliasFatti = false;
+            rs.colonne = nota->disposizione.colonne;
+            rs.indice = nota->disposizione.indice;
+            try {
+                LeggiRighe(*q, rs.righe, rs.prossimoId, static_cast<int>(rs.colonne.size()));
+            } catch (...) {
+                q->finish();
+                throw;
+            }
+            q->finish();
+            return;
+        }
+        q->finish(); // the table changed under it: described again
+    }
+    // The first open reads the whole result, so that every engine names each field's table.
+    QSqlQuery q = rs.db->Interroga(rs.chiaveDb, rs.sql, rs.valori);
+    if (!q.isSelect())
+        throw Err(3219, QStringLiteral("L'istruzione non restituisce righe."));
+    Descrivi(rs, q);
+    QString eseguita = rs.sql;
+    if (aggiornabile) {
+        const QString nuova = ConChiaviNascoste(rs);
+        if (!nuova.isEmpty()) {
+            eseguita = nuova;
+            q = rs.db->Interroga(rs.chiaveDb, nuova, rs.valori);
+            Descrivi(rs, q);
+        }
+    }
+    if (note.size() > 2000)
+        note.clear();
+    note.insert(chiave, QueryLegata{eseguita, Disposizione{rs.colonne, rs.indice}, NomiCampi(q.record())});
+    LeggiRighe(q, rs.righe, rs.prossimoId, static_cast<int>(rs.colonne.size()));
+}
+
 void RecDat::Carica(Rs &rs)
 {
+    if (!rs.valori.isEmpty()) {
+        CaricaLegata(rs);
+        rs.pos = 0;
+        rs.eliminata = false;
+        rs.stato = Rs::Stato::Nessuno;
+        rs.nonTrovato = false;
+        return;
+    }
     // An updatable recordset over a join may leave out a table's key; the key columns are then
     // added to the statement (hidden) so that saves can find the row.
     const bool aggiornabile = rs.tipo == Dynaset && !rs.solaLettura;
@@ -755,6 +909,12 @@ void RecDat::Descrivi(Rs &rs, const QSqlQuery &q)
 QString RecDat::Apri(GestDb *db, const QString &chiaveDb, const QString &nome, const QString &sql, bool solaLettura,
                      int tipo, const QVariant &)
 {
+    return ApriLegata(db, chiaveDb, nome, sql, QVariantList(), solaLettura, tipo);
+}
+
+QString RecDat::ApriLegata(GestDb *db, const QString &chiaveDb, const QString &nome, const QString &sql,
+                           const QVariantList &valori, bool solaLettura, int tipo)
+{
     if (!db)
         throw Err(91, QStringLiteral("Oggetto database non impostato."));
     QString handle = nome.trimmed();
@@ -768,6 +928,7 @@ QString RecDat::Apri(GestDb *db, const QString &chiaveDb, const QString &nome, c
     rs->db = db;
     rs->chiaveDb = chiaveDb;
     rs->sql = sql;
+    rs->valori = valori;
     rs->tipo = tipo == Snapshot ? Snapshot : Dynaset;
     rs->solaLettura = solaLettura;
     Carica(*rs);
@@ -792,9 +953,18 @@ void RecDat::ApriTab(const QString &handle, const QString &sql, int tipo)
 
 void RecDat::Rileggi(const QString &handle)
 {
-    const Rs &rs = R(handle);
-    const QString sql = rs.sql; // the old recordset goes while the new one is read
-    ApriTab(handle, sql, rs.tipo);
+    Rs &rs = R(handle);
+    auto nuovo = std::make_unique<Rs>();
+    nuovo->handle = rs.handle;
+    nuovo->db = rs.db;
+    nuovo->chiaveDb = rs.chiaveDb;
+    nuovo->sql = rs.sql;
+    nuovo->valori = rs.valori;
+    nuovo->tipo = rs.tipo;
+    nuovo->solaLettura = rs.solaLettura;
+    nuovo->prossimoId = rs.prossimoId;
+    Carica(*nuovo);
+    mRs[handle.trimmed().toLower()] = std::move(nuovo);
 }
 
 void RecDat::Chiudi(const QString &handle) { mRs.erase(handle.trimmed().toLower()); }
@@ -995,12 +1165,16 @@ namespace {
 void Riporta(const QSqlQuery &q, const QString &tabella, const QVector<Colonna> &colonne, QVector<QVariant> &valori)
 {
     const QSqlRecord r = q.record();
-    for (int j = 0; j < r.count(); ++j) {
-        const QString nome = r.fieldName(j);
-        for (int i = 0; i < colonne.size(); ++i)
-            if (colonne[i].tabella.compare(tabella, Qt::CaseInsensitive) == 0
-                && colonne[i].origine.compare(nome, Qt::CaseInsensitive) == 0)
-                valori[i] = q.value(j);
+    QHash<QString, int> campi; // returned field, lower case → its position
+    campi.reserve(r.count());
+    for (int j = 0; j < r.count(); ++j)
+        campi.insert(r.fieldName(j).toLower(), j);
+    for (int i = 0; i < colonne.size(); ++i) {
+        if (colonne[i].origine.isEmpty() || colonne[i].tabella.compare(tabella, Qt::CaseInsensitive) != 0)
+            continue;
+        const auto j = campi.constFind(colonne[i].origine.toLower());
+        if (j != campi.constEnd())
+            valori[i] = q.value(*j);
     }
 }
 
@@ -1012,6 +1186,7 @@ void RecDat::Registra(const QString &h)
     if (rs.stato == Rs::Stato::Nessuno)
         throw Err(3020, QStringLiteral("Registra senza Nuovo o Modifica."));
     const bool restituisce = rs.db->Tipo(rs.chiaveDb) != TipoDb::Odbc;
+    const bool lega = restituisce; // ODBC drivers differ in how they take bound texts: literals there
     // Changed columns grouped by owning table, in the order the tables appear.
     QStringList tabelle;
     QHash<QString, QVector<int>> perTabella;
@@ -1038,22 +1213,23 @@ void RecDat::Registra(const QString &h)
         for (const QString &t : tabelle) {
             const QVector<int> col = perTabella.value(t.toLower());
             QString sql = QStringLiteral("INSERT INTO ") + t;
+            Legati legati(lega);
             if (col.isEmpty()) {
                 sql += QStringLiteral(" DEFAULT VALUES");
             } else {
                 QStringList nomi, lit;
                 for (int i : col) {
                     nomi << rs.colonne[i].origine;
-                    lit << Letterale(rs.colonne[i], rs.buffer[i]);
+                    lit << legati(Letterale(rs.colonne[i], rs.buffer[i]));
                 }
                 sql += QStringLiteral(" (") + nomi.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (")
                        + lit.join(QStringLiteral(", ")) + u')';
             }
             if (restituisce)
                 sql += QStringLiteral(" RETURNING *");
-            QSqlQuery q = rs.db->Interroga(rs.chiaveDb, sql, false);
-            if (restituisce && q.next())
-                Riporta(q, t, rs.colonne, valori);
+            Salvataggio salva(rs.db, rs.chiaveDb, sql, legati);
+            if (restituisce && salva.Q().next())
+                Riporta(salva.Q(), t, rs.colonne, valori);
         }
         Riga r;
         r.id = rs.prossimoId++;
@@ -1073,7 +1249,8 @@ void RecDat::Registra(const QString &h)
         const auto info = rs.db->Tabella(rs.chiaveDb, t);
         if (!info || info->chiave.isEmpty())
             throw Err(3027, QStringLiteral("Impossibile aggiornare la tabella %1: manca la chiave primaria.").arg(t));
-        QStringList chiave, controllo;
+        QStringList chiave, chiaveLegata, controllo;
+        Legati legatiChiave(lega), legatiControllo(lega), legatiSet(lega);
         for (const QString &k : info->chiave) {
             int idx = -1;
             for (int i = 0; i < rs.colonne.size() && idx < 0; ++i)
@@ -1085,6 +1262,7 @@ void RecDat::Registra(const QString &h)
                                     .arg(t, k));
             const QVariant &o = riga.valori[idx];
             chiave << k + (Nullo(o) ? QStringLiteral(" IS NULL") : QStringLiteral(" = ") + LetteraleEsatto(o));
+            chiaveLegata << k + (Nullo(o) ? QStringLiteral(" IS NULL") : QStringLiteral(" = ") + legatiChiave(LetteraleEsatto(o)));
         }
         QSet<QString> visti;
         for (int i = 0; i < rs.colonne.size(); ++i) {
@@ -1099,20 +1277,26 @@ void RecDat::Registra(const QString &h)
             }
             const QString lit = LetteraleEsatto(o);
             if (!lit.isEmpty())
-                controllo << c.origine + QStringLiteral(" IS NOT DISTINCT FROM ") + lit;
+                controllo << c.origine + QStringLiteral(" IS NOT DISTINCT FROM ") + legatiControllo(lit);
         }
         QStringList set;
         for (int i : perTabella.value(t.toLower()))
-            set << rs.colonne[i].origine + QStringLiteral(" = ") + Letterale(rs.colonne[i], rs.buffer[i]);
-        const QString dove = (chiave + controllo).join(QStringLiteral(" AND "));
+            set << rs.colonne[i].origine + QStringLiteral(" = ") + legatiSet(Letterale(rs.colonne[i], rs.buffer[i]));
+        const QString dove = (chiaveLegata + controllo).join(QStringLiteral(" AND "));
         QString sql = QStringLiteral("UPDATE ") + t + QStringLiteral(" SET ") + set.join(QStringLiteral(", "))
                       + QStringLiteral(" WHERE ") + dove;
         if (restituisce)
             sql += QStringLiteral(" RETURNING *");
-        QSqlQuery q = rs.db->Interroga(rs.chiaveDb, sql, false);
-        bool fatto = restituisce ? q.next() : q.numRowsAffected() > 0;
-        if (fatto && restituisce)
-            Riporta(q, t, rs.colonne, valori);
+        // The marks in the order of the text: the new values, the key, the values read.
+        legatiSet.Aggiungi(legatiChiave);
+        legatiSet.Aggiungi(legatiControllo);
+        bool fatto = false;
+        {
+            Salvataggio salva(rs.db, rs.chiaveDb, sql, legatiSet);
+            fatto = restituisce ? salva.Q().next() : salva.Q().numRowsAffected() > 0;
+            if (fatto && restituisce)
+                Riporta(salva.Q(), t, rs.colonne, valori);
+        }
         if (!fatto) {
             QSqlQuery c = rs.db->Interroga(rs.chiaveDb, QStringLiteral("SELECT 1 FROM ") + t + QStringLiteral(" WHERE ")
                                                             + chiave.join(QStringLiteral(" AND ")), false);
@@ -1145,6 +1329,7 @@ void RecDat::Elimina(const QString &h)
         throw Err(3027, QStringLiteral("Impossibile eliminare: nessuna tabella con chiave primaria."));
     const Riga &riga = rs.righe[static_cast<size_t>(rs.pos)];
     QStringList chiave;
+    Legati legati(rs.db->Tipo(rs.chiaveDb) != TipoDb::Odbc);
     for (const QString &k : info->chiave) {
         int idx = -1;
         for (int i = 0; i < rs.colonne.size() && idx < 0; ++i)
@@ -1154,10 +1339,10 @@ void RecDat::Elimina(const QString &h)
         if (idx < 0)
             throw Err(3027, QStringLiteral("Impossibile eliminare da %1: la chiave %2 non è nel recordset.").arg(t, k));
         const QVariant &o = riga.valori[idx];
-        chiave << k + (Nullo(o) ? QStringLiteral(" IS NULL") : QStringLiteral(" = ") + LetteraleEsatto(o));
+        chiave << k + (Nullo(o) ? QStringLiteral(" IS NULL") : QStringLiteral(" = ") + legati(LetteraleEsatto(o)));
     }
-    rs.db->Interroga(rs.chiaveDb, QStringLiteral("DELETE FROM ") + t + QStringLiteral(" WHERE ") + chiave.join(QStringLiteral(" AND ")),
-                     false);
+    Salvataggio(rs.db, rs.chiaveDb,
+                QStringLiteral("DELETE FROM ") + t + QStringLiteral(" WHERE ") + chiave.join(QStringLiteral(" AND ")), legati);
     rs.righe.erase(rs.righe.begin() + rs.pos);
     rs.eliminata = true;
 }

@@ -72,6 +72,10 @@ public:
     // an empty name gets a new handle. The recordset stands on its first row.
     QString Apri(GestDb *db, const QString &chiaveDb, const QString &nome, const QString &sql,
                  bool solaLettura = false, int tipo = Dynaset, const QVariant &opzione = QVariant());
+    // The same for a query whose '?' marks take valori in order: the statement is prepared once
+    // per connection and run again for every open with other values.
+    QString ApriLegata(GestDb *db, const QString &chiaveDb, const QString &nome, const QString &sql,
+                       const QVariantList &valori, bool solaLettura = false, int tipo = Dynaset);
     // Reopens the handle's recordset on a new SQL text.
     void ApriTab(const QString &handle, const QString &sql, int tipo = Dynaset);
     // Reads the handle's rows again from its own query (after a rollback undid what the
@@ -141,6 +145,7 @@ private:
     struct Rs;
     Rs &R(const QString &handle) const;
     void Carica(Rs &rs);
+    void CaricaLegata(Rs &rs);
     void Descrivi(Rs &rs, const QSqlQuery &q);
     QString ConChiaviNascoste(const Rs &rs) const;
 

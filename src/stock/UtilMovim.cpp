@@ -88,6 +88,47 @@ QString TabellaArticolo(const QString &psTabRiga)
 
 QString Campo(const QString &tabella, const char *campo) { return tabella + QLatin1Char('.') + QLatin1String(campo); }
 
+// Currency operators read during a line pass: every line of a movement has the movement's
+// currency and no pass writes a currency, so one read serves the whole pass.
+struct OperatoriMoneta {
+    int passate = 0;
+    QHash<QString, QString> letti;
+};
+
+OperatoriMoneta &Operatori()
+{
+    static OperatoriMoneta o;
+    return o;
+}
+
+// While a pass runs, its currency operators are kept.
+struct DurataPassata {
+    DurataPassata() { ++Operatori().passate; }
+    ~DurataPassata()
+    {
+        if (--Operatori().passate == 0)
+            Operatori().letti.clear();
+    }
+    DurataPassata(const DurataPassata &) = delete;
+    DurataPassata &operator=(const DurataPassata &) = delete;
+};
+
+QString OperatoreMoneta(QString moneta)
+{
+    OperatoriMoneta &o = Operatori();
+    if (o.passate > 0) {
+        const auto it = o.letti.constFind(moneta);
+        if (it != o.letti.constEnd())
+            return *it;
+    }
+    QString operatore;
+    const QString chiave = moneta;
+    QorendaUtil::LeggiMoneta(moneta, nullptr, nullptr, &operatore);
+    if (o.passate > 0)
+        o.letti.insert(chiave, operatore);
+    return operatore;
+}
+
 // Runs a save; a row another till added meanwhile means the line must start again.
 void RegistraNuovo(RecDat &prd, const QString &h)
 {
@@ -480,8 +521,7 @@ long AggProgrRiga(const QString &psAggDis, bool pbTabDef, RecDat &pgRecDat, cons
         mdCostoUnitEuro = FunzGen::Arrotonda(mdValEuro / mdQtaMag, QStringLiteral("A"), 1, -giNumDecEuroGes);
     } else {
         QString moneta = mov("Moneta").toString();
-        QString operatore;
-        QorendaUtil::LeggiMoneta(moneta, nullptr, nullptr, &operatore);
+        const QString operatore = OperatoreMoneta(moneta);
         QorendaUtil::ConvMonete(riga("ValUnitario"), mov("Cambio"), operatore, moneta, &mdCostoUnitLire,
                                 &mdCostoUnitEuro, nullptr, true, true, true, giNumDecLireGes, giNumDecEuroGes, QVariant(),
                                 false, false, QStringLiteral("E"), QStringLiteral("E"), false);
@@ -492,12 +532,12 @@ long AggProgrRiga(const QString &psAggDis, bool pbTabDef, RecDat &pgRecDat, cons
     ChiudiAllaFine chiudiCosti{rd, hCosti}, chiudiProv{rd, hProgProv}, chiudiDest{rd, hProgDest};
     const LivelliRiga livelli = LivelliDellaRiga(rd, psRecRiga, psTipoRiga, tabella);
     const QString articolo = rd.LeggiCampo(psRecRiga, Campo(TabellaArticolo(tabella), "Articolo")).toString();
-    hCosti = rd.Apri(goDbase, gsNomeDb, QString(),
-                     PerAggiornare(QStringLiteral("Select * from ArticoliCosti Where Anno = ") +
-                                   Lit(FunzGen::AIntero(mov("MovMagTes.Anno")), FunzGen::TvIntero) +
-                                   QStringLiteral(" And Articolo = ") + Lit(articolo, FunzGen::TvTesto) +
-                                   livelli.Condizione()),
-                     false, RecDat::Dynaset);
+    // Statements of every line: bound, so that each is prepared once.
+    hCosti = rd.ApriLegata(goDbase, gsNomeDb, QString(),
+                           PerAggiornare(QStringLiteral("Select * from ArticoliCosti Where Anno = ? And Articolo = ?") +
+                                         LivelliRiga::CondizioneLegata),
+                           {FunzGen::AIntero(mov("MovMagTes.Anno")), articolo, livelli.livello1, livelli.livello2},
+                           false, RecDat::Dynaset);
 
     double varGiac = 0;
     int segnoMedioC = 0;
@@ -530,6 +570,8 @@ long AggProgrRiga(const QString &psAggDis, bool pbTabDef, RecDat &pgRecDat, cons
     }
     return esito;
 }
+
+const QString LivelliRiga::CondizioneLegata = QStringLiteral(" And Livello1 = ? And Livello2 = ?");
 
 QString LivelliRiga::Condizione() const
 {
@@ -609,12 +651,11 @@ long AggArticoliProg(const QString &psMagazzino, bool pbInvCarScar, const QStrin
     const QString articolo = rd.LeggiCampo(psRecRiga, Campo(TabellaArticolo(psTabRiga), "Articolo")).toString();
     const LivelliRiga livelli = LivelliDellaRiga(rd, psRecRiga, psTipoRiga, psTabRiga, true);
 
-    psRecProg = rd.Apri(goDbase, gsNomeDb, QString(),
-                        PerAggiornare(QStringLiteral("Select * from ArticoliProg Where Anno = ") +
-                                      Lit(int(anno), FunzGen::TvIntero) + QStringLiteral(" And Magazzino = ") +
-                                      Lit(psMagazzino, FunzGen::TvTesto) + QStringLiteral(" And Articolo = ") +
-                                      Lit(articolo, FunzGen::TvTesto) + livelli.Condizione()),
-                        false, RecDat::Dynaset);
+    psRecProg = rd.ApriLegata(
+        goDbase, gsNomeDb, QString(),
+        PerAggiornare(QStringLiteral("Select * from ArticoliProg Where Anno = ? And Magazzino = ? And Articolo = ?") +
+                      LivelliRiga::CondizioneLegata),
+        {int(anno), psMagazzino, articolo, livelli.livello1, livelli.livello2}, false, RecDat::Dynaset);
     const QString &h = psRecProg;
     const bool nuovo = rd.Vuoto(h);
     double prima = 0;
@@ -769,12 +810,11 @@ long AggArticoliFor(RecDat &prd, const QString &psHandleTes, const QString &psHa
 
     QString h;
     ChiudiAllaFine chiudi{prd, h};
-    h = prd.Apri(goDbase, gsNomeDb, QString(),
-                 PerAggiornare(QStringLiteral("Select * from ArticoliFor Where Articolo = ") + Lit(articolo, FunzGen::TvTesto) +
-                               livelli.Condizione() + QStringLiteral(" And GruppoFor = ") + Lit(gruppo, FunzGen::TvTesto) +
-                               QStringLiteral(" And MastroFor = ") + Lit(mastro, FunzGen::TvTesto) +
-                               QStringLiteral(" And ContoFor = ") + Lit(conto, FunzGen::TvTesto)),
-                 false, RecDat::Dynaset);
+    h = prd.ApriLegata(goDbase, gsNomeDb, QString(),
+                       PerAggiornare(QStringLiteral("Select * from ArticoliFor Where Articolo = ?") +
+                                     LivelliRiga::CondizioneLegata +
+                                     QStringLiteral(" And GruppoFor = ? And MastroFor = ? And ContoFor = ?")),
+                       {articolo, livelli.livello1, livelli.livello2, gruppo, mastro, conto}, false, RecDat::Dynaset);
     const bool nuovo = prd.Vuoto(h);
     if (nuovo) {
         prd.Nuovo(h);
@@ -1135,8 +1175,8 @@ struct Passata {
 long EseguiRighe(const Passata &p, RecDat &rd, const QString &hTes, const QString &hRiga,
                  const std::function<void()> &rileggi, int &piModoErr)
 {
+    const DurataPassata passata;
     Avanzamento &av = Avanzamento::Globale();
-    const long righe = rd.NumRec(hRiga);
     QSet<QString> fatte;
     long primoErrore = 0;
     bool dopoRilettura = false;
@@ -1151,7 +1191,9 @@ long EseguiRighe(const Passata &p, RecDat &rd, const QString &hTes, const QStrin
             break;
         }
         av.Testo(p.testo);
-        av.Avanza(p.esaurisce ? righe - rd.NumRec(hRiga) + fatte.size() + 1 : rd.Posizione(hRiga) + 1, QVariant(), true);
+        // Moved or deleted lines leave the recordset and failed ones stay in it: the lines dealt
+        // with count them both, once each.
+        av.Avanza(p.esaurisce ? static_cast<long>(fatte.size()) + 1 : rd.Posizione(hRiga) + 1, QVariant(), true);
         const QString chiave = ChiaveRiga(rd, hRiga, p.tabRiga, p.dettaglio);
 
         int tentativo = p.disaggiorna ? 0 : 1;
@@ -1315,8 +1357,7 @@ long AggRighe(short piAnno, long plNumReg, RecDat &prd, const QString &psTipo, b
         if (!pbStaging) {
             rd.Modifica(hRiga);
             QString moneta = rd.LeggiCampo(psHandleTes, QStringLiteral("Moneta")).toString();
-            QString operatore;
-            QorendaUtil::LeggiMoneta(moneta, nullptr, nullptr, &operatore);
+            const QString operatore = OperatoreMoneta(moneta);
             double lire = 0;
             double euro = 0;
             QorendaUtil::ConvMonete(rd.LeggiCampo(hRiga, Campo(tabRiga, "ValTotale")),
@@ -1584,15 +1625,13 @@ void AggValScarico(Avanzamento &pAvanz, short piAnno, long plNumReg, const QStri
     pAvanz.MostraInForm(rd.NumRec(h), titolo, 0, QVariant(), titolo);
     for (rd.Primo(h); !rd.Fine(h); rd.Successivo(h)) {
         pAvanz.Avanza(rd.Posizione(h) + 1, QVariant(), true);
-        const QString hSomme = rd.Apri(
+        const QString hSomme = rd.ApriLegata(
             goDbase, gsNomeDb, QString(),
             QStringLiteral("Select sum(CASE WHEN QtaAggMag > 0 THEN ValScaricoLire * QtaAggMag ELSE ValScaricoLire END) "
                            "as CostoLire, sum(CASE WHEN QtaAggMag > 0 THEN ValScarico * QtaAggMag ELSE ValScarico END) "
-                           "as Costo, sum(QtaAggMag) as QtaTot from MovMagLiv Where Anno = ") +
-                Lit(int(piAnno), FunzGen::TvIntero) + QStringLiteral(" AND NumReg = ") +
-                Lit(qlonglong(FunzGen::ALong(rd.LeggiCampo(h, QStringLiteral("MovMagDett.NumReg")))), FunzGen::TvLong) +
-                QStringLiteral(" AND RigLiv = ") +
-                Lit(qlonglong(FunzGen::ALong(rd.LeggiCampo(h, QStringLiteral("MovMagDett.RigLiv")))), FunzGen::TvLong),
+                           "as Costo, sum(QtaAggMag) as QtaTot from MovMagLiv Where Anno = ? AND NumReg = ? AND RigLiv = ?"),
+            {int(piAnno), qlonglong(FunzGen::ALong(rd.LeggiCampo(h, QStringLiteral("MovMagDett.NumReg")))),
+             qlonglong(FunzGen::ALong(rd.LeggiCampo(h, QStringLiteral("MovMagDett.RigLiv"))))},
             true, RecDat::Snapshot);
         rd.Modifica(h);
         const auto somma = [&](const char *c) {

@@ -85,6 +85,8 @@ struct LivelliRiga {
     QString livello2;
     // " And Livello1 = … And Livello2 = …"
     QString Condizione() const;
+    // The same with a mark for each level, bound in that order.
+    static const QString CondizioneLegata;
 };
 // pbTutti: both levels of a level row whatever FlagLivLis says (the progressives).
 LivelliRiga LivelliDellaRiga(RecDat &prd, const QString &psHandleRiga, const QString &psTipo,

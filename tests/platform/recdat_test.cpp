@@ -274,6 +274,52 @@ TEST_P(DatiTest, DueStazioniSullaStessaRiga)
     Db().ConfermaTransazione(K());
 }
 
+// A query with bound values, opened again and again with other values from its kept
+// statement: each open reads its own rows, edits save (twice in a row: the values read back
+// still match what is stored), a re-read keeps the values, a column added meanwhile is seen.
+TEST_P(DatiTest, QueryConValoriLegati)
+{
+    Testa(1, "O'Brien", 0.1, "uno");
+    Testa(2, "B", 1234.5678, QVariant());
+    Testa(3, "C", 1e-9, "tre");
+    const QString sql = "SELECT * FROM Testa WHERE Codice = ? AND Id >= ?";
+    struct Caso {
+        QString codice;
+        int da;
+        int righe;
+        double importo;
+    };
+    const Caso casi[] = {{"O'Brien", 1, 1, 0.1}, {"B", 1, 1, 1234.5678}, {"B", 3, 0, 0}, {"C", 0, 1, 1e-9}};
+    RecDat rd;
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.codice.toStdString());
+        const QString h = rd.ApriLegata(&Db(), K(), "", sql, {c.codice, c.da}, false, RecDat::Dynaset);
+        ASSERT_EQ(rd.NumRec(h), c.righe);
+        if (c.righe == 0) {
+            rd.Chiudi(h);
+            continue;
+        }
+        EXPECT_EQ(rd.LeggiCampo(h, "Importo").toDouble(), c.importo);
+        for (const char *nota : {"prima", "seconda"}) {
+            rd.Modifica(h);
+            rd.ScriviCampo(h, "Note", QString::fromLatin1(nota));
+            rd.ScriviCampo(h, "Importo", c.importo * 3);
+            rd.Registra(h);
+        }
+        rd.Rileggi(h);
+        ASSERT_EQ(rd.NumRec(h), 1);
+        EXPECT_EQ(rd.LeggiCampo(h, "Note").toString(), QStringLiteral("seconda"));
+        EXPECT_EQ(rd.LeggiCampo(h, "Importo").toDouble(), c.importo * 3);
+        rd.Chiudi(h);
+    }
+    Esegui("ALTER TABLE Testa ADD COLUMN Altro VARCHAR(5)");
+    Esegui("UPDATE Testa SET Altro = 'x' WHERE Id = 2");
+    const QString h = rd.ApriLegata(&Db(), K(), "", sql, {QStringLiteral("B"), 1}, false, RecDat::Dynaset);
+    ASSERT_EQ(rd.NumRec(h), 1);
+    EXPECT_EQ(rd.LeggiCampo(h, "Altro").toString(), QStringLiteral("x"));
+    EXPECT_EQ(rd.LeggiCampo(h, "Codice").toString(), QStringLiteral("B"));
+}
+
 TEST_P(DatiTest, LetteraliScomodiTornanoUguali)
 {
     const QStringList testi = {"O'Brien", "back\\slash\\", "~ç~", "a\nb\r\nc", "'; DROP TABLE Testa; --",

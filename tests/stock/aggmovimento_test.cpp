@@ -262,6 +262,39 @@ TEST_P(Posta, UnaRigaCheFallisceRestaInAttesa)
     EXPECT_EQ(Conta("MovMagDettApp"), 0);
 }
 
+// In staging mode the progress counts each line dealt with once: moved lines and a failed one
+// that stays staged alike, so the last step shows the number of lines.
+TEST_P(Posta, AvanzamentoContaOgniRigaUnaVolta)
+{
+    struct Caso {
+        const char *tipo;
+        const char *rifiutata; // a detail line refused, or none
+        long righe;
+        long inAttesa;
+    };
+    const Caso casi[] = {{"L", nullptr, 2, 0}, {"D", nullptr, 3, 0}, {"D", "NEW.RigLiv = 1", 3, 1}};
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(std::string(c.tipo) + (c.rifiutata ? " rifiutata" : ""));
+        Sql(QStringLiteral("DELETE FROM MovMagDettApp"));
+        Sql(QStringLiteral("DELETE FROM MovMagLivApp"));
+        Sql(QStringLiteral("DELETE FROM MovMagDett"));
+        Sql(QStringLiteral("DELETE FROM MovMagLiv"));
+        Scontrino();
+        if (c.rifiutata)
+            Rifiuta(QStringLiteral("MovMagDett"), QLatin1String(c.rifiutata));
+        RecDat rd;
+        QString hTes, hRiga;
+        int modo = 1; // silent
+        const long esito = UtilMovim::AggRighe(anno, numReg, rd, QLatin1String(c.tipo), true, hTes, hRiga, true,
+                                               QStringLiteral("0"), modo, 1);
+        EXPECT_EQ(esito != 0, c.inAttesa > 0);
+        EXPECT_EQ(Avanzamento::Globale().Massimo(), c.righe);
+        EXPECT_EQ(Avanzamento::Globale().Valore(), c.righe);
+        EXPECT_EQ(Conta(c.tipo[0] == 'D' ? "MovMagDettApp" : "MovMagLivApp"), c.inAttesa);
+    }
+    EXPECT_TRUE(caselle.isEmpty()) << caselle.join(QLatin1Char('\n')).toStdString();
+}
+
 // Error mode -2 on the third line: two lines posted, the third untouched, its code answered.
 TEST_P(Posta, ModoErroreMenoDueSiFermaAllaTerzaRiga)
 {
