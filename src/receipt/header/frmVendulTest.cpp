@@ -458,6 +458,16 @@ void frmVendulTest::MostraDatiFattDett()
     // The retailer-invoice receipt fills this in; nothing is shown until then.
 }
 
+void frmVendulTest::SbiancaFattDett()
+{
+    txt[180]->clear();
+    txt[190]->clear();
+    fraFattDett->setVisible(false);
+    mv.mdAccontoFattDett = 0;
+    mv.mdAbbuonoFattDett = 0;
+    mv.mbFattDettCaricata = false;
+}
+
 void frmVendulTest::Form_Load()
 {
     Controlli::ImpostaHelpContextID(this, 24000);

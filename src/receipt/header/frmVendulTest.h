@@ -132,6 +132,8 @@ public:
     Q_INVOKABLE void MenuFrm();
     // Hook of the retailer-invoice receipt: shows the invoice the suite left for this program.
     Q_INVOKABLE void MostraDatiFattDett();
+    // Forgets the retailer invoice shown; the footer calls it after every issue.
+    Q_INVOKABLE void SbiancaFattDett();
 
     // Load, initial values and pages.
     void InizialDati();
