@@ -589,6 +589,11 @@ void frmVendulPiede::Avviso(const QString &testo) const
     frmMsgCom::msgCom(testo, QStringLiteral("&Ok"), QVariant(), QVariant(), QVariant(), 80, gbSuonaMsg, 600, 12, 1);
 }
 
+void frmVendulPiede::Segnala(const QString &testo) const
+{
+    frmMsgCom::msgCom(testo, QStringLiteral("&Ok"), QVariant(), QVariant(), QVariant(), 80, false, 600, QVariant(), 1);
+}
+
 QString frmVendulPiede::Terminale() const { return goMenuClient->Terminale(); }
 
 void frmVendulPiede::CancellaGiornale()
@@ -752,15 +757,13 @@ void frmVendulPiede::ComEsegui_Click()
             if (mbFileConsegnato) {
                 // The register has the receipt and the totals do not: said once, and the next
                 // issue posts without handing the file over again.
-                frmMsgCom::msgCom(GiornaleEmissione::MsgNonRegistrato(), QStringLiteral("&Ok"), QVariant(), QVariant(),
-                                  QVariant(), 80, false, 600, QVariant(), 1);
+                Segnala(GiornaleEmissione::MsgNonRegistrato());
             } else {
                 frmMsgCom::Protetto([this] { CancellaGiornale(); });
             }
             return;
         }
-        frmMsgCom::msgCom(GiornaleEmissione::MsgMagazzino(), QStringLiteral("&Ok"), QVariant(), QVariant(), QVariant(), 80,
-                          false, 600, QVariant(), 1);
+        Segnala(GiornaleEmissione::MsgMagazzino());
         frmMsgCom::Protetto([this] { CancellaGiornale(); });
         miUscita = 1;
         Forms::Scarica(this);
@@ -815,8 +818,7 @@ void frmVendulPiede::Emetti(int &stadio)
         if (!preparato || MagazVendulino::AggMagazz(mMov) != 0) {
             clessidra.dismiss();
             FunVarie::Clessidra(false);
-            frmMsgCom::msgCom(GiornaleEmissione::MsgMagazzino(), QStringLiteral("&Ok"), QVariant(), QVariant(),
-                              QVariant(), 80, false, 600, QVariant(), 1);
+            Segnala(GiornaleEmissione::MsgMagazzino());
             frmMsgCom::Protetto([this] { CancellaGiornale(); });
             miUscita = 1;
             Forms::Scarica(this);

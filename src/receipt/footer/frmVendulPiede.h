@@ -240,6 +240,8 @@ private:
     MagazVendulino::DatiPiede DatiMagazzino() const;
     // The issue's message box: one "&Ok", 12 points.
     void Avviso(const QString &testo) const;
+    // What the cashier must put right by hand: one "&Ok", no sound.
+    void Segnala(const QString &testo) const;
     // The issue after the checks; stage as the error handling needs it.
     void Emetti(int &stadio);
     // The trace of the issue in progress for this user and workstation.

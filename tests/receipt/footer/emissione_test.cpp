@@ -289,10 +289,11 @@ TEST_P(Emissione, ChecksRefuseBeforeAnythingIsWritten)
         c.prepara(this, p);
         QCoreApplication::processEvents();
         EXPECT_EQ(Esegui_(p, {QStringLiteral("&Ok")}), c.attesi);
-        if (c.fuoco >= 0)
+        if (c.fuoco >= 0) {
             EXPECT_EQ(p->focusWidget(), p->txt[c.fuoco]);
-        else
+        } else {
             EXPECT_EQ(p->focusWidget(), p->comEsegui);
+        }
         EXPECT_TRUE(FileInviati().isEmpty());
         EXPECT_EQ(Conta(QStringLiteral("VenduliniRep")), 0);
         EXPECT_EQ(Conta(QStringLiteral("MovMagTes")), 0);
@@ -452,8 +453,9 @@ TEST_P(Emissione, StockFailuresAfterTheCommitCloseTheFooterAsIssued)
         EXPECT_EQ(Totali().size(), 2);
         EXPECT_EQ(Conta(QStringLiteral("MovMagTes")), c.testate);
         EXPECT_EQ(Conta(QStringLiteral("LockGest")), c.lock.isEmpty() ? 0 : 1);
-        if (!c.lock.isEmpty())
+        if (!c.lock.isEmpty()) {
             EXPECT_EQ(Conta(QStringLiteral("LockGest WHERE Stato = ") + FunzGen::LetteraleSql(c.lock)), 1);
+        }
         EXPECT_EQ(Conta(QStringLiteral("VenduliniGiornale")), 0);
         EXPECT_EQ(gtDataUltChiusura, QDate(2026, 12, 14));
         EXPECT_EQ(TestataDiProva::sbiancature, 0);
