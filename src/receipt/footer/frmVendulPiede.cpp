@@ -831,8 +831,8 @@ void frmVendulPiede::Emetti(int &stadio)
         testata && testata->metaObject()->indexOfMethod("SbiancaFattDett()") >= 0)
         QMetaObject::invokeMethod(testata, "SbiancaFattDett", Qt::DirectConnection);
 
-    // 12.
-    CancellaGiornale();
+    // 12. The issue is complete: a trace that cannot be deleted now goes when the footer closes.
+    frmMsgCom::Protetto([this] { CancellaGiornale(); });
     clessidra.dismiss();
     miUscita = 1;
     Forms::Scarica(this);
