@@ -126,6 +126,12 @@ MagazVendulino::DatiPiede DatiMagazzino()
     return d;
 }
 
+// The parts of one issue, in ms: file, totals, stock.
+struct Parti {
+    double file = 0, totali = 0, magazzino = 0;
+};
+std::vector<Parti> parti;
+
 // One issue through the routines, as the footer runs them.
 double Routine()
 {
@@ -133,16 +139,22 @@ double Routine()
     QFile::remove(ComandiRegistratore::NomeFile(DatiFile()));
     QElapsedTimer t;
     t.start();
+    Parti p;
     QString datoFiscale;
     if (ComandiRegistratore::EspVendulino(DatiFile(), datoFiscale) != 0)
         Fallito(QStringLiteral("file non consegnato"));
+    p.file = double(t.nsecsElapsed()) / 1e6;
     utilprg::IniziaTransazione(0, true, goDbase, true, gsNomeDb);
     TotaliVendulino::Registra(*goDbase, gsNomeDb, DatiTotali());
     utilprg::ConfermaTransazione(0, true, goDbase, true, gsNomeDb);
+    p.totali = double(t.nsecsElapsed()) / 1e6 - p.file;
     MagazVendulino::Movimento mov;
     if (!MagazVendulino::PrepVendulMagaz(DatiMagazzino(), mov) || MagazVendulino::AggMagazz(mov) != 0)
         Fallito(QStringLiteral("movimento non aggiornato"));
-    return double(t.nsecsElapsed()) / 1e6;
+    const double tutto = double(t.nsecsElapsed()) / 1e6;
+    p.magazzino = tutto - p.file - p.totali;
+    parti.push_back(p);
+    return tutto;
 }
 
 void Esegui(QSqlQuery &q, const QVariantList &valori)
@@ -254,13 +266,23 @@ void Prova(const char *motore, int giri)
     for (int i = 0; i < 2; ++i)
         Routine();
     std::vector<double> r, n;
+    parti.clear();
     for (int i = 0; i < giri; ++i) {
         r.push_back(Routine());
-        n.push_back(Nuda(900000 + i));
+        // Below the numbers the routine draws (the highest plus one), so the two never meet.
+        n.push_back(Nuda(-1 - i));
     }
     const double mr = Mediana(r), mn = Mediana(n);
     std::printf("%s: issuing a receipt of %d lines over %d departments, %d rounds\n", motore, kRighe, kReparti, giri);
     std::printf("  issue            median %8.1f ms\n", mr);
+    std::vector<double> f, t, m;
+    for (const Parti &p : parti) {
+        f.push_back(p.file);
+        t.push_back(p.totali);
+        m.push_back(p.magazzino);
+    }
+    std::printf("    of which file %.1f, totals %.1f, stock movement %.1f ms (medians)\n", Mediana(f), Mediana(t),
+                Mediana(m));
     std::printf("  bare work        median %8.1f ms\n", mn);
     std::printf("  ratio %.2f (goal <= 2.00): %s\n", mr / mn, mr <= 2 * mn ? "OK" : "NOT MET");
     std::fflush(stdout);
