@@ -1,8 +1,9 @@
 // A receipt from start to issue on a fresh demo shop: the stand-in menu waiting for the program
-// (--senza-lancio), the program's own start in the helper till, header, lines and footer typed
-// by keys, F10; then the register file, the day's totals, the stock posted and nothing left
-// staged, locked or traced.
+// (--senza-lancio), the program's own start in the helper till (which reports the issue its
+// till left half-way), header, lines and footer typed by keys, F10; then the register file, the
+// day's totals, the stock posted and nothing left staged, locked or traced.
 #include "platform/GestDb.h"
+#include "receipt/footer/GiornaleEmissione.h"
 #include "support/TestDb.h"
 #include "support/TestSupport.h"
 
@@ -62,6 +63,14 @@ TEST_P(EmissioneCompleta, AReceiptTypedAndIssuedOnTheDemoShop)
         ini.write(testo.toUtf8());
         ini.close();
     }
+    // This till died last time after posting the totals of a receipt: its start says so.
+    {
+        GestDb db;
+        const QString k = server ? db.ApriDatabase(server->Nome(), 0, QVariant(), false, server->Connetti())
+                                 : db.ApriDatabase(QDir(dati.path()).filePath(QStringLiteral("ditta.db")));
+        GiornaleEmissione::Totali(db, k, QStringLiteral("cassa1"), QStringLiteral("CASSA1"));
+        db.ChiudiDatabase(k);
+    }
     const QString registratore = QDir(dati.path()).filePath(QStringLiteral("registratore"));
     QDir().mkpath(QDir(registratore).filePath(QStringLiteral("reg1")));
 
@@ -94,7 +103,8 @@ TEST_P(EmissioneCompleta, AReceiptTypedAndIssuedOnTheDemoShop)
     ASSERT_TRUE(finita) << uscita;
     ASSERT_EQ(cassa.exitCode(), 0) << uscita << "\n" << caselle;
     EXPECT_NE(uscita.find("fatto"), std::string::npos) << uscita;
-    EXPECT_EQ(caselle, "");
+    EXPECT_EQ(QString::fromStdString(caselle).trimmed(),
+              QString(GiornaleEmissione::MsgMagazzino()).replace(QStringLiteral("\r\n"), QStringLiteral(" / ")));
 
     // The register file: one record per line and the closing ones.
     QStringList file;
