@@ -383,6 +383,8 @@ bool AvvioProgramma()
         gsBeepCome = leggiIni(QStringLiteral("Parametri Generali"), QStringLiteral("BeepCome"));
         gsDataMinima = LeggiParPers(QStringLiteral("Tutti"), QStringLiteral("DataMinima"), QStringLiteral("01/01/1900")).toString();
 
+        mainVendulini::ControlloAvvio();
+
         const DatiLancioMenu dl = goMenuClient->DatiLancio();
         mainVendulini::ApriForm(primaFinestra, -1, gsKeySecPrg, dl.osChiLancia, dl.osKeySecLancia, dl.osParamLancia);
     } catch (const ErroreRT &e) {

@@ -31,6 +31,7 @@ std::function<QWidget *()> gCreaTestata;
 QPointer<QWidget> gTestata;
 std::function<QWidget *()> gCreaPiede;
 QPointer<QWidget> gPiede;
+std::function<void()> gControlloAvvio;
 bool gAvvioFallito = false;
 
 QString leggiPar(const QString &nome) { return goMenuClient->LeggiPar(nome, QString()).toString(); }
@@ -65,6 +66,14 @@ int Esegui(QApplication &app)
     QObject::connect(goFrmPrincipale, &QObject::destroyed, &app, &QCoreApplication::quit);
     app.exec();
     return gAvvioFallito ? 1 : 0;
+}
+
+void RegistraControlloAvvio(std::function<void()> controllo) { gControlloAvvio = std::move(controllo); }
+
+void ControlloAvvio()
+{
+    if (gControlloAvvio)
+        frmMsgCom::Protetto([] { gControlloAvvio(); });
 }
 
 void LeggiParametriPrg()

@@ -54,6 +54,11 @@ QWidget *Testata();
 void RegistraPiede(std::function<QWidget *()> crea);
 QWidget *CreaPiede();
 QWidget *Piede();
+// What the footer's module checks at start, before the first window opens (an issue left
+// half-way by a till that died); registered like the windows. Its errors are shown in the
+// standard error box and the start goes on.
+void RegistraControlloAvvio(std::function<void()> controllo);
+void ControlloAvvio();
 
 // Opens or reactivates the window of that name for the menu.
 void ApriForm(const QString &nome, int statoFinestra, const QString &keySec, const QString &keyLancia,

@@ -3,6 +3,7 @@
 #include "platform/MenuLink.h"
 #include "platform/RigaComando.h"
 #include "receipt/header/frmVendulTest.h"
+#include "receipt/footer/GiornaleEmissione.h"
 #include "receipt/footer/frmVendulPiede.h"
 #include "startup/mainVendulini.h"
 
@@ -44,5 +45,6 @@ int main(int argc, char **argv)
     app.setApplicationDisplayName(QStringLiteral("Vendulini"));
     mainVendulini::RegistraTestata([] { return new frmVendulTest(); });
     mainVendulini::RegistraPiede([] { return new frmVendulPiede(); });
+    mainVendulini::RegistraControlloAvvio(GiornaleEmissione::ControlloAvvio);
     return mainVendulini::Esegui(app);
 }

@@ -52,7 +52,7 @@ struct RigaRifiutata {};
 Movimento::Movimento() = default;
 Movimento::~Movimento() = default;
 
-bool PrepVendulMagaz(const DatiPiede &piede, Movimento &mov)
+bool PrepVendulMagaz(const DatiPiede &piede, Movimento &mov, const std::function<void(short, long)> &dopoTestata)
 {
     const QDate data = FunzGen::AData(piede.osDataRif);
     const short annoSolare = static_cast<short>(data.year());
@@ -72,6 +72,8 @@ bool PrepVendulMagaz(const DatiPiede &piede, Movimento &mov)
                            utenteLock, mov.msHandleMovTes, piede.osCauMag, piede.osMagazzino, conto, gruppo, mastro,
                            sottoconto, piede.osListino, piede.osMoneta, QString(), QString(), 1, QString(), 0,
                            chiaveLock, QVariant(), QString(), QString());
+    if (dopoTestata)
+        dopoTestata(mov.miAnnoMov, mov.mlNumRegMov);
 
     bool blocca = false;
     QString gestione = QStringLiteral("M");

@@ -4,6 +4,7 @@
 // MovMagLivApp at their net value, with Lire and Euro amounts. The footer keeps a Movimento
 // between its routines and hands over the values of its receipt as a DatiPiede.
 #include <QString>
+#include <functional>
 #include <memory>
 
 class RecDat;
@@ -41,8 +42,10 @@ struct Movimento {
 
 // Header, lock "S", lines, level rows: true only when all four are done. A false answer
 // leaves the header, the lock row and what was staged for the footer's report. Errors of the
-// header creation reach the caller.
-bool PrepVendulMagaz(const DatiPiede &piede, Movimento &mov);
+// header creation reach the caller. dopoTestata, when given, learns the movement's year and
+// number as soon as its header exists.
+bool PrepVendulMagaz(const DatiPiede &piede, Movimento &mov,
+                     const std::function<void(short anno, long numReg)> &dopoTestata = {});
 
 // Posts the staged movement (progress in the notice window, old rows deleted, not unposted)
 // and releases its lock once the posting answered 0; otherwise the lock row stays at the phase

@@ -1,6 +1,7 @@
 #include "receipt/footer/frmVendulPiede.h"
 
 #include "receipt/footer/ComandiRegistratore.h"
+#include "receipt/footer/GiornaleEmissione.h"
 
 #include "common/FunVarie.h"
 #include "common/Globali.h"
@@ -20,6 +21,7 @@
 #include "pricing/QorendaUtil.h"
 #include "startup/QorendaUtil.h"
 #include "startup/mainVendulini.h"
+#include "startup/utilprg.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -553,6 +555,8 @@ void frmVendulPiede::Form_Unload(int &Cancel)
     }
     mgStVendul = nullptr;
     mgOpzSta.reset();
+    // Whatever the way out, no issue of this footer is in progress any more.
+    frmMsgCom::Protetto([this] { CancellaGiornale(); });
     if (miUscita == 2) {
         mainVendulini::TornaAlDettaglio();
         return;
@@ -580,11 +584,259 @@ void frmVendulPiede::comDettaglio_Click()
     Forms::Scarica(this);
 }
 
+void frmVendulPiede::Avviso(const QString &testo) const
+{
+    frmMsgCom::msgCom(testo, QStringLiteral("&Ok"), QVariant(), QVariant(), QVariant(), 80, gbSuonaMsg, 600, 12, 1);
+}
+
+void frmVendulPiede::Segnala(const QString &testo) const
+{
+    frmMsgCom::msgCom(testo, QStringLiteral("&Ok"), QVariant(), QVariant(), QVariant(), 80, false, 600, QVariant(), 1);
+}
+
+QString frmVendulPiede::Terminale() const { return goMenuClient->Terminale(); }
+
+void frmVendulPiede::CancellaGiornale()
+{
+    GiornaleEmissione::Cancella(*goDbase, gsNomeDb, msUtente, Terminale());
+}
+
+ComandiRegistratore::DatiVendulino frmVendulPiede::DatiRegistratore() const
+{
+    ComandiRegistratore::DatiVendulino d;
+    d.osCassaLoc = osCassaLoc;
+    d.obRegDromel = obRegDromel;
+    d.osDromelNomeFile = osDromelNomeFile;
+    d.obRegTrevalond = obRegTrevalond;
+    d.osTrevalondNomeFile = osTrevalondNomeFile;
+    d.osTrevalondNomePrg = osTrevalondNomePrg;
+    d.osTrevalondNomePar = osTrevalondNomePar;
+    d.msConfCanc = msConfCanc;
+    d.osMoneta = osMoneta;
+    d.oiNumDecMon = oiNumDecMon;
+    d.msUtente = msUtente;
+    d.msVirgolaVirtuale = msVirgolaVirtuale;
+    d.msVirgolaVirtQta = msVirgolaVirtQta;
+    d.msPartIvaClie = msPartIvaClie;
+    d.msCodFiscClie = msCodFiscClie;
+    d.iStRigaVendulino = StileRighe();
+    d.iFormaPag = FormaPagamento();
+    d.bFraInvDatiFiscVisibile = FraInvDatiFisc->isVisibleTo(this);
+    d.iInvDatiFisc = DatoFiscaleDaInviare();
+    d.sDatoFiscaleManuale = txt[110]->text();
+    d.sCodiceLotteria = txt[120]->text();
+    d.sSconto = txt[20]->text();
+    d.sAcconto = txt[40]->text();
+    d.sContante = txt[50]->text();
+    d.sTotale = lab[10]->text();
+    d.sNetto = lab[30]->text();
+    d.sResto = lab[60]->text();
+    return d;
+}
+
+TotaliVendulino::Dati frmVendulPiede::DatiTotali() const
+{
+    TotaliVendulino::Dati d;
+    d.dataRif = osDataRif;
+    d.cassaLoc = osCassaLoc;
+    d.moneta = osMoneta;
+    d.fattDett = obFattDett;
+    d.numDecMon = oiNumDecMon;
+    d.utente = msUtente;
+    d.formaPag = FormaPagamento();
+    d.contoCliente = txt[70]->text();
+    d.totale = FunzGen::ANumero(lab[10]);
+    d.abbuono = FunzGen::ANumero(txt[20]);
+    d.netto = FunzGen::ANumero(lab[30]);
+    d.anticipo = FunzGen::ANumero(txt[40]);
+    d.codEuro = gsCodEuro;
+    d.repFatturazione = parametro("RegCassa.RepFatturazione");
+    d.gruppoMerVen = parametro("RegCassa.GruppoMerVen");
+    d.mastroMerVen = parametro("RegCassa.MastroMerVen");
+    d.contoMerVen = parametro("RegCassa.ContoMerVen");
+    d.repartoMancante = [this] {
+        frmMsgCom::msgCom(TotaliVendulino::MsgRepartoMancante(), QStringLiteral("&Ok"), QVariant(), QVariant(),
+                          QVariant(), 80, gbSuonaMsg, 600, QVariant(), 1);
+    };
+    return d;
+}
+
+MagazVendulino::DatiPiede frmVendulPiede::DatiMagazzino() const
+{
+    MagazVendulino::DatiPiede d;
+    d.osDataRif = osDataRif;
+    d.osIntest = osIntest;
+    d.osCauMag = osCauMag;
+    d.osMagazzino = osMagazzino;
+    d.osListino = osListino;
+    d.osMoneta = osMoneta;
+    d.osCambio = osCambio;
+    d.osMonOper = osMonOper;
+    d.osPrzIvato = osPrzIvato;
+    d.oiNumDecMon = oiNumDecMon;
+    d.oiNumDecMonGes = oiNumDecMonGes;
+    d.msUtente = msUtente;
+    return d;
+}
+
+QVariant frmVendulPiede::VerNewData()
+{
+    // The takings on record share one date until the evening close; the latest one stands for
+    // them, whatever order the engine gives the rows in.
+    const QDate registrata = mainVendulini::DataUltimoRep();
+    if (registrata == QDate(100, 1, 1) || registrata == FunzGen::AData(osDataRif))
+        return true;
+    const QString data = registrata.toString(QStringLiteral("dd/MM/yyyy"));
+    const int r = frmMsgCom::msgCom(QStringLiteral("Sono stati registrati degli vendulini con data (") + data +
+                                        QStringLiteral(") diversa da quella richiesta") + QStringLiteral("\r\n") +
+                                        QStringLiteral("Viene cambiata la data di questo vendulino"),
+                                    QStringLiteral("&Ok"), QStringLiteral("Annulla"), QVariant(), QVariant(), 80, false,
+                                    600, QVariant(), 1);
+    if (r != 1)
+        return false;
+    osDataRif = data;
+    return true;
+}
+
 void frmVendulPiede::ComEsegui_Click()
 {
-    // An issued receipt whose closing was refused stays issued: it is never issued again.
-    if (miUscita == 1)
+    // An issued receipt whose closing was refused stays issued: it is never issued again; nor
+    // does a key pressed while the issue's own boxes are up start a second one.
+    if (miUscita == 1 || mbInEmissione)
         return;
+    mbInEmissione = true;
+    const auto fine = qScopeGuard([this] { mbInEmissione = false; });
+
+    // A footer opened read-only issues nothing.
+    QorendaUtil::VerificaScrittura(this);
+
+    // 1. Fields shown as not valid.
+    QString nome;
+    int indice = -1;
+    if (FunzGen::ValidaForm(this, glColErrore, &nome, &indice)) {
+        if (uguale(nome, "txt") && indice >= 0 && txt.value(indice))
+            FunzGen::SelezionaTab(txt.value(indice));
+        Avviso(QStringLiteral("Ci sono dei dati non validi"));
+        return;
+    }
+    // 2. A suspended payment is charged to a customer.
+    if (FormaPagamento() == 1 && FunzGen::Vuoto(txt[70]->text())) {
+        Avviso(QStringLiteral("Codice cliente obbligatorio per pagamento Sospeso"));
+        return;
+    }
+    // A receipt without lines is no receipt.
+    {
+        RecDat rd;
+        const QString h = rd.Apri(goDbase, gsNomeDb, QString(),
+                                  QStringLiteral("SELECT COUNT(*) AS N FROM ") + gsTabDett +
+                                      QStringLiteral(" WHERE Utente = ") + FunzGen::LetteraleSql(msUtente, FunzGen::TvTesto),
+                                  false, RecDat::Snapshot);
+        const long righe = FunzGen::ALong(rd.LeggiCampo(h, QStringLiteral("N")));
+        rd.Chiudi(h);
+        if (righe == 0) {
+            Avviso(QStringLiteral("Impossibile confermare vendulino senza inserire nessun articolo"));
+            return;
+        }
+    }
+
+    // 3. From here on the stage decides what an error undoes.
+    int stadio = 0;
+    try {
+        Emetti(stadio);
+    } catch (const std::exception &) {
+        FunVarie::Clessidra(false);
+        if (stadio == 1) {
+            // Rolled back before the box: no till waits on this one's locks while it is up.
+            try {
+                utilprg::AnnullaTransazione(0, true, goDbase, true, gsNomeDb);
+            } catch (const std::exception &) {
+            }
+        }
+        frmMsgCom::MsgErrfrm();
+        if (stadio < 2) {
+            if (mbFileConsegnato) {
+                // The register has the receipt and the totals do not: said once, and the next
+                // issue posts without handing the file over again.
+                Segnala(GiornaleEmissione::MsgNonRegistrato());
+            } else {
+                frmMsgCom::Protetto([this] { CancellaGiornale(); });
+            }
+            return;
+        }
+        Segnala(GiornaleEmissione::MsgMagazzino());
+        frmMsgCom::Protetto([this] { CancellaGiornale(); });
+        miUscita = 1;
+        Forms::Scarica(this);
+    }
+}
+
+void frmVendulPiede::Emetti(int &stadio)
+{
+    // 4. Date alignment, while no takings were counted since the start.
+    if (gtDataUltChiusura == QDate(100, 1, 1) && !VerNewData().toBool())
+        return;
+
+    // 5.
+    FunVarie::Clessidra(true);
+    auto clessidra = qScopeGuard([] { FunVarie::Clessidra(false); });
+
+    // 6. The register file, once per receipt.
+    if (!obRegDisAttivo && !mbFileConsegnato) {
+        ComandiRegistratore::Consegna consegna = ComandiRegistratore::Consegna::Annullata;
+        const int r = ComandiRegistratore::EspVendulino(
+            DatiRegistratore(), msDatoFiscale, &consegna, [this](const QString &temporaneo) {
+                GiornaleEmissione::InConsegna(*goDbase, gsNomeDb, msUtente, Terminale(), temporaneo);
+            });
+        if (consegna == ComandiRegistratore::Consegna::Consegnata)
+            mbFileConsegnato = true;
+        if (r != 0 || !mbFileConsegnato) {
+            // Cancelled, or the link did not take the file: as if nothing had been asked.
+            if (consegna == ComandiRegistratore::Consegna::NonConsegnata)
+                CancellaGiornale();
+            return;
+        }
+    }
+
+    // 7.-9. The day's totals, in one transaction with the trace of the issue.
+    utilprg::IniziaTransazione(0, true, goDbase, true, gsNomeDb);
+    stadio = 1;
+    const QDate data = TotaliVendulino::Registra(*goDbase, gsNomeDb, DatiTotali());
+    if (obFattDett)
+        // No stock movement follows: once the totals hold, the issue has nothing left to trace.
+        CancellaGiornale();
+    else
+        GiornaleEmissione::Totali(*goDbase, gsNomeDb, msUtente, Terminale());
+    utilprg::ConfermaTransazione(0, true, goDbase, true, gsNomeDb);
+    stadio = 2;
+    gtDataUltChiusura = data;
+
+    // 10. The stock movement; a movement not made or not posted is the cashier's to put right.
+    if (!obFattDett) {
+        const bool preparato = MagazVendulino::PrepVendulMagaz(DatiMagazzino(), mMov, [this](short anno, long numReg) {
+            GiornaleEmissione::Movimento(*goDbase, gsNomeDb, msUtente, Terminale(), anno, numReg);
+        });
+        if (!preparato || MagazVendulino::AggMagazz(mMov) != 0) {
+            clessidra.dismiss();
+            FunVarie::Clessidra(false);
+            Segnala(GiornaleEmissione::MsgMagazzino());
+            frmMsgCom::Protetto([this] { CancellaGiornale(); });
+            miUscita = 1;
+            Forms::Scarica(this);
+            return;
+        }
+    }
+
+    // 11. The retailer invoice shown on the header is done with.
+    if (QWidget *testata = mainVendulini::Testata();
+        testata && testata->metaObject()->indexOfMethod("SbiancaFattDett()") >= 0)
+        QMetaObject::invokeMethod(testata, "SbiancaFattDett", Qt::DirectConnection);
+
+    // 12. The issue is complete: a trace that cannot be deleted now goes when the footer closes.
+    frmMsgCom::Protetto([this] { CancellaGiornale(); });
+    clessidra.dismiss();
+    miUscita = 1;
+    Forms::Scarica(this);
+    FunVarie::Clessidra(false);
 }
 
 void frmVendulPiede::ComStampa_Click() {}

@@ -11,6 +11,9 @@
 // issued (1), and keeps them on the way back to the lines (2). Fields, labels and captions are
 // indexed by field number (txt, lab, Label1, ComHlp), option buttons by position.
 #include "platform/AnteprimaTasti.h"
+#include "receipt/footer/ComandiRegistratore.h"
+#include "receipt/footer/MagazVendulino.h"
+#include "receipt/footer/TotaliVendulino.h"
 
 #include <QMap>
 #include <QPointer>
@@ -187,8 +190,12 @@ public:
     void ComAnnulla_Click();
     void comDettaglio_Click();
     void ComHlp_Click(int Index);
-    // The issue of the receipt; once issued (exit code 1) it never runs again.
+    // The issue of the receipt (button, F10, after a print); once issued (exit code 1) it never
+    // runs again.
     void ComEsegui_Click();
+    // Aligns osDataRif with the date of the takings already stored; false when the cashier
+    // refused the change.
+    QVariant VerNewData();
     // Print launch; the print work fills these.
     void ComStampa_Click();
     void cmdStaVid_Click();
@@ -227,8 +234,25 @@ private:
     void Colora(QWidget *campo, long colore);
     static void SelezionaNessuna(QRadioButton *const *opzioni, int quante);
 
+    // The values the command file, the totals and the stock movement are made of.
+    ComandiRegistratore::DatiVendulino DatiRegistratore() const;
+    TotaliVendulino::Dati DatiTotali() const;
+    MagazVendulino::DatiPiede DatiMagazzino() const;
+    // The issue's message box: one "&Ok", 12 points.
+    void Avviso(const QString &testo) const;
+    // What the cashier must put right by hand: one "&Ok", no sound.
+    void Segnala(const QString &testo) const;
+    // The issue after the checks; stage as the error handling needs it.
+    void Emetti(int &stadio);
+    // The trace of the issue in progress for this user and workstation.
+    QString Terminale() const;
+    void CancellaGiornale();
+
     bool mCaricata = false;
     bool mFuocoIniziale = false;
+    bool mbInEmissione = false;   // an issue is running (its boxes let keys through)
+    bool mbFileConsegnato = false; // this receipt's file reached the register already
+    MagazVendulino::Movimento mMov;
     bool mInUscitaCampo = false; // a field's leaving rule is running
     QList<QWidget *> mOrdineTab;
 };

@@ -89,6 +89,7 @@ void AmbientePiede::SetUp()
     QorendaUtil::DimenticaFasce();
 
     TestataDiProva::ritorni = 0;
+    TestataDiProva::sbiancature = 0;
     mainVendulini::RegistraPiede([] { return new frmVendulPiede(); });
     mainVendulini::RegistraTestata([this] {
         ++aperture;

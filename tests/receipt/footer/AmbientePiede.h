@@ -45,9 +45,11 @@ public:
     QString osKeySec, osKeyLancia, osKeySecLancia, osParamLancia, osParam, osNoOperUnload;
     int oiLoadOk = 1;
     static inline int ritorni = 0; // DopoGestPiede calls
+    static inline int sbiancature = 0; // SbiancaFattDett calls
 
     Q_INVOKABLE void Carica() {}
     Q_INVOKABLE void DopoGestPiede() { ++ritorni; }
+    Q_INVOKABLE void SbiancaFattDett() { ++sbiancature; }
 };
 
 // The print job as the footer asks it whether a print is still running.

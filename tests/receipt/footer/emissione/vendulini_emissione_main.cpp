@@ -1,0 +1,271 @@
+// A till of the receipt-issue tests, run as a process of its own on a test company database and
+// killed by them at a random moment of an issue.
+//
+//   vendulini-emissione emetti <db> <connect> <send folder>
+//       opens the footer over the user's lines (user mario, workstation CASSA2, register 1),
+//       writes "F10" on stderr and presses F10; "fatto" on stderr once the issue returned;
+//   completo /M MENU /P "VEN NUOVO 2" /F frmVendulTest
+//       the program itself under the running menu (VENDULINI_MENU_SOCKET): its own start, then
+//       a receipt typed by keys into header, lines and footer and issued with F10; "fatto" on
+//       stderr when the header stands open again for the next receipt;
+//   riavvio <db> <connect> <send folder>
+//       runs the start's check of an issue left half-way and writes on stdout the text of each
+//       box it showed, one per line (CR LF made " / ").
+//
+// Every box is answered with its first button. Exit code 0 when the run ended as asked.
+#include "common/Globali.h"
+#include "platform/Forms.h"
+#include "platform/GestDb.h"
+#include "platform/MenuClient.h"
+#include "receipt/footer/GiornaleEmissione.h"
+#include "receipt/footer/frmVendulPiede.h"
+#include "receipt/header/frmVendulTest.h"
+#include "receipt/lines/frmVendulDett.h"
+#include "startup/mainVendulini.h"
+#include "stock/AmbienteMovimenti.h"
+#include "support/MenuDiProva.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QTest>
+#include <QTextEdit>
+#include <QTimer>
+#include <cstdio>
+
+namespace {
+
+// The header as the footer sees it when it closes: the window protocol's values and loading.
+class Testata : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(QString osKeySec MEMBER osKeySec)
+    Q_PROPERTY(QString osKeyLancia MEMBER osKeyLancia)
+    Q_PROPERTY(QString osKeySecLancia MEMBER osKeySecLancia)
+    Q_PROPERTY(QString osParamLancia MEMBER osParamLancia)
+    Q_PROPERTY(QString osParam MEMBER osParam)
+    Q_PROPERTY(int oiLoadOk MEMBER oiLoadOk)
+    Q_PROPERTY(QString osNoOperUnload MEMBER osNoOperUnload)
+public:
+    Testata() { setObjectName(QStringLiteral("frmVendulTest")); }
+    QString osKeySec, osKeyLancia, osKeySecLancia, osParamLancia, osParam, osNoOperUnload;
+    int oiLoadOk = 1;
+    Q_INVOKABLE void Carica() {}
+    Q_INVOKABLE void SbiancaFattDett() {}
+};
+
+QString TestoCasella(QWidget *m)
+{
+    if (auto *b = qobject_cast<QMessageBox *>(m))
+        return b->text();
+    if (auto *t = m->findChild<QTextEdit *>(QStringLiteral("txtMessaggio")); t && t->isVisible())
+        return t->toPlainText();
+    if (auto *l = m->findChild<QLabel *>(QStringLiteral("LabMessaggio")))
+        return l->text();
+    return QString();
+}
+
+// Answers every box with its first button and writes its text on stdout.
+void Guardia(QTimer &guardia, QList<QPointer<QWidget>> &viste)
+{
+    guardia.setInterval(1);
+    QObject::connect(&guardia, &QTimer::timeout, [&] {
+        QWidget *m = QApplication::activeModalWidget();
+        if (!m || !m->isVisible() || viste.contains(m))
+            return;
+        const QString testo = TestoCasella(m);
+        if (testo.isEmpty())
+            return;
+        viste << m;
+        std::printf("%s\n", qPrintable(QString(testo).replace(QStringLiteral("\r\n"), QStringLiteral(" / "))));
+        std::fflush(stdout);
+        for (QAbstractButton *b : m->findChildren<QAbstractButton *>())
+            if (b->isVisible()) {
+                QTimer::singleShot(0, b, &QAbstractButton::click);
+                break;
+            }
+    });
+    guardia.start();
+}
+
+void Digita(QLineEdit *e, const QString &testo)
+{
+    e->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    e->selectAll();
+    QTest::keyClick(e, Qt::Key_Backspace);
+    QTest::keyClicks(e, testo);
+    QTest::keyClick(e, Qt::Key_Tab);
+    QCoreApplication::processEvents();
+}
+
+int Fallito(const char *perche)
+{
+    std::fprintf(stderr, "fallito: %s\n", perche);
+    std::fflush(stderr);
+    QCoreApplication::exit(3);
+    return 3;
+}
+
+// A receipt typed as the cashier types it, from the header to the footer's F10.
+int Scontrino()
+{
+    auto *t = qobject_cast<frmVendulTest *>(mainVendulini::Testata());
+    if (!t || !t->isVisible())
+        return Fallito("nessuna testata");
+    QPointer<frmVendulTest> primaTestata = t;
+    // A customer of the shop and its warehouse.
+    QSqlQuery q = goDbase->Interroga(gsNomeDb, QStringLiteral("SELECT Gruppo, Mastro, Conto FROM PianoConti WHERE "
+                                                            "Tipo = '3' ORDER BY Gruppo, Mastro, Conto"));
+    if (!q.next())
+        return Fallito("nessun cliente");
+    Digita(t->txt[30], q.value(0).toString() + q.value(1).toString() + q.value(2).toString());
+    Digita(t->txt[150], QStringLiteral("01"));
+    // The register on for this receipt.
+    if (!t->che[160]->isChecked()) {
+        t->che[160]->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(t->che[160], Qt::Key_Space);
+    }
+    t->comDettaglio->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(t->comDettaglio, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    auto *w = qobject_cast<frmVendulDett *>(t->FinestraDettaglio());
+    if (!w)
+        return Fallito("nessuna finestra delle righe");
+
+    // Three articles of the shop kept in stock, without sizes.
+    QSqlQuery arts = goDbase->Interroga(gsNomeDb, QStringLiteral("SELECT Articolo FROM Articoli WHERE ArtMag = 'S' AND "
+                                                               "COALESCE(LivGruppo1, '') = '' AND Reparto IS NOT NULL "
+                                                               "AND COALESCE(Inattivo, 'N') <> 'S' ORDER BY Articolo"));
+    const char *quantita[] = {"2", "1", "3"};
+    for (int i = 0; i < 3; ++i) {
+        if (!arts.next())
+            return Fallito("articoli mancanti");
+        w->txt(20)->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(w->txt(20), arts.value(0).toString());
+        // What leaving the article field will fill by itself once the line-entry chain is in
+        // place; until then the window's own routine runs and the priced values are set here.
+        w->txt_LostFocus(20);
+        w->txt(30)->setFocus(Qt::TabFocusReason);
+        w->txt(30)->selectAll();
+        QTest::keyClicks(w->txt(30), QString::fromLatin1(quantita[i]));
+        w->txt(70)->setText(QString::number(5 * (i + 1)) + QStringLiteral(",00"));
+        w->txt(150)->setText(QStringLiteral("1"));
+        if (w->txt(140)->text().isEmpty())
+            w->txt(140)->setText(QStringLiteral("PZ"));
+        if (w->txt(23)->text().isEmpty()) {
+            w->txt(23)->setFocus(Qt::TabFocusReason);
+            QTest::keyClicks(w->txt(23), QStringLiteral("Riga"));
+        }
+        if (w->txt(160)->text().remove(u'-').trimmed().isEmpty())
+            w->txt(160)->setText(QStringLiteral("04-01-0001"));
+        QTest::keyClick(w->focusWidget() ? w->focusWidget() : w, Qt::Key_F10);
+        QCoreApplication::processEvents();
+    }
+    QTest::keyClick(w->txt(20), Qt::Key_Escape);
+    w->ButtonComando(QStringLiteral("Chiudi"));
+    QCoreApplication::processEvents();
+    auto *p = qobject_cast<frmVendulPiede *>(mainVendulini::Piede());
+    if (!p || !p->isVisible())
+        return Fallito("nessun piede");
+    QApplication::setActiveWindow(p);
+    QCoreApplication::processEvents();
+    std::fprintf(stderr, "F10\n");
+    std::fflush(stderr);
+    QTest::keyClick(p->focusWidget() ? p->focusWidget() : p, Qt::Key_F10);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QWidget *nuova = mainVendulini::Testata();
+    if (!nuova || nuova == primaTestata || !nuova->isVisible())
+        return Fallito("la testata non si è riaperta");
+    std::fprintf(stderr, "fatto\n");
+    std::fflush(stderr);
+    QCoreApplication::exit(0);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    const QStringList a = app.arguments();
+    if (a.size() >= 2 && a[1] == QLatin1String("completo")) {
+        app.setQuitOnLastWindowClosed(false);
+        mainVendulini::RegistraTestata([] { return new frmVendulTest(); });
+        mainVendulini::RegistraPiede([] { return new frmVendulPiede(); });
+        mainVendulini::RegistraControlloAvvio(GiornaleEmissione::ControlloAvvio);
+        QTimer guardia;
+        QList<QPointer<QWidget>> viste;
+        Guardia(guardia, viste);
+        mainVendulini::Main();
+        if (mainVendulini::AvvioFallito())
+            return 2;
+        QTimer::singleShot(0, [] { Scontrino(); });
+        return app.exec();
+    }
+    if (a.size() < 5)
+        return 64;
+    MenuDiProva menu(QStringLiteral("[Menu]\nId=MENU\nUtente=mario\nTerminale=CASSA2\n"));
+    if (!menu.Avviato())
+        return 65;
+    auto client = menu.NuovoClient();
+    goMenuClient = client.get();
+    ImpostaMenuMovimenti(*client);
+    ImpostaDittaMovimenti();
+    gsDirInvia = a[4];
+    gtDataUltChiusura = QDate(100, 1, 1);
+    GestDb db;
+    db.ScriviOpzione(QStringLiteral("DbAttesaBlocchi"), 12, 20000);
+    gsNomeDb = db.ApriDatabase(a[2], 0, QVariant(), false, a[3]);
+    goDbase = &db;
+
+    // Every box is answered with its first button; its text goes to stdout.
+    QList<QPointer<QWidget>> viste;
+    QTimer guardia;
+    Guardia(guardia, viste);
+
+    if (a[1] == QLatin1String("riavvio")) {
+        GiornaleEmissione::ControlloAvvio();
+        return 0;
+    }
+    if (a[1] != QLatin1String("emetti"))
+        return 64;
+
+    mainVendulini::RegistraPiede([] { return new frmVendulPiede(); });
+    mainVendulini::RegistraTestata([] { return new Testata(); });
+    mainVendulini::ApriForm(QStringLiteral("frmVendulTest"), -1, QStringLiteral("NUOVO 2"), QString(), QString(),
+                            QString());
+    auto *p = qobject_cast<frmVendulPiede *>(mainVendulini::CreaPiede());
+    const QVariantMap valori{{QStringLiteral("osKeySec"), QStringLiteral("NUOVO 2")},
+                             {QStringLiteral("osMoneta"), QStringLiteral("Euro")},
+                             {QStringLiteral("oiNumDecMon"), 2},
+                             {QStringLiteral("oiNumDecMonGes"), 2},
+                             {QStringLiteral("osCambio"), QStringLiteral("1")},
+                             {QStringLiteral("osDataRif"), QStringLiteral("14/12/2026")},
+                             {QStringLiteral("osCassaLoc"), QStringLiteral("1")},
+                             {QStringLiteral("osCauMag"), QStringLiteral("VEN")},
+                             {QStringLiteral("osMagazzino"), QStringLiteral("MAG1")},
+                             {QStringLiteral("osListino"), QStringLiteral("LIS1")},
+                             {QStringLiteral("osMonOper"), QStringLiteral("/")},
+                             {QStringLiteral("osPrzIvato"), QStringLiteral("S")}};
+    for (auto it = valori.begin(); it != valori.end(); ++it)
+        p->setProperty(it.key().toLatin1().constData(), it.value());
+    p->Carica();
+    p->show();
+    QApplication::setActiveWindow(p);
+    QCoreApplication::processEvents();
+    std::fprintf(stderr, "F10\n");
+    std::fflush(stderr);
+    QTest::keyClick(p->focusWidget() ? p->focusWidget() : p, Qt::Key_F10);
+    QCoreApplication::processEvents();
+    std::fprintf(stderr, "fatto\n");
+    for (QWidget *w : Forms::Elenco())
+        delete w;
+    return 0;
+}
+
+#include "vendulini_emissione_main.moc"

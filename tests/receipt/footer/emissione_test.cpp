@@ -1,0 +1,517 @@
+// Issuing a receipt from the footer: the checks that refuse it, the date alignment, the register
+// file, the day's totals and the stock movement, what each failure leaves behind, and the trace
+// of an issue in progress, on both engines.
+#include "AmbientePiede.h"
+
+#include "common/frmErrAggMov.h"
+#include "platform/FileConsegna.h"
+#include "startup/Modali.h"
+#include "receipt/footer/GiornaleEmissione.h"
+#include "startup/mainVendulini.h"
+
+#include <QDir>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include <functional>
+
+namespace {
+
+const QString kNonValidi = QStringLiteral("Ci sono dei dati non validi");
+const QString kSospeso = QStringLiteral("Codice cliente obbligatorio per pagamento Sospeso");
+const QString kNessuno = QStringLiteral("Impossibile confermare vendulino senza inserire nessun articolo");
+const QString kData = QStringLiteral("Sono stati registrati degli vendulini con data (13/12/2026) diversa da quella "
+                                     "richiesta\nViene cambiata la data di questo vendulino");
+const QString kRimasto = QStringLiteral("E' rimasto il file di uno vendulino precedente\nPer poter proseguire è "
+                                        "necessario cancellarlo manualmente");
+
+QString SenzaCr(QString s) { return s.remove(QLatin1Char('\r')); }
+
+// Answers the boxes that open while it lives, in order, with the buttons given (the last one
+// again when the list runs out; "&Ok" when it is empty) and keeps their texts without CR. The
+// posting's error window is closed with its own button; the progress window is left alone.
+class Caselle {
+public:
+    explicit Caselle(QStringList pulsanti) : mPulsanti(std::move(pulsanti))
+    {
+        mTimer.setInterval(1);
+        QObject::connect(&mTimer, &QTimer::timeout, [this] {
+            QWidget *m = QApplication::activeModalWidget();
+            if (!m || !m->isVisible() || mViste.contains(m))
+                return;
+            if (auto *e = qobject_cast<frmErrAggMov *>(m)) {
+                mViste << m;
+                testi << QStringLiteral("frmErrAggMov: ") + e->LabMsgErr->text();
+                QTimer::singleShot(0, e->comPresegui, &QPushButton::click);
+                return;
+            }
+            const QString testo = Modali::Testo(m);
+            if (testo.isEmpty())
+                return;
+            mViste << m;
+            testi << SenzaCr(testo);
+            const QString p = mPulsanti.isEmpty() ? QStringLiteral("&Ok")
+                                                  : mPulsanti.value(testi.size() - 1, mPulsanti.last());
+            if (!Modali::Premi(m, p))
+                ADD_FAILURE() << "nessun pulsante " << p.toStdString() << " su: " << testo.toStdString();
+        });
+        mTimer.start();
+    }
+    QStringList testi;
+
+private:
+    QStringList mPulsanti;
+    QList<QPointer<QWidget>> mViste;
+    QTimer mTimer;
+};
+
+class Emissione : public AmbientePiede {
+public:
+    using AmbientePiede::Esegui;
+
+protected:
+    void SetUp() override
+    {
+        AmbientePiede::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ASSERT_TRUE(mInvia.isValid());
+        mDirInvia = gsDirInvia;
+        gsDirInvia = mInvia.path();
+        QDir().mkpath(Cartella());
+        gtDataUltChiusura = QDate(100, 1, 1);
+        gsGesTaglie = QStringLiteral("S");
+        giNumDecQta = 2;
+        giNumDecLireGes = 0;
+        giNumDecEuroGes = 2;
+        Imposta(QStringLiteral("Mag.AnnoCorr"), QStringLiteral("2026"));
+        Imposta(QStringLiteral("Mag.DataInizio"), QStringLiteral("01/01/2026"));
+        Imposta(QStringLiteral("Mag.DataFine"), QStringLiteral("31/12/2026"));
+
+        Esegui(QStringLiteral("DELETE FROM VenduliniDett"));
+        Esegui(QStringLiteral("DELETE FROM VenduliniLiv"));
+        Esegui(QStringLiteral("INSERT INTO Monete (Moneta, NumDec, NumDecGest, Operatore) VALUES "
+                              "('Euro', 2, 2, '/'), ('L.', 0, 0, '/')"));
+        Esegui(QStringLiteral("INSERT INTO MagCausali (MagCausale, CarScar, Segno, Prov, Dest, AcqVen, ValorizzScarico) "
+                              "VALUES ('VEN', 'S', '+', 'M', 'C', 'V', 'N')"));
+        Esegui(QStringLiteral("INSERT INTO Reparti (Reparto, Descrizione, GruppoMerVen, MastroMerVen, ContoMerVen) "
+                              "VALUES (1, 'Bar', '40', '10', '001'), (2, 'Casa', '40', '10', '002')"));
+        Esegui(QStringLiteral("INSERT INTO Articoli (Articolo, Descrizione, Reparto, ArtMag) VALUES "
+                              "('A1', 'CAFFE', 1, 'S'), ('A2', 'TAZZA', 2, 'S')"));
+        Riga(1, "A1", 2, 1.5);
+        Riga(2, "A2", 1, 4);
+    }
+
+    void TearDown() override
+    {
+        gsDirInvia = mDirInvia;
+        gtDataUltChiusura = QDate();
+        gsGesTaglie.clear();
+        AmbientePiede::TearDown();
+    }
+
+    void Riga(int n, const char *articolo, double qta, double unitario)
+    {
+        Esegui(QStringLiteral("INSERT INTO VenduliniDett (Utente, RigLiv, RigDet, TipoRiga, Articolo, Qta, "
+                              "ValUnitarioScont, ValTotale, PercIva, UM) VALUES ('mario', %1, %1, 'A', %2, %3, %4, %5, "
+                              "22, 'PZ')")
+                   .arg(QString::number(n), FunzGen::LetteraleSql(QString::fromLatin1(articolo)),
+                        FunzGen::LetteraleSql(qta, FunzGen::TvDoppio), FunzGen::LetteraleSql(unitario, FunzGen::TvDoppio),
+                        FunzGen::LetteraleSql(qta * unitario, FunzGen::TvDoppio)));
+    }
+
+    // The footer of the receipt: register 1, warehouse MAG1, prices with VAT.
+    frmVendulPiede *Piede(QVariantMap valori = {})
+    {
+        QVariantMap tutti{{QStringLiteral("osCassaLoc"), QStringLiteral("1")},
+                          {QStringLiteral("osCauMag"), QStringLiteral("VEN")},
+                          {QStringLiteral("osMagazzino"), QStringLiteral("MAG1")},
+                          {QStringLiteral("osListino"), QStringLiteral("LIS1")},
+                          {QStringLiteral("osMonOper"), QStringLiteral("/")},
+                          {QStringLiteral("osPrzIvato"), QStringLiteral("S")}};
+        for (auto it = valori.begin(); it != valori.end(); ++it)
+            tutti.insert(it.key(), it.value());
+        return Apri(tutti);
+    }
+
+    QString Cartella() const { return QDir(mInvia.path()).filePath(QStringLiteral("reg1")); }
+    QString FileReg() const { return QDir(Cartella()).filePath(QStringLiteral("CASSA2.sco")); }
+    QStringList FileInviati() const { return QDir(Cartella()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot); }
+
+    long Conta(const QString &sql)
+    {
+        RecDat rd;
+        const QString h = rd.Apri(goDbase, gsNomeDb, QString(), QStringLiteral("SELECT COUNT(*) AS N FROM ") + sql, false,
+                                  RecDat::Snapshot);
+        const long n = FunzGen::ALong(rd.LeggiCampo(h, QStringLiteral("N")));
+        rd.Chiudi(h);
+        return n;
+    }
+
+    // Rows of the day's totals per department, as "date|department|quantity|value".
+    QStringList Totali()
+    {
+        RecDat rd;
+        const QString h = rd.Apri(goDbase, gsNomeDb, QString(),
+                                  QStringLiteral("SELECT Data, Reparto, Qta, Valore FROM VenduliniRep ORDER BY Reparto"),
+                                  false, RecDat::Snapshot);
+        QStringList righe;
+        for (rd.Primo(h); !rd.Vuoto(h) && !rd.Fine(h); rd.Successivo(h))
+            righe << FunzGen::AData(rd.LeggiCampo(h, QStringLiteral("Data"))).toString(Qt::ISODate) + QLatin1Char('|') +
+                         QString::number(FunzGen::ALong(rd.LeggiCampo(h, QStringLiteral("Reparto")))) + QLatin1Char('|') +
+                         QString::number(FunzGen::ANumero(rd.LeggiCampo(h, QStringLiteral("Qta")))) + QLatin1Char('|') +
+                         QString::number(FunzGen::ANumero(rd.LeggiCampo(h, QStringLiteral("Valore"))));
+        rd.Chiudi(h);
+        return righe;
+    }
+
+    // Every insert into the table fails from now on (until Accetta).
+    void Rifiuta(const QString &tabella)
+    {
+        if (GetParam() == TestSupport::Backend::SQLite) {
+            Esegui(QStringLiteral("CREATE TRIGGER Rifiuta BEFORE INSERT ON %1 BEGIN SELECT RAISE(ABORT, 'rifiutata'); END")
+                       .arg(tabella));
+        } else {
+            Esegui(QStringLiteral("CREATE OR REPLACE FUNCTION rifiuta() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                                  "RAISE EXCEPTION 'rifiutata'; END $$"));
+            Esegui(QStringLiteral("CREATE TRIGGER Rifiuta BEFORE INSERT ON %1 FOR EACH ROW EXECUTE FUNCTION rifiuta()")
+                       .arg(tabella));
+        }
+        mRifiutata = tabella;
+    }
+    void Accetta()
+    {
+        Esegui(GetParam() == TestSupport::Backend::SQLite ? QStringLiteral("DROP TRIGGER Rifiuta")
+                                                          : QStringLiteral("DROP TRIGGER Rifiuta ON ") + mRifiutata);
+    }
+
+    // Presses "Esegui &Vendulino" answering the boxes in turn; their texts, CR removed.
+    QStringList Esegui_(frmVendulPiede *p, const QStringList &risposte = {})
+    {
+        QStringList testi;
+        {
+            Caselle c(risposte);
+            QTest::mouseClick(p->comEsegui, Qt::LeftButton);
+            testi = c.testi;
+        }
+        QCoreApplication::processEvents();
+        return testi;
+    }
+
+    GiornaleEmissione::Riga Giornale()
+    {
+        return GiornaleEmissione::Leggi(*goDbase, gsNomeDb, QStringLiteral("mario"), QStringLiteral("CASSA2"));
+    }
+
+    // Everything of a complete issue: file, totals of both departments, movement posted and
+    // released, the trace gone, the footer closed and a new header open.
+    void Emesso(const QPointer<frmVendulPiede> &piede, bool file = true, const QString &data = QStringLiteral("2026-12-14"))
+    {
+        EXPECT_FALSE(piede && Caricato(piede));
+        EXPECT_EQ(FileInviati(), file ? QStringList{QStringLiteral("CASSA2.sco")} : QStringList{});
+        EXPECT_EQ(Totali(), (QStringList{data + QStringLiteral("|1|2|3"), data + QStringLiteral("|2|1|4")}));
+        EXPECT_EQ(Conta(QStringLiteral("MovMagDett")), 2);
+        EXPECT_EQ(Conta(QStringLiteral("MovMagTes WHERE DataReg = ") +
+                        FunzGen::LetteraleSql(QDate::fromString(data, Qt::ISODate), FunzGen::TvData)),
+                  1);
+        EXPECT_EQ(Conta(QStringLiteral("MovMagDettApp")), 0);
+        EXPECT_EQ(Conta(QStringLiteral("LockGest")), 0);
+        EXPECT_EQ(Conta(QStringLiteral("VenduliniGiornale")), 0);
+        EXPECT_EQ(Righe(gsTabDett), 0);
+        EXPECT_EQ(gtDataUltChiusura, QDate::fromString(data, Qt::ISODate));
+        EXPECT_EQ(aperture, 2);
+        EXPECT_EQ(TestataDiProva::sbiancature, 1);
+    }
+
+    // Nothing written: no file, no totals, no movement, no trace; the footer open with its rows.
+    void NienteFatto(frmVendulPiede *p)
+    {
+        EXPECT_TRUE(Caricato(p));
+        EXPECT_EQ(p->miUscita, 0);
+        EXPECT_TRUE(FileInviati().isEmpty()) << FileInviati().join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(Conta(QStringLiteral("VenduliniRep")), 0);
+        EXPECT_EQ(Conta(QStringLiteral("MovMagTes")), 0);
+        EXPECT_EQ(Conta(QStringLiteral("VenduliniGiornale")), 0);
+        EXPECT_EQ(Righe(gsTabDett), 2);
+        EXPECT_EQ(gtDataUltChiusura, QDate(100, 1, 1));
+        EXPECT_EQ(aperture, 1);
+    }
+
+private:
+    QTemporaryDir mInvia;
+    QString mDirInvia;
+    QString mRifiutata;
+};
+
+TEST_P(Emissione, F10IssuesTheReceiptEndToEnd)
+{
+    QPointer<frmVendulPiede> p = Piede();
+    {
+        Caselle c({});
+        QTest::keyClick(p->focusWidget() ? p->focusWidget() : p.data(), Qt::Key_F10);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(c.testi.isEmpty()) << c.testi.join(QLatin1Char('\n')).toStdString();
+    }
+    Emesso(p);
+}
+
+// The checks that end the issue before anything is written.
+TEST_P(Emissione, ChecksRefuseBeforeAnythingIsWritten)
+{
+    const struct {
+        const char *nome;
+        std::function<void(Emissione *, frmVendulPiede *)> prepara;
+        QStringList attesi;
+        int fuoco; // txt index that gets the focus, -1: not moved
+    } casi[] = {
+        {"fiscal code not valid",
+         [](Emissione *, frmVendulPiede *p) {
+             Scrivi(p->txt[110], QStringLiteral("ABC"));
+             Tab(p->txt[110]);
+         },
+         {kNonValidi}, 110},
+        {"invalid caption, not a txt box",
+         [](Emissione *, frmVendulPiede *p) { SfondoControllo::Imposta(p->comAnnulla, glColErrore); },
+         {kNonValidi}, -1},
+        {"suspended payment without customer",
+         [](Emissione *, frmVendulPiede *p) {
+             p->OptFormaPag[1]->setChecked(true);
+             p->txt[70]->clear();
+         },
+         {kSospeso}, -1},
+        {"no lines", [](Emissione *e, frmVendulPiede *) { e->Esegui(QStringLiteral("DELETE FROM VenduliniDett")); },
+         {kNessuno}, -1},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.nome);
+        QPointer<frmVendulPiede> p = Piede();
+        c.prepara(this, p);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Esegui_(p, {QStringLiteral("&Ok")}), c.attesi);
+        if (c.fuoco >= 0) {
+            EXPECT_EQ(p->focusWidget(), p->txt[c.fuoco]);
+        } else {
+            EXPECT_EQ(p->focusWidget(), p->comEsegui);
+        }
+        EXPECT_TRUE(FileInviati().isEmpty());
+        EXPECT_EQ(Conta(QStringLiteral("VenduliniRep")), 0);
+        EXPECT_EQ(Conta(QStringLiteral("MovMagTes")), 0);
+        ASSERT_TRUE(p && Caricato(p));
+        delete p.data();
+        Esegui(QStringLiteral("DELETE FROM VenduliniDett"));
+        Riga(1, "A1", 2, 1.5);
+        Riga(2, "A2", 1, 4);
+    }
+}
+
+TEST_P(Emissione, AReadOnlyFooterIssuesNothing)
+{
+    // Opened "/RO": the load makes it read-only.
+    frmVendulPiede *p = Piede({{QStringLiteral("osParam"), QStringLiteral("/RO")}});
+    ASSERT_EQ(p->oiAbilRW, 0);
+    const QStringList testi = Esegui_(p);
+    ASSERT_EQ(testi.size(), 1);
+    EXPECT_TRUE(testi[0].contains(QStringLiteral("sola lettura"))) << testi[0].toStdString();
+    NienteFatto(p);
+}
+
+TEST_P(Emissione, DateAlignmentAnnullaEndsTheIssueOkTakesTheStoredDate)
+{
+    Esegui(QStringLiteral("INSERT INTO VenduliniRep (Data, Registratore, Reparto, Valore) VALUES (") +
+           FunzGen::LetteraleSql(QDate(2026, 12, 13), FunzGen::TvData) + QStringLiteral(", 2, 9, 100)"));
+    QPointer<frmVendulPiede> p = Piede();
+    EXPECT_EQ(Esegui_(p, {QStringLiteral("Annulla")}), QStringList{kData});
+    EXPECT_TRUE(Caricato(p));
+    EXPECT_TRUE(FileInviati().isEmpty());
+    EXPECT_EQ(Conta(QStringLiteral("VenduliniRep")), 1);
+    EXPECT_EQ(p->osDataRif, QStringLiteral("14/12/2026"));
+
+    EXPECT_EQ(Esegui_(p, {QStringLiteral("&Ok")}), QStringList{kData});
+    Esegui(QStringLiteral("DELETE FROM VenduliniRep WHERE Reparto = 9"));
+    Emesso(p, true, QStringLiteral("2026-12-13"));
+}
+
+TEST_P(Emissione, NoQuestionOnceTheDateIsKnown)
+{
+    // Rows of another date, but the takings date is already known: no alignment.
+    Esegui(QStringLiteral("INSERT INTO VenduliniRep (Data, Registratore, Reparto, Valore) VALUES (") +
+           FunzGen::LetteraleSql(QDate(2026, 12, 13), FunzGen::TvData) + QStringLiteral(", 2, 9, 100)"));
+    gtDataUltChiusura = QDate(2026, 12, 14);
+    QPointer<frmVendulPiede> p = Piede();
+    EXPECT_EQ(Esegui_(p), QStringList{});
+    Esegui(QStringLiteral("DELETE FROM VenduliniRep WHERE Reparto = 9"));
+    Emesso(p);
+}
+
+TEST_P(Emissione, RegisterOffPostsTotalsAndStockWithoutAFile)
+{
+    QPointer<frmVendulPiede> p = Piede({{QStringLiteral("obRegDisAttivo"), true}});
+    EXPECT_EQ(Esegui_(p), QStringList{});
+    Emesso(p, false);
+}
+
+TEST_P(Emissione, RetailerInvoiceMakesNoMovementButClearsTheHeader)
+{
+    Imposta(QStringLiteral("RegCassa.RepFatturazione"), QStringLiteral("2"));
+    QPointer<frmVendulPiede> p = Piede({{QStringLiteral("obFattDett"), true}});
+    EXPECT_EQ(Esegui_(p), QStringList{});
+    EXPECT_FALSE(p && Caricato(p));
+    EXPECT_EQ(FileInviati(), QStringList{QStringLiteral("CASSA2.sco")});
+    EXPECT_EQ(Totali().size(), 2);
+    EXPECT_EQ(Conta(QStringLiteral("MovMagTes")), 0);
+    EXPECT_EQ(Conta(QStringLiteral("VenduliniGiornale")), 0);
+    EXPECT_EQ(TestataDiProva::sbiancature, 1);
+}
+
+TEST_P(Emissione, WriterCancelledLeavesEverythingAsItWas)
+{
+    QFile rimasto(FileReg());
+    ASSERT_TRUE(rimasto.open(QIODevice::WriteOnly));
+    rimasto.write("vecchio\r\n");
+    rimasto.close();
+    frmVendulPiede *p = Piede();
+    EXPECT_EQ(Esegui_(p, {QStringLiteral("Annulla")}), QStringList{kRimasto});
+    EXPECT_EQ(FileInviati(), QStringList{QStringLiteral("CASSA2.sco")});
+    QFile::remove(FileReg());
+    NienteFatto(p);
+}
+
+TEST_P(Emissione, AWriteErrorLeavesNoFileUnderTheFinalName)
+{
+    // Something that is not a file sits where the file is written.
+    ASSERT_TRUE(QDir().mkpath(FileConsegna::NomeTemporaneo(FileReg())));
+    frmVendulPiede *p = Piede();
+    const QStringList testi = Esegui_(p);
+    ASSERT_EQ(testi.size(), 1) << testi.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(QFileInfo::exists(FileReg()));
+    QDir(FileConsegna::NomeTemporaneo(FileReg())).removeRecursively();
+    NienteFatto(p);
+}
+
+// The file reached the register and the totals failed: said so, the footer stays, and the next
+// issue posts without handing the file over again (a second hand-off would meet the first file).
+TEST_P(Emissione, TotalsErrorAfterTheHandOffDoesNotHandItOverAgain)
+{
+    Rifiuta(QStringLiteral("VenduliniRep"));
+    QPointer<frmVendulPiede> p = Piede();
+    const QStringList testi = Esegui_(p);
+    ASSERT_EQ(testi.size(), 2) << testi.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(testi[1], SenzaCr(GiornaleEmissione::MsgNonRegistrato()));
+    EXPECT_TRUE(Caricato(p));
+    EXPECT_EQ(FileInviati(), QStringList{QStringLiteral("CASSA2.sco")});
+    EXPECT_EQ(Conta(QStringLiteral("VenduliniRep")), 0);
+    EXPECT_EQ(Conta(QStringLiteral("MovMagTes")), 0);
+    EXPECT_EQ(gtDataUltChiusura, QDate(100, 1, 1));
+    // Were the program to die now, its next start would say what the cashier was told.
+    EXPECT_EQ(Giornale().stato, QStringLiteral("R"));
+
+    Accetta();
+    EXPECT_EQ(Esegui_(p), QStringList{});
+    Emesso(p);
+}
+
+TEST_P(Emissione, TotalsErrorWithTheRegisterOffOnlyShowsTheError)
+{
+    Rifiuta(QStringLiteral("VenduliniRep"));
+    frmVendulPiede *p = Piede({{QStringLiteral("obRegDisAttivo"), true}});
+    const QStringList testi = Esegui_(p);
+    ASSERT_EQ(testi.size(), 1) << testi.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(testi[0].contains(QStringLiteral("rifiutata"))) << testi[0].toStdString();
+    NienteFatto(p);
+}
+
+// After the commit: the error, then the stock message; the receipt counts as issued.
+TEST_P(Emissione, StockFailuresAfterTheCommitCloseTheFooterAsIssued)
+{
+    const struct {
+        const char *nome;
+        QString tabella;
+        int caselle;      // the error box and the stock message, or the message alone
+        long testate;     // movement headers left
+        QString lock;     // lock phase left
+    } casi[] = {
+        {"movement header refused", QStringLiteral("MovMagTes"), 2, 0, QString()},
+        {"line refused by the staging", QStringLiteral("MovMagDettApp"), 1, 1, QStringLiteral("S")},
+        {"line refused by the posting", QStringLiteral("MovMagDett"), 2, 1, QStringLiteral("3")},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.nome);
+        Rifiuta(c.tabella);
+        QPointer<frmVendulPiede> p = Piede();
+        QStringList testi;
+        {
+            Caselle r({});
+            QTest::mouseClick(p->comEsegui, Qt::LeftButton);
+            testi = r.testi;
+        }
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(testi.isEmpty());
+        EXPECT_EQ(SenzaCr(testi.last()), SenzaCr(GiornaleEmissione::MsgMagazzino()));
+        EXPECT_GE(testi.size(), c.caselle) << testi.join(QLatin1Char('\n')).toStdString();
+        EXPECT_FALSE(p && Caricato(p));
+        EXPECT_EQ(Totali().size(), 2);
+        EXPECT_EQ(Conta(QStringLiteral("MovMagTes")), c.testate);
+        EXPECT_EQ(Conta(QStringLiteral("LockGest")), c.lock.isEmpty() ? 0 : 1);
+        if (!c.lock.isEmpty()) {
+            EXPECT_EQ(Conta(QStringLiteral("LockGest WHERE Stato = ") + FunzGen::LetteraleSql(c.lock)), 1);
+        }
+        EXPECT_EQ(Conta(QStringLiteral("VenduliniGiornale")), 0);
+        EXPECT_EQ(gtDataUltChiusura, QDate(2026, 12, 14));
+        EXPECT_EQ(TestataDiProva::sbiancature, 0);
+        Accetta();
+        // Next round from a clean slate.
+        for (const char *t : {"VenduliniRep", "VenduliniTot", "VenduliniSosp", "MovMagTes", "MovMagDettApp",
+                              "MovMagLivApp", "MovMagDett", "LockGest"})
+            Esegui(QStringLiteral("DELETE FROM ") + QString::fromLatin1(t));
+        QFile::remove(FileReg());
+        Riga(1, "A1", 2, 1.5);
+        Riga(2, "A2", 1, 4);
+        gtDataUltChiusura = QDate(100, 1, 1);
+    }
+}
+
+// An issued footer whose closing was refused (a print still running) is never issued again.
+TEST_P(Emissione, AnIssuedFooterIsNeverIssuedTwice)
+{
+    frmVendulPiede *p = Piede();
+    StampaDiProva stampa;
+    p->mgStVendul = &stampa;
+    const QStringList testi = Esegui_(p, {QStringLiteral("OK")});
+    ASSERT_EQ(testi.size(), 1);
+    EXPECT_TRUE(Caricato(p));
+    EXPECT_EQ(p->miUscita, 1);
+    EXPECT_EQ(Totali().size(), 2);
+    QFile::remove(FileReg());
+
+    EXPECT_EQ(Esegui_(p), QStringList{});
+    EXPECT_TRUE(FileInviati().isEmpty());
+    EXPECT_EQ(Totali(), (QStringList{QStringLiteral("2026-12-14|1|2|3"), QStringLiteral("2026-12-14|2|1|4")}));
+    EXPECT_EQ(Conta(QStringLiteral("MovMagTes")), 1);
+    stampa.obStaAtt = false;
+    delete p;
+}
+
+// A line whose article is not in the catalogue is issued like any other: sent as an article
+// without department and counted under department 0.
+TEST_P(Emissione, AManualLineIsInTheFileAndTheTotals)
+{
+    Esegui(QStringLiteral("INSERT INTO VenduliniDett (Utente, RigLiv, RigDet, TipoRiga, Articolo, Descrizione, Qta, "
+                          "ValUnitarioScont, ValTotale) VALUES ('mario', 3, 3, 'M', 'MAN', 'A MANO', 1, 2.5, 2.5)"));
+    QPointer<frmVendulPiede> p = Piede();
+    EXPECT_EQ(Esegui_(p), QStringList{});
+    EXPECT_FALSE(p && Caricato(p));
+    EXPECT_EQ(Totali(), (QStringList{QStringLiteral("2026-12-14|0|1|2.5"), QStringLiteral("2026-12-14|1|2|3"),
+                                     QStringLiteral("2026-12-14|2|1|4")}));
+    const QByteArray file = [&] {
+        QFile f(FileReg());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    EXPECT_TRUE(file.contains("2,50") || file.contains("250")) << file.constData();
+    EXPECT_EQ(Conta(QStringLiteral("MovMagDett")), 2);
+    EXPECT_EQ(Conta(QStringLiteral("LockGest")), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backend, Emissione, testing::ValuesIn(TestSupport::allBackends()), TestSupport::backendName);
+
+} // namespace
