@@ -31,6 +31,22 @@ bool Vuoto(const QString &t) { return FunzGen::Vuoto(t, FunzGen::TvTesto, 1, fal
 QString Testo(const QString &v) { return FunzGen::LetteraleSql(v, FunzGen::TvTesto); }
 QString Id(long v) { return FunzGen::LetteraleSql(qlonglong(v), FunzGen::TvLong); }
 
+// A column of the row at that position among the rows the window holds.
+QVariant Colonna(LinPag *lp, long posizione, const char *colonna)
+{
+    return lp->GestRs()->LeggiCampoIn(lp->NomeRs(), posizione, gsTabDett + u'.' + QString::fromLatin1(colonna));
+}
+
+// The position of the line with id plRigLiv among the rows the window holds; -1 when none.
+long PosizioneDi(LinPag *lp, long plRigLiv)
+{
+    const long n = lp->GestRs()->NumRec(lp->NomeRs());
+    for (long i = 0; plRigLiv > 0 && i < n; ++i)
+        if (FunzGen::ALong(Colonna(lp, i, "RigLiv"), true) == plRigLiv)
+            return i;
+    return -1;
+}
+
 } // namespace
 
 // --- the save of a line -------------------------------------------------------------------------
@@ -100,18 +116,16 @@ void Collega(LinPag *lp, const QString &utente, long plArticolo, long plRAEE)
 {
     if (plArticolo <= 0 || plRAEE <= 0)
         return;
-    RecDat *rd = lp->GestRs();
-    const QString h = lp->NomeRs();
-    const long n = rd->NumRec(h);
-    for (long i = 0; i < n; ++i) {
-        if (FunzGen::ALong(rd->LeggiCampoIn(h, i, gsTabDett + QStringLiteral(".RigLiv")), true) != plArticolo)
-            continue;
+    const long pos = PosizioneDi(lp, plArticolo);
+    if (pos >= 0) {
+        RecDat *rd = lp->GestRs();
+        const QString h = lp->NomeRs();
         const long prima = rd->Posizione(h);
-        rd->VaiA(h, i);
+        rd->VaiA(h, pos);
         rd->Modifica(h);
         rd->ScriviCampo(h, QStringLiteral("RigLivRAEE"), qlonglong(plRAEE));
         rd->Registra(h);
-        if (prima >= 0 && prima < n)
+        if (prima >= 0 && prima < rd->NumRec(h))
             rd->VaiA(h, prima);
         return;
     }
@@ -145,6 +159,13 @@ void frmVendulDett::CreaRigArtRAEE()
             giTipoRic = tipoRic;
             miStatoTimer = mbLetturaFile ? 5 : 0;
             return;
+        }
+        // While lines are being inserted, the fee line takes the place right after its article
+        // line, wherever the insertion would put the next line.
+        if (miRigaIns > 0) {
+            const long pos = PosizioneDi(lp, mlRigLivArtRAEE);
+            if (pos >= 0)
+                miRigaIns = FunzGen::AIntero(Colonna(lp, pos, "RigDet"), true) + 1;
         }
         txt(20)->setFocus();
         QApplication::processEvents();
@@ -356,6 +377,13 @@ QString FeeDellArticolo(const QString &articolo)
     return fee;
 }
 
+// Adds the row at that position to the grid's selection: the rows the component deletes.
+void Seleziona(QTableView *griglia, long posizione)
+{
+    griglia->selectionModel()->select(griglia->model()->index(int(posizione), 0),
+                                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
+
 } // namespace
 
 void frmVendulDett::AggSelRAEE()
@@ -369,10 +397,8 @@ void frmVendulDett::AggSelRAEE()
     const QModelIndexList scelte = sel->selectedRows();
     if (scelte.size() <= 1) {
         if (!Vuoto(msArtRAEE) && AggSelRigLiv(FunzGen::ALong(txt(215)->text(), true), msArtRAEE)) {
-            const long corrente = rd->Posizione(h);
-            if (corrente >= 0)
-                sel->select(dbgRiga->model()->index(int(corrente), 0),
-                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            if (rd->Posizione(h) >= 0)
+                Seleziona(dbgRiga, rd->Posizione(h));
             miRigDetCanc = 0;
         }
         return;
@@ -381,11 +407,11 @@ void frmVendulDett::AggSelRAEE()
         const long pos = i.row();
         if (pos < 0 || pos >= rd->NumRec(h))
             continue;
-        const QString tipo = rd->LeggiCampoIn(h, pos, gsTabDett + QStringLiteral(".TipoRiga")).toString().trimmed();
-        const long legame = FunzGen::ALong(rd->LeggiCampoIn(h, pos, gsTabDett + QStringLiteral(".RigLivRAEE")), true);
+        const QString tipo = Colonna(lp, pos, "TipoRiga").toString().trimmed();
+        const long legame = FunzGen::ALong(Colonna(lp, pos, "RigLivRAEE"), true);
         if (!Uguali(tipo, QStringLiteral("A")) || legame <= 0)
             continue;
-        const QString fee = FeeDellArticolo(rd->LeggiCampoIn(h, pos, gsTabDett + QStringLiteral(".Articolo")).toString());
+        const QString fee = FeeDellArticolo(Colonna(lp, pos, "Articolo").toString());
         if (!fee.isEmpty())
             AggSelRigLiv(legame, fee);
     }
@@ -393,23 +419,12 @@ void frmVendulDett::AggSelRAEE()
 
 bool frmVendulDett::AggSelRigLiv(long plRigLiv, const QString &psArtRAEE)
 {
-    if (plRigLiv <= 0)
-        return false;
     LinPag *lp = ogLinPag();
-    RecDat *rd = lp->GestRs();
-    const QString h = lp->NomeRs();
-    const long n = rd->NumRec(h);
-    for (long i = 0; i < n; ++i) {
-        if (FunzGen::ALong(rd->LeggiCampoIn(h, i, gsTabDett + QStringLiteral(".RigLiv")), true) != plRigLiv)
-            continue;
-        if (!Uguali(rd->LeggiCampoIn(h, i, gsTabDett + QStringLiteral(".Articolo")).toString().trimmed(),
-                    psArtRAEE.trimmed()))
-            return false;
-        dbgRiga->selectionModel()->select(dbgRiga->model()->index(int(i), 0),
-                                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
-        return true;
-    }
-    return false;
+    const long pos = PosizioneDi(lp, plRigLiv);
+    if (pos < 0 || !Uguali(Colonna(lp, pos, "Articolo").toString().trimmed(), psArtRAEE.trimmed()))
+        return false;
+    Seleziona(dbgRiga, pos);
+    return true;
 }
 
 // --- showing ------------------------------------------------------------------------------------------
@@ -424,10 +439,7 @@ void frmVendulDett::AggVisRighe(long plRipoRiga, long plRigLiv)
     const long n = rd->NumRec(h);
     if (n == 0)
         return;
-    long pos = -1;
-    for (long i = 0; plRigLiv > 0 && i < n && pos < 0; ++i)
-        if (FunzGen::ALong(rd->LeggiCampoIn(h, i, gsTabDett + QStringLiteral(".RigLiv")), true) == plRigLiv)
-            pos = i;
+    long pos = PosizioneDi(lp, plRigLiv);
     if (pos < 0)
         pos = std::clamp(numero - 1, 0L, n - 1);
     rd->VaiA(h, pos);

@@ -481,6 +481,24 @@ TEST_P(RigheRAEE, ArticoloSostituitoInUnaRigaEsistente)
     }
 }
 
+// A new article line inserted between lines ("Inserisci"): its fee line follows it there.
+TEST_P(RigheRAEE, NuovaRigaInseritaTraLeRighe)
+{
+    Riga(1, 1, QStringLiteral("A3"), 1, 5);
+    Riga(2, 2, QStringLiteral("A3"), 1, 5);
+    frmVendulDett *w = Finestra();
+    ASSERT_NE(w, nullptr);
+    VaiAllaRiga(w, 2);
+    EXPECT_EQ(w->ButtonComando(QStringLiteral("Inserisci")).toString(), QString());
+    ASSERT_EQ(w->ogLinPag()->Stato(), 2);
+    Scrivi(w, QStringLiteral("A1"), QStringLiteral("2"), QStringLiteral("200"));
+    EXPECT_EQ(w->ButtonComando(QStringLiteral("Salva")).toString(), QString());
+    Scatta(w);
+    EXPECT_EQ(Schema(), QStringLiteral("1:A3 2:A1>4 3:F1 4:A3"));
+    EXPECT_EQ(w->ogLinPag()->Stato(), 2);
+    EXPECT_EQ(Ricontati(w), QStringLiteral("="));
+}
+
 INSTANTIATE_TEST_SUITE_P(Backend, RigheRAEE, testing::ValuesIn(TestSupport::allBackends()), TestSupport::backendName);
 
 } // namespace
