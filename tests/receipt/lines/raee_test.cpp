@@ -499,6 +499,46 @@ TEST_P(RigheRAEE, NuovaRigaInseritaTraLeRighe)
     EXPECT_EQ(Ricontati(w), QStringLiteral("="));
 }
 
+// An article with size/colour levels: the fee line follows once the level editor has handed
+// back the line, with the total quantity of its level rows.
+TEST_P(RigheRAEE, ArticoloALivelliDopoLEditor)
+{
+    gsGesTaglie = QStringLiteral("S");
+    Esegui(QStringLiteral("INSERT INTO Articoli (Articolo, Descrizione, ArtUM, ArtRAEE, LivGruppo1) VALUES "
+                          "('AL', 'Condizionatore', 'PZ', 'F1', 'TG')"));
+    QPointer<QWidget> editor;
+    auto crea = [&editor]() -> QWidget * {
+        editor = new QWidget;
+        return editor.data();
+    };
+    frmVendulDett::RegistraEditorLivelli(crea, crea);
+    frmVendulDett *w = Finestra();
+    ASSERT_NE(w, nullptr);
+    Scrivi(w, QStringLiteral("AL"), QStringLiteral("1"), QStringLiteral("10"));
+    // "(K) Gest. livelli con Creazione": the line is saved and its level rows follow.
+    EXPECT_EQ(w->ButtonComando(QStringLiteral("LivelliCrea")).toString(), QString());
+    // The level editor comes first; no fee line yet.
+    EXPECT_EQ(w->miStatoTimer, 1);
+    Scatta(w);
+    ASSERT_FALSE(editor.isNull());
+    EXPECT_EQ(Schema(), QStringLiteral("1:AL"));
+    // The editor hands back the total of the level rows and closes.
+    w->AggQtaPrzLivelli(4, 40, editor);
+    delete editor.data();
+    w->DopoGestLivelli();
+    EXPECT_EQ(w->miStatoTimer, 9);
+    Scatta(w);
+    frmVendulDett::RegistraEditorLivelli({}, {});
+    const QList<Linea> l = Linee();
+    ASSERT_EQ(l.size(), 2) << Schema().toStdString();
+    EXPECT_EQ(Schema(), QStringLiteral("1:AL>2 2:F1"));
+    EXPECT_EQ(l[0].qta, 4);
+    EXPECT_EQ(l[1].qta, 4);
+    EXPECT_DOUBLE_EQ(l[1].totale, 6);
+    EXPECT_EQ(w->ogLinPag()->Stato(), 2);
+    EXPECT_EQ(Ricontati(w), QStringLiteral("="));
+}
+
 INSTANTIATE_TEST_SUITE_P(Backend, RigheRAEE, testing::ValuesIn(TestSupport::allBackends()), TestSupport::backendName);
 
 } // namespace
