@@ -497,6 +497,12 @@ TEST_P(RigheRAEE, NuovaRigaInseritaTraLeRighe)
     EXPECT_EQ(Schema(), QStringLiteral("1:A3 2:A1>4 3:F1 4:A3"));
     EXPECT_EQ(w->ogLinPag()->Stato(), 2);
     EXPECT_EQ(Ricontati(w), QStringLiteral("="));
+    // The article line shown again: its "RAEE" caption is on.
+    w->ButtonComando(QStringLiteral("Annulla"));
+    VaiAllaRiga(w, 2);
+    EXPECT_TRUE(w->Label1(24)->isVisibleTo(w));
+    if (qEnvironmentVariableIsSet("VENDULINI_PNG_DIR"))
+        w->grab().save(QDir(qEnvironmentVariable("VENDULINI_PNG_DIR")).filePath(QStringLiteral("righe_raee.png")));
 }
 
 // An article with size/colour levels: the fee line follows once the level editor has handed
