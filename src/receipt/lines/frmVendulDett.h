@@ -335,9 +335,10 @@ public:
     AzioneRAEE miAzioneRAEE = AzioneRAEE::Nessuna;
     // True while the fee line made by CreaRigArtRAEE is being saved.
     bool mbSalvaRAEE = false;
-    // Before a row is written and after: the fee-line steps of the save.
+    // The fee-line steps of a save: before the row is written, after it, at the save's end.
     void RAEEPrimaDiScrivere();
     void RAEEDopoScritto();
+    void RAEEDopoSalva();
 
 protected:
     void resizeEvent(QResizeEvent *e) override;

@@ -326,31 +326,7 @@ int frmVendulDett::PersLPaDop(int piOper, QVariant &pvRit, QVariantList &pvArray
         miRigaSpostata = 0;
         if (!Vuoto(txt(21)->text()) && !Vuoto(txt(22)->text()) && !mbSalvaDaLivelli)
             SalDatiLiv();
-        if (miFaseRAEE >= 2 || mbSalvaRAEE)
-            mlRigLivRAEE = FunzGen::ALong(Lab(15)->text(), true);
-        if (mbRAEEModif) {
-            // A fee line was changed or deleted: the rows read again, numbered again, the
-            // saved line shown again, the totals recounted; each step runs whatever the others did.
-            mbRAEEModif = false;
-            const long id = FunzGen::ALong(Lab(15)->text(), true);
-            try {
-                AggVisRighe(-1, id);
-            } catch (...) {
-            }
-            try {
-                RenumRighe(lp->GestRs(), lp->NomeRs(), msCampo[10], 1);
-            } catch (...) {
-            }
-            miSpostaInCorso = 0;
-            try {
-                AggVisRighe(-1, id);
-            } catch (...) {
-            }
-            try {
-                CalcTotDocum();
-            } catch (...) {
-            }
-        }
+        RAEEDopoSalva();
         break;
 
     case LinPag::OpScrittura: {

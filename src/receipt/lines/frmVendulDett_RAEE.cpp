@@ -105,6 +105,38 @@ void frmVendulDett::RAEEDopoScritto()
     }
 }
 
+// At the end of a save that went through.
+void frmVendulDett::RAEEDopoSalva()
+{
+    if (miFaseRAEE >= 2 || mbSalvaRAEE)
+        mlRigLivRAEE = FunzGen::ALong(Lab(15)->text(), true);
+    if (!mbRAEEModif)
+        return;
+    // A fee line was changed or deleted: the rows read again, numbered again, the saved line
+    // shown again (found by its id) and the totals recounted; each step runs whatever the
+    // others did.
+    mbRAEEModif = false;
+    LinPag *lp = ogLinPag();
+    const long id = FunzGen::ALong(Lab(15)->text(), true);
+    try {
+        AggVisRighe(-1, id);
+    } catch (...) {
+    }
+    try {
+        RenumRighe(lp->GestRs(), lp->NomeRs(), msCampo[10], 1);
+    } catch (...) {
+    }
+    miSpostaInCorso = 0;
+    try {
+        AggVisRighe(-1, id);
+    } catch (...) {
+    }
+    try {
+        CalcTotDocum();
+    } catch (...) {
+    }
+}
+
 // --- making the fee line ------------------------------------------------------------------------
 
 namespace {

@@ -2,7 +2,7 @@
 // made after its article line is saved, priced at the base list (converted into the receipt's
 // currency) without discounts, kept in step with its article line's quantity and article,
 // deleted with it, and links that never reach a line other than their own fee line.
-#include "receipt/header/AmbienteTestata.h"
+#include "receipt/lines/AmbienteRighe.h"
 #include "platform/RecDat.h"
 #include "receipt/lines/frmVendulDett.h"
 #include "startup/Modali.h"
@@ -23,15 +23,13 @@ struct Linea {
     QString scontoCli, scontoTot, flScontoPag;
 };
 
-class RigheRAEE : public AmbienteTestata {
+class RigheRAEE : public AmbienteRighe {
 protected:
     void SetUp() override
     {
-        AmbienteTestata::SetUp();
+        AmbienteRighe::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        gesTagliePrima = gsGesTaglie;
-        gsGesTaglie = QStringLiteral("N");
         // A1 and A2 carry the fees F1 and F2; A3 carries none.
         Esegui(QStringLiteral("INSERT INTO Articoli (Articolo, Descrizione, ArtUM, ArtRAEE) VALUES "
                               "('A1', 'Frigorifero', 'PZ', 'F1'), ('A2', 'Lavatrice', 'PZ', 'F2'), "
@@ -43,18 +41,6 @@ protected:
                               "('F1', 'L1', '~\u00e7~', '~\u00e7~', '2026-01-01', 1.5, 2904, '10', 'S'), "
                               "('F1', 'L2', '~\u00e7~', '~\u00e7~', '2026-01-01', 9, 17426, '', 'S'), "
                               "('F2', 'L1', '~\u00e7~', '~\u00e7~', '2026-01-01', 2.25, 4357, '', 'S')"));
-    }
-    void TearDown() override
-    {
-        QList<QPointer<QWidget>> aperte;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (qobject_cast<frmVendulDett *>(w))
-                aperte << w;
-        for (const QPointer<QWidget> &w : aperte)
-            delete w.data();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        gsGesTaglie = gesTagliePrima;
-        AmbienteTestata::TearDown();
     }
 
     // The lines window over the user's stored rows (kept, as when coming back from the footer),
@@ -108,13 +94,6 @@ protected:
             QTimerEvent tick(w->timLinPag->timerId());
             QCoreApplication::sendEvent(w->timLinPag, &tick);
         }
-    }
-
-    static void VaiAllaRiga(frmVendulDett *w, int posizione)
-    {
-        w->ButtonComando(QStringLiteral("Inizio"));
-        for (int i = 1; i < posizione; ++i)
-            w->ButtonComando(QStringLiteral("Successiva"));
     }
 
     // Selects exactly these grid rows (from 0).
@@ -183,16 +162,6 @@ protected:
                      .arg(l.rigLivRAEE > 0 ? QStringLiteral(">") + QString::number(l.rigLivRAEE) : QString());
         return s.join(u' ');
     }
-    static QString Totali(frmVendulDett *w) { return w->Lab(280)->text() + u'|' + w->Lab(285)->text(); }
-    static QString Ricontati(frmVendulDett *w)
-    {
-        const QString prima = Totali(w);
-        w->CalcTotDocum();
-        const QString dopo = Totali(w);
-        return prima == dopo ? QStringLiteral("=") : prima + QStringLiteral(" != ") + dopo;
-    }
-
-    QString gesTagliePrima;
 };
 
 TEST_P(RigheRAEE, UnaRigaNuovaPortaLaSuaRigaRAEEAlPrezzoDelListinoBase)
