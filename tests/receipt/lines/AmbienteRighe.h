@@ -6,6 +6,7 @@
 #include "receipt/lines/frmVendulDett.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 
 class AmbienteRighe : public AmbienteTestata {
@@ -42,6 +43,18 @@ protected:
         w->CalcTotDocum();
         const QString dopo = Totali(w);
         return prima == dopo ? QStringLiteral("=") : prima + QStringLiteral(" != ") + dopo;
+    }
+    // A line typed as the cashier types it: the article (its look-up runs as the field is
+    // left) and the quantity; the amount as the pricing gives it.
+    static void ScriviRiga(frmVendulDett *w, const QString &articolo, const QString &qta, const QString &totale)
+    {
+        w->txt(20)->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(w->txt(20), articolo);
+        w->txt_LostFocus(20);
+        w->txt(30)->setFocus(Qt::TabFocusReason);
+        w->txt(30)->selectAll();
+        QTest::keyClicks(w->txt(30), qta);
+        w->txt(70)->setText(totale);
     }
     static void VaiAllaRiga(frmVendulDett *w, int posizione)
     {

@@ -156,13 +156,7 @@ protected:
     // left), the quantity; the amount and the hidden values the pricing gives.
     static void Scrivi(frmVendulDett *w, const QString &articolo, const QString &qta, const QString &totale)
     {
-        w->txt(20)->setFocus(Qt::TabFocusReason);
-        QTest::keyClicks(w->txt(20), articolo);
-        w->txt_LostFocus(20);
-        w->txt(30)->setFocus(Qt::TabFocusReason);
-        w->txt(30)->selectAll();
-        QTest::keyClicks(w->txt(30), qta);
-        w->txt(70)->setText(totale);
+        ScriviRiga(w, articolo, qta, totale);
         w->txt(150)->setText(QStringLiteral("1"));
         if (w->txt(140)->text().isEmpty())
             w->txt(140)->setText(QStringLiteral("PZ"));

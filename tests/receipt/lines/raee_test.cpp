@@ -74,19 +74,6 @@ protected:
         return w;
     }
 
-    // A new line typed by the cashier: the article (its look-up as the field is left) and the
-    // quantity; the amount as the pricing gives it.
-    static void Scrivi(frmVendulDett *w, const QString &articolo, const QString &qta, const QString &totale)
-    {
-        w->txt(20)->setFocus(Qt::TabFocusReason);
-        QTest::keyClicks(w->txt(20), articolo);
-        w->txt_LostFocus(20);
-        w->txt(30)->setFocus(Qt::TabFocusReason);
-        w->txt(30)->selectAll();
-        QTest::keyClicks(w->txt(30), qta);
-        w->txt(70)->setText(totale);
-    }
-
     // The window's pending deferred action runs now, as the timer's tick would run it.
     static void Scatta(frmVendulDett *w)
     {
@@ -188,7 +175,7 @@ TEST_P(RigheRAEE, UnaRigaNuovaPortaLaSuaRigaRAEEAlPrezzoDelListinoBase)
         w->osMonOper = QString::fromLatin1(c.operatore);
         w->osListino = QString::fromLatin1(c.listino);
         ASSERT_EQ(w->ogLinPag()->Stato(), 2);
-        Scrivi(w, QStringLiteral("A1"), QStringLiteral("3"), QStringLiteral("300"));
+        ScriviRiga(w, QStringLiteral("A1"), QStringLiteral("3"), QStringLiteral("300"));
         EXPECT_TRUE(w->Label1(24)->isVisibleTo(w));
         EXPECT_EQ(w->ButtonComando(QStringLiteral("Salva")).toString(), QString());
         // The fee line comes with the deferred action, not with the save.
@@ -215,7 +202,7 @@ TEST_P(RigheRAEE, UnaRigaNuovaPortaLaSuaRigaRAEEAlPrezzoDelListinoBase)
         EXPECT_EQ(w->miStatoTimer, 0);
         EXPECT_EQ(Ricontati(w), QStringLiteral("="));
         // The next article without fee gets no fee line.
-        Scrivi(w, QStringLiteral("A3"), QStringLiteral("1"), QStringLiteral("5"));
+        ScriviRiga(w, QStringLiteral("A3"), QStringLiteral("1"), QStringLiteral("5"));
         EXPECT_EQ(w->ButtonComando(QStringLiteral("Salva")).toString(), QString());
         Scatta(w);
         EXPECT_EQ(Schema(), QStringLiteral("1:A1>2 2:F1 3:A3"));
@@ -227,7 +214,7 @@ TEST_P(RigheRAEE, AnnullaPrimaDellAzioneDifferitaNonCreaLaRiga)
 {
     frmVendulDett *w = Finestra();
     ASSERT_NE(w, nullptr);
-    Scrivi(w, QStringLiteral("A1"), QStringLiteral("2"), QStringLiteral("20"));
+    ScriviRiga(w, QStringLiteral("A1"), QStringLiteral("2"), QStringLiteral("20"));
     EXPECT_EQ(w->ButtonComando(QStringLiteral("Salva")).toString(), QString());
     EXPECT_TRUE(w->mbCreaRAEE);
     w->ButtonComando(QStringLiteral("Annulla"));
@@ -251,7 +238,7 @@ TEST_P(RigheRAEE, IlLegameSoloQuandoLaRigaRAEEEsiste)
                               "RAISE EXCEPTION 'rifiutata'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql"));
         Esegui(QStringLiteral("CREATE TRIGGER NoF1 BEFORE INSERT ON VenduliniDett FOR EACH ROW EXECUTE FUNCTION NoF1()"));
     }
-    Scrivi(w, QStringLiteral("A1"), QStringLiteral("1"), QStringLiteral("100"));
+    ScriviRiga(w, QStringLiteral("A1"), QStringLiteral("1"), QStringLiteral("100"));
     EXPECT_EQ(w->ButtonComando(QStringLiteral("Salva")).toString(), QString());
     Modali::Rispondi(QStringLiteral("&Ok"));
     Scatta(w);
@@ -261,7 +248,7 @@ TEST_P(RigheRAEE, IlLegameSoloQuandoLaRigaRAEEEsiste)
     w->ButtonComando(QStringLiteral("Annulla"));
     w->ButtonComando(QStringLiteral("Nuovo"));
     ASSERT_EQ(w->ogLinPag()->Stato(), 2);
-    Scrivi(w, QStringLiteral("A3"), QStringLiteral("1"), QStringLiteral("5"));
+    ScriviRiga(w, QStringLiteral("A3"), QStringLiteral("1"), QStringLiteral("5"));
     EXPECT_EQ(w->ButtonComando(QStringLiteral("Salva")).toString(), QString());
     EXPECT_EQ(Schema(), QStringLiteral("1:A1 2:A3"));
 }
@@ -378,7 +365,7 @@ TEST_P(RigheRAEE, UnIdRiusatoNonRaggiungeUnaRigaEstranea)
     w->ButtonComando(QStringLiteral("Aggiorna"));
     w->ButtonComando(QStringLiteral("Nuovo"));
     ASSERT_EQ(w->ogLinPag()->Stato(), 2);
-    Scrivi(w, QStringLiteral("F1"), QStringLiteral("4"), QStringLiteral("6"));
+    ScriviRiga(w, QStringLiteral("F1"), QStringLiteral("4"), QStringLiteral("6"));
     EXPECT_EQ(w->ButtonComando(QStringLiteral("Salva")).toString(), QString());
     Scatta(w);
     QList<Linea> l = Linee();
@@ -460,7 +447,7 @@ TEST_P(RigheRAEE, NuovaRigaInseritaTraLeRighe)
     VaiAllaRiga(w, 2);
     EXPECT_EQ(w->ButtonComando(QStringLiteral("Inserisci")).toString(), QString());
     ASSERT_EQ(w->ogLinPag()->Stato(), 2);
-    Scrivi(w, QStringLiteral("A1"), QStringLiteral("2"), QStringLiteral("200"));
+    ScriviRiga(w, QStringLiteral("A1"), QStringLiteral("2"), QStringLiteral("200"));
     EXPECT_EQ(w->ButtonComando(QStringLiteral("Salva")).toString(), QString());
     Scatta(w);
     EXPECT_EQ(Schema(), QStringLiteral("1:A3 2:A1>4 3:F1 4:A3"));
@@ -489,7 +476,7 @@ TEST_P(RigheRAEE, ArticoloALivelliDopoLEditor)
     frmVendulDett::RegistraEditorLivelli(crea, crea);
     frmVendulDett *w = Finestra();
     ASSERT_NE(w, nullptr);
-    Scrivi(w, QStringLiteral("AL"), QStringLiteral("1"), QStringLiteral("10"));
+    ScriviRiga(w, QStringLiteral("AL"), QStringLiteral("1"), QStringLiteral("10"));
     // "(K) Gest. livelli con Creazione": the line is saved and its level rows follow.
     EXPECT_EQ(w->ButtonComando(QStringLiteral("LivelliCrea")).toString(), QString());
     // The level editor comes first; no fee line yet.
