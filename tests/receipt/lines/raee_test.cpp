@@ -459,6 +459,16 @@ TEST_P(RigheRAEE, NuovaRigaInseritaTraLeRighe)
     EXPECT_TRUE(w->Label1(24)->isVisibleTo(w));
     if (qEnvironmentVariableIsSet("VENDULINI_PNG_DIR"))
         w->grab().save(QDir(qEnvironmentVariable("VENDULINI_PNG_DIR")).filePath(QStringLiteral("righe_raee.png")));
+    // The window holds the link it wrote: the quantity changed on the shown line reaches the
+    // fee line, with no warning.
+    w->txt(30)->setText(QStringLiteral("5"));
+    EXPECT_EQ(w->ButtonComando(QStringLiteral("Salva")).toString(), QString());
+    const QList<Linea> l = Linee();
+    ASSERT_EQ(l.size(), 4);
+    EXPECT_EQ(l[2].articolo, QStringLiteral("F1"));
+    EXPECT_EQ(l[2].qta, 5);
+    EXPECT_DOUBLE_EQ(l[2].totale, 7.5);
+    EXPECT_EQ(Ricontati(w), QStringLiteral("="));
 }
 
 // An article with size/colour levels: the fee line follows once the level editor has handed
