@@ -319,6 +319,41 @@ public:
     int miRigaSpostata = 0;
     QString msRigDetPrima, msRigLivPrima;
 
+    // --- electrical-waste fee lines (receipt/lines/frmVendulDett_RAEE) ---------------------------
+    // An article line points at its fee line through RigLivRAEE (the fee line's RigLiv). The
+    // members of the line's own fee article (msArtRAEE, msArtRAEEPrec), mbCreaRAEE and
+    // miFaseRAEE are declared above with the record cycle's values.
+    void CreaRigArtRAEE();
+    void AggRigaRAEE();
+    void CancRigaRAEE(const QString &psArtRAEE);
+    void AggSelRAEE();
+    // A fee line is matched by its id and its fee article: ids come back after a deletion.
+    bool AggSelRigLiv(long plRigLiv, const QString &psArtRAEE);
+    void InsVarRigaRAEE();
+    void DopoInsVarRigaRAEE();
+    // Reads the rows again and shows the line with id plRigLiv, or, when no row has it, line
+    // number plRipoRiga (-1: the number in field 10).
+    void AggVisRighe(long plRipoRiga, long plRigLiv = -1);
+    // Clears every link of the user's lines that points at a line no longer there.
+    long PulisciLegamiRAEE();
+    QString msArtRAEECrea;
+    double mdQtaRAEE = 0;
+    long mlRigLivRAEE = 0;
+    long mlRigDetArtRAEE = 0;
+    // The id of the article line whose fee line is being made: the link is written to it once
+    // the fee line exists.
+    long mlRigLivArtRAEE = 0;
+    bool mbRAEEModif = false;
+    // What the save of the shown line does to its fee line once its row is written.
+    enum class AzioneRAEE { Nessuna, Crea, Cambia, Aggiorna };
+    AzioneRAEE miAzioneRAEE = AzioneRAEE::Nessuna;
+    // True while the fee line made by CreaRigArtRAEE is being saved.
+    bool mbSalvaRAEE = false;
+    // The fee-line steps of a save: before the row is written, after it, at the save's end.
+    void RAEEPrimaDiScrivere();
+    void RAEEDopoScritto();
+    void RAEEDopoSalva();
+
 protected:
     void resizeEvent(QResizeEvent *e) override;
 

@@ -241,6 +241,7 @@ int frmVendulDett::PersLPaPri(int piOper, QVariant &pvRit, QVariantList &)
                 mdQtaPrec = FunzGen::ANumero(memorizzato("Qta"));
             }
         }
+        RAEEPrimaDiScrivere();
         return 0;
 
     case LinPag::OpCancella:
@@ -248,6 +249,7 @@ int frmVendulDett::PersLPaPri(int piOper, QVariant &pvRit, QVariantList &)
             miRigDetCanc = 0;
         else
             miRigDetCanc = FunzGen::AIntero(memorizzato("RigDet"));
+        AggSelRAEE();
         return 0;
 
     case LinPag::OpCancRiga:
@@ -324,6 +326,7 @@ int frmVendulDett::PersLPaDop(int piOper, QVariant &pvRit, QVariantList &pvArray
         miRigaSpostata = 0;
         if (!Vuoto(txt(21)->text()) && !Vuoto(txt(22)->text()) && !mbSalvaDaLivelli)
             SalDatiLiv();
+        RAEEDopoSalva();
         break;
 
     case LinPag::OpScrittura: {
@@ -331,6 +334,7 @@ int frmVendulDett::PersLPaDop(int piOper, QVariant &pvRit, QVariantList &pvArray
             mbCancLivDopo = false;
             mainVendulini::CancRigheUtente(Utente(), QString(), gsTabLiv, mlRigLivCancDopo);
         }
+        RAEEDopoScritto();
         double totale = 0, qta = 0;
         if (Conteggiata(txt(18)->text())) {
             totale = FunzGen::Arrotonda(FunzGen::ANumero(txt(70)->text()), QStringLiteral("A"), 1, -oiNumDecMon);
@@ -387,10 +391,14 @@ int frmVendulDett::PersLPaDop(int piOper, QVariant &pvRit, QVariantList &pvArray
         FunzGen::SelezionaTab(txt(20), true);
         break;
 
-    case LinPag::OpCancella:
+    case LinPag::OpCancella: {
+        // A link to a deleted line would reach whatever line takes its id next.
+        const bool legami = PulisciLegamiRAEE() > 0;
         if (!pvRit.toString().isEmpty()) {
             // Some rows stayed: the totals follow what is stored.
             CalcTotDocum();
+            if (legami)
+                lp->Rinfresca();
             break;
         }
         if (miRigDetCanc > 0) {
@@ -401,8 +409,11 @@ int frmVendulDett::PersLPaDop(int piOper, QVariant &pvRit, QVariantList &pvArray
             lp->Rinfresca();
         } else {
             RenumRighe(lp->GestRs(), lp->NomeRs(), msCampo[10], 1);
+            if (legami)
+                lp->Rinfresca();
         }
         break;
+    }
 
     default:
         break;
@@ -552,6 +563,10 @@ QVariant frmVendulDett::ButtonComando(const QString &psKeyIn)
             miStatoTimer = mbCreaRAEE ? 9 : 5;
             timLinPag->start();
         }
+        if (miFaseRAEE == 1)
+            InsVarRigaRAEE();
+        else if (miFaseRAEE == 3)
+            DopoInsVarRigaRAEE();
         mbModoIns = mbModoInsCom;
         return risultato;
     } catch (...) {
@@ -802,12 +817,15 @@ void frmVendulDett::timLinPag_Timer()
         if (mLinPag)
             mLinPag->RinfrescaGriglia();
         break;
+    case 9:
+        CreaRigArtRAEE();
+        break;
     case 14:
         GotTxtActive();
         break;
     default:
-        // 4 waits for the article display; 5 and 9 belong to the file reading and the fee
-        // lines, which come with their own work.
+        // 4 waits for the article display; 5 belongs to the file reading, which comes with
+        // its own work.
         break;
     }
     if (miStatoTimer == azione && azione != 4 && azione != 5 && azione != 9)

@@ -2,7 +2,7 @@
 // opens the lines window over fresh rows, lines are typed, saved, inserted and deleted by keys
 // and toolbar, the totals follow every change, and the lines go on to a footer of the tests'
 // own and come back.
-#include "receipt/header/AmbienteTestata.h"
+#include "receipt/lines/AmbienteRighe.h"
 #include "platform/Forms.h"
 #include "platform/RecDat.h"
 #include "receipt/lines/frmVendulDett.h"
@@ -104,15 +104,13 @@ public:
     bool obRegDisAttivo = false;
 };
 
-class Ciclo : public AmbienteTestata {
+class Ciclo : public AmbienteRighe {
 protected:
     void SetUp() override
     {
-        AmbienteTestata::SetUp();
+        AmbienteRighe::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        gesTagliePrima = gsGesTaglie;
-        gsGesTaglie = QStringLiteral("N");
         Esegui(QStringLiteral("INSERT INTO Articoli (Articolo, Descrizione, ArtUM) VALUES ('A1', 'Vite', 'PZ'), "
                               "('A2', 'Dado', 'PZ'), ('A3', 'Bullone', 'PZ'), ('A4', 'Rondella', 'PZ')"));
         mainVendulini::RegistraPiede([this]() -> QWidget * {
@@ -124,15 +122,11 @@ protected:
     void TearDown() override
     {
         mainVendulini::RegistraPiede({});
-        QList<QPointer<QWidget>> aperte;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (qobject_cast<frmVendulDett *>(w) || qobject_cast<PiedeDiProva *>(w) || qobject_cast<PiedeIncompleto *>(w))
-                aperte << w;
-        for (const QPointer<QWidget> &w : aperte)
-            delete w.data();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        gsGesTaglie = gesTagliePrima;
-        AmbienteTestata::TearDown();
+        AmbienteRighe::TearDown();
+    }
+    bool DaChiudere(QWidget *w) const override
+    {
+        return qobject_cast<PiedeDiProva *>(w) || qobject_cast<PiedeIncompleto *>(w);
     }
 
     // A header whose head passes its checks.
@@ -162,13 +156,7 @@ protected:
     // left), the quantity; the amount and the hidden values the pricing gives.
     static void Scrivi(frmVendulDett *w, const QString &articolo, const QString &qta, const QString &totale)
     {
-        w->txt(20)->setFocus(Qt::TabFocusReason);
-        QTest::keyClicks(w->txt(20), articolo);
-        w->txt_LostFocus(20);
-        w->txt(30)->setFocus(Qt::TabFocusReason);
-        w->txt(30)->selectAll();
-        QTest::keyClicks(w->txt(30), qta);
-        w->txt(70)->setText(totale);
+        ScriviRiga(w, articolo, qta, totale);
         w->txt(150)->setText(QStringLiteral("1"));
         if (w->txt(140)->text().isEmpty())
             w->txt(140)->setText(QStringLiteral("PZ"));
@@ -228,21 +216,6 @@ protected:
                    .arg(FunzGen::LetteraleSql(chi.isEmpty() ? Utente() : chi))
                    .arg(rigLiv));
     }
-    // The totals a full recount gives, as the labels show them.
-    static QString Totali(frmVendulDett *w) { return w->Lab(280)->text() + u'|' + w->Lab(285)->text(); }
-    static QString Ricontati(frmVendulDett *w)
-    {
-        const QString prima = Totali(w);
-        w->CalcTotDocum();
-        const QString dopo = Totali(w);
-        return prima == dopo ? QStringLiteral("=") : prima + QStringLiteral(" != ") + dopo;
-    }
-    static void VaiAllaRiga(frmVendulDett *w, int posizione)
-    {
-        w->ButtonComando(QStringLiteral("Inizio"));
-        for (int i = 1; i < posizione; ++i)
-            w->ButtonComando(QStringLiteral("Successiva"));
-    }
     static QAction *Bottone(frmVendulDett *w, const char *k)
     {
         for (QAction *a : w->tolLinPag->actions())
@@ -252,7 +225,6 @@ protected:
     }
 
     QPointer<PiedeDiProva> piede;
-    QString gesTagliePrima;
 };
 
 TEST_P(Ciclo, UnoScontrinoDallaTestataAlPiedeEIndietro)

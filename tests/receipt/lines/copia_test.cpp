@@ -1,7 +1,7 @@
 // Copy, cut and paste of lines in the lines window, offscreen over the test shop: lines marked
 // with "Copia" or "Taglia" (the current one, or those selected in the grid), pasted with
 // "Incolla" above the current line, or above or below the last one as the cashier answers.
-#include "receipt/header/AmbienteTestata.h"
+#include "receipt/lines/AmbienteRighe.h"
 #include "platform/RecDat.h"
 #include "receipt/lines/frmVendulDett.h"
 #include "startup/Modali.h"
@@ -15,30 +15,20 @@
 
 namespace {
 
-class CopiaIncolla : public AmbienteTestata {
+class CopiaIncolla : public AmbienteRighe {
 protected:
     void SetUp() override
     {
-        AmbienteTestata::SetUp();
+        AmbienteRighe::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        gesTagliePrima = gsGesTaglie;
-        gsGesTaglie = QStringLiteral("N");
         Esegui(QStringLiteral("INSERT INTO Articoli (Articolo, Descrizione, ArtUM) VALUES ('A1', 'Vite', 'PZ'), "
                               "('A2', 'Dado', 'PZ'), ('R1', 'Contributo RAEE', 'PZ')"));
     }
     void TearDown() override
     {
         Risposte::Ferma();
-        QList<QPointer<QWidget>> aperte;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (qobject_cast<frmVendulDett *>(w))
-                aperte << w;
-        for (const QPointer<QWidget> &w : aperte)
-            delete w.data();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        gsGesTaglie = gesTagliePrima;
-        AmbienteTestata::TearDown();
+        AmbienteRighe::TearDown();
     }
 
     // Answers every message box while it runs ("Sotto" to the paste's question), keeping their
