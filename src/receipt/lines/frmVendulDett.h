@@ -194,6 +194,19 @@ public:
     void VerScortaMin();
     QString msPrezzoTrovato; // the last search's price, as a number's text
 
+    // --- field states, keys, article look-up and line checks (receipt/entry, levels/) ---------
+    void NoObblManuale(bool pbObbl);
+    void CampiObblig(bool pbObbl);
+    void DisabCampiTerminale();
+    void Cob_Click(int Index);
+    // KeyCode a virtual-key code, set to 0 when the key is swallowed; Shift 1 Shift + 2 Ctrl + 4 Alt.
+    void cob_KeyDown(int Index, int &KeyCode, int Shift);
+    void ComHlp_Click(int Index);
+    // Connects the gift combo, its keys and the ".." buttons (once, when the controls are made).
+    void CollegaCampiStato();
+    // The article's units (the unit check compares the typed unit with them).
+    QString msUMArt, msUMAcq, msUMVen;
+
     // --- level rows of a line (levels/) -----------------------------------------------------------
     void NascondiPicLiv();
     void DisabSeLivelli(bool pbFocus = true, bool pbModArt = true);
