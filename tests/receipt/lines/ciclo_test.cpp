@@ -115,6 +115,12 @@ protected:
         gsGesTaglie = QStringLiteral("N");
         Esegui(QStringLiteral("INSERT INTO Articoli (Articolo, Descrizione, ArtUM) VALUES ('A1', 'Vite', 'PZ'), "
                               "('A2', 'Dado', 'PZ'), ('A3', 'Bullone', 'PZ'), ('A4', 'Rondella', 'PZ')"));
+        // The unit and revenue account the rows carry exist: showing a stored row decodes them,
+        // and a code that does not exist would leave its field in the error colour and the row
+        // unsavable.
+        Esegui(QStringLiteral("INSERT INTO UnitaMisura (UM, Descrizione) VALUES ('PZ', 'Pezzi')"));
+        Esegui(QStringLiteral("INSERT INTO PianoConti (Gruppo, Mastro, Conto, Tipo, Descrizione) VALUES "
+                              "('04', '01', '0001', '1', 'Merci c/vendite')"));
         mainVendulini::RegistraPiede([this]() -> QWidget * {
             auto *p = new PiedeDiProva;
             piede = p;
@@ -123,6 +129,7 @@ protected:
     }
     void TearDown() override
     {
+        Modali::Dimentica();
         mainVendulini::RegistraPiede({});
         QList<QPointer<QWidget>> aperte;
         for (QWidget *w : QApplication::topLevelWidgets())
