@@ -1,4 +1,4 @@
-// The lines window's line entry: focus memories, the article and the article-search mode.
+// The lines window's line entry: the article and the article-search mode.
 // Prices, discounts and amounts of a line are in frmVendulDett_Prezzi.cpp, the stock figures in frmVendulDett_Giacenza.cpp.
 #include "common/Globali.h"
 #include "platform/ColoreBGR.h"
@@ -14,36 +14,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
-
-namespace {
-
-const QString MarcaErrore = QStringLiteral("~\u00e7\u00a7@*+");
-
-bool InErrore(const QWidget *w) { return w && ColoreBGR::Uguali(SfondoControllo::Leggi(w), glColErrore); }
-
-} // namespace
-
-void frmVendulDett::txt_GotFocus(int Index)
-{
-    QLineEdit *e = txt(Index);
-    if (!e || Index < 0 || Index >= msValIniz.size())
-        return;
-    msValIniz[Index] = InErrore(e) ? MarcaErrore : e->text();
-    ogLinPag()->CampoGotFocus(e);
-}
-
-void frmVendulDett::txt_LostFocus(int Index)
-{
-    if (mbInChiusura)
-        return;
-    QLineEdit *e = txt(Index);
-    if (!e || Index < 0 || Index >= msValIniz.size())
-        return;
-    const bool cambiato = msValIniz[Index].isEmpty() || msValIniz[Index].compare(e->text(), Qt::CaseInsensitive) != 0;
-    ogLinPag()->CampoLostFocus(e);
-    if (Index == 20 && cambiato && miArtMostrato != 1)
-        MostraArticolo();
-}
 
 void frmVendulDett::MostraArticolo(bool, bool, bool)
 {

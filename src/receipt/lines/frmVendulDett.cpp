@@ -413,6 +413,7 @@ void frmVendulDett::Costruisci()
     timLinPag->setSingleShot(true);
     connect(timLinPag, &QTimer::timeout, this, [this] { timLinPag_Timer(); });
     CollegaCampiStato();
+    CollegaCampiRiga();
 
 }
 
@@ -558,6 +559,7 @@ void frmVendulDett::Form_Load()
     // 25.
     utilprg::ImpostaDimForm(this, olFormDettWidth, olFormDettHeight, olFormDettLeft, olFormDettTop);
     CollegaEventi();
+    mbAbilLostFocus = true;
     // 26.
     miStatoTimer = 3;
     timLinPag->start();

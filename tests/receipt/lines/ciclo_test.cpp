@@ -865,6 +865,10 @@ TEST_P(Ciclo, TastiNelleNote)
     frmVendulDett *w = Righe(t);
     ASSERT_NE(w, nullptr);
     VaiAllaRiga(w, 2);
+    // The window in front, as the cashier has it: the field gets and leaves the focus.
+    w->activateWindow();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(w->isActiveWindow());
     // Down in the quantity shows the next line; inside a note it stays in the note.
     w->txt(30)->setFocus(Qt::TabFocusReason);
     EXPECT_EQ(w->ogLinPag()->VerModifiche(false), QString());
