@@ -1072,11 +1072,20 @@ QString LinPag::VerModifiche(bool, QVariant *v)
     if (Prima(OpVerModifiche, rit) == 1) {
         r = rit.toString();
     } else {
-        for (const auto &c : mCampi)
-            if (c->Controllo && TestoControllo(c->Controllo).trimmed() != c->TestoMostrato.trimmed()) {
-                r = c->NomeMessaggio();
-                break;
-            }
+        for (const auto &c : mCampi) {
+            if (!c->Controllo)
+                continue;
+            const QString ora = TestoControllo(c->Controllo).trimmed(), prima = c->TestoMostrato.trimmed();
+            if (ora == prima)
+                continue;
+            // A number shown in its editing form while the field has the focus is no change.
+            double x = 0, y = 0;
+            if (c->Numerico() && !ora.isEmpty() && !prima.isEmpty() && NumeroItaliano(ora, x) &&
+                NumeroItaliano(prima, y) && x == y)
+                continue;
+            r = c->NomeMessaggio();
+            break;
+        }
     }
     if (v)
         *v = r;

@@ -305,7 +305,7 @@ void frmVendulDett::Costruisci()
     Controlli::ImpostaIndice(che75, 75);
     che75->setGeometry(Tw(4050, 2680, 300, 300));
     che75->hide();
-    connect(che75, &QCheckBox::clicked, this, [this] { che_Click(75); });
+    connect(che75, &QCheckBox::toggled, this, [this] { che_Click(75); });
     testo(p1, QStringLiteral("Omaggio"), 4500, 2680, 800)->hide();
     campo(p1, 170, 5300, 2680, 300)->hide();
     cmb170 = new QComboBox(p1);
@@ -412,6 +412,8 @@ void frmVendulDett::Costruisci()
     timLinPag->setInterval(1);
     timLinPag->setSingleShot(true);
     connect(timLinPag, &QTimer::timeout, this, [this] { timLinPag_Timer(); });
+    CollegaCampiStato();
+    CollegaCampiRiga();
 
 }
 
@@ -557,6 +559,7 @@ void frmVendulDett::Form_Load()
     // 25.
     utilprg::ImpostaDimForm(this, olFormDettWidth, olFormDettHeight, olFormDettLeft, olFormDettTop);
     CollegaEventi();
+    mbAbilLostFocus = true;
     // 26.
     miStatoTimer = 3;
     timLinPag->start();

@@ -194,6 +194,44 @@ public:
     void VerScortaMin();
     QString msPrezzoTrovato; // the last search's price, as a number's text
 
+    // --- field states, keys, article look-up and line checks (receipt/entry, levels/) ---------
+    void NoObblManuale(bool pbObbl);
+    void CampiObblig(bool pbObbl);
+    void DisabCampiTerminale();
+    void Cob_Click(int Index);
+    // KeyCode a virtual-key code, set to 0 when the key is swallowed; Shift 1 Shift + 2 Ctrl + 4 Alt.
+    void cob_KeyDown(int Index, int &KeyCode, int Shift);
+    void ComHlp_Click(int Index);
+    // Connects the gift combo, its keys and the ".." buttons (once, when the controls are made).
+    void CollegaCampiStato();
+    // The article's units (the unit check compares the typed unit with them).
+    QString msUMArt, msUMAcq, msUMVen;
+
+    // --- field focus, function keys and the leave of a line field (receipt/entry) ---------------
+    // A field's focus, leave and key-up events come through one filter, each inside the error
+    // trap; the ".." buttons reach txt_KeyUp by name.
+    Q_INVOKABLE void txt_KeyUp(int Index, int KeyCode, int Shift);
+    void CollegaCampiRiga();
+    // The field's text differs, ignoring case, from the one remembered when it got focus.
+    bool Cambiato(int Index) const;
+    // Leaving a field does nothing until the load is done.
+    bool mbAbilLostFocus = false;
+    // The article search window of the article field is up.
+    bool mbHelpArt = false;
+    // An error was reported while the article field was left: its automatic save is skipped.
+    bool mbErroreUscita = false;
+    // The article's purchase and sale factors, beside its units.
+    QString msFatConAcq, msFatConVen;
+    // The steps of the leave of the article, quantity, packages and unit fields.
+    void ValidaArticolo(bool pbCambiato);
+    void ValidaQuantita();
+    void ValidaColli();
+    void ValidaUM();
+    // The article's pieces per package as shown (0 when none).
+    double PezziPerConf() const;
+    // A number written into a numeric field in the field's own format.
+    void TestoCampo(int n, double valore);
+
     // --- level rows of a line (levels/) -----------------------------------------------------------
     void NascondiPicLiv();
     void DisabSeLivelli(bool pbFocus = true, bool pbModArt = true);
@@ -234,7 +272,7 @@ public:
 
     // --- working values (read by the tests and the later parts) -------------------------------------
     QVector<QString> msCampo = QVector<QString>(842);
-    QVector<QString> msValIniz = QVector<QString>(842);
+    QVector<QString> msValPrec = QVector<QString>(842);
     QString msSqlRighe;
     int miPaginaDati = -1;
     int miAnnoMag = 0;

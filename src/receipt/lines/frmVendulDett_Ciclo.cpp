@@ -200,7 +200,7 @@ int frmVendulDett::PersLPaPri(int piOper, QVariant &pvRit, QVariantList &)
             Label1(n)->hide();
         NascondiPicLiv();
         AzzMemSconti();
-        for (QString &v : msValIniz)
+        for (QString &v : msValPrec)
             if (!v.isEmpty())
                 v.clear();
         osLivGruppo1.clear();

@@ -113,6 +113,12 @@ protected:
             return;
         Esegui(QStringLiteral("INSERT INTO Articoli (Articolo, Descrizione, ArtUM) VALUES ('A1', 'Vite', 'PZ'), "
                               "('A2', 'Dado', 'PZ'), ('A3', 'Bullone', 'PZ'), ('A4', 'Rondella', 'PZ')"));
+        // The unit and revenue account the rows carry exist: showing a stored row decodes them,
+        // and a code that does not exist would leave its field in the error colour and the row
+        // unsavable.
+        Esegui(QStringLiteral("INSERT INTO UnitaMisura (UM, Descrizione) VALUES ('PZ', 'Pezzi')"));
+        Esegui(QStringLiteral("INSERT INTO PianoConti (Gruppo, Mastro, Conto, Tipo, Descrizione) VALUES "
+                              "('04', '01', '0001', '1', 'Merci c/vendite')"));
         mainVendulini::RegistraPiede([this]() -> QWidget * {
             auto *p = new PiedeDiProva;
             piede = p;
@@ -121,6 +127,7 @@ protected:
     }
     void TearDown() override
     {
+        Modali::Dimentica();
         mainVendulini::RegistraPiede({});
         AmbienteRighe::TearDown();
     }
@@ -830,6 +837,10 @@ TEST_P(Ciclo, TastiNelleNote)
     frmVendulDett *w = Righe(t);
     ASSERT_NE(w, nullptr);
     VaiAllaRiga(w, 2);
+    // The window in front, as the cashier has it: the field gets and leaves the focus.
+    w->activateWindow();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(w->isActiveWindow());
     // Down in the quantity shows the next line; inside a note it stays in the note.
     w->txt(30)->setFocus(Qt::TabFocusReason);
     EXPECT_EQ(w->ogLinPag()->VerModifiche(false), QString());

@@ -24,6 +24,11 @@ protected:
             return;
         Esegui(QStringLiteral("INSERT INTO Articoli (Articolo, Descrizione, ArtUM) VALUES ('A1', 'Vite', 'PZ'), "
                               "('A2', 'Dado', 'PZ'), ('R1', 'Contributo RAEE', 'PZ')"));
+        // The unit and revenue account the rows carry exist: a shown row decodes them, and a
+        // code that does not exist would leave the row unsavable.
+        Esegui(QStringLiteral("INSERT INTO UnitaMisura (UM, Descrizione) VALUES ('PZ', 'Pezzi')"));
+        Esegui(QStringLiteral("INSERT INTO PianoConti (Gruppo, Mastro, Conto, Tipo, Descrizione) VALUES "
+                              "('04', '01', '0001', '1', 'Merci c/vendite')"));
     }
     void TearDown() override
     {

@@ -5,6 +5,7 @@
 #include "levels/Livelli.h"
 #include "platform/ErroreRT.h"
 #include "platform/FunzGen.h"
+#include "platform/QorAiuti.h"
 #include "platform/RecDat.h"
 #include "platform/Twips.h"
 #include "support/MenuDiProva.h"
@@ -44,6 +45,13 @@ protected:
         gsNomeDb = db->Chiave();
         utente = goMenuClient->Utente();
         Esegui("INSERT INTO Articoli (Articolo, Descrizione) VALUES ('A1', 'Vite'), ('A2', 'Dado')");
+        // A shown line decodes its VAT code, unit and account through the search help.
+        aiuti.Inizializza(nullptr, nullptr, nullptr, goDbase, gsNomeDb, QVariant(), 0xFFFFFF, 255, QStringLiteral("p"),
+                          QStringLiteral("dd/mm/yyyy"));
+        aiutiPrima = goAiuti;
+        goAiuti = &aiuti;
+        decodPrima = gsDecodHelpAbil;
+        gsDecodHelpAbil = QStringLiteral("N");
     }
     void TearDown() override
     {
@@ -53,6 +61,8 @@ protected:
         gsMoneta = prima.moneta;
         giNumDecQta = prima.decQta;
         if (db && db->Disponibile()) {
+            goAiuti = aiutiPrima;
+            gsDecodHelpAbil = decodPrima;
             goDbase = dbPrima;
             gsNomeDb = nomePrima;
         }
@@ -66,6 +76,9 @@ protected:
     std::unique_ptr<MenuClient> client = menu.NuovoClient();
     std::unique_ptr<TestDb::Database> db;
     MenuClient *menuPrima = nullptr;
+    QorAiuti aiuti;
+    QorAiuti *aiutiPrima = nullptr;
+    QString decodPrima;
     GestDb *dbPrima = nullptr;
     QString nomePrima;
     // A line of the user (or of another), position and id n.
@@ -164,12 +177,20 @@ TEST_P(Dettaglio, RegistryAsItsTable)
     EXPECT_EQ(std::count_if(w.msCampo.cbegin(), w.msCampo.cend(), [](const QString &s) { return !s.isEmpty(); }), 34);
     EXPECT_EQ(w.msCampo[10], QStringLiteral("RigDet"));
     EXPECT_EQ(w.msCampo[15], QStringLiteral("RigLiv"));
-    QStringList obbligatori;
-    for (CampoLinPag *p : w.ogLinPag()->Campi())
-        if (p->oiObblig)
-            obbligatori << p->Nome;
-    EXPECT_EQ(obbligatori, (QStringList{"RigDet", "RigLiv", "Articolo", "TipoRiga", "Qta", "UM", "FatCon",
-                                        "|-|GruppoVen|MastroVen|ContoVen"}));
+    auto obbligatori = [&w] {
+        QStringList o;
+        for (CampoLinPag *p : w.ogLinPag()->Campi())
+            if (p->oiObblig)
+                o << p->Nome;
+        return o;
+    };
+    // The new line has no article yet: unit and factor wait for one.
+    EXPECT_EQ(obbligatori(), (QStringList{"RigDet", "RigLiv", "Articolo", "TipoRiga", "Qta",
+                                          "|-|GruppoVen|MastroVen|ContoVen"}));
+    w.txt(20)->setText(QStringLiteral("P1"));
+    w.AbilDescArt(false);
+    EXPECT_EQ(obbligatori(), (QStringList{"RigDet", "RigLiv", "Articolo", "TipoRiga", "Qta", "UM", "FatCon",
+                                          "|-|GruppoVen|MastroVen|ContoVen"}));
     CampoLinPag *conto = w.ogLinPag()->Campi("|-|GruppoVen|MastroVen|ContoVen");
     EXPECT_EQ(conto->Colonne, (QStringList{"GruppoVen", "MastroVen", "ContoVen"}));
     EXPECT_EQ(conto->osAzzCampo, QStringLiteral("04-01-0001"));
