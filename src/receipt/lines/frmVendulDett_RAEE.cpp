@@ -205,7 +205,7 @@ void frmVendulDett::CreaRigArtRAEE()
         msArtRAEECrea.clear();
         txt_LostFocus(20);
         try {
-            msValIniz[30].clear();
+            msValPrec[30].clear();
             txt(30)->setFocus();
         } catch (...) {
         }
@@ -233,7 +233,7 @@ void frmVendulDett::CreaRigArtRAEE()
             txt(60)->setFocus();
         } catch (...) {
         }
-        msValIniz[60].clear();
+        msValPrec[60].clear();
         txt(60)->setText(FunzGen::FormatoNumero(prezzo, oiNumDecMonGes, QVariant(), false, QStringLiteral("#,###"),
                                                 QVariant(), QString(), QStringLiteral("^")));
         txt_LostFocus(60);
