@@ -51,6 +51,7 @@ inline void AllaProssima(std::function<void(QWidget *)> azione)
 {
     QPointer<QWidget> giaAperta = QApplication::activeModalWidget();
     auto *t = new QTimer(qApp);
+    t->setObjectName(QStringLiteral("ModaliRisposta"));
     t->setInterval(1);
     QObject::connect(t, &QTimer::timeout, qApp, [t, giaAperta, azione] {
         QWidget *m = QApplication::activeModalWidget();
@@ -61,6 +62,16 @@ inline void AllaProssima(std::function<void(QWidget *)> azione)
         azione(m);
     });
     t->start();
+}
+
+// Drops the answers still waiting for a window that never opened (at the end of a test: a
+// later test's windows are not theirs, and their text pointers are gone).
+inline void Dimentica()
+{
+    for (QTimer *t : qApp->findChildren<QTimer *>(QStringLiteral("ModaliRisposta"), Qt::FindDirectChildrenOnly)) {
+        t->stop();
+        t->deleteLater();
+    }
 }
 
 // The next modal window: records its text and presses the button.

@@ -113,8 +113,14 @@ protected:
             return;
         gesTagliePrima = gsGesTaglie;
         gsGesTaglie = QStringLiteral("N");
-        Esegui(QStringLiteral("INSERT INTO Articoli (Articolo, Descrizione, ArtUM) VALUES ('A1', 'Vite', 'PZ'), "
-                              "('A2', 'Dado', 'PZ'), ('A3', 'Bullone', 'PZ'), ('A4', 'Rondella', 'PZ')"));
+        // The articles' department: the line's look-up takes VAT and account from it.
+        Esegui(QStringLiteral("INSERT INTO TabIva (Iva, Descrizione, Aliquota) VALUES ('22', 'Iva 22%', 22)"));
+        Esegui(QStringLiteral("INSERT INTO Reparti (Reparto, Descrizione, Iva, GruppoMerVen, MastroMerVen, ContoMerVen) "
+                              "VALUES (1, 'Ferramenta', '22', '04', '01', '000001')"));
+        Esegui(QStringLiteral("INSERT INTO Articoli (Articolo, Descrizione, ArtUM, ArtUMVen, FatConVen, ArtUMAcq, FatConAcq, "
+                              "Reparto) VALUES ('A1', 'Vite', 'PZ', 'PZ', 1, 'PZ', 1, 1), "
+                              "('A2', 'Dado', 'PZ', 'PZ', 1, 'PZ', 1, 1), ('A3', 'Bullone', 'PZ', 'PZ', 1, 'PZ', 1, 1), "
+                              "('A4', 'Rondella', 'PZ', 'PZ', 1, 'PZ', 1, 1)"));
         mainVendulini::RegistraPiede([this]() -> QWidget * {
             auto *p = new PiedeDiProva;
             piede = p;
@@ -123,6 +129,7 @@ protected:
     }
     void TearDown() override
     {
+        Modali::Dimentica();
         mainVendulini::RegistraPiede({});
         QList<QPointer<QWidget>> aperte;
         for (QWidget *w : QApplication::topLevelWidgets())

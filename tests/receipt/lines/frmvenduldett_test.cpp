@@ -1,6 +1,7 @@
 // The lines window offscreen over a real company database: its load (field registry, captions,
 // buttons, level panel, pages), the listing of the user's lines, their numbering, shifts and
 // totals, and the deletion of a user's work rows.
+#include "platform/QorAiuti.h"
 #include "common/Globali.h"
 #include "levels/Livelli.h"
 #include "platform/ErroreRT.h"
@@ -44,10 +45,17 @@ protected:
         gsNomeDb = db->Chiave();
         utente = goMenuClient->Utente();
         Esegui("INSERT INTO Articoli (Articolo, Descrizione) VALUES ('A1', 'Vite'), ('A2', 'Dado')");
+        // The article look-up of a shown line decodes through the search help.
+        aiuti.Inizializza(nullptr, nullptr, nullptr, goDbase, gsNomeDb, QVariant(), glColNormale, glColErrore,
+                          QStringLiteral("p"), QStringLiteral("dd/mm/yyyy"));
+        aiutiPrima = goAiuti;
+        goAiuti = &aiuti;
     }
     void TearDown() override
     {
         f.reset();
+        if (db && db->Disponibile())
+            goAiuti = aiutiPrima;
         gsRegPrzTotale = prima.regPrz;
         gsGesTaglie = prima.gesTaglie;
         gsMoneta = prima.moneta;
@@ -66,6 +74,8 @@ protected:
     std::unique_ptr<MenuClient> client = menu.NuovoClient();
     std::unique_ptr<TestDb::Database> db;
     MenuClient *menuPrima = nullptr;
+    QorAiuti aiuti;
+    QorAiuti *aiutiPrima = nullptr;
     GestDb *dbPrima = nullptr;
     QString nomePrima;
     // A line of the user (or of another), position and id n.
