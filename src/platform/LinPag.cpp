@@ -713,7 +713,8 @@ QString LinPag::EseguiComando(const QString &chiave, QVariant *v)
     } else if (e("Copia") || e("Taglia")) {
         RinfrescaGriglia();
     } else if (e("Incolla")) {
-        if (Scrivibile(r))
+        // The rows as the window's paste left them; a line being changed keeps its changes.
+        if (Scrivibile(r) && VerModifiche(false).isEmpty())
             Rinfresca();
     }
     // Any other key belongs to the window.

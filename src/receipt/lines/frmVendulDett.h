@@ -302,6 +302,20 @@ public:
     // The user of the rows (field 600).
     QString Utente() const;
 
+    // --- copy, cut and paste of lines (receipt/lines/frmVendulDett_Copia) ---------------------------
+    // Marks the selected lines (else the current one): 1 copied, 2 cut; "Incolla" then pastes.
+    void CopiaTagliaDett(int piCopiaTaglia);
+    // Pastes the marked lines above the current line (above or below the last one, as asked).
+    void IncollaDett();
+    // Clears every mark of the user's lines; false after a failure (told unless pbMessaggio is false).
+    bool AzzeraCopiaTaglia(bool pbMessaggio = true);
+    // Lifts the cut lines' positions, so that they sort after the lines before the paste position.
+    void IncollaDaTaglia(const QString &psCampo, const QString &psFile);
+    // How many marked lines stand before the position.
+    long FlaggatiPrimaDiPunt(long plPrimaDaSpost, const QString &psCampo, const QString &psFile);
+    // Adds the copies of the marked lines and of their level rows.
+    void IncollaDaCopia(const QString &psCampo, const QString &psFile);
+
     // --- record cycle, commands, keys, grid, leaving (receipt/lines/frmVendulDett_Ciclo) -----------
     void GotTxtActive();
     void LostTxtActive();

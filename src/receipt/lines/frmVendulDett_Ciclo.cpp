@@ -505,6 +505,13 @@ QVariant frmVendulDett::ButtonComando(const QString &psKeyIn)
             }
             CompletaInserisci(psKey);
         }
+        // The window's own copy, cut and paste; the key then goes on to the component.
+        if (e("Copia"))
+            CopiaTagliaDett(1);
+        else if (e("Taglia"))
+            CopiaTagliaDett(2);
+        else if (e("Incolla"))
+            IncollaDett();
         if (e("LivelliCrea")) {
             if (!conLivelli) {
                 frmMsgCom::msgCom(QStringLiteral("Articolo senza gestione livelli"), QStringLiteral("&Ok"));
