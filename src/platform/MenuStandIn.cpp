@@ -576,8 +576,9 @@ QVariant MenuStandIn::esegui(QLocalSocket *s, const QString &opNome, const QVari
         QTimer::singleShot(0, this, [this, ps] {
             if (!ps || !mSessioni.contains(ps))
                 return;
-            invia(ps, QStringLiteral("keyprgprim"), QVariant(), QString());
-            invia(ps, QStringLiteral("keyprgsec"), QVariant(), QString());
+            mChiavePrimLancio.clear();
+            for (const char *chiave : {"keyprgprim", "keyprgsec"})
+                mInviati[invia(ps, QLatin1String(chiave), QVariant(), QString())].lancioClie = true;
         });
         return QString();
     }
@@ -722,6 +723,14 @@ void MenuStandIn::esito(QLocalSocket *s, const QJsonObject &msg)
     emit EsitoComando(id, valore, numero, descrizione);
     emit Evento(numero != 0 ? QStringLiteral("Risposta a \"%1\": Errore(%2): %3").arg(c.com).arg(numero).arg(descrizione)
                             : QStringLiteral("Risposta a \"%1\": %2").arg(c.com, MenuLink::Testo(valore)));
+    // This menu starts no other program: once it knows which one was asked for, it says so.
+    if (c.lancioClie && numero == 0) {
+        if (Uguale(c.com, QStringLiteral("keyprgprim")))
+            mChiavePrimLancio = MenuLink::Testo(valore);
+        else
+            emit Evento(QStringLiteral("Impossibile avviare il programma %1, %2: questo menu non avvia altri programmi")
+                            .arg(mChiavePrimLancio, MenuLink::Testo(valore)));
+    }
     if (c.richiedente) {
         if (numero != 0)
             rispondiErrore(c.richiedente, c.idRichiesta, numero, descrizione);

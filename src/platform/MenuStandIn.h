@@ -99,6 +99,7 @@ private:
         QPointer<QLocalSocket> richiedente; // a control request waiting for the answer
         qint64 idRichiesta = 0;
         QString com;
+        bool lancioClie = false; // a key of a program the program asked to launch
     };
 
     void nuovaConnessione();
@@ -132,6 +133,7 @@ private:
     DatiLancioMenu mLancio;
     std::optional<DatiLancioMenu> mLancioNuovo;
     QHash<QString, QVariant> mVarComuni; // names in lower case
+    QString mChiavePrimLancio;           // the first key of the launch asked last
     QProcess *mProcesso = nullptr;
     int mLimiteSelectMs = 5000;
 };

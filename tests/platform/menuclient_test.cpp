@@ -267,21 +267,20 @@ TEST_F(MenuClientTest, LanciaPrgClieChiedeAlProgrammaLeChiavi)
                          chiesti << com;
                          risposta = com == QLatin1String("keyprgprim") ? QStringLiteral("Fatture") : QStringLiteral("Dett");
                      });
-    QEventLoop ciclo;
+    QObject ricevente;
     QStringList risposte;
     QObject::connect(
-        menu.StandIn(), &MenuStandIn::EsitoComando, &ciclo,
-        [&](qint64, const QVariant &v, long, const QString &) {
-            risposte << v.toString();
-            if (risposte.size() == 2)
-                ciclo.quit();
-        },
-        Qt::QueuedConnection);
-    client->LanciaPrgClie(QStringLiteral("Tutti"), QString());
-    QTimer::singleShot(5000, &ciclo, &QEventLoop::quit);
-    ciclo.exec();
+        menu.StandIn(), &MenuStandIn::EsitoComando, &ricevente,
+        [&](qint64, const QVariant &v, long, const QString &) { risposte << v.toString(); }, Qt::QueuedConnection);
+    // The stand-in starts no other program: it says so once it knows both keys.
+    const QStringList eventi = menu.AttendiEvento(QStringLiteral("Impossibile avviare"), [&] {
+        client->LanciaPrgClie(QStringLiteral("Tutti"), QString());
+    });
     EXPECT_EQ(chiesti, (QStringList {QStringLiteral("keyprgprim"), QStringLiteral("keyprgsec")}));
     EXPECT_EQ(risposte, (QStringList {QStringLiteral("Fatture"), QStringLiteral("Dett")}));
+    ASSERT_FALSE(eventi.isEmpty());
+    EXPECT_EQ(eventi.last(),
+              QStringLiteral("Impossibile avviare il programma Fatture, Dett: questo menu non avvia altri programmi"));
 }
 
 TEST_F(MenuClientTest, GetParamDbMenuLeggeDalDatabaseDelMenuSoloInLettura)

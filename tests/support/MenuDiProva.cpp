@@ -79,3 +79,22 @@ MenuDiProva::Esito MenuDiProva::Invia(const QString &com, const QVariant &param,
     ciclo.exec();
     return e;
 }
+
+QStringList MenuDiProva::AttendiEvento(const QString &inizio, const std::function<void()> &azione, int attesaMs)
+{
+    QEventLoop ciclo;
+    QStringList eventi;
+    QObject::connect(
+        mStandIn, &MenuStandIn::Evento, &ciclo,
+        [&](const QString &testo) {
+            eventi << testo;
+            if (testo.startsWith(inizio))
+                ciclo.quit();
+        },
+        Qt::QueuedConnection);
+    azione();
+    // Bounds the wait only when the event never comes.
+    QTimer::singleShot(attesaMs, &ciclo, &QEventLoop::quit);
+    ciclo.exec();
+    return eventi;
+}

@@ -12,6 +12,7 @@
 #include "platform/MenuStandIn.h"
 
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QVariant>
@@ -53,6 +54,10 @@ public:
     // Sends a command to the program connected last and waits (at most attesaMs) for its answer.
     Esito Invia(const QString &com, const QVariant &param = QVariant(), const QString &keySec = QString(),
                 int attesaMs = 5000);
+
+    // Runs azione and waits (at most attesaMs) for the stand-in to report an event that starts
+    // with inizio; answers the events it reported meanwhile, in their order.
+    QStringList AttendiEvento(const QString &inizio, const std::function<void()> &azione, int attesaMs = 5000);
 
 private:
     QTemporaryDir mTemp;

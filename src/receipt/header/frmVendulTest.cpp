@@ -230,6 +230,8 @@ void frmVendulTest::CreaControlli()
     comEseguiFattDett = new QPushButton(QStringLiteral("Esegui &Vendulino per fattura dettaglianti"), fraFattDett);
     comEseguiFattDett->setObjectName(QStringLiteral("comEseguiFattDett"));
     comEseguiFattDett->setGeometry(Twips::aPixel(60, 1100, 3720, 400));
+    connect(comEseguiFattDett, &QPushButton::clicked, this,
+            [this] { frmMsgCom::Protetto([this] { ComFattDett_Click(); }); });
     fraFattDett->setVisible(false);
 
     // Tab strip and its two pages.
@@ -339,6 +341,7 @@ void frmVendulTest::CreaControlli()
     comFattDett->setObjectName(QStringLiteral("comFattDett"));
     comFattDett->setGeometry(Twips::aPixel(2040, yPulsanti, 2400, 450));
     comFattDett->setVisible(false);
+    connect(comFattDett, &QPushButton::clicked, this, [this] { frmMsgCom::Protetto([this] { ComLanFattDett_Click(); }); });
     comChiudi = new QPushButton(QStringLiteral("&Chiudi"), this);
     comChiudi->setObjectName(QStringLiteral("comChiudi"));
     comChiudi->setGeometry(Twips::aPixel(kLarghezza - 1920, yPulsanti, 1800, 450));
@@ -452,11 +455,6 @@ void frmVendulTest::PassaA()
 void frmVendulTest::ChiudiFrm() { Forms::Scarica(this); }
 
 void frmVendulTest::MenuFrm() { mainVendulini::TornaAlMenu(); }
-
-void frmVendulTest::MostraDatiFattDett()
-{
-    // The retailer-invoice receipt fills this in; nothing is shown until then.
-}
 
 void frmVendulTest::Form_Load()
 {
@@ -1163,19 +1161,24 @@ void frmVendulTest::comChiudi_Click() { ChiudiFrm(); }
 
 void frmVendulTest::comDettaglio_Click()
 {
+    if (NessunCampoInErrore())
+        GestDettaglio(true);
+}
+
+bool frmVendulTest::NessunCampoInErrore()
+{
     QCoreApplication::processEvents();
     QString nome;
     int indice = -1;
     bool trovato = false;
     FunzGen::ValidaForm(this, glColErrore, &nome, &indice, &trovato);
-    if (!trovato) {
-        GestDettaglio(true);
-        return;
-    }
+    if (!trovato)
+        return true;
     if (uguale(nome, "txt") && indice >= 0)
         DaiFuoco(indice);
     frmMsgCom::msgCom(QStringLiteral("Ci sono dei dati non validi"), QStringLiteral("&Ok"), QVariant(), QVariant(),
                       QVariant(), 80, false, 600, 12);
+    return false;
 }
 
 void frmVendulTest::GestDettaglio(bool pbAzzera)

@@ -13,6 +13,7 @@
 #include <QMap>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVector>
 #include <QWidget>
@@ -130,8 +131,6 @@ public:
     Q_INVOKABLE void PassaA();
     Q_INVOKABLE void ChiudiFrm();
     Q_INVOKABLE void MenuFrm();
-    // Hook of the retailer-invoice receipt: shows the invoice the suite left for this program.
-    Q_INVOKABLE void MostraDatiFattDett();
 
     // Load, initial values and pages.
     void InizialDati();
@@ -195,6 +194,44 @@ public:
     // The unload; Cancel set true keeps the window.
     void Form_Unload(int &Cancel);
 
+    // ---- The receipt for a retailer invoice of the suite's invoicing program ----------------
+    // The invoicing program leaves the invoice's year and number with the menu; the header shows
+    // them in fields 180 and 190, loads the invoice's head into its own fields, copies its
+    // lines and level rows into the user's work rows and goes straight to the footer.
+    Q_PROPERTY(QString oiAnnoFattDett READ oiAnnoFattDett WRITE setOiAnnoFattDett)
+    Q_PROPERTY(QString olNumRifFattDett READ olNumRifFattDett WRITE setOlNumRifFattDett)
+    QString oiAnnoFattDett() const { return Testo(180); }
+    void setOiAnnoFattDett(const QString &pvValore);
+    QString olNumRifFattDett() const { return Testo(190); }
+    void setOlNumRifFattDett(const QString &pvValore);
+    // "&Fattura Dettaglianti": asks the menu to start the invoicing program.
+    void ComLanFattDett_Click();
+    // Shows the invoice the menu holds for this program (at the load and on "attiva").
+    Q_INVOKABLE void MostraDatiFattDett();
+    // Loads the invoice's head into the header's fields, each followed by its look-up.
+    bool MostraRecFattDett();
+    // Copies the invoice's lines (pbFileDett) or level rows into the user's rows of psFileApp,
+    // one of the two work tables: 0 done, 1 failed (with pbAzzErr the user's rows of that
+    // table are then deleted).
+    int CopiaFattDettVendul(int piAnno, long plNumRif, bool pbFileDett, const QString &psFileApp, bool pbAzzErr);
+    // "Esegui &Vendulino per fattura dettaglianti": confirm, check, copy, go to the footer.
+    void ComFattDett_Click();
+    // Forgets the shown invoice (the footer calls it after every issue).
+    Q_INVOKABLE void SbiancaFattDett();
+    // The invoice's VAT codes that TabIva lacks ("" for a charged line with none).
+    static QStringList IvaMancantiFattDett(int piAnno, long plNumRif);
+    // False, with the focus on the field and the message, when a field shows the error colour.
+    bool NessunCampoInErrore();
+
+private:
+    // A message of the invoice copy: shown at once, or kept while the copy's transaction is
+    // open (a box waiting for the cashier must not hold the other tills' writes) and shown
+    // after it ends.
+    void AvvisoFattDett(const QString &psTesto);
+    bool mbAvvisiRinviati = false;
+    QStringList mAvvisiRinviati;
+
+public:
     // Marker kept for a field that showed the error colour when it took the focus.
     static inline const QString MarcatoreErrore = QStringLiteral("~\u00e7\u00a7@*+");
 
