@@ -431,6 +431,27 @@ std::vector<Articolo> catalogo()
     out[out.size() / 2].inattivo = QStringLiteral("S");
     out[out.size() / 3].sconto = QStringLiteral("5");
     out[out.size() / 4].sconto = QStringLiteral("10+5");
+    // Counter food sold by weight: the scale prints a price barcode made of the article's
+    // seven-character in-store code ("20" or "21" first) and the price.
+    const struct {
+        const char *codBar, *descrizione;
+        double prezzo;
+    } banco[] = {{"2099001", "Parmigiano reggiano al kg", 24.9},
+                 {"2099002", "Prosciutto crudo al kg", 29.9},
+                 {"2199001", "Mortadella al kg", 14.9},
+                 {"2199002", "Olive verdi al kg", 9.9}};
+    for (const auto &b : banco) {
+        Articolo a;
+        a.descrizione = QString::fromUtf8(b.descrizione);
+        a.barCode = QString::fromLatin1(b.codBar);
+        a.reparto = 6;
+        a.gruppo = QStringLiteral("ALI");
+        a.sottoGruppo = QStringLiteral("BAN");
+        a.um = a.umAcq = QStringLiteral("KG");
+        a.prezzo = b.prezzo;
+        a.fornitore = 2;
+        aggiungi(QStringLiteral("BAN"), a);
+    }
     return out;
 }
 

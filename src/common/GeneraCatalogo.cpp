@@ -216,27 +216,36 @@ void generaArticoli(QSqlDatabase &db, qint64 n, Risultato &r)
     for (int k = 0; k < 5; ++k)
         sotto[k] = QStringLiteral("S%1").arg(k);
 
-    for (qint64 da = 0; da < n; da += blocco) {
-        const qint64 a = std::min(n, da + blocco);
+    // The n articles, then the counter articles: each block of numbers i in one pass; a counter
+    // article is number n + j.
+    const qint64 banco = ArticoliBanco(n);
+    const qint64 totale = n + banco;
+    for (qint64 da = 0; da < totale; da += blocco) {
+        const qint64 a = std::min(totale, da + blocco);
         {
             Inseritore lavoro(db, QStringLiteral("GenCatalogo"), colonne, pg ? 400 : 100);
             for (qint64 i = da; i < a; ++i) {
-                const int reparto = int(i % 8) + 1;
-                const bool livelli = ConLivelli(i);
-                const QString descr = QString::fromLatin1(Parole[i % 16]) + QLatin1Char(' ')
-                    + QString::fromLatin1(Qualita[(i / 16) % 8]) + QLatin1Char(' ') + QString::number(i + 1);
+                const bool alBanco = i >= n;
+                // Counter articles are food (department 6), without levels.
+                const int reparto = alBanco ? 6 : int(i % 8) + 1;
+                const bool livelli = !alBanco && ConLivelli(i);
+                const QString descr = alBanco ? QStringLiteral("Banco gastronomia %1 al kg").arg(i - n + 1)
+                                              : QString::fromLatin1(Parole[i % 16]) + QLatin1Char(' ')
+                                                    + QString::fromLatin1(Qualita[(i / 16) % 8]) + QLatin1Char(' ')
+                                                    + QString::number(i + 1);
                 // Three periods in the list with VAT, one in the list without.
                 const double p = prezzo(i);
                 const double p24 = std::floor(p * 0.9) + 0.9, p25 = std::floor(p * 0.95) + 0.9;
                 const double netto = std::round(p / 1.22 * 85.0) / 100.0;
                 const double costo = std::round(p / 1.22 * 50.0) / 100.0;
                 const double pp = i % 20 == 0 ? std::floor(p * 0.8) + 0.9 : 0.0;
-                lavoro.riga({i, CodiceArticolo(i), descr, BarCodeArticolo(i), reparto, iva[reparto - 1], livelli ? 1 : 0,
+                lavoro.riga({i, alBanco ? CodiceBanco(i - n) : CodiceArticolo(i), descr,
+                             alBanco ? BarCodeBanco(i - n) : BarCodeArticolo(i), reparto, iva[reparto - 1], livelli ? 1 : 0,
                              i % 7 == 0 ? cinque : vuoto, gruppi[reparto - 1], sotto[i % 5], i % 3 == 0 ? si : no,
                              i % 997 == 0 ? si : no, p24, inLire(p24), p25, inLire(p25), p, inLire(p), netto, inLire(netto),
                              costo, inLire(costo), double(livelli ? i % 5 : i % 50), double(livelli ? i % 3 : i % 20),
                              double(livelli ? i % 2 : i % 15), pp, inLire(pp), i % 40 == 0 ? si : no});
-                ++r.articoli;
+                ++(alBanco ? r.articoliBanco : r.articoli);
                 r.righeListino += 4;
                 r.costi += 1;
                 r.promozioni += pp > 0 ? 1 : 0;
@@ -267,6 +276,22 @@ QString BarCodeArticolo(qint64 i)
 bool ConLivelli(qint64 i)
 {
     return i % 10 == 9;
+}
+
+qint64 ArticoliBanco(qint64 n)
+{
+    return n <= 0 ? 0 : std::min<qint64>(n / 100 + 1, 2 * 99000);
+}
+
+QString CodiceBanco(qint64 j)
+{
+    return QStringLiteral("GB%1").arg(j + 1, 6, 10, QLatin1Char('0'));
+}
+
+QString BarCodeBanco(qint64 j)
+{
+    // "20" and "21" in turn, then five digits; the demo shop's own counter codes are "x99nnn".
+    return QStringLiteral("2%1%2").arg(j % 2).arg(j / 2 + 1, 5, 10, QLatin1Char('0'));
 }
 
 bool Presente(QSqlDatabase &db, qint64 n)

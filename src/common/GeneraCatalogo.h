@@ -9,6 +9,7 @@ namespace GeneraCatalogo {
 
 struct Risultato {
     qint64 articoli = 0;
+    qint64 articoliBanco = 0;
     qint64 righeListino = 0;
     qint64 promozioni = 0;
     qint64 progressivi = 0;
@@ -19,8 +20,17 @@ struct Risultato {
 // benchmark can pick articles without reading them first.
 QString CodiceArticolo(qint64 i);
 QString BarCodeArticolo(qint64 i);
-// Generated articles with sizes and colours (TAGLIE × COLORI): every tenth one.
+// Generated articles with sizes and colours (TAGLIE × COLORI): every tenth one. Their barcode
+// is the kind-13 prefix "80000" with the seven digits of i + 1: a composite code is those seven
+// digits followed by the two-character codes of a size and a colour.
 bool ConLivelli(qint64 i);
+
+// Counter articles sold by weight, beside the n articles: ArticoliBanco(n) of them (one per
+// hundred, at least one). Their barcode is a seven-character in-store code beginning "20" or
+// "21": the scale's price barcode is that code followed by the price digits.
+qint64 ArticoliBanco(qint64 n);
+QString CodiceBanco(qint64 j);
+QString BarCodeBanco(qint64 j);
 
 // Fills an open database (QSQLITE or QPSQL) holding no articles yet: applies the schema when
 // missing, loads the demo shop, then adds n generated articles, in one transaction.

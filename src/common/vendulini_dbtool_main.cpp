@@ -64,9 +64,9 @@ QSqlDatabase apriPg(const QString &parametri)
 
 void stampa(const GeneraCatalogo::Risultato &r, qint64 ms)
 {
-    std::printf("Generati %lld articoli, %lld righe di listino, %lld promozioni, %lld progressivi, %lld costi "
-                "in %.1f s.\n",
-                r.articoli, r.righeListino, r.promozioni, r.progressivi, r.costi, ms / 1000.0);
+    std::printf("Generati %lld articoli (e %lld da banco), %lld righe di listino, %lld promozioni, %lld progressivi, "
+                "%lld costi in %.1f s.\n",
+                r.articoli, r.articoliBanco, r.righeListino, r.promozioni, r.progressivi, r.costi, ms / 1000.0);
 }
 
 } // namespace

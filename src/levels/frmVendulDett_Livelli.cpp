@@ -6,13 +6,21 @@
 #include "platform/ColoreBGR.h"
 #include "platform/ErroreCorrente.h"
 #include "platform/FunzGen.h"
+#include "platform/GestDb.h"
+#include "platform/IstruzioniPreparate.h"
+#include "platform/LinPag.h"
 #include "platform/RecDat.h"
 #include "platform/SfondoControllo.h"
+#include "pricing/QorendaUtil.h"
 #include "receipt/lines/frmVendulDett.h"
 #include "startup/mainVendulini.h"
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTimer>
 
 namespace {
@@ -21,6 +29,8 @@ std::function<QWidget *()> gCreaMatrice;
 std::function<QWidget *()> gCreaRighe;
 
 bool InErrore(const QWidget *w) { return w && ColoreBGR::Uguali(SfondoControllo::Leggi(w), glColErrore); }
+
+bool Vuoto(const QString &t) { return FunzGen::Vuoto(t, FunzGen::TvTesto, 1, false); }
 
 } // namespace
 
@@ -39,76 +49,119 @@ void frmVendulDett::NascondiPicLiv()
     }
 }
 
+void frmVendulDett::DisCampiLiv(bool pbAbilDisab)
+{
+    for (int n : {30, 40, 60})
+        txt(n)->setEnabled(pbAbilDisab);
+    if (QPushButton *b = ComHlp(60))
+        b->setEnabled(pbAbilDisab);
+    for (int n : {100, 90, 110, 120, 80})
+        txt(n)->setEnabled(pbAbilDisab);
+    if (QPushButton *b = ComHlp(80))
+        b->setEnabled(pbAbilDisab);
+    txt(150)->setEnabled(pbAbilDisab);
+    mbCampiAbilitati = pbAbilDisab;
+    // Opening the fields never opens the prices of a terminal barred from changing them.
+    if (gbDisabTermPrz)
+        DisabCampiTerminale();
+}
+
 void frmVendulDett::DisabSeLivelli(bool pbFocus, bool pbModArt)
 {
-    const bool primaAbilitati = mbCampiAbilitati;
-    auto abilita = [this](bool si) {
-        for (int n : {30, 60, 80})
-            txt(n)->setEnabled(si);
-        mbCampiAbilitati = si;
-    };
     if (Livelli::ArticoloConLivelli(osLivGruppo1, osLivGruppo2)) {
-        const bool unico = pbModArt ? LivelloUnico() : picLivelli->isVisible();
-        if (unico) {
-            picLivelli->show();
-            abilita(true);
-        } else {
-            abilita(false);
-            picLivelli->hide();
+        if (pbModArt) {
+            if (LivelloUnico()) {
+                picLivelli->show();
+                const bool prima = mbCampiAbilitati;
+                DisCampiLiv(true);
+                if (pbFocus && !prima)
+                    FunzGen::SelezionaTab(txt(30), true);
+            } else {
+                DisCampiLiv(false);
+                NascondiPicLiv();
+            }
         }
         Label1(20)->setVisible(!InErrore(txt(20)));
     } else {
         NascondiPicLiv();
-        Lab(21)->clear();
-        Lab(22)->clear();
+        for (int n : {21, 22}) {
+            txt(n)->clear();
+            Lab(n)->clear();
+        }
         Label1(20)->hide();
-        abilita(true);
+        const bool prima = mbCampiAbilitati;
+        DisCampiLiv(true);
+        if (pbFocus && !prima)
+            FunzGen::SelezionaTab(txt(30), true);
     }
-    if (pbFocus && !primaAbilitati && mbCampiAbilitati)
-        FunzGen::SelezionaTab(txt(30), true);
 }
 
 bool frmVendulDett::LivelloUnico()
 {
-    if (oiPosPicLiv == 0 || InErrore(txt(20)))
+    auto svuota = [this] {
+        for (int n : {21, 22}) {
+            txt(n)->clear();
+            Lab(n)->clear();
+        }
+    };
+    if (InErrore(txt(20)) || oiPosPicLiv == 0) {
+        svuota();
+        msLiv1Prec = txt(21)->text();
+        msLiv2Prec = txt(22)->text();
         return false;
+    }
+    RecDat rd;
+    QString h;
     try {
-        const bool nuova = ogLinPag()->Stato() == 2 || miArtMostrato != 1;
-        if (!nuova) {
-            RecDat rd;
-            const QString h = rd.Apri(
-                goDbase, gsNomeDb, QString(),
-                QStringLiteral("SELECT L.Livello1, L.Livello2, L1.Descrizione AS Descr1, L2.Descrizione AS Descr2 FROM ") +
-                    gsTabLiv + QStringLiteral(" L LEFT JOIN Livelli L1 ON L.Livello1 = L1.Livello LEFT JOIN Livelli L2 ON "
-                                              "L.Livello2 = L2.Livello WHERE L.Utente = ") +
-                    FunzGen::LetteraleSql(Utente(), FunzGen::TvTesto) + QStringLiteral(" AND L.RigLiv = ") +
-                    FunzGen::LetteraleSql(qlonglong(FunzGen::ALong(Lab(15)->text())), FunzGen::TvLong),
-                false, 4);
-            const long n = rd.NumRec(h);
-            if (n > 1) {
+        LinPag *lp = ogLinPag();
+        const QString articoloRiga = lp->GestRs() ? lp->GestRs()->LeggiCampo(lp->NomeRs(), gsTabDett + QStringLiteral(".Articolo")).toString() : QString();
+        if (lp->Stato() != 2 && articoloRiga.compare(txt(20)->text(), Qt::CaseInsensitive) == 0) {
+            h = rd.Apri(goDbase, gsNomeDb, QString(),
+                        QStringLiteral("SELECT L.Livello1, Livelli1.Descrizione AS DescrLiv1, L.Livello2, "
+                                       "Livelli2.Descrizione AS DescrLiv2 FROM ") +
+                            gsTabLiv +
+                            QStringLiteral(" L LEFT JOIN Livelli Livelli1 ON L.Livello1 = Livelli1.Livello "
+                                           "LEFT JOIN Livelli Livelli2 ON L.Livello2 = Livelli2.Livello WHERE L.Utente = ") +
+                            FunzGen::LetteraleSql(txt(600)->text(), FunzGen::TvTesto) + QStringLiteral(" AND L.RigLiv = ") +
+                            FunzGen::LetteraleSql(qlonglong(FunzGen::ALong(Lab(15)->text())), FunzGen::TvLong),
+                        false, 4);
+            if (rd.NumRec(h) > 1) {
                 rd.Chiudi(h);
                 return false;
             }
-            if (n == 1) {
-                txt(21)->setText(rd.LeggiCampo(h, QStringLiteral("Livello1")).toString());
-                txt(22)->setText(rd.LeggiCampo(h, QStringLiteral("Livello2")).toString());
-                Lab(21)->setText(rd.LeggiCampo(h, QStringLiteral("Descr1")).toString());
-                Lab(22)->setText(rd.LeggiCampo(h, QStringLiteral("Descr2")).toString());
-            }
-            rd.Chiudi(h);
+            // No level row yet: empty codes and descriptions.
+            txt(21)->setText(rd.LeggiCampo(h, QStringLiteral("Livello1")).toString());
+            Lab(21)->setText(rd.LeggiCampo(h, QStringLiteral("DescrLiv1")).toString());
+            txt(22)->setText(rd.LeggiCampo(h, QStringLiteral("Livello2")).toString());
+            Lab(22)->setText(rd.LeggiCampo(h, QStringLiteral("DescrLiv2")).toString());
         } else {
-            for (int n : {21, 22}) {
-                txt(n)->clear();
-                Lab(n)->clear();
-            }
+            svuota();
         }
+        QString articolo = txt(20)->text();
+        int numLivelli = 0;
+        QorendaUtil::EtichetteLivelli(articolo, Label1(21), Label1(22), numLivelli);
+        const bool secondo = !Vuoto(osLivGruppo2);
+        if (!secondo)
+            txt(22)->setText(Livelli::Marcatore());
+        for (QWidget *w : {static_cast<QWidget *>(Label1(22)), static_cast<QWidget *>(txt(22)),
+                           static_cast<QWidget *>(Lab(22)), static_cast<QWidget *>(ComHlp(22))})
+            if (w)
+                w->setVisible(secondo);
+        if (!h.isEmpty())
+            rd.Chiudi(h);
         msLiv1Prec = txt(21)->text();
         msLiv2Prec = txt(22)->text();
         return true;
-    } catch (...) {
+    } catch (const std::exception &) {
         frmMsgCom::MsgErrfrm();
         msLiv1Prec.clear();
         msLiv2Prec.clear();
+        if (!h.isEmpty()) {
+            try {
+                rd.Chiudi(h);
+            } catch (const std::exception &) {
+            }
+        }
         return false;
     }
 }
@@ -116,32 +169,61 @@ bool frmVendulDett::LivelloUnico()
 bool frmVendulDett::SalDatiLiv()
 {
     try {
-        const QString utente = FunzGen::LetteraleSql(Utente(), FunzGen::TvTesto);
-        const QString rigLiv = FunzGen::LetteraleSql(qlonglong(FunzGen::ALong(Lab(15)->text())), FunzGen::TvLong);
-        QString liv2 = txt(22)->text().trimmed();
-        if (liv2.isEmpty())
-            liv2 = Livelli::Marcatore();
-        auto n = [this](int campo) { return FunzGen::LetteraleSql(FunzGen::ANumero(txt(campo)), FunzGen::TvDoppio); };
-        auto l = [this](int campo) { return FunzGen::LetteraleSql(FunzGen::ANumero(Lab(campo)->text()), FunzGen::TvDoppio); };
-        // The line's single inline level: one row, replaced whole.
-        mainVendulini::CancRigheUtente(Utente(), QString(), gsTabLiv, FunzGen::ALong(Lab(15)->text()));
-        goDbase->EseguiSql(
-            gsNomeDb,
-            QStringLiteral("INSERT INTO ") + gsTabLiv +
-                QStringLiteral(" (Utente, RigLiv, Livello1, Livello2, UM, FatCon, Qta, ValUnitario, ValTotale, ScontoTot, "
-                               "ValLire, ValEuro) VALUES (") +
-                QStringList{utente, rigLiv, FunzGen::LetteraleSql(txt(21)->text().trimmed()), FunzGen::LetteraleSql(liv2),
-                            FunzGen::LetteraleSql(txt(140)->text().trimmed()), n(150), n(30), n(60), n(70),
-                            FunzGen::LetteraleSql(txt(80)->text().trimmed()), l(290), l(300)}
-                    .join(QStringLiteral(", ")) +
-                u')');
+        const QSqlDatabase db = goDbase->Connessione(gsNomeDb);
+        const QString utente = txt(600)->text();
+        const qlonglong rigLiv = FunzGen::ALong(Lab(15)->text());
+        auto esegui = [&](const QString &sql, const QVariantList &valori) {
+            QSqlQuery *q = nullptr;
+            const bool ok = IstruzioniPreparate::Esegui(q, db, sql, valori);
+            if (!ok) {
+                const QSqlError e = q->lastError();
+                q->finish();
+                throw GestDb::Errore(e, goDbase->Tipo(gsNomeDb), QStringLiteral("SalDatiLiv"));
+            }
+            QVariantList riga;
+            if (q->isSelect() && q->next())
+                for (int i = 0; i < q->record().count(); ++i)
+                    riga << q->value(i);
+            q->finish();
+            return riga;
+        };
+        // The line's one level row, found by its key as it is stored: new codes replace its own.
+        const QVariantList vecchia =
+            esegui(QStringLiteral("SELECT Livello1, Livello2 FROM ") + gsTabLiv +
+                       QStringLiteral(" WHERE Utente = ? AND RigLiv = ? ORDER BY Livello1, Livello2 LIMIT 1"),
+                   {utente, rigLiv});
+        auto numero = [this](int campo) { return QVariant(FunzGen::ANumero(txt(campo)->text())); };
+        auto etichetta = [this](int campo) { return QVariant(FunzGen::ANumero(Lab(campo)->text())); };
+        const QVariantList valori = {txt(21)->text(), txt(22)->text(), txt(140)->text(), numero(150), numero(30),
+                                     numero(60), etichetta(180), numero(70), txt(80)->text(), numero(135),
+                                     etichetta(290), etichetta(300)};
+        if (vecchia.isEmpty()) {
+            esegui(QStringLiteral("INSERT INTO ") + gsTabLiv +
+                       QStringLiteral(" (Livello1, Livello2, UM, FatCon, Qta, ValUnitario, ValUnitarioScont, ValTotale, "
+                                      "ScontoTot, PercIva, ValLire, ValEuro, Utente, RigLiv) "
+                                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                   valori + QVariantList{utente, rigLiv});
+        } else {
+            esegui(QStringLiteral("UPDATE ") + gsTabLiv +
+                       QStringLiteral(" SET Livello1 = ?, Livello2 = ?, UM = ?, FatCon = ?, Qta = ?, ValUnitario = ?, "
+                                      "ValUnitarioScont = ?, ValTotale = ?, ScontoTot = ?, PercIva = ?, ValLire = ?, "
+                                      "ValEuro = ? WHERE Utente = ? AND RigLiv = ? AND Livello1 = ? AND Livello2 = ?"),
+                   valori + QVariantList{utente, rigLiv, vecchia.value(0), vecchia.value(1)});
+        }
         msLiv1Prec = txt(21)->text();
         msLiv2Prec = txt(22)->text();
         return true;
-    } catch (...) {
+    } catch (const std::exception &) {
         frmMsgCom::MsgErrfrm(QVariant(), QVariant(), QStringLiteral("Attenzione livello non creato correttamente"));
         return false;
     }
+}
+
+void frmVendulDett::LivQtaDef()
+{
+    if (!Vuoto(txt(30)->text()) || Vuoto(txt(21)->text()) || Vuoto(txt(22)->text()))
+        return;
+    txt(30)->setText(gsQtaDef.isEmpty() ? QStringLiteral("1") : gsQtaDef);
 }
 
 bool frmVendulDett::GestLivelli(bool pbMessaggi)

@@ -1075,6 +1075,44 @@ bool msgComVisibile()
 
 void AzzeraImpostazioniAiuti() { impAiuti() = ImpostazioniAiuti(); }
 
+namespace {
+
+const QString kPrefissoNull = QStringLiteral("Null_");
+
+// A column asked as "Null_" + name comes back Null when it is stored Null; any other column
+// comes back as empty text instead. The names reach the search help without the prefix.
+struct CampiNull {
+    QList<bool> nullo;
+    bool lista = false;
+
+    QVariant Togli(const QVariant &campi)
+    {
+        lista = campi.typeId() == QMetaType::QVariantList || campi.typeId() == QMetaType::QStringList;
+        const QVariantList nomi = lista ? campi.toList() : QVariantList{campi};
+        QVariantList puliti;
+        for (const QVariant &n : nomi) {
+            const QString t = n.toString();
+            const bool conNull = t.startsWith(kPrefissoNull, Qt::CaseInsensitive);
+            nullo << conNull;
+            puliti << (conNull ? QVariant(t.mid(kPrefissoNull.size())) : n);
+        }
+        return lista ? QVariant(puliti) : puliti.value(0);
+    }
+
+    void Rimetti(QVariant &campi) const
+    {
+        QVariantList valori = lista ? campi.toList() : QVariantList{campi};
+        for (int i = 0; i < valori.size() && i < nullo.size(); ++i) {
+            if (!valori[i].isNull())
+                continue;
+            valori[i] = nullo[i] ? QVariant() : QVariant(QString());
+        }
+        campi = lista ? QVariant(valori) : valori.value(0);
+    }
+};
+
+} // namespace
+
 QVariant Decodifica(const QString &psTipo, QWidget *txtCod, QWidget *labDescr, const QVariant &pvTipo,
                     int piSoloDecod, int piIntero, const QString &psTesto, QVariant *pvCampi, const QString &psFiltro)
 {
@@ -1082,6 +1120,20 @@ QVariant Decodifica(const QString &psTipo, QWidget *txtCod, QWidget *labDescr, c
     QVariant &campi = pvCampi ? *pvCampi : campiVuoti;
     if (!campi.isValid())
         campi = QString();
+    CampiNull nulli;
+    const bool conNomi = !(campi.typeId() == QMetaType::QString && campi.toString().isEmpty());
+    if (conNomi)
+        campi = nulli.Togli(campi);
+    struct Rimetti {
+        CampiNull &n;
+        QVariant &c;
+        bool si;
+        ~Rimetti()
+        {
+            if (si)
+                n.Rimetti(c);
+        }
+    } rimetti{nulli, campi, conNomi};
     QString filtro = psFiltro;
     if (stessoTesto(psTipo, "Articolo"))
         filtro = conInattivi(filtro);

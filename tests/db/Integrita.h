@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QDate>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -72,6 +73,12 @@ inline void ControllaRiferimenti(QSqlDatabase &db)
         EXPECT_EQ(righe(db, QString::fromUtf8(sql)), QStringList()) << sql;
 }
 
+inline bool codiceBanco(const QString &codice)
+{
+    static const QRegularExpression banco(QStringLiteral("^2[01][0-9]{5}$"));
+    return banco.match(codice).hasMatch();
+}
+
 inline void ControllaBarCode(QSqlDatabase &db)
 {
     QSqlQuery q(db);
@@ -81,7 +88,9 @@ inline void ControllaBarCode(QSqlDatabase &db)
     while (q.next()) {
         ++letti;
         const QString codice = q.value(1).toString();
-        EXPECT_TRUE(ean13Valido(codice)) << q.value(0).toString().toStdString() << " " << codice.toStdString();
+        // An EAN-13, or a seven-digit in-store code that a scale's price barcode begins with.
+        EXPECT_TRUE(ean13Valido(codice) || codiceBanco(codice))
+            << q.value(0).toString().toStdString() << " " << codice.toStdString();
         EXPECT_FALSE(visti.contains(codice)) << "codice a barre doppio " << codice.toStdString();
         visti.insert(codice);
     }

@@ -107,6 +107,10 @@ void frmVendulDett::txt_GotFocus(int Index)
     if (!e || Index < 0 || Index >= msValPrec.size())
         return;
     switch (Index) {
+    case 20:
+        // While an article is chosen its price fields are open; a barred terminal keeps them shut.
+        DisCampiLiv(true);
+        break;
     case 30:
     case 40:
     case 60:

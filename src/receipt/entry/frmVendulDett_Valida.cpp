@@ -26,33 +26,6 @@ bool Vuoto(const QString &t) { return FunzGen::Vuoto(t, FunzGen::TvTesto, 1, fal
 
 const QString MsgNumerico = QStringLiteral("Campo numerico: valore non valido");
 
-// A price barcode split into its article code and its price digits.
-struct CodicePrezzo {
-    QString articolo, cifre;
-};
-
-// The code is a price barcode at the first listed prefix it starts with, when it is longer than
-// the article part; empty prefixes are skipped (one would take every code). With a control and
-// a check character, a code without price digits between them is an ordinary code.
-std::optional<CodicePrezzo> SeparaCodicePrezzo(const QString &codice)
-{
-    const int lung = giCodPrezLung;
-    if (lung <= 0 || giTipoRic != 1 || gsCodPrezInizio.isEmpty())
-        return std::nullopt;
-    const bool controllo = Uguali(gsCodPrezCarContr, QStringLiteral("S"));
-    QStringList prefissi;
-    FunzGen::DividiLista(gsCodPrezInizio, QStringLiteral(","), prefissi);
-    for (const QString &p : std::as_const(prefissi)) {
-        if (p.isEmpty() || !codice.startsWith(p, Qt::CaseInsensitive) || codice.size() <= lung)
-            continue;
-        const int n = codice.size();
-        if (controllo && n - lung - 2 <= 0)
-            return std::nullopt;
-        return CodicePrezzo{codice.left(lung), controllo ? codice.mid(lung + 1, n - lung - 2) : codice.mid(lung)};
-    }
-    return std::nullopt;
-}
-
 } // namespace
 
 void frmVendulDett::txt_LostFocus(int Index)
@@ -97,6 +70,7 @@ void frmVendulDett::txt_LostFocus(int Index)
             MostraDispGiac();
             CercaListino();
             ElaboraSconti(true, true, true, false);
+            LivQtaDef();
             CalcPrezzo(1);
         }
         QorendaUtil::DecodificaCiclo(QStringLiteral("Livello"), e, Lab(Index),
@@ -234,27 +208,8 @@ void frmVendulDett::ValidaArticolo(bool cambiato)
     const bool processa = (Vuoto(art->text().trimmed()) && !txt(26)->isEnabled()) || cambiato || InErrore(art) ||
                           miArtMostrato != 1;
     if (processa) {
-        const std::optional<CodicePrezzo> prezzo = SeparaCodicePrezzo(art->text());
-        if (prezzo) {
-            art->setText(prezzo->articolo);
-            if (gsQtaDef.isEmpty())
-                txt(30)->setText(QStringLiteral("1"));
-        }
-        MostraArticolo(true, mbHelpArt, Cambiato(20));
-        if (prezzo) {
-            // What the article look-up queued is handled before the price is written.
-            QCoreApplication::processEvents();
-            double totale = FunzGen::ANumero(prezzo->cifre);
-            if (!Uguali(gsVirgolaVirtualeBil, QStringLiteral("N")))
-                totale /= std::pow(10.0, oiNumDecMon);
-            txt(70)->setText(FunzGen::FormatoNumero(totale, oiNumDecMonGes, QVariant(), false, QStringLiteral("#,###"),
-                                                    QVariant(), QString(), QStringLiteral("^")));
-            txt(60)->clear();
-            AzzMemSconti();
-            SbiancaSconti();
-            Lab(80)->setText(TestoNumero(QorendaUtil::CalcScontoComp(txt(80)->text(), nullptr, 0, 6)));
-            CalcPrezzo(2);
-        }
+        // Price barcode, look-up and scanned total; an error is shown there and skips the save.
+        ElaboraArticolo(mbHelpArt, false);
     } else {
         DisabSeLivelli(true, false);
     }
@@ -266,9 +221,6 @@ void frmVendulDett::ValidaArticolo(bool cambiato)
     if (InErrore(art) && !(pannello && pannello->text().startsWith(QStringLiteral("Articolo"))))
         ImpostaMessaggio(QStringLiteral("Codice Articolo non valido"));
     // The automatic save after a barcode read, once per line.
-    if (ogLinPag()->Stato() == 2 && giTipoRic == 1 && obCodBarLostFocusSalva && !mbNoAutoSalva && !mbErroreUscita &&
-        !Vuoto(txt(60)->text()) && !InErrore(art)) {
-        mbNoAutoSalva = true;
-        ButtonComando(QStringLiteral("Salva"));
-    }
+    AutoSalvaCodBar();
+}
 }

@@ -365,11 +365,11 @@ void frmVendulDett::Costruisci()
     // Inline level panel, hidden until a line's article has levels.
     picLivelli = pannello(this, QStringLiteral("picLivelli"), 9150, 6810, 2790, 800);
     picLivelli->setAutoFillBackground(true);
-    testo(picLivelli, QStringLiteral("Gruppo Liv.1"), 0, 0, 1000);
+    didascalia(picLivelli, 21, QStringLiteral("Gruppo Liv.1"), 0, 0, 1000);
     campo(picLivelli, 21, 1000, 0, 800);
     aiuto(picLivelli, 21, 1820, 0);
     valore(picLivelli, 21, 2140, 0, 620);
-    testo(picLivelli, QStringLiteral("Gruppo Liv.2"), 0, 400, 1000);
+    didascalia(picLivelli, 22, QStringLiteral("Gruppo Liv.2"), 0, 400, 1000);
     campo(picLivelli, 22, 1000, 400, 800);
     aiuto(picLivelli, 22, 1820, 400);
     valore(picLivelli, 22, 2140, 400, 620);
@@ -434,12 +434,12 @@ void frmVendulDett::Form_Load()
     Controlli::ImpostaHelpContextID(PicDati(1), 24000);
     // 3. Working values.
     mbSalvaUscita = true;
-    mbCampiAbilitati = true;
+    mbCampiAbilitati = false;
     miRigaMostrata = -1;
     miArtMostrato = -1;
     miPaginaDati = -1;
     miStatoTimer = 0;
-    mbInChiusura = mbModoIns = mbModoInsCom = mbNoAutoSalva = mbLetturaFile = false;
+    mbInChiusura = mbModoIns = mbModoInsCom = mbAutoSalvaFatto = mbLetturaFile = false;
     miNumFileLett = miRigaIns = miSpostaInCorso = miCopiaTaglia = 0;
     mlInsPrimaSosp = 0;
     miInsFondoSosp = 0;

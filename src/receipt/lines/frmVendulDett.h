@@ -221,7 +221,7 @@ public:
     // An error was reported while the article field was left: its automatic save is skipped.
     bool mbErroreUscita = false;
     // The article's purchase and sale factors, beside its units.
-    QString msFatConAcq, msFatConVen;
+    QString msFatConAcq = QStringLiteral("1"), msFatConVen = QStringLiteral("1");
     // The steps of the leave of the article, quantity, packages and unit fields.
     void ValidaArticolo(bool pbCambiato);
     void ValidaQuantita();
@@ -232,7 +232,31 @@ public:
     // A number written into a numeric field in the field's own format.
     void TestoCampo(int n, double valore);
 
+    // --- article look-up, price barcodes and the automatic save (receipt/entry/frmVendulDett_Articolo) ---
+    // The article field left: a price barcode cut to its article, the article shown, the
+    // scanned total worked back to the unit price, then the automatic save. A run-time error is
+    // shown (the standard error text), keeps the fields and sets mbErroreUscita.
+    // pbSalva false leaves the automatic save to the caller (the field's leave runs it last).
+    void ElaboraArticolo(bool pbHelp = false, bool pbSalva = true);
+    // A price barcode: the prefixes of the comma list in order (empty items skipped), a code
+    // longer than piLung; with psCarContr "S" a control character after the article part and
+    // the last character (a check character) are left out. False, and the outs untouched, for
+    // an ordinary code (also one that would carry no price digits).
+    static bool DividiCodicePrezzo(const QString &psCodice, const QString &psPrefissi, int piLung,
+                                   const QString &psCarContr, QString &psArticolo, QString &psCifre);
+    // The line's total from a price barcode's digits; the unit price follows from it.
+    void PrezzoDaCodice(const QString &psCifre);
+    // Saves the line once after a barcode read (inserting or editing, barcode mode, automatic
+    // saving on, a unit price, an accepted article, no error in this leave); true when it saved.
+    bool AutoSalvaCodBar();
+    // The automatic save of this line was issued (or suppressed by "Nuovo"/"Inserisci").
+    bool mbAutoSalvaFatto = false;
+
     // --- level rows of a line (levels/) -----------------------------------------------------------
+    // Locks (false) or opens (true) the level-dependent fields of the line.
+    void DisCampiLiv(bool pbAbilDisab);
+    // The default quantity once both level codes are known and the quantity is empty.
+    void LivQtaDef();
     void NascondiPicLiv();
     void DisabSeLivelli(bool pbFocus = true, bool pbModArt = true);
     bool LivelloUnico();
@@ -282,10 +306,12 @@ public:
     double mdDivPezziConf = 1;
     int miNumDecValUni = -1;
     bool mbMostraCostoUltimo = false, mbLettArtDaFile = false;
-    bool mbSalvaUscita = true, mbCampiAbilitati = true;
+    bool mbSalvaUscita = true;
+    // The level-fields flag: the level-dependent fields were last opened (true) or locked.
+    bool mbCampiAbilitati = false;
     int miRigaMostrata = -1, miArtMostrato = -1;
     int miStatoTimer = 0;
-    bool mbInChiusura = false, mbModoIns = false, mbModoInsCom = false, mbNoAutoSalva = false;
+    bool mbInChiusura = false, mbModoIns = false, mbModoInsCom = false;
     bool mbLetturaFile = false;
     int miNumFileLett = 0;
     int miRigaIns = 0, miSpostaInCorso = 0, miCopiaTaglia = 0;

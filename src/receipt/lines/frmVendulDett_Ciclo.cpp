@@ -304,7 +304,7 @@ int frmVendulDett::PersLPaDop(int piOper, QVariant &pvRit, QVariantList &pvArray
         Label1(20)->hide();
         Label1(26)->hide();
         msCauzione.clear();
-        mbNoAutoSalva = false;
+        mbAutoSalvaFatto = false;
         break;
 
     case LinPag::OpSalva:
@@ -466,7 +466,7 @@ QVariant frmVendulDett::ButtonComando(const QString &psKeyIn)
             mbCreaRAEE = false;
         if (e("Inserisci") || e("Nuovo")) {
             if (obCodBarLostFocusSalva)
-                mbNoAutoSalva = true;
+                mbAutoSalvaFatto = true;
             dbgRiga->setFocus();
             QCoreApplication::processEvents();
         } else if (Uguali(msCtlAttivo, QStringLiteral("txt"))) {
