@@ -256,7 +256,9 @@ void frmVendulDett::MostraArticolo(bool pbRicArt, bool pbHelp, bool pbMostraLiv)
                                   : gruppo + rd.LeggiCampo(h, QStringLiteral("MastroMerVen")).toString() +
                                         rd.LeggiCampo(h, QStringLiteral("ContoMerVen")).toString();
                 rd.Chiudi(h);
-                txt(160)->setText(FunzGen::FormattaConto(conto, QStringLiteral("Conto")));
+                // In its editing form, without separators: the field's leave formats and
+                // decodes it (a formatted code would fail the leave's check on "-").
+                txt(160)->setText(conto);
                 txt_LostFocus(160);
             }
             txt(800)->setText(Numero(v.value(cLunghezza)));

@@ -223,4 +223,3 @@ void frmVendulDett::ValidaArticolo(bool cambiato)
     // The automatic save after a barcode read, once per line.
     AutoSalvaCodBar();
 }
-}
