@@ -7,26 +7,20 @@
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_posta_movimento [rounds, default 15]
 //   PostgreSQL as well when VENDULINI_BENCH_PGHOST (…_PGUSER, …_PGPORT, …_PGPASSWORD, …_PGDB)
 //   or the test server's VENDULINI_TEST_PGHOST (…_PGUSER, …_PGPORT) name a server.
+#include "AmbienteBench.h"
 #include "common/ComLock.h"
 #include "common/Globali.h"
 #include "common/Schema.h"
 #include "platform/ContatoreIstruzioni.h"
 #include "platform/FunzGen.h"
 #include "platform/GestDb.h"
-#include "platform/MenuClient.h"
-#include "platform/MenuStandIn.h"
 #include "platform/RecDat.h"
 #include "stock/UtilMovim.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTemporaryDir>
-#include <QThread>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -396,88 +390,17 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     const int giri = argc > 1 ? std::max(1, atoi(argv[1])) : 15;
-    QTemporaryDir dati;
-    const QString socket = QDir(dati.path()).filePath(QStringLiteral("m.sock"));
-    QFile menuIni(QDir(dati.path()).filePath(QStringLiteral("menu.ini")));
-    menuIni.open(QIODevice::WriteOnly);
-    menuIni.write("[Menu]\nUtente=ANNA\nTerminale=CASSA1\n");
-    menuIni.close();
-    QThread filo;
-    auto *standIn = new MenuStandIn(dati.path());
-    standIn->ImpostaPercorsoSocket(socket);
-    standIn->moveToThread(&filo);
-    QObject::connect(&filo, &QThread::finished, standIn, &QObject::deleteLater);
-    filo.start();
-    bool avviato = false;
-    QMetaObject::invokeMethod(standIn, [&] { avviato = standIn->Avvia(); }, Qt::BlockingQueuedConnection);
-    if (!avviato) {
-        std::fprintf(stderr, "menu non avviato\n");
-        return 1;
-    }
-    MenuClient client;
-    client.ImpostaPercorsoSocket(socket);
-    client.Connetti(QStringLiteral("MENU"), QStringLiteral("MAG"), QString());
-    goMenuClient = &client;
-    // The stock year and the company's currencies and decimals, levels managed.
-    client.ScriviPar(QStringLiteral("Mag.AnnoCorr"), QString(), QStringLiteral("2026"));
-    client.ScriviPar(QStringLiteral("Mag.DataInizio"), QString(), QStringLiteral("01/01/2026"));
-    client.ScriviPar(QStringLiteral("Mag.DataFine"), QString(), QStringLiteral("31/12/2026"));
-    gsCodEuro = QStringLiteral("Euro");
-    gsCodLira = QStringLiteral("L.");
-    gsCambioLiraEuro = QStringLiteral("1936,27");
-    gsOperCambio = QStringLiteral("/");
-    gsArrotIvaEuro = QStringLiteral("A");
-    giNumDecQta = 2;
-    giNumDecVet[1] = 2;
-    giNumDecLire = 0;
-    giNumDecLireGes = 0;
-    giNumDecEuroGes = 2;
+    AmbienteBench ambiente(QStringLiteral("MAG"));
+    // Levels managed: a third of the lines are sized.
     gsGesTaglie = QStringLiteral("S");
 
     GestDb db;
     goDbase = &db;
-    {
-        QFile ditta(QDir(dati.path()).filePath(QStringLiteral("ditta.db")));
-        ditta.open(QIODevice::WriteOnly);
-        ditta.close();
-        gsNomeDb = db.ApriDatabase(ditta.fileName());
-        Prova("SQLite", giri);
-    }
-    QString host = qEnvironmentVariable("VENDULINI_BENCH_PGHOST");
-    QString radice = QStringLiteral("VENDULINI_BENCH_");
-    if (host.isEmpty()) {
-        host = qEnvironmentVariable("VENDULINI_TEST_PGHOST");
-        radice = QStringLiteral("VENDULINI_TEST_");
-    }
-    if (host.isEmpty()) {
-        std::printf("PostgreSQL: no server named (VENDULINI_BENCH_PGHOST or VENDULINI_TEST_PGHOST), skipped\n");
-    } else {
-        const auto env = [&](const char *n, const QString &altrimenti = QString()) {
-            return qEnvironmentVariable(qPrintable(radice + QLatin1String(n)), altrimenti);
-        };
-        QString connetti =
-            QStringLiteral("host=%1;port=%2;user=%3").arg(host, env("PGPORT", QStringLiteral("5432")), env("PGUSER"));
-        if (!env("PGPASSWORD").isEmpty())
-            connetti += QStringLiteral(";password=") + env("PGPASSWORD");
-        const QString nome = qEnvironmentVariable("VENDULINI_BENCH_PGDB", QStringLiteral("bench_posta_movimento"));
-        if (!QRegularExpression(QStringLiteral("^[a-z_][a-z0-9_]*$")).match(nome).hasMatch()) {
-            std::fprintf(stderr, "nome di database non valido\n");
-            return 1;
-        }
-        {
-            GestDb amm;
-            const QString k = amm.ApriDatabase(QStringLiteral("postgres"), 0, QVariant(), false, connetti);
-            QSqlQuery(amm.Connessione(k)).exec(QStringLiteral("CREATE DATABASE ") + nome);
-        }
-        gsNomeDb = db.ApriDatabase(nome, 0, QVariant(), false, connetti);
-        QSqlDatabase c = db.Connessione(gsNomeDb);
-        QSqlQuery(c).exec(QStringLiteral("DROP SCHEMA public CASCADE"));
-        QSqlQuery(c).exec(QStringLiteral("CREATE SCHEMA public"));
+    gsNomeDb = ambiente.ApriSQLite(db);
+    Prova("SQLite", giri);
+    gsNomeDb = ambiente.ApriPostgres(db, QStringLiteral("bench_posta_movimento"));
+    if (!gsNomeDb.isEmpty())
         Prova("PostgreSQL", giri);
-    }
-    goMenuClient = nullptr;
-    client.Disconnetti();
-    filo.quit();
-    filo.wait();
+    goDbase = nullptr;
     return 0;
 }

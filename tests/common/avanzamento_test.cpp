@@ -2,6 +2,7 @@
 #include "common/frmInElab.h"
 #include "platform/Avanzamento.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QProgressBar>
 #include <QWidget>
@@ -63,7 +64,9 @@ TEST(Avanzamento, NellaPropriaFinestraSopraLaProprietaria)
     auto *conta = propria->findChild<QLabel *>(QStringLiteral("LabConta"));
     ASSERT_NE(conta, nullptr);
     EXPECT_EQ(conta->text(), QStringLiteral("5 di 5"));
-    propria->grab().save(QStringLiteral("/tmp/i25_avanzamento.png"));
+    // Set VENDULINI_PNG_DIR to look at the window.
+    if (qEnvironmentVariableIsSet("VENDULINI_PNG_DIR"))
+        propria->grab().save(QDir(qEnvironmentVariable("VENDULINI_PNG_DIR")).filePath(QStringLiteral("avanzamento.png")));
 
     // A program window taking over hides the service's own.
     frmInElab finestra;

@@ -220,7 +220,7 @@ void frmVendulTest::CreaControlli()
     fraFattDett = new QFrame(this);
     fraFattDett->setObjectName(QStringLiteral("fraFattDett"));
     fraFattDett->setFrameShape(QFrame::Box);
-    fraFattDett->setGeometry(Twips::aPixel(8520, 540, 3840, 1560));
+    fraFattDett->setGeometry(Twips::aPixel(8160, 540, 4200, 1560));
     etichetta(fraFattDett, QStringLiteral("Fattura dettaglianti"), 60, 20, 3000)->setStyleSheet(
         QStringLiteral("font-weight: bold;"));
     etichetta(fraFattDett, QStringLiteral("Anno:"), 60, 380, 1900);
@@ -229,7 +229,7 @@ void frmVendulTest::CreaControlli()
     campo(fraFattDett, 190, 2040, 740, 1000)->setReadOnly(true);
     comEseguiFattDett = new QPushButton(QStringLiteral("Esegui &Vendulino per fattura dettaglianti"), fraFattDett);
     comEseguiFattDett->setObjectName(QStringLiteral("comEseguiFattDett"));
-    comEseguiFattDett->setGeometry(Twips::aPixel(60, 1100, 3720, 400));
+    comEseguiFattDett->setGeometry(Twips::aPixel(60, 1100, 4080, 400));
     connect(comEseguiFattDett, &QPushButton::clicked, this,
             [this] { frmMsgCom::Protetto([this] { ComFattDett_Click(); }); });
     fraFattDett->setVisible(false);

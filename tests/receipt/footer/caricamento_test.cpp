@@ -7,6 +7,7 @@
 #include "platform/OpzSta.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QMetaProperty>
 #include <QGroupBox>
 #include <QPushButton>
@@ -43,6 +44,9 @@ TEST_P(Caricamento, WindowCaptionHelpAndControls)
     EXPECT_FALSE(p->txt[70]->isEnabled());
     EXPECT_FALSE(p->ComHlp[70]->isEnabled());
     EXPECT_FALSE(p->CheInvPIvaTolto->isVisible());
+    // Set VENDULINI_PNG_DIR to look at the window.
+    if (qEnvironmentVariableIsSet("VENDULINI_PNG_DIR"))
+        p->grab().save(QDir(qEnvironmentVariable("VENDULINI_PNG_DIR")).filePath(QStringLiteral("piede.png")));
     EXPECT_EQ(p->labStaAttuale->text(), p->mgOpzSta->Descrizione(OpzSta::StampanteSistema()));
     EXPECT_EQ(p->mgOpzSta->Chiave(), QStringLiteral("VENNUOVO 2"));
     EXPECT_TRUE(p->mgOpzSta->UsaModelli());

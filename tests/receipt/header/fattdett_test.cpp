@@ -10,6 +10,7 @@
 #include "startup/UtilClient.h"
 #include "startup/mainVendulini.h"
 
+#include <QDir>
 #include <QFrame>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -244,6 +245,9 @@ TEST_P(FatturaDettaglianti, DalLancioAlPiede)
         EXPECT_FALSE(Rosso(f->txt[i])) << i;
     EXPECT_EQ(f->Valori().mdAccontoFattDett, 50);
     EXPECT_EQ(f->Valori().mdAbbuonoFattDett, 0.5);
+    // Set VENDULINI_PNG_DIR to look at the window.
+    if (qEnvironmentVariableIsSet("VENDULINI_PNG_DIR"))
+        f->grab().save(QDir(qEnvironmentVariable("VENDULINI_PNG_DIR")).filePath(QStringLiteral("testata_fattura.png")));
 
     // Loaded already: no question, straight to the copy and the footer.
     EXPECT_EQ(Esegui(f), QStringList());
