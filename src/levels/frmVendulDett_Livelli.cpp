@@ -47,6 +47,10 @@ void frmVendulDett::NascondiPicLiv()
         SfondoControllo::Imposta(txt(n), glColNormale);
         txt(n)->clear();
     }
+    // The hidden panel holds no level: codes remembered from another line would make this one
+    // look edited.
+    msLiv1Prec.clear();
+    msLiv2Prec.clear();
 }
 
 void frmVendulDett::DisCampiLiv(bool pbAbilDisab)

@@ -752,8 +752,7 @@ QString LinPag::Nuovo(bool duplica)
         if (cambio)
             Dopo(OpStato, QString(), {2});
     }
-    for (auto &c : mCampi)
-        c->TestoMostrato = TestoControllo(c->Controllo);
+    RicordaMostrati();
     SelezionaRigaGriglia();
     AggiornaContatore();
     AggiornaToolbar();
@@ -981,8 +980,7 @@ void LinPag::Annulla()
     if (mStato == 2) {
         if (n == 0) {
             MostraVuoti();
-            for (auto &c : mCampi)
-                c->TestoMostrato = TestoControllo(c->Controllo);
+            RicordaMostrati();
             return;
         }
         long p = mRd->Posizione(mHandle);
@@ -1052,6 +1050,12 @@ QString LinPag::Trova(const QString &testo)
         }
     }
     return QStringLiteral("Nessuna riga trovata");
+}
+
+void LinPag::RicordaMostrati()
+{
+    for (auto &c : mCampi)
+        c->TestoMostrato = TestoControllo(c->Controllo);
 }
 
 bool LinPag::PuoLasciareRiga(QString &risposta)

@@ -162,6 +162,8 @@ public:
     void Annulla();
     // Empty when nothing is pending, else what changed.
     QString VerModifiche(bool messaggi = true, QVariant *v = nullptr);
+    // The fields as they now stand become the row as shown: what they hold is no edit.
+    void RicordaMostrati();
     // Asks whether the pending changes may be dropped: empty text = yes.
     QString Messaggio(const QVariant &v = QVariant());
     // Empty, or the message that stops the save.

@@ -125,6 +125,10 @@ void frmVendulDett::MostraArticolo(bool pbRicArt, bool pbHelp, bool pbMostraLiv)
             txt(60)->clear();
             Lab(180)->clear();
             txt(70)->clear();
+            // The total's Lire and Euro go with it: a "0" left there would make a fresh line
+            // look edited.
+            Lab(290)->clear();
+            Lab(300)->clear();
             for (int n : {800, 810, 820})
                 txt(n)->clear();
         }

@@ -164,10 +164,15 @@ int frmVendulDett::PersLPaPri(int piOper, QVariant &pvRit, QVariantList &)
     };
     switch (piOper) {
     case LinPag::OpVerModifiche:
-        if (Uguali(txt(21)->text(), msLiv1Prec) && Uguali(txt(22)->text(), msLiv2Prec))
-            return 0;
-        pvRit = QStringLiteral("Livelli");
-        return 1;
+        if (!Uguali(txt(21)->text(), msLiv1Prec) || !Uguali(txt(22)->text(), msLiv2Prec)) {
+            pvRit = QStringLiteral("Livelli");
+            return 1;
+        }
+        // A line without article and description cannot be saved: passing through its fields
+        // works out discounts and rates, but leaves the cashier nothing to lose.
+        if (lp->Stato() == 2 && Vuoto(txt(20)->text()) && Vuoto(txt(26)->text()) && Vuoto(txt(23)->text()))
+            lp->RicordaMostrati();
+        return 0;
 
     case LinPag::OpControllo: {
         if (!Uguali(txt(18)->text().trimmed(), QStringLiteral("A")))

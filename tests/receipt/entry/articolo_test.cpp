@@ -28,7 +28,8 @@ const char *kNegozio[] = {
     "(1, 'Cartoleria', '22', '04', '01', '000001'), (2, 'Alimentari', '10', '', '', '')",
     "INSERT INTO UnitaMisura (UM, Descrizione) VALUES ('PZ', 'Pezzi'), ('CF', 'Confezione'), ('KG', 'Chilogrammi')",
     // The revenue accounts the departments give: the line decodes them and refuses an unknown one.
-    "INSERT INTO PianoConti (Gruppo, Mastro, Conto, Tipo, Descrizione) VALUES ('04', '01', '000001', '1', 'Cartoleria c/vendite')",
+    "INSERT INTO PianoConti (Gruppo, Mastro, Conto, Tipo, Descrizione) VALUES ('04', '01', '000001', '1', 'Cartoleria c/vendite'), "
+    "('04', '01', '000099', '1', 'Merci c/vendite')",
     "INSERT INTO Listini (Listino, Descrizione, Moneta, Ivato, Sconto, ScoSomSost) VALUES "
     "('L1', 'Negozio', 'Euro', 'S', '', 'S'), ('L0', 'Base', 'Euro', 'S', '', 'S')",
     "INSERT INTO LivGruppi (LivGruppo, Descrizione, LunCodBarre) VALUES ('TAGLIE', 'Taglia', 2), ('COLORI', 'Colore', 2)",

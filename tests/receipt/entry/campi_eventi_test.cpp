@@ -53,6 +53,9 @@ protected:
         w.activateWindow();
         QCoreApplication::processEvents();
         EXPECT_TRUE(w.isActiveWindow());
+        // Out of the article field, where the window puts the cashier: the tests set the
+        // article themselves, and leaving the field would look it up again.
+        Esci();
         return w;
     }
     void Entra(int campo) { f->txt(campo)->setFocus(Qt::TabFocusReason); }

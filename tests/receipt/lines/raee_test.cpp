@@ -30,11 +30,21 @@ protected:
         AmbienteRighe::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        // A1 and A2 carry the fees F1 and F2; A3 carries none.
-        Esegui(QStringLiteral("INSERT INTO Articoli (Articolo, Descrizione, ArtUM, ArtRAEE) VALUES "
-                              "('A1', 'Frigorifero', 'PZ', 'F1'), ('A2', 'Lavatrice', 'PZ', 'F2'), "
-                              "('A3', 'Tappo', 'PZ', NULL), ('F1', 'Contributo RAEE freddo', 'PZ', NULL), "
-                              "('F2', 'Contributo RAEE grandi', 'PZ', NULL)"));
+        // A1 and A2 carry the fees F1 and F2; A3 carries none. All sold by the piece in a
+        // department with its own revenue account, as the article look-up needs them.
+        Esegui(QStringLiteral("INSERT INTO TabIva (Iva, Descrizione, Aliquota) VALUES ('22', 'Iva 22%', 22)"));
+        Esegui(QStringLiteral("INSERT INTO UnitaMisura (UM, Descrizione) VALUES ('PZ', 'Pezzi')"));
+        Esegui(QStringLiteral("INSERT INTO PianoConti (Gruppo, Mastro, Conto, Tipo, Descrizione) VALUES "
+                              "('04', '01', '0001', '1', 'Elettrodomestici c/vendite')"));
+        Esegui(QStringLiteral("INSERT INTO Reparti (Reparto, Descrizione, Iva, GruppoMerVen, MastroMerVen, "
+                              "ContoMerVen) VALUES (1, 'Elettrodomestici', '22', '04', '01', '0001')"));
+        Esegui(QStringLiteral("INSERT INTO Articoli (Articolo, Descrizione, Reparto, ArtUM, ArtUMVen, FatConVen, "
+                              "ArtUMAcq, FatConAcq, ArtRAEE) VALUES "
+                              "('A1', 'Frigorifero', 1, 'PZ', 'PZ', 1, 'PZ', 1, 'F1'), "
+                              "('A2', 'Lavatrice', 1, 'PZ', 'PZ', 1, 'PZ', 1, 'F2'), "
+                              "('A3', 'Tappo', 1, 'PZ', 'PZ', 1, 'PZ', 1, NULL), "
+                              "('F1', 'Contributo RAEE freddo', 1, 'PZ', 'PZ', 1, 'PZ', 1, NULL), "
+                              "('F2', 'Contributo RAEE grandi', 1, 'PZ', 'PZ', 1, 'PZ', 1, NULL)"));
         // Base list L1 and the resellers' list L2 (never the fee's price).
         Esegui(QStringLiteral("INSERT INTO ArtListini (Articolo, Listino, Livello1, Livello2, DataInizio, Prezzo, "
                               "PrezzoLire, Sconto, ScoSomSost) VALUES "
@@ -61,16 +71,6 @@ protected:
         w->osScontoClie = QStringLiteral("10");
         if (CampoLinPag *c = w->ogLinPag()->Campi(QStringLiteral("ScontoCli")))
             c->osAzzCampo = QStringLiteral("10");
-        // Stand-in for the article look-up on leave (being built with line entry): once a code
-        // is in the article field of a new line, it fills the conversion factor and the revenue
-        // account as the look-up fills them from the article.
-        QObject::connect(w->txt(20), &QLineEdit::textChanged, w, [w](const QString &codice) {
-            if (codice.isEmpty() || w->ogLinPag()->Stato() != 2)
-                return;
-            w->txt(150)->setText(QStringLiteral("1"));
-            if (w->txt(160)->text().remove(u'-').trimmed().isEmpty())
-                w->txt(160)->setText(QStringLiteral("04-01-0001"));
-        });
         return w;
     }
 
@@ -476,8 +476,8 @@ TEST_P(RigheRAEE, NuovaRigaInseritaTraLeRighe)
 TEST_P(RigheRAEE, ArticoloALivelliDopoLEditor)
 {
     gsGesTaglie = QStringLiteral("S");
-    Esegui(QStringLiteral("INSERT INTO Articoli (Articolo, Descrizione, ArtUM, ArtRAEE, LivGruppo1) VALUES "
-                          "('AL', 'Condizionatore', 'PZ', 'F1', 'TG')"));
+    Esegui(QStringLiteral("INSERT INTO Articoli (Articolo, Descrizione, Reparto, ArtUM, ArtUMVen, FatConVen, ArtRAEE, "
+                          "LivGruppo1) VALUES ('AL', 'Condizionatore', 1, 'PZ', 'PZ', 1, 'F1', 'TG')"));
     QPointer<QWidget> editor;
     auto crea = [&editor]() -> QWidget * {
         editor = new QWidget;
