@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QLocale>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSqlQuery>
@@ -127,10 +128,23 @@ TEST_P(EmissioneCompleta, AReceiptTypedAndIssuedOnTheDemoShop)
     EXPECT_EQ(Conta(db, k, QStringLiteral("LockGest")), 0);
     EXPECT_EQ(Conta(db, k, QStringLiteral("VenduliniGiornale")), 0);
     EXPECT_EQ(Conta(db, k, QStringLiteral("VenduliniDett")), 0);
-    // Totals and stock agree with the lines typed: 5 + 10 + 15, quantities 2, 1, 3.
+    // Totals and stock agree with the lines as the program priced them, quantities 2, 1, 3.
+    double totale = 0;
+    int righe = 0;
+    for (const QString &l : QString::fromStdString(uscita).split(u'\n')) {
+        if (!l.startsWith(QStringLiteral("riga ")))
+            continue;
+        QStringList p = l.split(u' ');
+        ASSERT_EQ(p.size(), 3) << l.toStdString();
+        const double t = QLocale(QLocale::Italian).toDouble(p[2].remove(u'.'));
+        EXPECT_GT(t, 0) << "a line the price lists did not price: " << l.toStdString();
+        totale += t;
+        ++righe;
+    }
+    EXPECT_EQ(righe, 3);
     QSqlQuery somme = db.Interroga(k, QStringLiteral("SELECT SUM(Valore), SUM(Qta) FROM VenduliniRep"));
     ASSERT_TRUE(somme.next());
-    EXPECT_DOUBLE_EQ(somme.value(0).toDouble(), 30);
+    EXPECT_NEAR(somme.value(0).toDouble(), totale, 0.001);
     EXPECT_DOUBLE_EQ(somme.value(1).toDouble(), 6);
     QSqlQuery posti = db.Interroga(k, QStringLiteral("SELECT SUM(QtaAggMag) FROM MovMagDett"));
     ASSERT_TRUE(posti.next());

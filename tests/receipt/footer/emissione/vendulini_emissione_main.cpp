@@ -146,22 +146,15 @@ int Scontrino()
             return Fallito("articoli mancanti");
         w->txt(20)->setFocus(Qt::TabFocusReason);
         QTest::keyClicks(w->txt(20), arts.value(0).toString());
-        // What leaving the article field will fill by itself once the line-entry chain is in
-        // place; until then the window's own routine runs and the priced values are set here.
+        // Leaving the article fills and prices the line from the shop's lists.
         w->txt_LostFocus(20);
         w->txt(30)->setFocus(Qt::TabFocusReason);
         w->txt(30)->selectAll();
         QTest::keyClicks(w->txt(30), QString::fromLatin1(quantita[i]));
-        w->txt(70)->setText(QString::number(5 * (i + 1)) + QStringLiteral(",00"));
-        w->txt(150)->setText(QStringLiteral("1"));
-        if (w->txt(140)->text().isEmpty())
-            w->txt(140)->setText(QStringLiteral("PZ"));
-        if (w->txt(23)->text().isEmpty()) {
-            w->txt(23)->setFocus(Qt::TabFocusReason);
-            QTest::keyClicks(w->txt(23), QStringLiteral("Riga"));
-        }
-        if (w->txt(160)->text().remove(u'-').trimmed().isEmpty())
-            w->txt(160)->setText(QStringLiteral("04-01-0001"));
+        w->txt(60)->setFocus(Qt::TabFocusReason);
+        // What the line came to, for the test to compare with the day's totals.
+        std::fprintf(stderr, "riga %s %s\n", qPrintable(w->txt(30)->text()), qPrintable(w->txt(70)->text()));
+        std::fflush(stderr);
         QTest::keyClick(w->focusWidget() ? w->focusWidget() : w, Qt::Key_F10);
         QCoreApplication::processEvents();
     }
