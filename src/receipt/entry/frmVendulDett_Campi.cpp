@@ -9,6 +9,7 @@
 #include "platform/LinPag.h"
 #include "pricing/QorendaUtil.h"
 #include "receipt/lines/frmVendulDett.h"
+#include "common/frmMsgCom.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -56,8 +57,11 @@ void frmVendulDett::CollegaCampiStato()
         cmb170->setItemData(i, QString::fromLatin1(codici[i]));
     connect(cmb170, &QComboBox::currentIndexChanged, this, [this] { Cob_Click(170); });
     cmb170->installEventFilter(new TastiCombo(this));
+    // The ".." buttons run the field's key handler directly, not through the field's events:
+    // a database error in its search is shown here rather than ending the program.
     for (auto it = mComHlp.cbegin(); it != mComHlp.cend(); ++it)
-        connect(it.value(), &QPushButton::clicked, this, [this, n = it.key()] { ComHlp_Click(n); });
+        connect(it.value(), &QPushButton::clicked, this,
+                [this, n = it.key()] { frmMsgCom::Protetto([this, n] { ComHlp_Click(n); }); });
 }
 
 void frmVendulDett::MostraIva()

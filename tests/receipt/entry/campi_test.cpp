@@ -210,6 +210,20 @@ TEST_P(CampiRiga, ArrowsNeverChangeTheGiftChoice)
     EXPECT_EQ(codice, CodiciTasto::Giu);
 }
 
+// The ".." buttons run the field's search without the field's own events: a database error
+// behind one is shown and the window stays, as a key in the field would have it.
+TEST_P(CampiRiga, ADatabaseErrorBehindAHelpButtonIsShownNotFatal)
+{
+    auto &w = Apri();
+    Articolo(QStringLiteral("P1"));
+    Esegui("DROP TABLE Articoli");
+    QString testo;
+    Risposta(QString(), &testo);
+    w.ComHlp(80)->click();
+    EXPECT_FALSE(testo.isEmpty());
+    EXPECT_TRUE(w.isVisible());
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, CampiRiga, ::testing::ValuesIn(TestSupport::allBackends()), TestSupport::backendName);
 
 } // namespace
