@@ -8,6 +8,7 @@
 #include "common/frmMsgCom.h"
 #include "platform/FunzGen.h"
 #include "platform/QorAiuti.h"
+#include "platform/RecDat.h"
 #include "pricing/QorendaUtil.h"
 #include "pricing/UtilDocFattGest.h"
 #include "receipt/lines/frmVendulDett.h"
@@ -18,6 +19,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -146,6 +148,33 @@ protected:
 
     // The next message box will be answered with this button; its text goes into *testo.
     void Risposta(const QString &pulsante, QString *testo = nullptr) { risposte.push_back({pulsante, testo}); }
+    // A modal window that is no message box (a search window) is handed to this answer when
+    // set; otherwise it is noted and closed like any unexpected box.
+    std::function<void(QWidget *)> altraFinestra;
+
+    int Righe(const QString &tabella)
+    {
+        RecDat rd;
+        const QString h =
+            rd.Apri(goDbase, gsNomeDb, QString(), QStringLiteral("SELECT COUNT(*) AS N FROM ") + tabella, false, 4);
+        const int n = FunzGen::AIntero(rd.LeggiCampo(h, QStringLiteral("N")));
+        rd.Chiudi(h);
+        return n;
+    }
+    // The first row of a table, the columns asked; empty when the table is.
+    QVariantMap Riga(const QString &tabella, const QStringList &colonne)
+    {
+        RecDat rd;
+        const QString h = rd.Apri(goDbase, gsNomeDb, QString(),
+                                  QStringLiteral("SELECT ") + colonne.join(u',') + QStringLiteral(" FROM ") + tabella,
+                                  false, 4);
+        QVariantMap m;
+        if (!rd.Vuoto(h))
+            for (const QString &c : colonne)
+                m.insert(c, rd.LeggiCampo(h, c));
+        rd.Chiudi(h);
+        return m;
+    }
 
     MenuDiProva menu{QStringLiteral("[Menu]\nUtente=cassa1\n")};
     std::unique_ptr<MenuClient> client = menu.NuovoClient();
@@ -163,6 +192,11 @@ private:
         QWidget *box = QApplication::activeModalWidget();
         if (!box || !box->isVisible())
             return;
+        const bool messaggio = qobject_cast<frmMsgCom *>(box) || qobject_cast<QMessageBox *>(box);
+        if (!messaggio && altraFinestra) {
+            altraFinestra(box);
+            return;
+        }
         QString testo;
         if (auto *m = qobject_cast<frmMsgCom *>(box))
             testo = m->txtMessaggio && m->txtMessaggio->isVisible() ? m->txtMessaggio->toPlainText()
@@ -186,6 +220,9 @@ private:
                 return;
             }
         }
+        // A window without buttons (a search window) must not keep the test waiting.
+        if (auto *d = qobject_cast<QDialog *>(box))
+            d->reject();
     }
 
     std::vector<Attesa> risposte;

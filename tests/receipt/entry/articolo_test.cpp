@@ -143,27 +143,6 @@ protected:
                 return a->isEnabled();
         return false;
     }
-    int Righe(const QString &tabella)
-    {
-        RecDat rd;
-        const QString h = rd.Apri(goDbase, gsNomeDb, QString(), QStringLiteral("SELECT COUNT(*) AS N FROM ") + tabella, false, 4);
-        const int n = FunzGen::AIntero(rd.LeggiCampo(h, QStringLiteral("N")));
-        rd.Chiudi(h);
-        return n;
-    }
-    QVariantMap Riga(const QString &tabella, const QStringList &colonne)
-    {
-        RecDat rd;
-        const QString h = rd.Apri(goDbase, gsNomeDb, QString(),
-                                  QStringLiteral("SELECT ") + colonne.join(u',') + QStringLiteral(" FROM ") + tabella,
-                                  false, 4);
-        QVariantMap m;
-        if (!rd.Vuoto(h))
-            for (const QString &c : colonne)
-                m.insert(c, rd.LeggiCampo(h, c));
-        rd.Chiudi(h);
-        return m;
-    }
 
 private:
     struct {
