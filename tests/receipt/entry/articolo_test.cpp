@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QPushButton>
 #include <QToolBar>
 
@@ -133,6 +134,23 @@ protected:
         QTest::keyClick(e, Qt::Key_Backspace);
         QTest::keyClicks(e, codice);
         f->ElaboraArticolo();
+    }
+    // The window in front, so that the fields get and lose the real focus.
+    void Davanti()
+    {
+        f->activateWindow();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(f->isActiveWindow());
+    }
+    // A scan as the scanner makes it: the keys in the article field, then Enter.
+    void Scansiona(const QString &codice)
+    {
+        QLineEdit *e = f->txt(20);
+        e->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(f->focusWidget(), e);
+        e->selectAll();
+        QTest::keyClicks(e, codice);
+        QTest::keyClick(e, Qt::Key_Return);
     }
     bool Rosso(int campo) const { return ColoreBGR::Uguali(SfondoControllo::Leggi(f->txt(campo)), glColErrore); }
     QString Messaggio() const { return f->Pannelli.value(QStringLiteral("Messaggio"))->text(); }
@@ -387,6 +405,83 @@ TEST_P(ArticoloRiga, CompositeWhileNotEditingWithThePanelHiddenChangesNothing)
     EXPECT_EQ(T(21), QString());
     EXPECT_TRUE(w.picLivelli->isHidden());
     EXPECT_EQ(T(23) + u'|' + T(60) + u'|' + T(30) + u'|' + T(130), prima);
+}
+
+TEST_P(ArticoloRiga, LeavingAnUnchangedArticleOrLevelKeepsThePriceShown)
+{
+    gsGesTaglie = QStringLiteral("S");
+    struct Caso {
+        const char *nome;
+        int tipoRic;
+        const char *codice;
+        int campo; // entered and left untouched after the price changed in the database
+        const char *articolo;
+        double prezzo, nuovo;
+    };
+    const Caso casi[] = {
+        {"article typed by code", 0, "P1", 20, "P1", 2.5, 9},
+        {"article of a composite barcode", 1, "12345670313", 20, "MAGLIA", 25, 31},
+        {"level 1", 1, "12345670313", 21, "MAGLIA", 25, 31},
+        {"level 2", 1, "12345670313", 22, "MAGLIA", 25, 31},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        giTipoRic = short(c.tipoRic);
+        Esegui("UPDATE ArtListini SET Prezzo = 2.5 WHERE Articolo = 'P1'");
+        Esegui("UPDATE ArtListini SET Prezzo = 25 WHERE Articolo = 'MAGLIA' AND Livello1 = 'M'");
+        auto &w = Finestra();
+        Davanti();
+        Scansiona(Q(c.codice));
+        ASSERT_EQ(T(20), Q(c.articolo));
+        ASSERT_EQ(FunzGen::ANumero(T(60)), c.prezzo);
+        const QString totale = T(70);
+        Esegui(QStringLiteral("UPDATE ArtListini SET Prezzo = %1 WHERE Articolo = '%2' AND Livello1 <> 'L'")
+                   .arg(c.nuovo)
+                   .arg(Q(c.articolo)));
+        w.txt(c.campo)->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(w.focusWidget(), w.txt(c.campo));
+        w.txt(30)->setFocus(Qt::TabFocusReason);
+        EXPECT_EQ(FunzGen::ANumero(T(60)), c.prezzo);
+        EXPECT_EQ(T(70), totale);
+        // The new price is there for the asking: F2 on the unit price reads it.
+        w.txt(60)->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(w.txt(60), Qt::Key_F2);
+        EXPECT_EQ(FunzGen::ANumero(T(60)), c.nuovo);
+        f.reset();
+    }
+}
+
+TEST_P(ArticoloRiga, ABarredTerminalKeepsOnlyArticleQuantityAndPackagesThroughEveryScan)
+{
+    gbDisabTermPrz = true;
+    gsGesTaglie = QStringLiteral("S");
+    giTipoRic = 1;
+    auto &w = Finestra();
+    Davanti();
+    auto soloPermessi = [&](const char *quando) {
+        SCOPED_TRACE(quando);
+        for (int n : {20, 30, 40})
+            EXPECT_TRUE(w.txt(n)->isEnabled()) << n;
+        for (int n : {60, 70, 80, 90, 100, 110, 120, 130, 140, 150, 160, 800, 810, 820})
+            EXPECT_FALSE(w.txt(n)->isEnabled()) << n;
+        for (int n : {60, 80, 130, 160})
+            EXPECT_FALSE(w.ComHlp(n)->isEnabled()) << n;
+        EXPECT_FALSE(w.cmb170->isEnabled());
+        EXPECT_FALSE(w.che75->isEnabled());
+    };
+    w.txt(20)->setFocus(Qt::TabFocusReason);
+    soloPermessi("a new line");
+    // A level article: its level fields open the quantity and prices again, not here.
+    Scansiona(QStringLiteral("12345670313"));
+    ASSERT_EQ(T(20), QStringLiteral("MAGLIA"));
+    ASSERT_FALSE(w.picLivelli->isHidden());
+    soloPermessi("after a composite barcode");
+    Scansiona(QStringLiteral("8000000000017"));
+    ASSERT_EQ(T(20), QStringLiteral("P1"));
+    soloPermessi("after a plain barcode");
+    w.txt(21)->setFocus(Qt::TabFocusReason);
+    w.txt(20)->setFocus(Qt::TabFocusReason);
+    soloPermessi("back in the article field");
 }
 
 // --- price barcodes -------------------------------------------------------------------------------
