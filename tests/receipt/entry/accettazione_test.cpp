@@ -272,7 +272,8 @@ TEST_P(Accettazione, ScansThatSaveNothing)
         giTipoRic = short(c.tipoRic);
         auto &w = Cassa();
         Scansiona(c.codice);
-        EXPECT_NE(w.focusWidget(), w.txt(20));
+        // Enter passed over the description onto the quantity, and the focus stayed there.
+        EXPECT_EQ(w.focusWidget(), w.txt(30));
         EXPECT_EQ(T(20), Q(c.articolo));
         EXPECT_EQ(w.Pannelli.value(QStringLiteral("Messaggio"))->text(), Q(c.messaggio));
         EXPECT_EQ(Righe(QStringLiteral("VenduliniDett")), 0);
@@ -329,21 +330,28 @@ TEST_P(Accettazione, ARedisplayedStoredLineIsNotRewritten)
 {
     auto &w = Cassa();
     Scansiona(EanQuaderno());
-    ASSERT_EQ(Righe(QStringLiteral("VenduliniDett")), 1);
-    const QVariantMap prima = Riga(QStringLiteral("VenduliniDett"), kColonne);
-    // Back to the stored line, away to the new one, and back again: no question, no write.
+    Scansiona(QStringLiteral("2100042003735"));
+    ASSERT_EQ(Righe(QStringLiteral("VenduliniDett")), 2);
+    const QString quaderno = QStringLiteral("VenduliniDett WHERE Articolo = 'QUAD'");
+    const QString prosciutto = QStringLiteral("VenduliniDett WHERE Articolo = 'PROSC'");
+    const QVariantMap primaQ = Riga(quaderno, kColonne), primaP = Riga(prosciutto, kColonne);
+    // A price changed since: a line priced again on its way back would show and store it.
+    Esegui("UPDATE ArtListini SET Prezzo = 99 WHERE Articolo = 'QUAD'");
+    // Back to the first stored line, away to the last, and back again: no question, no write.
     for (const char *comando : {"Inizio", "Fine", "Inizio"}) {
         SCOPED_TRACE(comando);
         w.ButtonComando(Q(comando));
-        QCoreApplication::processEvents();
+        EXPECT_EQ(w.ogLinPag()->Stato(), 1);
+        EXPECT_EQ(T(20), Q(*comando == 'I' ? "QUAD" : "PROSC"));
+        EXPECT_EQ(FunzGen::ANumero(T(60)), *comando == 'I' ? 12.4 : 37.35);
     }
-    EXPECT_EQ(w.ogLinPag()->Stato(), 1);
-    EXPECT_EQ(T(20), QStringLiteral("QUAD"));
-    // The article field entered and left unchanged leaves the stored line alone.
+    // The article field entered and left unchanged leaves the stored line alone too.
     Scansiona(QString());
-    QCoreApplication::processEvents();
-    EXPECT_EQ(Righe(QStringLiteral("VenduliniDett")), 1);
-    EXPECT_EQ(Riga(QStringLiteral("VenduliniDett"), kColonne), prima);
+    w.ButtonComando(QStringLiteral("Fine"));
+    EXPECT_EQ(T(20), QStringLiteral("PROSC"));
+    EXPECT_EQ(Righe(QStringLiteral("VenduliniDett")), 2);
+    EXPECT_EQ(Riga(quaderno, kColonne), primaQ);
+    EXPECT_EQ(Riga(prosciutto, kColonne), primaP);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backend, Accettazione, testing::ValuesIn(TestSupport::allBackends()),
