@@ -143,6 +143,18 @@ protected:
         e->clear();
         QTest::keyClicks(e, testo);
     }
+    // A scan as the scanner makes it, in the window in front: the article field entered (unless
+    // it has the focus already), the code's keys over its text, then Enter.
+    void Scansiona(const QString &codice)
+    {
+        QLineEdit *e = f->txt(20);
+        if (f->focusWidget() != e)
+            e->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(f->focusWidget(), e);
+        e->selectAll();
+        QTest::keyClicks(e, codice);
+        QTest::keyClick(e, Qt::Key_Return);
+    }
     QString T(int campo) const { return f->txt(campo)->text(); }
     QString L(int campo) const { return f->Lab(campo)->text(); }
 
@@ -237,4 +249,42 @@ private:
         short decQta, decLire, dec0, dec1;
         QString help;
     } prima;
+};
+
+// The article search and scanning settings a till test changes: taken when the test is made,
+// put back when it ends. Imposta gives the usual till: price codes of 7 characters under the
+// prefixes 20 and 21, no control character, default quantity 1, composite barcodes of kind 13
+// under the prefix given, and decoding that paints with the program's own colours.
+class ScansioneDiProva {
+public:
+    ~ScansioneDiProva()
+    {
+        giTipoRic = tipoRic;
+        giCodPrezLung = lung;
+        gsCodPrezInizio = inizio;
+        gsCodPrezCarContr = contr;
+        gsVirgolaVirtualeBil = virgola;
+        gsQtaDef = qtaDef;
+        gbDisabTermPrz = terminale;
+        gsCodIniLiv[3] = iniLiv;
+    }
+    static void Imposta(short tipo, const QString &prefissoComposti)
+    {
+        giTipoRic = tipo;
+        giCodPrezLung = 7;
+        gsCodPrezInizio = QStringLiteral("20,21,");
+        gsCodPrezCarContr.clear();
+        gsVirgolaVirtualeBil = QStringLiteral("S");
+        gsQtaDef = QStringLiteral("1");
+        gbDisabTermPrz = false;
+        gsCodIniLiv[3] = prefissoComposti;
+        goAiuti->Inizializza(nullptr, nullptr, nullptr, goDbase, gsNomeDb, QVariant(), glColNormale, glColErrore,
+                             QStringLiteral("p"), QStringLiteral("dd/mm/yyyy"));
+    }
+
+private:
+    short tipoRic = giTipoRic, lung = giCodPrezLung;
+    QString inizio = gsCodPrezInizio, contr = gsCodPrezCarContr, virgola = gsVirgolaVirtualeBil, qtaDef = gsQtaDef;
+    bool terminale = gbDisabTermPrz;
+    QString iniLiv = gsCodIniLiv[3];
 };

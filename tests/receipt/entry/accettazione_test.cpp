@@ -58,8 +58,6 @@ class Accettazione : public RigaDiProva {
 protected:
     void SetUp() override
     {
-        salvati = {giTipoRic, giCodPrezLung, gsCodPrezInizio, gsCodPrezCarContr, gsVirgolaVirtualeBil, gsQtaDef,
-                   gbDisabTermPrz, gsCodIniLiv[3]};
         RigaDiProva::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
@@ -75,29 +73,7 @@ protected:
                    "('NOPRZ', 'Senza prezzo', '%4', 3, 'PZ', 'PZ', 1, 'PZ', 1, NULL, NULL, NULL, '', 'N')")
                    .arg(EanQuaderno(), EanGiacca(), EanSenzaReparto(), EanSenzaPrezzo()));
         gsGesTaglie = QStringLiteral("S");
-        giTipoRic = 1;
-        giCodPrezLung = 7;
-        gsCodPrezInizio = QStringLiteral("20,21,");
-        gsCodPrezCarContr.clear();
-        gsVirgolaVirtualeBil = QStringLiteral("S");
-        gsQtaDef = QStringLiteral("1");
-        gbDisabTermPrz = false;
-        gsCodIniLiv[3] = kPrefisso;
-        // The decoding paints with the program's own colours, as at start-up.
-        goAiuti->Inizializza(nullptr, nullptr, nullptr, goDbase, gsNomeDb, QVariant(), glColNormale, glColErrore,
-                             QStringLiteral("p"), QStringLiteral("dd/mm/yyyy"));
-    }
-    void TearDown() override
-    {
-        RigaDiProva::TearDown();
-        giTipoRic = salvati.tipoRic;
-        giCodPrezLung = salvati.lung;
-        gsCodPrezInizio = salvati.inizio;
-        gsCodPrezCarContr = salvati.contr;
-        gsVirgolaVirtualeBil = salvati.virgola;
-        gsQtaDef = salvati.qtaDef;
-        gbDisabTermPrz = salvati.term;
-        gsCodIniLiv[3] = salvati.iniLiv;
+        ScansioneDiProva::Imposta(1, kPrefisso);
     }
 
     // The window as the header leaves it: in front, on a new line, the automatic save on;
@@ -128,25 +104,9 @@ protected:
         e->selectAll();
         QTest::keyClicks(e, testo);
     }
-    // The scanner: the code keyed into the article field, then Enter.
-    void Scansiona(const QString &codice)
-    {
-        QLineEdit *e = f->txt(20);
-        if (f->focusWidget() != e)
-            e->setFocus(Qt::TabFocusReason);
-        ASSERT_EQ(f->focusWidget(), e);
-        QTest::keyClicks(e, codice);
-        QTest::keyClick(e, Qt::Key_Return);
-    }
 
 private:
-    struct {
-        short tipoRic;
-        short lung;
-        QString inizio, contr, virgola, qtaDef;
-        bool term;
-        QString iniLiv;
-    } salvati;
+    ScansioneDiProva scansione;
 };
 
 // A saved line as the test expects it; numbers as numbers, texts as stored.

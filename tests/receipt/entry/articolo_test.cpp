@@ -69,8 +69,6 @@ class ArticoloRiga : public RigaDiProva {
 protected:
     void SetUp() override
     {
-        salvati = {giTipoRic, giCodPrezLung, gsCodPrezInizio, gsCodPrezCarContr, gsVirgolaVirtualeBil, gsQtaDef,
-                   gbDisabTermPrz, gsCodIniLiv[3]};
         RigaDiProva::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
@@ -80,29 +78,7 @@ protected:
                               "ArtUMVen, FatConVen, LivGruppo1, LivGruppo2, FlagLivLis, Segnalazione) VALUES "
                               "('MAGLIA', 'Maglia', '%1', 1, 'PZ', 'PZ', 1, 'PZ', 1, 'TAGLIE', 'COLORI', '2', 'N')")
                    .arg(EanComposto("1234567")));
-        giTipoRic = 0;
-        giCodPrezLung = 7;
-        gsCodPrezInizio = QStringLiteral("20,21,");
-        gsCodPrezCarContr.clear();
-        gsVirgolaVirtualeBil = QStringLiteral("S");
-        gsQtaDef = QStringLiteral("1");
-        gbDisabTermPrz = false;
-        gsCodIniLiv[3] = kPrefisso13;
-        // The decoding paints with the program's own colours, as at start-up.
-        goAiuti->Inizializza(nullptr, nullptr, nullptr, goDbase, gsNomeDb, QVariant(), glColNormale, glColErrore,
-                             QStringLiteral("p"), QStringLiteral("dd/mm/yyyy"));
-    }
-    void TearDown() override
-    {
-        RigaDiProva::TearDown();
-        giTipoRic = salvati.tipoRic;
-        giCodPrezLung = salvati.lung;
-        gsCodPrezInizio = salvati.inizio;
-        gsCodPrezCarContr = salvati.contr;
-        gsVirgolaVirtualeBil = salvati.virgola;
-        gsQtaDef = salvati.qtaDef;
-        gbDisabTermPrz = salvati.term;
-        gsCodIniLiv[3] = salvati.iniLiv;
+        ScansioneDiProva::Imposta(0, kPrefisso13);
     }
 
     // The lines window on an empty receipt: a new line being entered.
@@ -142,16 +118,6 @@ protected:
         QCoreApplication::processEvents();
         ASSERT_TRUE(f->isActiveWindow());
     }
-    // A scan as the scanner makes it: the keys in the article field, then Enter.
-    void Scansiona(const QString &codice)
-    {
-        QLineEdit *e = f->txt(20);
-        e->setFocus(Qt::TabFocusReason);
-        ASSERT_EQ(f->focusWidget(), e);
-        e->selectAll();
-        QTest::keyClicks(e, codice);
-        QTest::keyClick(e, Qt::Key_Return);
-    }
     bool Rosso(int campo) const { return ColoreBGR::Uguali(SfondoControllo::Leggi(f->txt(campo)), glColErrore); }
     QString Messaggio() const { return f->Pannelli.value(QStringLiteral("Messaggio"))->text(); }
     bool Abilitato(const char *chiave) const
@@ -163,13 +129,7 @@ protected:
     }
 
 private:
-    struct {
-        short tipoRic;
-        short lung;
-        QString inizio, contr, virgola, qtaDef;
-        bool term;
-        QString iniLiv;
-    } salvati;
+    ScansioneDiProva scansione;
 };
 
 // --- the look-up filling a line -------------------------------------------------------------------

@@ -19,12 +19,6 @@ protected:
         RigaDiProva::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        tipoRic = giTipoRic;
-        lung = giCodPrezLung;
-        inizio = gsCodPrezInizio;
-        contr = gsCodPrezCarContr;
-        virgola = gsVirgolaVirtualeBil;
-        qtaDef = gsQtaDef;
         Esegui("INSERT INTO UnitaMisura (UM, Descrizione) VALUES ('PZ', 'Pezzi'), ('CF', 'Confezioni'), "
                "('SC', 'Scatole'), ('KG', 'Chilogrammi')");
         Esegui("INSERT INTO PianoConti (Gruppo, Mastro, Conto, Tipo, Descrizione) VALUES "
@@ -35,16 +29,6 @@ protected:
         Esegui("INSERT INTO LivComp (LivGruppo, Livello) VALUES ('TG', 'M'), ('CL', 'ROSSO')");
         Esegui("INSERT INTO Articoli (Articolo, Descrizione, ArtUM, LivGruppo1, LivGruppo2) VALUES "
                "('MAGLIA', 'Maglia', 'PZ', 'TG', 'CL'), ('2012345', 'Formaggio', 'KG', NULL, NULL)");
-    }
-    void TearDown() override
-    {
-        giTipoRic = tipoRic;
-        giCodPrezLung = lung;
-        gsCodPrezInizio = inizio;
-        gsCodPrezCarContr = contr;
-        gsVirgolaVirtualeBil = virgola;
-        gsQtaDef = qtaDef;
-        RigaDiProva::TearDown();
     }
     // The window in front, as the cashier has it, so that fields get and lose the focus.
     frmVendulDett &Davanti()
@@ -65,8 +49,7 @@ protected:
     bool Rosso(int campo) const { return ColoreBGR::Uguali(SfondoControllo::Leggi(f->txt(campo)), glColErrore); }
     QString Messaggio() const { return f->Pannelli.value(QStringLiteral("Messaggio"))->text(); }
 
-    short tipoRic = 0, lung = 0;
-    QString inizio, contr, virgola, qtaDef;
+    ScansioneDiProva scansione;
 };
 
 TEST_P(EventiCampi, GotFocusRemembersTheTextOrTheMarkerAndShowsTheHint)
