@@ -107,12 +107,15 @@ bool eContenitore(const QWidget *w)
            qobject_cast<const QTabWidget *>(w);
 }
 
-bool prendeFuoco(QWidget *w, QWidget *finestra)
+bool prendeFuoco(QWidget *w, QWidget *finestra, const QWidget *da)
 {
     if (!w->isEnabled() || !w->isVisibleTo(finestra) || !finestra->isVisible())
         return false;
     w->setFocus(Qt::TabFocusReason);
-    return finestra->focusWidget() == w || w->isAncestorOf(finestra->focusWidget());
+    QWidget *ora = finestra->focusWidget();
+    // The leave of the control left may send the focus on by itself (a validation moving the
+    // cashier to the next field to fill): the step is made, and the focus stays where it was sent.
+    return ora == w || w->isAncestorOf(ora) || (ora && ora != da);
 }
 
 } // namespace
@@ -154,7 +157,7 @@ bool FocusProssimo(int piPassi, const QVariant &pvShift)
         if (bersaglio < 0 || bersaglio >= controlli.size())
             return false;
         QWidget *c = controlli.at(bersaglio);
-        if (eFermata(c) && !eContenitore(c) && prendeFuoco(c, finestra))
+        if (eFermata(c) && !eContenitore(c) && prendeFuoco(c, finestra, attivo))
             return true;
         if (avanti)
             bersaglio = bersaglio >= massimo ? 0 : bersaglio + 1;

@@ -200,6 +200,34 @@ TEST(FocusProssimo, StaysWhenEveryOtherControlRefuses)
     EXPECT_EQ(f.conFuoco(), 0);
 }
 
+// A leave that sends the focus on by itself (a field's validation moving the cashier to the
+// next field to fill) ends the step there: the focus does not travel any further.
+TEST(FocusProssimo, AFocusSentOnByTheLeaveStaysWhereItWasSent)
+{
+    struct {
+        int da, mandaA;
+        int a;
+    } const casi[] = {
+        {0, 4, 4}, // past the next field
+        {0, 3, 3}, // past the disabled one
+        {3, 0, 0}, // back to the first
+        {0, 1, 1}, // onto the next field itself
+    };
+    for (const auto &c : casi) {
+        FinestraCampi f;
+        QLineEdit *da = f.campi.at(c.da);
+        QLineEdit *verso = f.campi.at(c.mandaA);
+        QObject::connect(qApp, &QApplication::focusChanged, da, [da, verso](QWidget *prima, QWidget *) {
+            if (prima == da)
+                verso->setFocus(Qt::OtherFocusReason);
+        });
+        da->setFocus();
+        ASSERT_EQ(f.conFuoco(), c.da);
+        EXPECT_TRUE(FunVarie::FocusProssimo(1)) << c.da << " -> " << c.mandaA;
+        EXPECT_EQ(f.conFuoco(), c.a) << c.da << " -> " << c.mandaA;
+    }
+}
+
 TEST(FormCaricate, NamesCaptionsAndPositions)
 {
     auto a = std::make_unique<QWidget>();

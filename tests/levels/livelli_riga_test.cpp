@@ -183,6 +183,47 @@ TEST_P(LivelliRiga, TwoLevelRowsLockTheFields)
     EXPECT_EQ(w.msLiv1Prec + u'/' + w.msLiv2Prec, QStringLiteral("M/BLU"));
 }
 
+TEST_P(LivelliRiga, AStoredLineShownAgainLocksItsFieldsWhenItHoldsSeveralVariants)
+{
+    Finestra();
+    f.reset();
+    struct Caso {
+        const char *nome;
+        std::vector<std::pair<const char *, const char *>> livelli;
+        bool aperti;
+    };
+    const Caso casi[] = {
+        {"two variants: fields locked, panel hidden", {{"M", "BLU"}, {"L", "BLU"}}, false},
+        {"one variant: shown on the panel, fields open", {{"L", "BLU"}}, true},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        Esegui("DELETE FROM VenduliniLiv");
+        Esegui("DELETE FROM VenduliniDett");
+        // Two stored lines: a plain one first, then MAGLIA with its level rows.
+        Esegui(QStringLiteral("INSERT INTO VenduliniDett (Utente, RigDet, RigLiv, Articolo, TipoRiga, Qta) VALUES "
+                              "('%1', 1, 1, 'PENNA', 'A', 1), ('%1', 2, 2, 'MAGLIA', 'A', 2)")
+                   .arg(Utente));
+        for (const auto &[l1, l2] : c.livelli)
+            RigaLivello(2, l1, l2);
+        auto &w = Finestra();
+        w.activateWindow();
+        QCoreApplication::processEvents();
+        // To the last line and back to the first, then down to MAGLIA again with the toolbar.
+        for (const char *comando : {"Fine", "Inizio", "Fine"})
+            w.ButtonComando(Q(comando));
+        ASSERT_EQ(w.ogLinPag()->Stato(), 1);
+        ASSERT_EQ(T(20), QStringLiteral("MAGLIA"));
+        EXPECT_EQ(Aperti(), c.aperti);
+        EXPECT_EQ(w.picLivelli->isHidden(), !c.aperti);
+        EXPECT_EQ(T(21), c.aperti ? QStringLiteral("L") : QString());
+        // A locked quantity cannot be entered.
+        w.txt(30)->setFocus(Qt::TabFocusReason);
+        EXPECT_EQ(w.focusWidget() == w.txt(30), c.aperti);
+        f.reset();
+    }
+}
+
 TEST_P(LivelliRiga, SavedLevelRowCarriesTheLineValues)
 {
     auto &w = Finestra();

@@ -215,9 +215,14 @@ void frmVendulDett::ValidaArticolo(bool cambiato)
     }
     // From the description on to the first field the article leaves open.
     QWidget *fuoco = focusWidget();
-    if (fuoco && (fuoco == txt(26) || fuoco == txt(23)) && !Vuoto(art->text()) && Cambiato(20))
-        mainVendulini::FocusSicuro(picLivelli->isVisible() ? txt(21) : txt(30));
     const QLabel *pannello = Pannelli.value(QStringLiteral("Messaggio"));
+    if (fuoco && (fuoco == txt(26) || fuoco == txt(23)) && !Vuoto(art->text()) && Cambiato(20)) {
+        // Passing over the description is no leave by the cashier: the look-up's own message
+        // (a department missing) stays in front of them.
+        const QString messaggio = pannello ? pannello->text() : QString();
+        mainVendulini::FocusSicuro(picLivelli->isVisible() ? txt(21) : txt(30));
+        ImpostaMessaggio(messaggio);
+    }
     if (InErrore(art) && !(pannello && pannello->text().startsWith(QStringLiteral("Articolo"))))
         ImpostaMessaggio(QStringLiteral("Codice Articolo non valido"));
     // The automatic save after a barcode read, once per line.

@@ -8,6 +8,7 @@
 #include "common/frmMsgCom.h"
 #include "platform/FunzGen.h"
 #include "platform/QorAiuti.h"
+#include "platform/RecDat.h"
 #include "pricing/QorendaUtil.h"
 #include "pricing/UtilDocFattGest.h"
 #include "receipt/lines/frmVendulDett.h"
@@ -18,6 +19,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -141,11 +143,50 @@ protected:
         e->clear();
         QTest::keyClicks(e, testo);
     }
+    // A scan as the scanner makes it, in the window in front: the article field entered (unless
+    // it has the focus already), the code's keys over its text, then Enter.
+    void Scansiona(const QString &codice)
+    {
+        QLineEdit *e = f->txt(20);
+        if (f->focusWidget() != e)
+            e->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(f->focusWidget(), e);
+        e->selectAll();
+        QTest::keyClicks(e, codice);
+        QTest::keyClick(e, Qt::Key_Return);
+    }
     QString T(int campo) const { return f->txt(campo)->text(); }
     QString L(int campo) const { return f->Lab(campo)->text(); }
 
     // The next message box will be answered with this button; its text goes into *testo.
     void Risposta(const QString &pulsante, QString *testo = nullptr) { risposte.push_back({pulsante, testo}); }
+    // A modal window that is no message box (a search window) is handed to this answer when
+    // set; otherwise it is noted and closed like any unexpected box.
+    std::function<void(QWidget *)> altraFinestra;
+
+    int Righe(const QString &tabella)
+    {
+        RecDat rd;
+        const QString h =
+            rd.Apri(goDbase, gsNomeDb, QString(), QStringLiteral("SELECT COUNT(*) AS N FROM ") + tabella, false, 4);
+        const int n = FunzGen::AIntero(rd.LeggiCampo(h, QStringLiteral("N")));
+        rd.Chiudi(h);
+        return n;
+    }
+    // The first row of a table, the columns asked; empty when the table is.
+    QVariantMap Riga(const QString &tabella, const QStringList &colonne)
+    {
+        RecDat rd;
+        const QString h = rd.Apri(goDbase, gsNomeDb, QString(),
+                                  QStringLiteral("SELECT ") + colonne.join(u',') + QStringLiteral(" FROM ") + tabella,
+                                  false, 4);
+        QVariantMap m;
+        if (!rd.Vuoto(h))
+            for (const QString &c : colonne)
+                m.insert(c, rd.LeggiCampo(h, c));
+        rd.Chiudi(h);
+        return m;
+    }
 
     MenuDiProva menu{QStringLiteral("[Menu]\nUtente=cassa1\n")};
     std::unique_ptr<MenuClient> client = menu.NuovoClient();
@@ -163,6 +204,11 @@ private:
         QWidget *box = QApplication::activeModalWidget();
         if (!box || !box->isVisible())
             return;
+        const bool messaggio = qobject_cast<frmMsgCom *>(box) || qobject_cast<QMessageBox *>(box);
+        if (!messaggio && altraFinestra) {
+            altraFinestra(box);
+            return;
+        }
         QString testo;
         if (auto *m = qobject_cast<frmMsgCom *>(box))
             testo = m->txtMessaggio && m->txtMessaggio->isVisible() ? m->txtMessaggio->toPlainText()
@@ -186,6 +232,9 @@ private:
                 return;
             }
         }
+        // A window without buttons (a search window) must not keep the test waiting.
+        if (auto *d = qobject_cast<QDialog *>(box))
+            d->reject();
     }
 
     std::vector<Attesa> risposte;
@@ -200,4 +249,42 @@ private:
         short decQta, decLire, dec0, dec1;
         QString help;
     } prima;
+};
+
+// The article search and scanning settings a till test changes: taken when the test is made,
+// put back when it ends. Imposta gives the usual till: price codes of 7 characters under the
+// prefixes 20 and 21, no control character, default quantity 1, composite barcodes of kind 13
+// under the prefix given, and decoding that paints with the program's own colours.
+class ScansioneDiProva {
+public:
+    ~ScansioneDiProva()
+    {
+        giTipoRic = tipoRic;
+        giCodPrezLung = lung;
+        gsCodPrezInizio = inizio;
+        gsCodPrezCarContr = contr;
+        gsVirgolaVirtualeBil = virgola;
+        gsQtaDef = qtaDef;
+        gbDisabTermPrz = terminale;
+        gsCodIniLiv[3] = iniLiv;
+    }
+    static void Imposta(short tipo, const QString &prefissoComposti)
+    {
+        giTipoRic = tipo;
+        giCodPrezLung = 7;
+        gsCodPrezInizio = QStringLiteral("20,21,");
+        gsCodPrezCarContr.clear();
+        gsVirgolaVirtualeBil = QStringLiteral("S");
+        gsQtaDef = QStringLiteral("1");
+        gbDisabTermPrz = false;
+        gsCodIniLiv[3] = prefissoComposti;
+        goAiuti->Inizializza(nullptr, nullptr, nullptr, goDbase, gsNomeDb, QVariant(), glColNormale, glColErrore,
+                             QStringLiteral("p"), QStringLiteral("dd/mm/yyyy"));
+    }
+
+private:
+    short tipoRic = giTipoRic, lung = giCodPrezLung;
+    QString inizio = gsCodPrezInizio, contr = gsCodPrezCarContr, virgola = gsVirgolaVirtualeBil, qtaDef = gsQtaDef;
+    bool terminale = gbDisabTermPrz;
+    QString iniLiv = gsCodIniLiv[3];
 };

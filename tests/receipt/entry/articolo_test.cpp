@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QPushButton>
 #include <QToolBar>
 
@@ -68,8 +69,6 @@ class ArticoloRiga : public RigaDiProva {
 protected:
     void SetUp() override
     {
-        salvati = {giTipoRic, giCodPrezLung, gsCodPrezInizio, gsCodPrezCarContr, gsVirgolaVirtualeBil, gsQtaDef,
-                   gbDisabTermPrz, gsCodIniLiv[3]};
         RigaDiProva::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
@@ -79,29 +78,7 @@ protected:
                               "ArtUMVen, FatConVen, LivGruppo1, LivGruppo2, FlagLivLis, Segnalazione) VALUES "
                               "('MAGLIA', 'Maglia', '%1', 1, 'PZ', 'PZ', 1, 'PZ', 1, 'TAGLIE', 'COLORI', '2', 'N')")
                    .arg(EanComposto("1234567")));
-        giTipoRic = 0;
-        giCodPrezLung = 7;
-        gsCodPrezInizio = QStringLiteral("20,21,");
-        gsCodPrezCarContr.clear();
-        gsVirgolaVirtualeBil = QStringLiteral("S");
-        gsQtaDef = QStringLiteral("1");
-        gbDisabTermPrz = false;
-        gsCodIniLiv[3] = kPrefisso13;
-        // The decoding paints with the program's own colours, as at start-up.
-        goAiuti->Inizializza(nullptr, nullptr, nullptr, goDbase, gsNomeDb, QVariant(), glColNormale, glColErrore,
-                             QStringLiteral("p"), QStringLiteral("dd/mm/yyyy"));
-    }
-    void TearDown() override
-    {
-        RigaDiProva::TearDown();
-        giTipoRic = salvati.tipoRic;
-        giCodPrezLung = salvati.lung;
-        gsCodPrezInizio = salvati.inizio;
-        gsCodPrezCarContr = salvati.contr;
-        gsVirgolaVirtualeBil = salvati.virgola;
-        gsQtaDef = salvati.qtaDef;
-        gbDisabTermPrz = salvati.term;
-        gsCodIniLiv[3] = salvati.iniLiv;
+        ScansioneDiProva::Imposta(0, kPrefisso13);
     }
 
     // The lines window on an empty receipt: a new line being entered.
@@ -134,6 +111,13 @@ protected:
         QTest::keyClicks(e, codice);
         f->ElaboraArticolo();
     }
+    // The window in front, so that the fields get and lose the real focus.
+    void Davanti()
+    {
+        f->activateWindow();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(f->isActiveWindow());
+    }
     bool Rosso(int campo) const { return ColoreBGR::Uguali(SfondoControllo::Leggi(f->txt(campo)), glColErrore); }
     QString Messaggio() const { return f->Pannelli.value(QStringLiteral("Messaggio"))->text(); }
     bool Abilitato(const char *chiave) const
@@ -143,36 +127,9 @@ protected:
                 return a->isEnabled();
         return false;
     }
-    int Righe(const QString &tabella)
-    {
-        RecDat rd;
-        const QString h = rd.Apri(goDbase, gsNomeDb, QString(), QStringLiteral("SELECT COUNT(*) AS N FROM ") + tabella, false, 4);
-        const int n = FunzGen::AIntero(rd.LeggiCampo(h, QStringLiteral("N")));
-        rd.Chiudi(h);
-        return n;
-    }
-    QVariantMap Riga(const QString &tabella, const QStringList &colonne)
-    {
-        RecDat rd;
-        const QString h = rd.Apri(goDbase, gsNomeDb, QString(),
-                                  QStringLiteral("SELECT ") + colonne.join(u',') + QStringLiteral(" FROM ") + tabella,
-                                  false, 4);
-        QVariantMap m;
-        if (!rd.Vuoto(h))
-            for (const QString &c : colonne)
-                m.insert(c, rd.LeggiCampo(h, c));
-        rd.Chiudi(h);
-        return m;
-    }
 
 private:
-    struct {
-        short tipoRic;
-        short lung;
-        QString inizio, contr, virgola, qtaDef;
-        bool term;
-        QString iniLiv;
-    } salvati;
+    ScansioneDiProva scansione;
 };
 
 // --- the look-up filling a line -------------------------------------------------------------------
@@ -408,6 +365,83 @@ TEST_P(ArticoloRiga, CompositeWhileNotEditingWithThePanelHiddenChangesNothing)
     EXPECT_EQ(T(21), QString());
     EXPECT_TRUE(w.picLivelli->isHidden());
     EXPECT_EQ(T(23) + u'|' + T(60) + u'|' + T(30) + u'|' + T(130), prima);
+}
+
+TEST_P(ArticoloRiga, LeavingAnUnchangedArticleOrLevelKeepsThePriceShown)
+{
+    gsGesTaglie = QStringLiteral("S");
+    struct Caso {
+        const char *nome;
+        int tipoRic;
+        const char *codice;
+        int campo; // entered and left untouched after the price changed in the database
+        const char *articolo;
+        double prezzo, nuovo;
+    };
+    const Caso casi[] = {
+        {"article typed by code", 0, "P1", 20, "P1", 2.5, 9},
+        {"article of a composite barcode", 1, "12345670313", 20, "MAGLIA", 25, 31},
+        {"level 1", 1, "12345670313", 21, "MAGLIA", 25, 31},
+        {"level 2", 1, "12345670313", 22, "MAGLIA", 25, 31},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        giTipoRic = short(c.tipoRic);
+        Esegui("UPDATE ArtListini SET Prezzo = 2.5 WHERE Articolo = 'P1'");
+        Esegui("UPDATE ArtListini SET Prezzo = 25 WHERE Articolo = 'MAGLIA' AND Livello1 = 'M'");
+        auto &w = Finestra();
+        Davanti();
+        Scansiona(Q(c.codice));
+        ASSERT_EQ(T(20), Q(c.articolo));
+        ASSERT_EQ(FunzGen::ANumero(T(60)), c.prezzo);
+        const QString totale = T(70);
+        Esegui(QStringLiteral("UPDATE ArtListini SET Prezzo = %1 WHERE Articolo = '%2' AND Livello1 <> 'L'")
+                   .arg(c.nuovo)
+                   .arg(Q(c.articolo)));
+        w.txt(c.campo)->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(w.focusWidget(), w.txt(c.campo));
+        w.txt(30)->setFocus(Qt::TabFocusReason);
+        EXPECT_EQ(FunzGen::ANumero(T(60)), c.prezzo);
+        EXPECT_EQ(T(70), totale);
+        // The new price is there for the asking: F2 on the unit price reads it.
+        w.txt(60)->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(w.txt(60), Qt::Key_F2);
+        EXPECT_EQ(FunzGen::ANumero(T(60)), c.nuovo);
+        f.reset();
+    }
+}
+
+TEST_P(ArticoloRiga, ABarredTerminalKeepsOnlyArticleQuantityAndPackagesThroughEveryScan)
+{
+    gbDisabTermPrz = true;
+    gsGesTaglie = QStringLiteral("S");
+    giTipoRic = 1;
+    auto &w = Finestra();
+    Davanti();
+    auto soloPermessi = [&](const char *quando) {
+        SCOPED_TRACE(quando);
+        for (int n : {20, 30, 40})
+            EXPECT_TRUE(w.txt(n)->isEnabled()) << n;
+        for (int n : {60, 70, 80, 90, 100, 110, 120, 130, 140, 150, 160, 800, 810, 820})
+            EXPECT_FALSE(w.txt(n)->isEnabled()) << n;
+        for (int n : {60, 80, 130, 160})
+            EXPECT_FALSE(w.ComHlp(n)->isEnabled()) << n;
+        EXPECT_FALSE(w.cmb170->isEnabled());
+        EXPECT_FALSE(w.che75->isEnabled());
+    };
+    w.txt(20)->setFocus(Qt::TabFocusReason);
+    soloPermessi("a new line");
+    // A level article: its level fields open the quantity and prices again, not here.
+    Scansiona(QStringLiteral("12345670313"));
+    ASSERT_EQ(T(20), QStringLiteral("MAGLIA"));
+    ASSERT_FALSE(w.picLivelli->isHidden());
+    soloPermessi("after a composite barcode");
+    Scansiona(QStringLiteral("8000000000017"));
+    ASSERT_EQ(T(20), QStringLiteral("P1"));
+    soloPermessi("after a plain barcode");
+    w.txt(21)->setFocus(Qt::TabFocusReason);
+    w.txt(20)->setFocus(Qt::TabFocusReason);
+    soloPermessi("back in the article field");
 }
 
 // --- price barcodes -------------------------------------------------------------------------------

@@ -19,12 +19,6 @@ protected:
         RigaDiProva::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        tipoRic = giTipoRic;
-        lung = giCodPrezLung;
-        inizio = gsCodPrezInizio;
-        contr = gsCodPrezCarContr;
-        virgola = gsVirgolaVirtualeBil;
-        qtaDef = gsQtaDef;
         Esegui("INSERT INTO UnitaMisura (UM, Descrizione) VALUES ('PZ', 'Pezzi'), ('CF', 'Confezioni'), "
                "('SC', 'Scatole'), ('KG', 'Chilogrammi')");
         Esegui("INSERT INTO PianoConti (Gruppo, Mastro, Conto, Tipo, Descrizione) VALUES "
@@ -35,16 +29,6 @@ protected:
         Esegui("INSERT INTO LivComp (LivGruppo, Livello) VALUES ('TG', 'M'), ('CL', 'ROSSO')");
         Esegui("INSERT INTO Articoli (Articolo, Descrizione, ArtUM, LivGruppo1, LivGruppo2) VALUES "
                "('MAGLIA', 'Maglia', 'PZ', 'TG', 'CL'), ('2012345', 'Formaggio', 'KG', NULL, NULL)");
-    }
-    void TearDown() override
-    {
-        giTipoRic = tipoRic;
-        giCodPrezLung = lung;
-        gsCodPrezInizio = inizio;
-        gsCodPrezCarContr = contr;
-        gsVirgolaVirtualeBil = virgola;
-        gsQtaDef = qtaDef;
-        RigaDiProva::TearDown();
     }
     // The window in front, as the cashier has it, so that fields get and lose the focus.
     frmVendulDett &Davanti()
@@ -65,8 +49,7 @@ protected:
     bool Rosso(int campo) const { return ColoreBGR::Uguali(SfondoControllo::Leggi(f->txt(campo)), glColErrore); }
     QString Messaggio() const { return f->Pannelli.value(QStringLiteral("Messaggio"))->text(); }
 
-    short tipoRic = 0, lung = 0;
-    QString inizio, contr, virgola, qtaDef;
+    ScansioneDiProva scansione;
 };
 
 TEST_P(EventiCampi, GotFocusRemembersTheTextOrTheMarkerAndShowsTheHint)
@@ -120,6 +103,9 @@ TEST_P(EventiCampi, FunctionKeysOnTheUnitPriceOnlyWithoutModifiers)
         {"Shift+F7 nothing", Qt::Key_F7, Qt::ShiftModifier, 100},
         {"Ctrl+F7 nothing", Qt::Key_F7, Qt::ControlModifier, 100},
         {"F8 nothing", Qt::Key_F8, Qt::NoModifier, 100},
+        {"Shift+F2 nothing (F2 would read the missing list price)", Qt::Key_F2, Qt::ShiftModifier, 100},
+        {"Ctrl+F3 nothing (F3 would open the price lists)", Qt::Key_F3, Qt::ControlModifier, 100},
+        {"Alt+F2 nothing", Qt::Key_F2, Qt::AltModifier, 100},
         {"F5 nothing", Qt::Key_F5, Qt::NoModifier, 100},
         {"F4 with the option off nothing", Qt::Key_F4, Qt::NoModifier, 100},
     };
@@ -147,6 +133,48 @@ TEST_P(EventiCampi, FunctionKeysOnTheUnitPriceOnlyWithoutModifiers)
     w.txt(20)->clear();
     QTest::keyClick(w.txt(60), Qt::Key_F4);
     EXPECT_EQ(FunzGen::ANumero(T(60)), 122);
+}
+
+TEST_P(EventiCampi, F3OnTheUnitPriceTakesAPriceOnlyWhenOneIsChosen)
+{
+    Esegui("INSERT INTO Listini (Listino, Descrizione, Moneta, Ivato, Sconto, ScoSomSost) VALUES "
+           "('L9', 'Ingrosso', 'Euro', 'N', '', 'S')");
+    Esegui("INSERT INTO ArtListini (Articolo, Listino, Livello1, Livello2, DataInizio, DataFine, Prezzo, PrezzoLire, "
+           "Sconto, ScoSomSost) VALUES ('2012345', 'L9', '~ç~', '~ç~', '2024-01-01', '9999-12-31', 10, 0, '', "
+           "'M')");
+    auto &w = Davanti();
+    Articolo(QStringLiteral("2012345"), 22);
+    struct Caso {
+        const char *nome;
+        Qt::Key tasto; // pressed in the search window
+        const char *prezzo, *totale; // nullptr: as the field showed before the key
+    };
+    const Caso casi[] = {
+        {"closed without a choice: nothing changes", Qt::Key_Escape, nullptr, nullptr},
+        // The list is without VAT, the receipt with: 10 + 22 %.
+        {"a list chosen: its price with the VAT added", Qt::Key_Return, "12,200", "24,40"},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        Esci();
+        w.txt(30)->setText(QStringLiteral("2"));
+        w.txt(60)->setText(QStringLiteral("5,000"));
+        w.txt(70)->setText(QStringLiteral("10,00"));
+        int aperte = 0;
+        altraFinestra = [&](QWidget *finestra) {
+            ++aperte;
+            QTest::keyClick(finestra->focusWidget() ? finestra->focusWidget() : finestra, c.tasto);
+        };
+        Entra(60);
+        const QString prezzo = T(60), totale = T(70);
+        QTest::keyClick(w.txt(60), Qt::Key_F3);
+        altraFinestra = nullptr;
+        EXPECT_EQ(aperte, 1);
+        EXPECT_EQ(T(60), c.prezzo ? QString::fromUtf8(c.prezzo) : prezzo);
+        EXPECT_EQ(T(70), c.totale ? QString::fromUtf8(c.totale) : totale);
+        EXPECT_EQ(T(20), QStringLiteral("2012345"));
+        EXPECT_EQ(w.focusWidget(), w.txt(60));
+    }
 }
 
 TEST_P(EventiCampi, LeavingAFieldChecksItWithTheMessagesOfTheWindow)
