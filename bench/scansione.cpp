@@ -12,6 +12,18 @@
 // SQLite: the catalogue is generated in a temporary folder at every run. PostgreSQL, over its
 // Unix socket, when AmbienteBench finds a server: the catalogue is generated once into the
 // database bench_scansione (or VENDULINI_BENCH_PGDB) and kept for later runs.
+//
+// Figures on the shared 8-core machine, 1,000,000 articles, 300 scans per kind, milliseconds as
+// median / p99 (bare statements beside; the machine's load moves them by a third or more):
+//                       SQLite window     bare          PostgreSQL window  bare
+//   before:  EAN         7.34 / 15.46   1.00 / 4.18    13.89 / 44.76   0.99 / 3.75
+//            composite  10.16 / 16.14   0.84 / 2.27    18.19 / 45.95   2.08 / 7.41
+//            price      12.54 / 17.16   0.59 / 3.24       -      -       -     -
+//   after:   EAN         3.52 /  6.37   0.76 / 4.20     4.53 /  9.53   1.11 / 2.27
+//            composite   4.71 /  8.01   0.75 / 1.20     5.16 / 10.50   1.76 / 3.19
+//            price       3.69 /  6.02   0.56 / 1.39     5.54 / 15.86   1.18 / 5.32
+// Bare commit: about 0.3-0.6 ms on SQLite, 0.06-0.08 ms on PostgreSQL (no fsync on that server).
+// Generation: about 25-35 s on SQLite, 195 s on PostgreSQL.
 #include "AmbienteBench.h"
 
 #include "common/GeneraCatalogo.h"
