@@ -22,7 +22,7 @@
 //   after:   EAN         3.52 /  6.37   0.76 / 4.20     4.53 /  9.53   1.11 / 2.27
 //            composite   4.71 /  8.01   0.75 / 1.20     5.16 / 10.50   1.76 / 3.19
 //            price       3.69 /  6.02   0.56 / 1.39     5.54 / 15.86   1.18 / 5.32
-// Bare commit: about 0.3-0.6 ms on SQLite, 0.06-0.08 ms on PostgreSQL (no fsync on that server).
+// Bare commit: about 0.3-0.6 ms on SQLite, 0.06-0.08 ms on PostgreSQL.
 // Generation: about 25-35 s on SQLite, 195 s on PostgreSQL.
 #include "AmbienteBench.h"
 
@@ -174,6 +174,11 @@ Esito Scansioni(Tipo tipo, qint64 n, int giri)
         QLineEdit *articolo = w->txt(20);
         if (w->focusWidget() != articolo)
             articolo->setFocus(Qt::TabFocusReason);
+        if (QApplication::focusWidget() != articolo) {
+            // Without the focus the Enter would not leave the field: no look-up, no save.
+            std::fprintf(stderr, "il campo articolo non ha il fuoco\n");
+            std::exit(1);
+        }
         const QString codice = Codice(tipo, n, k);
         QElapsedTimer t;
         t.start();
