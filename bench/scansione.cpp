@@ -19,9 +19,11 @@
 //   before:  EAN         7.34 / 15.46   1.00 / 4.18    13.89 / 44.76   0.99 / 3.75
 //            composite  10.16 / 16.14   0.84 / 2.27    18.19 / 45.95   2.08 / 7.41
 //            price      12.54 / 17.16   0.59 / 3.24    17.62 / 42.45   0.87 / 3.85
-//   after:   EAN         3.52 /  6.37   0.76 / 4.20     4.53 /  9.53   1.11 / 2.27
-//            composite   4.71 /  8.01   0.75 / 1.20     5.16 / 10.50   1.76 / 3.19
-//            price       3.69 /  6.02   0.56 / 1.39     5.54 / 15.86   1.18 / 5.32
+//   after:   EAN         3.79 /  5.69   0.67 / 1.65     6.85 / 15.67   1.37 / 6.62
+//            composite   5.24 /  6.67   0.83 / 1.32     5.35 / 12.13   1.81 / 2.75
+//            price       3.94 /  5.77   0.58 / 1.28     4.84 /  7.52   0.80 / 1.56
+//   (an earlier run of nearly the same code, on a quieter machine: PostgreSQL EAN 4.53 / 9.53,
+//   composite 5.16 / 10.50, price 5.54 / 15.86)
 // Bare commit: about 0.3-0.6 ms on SQLite, 0.06-0.08 ms on PostgreSQL.
 // Generation: about 25-35 s on SQLite, 195 s on PostgreSQL.
 #include "AmbienteBench.h"
