@@ -71,9 +71,9 @@ public:
         return db.ApriDatabase(ditta.fileName());
     }
 
-    // The database of that name on the server named by the environment, emptied and opened in
-    // db; empty (and said so) when no server is named.
-    QString ApriPostgres(GestDb &db, const QString &nomePredefinito)
+    // The database of that name on the server named by the environment, emptied (unless a
+    // benchmark keeps what it holds) and opened in db; empty (and said so) when no server is named.
+    QString ApriPostgres(GestDb &db, const QString &nomePredefinito, bool svuota = true)
     {
         QString host = qEnvironmentVariable("VENDULINI_BENCH_PGHOST");
         QString radice = QStringLiteral("VENDULINI_BENCH_");
@@ -103,10 +103,16 @@ public:
             QSqlQuery(amm.Connessione(k)).exec(QStringLiteral("CREATE DATABASE ") + nome);
         }
         const QString chiave = db.ApriDatabase(nome, 0, QVariant(), false, connetti);
+        if (svuota)
+            Svuota(db, chiave);
+        return chiave;
+    }
+
+    static void Svuota(GestDb &db, const QString &chiave)
+    {
         QSqlDatabase c = db.Connessione(chiave);
         QSqlQuery(c).exec(QStringLiteral("DROP SCHEMA public CASCADE"));
         QSqlQuery(c).exec(QStringLiteral("CREATE SCHEMA public"));
-        return chiave;
     }
 
     QTemporaryDir dati;

@@ -1,34 +1,53 @@
 // A scan turned into a saved, priced line through the lines window offscreen, on the generated
-// catalogue: barcode search with automatic saving on, the article step of the field's leave
-// (look-up, price, discounts, stock, then "Salva"). Reported apart for a plain EAN, a composite
-// code (article and both levels) and a price barcode of a counter article. Beside it the bare
-// statements of the same work, prepared and bound (article by barcode, department, list price,
-// stock, the insert and the commit). Goals: p99 within 3 times the bare work, 2 ms on SQLite,
-// 10 ms on PostgreSQL.
+// catalogue: barcode search with automatic saving on, the window in front and the article
+// field focused as the cashier has it; the scanner's characters are typed into the field and
+// Enter ends them, so the field's leave runs the whole chain (look-up, price, discounts, stock)
+// and the line saves itself. Reported apart for a plain EAN, a composite code (article and both
+// levels) and the price barcode of a counter article. Beside each, the bare statements of the
+// same work, prepared and bound, in one transaction with its commit (the commit also apart).
+// Goals: p99 within 3 times the bare work, 2 ms on SQLite, 10 ms on PostgreSQL.
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_scansione [articles, default 1000000] [scans, default 300]
-//   VENDULINI_BENCH_PGHOST=<socket folder> VENDULINI_BENCH_PGUSER=… [VENDULINI_BENCH_PGPORT=5432]
-//   [VENDULINI_BENCH_PGDB=…]: also PostgreSQL over its Unix socket (the catalogue is generated
-//   there once and kept)
+//
+// SQLite: the catalogue is generated in a temporary folder at every run. PostgreSQL, over its
+// Unix socket, when AmbienteBench finds a server: the catalogue is generated once into the
+// database bench_scansione (or VENDULINI_BENCH_PGDB) and kept for later runs.
+//
+// Figures on the shared 8-core machine, 1,000,000 articles, 300 scans per kind, milliseconds as
+// median / p99 (bare statements beside; the machine's load moves them by a third or more):
+//                       SQLite window     bare          PostgreSQL window  bare
+//   before:  EAN         7.34 / 15.46   1.00 / 4.18    13.89 / 44.76   0.99 / 3.75
+//            composite  10.16 / 16.14   0.84 / 2.27    18.19 / 45.95   2.08 / 7.41
+//            price      12.54 / 17.16   0.59 / 3.24    17.62 / 42.45   0.87 / 3.85
+//   after:   EAN         3.79 /  5.69   0.67 / 1.65     6.85 / 15.67   1.37 / 6.62
+//            composite   5.24 /  6.67   0.83 / 1.32     5.35 / 12.13   1.81 / 2.75
+//            price       3.94 /  5.77   0.58 / 1.28     4.84 /  7.52   0.80 / 1.56
+//   (an earlier run of nearly the same code, on a quieter machine: PostgreSQL EAN 4.53 / 9.53,
+//   composite 5.16 / 10.50, price 5.54 / 15.86)
+// Bare commit: about 0.3-0.6 ms on SQLite, 0.06-0.08 ms on PostgreSQL.
+// Generation: about 25-35 s on SQLite, 195 s on PostgreSQL.
+#include "AmbienteBench.h"
+
 #include "common/GeneraCatalogo.h"
 #include "common/Globali.h"
+#include "common/Schema.h"
 #include "platform/FunzGen.h"
 #include "platform/GestDb.h"
-#include "platform/MenuClient.h"
-#include "platform/MenuStandIn.h"
+#include "platform/LinPag.h"
 #include "platform/QorAiuti.h"
 #include "receipt/lines/frmVendulDett.h"
 
 #include <QApplication>
-#include <QDir>
+#include <QDate>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QLineEdit>
+#include <QSqlError>
 #include <QSqlQuery>
-#include <QTemporaryDir>
-#include <QThread>
+#include <QSqlRecord>
+#include <QTest>
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -43,25 +62,29 @@ double percentile(std::vector<double> v, double p)
 enum Tipo { Ean, Composto, Prezzo };
 const char *const NomiTipo[] = {"EAN semplice", "codice composto", "codice a prezzo"};
 
-// The code scanned for the k-th read of a kind: plain and composite articles spread over the
-// catalogue, the price barcode of a counter article with its price digits.
+// The generated article read at the k-th scan of a kind: spread over the whole catalogue.
+qint64 Indice(Tipo tipo, qint64 n, int k)
+{
+    qint64 i = (qint64(k) * std::max<qint64>(1, n / 997)) % n;
+    while (GeneraCatalogo::ConLivelli(i) != (tipo == Composto))
+        i = (i + 1) % n;
+    return i;
+}
+
+// What the scanner sends for the k-th read of a kind: a plain EAN; the article's seven digits
+// followed by the two-character codes of a size and a colour (S to XL "02"–"05", white to blue
+// "11"–"13": the generated articles' levels); a counter article's in-store code
+// followed by the price digits.
 QString Codice(Tipo tipo, qint64 n, int k)
 {
-    const qint64 passo = std::max<qint64>(1, n / 997);
     switch (tipo) {
-    case Ean: {
-        qint64 i = (qint64(k) * passo) % n;
-        while (GeneraCatalogo::ConLivelli(i))
-            i = (i + 1) % n;
-        return GeneraCatalogo::BarCodeArticolo(i);
-    }
-    case Composto: {
-        qint64 i = (qint64(k) * passo) % n;
-        while (!GeneraCatalogo::ConLivelli(i))
-            i = (i + 1) % n;
-        // The article's seven digits, size M ("03"), colour NER ("12").
-        return QStringLiteral("%1").arg(i + 1, 7, 10, QLatin1Char('0')) + QStringLiteral("0312");
-    }
+    case Ean:
+        return GeneraCatalogo::BarCodeArticolo(Indice(tipo, n, k));
+    case Composto:
+        return QStringLiteral("%1%2%3")
+            .arg(Indice(tipo, n, k) + 1, 7, 10, QLatin1Char('0'))
+            .arg(k % 4 + 2, 2, 10, QLatin1Char('0'))
+            .arg(k % 3 + 11, 2, 10, QLatin1Char('0'));
     case Prezzo:
         return GeneraCatalogo::BarCodeBanco(k % GeneraCatalogo::ArticoliBanco(n)) +
                QStringLiteral("%1").arg(100 + k % 900, 6, 10, QLatin1Char('0'));
@@ -82,6 +105,7 @@ void Impostazioni()
     gsDecodHelpAbil = QStringLiteral("N");
 }
 
+// The window as the header hands it over for a sale on list 01, then shown and in front.
 void Apri(frmVendulDett &w)
 {
     w.osDataRif = QStringLiteral("15/12/2026");
@@ -104,116 +128,225 @@ void Apri(frmVendulDett &w)
     w.obCodBarLostFocusSalva = true;
     w.Form_Load();
     w.miAnnoMag = 2026;
+    w.show();
+    w.activateWindow();
+    QCoreApplication::processEvents();
     if (w.ogLinPag()->Stato() != 2)
         w.ButtonComando(QStringLiteral("Nuovo"));
 }
 
 struct Esito {
-    double mediana = 0, p99 = 0;
-    int salvate = 0;
+    double mediana = 0, p99 = 0, commitMediana = 0;
+    long righe = 0, righeLiv = 0;
 };
 
-Esito Scansioni(Tipo tipo, qint64 n, int giri)
+long Conta(const QString &tabella)
+{
+    QSqlQuery q(goDbase->Connessione(gsNomeDb));
+    q.exec(QStringLiteral("SELECT COUNT(*) FROM ") + tabella);
+    return q.next() ? long(q.value(0).toLongLong()) : -1;
+}
+
+void Svuota()
 {
     goDbase->EseguiSql(gsNomeDb, QStringLiteral("DELETE FROM VenduliniLiv"));
     goDbase->EseguiSql(gsNomeDb, QStringLiteral("DELETE FROM VenduliniDett"));
-    frmVendulDett w;
-    Apri(w);
+}
+
+// A receipt holds this many lines; then the next one starts (outside the measure).
+constexpr int RighePerScontrino = 50;
+
+Esito Scansioni(Tipo tipo, qint64 n, int giri)
+{
+    Svuota();
     std::vector<double> ms;
-    Esito e;
+    long righe = 0, righeLiv = 0;
+    std::unique_ptr<frmVendulDett> w;
     for (int k = 0; k < giri; ++k) {
-        if (k % 100 == 99) {
-            goDbase->EseguiSql(gsNomeDb, QStringLiteral("DELETE FROM VenduliniLiv"));
-            goDbase->EseguiSql(gsNomeDb, QStringLiteral("DELETE FROM VenduliniDett"));
+        if (k % RighePerScontrino == 0) {
+            if (w) {
+                righe += Conta(QStringLiteral("VenduliniDett"));
+                righeLiv += Conta(QStringLiteral("VenduliniLiv"));
+            }
+            w.reset();
+            Svuota();
+            w = std::make_unique<frmVendulDett>();
+            Apri(*w);
         }
-        const QString righePrima = w.txt(10)->text();
-        w.txt(20)->setText(Codice(tipo, n, k));
-        w.msValPrec[20].clear();
+        QLineEdit *articolo = w->txt(20);
+        if (w->focusWidget() != articolo)
+            articolo->setFocus(Qt::TabFocusReason);
+        if (QApplication::focusWidget() != articolo) {
+            // Without the focus the Enter would not leave the field: no look-up, no save.
+            std::fprintf(stderr, "il campo articolo non ha il fuoco\n");
+            std::exit(1);
+        }
+        const QString codice = Codice(tipo, n, k);
         QElapsedTimer t;
         t.start();
-        w.ElaboraArticolo();
+        QTest::keyClicks(articolo, codice);
+        QTest::keyClick(articolo, Qt::Key_Return);
         ms.push_back(double(t.nsecsElapsed()) / 1e6);
-        if (w.txt(20)->text().isEmpty())
-            ++e.salvate;
-        else
-            w.ButtonComando(QStringLiteral("Nuovo"));
     }
+    righe += Conta(QStringLiteral("VenduliniDett"));
+    righeLiv += Conta(QStringLiteral("VenduliniLiv"));
+    w.reset();
+    Esito e;
     e.mediana = percentile(ms, 0.5);
     e.p99 = percentile(ms, 0.99);
+    e.righe = righe;
+    e.righeLiv = righeLiv;
     return e;
 }
 
-// The same work as bare statements: article by barcode, department, list price, stock, the
-// insert, in one transaction each time.
-Esito Nude(qint64 n, int giri)
-{
-    QSqlDatabase c = goDbase->Connessione(gsNomeDb);
-    QSqlQuery art(c), rep(c), prezzo(c), giac(c), ins(c);
-    art.prepare(QStringLiteral("SELECT Articolo, Descrizione, Reparto, ArtUMVen, FatConVen, LivGruppo1, LivGruppo2 "
-                               "FROM Articoli WHERE BarCode = ? LIMIT 1"));
-    rep.prepare(QStringLiteral("SELECT Iva, GruppoMerVen, MastroMerVen, ContoMerVen FROM Reparti WHERE Reparto = ?"));
-    prezzo.prepare(QStringLiteral("SELECT Prezzo FROM ArtListini WHERE Articolo = ? AND Listino = '01' AND Livello1 = "
-                                  "'~ç~' AND Livello2 = '~ç~' AND DataInizio <= ? ORDER BY DataInizio DESC LIMIT 1"));
-    giac.prepare(QStringLiteral("SELECT SUM(QtaIniziale), SUM(QtaCarico), SUM(QtaScarico) FROM ArticoliProg "
-                                "WHERE Anno = 2026 AND Articolo = ? AND Magazzino = '01'"));
-    ins.prepare(QStringLiteral("INSERT INTO VenduliniDett (Utente, RigLiv, RigDet, TipoRiga, Articolo, Descrizione, Qta, "
-                               "ValUnitario, ValTotale, UM, FatCon, Iva) VALUES ('nudo', ?, ?, 'A', ?, ?, 1, ?, ?, 'PZ', 1, ?)"));
-    std::vector<double> ms, commit;
-    for (int k = 0; k < giri; ++k) {
-        QElapsedTimer t;
-        t.start();
-        c.transaction();
-        art.addBindValue(Codice(Ean, n, k));
-        art.exec();
-        art.next();
-        const QString articolo = art.value(0).toString();
-        rep.addBindValue(art.value(2));
-        rep.exec();
-        rep.next();
-        prezzo.addBindValue(articolo);
-        prezzo.addBindValue(QDate(2026, 12, 15));
-        prezzo.exec();
-        prezzo.next();
-        giac.addBindValue(articolo);
-        giac.exec();
-        giac.next();
-        ins.addBindValue(100000 + k);
-        ins.addBindValue(100000 + k);
-        ins.addBindValue(articolo);
-        ins.addBindValue(art.value(1));
-        ins.addBindValue(prezzo.value(0));
-        ins.addBindValue(prezzo.value(0));
-        ins.addBindValue(rep.value(0));
-        ins.exec();
-        art.finish();
-        rep.finish();
-        prezzo.finish();
-        giac.finish();
-        QElapsedTimer tc;
-        tc.start();
-        c.commit();
-        commit.push_back(double(tc.nsecsElapsed()) / 1e6);
-        ms.push_back(double(t.nsecsElapsed()) / 1e6);
+// The statements of the same work, each prepared once and bound at every scan.
+class Nude {
+public:
+    explicit Nude(QSqlDatabase c) : mC(c)
+    {
+        const char *const sql[] = {
+            // decodes
+            "SELECT * FROM Articoli WHERE BarCode = ? LIMIT 1",
+            "SELECT * FROM Articoli WHERE Articolo = ?",
+            "SELECT Articolo, Descrizione, LivGruppo1, LivGruppo2 FROM Articoli WHERE BarCode = ? AND LivGruppo1 IS "
+            "NOT NULL ORDER BY Articolo LIMIT 1",
+            "SELECT LunCodBarre FROM LivGruppi WHERE LivGruppo = ?",
+            "SELECT Livelli.Livello, Livelli.Descrizione FROM Livelli INNER JOIN LivComp ON Livelli.Livello = "
+            "LivComp.Livello WHERE LivComp.LivGruppo = ? AND Livelli.LivBarCode = ? ORDER BY Livelli.Livello LIMIT 1",
+            // department, VAT, unit, account
+            "SELECT * FROM Reparti WHERE Reparto = ?",
+            "SELECT Aliquota FROM TabIva WHERE Iva = ?",
+            "SELECT Descrizione FROM UnitaMisura WHERE UM = ?",
+            "SELECT Descrizione FROM PianoConti WHERE Gruppo = ? AND Mastro = ? AND Conto = ?",
+            // promotion, price, discounts
+            "SELECT * FROM ArtLisPromozioni WHERE Articolo = ? AND Listino = '01' AND Livello1 = ? AND Livello2 = ? "
+            "AND DataInizioProm <= ? AND DataFineProm >= ? ORDER BY DataInizioProm DESC LIMIT 1",
+            "SELECT * FROM ArtListini WHERE Articolo = ? AND Listino = '01' AND Livello1 = ? AND Livello2 = ? AND "
+            "DataInizio <= ? ORDER BY DataInizio DESC LIMIT 1",
+            "SELECT * FROM ScoQua WHERE Articolo = ? ORDER BY DaQuantita LIMIT 1",
+            "SELECT * FROM Sconti WHERE Articolo = ? LIMIT 1",
+            // minimum stock, stock
+            "SELECT ScortaMinima FROM ArtScorte WHERE Articolo = ? AND Magazzino = '01' AND Livello1 = ? AND "
+            "Livello2 = ?",
+            "SELECT SUM(QtaIniziale), SUM(QtaCarico), SUM(QtaScarico) FROM ArticoliProg WHERE Anno = 2026 AND "
+            "Articolo = ? AND Magazzino = '01' AND Livello1 = ? AND Livello2 = ?",
+            // the inserts
+            "INSERT INTO VenduliniDett (Utente, RigLiv, RigDet, TipoRiga, Articolo, Descrizione, Qta, ValUnitario, "
+            "ValUnitarioScont, ValTotale, ValLire, ValEuro, Iva, PercIva, UM, FatCon, GruppoVen, MastroVen, ContoVen) "
+            "VALUES ('nudo', ?, ?, 'A', ?, ?, 1, ?, ?, ?, ?, ?, ?, 22, 'PZ', 1, ?, ?, ?)",
+            "INSERT INTO VenduliniLiv (Utente, RigLiv, Livello1, Livello2, Qta, ValUnitario, ValUnitarioScont, "
+            "ValTotale, UM, FatCon, PercIva) VALUES ('nudo', ?, ?, ?, 1, ?, ?, ?, 'PZ', 1, 22)",
+        };
+        for (const char *s : sql) {
+            mQ.push_back(std::make_unique<QSqlQuery>(mC));
+            if (!mQ.back()->prepare(QString::fromUtf8(s)))
+                std::fprintf(stderr, "%s: %s\n", s, qPrintable(mQ.back()->lastError().text()));
+        }
     }
-    goDbase->EseguiSql(gsNomeDb, QStringLiteral("DELETE FROM VenduliniDett WHERE Utente = 'nudo'"));
-    Esito e;
-    e.mediana = percentile(ms, 0.5);
-    e.p99 = percentile(ms, 0.99);
-    e.salvate = int(percentile(commit, 0.5) * 1000);
-    return e;
-}
+
+    Esito Misura(Tipo tipo, qint64 n, int giri)
+    {
+        std::vector<double> ms, commit;
+        for (int k = 0; k < giri; ++k) {
+            QElapsedTimer t;
+            t.start();
+            mC.transaction();
+            Scansione(tipo, n, k);
+            QElapsedTimer tc;
+            tc.start();
+            mC.commit();
+            commit.push_back(double(tc.nsecsElapsed()) / 1e6);
+            ms.push_back(double(t.nsecsElapsed()) / 1e6);
+        }
+        QSqlQuery(mC).exec(QStringLiteral("DELETE FROM VenduliniLiv WHERE Utente = 'nudo'"));
+        QSqlQuery(mC).exec(QStringLiteral("DELETE FROM VenduliniDett WHERE Utente = 'nudo'"));
+        Esito e;
+        e.mediana = percentile(ms, 0.5);
+        e.p99 = percentile(ms, 0.99);
+        e.commitMediana = percentile(commit, 0.5);
+        return e;
+    }
+
+private:
+    enum {
+        ArtBarCode, ArtCodice, ArtComposto, LunLiv, Livello, Reparto, Iva, UM, Conto, Promo, Listino, ScoQua,
+        Sconti, Scorta, Giacenza, InsDett, InsLiv
+    };
+
+    QSqlRecord Leggi(int i, const QVariantList &valori)
+    {
+        QSqlQuery &q = *mQ[i];
+        for (int k = 0; k < valori.size(); ++k)
+            q.bindValue(k, valori.at(k));
+        if (!q.exec())
+            std::fprintf(stderr, "%s\n", qPrintable(q.lastError().text()));
+        QSqlRecord r;
+        if (q.isSelect() && q.next())
+            r = q.record();
+        q.finish();
+        return r;
+    }
+
+    void Scansione(Tipo tipo, qint64 n, int k)
+    {
+        static const QString nessuno = QStringLiteral("~\u00e7~");
+        const QString codice = Codice(tipo, n, k);
+        QSqlRecord art;
+        QString liv1 = nessuno, liv2 = nessuno;
+        if (tipo == Composto) {
+            // The barcode look-up misses, the article's own EAN is found, then both levels.
+            Leggi(ArtBarCode, {codice});
+            const QString ean = GeneraCatalogo::BarCodeArticolo(Indice(tipo, n, k));
+            const QSqlRecord c = Leggi(ArtComposto, {ean});
+            for (int l = 0; l < 2; ++l) {
+                const QString gruppo = c.value(2 + l).toString();
+                Leggi(LunLiv, {gruppo});
+                const QSqlRecord r = Leggi(Livello, {gruppo, codice.mid(7 + 2 * l, 2)});
+                (l ? liv2 : liv1) = r.value(0).toString();
+            }
+            art = Leggi(ArtCodice, {c.value(0)});
+        } else {
+            art = Leggi(ArtBarCode, {tipo == Prezzo ? codice.left(7) : codice});
+        }
+        const QVariant articolo = art.value(QStringLiteral("Articolo"));
+        const QSqlRecord rep = Leggi(Reparto, {art.value(QStringLiteral("Reparto"))});
+        Leggi(Iva, {rep.value(QStringLiteral("Iva"))});
+        Leggi(UM, {art.value(QStringLiteral("ArtUMVen"))});
+        Leggi(Conto, {rep.value(QStringLiteral("GruppoMerVen")), rep.value(QStringLiteral("MastroMerVen")),
+                      rep.value(QStringLiteral("ContoMerVen"))});
+        const QDate oggi(2026, 12, 15);
+        Leggi(Promo, {articolo, liv1, liv2, oggi, oggi});
+        const QSqlRecord prezzo = Leggi(Listino, {articolo, liv1, liv2, oggi});
+        Leggi(ScoQua, {articolo});
+        Leggi(Sconti, {articolo});
+        Leggi(Scorta, {articolo, nessuno, nessuno});
+        Leggi(Giacenza, {articolo, liv1, liv2});
+        const QVariant p = prezzo.value(QStringLiteral("Prezzo"));
+        const int riga = 100000 + k;
+        Leggi(InsDett, {riga, riga, articolo, art.value(QStringLiteral("Descrizione")), p, p, p, p, p,
+                        rep.value(QStringLiteral("Iva")), rep.value(QStringLiteral("GruppoMerVen")),
+                        rep.value(QStringLiteral("MastroMerVen")), rep.value(QStringLiteral("ContoMerVen"))});
+        if (tipo == Composto)
+            Leggi(InsLiv, {riga, liv1, liv2, p, p, p});
+    }
+
+    QSqlDatabase mC;
+    std::vector<std::unique_ptr<QSqlQuery>> mQ;
+};
 
 void Misura(const char *motore, qint64 n, int giri, double obiettivo)
 {
-    const Esito nude = Nude(n, giri);
     std::printf("%s, catalogo di %lld articoli, %d letture per tipo\n", motore, n, giri);
-    std::printf("  istruzioni nude: mediana %.2f ms, p99 %.2f ms (commit: mediana %.3f ms)\n", nude.mediana, nude.p99,
-                nude.salvate / 1000.0);
+    Nude nude(goDbase->Connessione(gsNomeDb));
     for (Tipo tipo : {Ean, Composto, Prezzo}) {
+        const Esito b = nude.Misura(tipo, n, giri);
         const Esito e = Scansioni(tipo, n, giri);
-        const double limite = std::min(obiettivo, 3 * nude.p99);
-        std::printf("  %s: mediana %.2f ms, p99 %.2f ms, righe salvate %d/%d (obiettivo %.2f ms): %s\n", NomiTipo[tipo],
-                    e.mediana, e.p99, e.salvate, giri, limite, e.p99 <= limite ? "OK" : "NON RAGGIUNTO");
+        const double limite = std::min(obiettivo, 3 * b.p99);
+        std::printf("  %-16s finestra: mediana %6.2f ms, p99 %6.2f ms | nude: mediana %5.2f ms, p99 %5.2f ms, "
+                    "commit %5.3f ms | righe %ld/%d, livelli %ld | obiettivo p99 %.2f ms: %s\n",
+                    NomiTipo[tipo], e.mediana, e.p99, b.mediana, b.p99, b.commitMediana, e.righe, giri, e.righeLiv,
+                    limite, e.p99 <= limite ? "OK" : "NON RAGGIUNTO");
+        std::fflush(stdout);
     }
 }
 
@@ -224,28 +357,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const qint64 n = argc > 1 ? std::max<qint64>(1000, atoll(argv[1])) : 1000000;
     const int giri = argc > 2 ? std::max(1, atoi(argv[2])) : 300;
-    QTemporaryDir dati;
-    const QString socket = QDir(dati.path()).filePath(QStringLiteral("m.sock"));
-    QFile menuIni(QDir(dati.path()).filePath(QStringLiteral("menu.ini")));
-    menuIni.open(QIODevice::WriteOnly);
-    menuIni.write("[Menu]\nUtente=cassa1\n");
-    menuIni.close();
-    QThread filo;
-    auto *standIn = new MenuStandIn(dati.path());
-    standIn->ImpostaPercorsoSocket(socket);
-    standIn->moveToThread(&filo);
-    QObject::connect(&filo, &QThread::finished, standIn, &QObject::deleteLater);
-    filo.start();
-    bool avviato = false;
-    QMetaObject::invokeMethod(standIn, [&] { avviato = standIn->Avvia(); }, Qt::BlockingQueuedConnection);
-    if (!avviato) {
-        std::fprintf(stderr, "menu non avviato\n");
-        return 1;
-    }
-    MenuClient client;
-    client.ImpostaPercorsoSocket(socket);
-    client.Connetti(QStringLiteral("MENU"), QStringLiteral("VEN"), QStringLiteral("NUOVO 2"));
-    goMenuClient = &client;
+    AmbienteBench ambiente(QStringLiteral("VEN"));
     Impostazioni();
 
     GestDb db;
@@ -257,34 +369,34 @@ int main(int argc, char **argv)
                           QStringLiteral("p"), QStringLiteral("dd/mm/yyyy"));
     };
     {
-        // A copy of the shared catalogue: the scans write lines into it.
-        const QString copia = QDir(dati.path()).filePath(QStringLiteral("ditta.db"));
-        QFile::copy(GeneraCatalogo::FileCatalogo(n), copia);
-        gsNomeDb = db.ApriDatabase(copia);
+        const QString file = QDir(ambiente.dati.path()).filePath(QStringLiteral("catalogo.db"));
+        QElapsedTimer t;
+        t.start();
+        GeneraCatalogo::GeneraSqlite(file, n);
+        std::printf("SQLite: catalogo generato in %.1f s\n", double(t.elapsed()) / 1000);
+        gsNomeDb = db.ApriDatabase(file);
         collega();
         Misura("SQLite", n, giri, 2);
     }
-    const QString host = qEnvironmentVariable("VENDULINI_BENCH_PGHOST");
-    if (!host.isEmpty()) {
-        const QString utente = qEnvironmentVariable("VENDULINI_BENCH_PGUSER");
-        const QString porta = qEnvironmentVariable("VENDULINI_BENCH_PGPORT", QStringLiteral("5432"));
-        const QString nome = qEnvironmentVariable("VENDULINI_BENCH_PGDB", QStringLiteral("bench_scansione"));
-        const QString connetti = QStringLiteral("host=%1;port=%2;user=%3").arg(host, porta, utente);
-        gsNomeDb = db.ApriDatabase(nome, 0, QVariant(), false, connetti);
+    gsNomeDb = ambiente.ApriPostgres(db, QStringLiteral("bench_scansione"), false);
+    if (!gsNomeDb.isEmpty()) {
         QSqlDatabase c = db.Connessione(gsNomeDb);
-        if (!GeneraCatalogo::Presente(c, n)) {
-            QSqlQuery(c).exec(QStringLiteral("DROP SCHEMA public CASCADE"));
-            QSqlQuery(c).exec(QStringLiteral("CREATE SCHEMA public"));
+        if (GeneraCatalogo::Presente(c, n)) {
+            // Kept from an earlier run: only the schema brought up to date.
+            Schema::ApplicaDitta(c);
+            std::printf("PostgreSQL: catalogo già presente\n");
+        } else {
+            AmbienteBench::Svuota(db, gsNomeDb);
+            QElapsedTimer t;
+            t.start();
             GeneraCatalogo::Genera(c, n);
+            std::printf("PostgreSQL: catalogo generato in %.1f s\n", double(t.elapsed()) / 1000);
         }
         collega();
         Misura("PostgreSQL", n, giri, 10);
     }
     std::fflush(stdout);
     goAiuti = nullptr;
-    goMenuClient = nullptr;
-    client.Disconnetti();
-    filo.quit();
-    filo.wait();
+    goDbase = nullptr;
     return 0;
 }

@@ -120,15 +120,14 @@ bool frmVendulDett::LivelloUnico()
         LinPag *lp = ogLinPag();
         const QString articoloRiga = lp->GestRs() ? lp->GestRs()->LeggiCampo(lp->NomeRs(), gsTabDett + QStringLiteral(".Articolo")).toString() : QString();
         if (lp->Stato() != 2 && articoloRiga.compare(txt(20)->text(), Qt::CaseInsensitive) == 0) {
-            h = rd.Apri(goDbase, gsNomeDb, QString(),
-                        QStringLiteral("SELECT L.Livello1, Livelli1.Descrizione AS DescrLiv1, L.Livello2, "
-                                       "Livelli2.Descrizione AS DescrLiv2 FROM ") +
-                            gsTabLiv +
-                            QStringLiteral(" L LEFT JOIN Livelli Livelli1 ON L.Livello1 = Livelli1.Livello "
-                                           "LEFT JOIN Livelli Livelli2 ON L.Livello2 = Livelli2.Livello WHERE L.Utente = ") +
-                            FunzGen::LetteraleSql(txt(600)->text(), FunzGen::TvTesto) + QStringLiteral(" AND L.RigLiv = ") +
-                            FunzGen::LetteraleSql(qlonglong(FunzGen::ALong(Lab(15)->text())), FunzGen::TvLong),
-                        false, 4);
+            h = rd.ApriLegata(goDbase, gsNomeDb, QString(),
+                              QStringLiteral("SELECT L.Livello1, Livelli1.Descrizione AS DescrLiv1, L.Livello2, "
+                                             "Livelli2.Descrizione AS DescrLiv2 FROM ") +
+                                  gsTabLiv +
+                                  QStringLiteral(" L LEFT JOIN Livelli Livelli1 ON L.Livello1 = Livelli1.Livello "
+                                                 "LEFT JOIN Livelli Livelli2 ON L.Livello2 = Livelli2.Livello "
+                                                 "WHERE L.Utente = ? AND L.RigLiv = ?"),
+                              {txt(600)->text(), qlonglong(FunzGen::ALong(Lab(15)->text()))}, false, 4);
             if (rd.NumRec(h) > 1) {
                 rd.Chiudi(h);
                 return false;

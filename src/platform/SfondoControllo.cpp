@@ -29,10 +29,20 @@ void Imposta(QWidget *controllo, long colore)
 {
     if (!controllo)
         return;
-    controllo->setProperty(kProprieta, qlonglong(colore));
-    QPalette p = controllo->palette();
     const QColor c = ColoreBGR::aColore(colore);
     const QPalette::ColorRole ruolo = controllo->backgroundRole();
+    // Already in that colour (the usual case: every leave sets the normal colour again): a new
+    // palette would only make the control work it out again.
+    const QVariant attuale = controllo->property(kProprieta);
+    if (attuale.isValid() && attuale.toLongLong() == qlonglong(colore) && controllo->testAttribute(Qt::WA_SetPalette)
+        && (controllo->isWindow() || controllo->autoFillBackground())) {
+        const QPalette &ora = controllo->palette();
+        if (ora.isBrushSet(QPalette::Active, ruolo) && ora.isBrushSet(QPalette::Inactive, ruolo)
+            && ora.color(QPalette::Active, ruolo) == c && ora.color(QPalette::Inactive, ruolo) == c)
+            return;
+    }
+    controllo->setProperty(kProprieta, qlonglong(colore));
+    QPalette p = controllo->palette();
     p.setColor(QPalette::Active, ruolo, c);
     p.setColor(QPalette::Inactive, ruolo, c);
     controllo->setPalette(p);

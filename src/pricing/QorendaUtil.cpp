@@ -338,17 +338,16 @@ void EtichetteLivelli(QString &psArticolo, QLabel *pLab1, QLabel *pLab2, int &pi
     if (psArticolo.isEmpty())
         return;
     RecDat rd;
-    const QString h = rd.Apri(goDbase, gsNomeDb, QString(),
-                              QStringLiteral("SELECT Articoli.Articolo, Articoli.LivGruppo1, Articoli.LivGruppo2,"
-                                             " LivGruppi_1.*, LivGruppi_2.*"
-                                             " FROM (Articoli"
-                                             " LEFT JOIN LivGruppi AS LivGruppi_1"
-                                             " ON Articoli.LivGruppo1 = LivGruppi_1.LivGruppo)"
-                                             " LEFT JOIN LivGruppi AS LivGruppi_2"
-                                             " ON Articoli.LivGruppo2 = LivGruppi_2.LivGruppo"
-                                             " WHERE Articoli.Articolo = ")
-                                  + FunzGen::LetteraleSql(psArticolo, FunzGen::TvTesto),
-                              false, RecDat::Snapshot);
+    const QString h = rd.ApriLegata(goDbase, gsNomeDb, QString(),
+                                    QStringLiteral("SELECT Articoli.Articolo, Articoli.LivGruppo1, Articoli.LivGruppo2,"
+                                                   " LivGruppi_1.*, LivGruppi_2.*"
+                                                   " FROM (Articoli"
+                                                   " LEFT JOIN LivGruppi AS LivGruppi_1"
+                                                   " ON Articoli.LivGruppo1 = LivGruppi_1.LivGruppo)"
+                                                   " LEFT JOIN LivGruppi AS LivGruppi_2"
+                                                   " ON Articoli.LivGruppo2 = LivGruppi_2.LivGruppo"
+                                                   " WHERE Articoli.Articolo = ?"),
+                                    {psArticolo}, false, RecDat::Snapshot);
     if (!rd.Vuoto(h)) {
         if (!FunzGen::Vuoto(rd.LeggiCampo(h, QStringLiteral("Articoli.Livgruppo2"))))
             piNumLivelli = 2;
@@ -482,19 +481,27 @@ double CalcGiacenza(const QString &psArticolo, int piAnno, const QVariant &pvMag
                   + QStringLiteral(", sum(QtaOrdFor) As SumQtaOrdFor")
                   + QStringLiteral(", sum(QtaImpCli) As SumQtaImpCli")
                   + QStringLiteral(" from ArticoliProg")
-                  + QStringLiteral(" Where Anno = ") + FunzGen::LetteraleSql(piAnno, FunzGen::TvIntero)
-                  + QStringLiteral(" and Articolo = ") + FunzGen::LetteraleSql(psArticolo, FunzGen::TvTesto);
-    if (!FunzGen::Vuoto(pvMagazzino, FunzGen::TvTesto))
-        sql += QStringLiteral(" and Magazzino = ") + FunzGen::LetteraleSql(pvMagazzino.toString(), FunzGen::TvTesto);
+                  + QStringLiteral(" Where Anno = ? and Articolo = ?");
+    // Read at every line shown: the values bound, so that each shape of the statement is
+    // prepared once.
+    QVariantList valori{piAnno, psArticolo};
+    if (!FunzGen::Vuoto(pvMagazzino, FunzGen::TvTesto)) {
+        sql += QStringLiteral(" and Magazzino = ?");
+        valori << pvMagazzino.toString();
+    }
     // An empty level is "no level filter", as Null is: it never matches a stored row, where
     // "no level" is kept as the marker.
-    if (!FunzGen::Vuoto(pvLivello1, FunzGen::TvTesto))
-        sql += QStringLiteral(" and Livello1 = ") + FunzGen::LetteraleSql(pvLivello1.toString(), FunzGen::TvTesto);
-    if (!FunzGen::Vuoto(pvLivello2, FunzGen::TvTesto))
-        sql += QStringLiteral(" and Livello2 = ") + FunzGen::LetteraleSql(pvLivello2.toString(), FunzGen::TvTesto);
+    if (!FunzGen::Vuoto(pvLivello1, FunzGen::TvTesto)) {
+        sql += QStringLiteral(" and Livello1 = ?");
+        valori << pvLivello1.toString();
+    }
+    if (!FunzGen::Vuoto(pvLivello2, FunzGen::TvTesto)) {
+        sql += QStringLiteral(" and Livello2 = ?");
+        valori << pvLivello2.toString();
+    }
 
     RecDat rd;
-    const QString h = rd.Apri(goDbase, gsNomeDb, QString(), sql, false, RecDat::Snapshot);
+    const QString h = rd.ApriLegata(goDbase, gsNomeDb, QString(), sql, valori, false, RecDat::Snapshot);
     auto somma = [&](const char *campo) {
         return FunzGen::ANumero(rd.LeggiCampo(h, QString::fromLatin1(campo), 0.0, TipoCampo::Doppio));
     };

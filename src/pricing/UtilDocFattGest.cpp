@@ -91,12 +91,10 @@ QString formatoPrezzo(double v, short dec)
                                   QStringLiteral("^"));
 }
 
-// Document dates are whole days: a period starts on or before the day when it starts by its
-// end, and ends on or after it when it ends from its start (also for times stored with it).
-QString finoAlGiorno(const QDate &d) { return d.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59"); }
-QString dalGiorno(const QDate &d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
-
 } // namespace
+
+QString FinoAlGiorno(const QDate &d) { return d.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59"); }
+QString DalGiorno(const QDate &d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
 
 // ---------------------------------------------------------------------------- price search
 
@@ -171,7 +169,7 @@ QVariant CercaPrezzoArt(const QString &psTipoPrezzo, const QString &psTipoCF, co
                               + condLiv
                               + QStringLiteral(" AND DataInizioProm <= ? AND DataFineProm >= ?"
                                                " ORDER BY DataInizioProm DESC, Livello1, Livello2 LIMIT 1"),
-                          {psArticolo, psListino, finoAlGiorno(data), dalGiorno(data)});
+                          {psArticolo, psListino, FinoAlGiorno(data), DalGiorno(data)});
                 if (!p.vuoto()) {
                     if (uguale(p.testo(QStringLiteral("MessProm")), "S"))
                         QorendaUtil::MsgPromozione(p.testo(QStringLiteral("Descrizione")));
@@ -187,7 +185,7 @@ QVariant CercaPrezzoArt(const QString &psTipoPrezzo, const QString &psTipoCF, co
                                              "ArtListini.Listino = ?")
                                   + condLiv
                                   + QStringLiteral(" AND DataInizio <= ? ORDER BY DataInizio DESC, Livello1, Livello2 LIMIT 1"),
-                              {psArticolo, psListino, finoAlGiorno(data)});
+                              {psArticolo, psListino, FinoAlGiorno(data)});
                     if (!l.vuoto()) {
                         prezzo = formatoPrezzo(l.numero(lira ? QStringLiteral("PrezzoLire") : QStringLiteral("Prezzo")),
                                                piNumDec);

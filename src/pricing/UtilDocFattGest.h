@@ -6,6 +6,7 @@
 // Fields are the line window's controls (any widget with a "text" property). The window
 // passed to the decision declares Q_INVOKABLE void CercaPrezzo(), which updates the list
 // mode and discount the caller passed by reference.
+#include <QDate>
 #include <QString>
 #include <QVariant>
 
@@ -13,6 +14,12 @@ class QObject;
 class QWidget;
 
 namespace UtilDocFattGest {
+
+// Document dates are whole days: a period starts on or before the day when it starts by its
+// end, and ends on or after it when it ends from its start (also for times stored with it).
+// The two bounds as bound values for a period's start and end columns.
+QString FinoAlGiorno(const QDate &d);
+QString DalGiorno(const QDate &d);
 
 // Unit price of the article (a double), 0 when no source gives one, the empty text after an
 // error (already reported). psSconto and psModSconto receive the list discount and the code

@@ -8,6 +8,7 @@
 #include "platform/ColoreBGR.h"
 #include "platform/Decimale.h"
 #include "platform/ErroreRT.h"
+#include "platform/EventiInAttesa.h"
 #include "platform/FunzGen.h"
 #include "platform/LinPag.h"
 #include "platform/QorAiuti.h"
@@ -245,10 +246,10 @@ void frmVendulDett::MostraArticolo(bool pbRicArt, bool pbHelp, bool pbMostraLiv)
                 CalcPrezzo(1);
             }
             RecDat rd;
-            const QString h = rd.Apri(goDbase, gsNomeDb, QString(),
-                                      QStringLiteral("Select * from Reparti Where Reparto = ") +
-                                          FunzGen::LetteraleSql(reparto, FunzGen::TvLong),
-                                      false, 4);
+            // Read at every article: prepared once, the department bound.
+            const QString h = rd.ApriLegata(goDbase, gsNomeDb, QString(),
+                                            QStringLiteral("Select * from Reparti Where Reparto = ?"), {reparto},
+                                            false, 4);
             if (rd.Vuoto(h)) {
                 rd.Chiudi(h);
                 ImpostaMessaggio(QStringLiteral("Articolo con reparto non valido"));
@@ -402,7 +403,7 @@ void frmVendulDett::ElaboraArticolo(bool pbHelp, bool pbSalva)
         MostraArticolo(true, pbHelp, cambiato);
         if (prezzo) {
             // What the look-up queued runs before the scanned total is written.
-            QCoreApplication::processEvents();
+            EventiInAttesa::Esegui(this);
             PrezzoDaCodice(cifre);
         }
     } catch (const std::exception &) {

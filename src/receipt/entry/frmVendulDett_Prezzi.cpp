@@ -19,7 +19,6 @@
 #include "receipt/lines/frmVendulDett.h"
 
 #include <QCheckBox>
-#include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
 #include <algorithm>
@@ -104,15 +103,15 @@ void frmVendulDett::VerificaPromozione()
     // Dates are whole days, as the price search reads them: a promotion runs from the first
     // moment of its first day to the end of its last.
     const QDate data = FunzGen::AData(osDataRif, true);
-    const QString sql =
-        QStringLiteral("SELECT * FROM ArtLisPromozioni WHERE Articolo = ") +
-        FunzGen::LetteraleSql(txt(20)->text(), FunzGen::TvTesto) + QStringLiteral(" AND Listino = ") +
-        FunzGen::LetteraleSql(txt(700)->text(), FunzGen::TvTesto) + QStringLiteral(" AND DataInizioProm <= ") +
-        FunzGen::LetteraleSql(QDateTime(data, QTime(23, 59, 59)), FunzGen::TvData) +
-        QStringLiteral(" AND DataFineProm >= ") + FunzGen::LetteraleSql(data, FunzGen::TvData) +
-        QStringLiteral(" ORDER BY DataInizioProm DESC LIMIT 1");
+    // Read at every article with levels: prepared once, the values bound.
     RecDat rd;
-    const QString h = rd.Apri(goDbase, gsNomeDb, QString(), sql, false, RecDat::Snapshot);
+    const QString h = rd.ApriLegata(goDbase, gsNomeDb, QString(),
+                                    QStringLiteral("SELECT * FROM ArtLisPromozioni WHERE Articolo = ? AND Listino = ? "
+                                                   "AND DataInizioProm <= ? AND DataFineProm >= ? "
+                                                   "ORDER BY DataInizioProm DESC LIMIT 1"),
+                                    {txt(20)->text(), txt(700)->text(), UtilDocFattGest::FinoAlGiorno(data),
+                                     UtilDocFattGest::DalGiorno(data)},
+                                    false, RecDat::Snapshot);
     const bool trovata = !rd.Vuoto(h);
     rd.Chiudi(h);
     if (!trovata)

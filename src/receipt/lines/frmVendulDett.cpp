@@ -847,12 +847,11 @@ QString frmVendulDett::RicUltNum()
     Lab(15)->setText(id);
     if (!r.isEmpty())
         return r;
-    const QString dove = QStringLiteral(" WHERE Utente = ") + FunzGen::LetteraleSql(Utente(), FunzGen::TvTesto);
     RecDat rd;
-    const QString h = rd.Apri(goDbase, gsNomeDb, QString(),
-                              QStringLiteral("SELECT RigDet FROM ") + gsTabDett + dove +
-                                  QStringLiteral(" ORDER BY RigDet DESC LIMIT 1"),
-                              false, 4);
+    const QString h = rd.ApriLegata(goDbase, gsNomeDb, QString(),
+                                    QStringLiteral("SELECT RigDet FROM ") + gsTabDett +
+                                        QStringLiteral(" WHERE Utente = ? ORDER BY RigDet DESC LIMIT 1"),
+                                    {Utente()}, false, 4);
     const long ultima = rd.Vuoto(h) ? 0 : FunzGen::ALong(rd.LeggiCampo(h, QStringLiteral("RigDet")));
     rd.Chiudi(h);
     // Positions pass through an offset above every real one while they shift: a receipt stays
@@ -861,8 +860,11 @@ QString frmVendulDett::RicUltNum()
     if (ultima + 1 >= Scostamento)
         return QStringLiteral("Raggiunto il numero massimo di righe (%1)").arg(Scostamento - 1);
     if (miRigaIns > 0) {
-        long spostamento = Scostamento;
-        SpostaRighe(msCampo[10], gsTabDett, miRigaIns, 1, spostamento);
+        // Inserted after the last line (a scan at the end of the receipt): no line to move.
+        if (miRigaIns <= ultima) {
+            long spostamento = Scostamento;
+            SpostaRighe(msCampo[10], gsTabDett, miRigaIns, 1, spostamento);
+        }
         txt(10)->setText(QString::number(miRigaIns));
     } else {
         txt(10)->setText(QString::number(ultima + 1));

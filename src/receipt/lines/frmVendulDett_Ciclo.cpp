@@ -12,6 +12,7 @@
 #include "platform/ColoreBGR.h"
 #include "platform/Controlli.h"
 #include "platform/ErroreCorrente.h"
+#include "platform/EventiInAttesa.h"
 #include "platform/FunzGen.h"
 #include "platform/RecDat.h"
 #include "platform/SfondoControllo.h"
@@ -473,7 +474,7 @@ QVariant frmVendulDett::ButtonComando(const QString &psKeyIn)
             if (obCodBarLostFocusSalva)
                 mbAutoSalvaFatto = true;
             dbgRiga->setFocus();
-            QCoreApplication::processEvents();
+            EventiInAttesa::Esegui(this);
         } else if (Uguali(msCtlAttivo, QStringLiteral("txt"))) {
             if (const auto i = Controlli::Indice(attivo))
                 txt_LostFocus(*i);

@@ -1,0 +1,12 @@
+#pragma once
+// The events waiting in the queue, run while a window is part-way through its own work (a
+// command that must let timers, queued calls and focus changes happen before it goes on). The
+// window's painting is not among them: it is asked again of the event loop, where the window
+// paints once what the whole command changed instead of also a picture half-way through.
+class QWidget;
+
+namespace EventiInAttesa {
+
+void Esegui(QWidget *finestra);
+
+} // namespace EventiInAttesa

@@ -1,0 +1,44 @@
+// A control's background colour set again and again: what it reads back and what it paints
+// with always follow the last colour set, also when the same colour is set twice.
+#include "platform/ColoreBGR.h"
+#include "platform/SfondoControllo.h"
+
+#include <QLineEdit>
+#include <QPalette>
+#include <QWidget>
+#include <gtest/gtest.h>
+#include <vector>
+
+TEST(SfondoControllo, TheLastColourSetHoldsWhateverCameBefore)
+{
+    struct Caso {
+        const char *nome;
+        std::vector<long> colori;
+        bool paletteCambiata; // someone else changed the palette before the last set
+    };
+    const Caso casi[] = {
+        {"one colour", {0x0000FF}, false},
+        {"the same colour twice", {0x0000FF, 0x0000FF}, false},
+        {"another colour", {0x0000FF, 0xFFFFFF}, false},
+        {"back to the first", {0x0000FF, 0xFFFFFF, 0x0000FF}, false},
+        {"same colour after the palette was changed by hand", {0x0000FF, 0x0000FF}, true},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        QWidget finestra;
+        QLineEdit &campo = *new QLineEdit(&finestra);
+        for (size_t i = 0; i < c.colori.size(); ++i) {
+            if (c.paletteCambiata && i + 1 == c.colori.size()) {
+                QPalette p = campo.palette();
+                p.setColor(QPalette::Active, campo.backgroundRole(), Qt::green);
+                campo.setPalette(p);
+            }
+            SfondoControllo::Imposta(&campo, c.colori[i]);
+        }
+        const long ultimo = c.colori.back();
+        EXPECT_EQ(SfondoControllo::Leggi(&campo), ultimo);
+        EXPECT_EQ(campo.palette().color(QPalette::Active, campo.backgroundRole()), ColoreBGR::aColore(ultimo));
+        EXPECT_EQ(campo.palette().color(QPalette::Inactive, campo.backgroundRole()), ColoreBGR::aColore(ultimo));
+        EXPECT_TRUE(campo.autoFillBackground());
+    }
+}
