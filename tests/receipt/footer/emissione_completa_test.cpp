@@ -2,6 +2,7 @@
 // (--senza-lancio), the program's own start in the helper till (which reports the issue its
 // till left half-way), header, lines and footer typed by keys, F10; then the register file, the
 // day's totals, the stock posted and nothing left staged, locked or traced.
+#include "platform/FunzGen.h"
 #include "platform/GestDb.h"
 #include "receipt/footer/GiornaleEmissione.h"
 #include "support/TestDb.h"
@@ -11,6 +12,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QLocale>
+#include <QMap>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSqlQuery>
@@ -26,6 +28,20 @@ long Conta(GestDb &db, const QString &k, const QString &sql)
     QSqlQuery q = db.Interroga(k, QStringLiteral("SELECT COUNT(*) FROM ") + sql);
     return q.next() ? q.value(0).toLongLong() : -1;
 }
+
+// The shop's stock progressives: quantity out by article, size and colour ("~ç~" for none).
+QMap<QString, double> Scarichi(GestDb &db, const QString &k)
+{
+    QMap<QString, double> out;
+    QSqlQuery q = db.Interroga(k, QStringLiteral("SELECT Articolo, Livello1, Livello2, QtaScarico FROM ArticoliProg "
+                                                 "WHERE Magazzino = '01' AND Anno = 2026"));
+    while (q.next())
+        out.insert(q.value(0).toString() + u'|' + q.value(1).toString() + u'|' + q.value(2).toString(),
+                   q.value(3).toDouble());
+    return out;
+}
+
+double Numero(QString t) { return QLocale(QLocale::Italian).toDouble(t.remove(u'.')); }
 
 using EmissioneCompleta = testing::TestWithParam<TestSupport::Backend>;
 
@@ -64,12 +80,14 @@ TEST_P(EmissioneCompleta, AReceiptTypedAndIssuedOnTheDemoShop)
         ini.write(testo.toUtf8());
         ini.close();
     }
+    QMap<QString, double> prima;
     // This till died last time after posting the totals of a receipt: its start says so.
     {
         GestDb db;
         const QString k = server ? db.ApriDatabase(server->Nome(), 0, QVariant(), false, server->Connetti())
                                  : db.ApriDatabase(QDir(dati.path()).filePath(QStringLiteral("ditta.db")));
         GiornaleEmissione::Totali(db, k, QStringLiteral("cassa1"), QStringLiteral("CASSA1"));
+        prima = Scarichi(db, k);
         db.ChiudiDatabase(k);
     }
     const QString registratore = QDir(dati.path()).filePath(QStringLiteral("registratore"));
@@ -115,7 +133,7 @@ TEST_P(EmissioneCompleta, AReceiptTypedAndIssuedOnTheDemoShop)
     QFile f(file.first());
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QList<QByteArray> record = f.readAll().split('\n');
-    EXPECT_GE(record.size(), 4);
+    EXPECT_GE(record.size(), 5);
 
     GestDb db;
     const QString k = server ? db.ApriDatabase(server->Nome(), 0, QVariant(), false, server->Connetti())
@@ -123,37 +141,88 @@ TEST_P(EmissioneCompleta, AReceiptTypedAndIssuedOnTheDemoShop)
     EXPECT_GE(Conta(db, k, QStringLiteral("VenduliniRep")), 1);
     EXPECT_EQ(Conta(db, k, QStringLiteral("VenduliniTot")), 1);
     EXPECT_EQ(Conta(db, k, QStringLiteral("MovMagTes")), 1);
-    EXPECT_EQ(Conta(db, k, QStringLiteral("MovMagDett")), 3);
+    EXPECT_EQ(Conta(db, k, QStringLiteral("MovMagDett")), 4);
     EXPECT_EQ(Conta(db, k, QStringLiteral("MovMagDettApp")), 0);
     EXPECT_EQ(Conta(db, k, QStringLiteral("LockGest")), 0);
     EXPECT_EQ(Conta(db, k, QStringLiteral("VenduliniGiornale")), 0);
     EXPECT_EQ(Conta(db, k, QStringLiteral("VenduliniDett")), 0);
-    // Totals and stock agree with the lines as the program priced them, quantities 2, 1, 3.
+    // Totals and stock agree with the lines as the program priced them: quantities 2, 1, 3 and
+    // the garment scanned with its size and colour, 2.
     double totale = 0;
     int righe = 0;
+    QString capo;
     for (const QString &l : QString::fromStdString(uscita).split(u'\n')) {
+        if (l.startsWith(QStringLiteral("capo ")))
+            capo = l.split(u' ').value(1);
         if (!l.startsWith(QStringLiteral("riga ")))
             continue;
         QStringList p = l.split(u' ');
         ASSERT_EQ(p.size(), 3) << l.toStdString();
-        const double t = QLocale(QLocale::Italian).toDouble(p[2].remove(u'.'));
+        const double t = Numero(p[2]);
         EXPECT_GT(t, 0) << "a line the price lists did not price: " << l.toStdString();
         totale += t;
         ++righe;
     }
-    EXPECT_EQ(righe, 3);
+    EXPECT_EQ(righe, 4);
+    ASSERT_FALSE(capo.isEmpty()) << uscita;
     QSqlQuery somme = db.Interroga(k, QStringLiteral("SELECT SUM(Valore), SUM(Qta) FROM VenduliniRep"));
     ASSERT_TRUE(somme.next());
     EXPECT_NEAR(somme.value(0).toDouble(), totale, 0.001);
-    EXPECT_DOUBLE_EQ(somme.value(1).toDouble(), 6);
+    EXPECT_DOUBLE_EQ(somme.value(1).toDouble(), 8);
     QSqlQuery posti = db.Interroga(k, QStringLiteral("SELECT SUM(QtaAggMag) FROM MovMagDett"));
     ASSERT_TRUE(posti.next());
-    EXPECT_DOUBLE_EQ(posti.value(0).toDouble(), 6);
-    QSqlQuery prog = db.Interroga(k, QStringLiteral("SELECT COUNT(*) FROM ArticoliProg p INNER JOIN MovMagDett d ON "
-                                                    "p.Articolo = d.Articolo WHERE p.Magazzino = '01' AND "
-                                                    "p.QtaScarico >= d.QtaAggMag"));
-    ASSERT_TRUE(prog.next());
-    EXPECT_EQ(prog.value(0).toInt(), 3);
+    EXPECT_DOUBLE_EQ(posti.value(0).toDouble(), 8);
+
+    // The register sold the four articles at the receipt's total; the garment under its name.
+    QSqlQuery nome = db.Interroga(k, QStringLiteral("SELECT Descrizione FROM Articoli WHERE Articolo = ") +
+                                         FunzGen::LetteraleSql(capo, FunzGen::TvTesto));
+    ASSERT_TRUE(nome.next());
+    double venduto = 0;
+    int articoli = 0, capi = 0;
+    for (const QByteArray &r : record) {
+        const QStringList c = QString::fromUtf8(r).split(u'\t');
+        if (c.value(0) != QLatin1String("00"))
+            continue;
+        ASSERT_GE(c.size(), 4) << r.toStdString();
+        venduto += Numero(c[2]) * Numero(c[3]);
+        ++articoli;
+        if (c[1] == nome.value(0).toString() && Numero(c[2]) == 2)
+            ++capi;
+    }
+    EXPECT_EQ(articoli, 4);
+    EXPECT_EQ(capi, 1);
+    EXPECT_NEAR(venduto, totale, 0.001);
+
+    // The movement's garment line carries its size and colour, nothing else has levels.
+    EXPECT_EQ(Conta(db, k, QStringLiteral("MovMagLivApp")), 0);
+    EXPECT_EQ(Conta(db, k, QStringLiteral("VenduliniLiv")), 0);
+    QSqlQuery liv = db.Interroga(k, QStringLiteral("SELECT d.Articolo, l.Livello1, l.Livello2, l.QtaAggMag, d.QtaAggMag "
+                                                   "FROM MovMagLiv l INNER JOIN MovMagDett d ON d.Anno = l.Anno AND "
+                                                   "d.NumReg = l.NumReg AND d.RigLiv = l.RigLiv"));
+    ASSERT_TRUE(liv.next()) << "no level row for the garment";
+    EXPECT_EQ(liv.value(0).toString(), capo);
+    EXPECT_EQ(liv.value(1).toString(), QStringLiteral("XL"));
+    EXPECT_EQ(liv.value(2).toString(), QStringLiteral("BLU"));
+    EXPECT_DOUBLE_EQ(liv.value(3).toDouble(), 2);
+    EXPECT_DOUBLE_EQ(liv.value(4).toDouble(), 2);
+    EXPECT_FALSE(liv.next());
+    EXPECT_EQ(Conta(db, k, QStringLiteral("MovMagLiv")), 1);
+
+    // Each progressive went out by what its line posted: the plain articles on their rows
+    // without levels, the garment on its size and colour only.
+    QMap<QString, double> attesi;
+    const QString nessuno = QStringLiteral("~ç~");
+    QSqlQuery dett = db.Interroga(k, QStringLiteral("SELECT Articolo, QtaAggMag FROM MovMagDett"));
+    while (dett.next()) {
+        const QString a = dett.value(0).toString();
+        const QString chiave = a == capo ? a + QStringLiteral("|XL|BLU") : a + u'|' + nessuno + u'|' + nessuno;
+        attesi[chiave] += dett.value(1).toDouble();
+    }
+    EXPECT_EQ(attesi.size(), 4);
+    const QMap<QString, double> dopo = Scarichi(db, k);
+    ASSERT_EQ(dopo.keys(), prima.keys());
+    for (auto it = dopo.cbegin(); it != dopo.cend(); ++it)
+        EXPECT_DOUBLE_EQ(it.value() - prima.value(it.key()), attesi.value(it.key())) << it.key().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Backend, EmissioneCompleta, testing::ValuesIn(TestSupport::allBackends()),

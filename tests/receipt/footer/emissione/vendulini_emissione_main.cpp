@@ -14,6 +14,7 @@
 //
 // Every box is answered with its first button. Exit code 0 when the run ended as asked.
 #include "common/Globali.h"
+#include "common/QorendaUtil.h"
 #include "platform/Forms.h"
 #include "platform/GestDb.h"
 #include "platform/MenuClient.h"
@@ -158,6 +159,44 @@ int Scontrino()
         QTest::keyClick(w->focusWidget() ? w->focusWidget() : w, Qt::Key_F10);
         QCoreApplication::processEvents();
     }
+    // A garment by size and colour, its price by size, scanned: barcode search (F9), then the
+    // article's seven digits with the size's and the colour's codes behind them.
+    QSqlQuery capo = goDbase->Interroga(
+        gsNomeDb, QStringLiteral("SELECT a.Articolo, a.BarCode, l1.LivBarCode, l2.LivBarCode FROM Articoli a "
+                                 "INNER JOIN ArticoliProg p ON p.Articolo = a.Articolo AND p.Magazzino = '01' "
+                                 "INNER JOIN Livelli l1 ON l1.Livello = p.Livello1 "
+                                 "INNER JOIN Livelli l2 ON l2.Livello = p.Livello2 "
+                                 "WHERE a.LivGruppo1 = 'TAGLIE' AND a.LivGruppo2 = 'COLORI' AND a.FlagLivLis = '1' "
+                                 "AND p.Livello1 = 'XL' AND p.Livello2 = 'BLU' AND NOT EXISTS (SELECT 1 FROM "
+                                 "ArtLisPromozioni x WHERE x.Articolo = a.Articolo) ORDER BY a.Articolo"));
+    if (!capo.next())
+        return Fallito("nessun capo con taglie e colori");
+    const QString prefisso = QorendaUtil::PrefissoLivCodBar(QStringLiteral("13"));
+    const QString ean = capo.value(1).toString();
+    if (prefisso.isEmpty() || !ean.startsWith(prefisso) || ean.size() != 13)
+        return Fallito("codice a barre del capo");
+    const QString composto = ean.mid(prefisso.size(), 12 - prefisso.size()) + capo.value(2).toString() +
+                             capo.value(3).toString();
+    std::fprintf(stderr, "capo %s XL BLU\n", qPrintable(capo.value(0).toString()));
+    w->txt(20)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(w->txt(20), Qt::Key_F9);
+    if (giTipoRic != 1)
+        return Fallito("ricerca per codice a barre non attiva");
+    QTest::keyClicks(w->txt(20), composto);
+    QTest::keyClick(w->txt(20), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    if (w->txt(20)->text() != capo.value(0).toString() || w->txt(21)->text() != QLatin1String("XL")
+        || w->txt(22)->text() != QLatin1String("BLU"))
+        return Fallito("il codice composto non ha riempito articolo e livelli");
+    w->txt(30)->setFocus(Qt::TabFocusReason);
+    w->txt(30)->selectAll();
+    QTest::keyClicks(w->txt(30), QStringLiteral("2"));
+    w->txt(60)->setFocus(Qt::TabFocusReason);
+    std::fprintf(stderr, "riga %s %s\n", qPrintable(w->txt(30)->text()), qPrintable(w->txt(70)->text()));
+    std::fflush(stderr);
+    QTest::keyClick(w->focusWidget() ? w->focusWidget() : w, Qt::Key_F10);
+    QCoreApplication::processEvents();
+
     QTest::keyClick(w->txt(20), Qt::Key_Escape);
     w->ButtonComando(QStringLiteral("Chiudi"));
     QCoreApplication::processEvents();
