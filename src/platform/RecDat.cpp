@@ -171,7 +171,6 @@ public:
     explicit Legati(bool attivi) : mAttivi(attivi) {}
     QString operator()(const QString &letterale)
     {
-        static const QRegularExpression numero(QStringLiteral(R"(^[-+]?(\d+\.?\d*|\.\d+)([eE][-+]?\d+)?$)"));
         if (!mAttivi)
             return letterale;
         if (letterale == u"NULL") {
@@ -184,7 +183,7 @@ public:
                 mValori << t.replace(QStringLiteral("''"), QStringLiteral("'"));
                 return QStringLiteral("?");
             }
-        } else if (numero.match(letterale).hasMatch()) {
+        } else if (Numero(letterale)) {
             mValori << letterale;
             return QStringLiteral("?");
         }
@@ -194,6 +193,47 @@ public:
     void Aggiungi(const Legati &altri) { mValori << altri.mValori; }
 
 private:
+    // A number's own text: [-+]digits[.digits] or .digits, with an optional exponent. Scanned by
+    // hand for ASCII (every save goes through here); other texts through the pattern itself.
+    static bool Numero(const QString &t)
+    {
+        static const QRegularExpression numero(QStringLiteral(R"(^[-+]?(\d+\.?\d*|\.\d+)([eE][-+]?\d+)?$)"));
+        const qsizetype n = t.size();
+        const QChar *c = t.constData();
+        for (qsizetype k = 0; k < n; ++k)
+            if (c[k].unicode() >= 0x80 || c[k] == u'\n') // the pattern's own reading of these
+                return numero.match(t).hasMatch();
+        auto cifra = [&](qsizetype k) { return k < n && c[k] >= u'0' && c[k] <= u'9'; };
+        qsizetype i = 0;
+        if (i < n && (c[i] == u'-' || c[i] == u'+'))
+            ++i;
+        const qsizetype inizio = i;
+        while (cifra(i))
+            ++i;
+        const bool intere = i > inizio;
+        if (i < n && c[i] == u'.') {
+            ++i;
+            const qsizetype dopo = i;
+            while (cifra(i))
+                ++i;
+            if (!intere && i == dopo)
+                return false;
+        } else if (!intere) {
+            return false;
+        }
+        if (i < n && (c[i] == u'e' || c[i] == u'E')) {
+            ++i;
+            if (i < n && (c[i] == u'-' || c[i] == u'+'))
+                ++i;
+            const qsizetype esp = i;
+            while (cifra(i))
+                ++i;
+            if (i == esp)
+                return false;
+        }
+        return i == n;
+    }
+
     bool mAttivi;
     QVariantList mValori;
 };

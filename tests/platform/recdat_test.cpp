@@ -274,6 +274,45 @@ TEST_P(DatiTest, DueStazioniSullaStessaRiga)
     Db().ConfermaTransazione(K());
 }
 
+// Numbers in every written form, saved into numeric columns and edited again: each save binds
+// or spells the value so that the stored number is the one written, and the next edit still
+// finds the row unchanged since it was read (its values read back in the same forms).
+TEST_P(DatiTest, NumeriInOgniFormaSalvatiERiletti)
+{
+    struct Caso {
+        QVariant scritto;
+        double atteso;
+    };
+    const Caso casi[] = {{QVariant(5), 5},          {QVariant(-7), -7},         {QVariant(0.1), 0.1},
+                         {QVariant(1e-9), 1e-9},    {QVariant(-2.5e12), -2.5e12}, {QVariant(123456.789), 123456.789},
+                         {QStringLiteral("42"), 42}, {QStringLiteral("-0.5"), -0.5}, {QStringLiteral("3.25"), 3.25},
+                         {QVariant(1e21), 1e21},    {QVariant(-1e-300), -1e-300}};
+    RecDat rd;
+    int id = 0;
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.scritto.toString().toStdString());
+        ++id;
+        const QString h = rd.Apri(&Db(), K(), "", "SELECT * FROM Testa WHERE Id = " + QString::number(id));
+        rd.Nuovo(h);
+        rd.ScriviCampo(h, "Id", id);
+        rd.ScriviCampo(h, "Importo", c.scritto);
+        rd.ScriviCampo(h, "Note", "n");
+        rd.Registra(h);
+        rd.Rileggi(h);
+        ASSERT_EQ(rd.NumRec(h), 1);
+        EXPECT_DOUBLE_EQ(rd.LeggiCampo(h, "Importo").toDouble(), c.atteso);
+        for (const char *nota : {"a", "b"}) {
+            rd.Modifica(h);
+            rd.ScriviCampo(h, "Note", QString::fromLatin1(nota));
+            rd.Registra(h);
+        }
+        EXPECT_EQ(Leggi("SELECT Note FROM Testa WHERE Id = " + QString::number(id), "Note").toString(), "b");
+        EXPECT_DOUBLE_EQ(Leggi("SELECT Importo FROM Testa WHERE Id = " + QString::number(id), "Importo").toDouble(),
+                         c.atteso);
+        rd.Chiudi(h);
+    }
+}
+
 // A query with bound values, opened again and again with other values from its kept
 // statement: each open reads its own rows, edits save (twice in a row: the values read back
 // still match what is stored), a re-read keeps the values, a column added meanwhile is seen.
