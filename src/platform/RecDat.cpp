@@ -571,9 +571,27 @@ QHash<QString, QString> &Riscritte()
     return cache;
 }
 
+// What saves derive from a column layout for one of its tables, worked out at the first save
+// and kept with the layout: the table's description it was made from, the column of each key
+// field, the columns of the "unchanged since read" test (each field once), and where the
+// fields of a returned row go (with the names it was made for, to notice another row shape).
+struct PianoTabella {
+    std::shared_ptr<const InfoTabella> info;
+    QVector<int> chiave; // per key field, -1 when the layout lacks it
+    QVector<int> controllo;
+    QStringList campiRitorno;
+    QVector<QPair<int, int>> ritorno; // column, returned field
+    bool ritornoFatto = false;
+};
+
+struct Piani {
+    QHash<QString, PianoTabella> perTabella; // table as the columns spell it
+};
+
 struct Disposizione {
     QVector<Colonna> colonne;
     QHash<QString, int> indice;
+    std::shared_ptr<Piani> piani = std::make_shared<Piani>();
 };
 
 QHash<QString, Disposizione> &Disposizioni()
@@ -616,6 +634,7 @@ struct RecDat::Rs {
     int tipo = RecDat::Dynaset;
     bool solaLettura = false;
     QVector<Colonna> colonne;
+    std::shared_ptr<Piani> piani = std::make_shared<Piani>(); // shared by every open of the layout
     mutable QHash<QString, int> indice; // names as the engine gives them and lower-case → column
     mutable bool aliasFatti = false;
     std::vector<Riga> righe;
@@ -734,6 +753,7 @@ void RecDat::CaricaLegata(Rs &rs)
             rs.aliasFatti = false;
             rs.colonne = nota->disposizione.colonne;
             rs.indice = nota->disposizione.indice;
+            rs.piani = nota->disposizione.piani;
             try {
                 LeggiRighe(*q, rs.righe, rs.prossimoId, static_cast<int>(rs.colonne.size()));
             } catch (...) {
@@ -761,7 +781,7 @@ void RecDat::CaricaLegata(Rs &rs)
     }
     if (note.size() > 2000)
         note.clear();
-    note.insert(chiave, QueryLegata{eseguita, Disposizione{rs.colonne, rs.indice}, NomiCampi(q.record())});
+    note.insert(chiave, QueryLegata{eseguita, Disposizione{rs.colonne, rs.indice, rs.piani}, NomiCampi(q.record())});
     LeggiRighe(q, rs.righe, rs.prossimoId, static_cast<int>(rs.colonne.size()));
 }
 
@@ -877,9 +897,11 @@ void RecDat::Descrivi(Rs &rs, const QSqlQuery &q)
     if (trovata != cache.constEnd()) {
         rs.colonne = trovata->colonne;
         rs.indice = trovata->indice;
+        rs.piani = trovata->piani;
     } else {
         rs.colonne.clear();
         rs.indice.clear();
+        rs.piani = std::make_shared<Piani>();
         rs.colonne.resize(n);
         for (int i = 0; i < n; ++i) {
             const QSqlField &f = campi[i];
@@ -942,7 +964,7 @@ void RecDat::Descrivi(Rs &rs, const QSqlQuery &q)
         }
         if (cache.size() > 2000)
             cache.clear();
-        cache.insert(firma, Disposizione{rs.colonne, rs.indice});
+        cache.insert(firma, Disposizione{rs.colonne, rs.indice, rs.piani});
     }
 }
 
@@ -1201,21 +1223,64 @@ void RecDat::AnnullaMod(const QString &h)
 
 namespace {
 
-// Copies a returned row (RETURNING *) into the recordset's columns of that table.
-void Riporta(const QSqlQuery &q, const QString &tabella, const QVector<Colonna> &colonne, QVector<QVariant> &valori)
+// The save plan of a table of the layout, made again when the table's description changed.
+PianoTabella &Piano(Piani &piani, const QString &tabella, const std::shared_ptr<const InfoTabella> &info,
+                    const QVector<Colonna> &colonne)
 {
-    const QSqlRecord r = q.record();
-    QHash<QString, int> campi; // returned field, lower case → its position
-    campi.reserve(r.count());
-    for (int j = 0; j < r.count(); ++j)
-        campi.insert(r.fieldName(j).toLower(), j);
-    for (int i = 0; i < colonne.size(); ++i) {
-        if (colonne[i].origine.isEmpty() || colonne[i].tabella.compare(tabella, Qt::CaseInsensitive) != 0)
-            continue;
-        const auto j = campi.constFind(colonne[i].origine.toLower());
-        if (j != campi.constEnd())
-            valori[i] = q.value(*j);
+    PianoTabella &p = piani.perTabella[tabella];
+    if (p.info == info && info)
+        return p;
+    p = PianoTabella();
+    p.info = info;
+    for (const QString &k : info->chiave) {
+        int idx = -1;
+        for (int i = 0; i < colonne.size() && idx < 0; ++i)
+            if (colonne[i].tabella.compare(tabella, Qt::CaseInsensitive) == 0
+                && colonne[i].origine.compare(k, Qt::CaseInsensitive) == 0)
+                idx = i;
+        p.chiave << idx;
     }
+    QSet<QString> visti;
+    for (int i = 0; i < colonne.size(); ++i) {
+        const Colonna &c = colonne[i];
+        if (c.tabella.compare(tabella, Qt::CaseInsensitive) != 0 || c.origine.isEmpty() || visti.contains(c.origine.toLower()))
+            continue;
+        visti.insert(c.origine.toLower());
+        p.controllo << i;
+    }
+    return p;
+}
+
+// Copies a returned row (RETURNING *) into the recordset's columns of that table; where each
+// field goes is worked out once per row shape.
+void Riporta(const QSqlQuery &q, const QString &tabella, const QVector<Colonna> &colonne, Piani &piani,
+             QVector<QVariant> &valori)
+{
+    PianoTabella &p = piani.perTabella[tabella];
+    const QSqlRecord r = q.record();
+    bool uguale = p.ritornoFatto && p.campiRitorno.size() == r.count();
+    for (int j = 0; uguale && j < r.count(); ++j)
+        uguale = p.campiRitorno[j] == r.fieldName(j);
+    if (!uguale) {
+        p.campiRitorno.clear();
+        p.ritorno.clear();
+        QHash<QString, int> campi; // returned field, lower case → its position
+        campi.reserve(r.count());
+        for (int j = 0; j < r.count(); ++j) {
+            p.campiRitorno << r.fieldName(j);
+            campi.insert(r.fieldName(j).toLower(), j);
+        }
+        for (int i = 0; i < colonne.size(); ++i) {
+            if (colonne[i].origine.isEmpty() || colonne[i].tabella.compare(tabella, Qt::CaseInsensitive) != 0)
+                continue;
+            const auto j = campi.constFind(colonne[i].origine.toLower());
+            if (j != campi.constEnd())
+                p.ritorno.append({i, *j});
+        }
+        p.ritornoFatto = true;
+    }
+    for (const auto &[i, j] : std::as_const(p.ritorno))
+        valori[i] = q.value(j);
 }
 
 } // namespace
@@ -1269,7 +1334,7 @@ void RecDat::Registra(const QString &h)
                 sql += QStringLiteral(" RETURNING *");
             Salvataggio salva(rs.db, rs.chiaveDb, sql, legati);
             if (restituisce && salva.Q().next())
-                Riporta(salva.Q(), t, rs.colonne, valori);
+                Riporta(salva.Q(), t, rs.colonne, *rs.piani, valori);
         }
         Riga r;
         r.id = rs.prossimoId++;
@@ -1289,14 +1354,12 @@ void RecDat::Registra(const QString &h)
         const auto info = rs.db->Tabella(rs.chiaveDb, t);
         if (!info || info->chiave.isEmpty())
             throw Err(3027, QStringLiteral("Impossibile aggiornare la tabella %1: manca la chiave primaria.").arg(t));
+        const PianoTabella &piano = Piano(*rs.piani, t, info, rs.colonne);
         QStringList chiave, chiaveLegata, controllo;
         Legati legatiChiave(lega), legatiControllo(lega), legatiSet(lega);
-        for (const QString &k : info->chiave) {
-            int idx = -1;
-            for (int i = 0; i < rs.colonne.size() && idx < 0; ++i)
-                if (rs.colonne[i].tabella.compare(t, Qt::CaseInsensitive) == 0
-                    && rs.colonne[i].origine.compare(k, Qt::CaseInsensitive) == 0)
-                    idx = i;
+        for (int n = 0; n < info->chiave.size(); ++n) {
+            const QString &k = info->chiave[n];
+            const int idx = piano.chiave[n];
             if (idx < 0)
                 throw Err(3027, QStringLiteral("Impossibile aggiornare la tabella %1: la chiave %2 non è nel recordset.")
                                     .arg(t, k));
@@ -1304,12 +1367,8 @@ void RecDat::Registra(const QString &h)
             chiave << k + (Nullo(o) ? QStringLiteral(" IS NULL") : QStringLiteral(" = ") + LetteraleEsatto(o));
             chiaveLegata << k + (Nullo(o) ? QStringLiteral(" IS NULL") : QStringLiteral(" = ") + legatiChiave(LetteraleEsatto(o)));
         }
-        QSet<QString> visti;
-        for (int i = 0; i < rs.colonne.size(); ++i) {
+        for (int i : piano.controllo) {
             const Colonna &c = rs.colonne[i];
-            if (c.tabella.compare(t, Qt::CaseInsensitive) != 0 || c.origine.isEmpty() || visti.contains(c.origine.toLower()))
-                continue;
-            visti.insert(c.origine.toLower());
             const QVariant &o = riga.valori[i];
             if (Nullo(o)) {
                 controllo << c.origine + QStringLiteral(" IS NULL");
@@ -1335,7 +1394,7 @@ void RecDat::Registra(const QString &h)
             Salvataggio salva(rs.db, rs.chiaveDb, sql, legatiSet);
             fatto = restituisce ? salva.Q().next() : salva.Q().numRowsAffected() > 0;
             if (fatto && restituisce)
-                Riporta(salva.Q(), t, rs.colonne, valori);
+                Riporta(salva.Q(), t, rs.colonne, *rs.piani, valori);
         }
         if (!fatto) {
             QSqlQuery c = rs.db->Interroga(rs.chiaveDb, QStringLiteral("SELECT 1 FROM ") + t + QStringLiteral(" WHERE ")

@@ -242,6 +242,48 @@ TEST_P(DatiTest, ChiaveDuplicataDa3022)
     EXPECT_EQ(Errore([&] { Esegui("SELECT * FROM TabellaCheNonCe"); }), 3078);
 }
 
+// Recordsets of one column layout opened one after another on other rows: every save still
+// finds its own row by its own key and values, and still notices a row changed or deleted by
+// another statement since it was read; the values the engine stores come back into the row.
+TEST_P(DatiTest, SalvataggiRipetutiSulloStessoSchemaDiColonne)
+{
+    enum Intanto { Niente, Cambiata, Eliminata };
+    struct Caso {
+        int id;
+        Intanto intanto;
+        long errore;
+    };
+    const Caso casi[] = {{1, Niente, 0}, {2, Cambiata, CodiciErrore::DatiCambiati}, {3, Niente, 0},
+                         {4, Eliminata, 3167}, {2, Niente, 0}, {5, Cambiata, CodiciErrore::DatiCambiati},
+                         {5, Niente, 0}};
+    for (int id = 1; id <= 5; ++id)
+        Testa(id, QStringLiteral("C%1").arg(id), id * 1.5, "prima");
+    RecDat rd;
+    int giro = 0;
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(giro);
+        ++giro;
+        const QString dove = " WHERE Id = " + QString::number(c.id);
+        const QString h = rd.Apri(&Db(), K(), "", "SELECT * FROM Testa" + dove, false, RecDat::Dynaset);
+        ASSERT_EQ(rd.NumRec(h), 1);
+        rd.Modifica(h);
+        rd.ScriviCampo(h, "Note", QStringLiteral("giro %1").arg(giro));
+        if (c.intanto == Cambiata)
+            Esegui("UPDATE Testa SET Importo = Importo + 1" + dove);
+        else if (c.intanto == Eliminata)
+            Esegui("DELETE FROM Testa" + dove);
+        EXPECT_EQ(Errore([&] { rd.Registra(h); }), c.errore);
+        if (c.errore == 0) {
+            EXPECT_EQ(rd.LeggiCampo(h, "Note").toString(), QStringLiteral("giro %1").arg(giro));
+            EXPECT_EQ(rd.LeggiCampo(h, "Codice").toString(), QStringLiteral("C%1").arg(c.id));
+            EXPECT_EQ(Leggi("SELECT Note FROM Testa" + dove, "Note").toString(), QStringLiteral("giro %1").arg(giro));
+        }
+        rd.Chiudi(h);
+    }
+    EXPECT_EQ(Leggi("SELECT COUNT(*) AS N FROM Testa WHERE Note = 'prima'", "N").toInt(), 0);
+    EXPECT_EQ(Leggi("SELECT COUNT(*) AS N FROM Testa", "N").toInt(), 4);
+}
+
 TEST_P(DatiTest, DueStazioniSullaStessaRiga)
 {
     Testa(1, "A", 10.0);
