@@ -1293,15 +1293,22 @@ void RecDat::Registra(const QString &h)
     const bool restituisce = rs.db->Tipo(rs.chiaveDb) != TipoDb::Odbc;
     const bool lega = restituisce; // ODBC drivers differ in how they take bound texts: literals there
     // Changed columns grouped by owning table, in the order the tables appear.
+    // (A save touches one table or two: a short list compared without regard to case beats a
+    // map of lower-case copies.)
     QStringList tabelle;
-    QHash<QString, QVector<int>> perTabella;
+    QVector<QVector<int>> perTabella; // beside tabelle
     for (int i = 0; i < rs.colonne.size(); ++i) {
         if (!rs.cambiati[i] || rs.colonne[i].origine.isEmpty())
             continue;
-        const QString t = rs.colonne[i].tabella;
-        if (!perTabella.contains(t.toLower()))
+        const QString &t = rs.colonne[i].tabella;
+        qsizetype n = 0;
+        while (n < tabelle.size() && tabelle[n].compare(t, Qt::CaseInsensitive) != 0)
+            ++n;
+        if (n == tabelle.size()) {
             tabelle << t;
-        perTabella[t.toLower()].append(i);
+            perTabella.append(QVector<int>());
+        }
+        perTabella[n].append(i);
     }
     QVector<QVariant> valori = rs.buffer;
 
@@ -1315,8 +1322,9 @@ void RecDat::Registra(const QString &h)
             if (tabelle.isEmpty())
                 throw Err(3027, QStringLiteral("Impossibile aggiungere: nessuna tabella aggiornabile."));
         }
-        for (const QString &t : tabelle) {
-            const QVector<int> col = perTabella.value(t.toLower());
+        for (qsizetype n = 0; n < tabelle.size(); ++n) {
+            const QString &t = tabelle[n];
+            const QVector<int> col = n < perTabella.size() ? perTabella[n] : QVector<int>();
             QString sql = QStringLiteral("INSERT INTO ") + t;
             Legati legati(lega);
             if (col.isEmpty()) {
@@ -1350,16 +1358,17 @@ void RecDat::Registra(const QString &h)
 
     // Edit: each table by its key, saved only when the row still holds what was read.
     Riga &riga = rs.righe[static_cast<size_t>(rs.pos)];
-    for (const QString &t : tabelle) {
+    for (qsizetype n = 0; n < tabelle.size(); ++n) {
+        const QString &t = tabelle[n];
         const auto info = rs.db->Tabella(rs.chiaveDb, t);
         if (!info || info->chiave.isEmpty())
             throw Err(3027, QStringLiteral("Impossibile aggiornare la tabella %1: manca la chiave primaria.").arg(t));
         const PianoTabella &piano = Piano(*rs.piani, t, info, rs.colonne);
         QStringList chiave, chiaveLegata, controllo;
         Legati legatiChiave(lega), legatiControllo(lega), legatiSet(lega);
-        for (int n = 0; n < info->chiave.size(); ++n) {
-            const QString &k = info->chiave[n];
-            const int idx = piano.chiave[n];
+        for (qsizetype m = 0; m < info->chiave.size(); ++m) {
+            const QString &k = info->chiave[m];
+            const int idx = piano.chiave[m];
             if (idx < 0)
                 throw Err(3027, QStringLiteral("Impossibile aggiornare la tabella %1: la chiave %2 non è nel recordset.")
                                     .arg(t, k));
@@ -1379,7 +1388,7 @@ void RecDat::Registra(const QString &h)
                 controllo << c.origine + QStringLiteral(" IS NOT DISTINCT FROM ") + legatiControllo(lit);
         }
         QStringList set;
-        for (int i : perTabella.value(t.toLower()))
+        for (int i : std::as_const(perTabella[n]))
             set << rs.colonne[i].origine + QStringLiteral(" = ") + legatiSet(Letterale(rs.colonne[i], rs.buffer[i]));
         const QString dove = (chiaveLegata + controllo).join(QStringLiteral(" AND "));
         QString sql = QStringLiteral("UPDATE ") + t + QStringLiteral(" SET ") + set.join(QStringLiteral(", "))
