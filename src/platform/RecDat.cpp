@@ -171,7 +171,6 @@ public:
     explicit Legati(bool attivi) : mAttivi(attivi) {}
     QString operator()(const QString &letterale)
     {
-        static const QRegularExpression numero(QStringLiteral(R"(^[-+]?(\d+\.?\d*|\.\d+)([eE][-+]?\d+)?$)"));
         if (!mAttivi)
             return letterale;
         if (letterale == u"NULL") {
@@ -184,7 +183,7 @@ public:
                 mValori << t.replace(QStringLiteral("''"), QStringLiteral("'"));
                 return QStringLiteral("?");
             }
-        } else if (numero.match(letterale).hasMatch()) {
+        } else if (Numero(letterale)) {
             mValori << letterale;
             return QStringLiteral("?");
         }
@@ -194,6 +193,47 @@ public:
     void Aggiungi(const Legati &altri) { mValori << altri.mValori; }
 
 private:
+    // A number's own text: [-+]digits[.digits] or .digits, with an optional exponent. Scanned by
+    // hand for ASCII (every save goes through here); other texts through the pattern itself.
+    static bool Numero(const QString &t)
+    {
+        static const QRegularExpression numero(QStringLiteral(R"(^[-+]?(\d+\.?\d*|\.\d+)([eE][-+]?\d+)?$)"));
+        const qsizetype n = t.size();
+        const QChar *c = t.constData();
+        for (qsizetype k = 0; k < n; ++k)
+            if (c[k].unicode() >= 0x80 || c[k] == u'\n') // the pattern's own reading of these
+                return numero.match(t).hasMatch();
+        auto cifra = [&](qsizetype k) { return k < n && c[k] >= u'0' && c[k] <= u'9'; };
+        qsizetype i = 0;
+        if (i < n && (c[i] == u'-' || c[i] == u'+'))
+            ++i;
+        const qsizetype inizio = i;
+        while (cifra(i))
+            ++i;
+        const bool intere = i > inizio;
+        if (i < n && c[i] == u'.') {
+            ++i;
+            const qsizetype dopo = i;
+            while (cifra(i))
+                ++i;
+            if (!intere && i == dopo)
+                return false;
+        } else if (!intere) {
+            return false;
+        }
+        if (i < n && (c[i] == u'e' || c[i] == u'E')) {
+            ++i;
+            if (i < n && (c[i] == u'-' || c[i] == u'+'))
+                ++i;
+            const qsizetype esp = i;
+            while (cifra(i))
+                ++i;
+            if (i == esp)
+                return false;
+        }
+        return i == n;
+    }
+
     bool mAttivi;
     QVariantList mValori;
 };
@@ -531,9 +571,27 @@ QHash<QString, QString> &Riscritte()
     return cache;
 }
 
+// What saves derive from a column layout for one of its tables, worked out at the first save
+// and kept with the layout: the table's description it was made from, the column of each key
+// field, the columns of the "unchanged since read" test (each field once), and where the
+// fields of a returned row go (with the names it was made for, to notice another row shape).
+struct PianoTabella {
+    std::shared_ptr<const InfoTabella> info;
+    QVector<int> chiave; // per key field, -1 when the layout lacks it
+    QVector<int> controllo;
+    QStringList campiRitorno;
+    QVector<QPair<int, int>> ritorno; // column, returned field
+    bool ritornoFatto = false;
+};
+
+struct Piani {
+    QHash<QString, PianoTabella> perTabella; // table as the columns spell it
+};
+
 struct Disposizione {
     QVector<Colonna> colonne;
     QHash<QString, int> indice;
+    std::shared_ptr<Piani> piani = std::make_shared<Piani>();
 };
 
 QHash<QString, Disposizione> &Disposizioni()
@@ -576,6 +634,7 @@ struct RecDat::Rs {
     int tipo = RecDat::Dynaset;
     bool solaLettura = false;
     QVector<Colonna> colonne;
+    std::shared_ptr<Piani> piani = std::make_shared<Piani>(); // shared by every open of the layout
     mutable QHash<QString, int> indice; // names as the engine gives them and lower-case → column
     mutable bool aliasFatti = false;
     std::vector<Riga> righe;
@@ -694,6 +753,7 @@ void RecDat::CaricaLegata(Rs &rs)
             rs.aliasFatti = false;
             rs.colonne = nota->disposizione.colonne;
             rs.indice = nota->disposizione.indice;
+            rs.piani = nota->disposizione.piani;
             try {
                 LeggiRighe(*q, rs.righe, rs.prossimoId, static_cast<int>(rs.colonne.size()));
             } catch (...) {
@@ -721,7 +781,7 @@ void RecDat::CaricaLegata(Rs &rs)
     }
     if (note.size() > 2000)
         note.clear();
-    note.insert(chiave, QueryLegata{eseguita, Disposizione{rs.colonne, rs.indice}, NomiCampi(q.record())});
+    note.insert(chiave, QueryLegata{eseguita, Disposizione{rs.colonne, rs.indice, rs.piani}, NomiCampi(q.record())});
     LeggiRighe(q, rs.righe, rs.prossimoId, static_cast<int>(rs.colonne.size()));
 }
 
@@ -837,9 +897,11 @@ void RecDat::Descrivi(Rs &rs, const QSqlQuery &q)
     if (trovata != cache.constEnd()) {
         rs.colonne = trovata->colonne;
         rs.indice = trovata->indice;
+        rs.piani = trovata->piani;
     } else {
         rs.colonne.clear();
         rs.indice.clear();
+        rs.piani = std::make_shared<Piani>();
         rs.colonne.resize(n);
         for (int i = 0; i < n; ++i) {
             const QSqlField &f = campi[i];
@@ -902,7 +964,7 @@ void RecDat::Descrivi(Rs &rs, const QSqlQuery &q)
         }
         if (cache.size() > 2000)
             cache.clear();
-        cache.insert(firma, Disposizione{rs.colonne, rs.indice});
+        cache.insert(firma, Disposizione{rs.colonne, rs.indice, rs.piani});
     }
 }
 
@@ -1161,21 +1223,64 @@ void RecDat::AnnullaMod(const QString &h)
 
 namespace {
 
-// Copies a returned row (RETURNING *) into the recordset's columns of that table.
-void Riporta(const QSqlQuery &q, const QString &tabella, const QVector<Colonna> &colonne, QVector<QVariant> &valori)
+// The save plan of a table of the layout, made again when the table's description changed.
+PianoTabella &Piano(Piani &piani, const QString &tabella, const std::shared_ptr<const InfoTabella> &info,
+                    const QVector<Colonna> &colonne)
 {
-    const QSqlRecord r = q.record();
-    QHash<QString, int> campi; // returned field, lower case → its position
-    campi.reserve(r.count());
-    for (int j = 0; j < r.count(); ++j)
-        campi.insert(r.fieldName(j).toLower(), j);
-    for (int i = 0; i < colonne.size(); ++i) {
-        if (colonne[i].origine.isEmpty() || colonne[i].tabella.compare(tabella, Qt::CaseInsensitive) != 0)
-            continue;
-        const auto j = campi.constFind(colonne[i].origine.toLower());
-        if (j != campi.constEnd())
-            valori[i] = q.value(*j);
+    PianoTabella &p = piani.perTabella[tabella];
+    if (p.info == info && info)
+        return p;
+    p = PianoTabella();
+    p.info = info;
+    for (const QString &k : info->chiave) {
+        int idx = -1;
+        for (int i = 0; i < colonne.size() && idx < 0; ++i)
+            if (colonne[i].tabella.compare(tabella, Qt::CaseInsensitive) == 0
+                && colonne[i].origine.compare(k, Qt::CaseInsensitive) == 0)
+                idx = i;
+        p.chiave << idx;
     }
+    QSet<QString> visti;
+    for (int i = 0; i < colonne.size(); ++i) {
+        const Colonna &c = colonne[i];
+        if (c.tabella.compare(tabella, Qt::CaseInsensitive) != 0 || c.origine.isEmpty() || visti.contains(c.origine.toLower()))
+            continue;
+        visti.insert(c.origine.toLower());
+        p.controllo << i;
+    }
+    return p;
+}
+
+// Copies a returned row (RETURNING *) into the recordset's columns of that table; where each
+// field goes is worked out once per row shape.
+void Riporta(const QSqlQuery &q, const QString &tabella, const QVector<Colonna> &colonne, Piani &piani,
+             QVector<QVariant> &valori)
+{
+    PianoTabella &p = piani.perTabella[tabella];
+    const QSqlRecord r = q.record();
+    bool uguale = p.ritornoFatto && p.campiRitorno.size() == r.count();
+    for (int j = 0; uguale && j < r.count(); ++j)
+        uguale = p.campiRitorno[j] == r.fieldName(j);
+    if (!uguale) {
+        p.campiRitorno.clear();
+        p.ritorno.clear();
+        QHash<QString, int> campi; // returned field, lower case → its position
+        campi.reserve(r.count());
+        for (int j = 0; j < r.count(); ++j) {
+            p.campiRitorno << r.fieldName(j);
+            campi.insert(r.fieldName(j).toLower(), j);
+        }
+        for (int i = 0; i < colonne.size(); ++i) {
+            if (colonne[i].origine.isEmpty() || colonne[i].tabella.compare(tabella, Qt::CaseInsensitive) != 0)
+                continue;
+            const auto j = campi.constFind(colonne[i].origine.toLower());
+            if (j != campi.constEnd())
+                p.ritorno.append({i, *j});
+        }
+        p.ritornoFatto = true;
+    }
+    for (const auto &[i, j] : std::as_const(p.ritorno))
+        valori[i] = q.value(j);
 }
 
 } // namespace
@@ -1188,15 +1293,22 @@ void RecDat::Registra(const QString &h)
     const bool restituisce = rs.db->Tipo(rs.chiaveDb) != TipoDb::Odbc;
     const bool lega = restituisce; // ODBC drivers differ in how they take bound texts: literals there
     // Changed columns grouped by owning table, in the order the tables appear.
+    // (A save touches one table or two: a short list compared without regard to case beats a
+    // map of lower-case copies.)
     QStringList tabelle;
-    QHash<QString, QVector<int>> perTabella;
+    QVector<QVector<int>> perTabella; // beside tabelle
     for (int i = 0; i < rs.colonne.size(); ++i) {
         if (!rs.cambiati[i] || rs.colonne[i].origine.isEmpty())
             continue;
-        const QString t = rs.colonne[i].tabella;
-        if (!perTabella.contains(t.toLower()))
+        const QString &t = rs.colonne[i].tabella;
+        qsizetype n = 0;
+        while (n < tabelle.size() && tabelle[n].compare(t, Qt::CaseInsensitive) != 0)
+            ++n;
+        if (n == tabelle.size()) {
             tabelle << t;
-        perTabella[t.toLower()].append(i);
+            perTabella.append(QVector<int>());
+        }
+        perTabella[n].append(i);
     }
     QVector<QVariant> valori = rs.buffer;
 
@@ -1210,8 +1322,9 @@ void RecDat::Registra(const QString &h)
             if (tabelle.isEmpty())
                 throw Err(3027, QStringLiteral("Impossibile aggiungere: nessuna tabella aggiornabile."));
         }
-        for (const QString &t : tabelle) {
-            const QVector<int> col = perTabella.value(t.toLower());
+        for (qsizetype n = 0; n < tabelle.size(); ++n) {
+            const QString &t = tabelle[n];
+            const QVector<int> col = n < perTabella.size() ? perTabella[n] : QVector<int>();
             QString sql = QStringLiteral("INSERT INTO ") + t;
             Legati legati(lega);
             if (col.isEmpty()) {
@@ -1229,7 +1342,7 @@ void RecDat::Registra(const QString &h)
                 sql += QStringLiteral(" RETURNING *");
             Salvataggio salva(rs.db, rs.chiaveDb, sql, legati);
             if (restituisce && salva.Q().next())
-                Riporta(salva.Q(), t, rs.colonne, valori);
+                Riporta(salva.Q(), t, rs.colonne, *rs.piani, valori);
         }
         Riga r;
         r.id = rs.prossimoId++;
@@ -1245,18 +1358,17 @@ void RecDat::Registra(const QString &h)
 
     // Edit: each table by its key, saved only when the row still holds what was read.
     Riga &riga = rs.righe[static_cast<size_t>(rs.pos)];
-    for (const QString &t : tabelle) {
+    for (qsizetype n = 0; n < tabelle.size(); ++n) {
+        const QString &t = tabelle[n];
         const auto info = rs.db->Tabella(rs.chiaveDb, t);
         if (!info || info->chiave.isEmpty())
             throw Err(3027, QStringLiteral("Impossibile aggiornare la tabella %1: manca la chiave primaria.").arg(t));
+        const PianoTabella &piano = Piano(*rs.piani, t, info, rs.colonne);
         QStringList chiave, chiaveLegata, controllo;
         Legati legatiChiave(lega), legatiControllo(lega), legatiSet(lega);
-        for (const QString &k : info->chiave) {
-            int idx = -1;
-            for (int i = 0; i < rs.colonne.size() && idx < 0; ++i)
-                if (rs.colonne[i].tabella.compare(t, Qt::CaseInsensitive) == 0
-                    && rs.colonne[i].origine.compare(k, Qt::CaseInsensitive) == 0)
-                    idx = i;
+        for (qsizetype m = 0; m < info->chiave.size(); ++m) {
+            const QString &k = info->chiave[m];
+            const int idx = piano.chiave[m];
             if (idx < 0)
                 throw Err(3027, QStringLiteral("Impossibile aggiornare la tabella %1: la chiave %2 non è nel recordset.")
                                     .arg(t, k));
@@ -1264,12 +1376,8 @@ void RecDat::Registra(const QString &h)
             chiave << k + (Nullo(o) ? QStringLiteral(" IS NULL") : QStringLiteral(" = ") + LetteraleEsatto(o));
             chiaveLegata << k + (Nullo(o) ? QStringLiteral(" IS NULL") : QStringLiteral(" = ") + legatiChiave(LetteraleEsatto(o)));
         }
-        QSet<QString> visti;
-        for (int i = 0; i < rs.colonne.size(); ++i) {
+        for (int i : piano.controllo) {
             const Colonna &c = rs.colonne[i];
-            if (c.tabella.compare(t, Qt::CaseInsensitive) != 0 || c.origine.isEmpty() || visti.contains(c.origine.toLower()))
-                continue;
-            visti.insert(c.origine.toLower());
             const QVariant &o = riga.valori[i];
             if (Nullo(o)) {
                 controllo << c.origine + QStringLiteral(" IS NULL");
@@ -1280,7 +1388,7 @@ void RecDat::Registra(const QString &h)
                 controllo << c.origine + QStringLiteral(" IS NOT DISTINCT FROM ") + legatiControllo(lit);
         }
         QStringList set;
-        for (int i : perTabella.value(t.toLower()))
+        for (int i : std::as_const(perTabella[n]))
             set << rs.colonne[i].origine + QStringLiteral(" = ") + legatiSet(Letterale(rs.colonne[i], rs.buffer[i]));
         const QString dove = (chiaveLegata + controllo).join(QStringLiteral(" AND "));
         QString sql = QStringLiteral("UPDATE ") + t + QStringLiteral(" SET ") + set.join(QStringLiteral(", "))
@@ -1295,7 +1403,7 @@ void RecDat::Registra(const QString &h)
             Salvataggio salva(rs.db, rs.chiaveDb, sql, legatiSet);
             fatto = restituisce ? salva.Q().next() : salva.Q().numRowsAffected() > 0;
             if (fatto && restituisce)
-                Riporta(salva.Q(), t, rs.colonne, valori);
+                Riporta(salva.Q(), t, rs.colonne, *rs.piani, valori);
         }
         if (!fatto) {
             QSqlQuery c = rs.db->Interroga(rs.chiaveDb, QStringLiteral("SELECT 1 FROM ") + t + QStringLiteral(" WHERE ")

@@ -242,6 +242,48 @@ TEST_P(DatiTest, ChiaveDuplicataDa3022)
     EXPECT_EQ(Errore([&] { Esegui("SELECT * FROM TabellaCheNonCe"); }), 3078);
 }
 
+// Recordsets of one column layout opened one after another on other rows: every save still
+// finds its own row by its own key and values, and still notices a row changed or deleted by
+// another statement since it was read; the values the engine stores come back into the row.
+TEST_P(DatiTest, SalvataggiRipetutiSulloStessoSchemaDiColonne)
+{
+    enum Intanto { Niente, Cambiata, Eliminata };
+    struct Caso {
+        int id;
+        Intanto intanto;
+        long errore;
+    };
+    const Caso casi[] = {{1, Niente, 0}, {2, Cambiata, CodiciErrore::DatiCambiati}, {3, Niente, 0},
+                         {4, Eliminata, 3167}, {2, Niente, 0}, {5, Cambiata, CodiciErrore::DatiCambiati},
+                         {5, Niente, 0}};
+    for (int id = 1; id <= 5; ++id)
+        Testa(id, QStringLiteral("C%1").arg(id), id * 1.5, "prima");
+    RecDat rd;
+    int giro = 0;
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(giro);
+        ++giro;
+        const QString dove = " WHERE Id = " + QString::number(c.id);
+        const QString h = rd.Apri(&Db(), K(), "", "SELECT * FROM Testa" + dove, false, RecDat::Dynaset);
+        ASSERT_EQ(rd.NumRec(h), 1);
+        rd.Modifica(h);
+        rd.ScriviCampo(h, "Note", QStringLiteral("giro %1").arg(giro));
+        if (c.intanto == Cambiata)
+            Esegui("UPDATE Testa SET Importo = Importo + 1" + dove);
+        else if (c.intanto == Eliminata)
+            Esegui("DELETE FROM Testa" + dove);
+        EXPECT_EQ(Errore([&] { rd.Registra(h); }), c.errore);
+        if (c.errore == 0) {
+            EXPECT_EQ(rd.LeggiCampo(h, "Note").toString(), QStringLiteral("giro %1").arg(giro));
+            EXPECT_EQ(rd.LeggiCampo(h, "Codice").toString(), QStringLiteral("C%1").arg(c.id));
+            EXPECT_EQ(Leggi("SELECT Note FROM Testa" + dove, "Note").toString(), QStringLiteral("giro %1").arg(giro));
+        }
+        rd.Chiudi(h);
+    }
+    EXPECT_EQ(Leggi("SELECT COUNT(*) AS N FROM Testa WHERE Note = 'prima'", "N").toInt(), 0);
+    EXPECT_EQ(Leggi("SELECT COUNT(*) AS N FROM Testa", "N").toInt(), 4);
+}
+
 TEST_P(DatiTest, DueStazioniSullaStessaRiga)
 {
     Testa(1, "A", 10.0);
@@ -272,6 +314,45 @@ TEST_P(DatiTest, DueStazioniSullaStessaRiga)
     b.ScriviCampo(hb, "Note", "bloccata");
     EXPECT_EQ(Errore([&] { b.Registra(hb); }), CodiciErrore::RecordBloccato);
     Db().ConfermaTransazione(K());
+}
+
+// Numbers in every written form, saved into numeric columns and edited again: each save binds
+// or spells the value so that the stored number is the one written, and the next edit still
+// finds the row unchanged since it was read (its values read back in the same forms).
+TEST_P(DatiTest, NumeriInOgniFormaSalvatiERiletti)
+{
+    struct Caso {
+        QVariant scritto;
+        double atteso;
+    };
+    const Caso casi[] = {{QVariant(5), 5},          {QVariant(-7), -7},         {QVariant(0.1), 0.1},
+                         {QVariant(1e-9), 1e-9},    {QVariant(-2.5e12), -2.5e12}, {QVariant(123456.789), 123456.789},
+                         {QStringLiteral("42"), 42}, {QStringLiteral("-0.5"), -0.5}, {QStringLiteral("3.25"), 3.25},
+                         {QVariant(1e21), 1e21},    {QVariant(-1e-300), -1e-300}};
+    RecDat rd;
+    int id = 0;
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.scritto.toString().toStdString());
+        ++id;
+        const QString h = rd.Apri(&Db(), K(), "", "SELECT * FROM Testa WHERE Id = " + QString::number(id));
+        rd.Nuovo(h);
+        rd.ScriviCampo(h, "Id", id);
+        rd.ScriviCampo(h, "Importo", c.scritto);
+        rd.ScriviCampo(h, "Note", "n");
+        rd.Registra(h);
+        rd.Rileggi(h);
+        ASSERT_EQ(rd.NumRec(h), 1);
+        EXPECT_DOUBLE_EQ(rd.LeggiCampo(h, "Importo").toDouble(), c.atteso);
+        for (const char *nota : {"a", "b"}) {
+            rd.Modifica(h);
+            rd.ScriviCampo(h, "Note", QString::fromLatin1(nota));
+            rd.Registra(h);
+        }
+        EXPECT_EQ(Leggi("SELECT Note FROM Testa WHERE Id = " + QString::number(id), "Note").toString(), "b");
+        EXPECT_DOUBLE_EQ(Leggi("SELECT Importo FROM Testa WHERE Id = " + QString::number(id), "Importo").toDouble(),
+                         c.atteso);
+        rd.Chiudi(h);
+    }
 }
 
 // A query with bound values, opened again and again with other values from its kept
