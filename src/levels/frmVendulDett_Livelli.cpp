@@ -28,7 +28,6 @@ namespace {
 std::function<QWidget *()> gCreaMatrice;
 std::function<QWidget *()> gCreaRighe;
 
-bool InErrore(const QWidget *w) { return w && ColoreBGR::Uguali(SfondoControllo::Leggi(w), glColErrore); }
 
 bool Vuoto(const QString &t) { return FunzGen::Vuoto(t, FunzGen::TvTesto, 1, false); }
 

@@ -35,7 +35,6 @@ bool Uguali(const QString &a, const char *b) { return a.compare(QLatin1String(b)
 
 bool Vuoto(const QString &t) { return FunzGen::Vuoto(t, FunzGen::TvTesto, 1, false); }
 
-bool InErrore(const QWidget *w) { return w && ColoreBGR::Uguali(SfondoControllo::Leggi(w), glColErrore); }
 
 const QString NessunLivello = QStringLiteral("~\u00e7~");
 

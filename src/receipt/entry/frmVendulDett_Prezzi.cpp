@@ -28,7 +28,6 @@ namespace {
 
 bool Uguali(const QString &a, const char *b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
 
-bool InErrore(const QWidget *w) { return ColoreBGR::Uguali(SfondoControllo::Leggi(w), glColErrore); }
 
 double Numero(const QWidget *w) { return FunzGen::ANumero(w); }
 
@@ -42,6 +41,11 @@ QString Formato(const Decimale &valore, int decimali)
 }
 
 } // namespace
+
+bool frmVendulDett::InErrore(const QWidget *w)
+{
+    return w && ColoreBGR::Uguali(SfondoControllo::Leggi(w), glColErrore);
+}
 
 QString frmVendulDett::TestoNumero(double pdValore)
 {

@@ -26,7 +26,6 @@ namespace {
 // No typed text equals it: a field in the error colour when entered counts as changed.
 const QString MarcaErrore = QStringLiteral("~\u00e7\u00a7@*+");
 
-bool InErrore(const QWidget *w) { return w && ColoreBGR::Uguali(SfondoControllo::Leggi(w), glColErrore); }
 
 // A price written as the unit price shows it.
 QString Prezzo(double valore, int decimali)

@@ -177,6 +177,8 @@ public:
     // Called by the field events, the article look-up and the hooks; they trap no errors but
     // CercaListino, which reports its own. A number written as plain text: comma, no grouping.
     static QString TestoNumero(double pdValore);
+    // A field showing the error colour: a value the last check or decode refused.
+    static bool InErrore(const QWidget *w);
     bool RigaNonPrezzata();
     void CercaListino();
     // Also called by name by the discount decision (the list discount not searched yet).

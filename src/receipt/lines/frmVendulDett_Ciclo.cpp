@@ -181,8 +181,7 @@ int frmVendulDett::PersLPaPri(int piOper, QVariant &pvRit, QVariantList &)
         const bool pannello = picLivelli->isVisible();
         const QString l1 = txt(21)->text(), l2 = txt(22)->text();
         QString messaggio;
-        if (pannello && (ColoreBGR::Uguali(SfondoControllo::Leggi(txt(21)), glColErrore) ||
-                         ColoreBGR::Uguali(SfondoControllo::Leggi(txt(22)), glColErrore)))
+        if (pannello && (InErrore(txt(21)) || InErrore(txt(22))))
             messaggio = QStringLiteral("Codice livello non valido");
         else if (pannello && ((Vuoto(l1) && !Vuoto(msLiv1Prec)) || (Vuoto(l2) && !Vuoto(msLiv2Prec))))
             messaggio = QStringLiteral("Impossibile sbiancare il livello");
