@@ -384,7 +384,7 @@ void frmVendulDett::PrezzoDaCodice(const QString &psCifre)
     CalcPrezzo(2);
 }
 
-void frmVendulDett::ElaboraArticolo(bool pbHelp, bool pbSalva)
+void frmVendulDett::ElaboraArticolo(bool pbHelp)
 {
     mbErroreUscita = false;
     try {
@@ -409,8 +409,6 @@ void frmVendulDett::ElaboraArticolo(bool pbHelp, bool pbSalva)
         mbErroreUscita = true;
         frmMsgCom::MsgErrfrm();
     }
-    if (pbSalva)
-        AutoSalvaCodBar();
 }
 
 bool frmVendulDett::AutoSalvaCodBar()

@@ -208,7 +208,7 @@ void frmVendulDett::ValidaArticolo(bool cambiato)
                           miArtMostrato != 1;
     if (processa) {
         // Price barcode, look-up and scanned total; an error is shown there and skips the save.
-        ElaboraArticolo(mbHelpArt, false);
+        ElaboraArticolo(mbHelpArt);
     } else {
         DisabSeLivelli(true, false);
     }

@@ -236,10 +236,10 @@ public:
 
     // --- article look-up, price barcodes and the automatic save (receipt/entry/frmVendulDett_Articolo) ---
     // The article field left: a price barcode cut to its article, the article shown, the
-    // scanned total worked back to the unit price, then the automatic save. A run-time error is
-    // shown (the standard error text), keeps the fields and sets mbErroreUscita.
-    // pbSalva false leaves the automatic save to the caller (the field's leave runs it last).
-    void ElaboraArticolo(bool pbHelp = false, bool pbSalva = true);
+    // scanned total worked back to the unit price. A run-time error is shown (the standard error
+    // text), keeps the fields and sets mbErroreUscita. The automatic save is the caller's
+    // (the field's leave runs it last).
+    void ElaboraArticolo(bool pbHelp = false);
     // A price barcode: the prefixes of the comma list in order (empty items skipped), a code
     // longer than piLung; with psCarContr "S" a control character after the article part and
     // the last character (a check character) are left out. False, and the outs untouched, for

@@ -110,6 +110,7 @@ protected:
         QTest::keyClick(e, Qt::Key_Backspace);
         QTest::keyClicks(e, codice);
         f->ElaboraArticolo();
+        f->AutoSalvaCodBar();
     }
     // The window in front, so that the fields get and lose the real focus.
     void Davanti()
