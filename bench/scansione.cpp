@@ -32,6 +32,7 @@
 #include "common/Globali.h"
 #include "common/Schema.h"
 #include "platform/FunzGen.h"
+#include "platform/ContatoreIstruzioni.h"
 #include "platform/GestDb.h"
 #include "platform/LinPag.h"
 #include "platform/QorAiuti.h"
@@ -138,7 +139,18 @@ void Apri(frmVendulDett &w)
 struct Esito {
     double mediana = 0, p99 = 0, commitMediana = 0;
     long righe = 0, righeLiv = 0;
+    long istruzioni = -1; // statements of one more scan, untimed; -1 when the engine gives no trace
 };
+
+// Prints the statements counted when VENDULINI_BENCH_TESTI is set.
+void MostraTesti(const char *chi, const QStringList &testi)
+{
+    if (!qEnvironmentVariableIsSet("VENDULINI_BENCH_TESTI"))
+        return;
+    std::fprintf(stderr, "--- %s: %lld\n", chi, qlonglong(testi.size()));
+    for (const QString &t : testi)
+        std::fprintf(stderr, "%s\n", qPrintable(t));
+}
 
 long Conta(const QString &tabella)
 {
@@ -155,6 +167,24 @@ void Svuota()
 
 // A receipt holds this many lines; then the next one starts (outside the measure).
 constexpr int RighePerScontrino = 50;
+
+// One scan typed into the article field with its Enter; milliseconds.
+double Scansione(frmVendulDett &w, const QString &codice)
+{
+    QLineEdit *articolo = w.txt(20);
+    if (w.focusWidget() != articolo)
+        articolo->setFocus(Qt::TabFocusReason);
+    if (QApplication::focusWidget() != articolo) {
+        // Without the focus the Enter would not leave the field: no look-up, no save.
+        std::fprintf(stderr, "il campo articolo non ha il fuoco\n");
+        std::exit(1);
+    }
+    QElapsedTimer t;
+    t.start();
+    QTest::keyClicks(articolo, codice);
+    QTest::keyClick(articolo, Qt::Key_Return);
+    return double(t.nsecsElapsed()) / 1e6;
+}
 
 Esito Scansioni(Tipo tipo, qint64 n, int giri)
 {
@@ -173,25 +203,23 @@ Esito Scansioni(Tipo tipo, qint64 n, int giri)
             w = std::make_unique<frmVendulDett>();
             Apri(*w);
         }
-        QLineEdit *articolo = w->txt(20);
-        if (w->focusWidget() != articolo)
-            articolo->setFocus(Qt::TabFocusReason);
-        if (QApplication::focusWidget() != articolo) {
-            // Without the focus the Enter would not leave the field: no look-up, no save.
-            std::fprintf(stderr, "il campo articolo non ha il fuoco\n");
-            std::exit(1);
-        }
-        const QString codice = Codice(tipo, n, k);
-        QElapsedTimer t;
-        t.start();
-        QTest::keyClicks(articolo, codice);
-        QTest::keyClick(articolo, Qt::Key_Return);
-        ms.push_back(double(t.nsecsElapsed()) / 1e6);
+        ms.push_back(Scansione(*w, Codice(tipo, n, k)));
     }
     righe += Conta(QStringLiteral("VenduliniDett"));
     righeLiv += Conta(QStringLiteral("VenduliniLiv"));
-    w.reset();
     Esito e;
+    // One more scan in the same receipt, untimed, counting the statements sent to the engine.
+    {
+        ContatoreIstruzioni conta(goDbase->Connessione(gsNomeDb));
+        if (w && conta.Attivo()) {
+            conta.Azzera();
+            Scansione(*w, Codice(tipo, n, giri));
+            const QStringList testi = conta.Testi();
+            e.istruzioni = testi.size();
+            MostraTesti(NomiTipo[tipo], testi);
+        }
+    }
+    w.reset();
     e.mediana = percentile(ms, 0.5);
     e.p99 = percentile(ms, 0.99);
     e.righe = righe;
@@ -258,9 +286,21 @@ public:
             commit.push_back(double(tc.nsecsElapsed()) / 1e6);
             ms.push_back(double(t.nsecsElapsed()) / 1e6);
         }
+        Esito e;
+        {
+            ContatoreIstruzioni conta(mC);
+            if (conta.Attivo()) {
+                conta.Azzera();
+                mC.transaction();
+                Scansione(tipo, n, giri);
+                mC.commit();
+                const QStringList testi = conta.Testi();
+                e.istruzioni = testi.size();
+                MostraTesti("nude", testi);
+            }
+        }
         QSqlQuery(mC).exec(QStringLiteral("DELETE FROM VenduliniLiv WHERE Utente = 'nudo'"));
         QSqlQuery(mC).exec(QStringLiteral("DELETE FROM VenduliniDett WHERE Utente = 'nudo'"));
-        Esito e;
         e.mediana = percentile(ms, 0.5);
         e.p99 = percentile(ms, 0.99);
         e.commitMediana = percentile(commit, 0.5);
@@ -343,9 +383,10 @@ void Misura(const char *motore, qint64 n, int giri, double obiettivo)
         const Esito e = Scansioni(tipo, n, giri);
         const double limite = std::min(obiettivo, 3 * b.p99);
         std::printf("  %-16s finestra: mediana %6.2f ms, p99 %6.2f ms | nude: mediana %5.2f ms, p99 %5.2f ms, "
-                    "commit %5.3f ms | righe %ld/%d, livelli %ld | obiettivo p99 %.2f ms: %s\n",
-                    NomiTipo[tipo], e.mediana, e.p99, b.mediana, b.p99, b.commitMediana, e.righe, giri, e.righeLiv,
-                    limite, e.p99 <= limite ? "OK" : "NON RAGGIUNTO");
+                    "commit %5.3f ms | istruzioni %ld / nude %ld | righe %ld/%d, livelli %ld | obiettivo p99 %.2f ms: "
+                    "%s\n",
+                    NomiTipo[tipo], e.mediana, e.p99, b.mediana, b.p99, b.commitMediana, e.istruzioni, b.istruzioni,
+                    e.righe, giri, e.righeLiv, limite, e.p99 <= limite ? "OK" : "NON RAGGIUNTO");
         std::fflush(stdout);
     }
 }
