@@ -92,6 +92,8 @@ void frmVendulDett::MostraArticolo(bool pbRicArt, bool pbHelp, bool pbMostraLiv)
     AzzMemSconti();
     bool composto = false;
     QString liv1, descLiv1, liv2, descLiv2;
+    // The account code the leave of its field found in this pass (null: none decoded).
+    QString contoDecodificato;
 
     if (Vuoto(txt(20)->text())) {
         // 2. No article: a manual line, or none yet.
@@ -214,12 +216,29 @@ void frmVendulDett::MostraArticolo(bool pbRicArt, bool pbHelp, bool pbMostraLiv)
                 che_Click(75);
             }
             txt(18)->setText(QStringLiteral("A"));
+            // The department's row, read once for its VAT code and its revenue account:
+            // prepared once, the department bound.
             const QVariant reparto = qlonglong(FunzGen::ALong(v.value(cReparto)));
-            QVariant iva;
-            osIva = goAiuti->LeggiRecord(QStringLiteral("Reparti"), QStringLiteral("Reparto"), reparto,
-                                         QStringLiteral("Iva"), iva) == 0
-                        ? (iva.isNull() ? QString() : iva.toString())
-                        : QString();
+            bool repartoTrovato = false;
+            QString gruppoRep, mastroRep, contoRep;
+            {
+                RecDat rd;
+                const QString h = rd.ApriLegata(goDbase, gsNomeDb, QString(),
+                                                QStringLiteral("Select Iva, GruppoMerVen, MastroMerVen, ContoMerVen "
+                                                               "from Reparti Where Reparto = ?"),
+                                                {reparto}, false, 4);
+                repartoTrovato = !rd.Vuoto(h);
+                if (repartoTrovato) {
+                    const QVariant iva = rd.LeggiCampo(h, QStringLiteral("Iva"));
+                    osIva = iva.isNull() ? QString() : iva.toString();
+                    gruppoRep = rd.LeggiCampo(h, QStringLiteral("GruppoMerVen")).toString();
+                    mastroRep = rd.LeggiCampo(h, QStringLiteral("MastroMerVen")).toString();
+                    contoRep = rd.LeggiCampo(h, QStringLiteral("ContoMerVen")).toString();
+                } else {
+                    osIva.clear();
+                }
+                rd.Chiudi(h);
+            }
             txt(130)->setText(osIva);
             MostraIva();
             const bool livelliGestiti = conLivelli && Uguali(gsGesTaglie, "S");
@@ -244,26 +263,18 @@ void frmVendulDett::MostraArticolo(bool pbRicArt, bool pbHelp, bool pbMostraLiv)
                 ElaboraSconti(true, true, true, false);
                 CalcPrezzo(1);
             }
-            RecDat rd;
-            // Read at every article: prepared once, the department bound.
-            const QString h = rd.ApriLegata(goDbase, gsNomeDb, QString(),
-                                            QStringLiteral("Select * from Reparti Where Reparto = ?"), {reparto},
-                                            false, 4);
-            if (rd.Vuoto(h)) {
-                rd.Chiudi(h);
+            if (!repartoTrovato) {
                 ImpostaMessaggio(QStringLiteral("Articolo con reparto non valido"));
                 SfondoControllo::Imposta(txt(20), glColErrore);
             } else {
-                const QString gruppo = rd.LeggiCampo(h, QStringLiteral("GruppoMerVen")).toString();
                 const QString conto =
-                    Vuoto(gruppo) ? osGruppoMer + osMastroMer + osContoMer
-                                  : gruppo + rd.LeggiCampo(h, QStringLiteral("MastroMerVen")).toString() +
-                                        rd.LeggiCampo(h, QStringLiteral("ContoMerVen")).toString();
-                rd.Chiudi(h);
+                    Vuoto(gruppoRep) ? osGruppoMer + osMastroMer + osContoMer : gruppoRep + mastroRep + contoRep;
                 // In its editing form, without separators: the field's leave formats and
                 // decodes it (a formatted code would fail the leave's check on "-").
                 txt(160)->setText(conto);
+                msContoDecodificato.clear();
                 txt_LostFocus(160);
+                contoDecodificato = msContoDecodificato;
             }
             txt(800)->setText(Numero(v.value(cLunghezza)));
             txt(810)->setText(Numero(v.value(cLarghezza)));
@@ -294,11 +305,12 @@ void frmVendulDett::MostraArticolo(bool pbRicArt, bool pbHelp, bool pbMostraLiv)
             scorta = v.value(cScortaMinima);
         odScortaMinima = scorta.isNull() || scorta.toString().isEmpty() ? -1 : FunzGen::ANumero(scorta);
         osSegnalGiac = Testo(v, cSegnalazione);
-        if (ColoreBGR::Uguali(SfondoControllo::Leggi(txt(20)), glColNormale))
+        // A composite barcode shows the stock of its own levels below, once they are written.
+        if (!composto && ColoreBGR::Uguali(SfondoControllo::Leggi(txt(20)), glColNormale))
             MostraDispGiac();
     }
-    // 13.
-    if (pbRicArt)
+    // 13. Not again when the account's leave above has just decoded this very code.
+    if (pbRicArt && (contoDecodificato.isNull() || contoDecodificato != txt(160)->text() || InErrore(txt(160))))
         MostraCRicavi();
     // 14. A level management asked from the grid before the article was shown opens now.
     if (miStatoTimer == 4) {

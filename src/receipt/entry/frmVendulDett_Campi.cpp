@@ -84,6 +84,7 @@ void frmVendulDett::MostraUM()
 void frmVendulDett::MostraCRicavi()
 {
     QorendaUtil::Decodifica(QStringLiteral("Conto"), txt(160), Lab(160), QStringLiteral("1"));
+    msContoDecodificato = InErrore(txt(160)) ? QString() : txt(160)->text();
 }
 
 void frmVendulDett::AbilDescArt(bool pbAbil)

@@ -300,6 +300,8 @@ public:
     QVector<QString> msCampo = QVector<QString>(842);
     QVector<QString> msValPrec = QVector<QString>(842);
     QString msSqlRighe;
+    // The revenue account code the last decode found (null after a code not found).
+    QString msContoDecodificato;
     int miPaginaDati = -1;
     int miAnnoMag = 0;
     long mlColArticolo = 0;
