@@ -6,6 +6,7 @@
 
 #include "common/DatiDemo.h"
 #include "platform/ColoreBGR.h"
+#include "platform/ContatoreIstruzioni.h"
 #include "platform/RecDat.h"
 #include "platform/SfondoControllo.h"
 
@@ -515,6 +516,52 @@ TEST_P(ArticoloRiga, PriceBarcodeGivesTheTotalAndWorksBackTheUnitPrice)
         }
         if (*c.unitario)
             EXPECT_EQ(FunzGen::ANumero(T(60)), FunzGen::ANumero(Q(c.unitario)));
+        f.reset();
+    }
+}
+
+// The article step sends the reads it needs once each, whatever the engine: the department
+// gives the VAT code and the revenue account in one read, the account is decoded once, and a
+// composite code's stock is read only for its own levels.
+TEST_P(ArticoloRiga, TheArticleStepReadsEachRowItNeedsOnce)
+{
+    struct Caso {
+        const char *nome;
+        const char *codice;
+        int istruzioni;
+    };
+    const Caso casi[] = {
+        // Article, department, VAT, unit, promotion, list price, quantity discount, account,
+        // minimum stock, stock.
+        {"barcode", "8000000000017", 10},
+        // The code as a barcode, the composite's article, its two level groups and levels, the
+        // article by code, department, VAT, unit, the promotion question, account, the level
+        // panel, minimum stock, then with the levels known their stock, promotion and price.
+        {"composite barcode", "12345670313", 17},
+    };
+    gsGesTaglie = QStringLiteral("S");
+    giTipoRic = 1;
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        Finestra();
+        // Twice to have every statement prepared (a statement is kept from its second run on),
+        // then read again counted.
+        Leggi(Q(c.codice));
+        Leggi(Q(c.codice));
+        ContatoreIstruzioni conta(goDbase->Connessione(gsNomeDb));
+        ASSERT_TRUE(conta.Attivo());
+        QLineEdit *e = f->txt(20);
+        e->setFocus(Qt::TabFocusReason);
+        f->txt_GotFocus(20);
+        e->selectAll();
+        QTest::keyClick(e, Qt::Key_Backspace);
+        QTest::keyClicks(e, Q(c.codice));
+        conta.Azzera();
+        f->ElaboraArticolo();
+        const QStringList testi = conta.Testi();
+        EXPECT_EQ(testi.size(), c.istruzioni) << testi.join(QLatin1Char('\n')).toStdString();
+        EXPECT_FALSE(Rosso(20));
+        EXPECT_GT(FunzGen::ANumero(T(60)), 0);
         f.reset();
     }
 }
