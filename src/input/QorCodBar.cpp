@@ -64,6 +64,11 @@ qlonglong lunghezzaCodice(const QVariant &v)
     return n;
 }
 
+// The level of the group whose code starts psResto, the group's code length given (its
+// LunCodBarre); as CercaLivDaBarCode after the group's read.
+bool livelloDelGruppo(QString &psResto, const QString &psLivGruppo, const QVariant &pvLunghezza, QString &psLiv,
+                      QString &psDescLiv);
+
 } // namespace
 
 QStringList CandidatiArticolo(int piLunArt, const QString &psCodBar)
@@ -99,21 +104,26 @@ bool CercaArtDaBarCode(int piLunArt, QString &psCodBar, QString &psDescrizione, 
     try {
         if (piLunArt < 1 || psCodBar.size() <= piLunArt)
             return false;
+        // The article with its groups' code lengths in one read: a group that is missing reads
+        // as a Null length, which matches nothing, as a Null length does.
         const QString sqlArticolo = QStringLiteral(
-            "SELECT Articolo, Descrizione, LivGruppo1, LivGruppo2 FROM Articoli"
-            " WHERE BarCode = ? AND LivGruppo1 IS NOT NULL ORDER BY Articolo LIMIT 1");
+            "SELECT Articoli.Articolo, Articoli.Descrizione, Articoli.LivGruppo1, Articoli.LivGruppo2,"
+            " Gruppo1.LunCodBarre, Gruppo2.LunCodBarre FROM Articoli"
+            " LEFT JOIN LivGruppi Gruppo1 ON Gruppo1.LivGruppo = Articoli.LivGruppo1"
+            " LEFT JOIN LivGruppi Gruppo2 ON Gruppo2.LivGruppo = Articoli.LivGruppo2"
+            " WHERE Articoli.BarCode = ? AND Articoli.LivGruppo1 IS NOT NULL ORDER BY Articoli.Articolo LIMIT 1");
         for (const QString &candidato : CandidatiArticolo(piLunArt, psCodBar)) {
             const QSqlRecord articolo = primaRiga(sqlArticolo, {candidato});
             if (articolo.isEmpty())
                 continue;
             QString resto = psCodBar.mid(piLunArt);
-            if (!CercaLivDaBarCode(resto, testo(articolo, 2), psLiv1, psDescLiv1))
+            if (!livelloDelGruppo(resto, testo(articolo, 2), articolo.value(4), psLiv1, psDescLiv1))
                 continue;
             const QString gruppo2 = testo(articolo, 3);
             if (FunzGen::Vuoto(gruppo2)) {
                 psLiv2 = kNessunLivello;
                 psDescLiv2.clear();
-            } else if (!CercaLivDaBarCode(resto, gruppo2, psLiv2, psDescLiv2)) {
+            } else if (!livelloDelGruppo(resto, gruppo2, articolo.value(5), psLiv2, psDescLiv2)) {
                 continue;
             }
             psCodBar = testo(articolo, 0);
@@ -133,7 +143,15 @@ bool CercaLivDaBarCode(QString &psResto, const QString &psLivGruppo, QString &ps
         primaRiga(QStringLiteral("SELECT LunCodBarre FROM LivGruppi WHERE LivGruppo = ?"), {psLivGruppo});
     if (gruppo.isEmpty())
         return false;
-    const qlonglong n = lunghezzaCodice(gruppo.value(0));
+    return livelloDelGruppo(psResto, psLivGruppo, gruppo.value(0), psLiv, psDescLiv);
+}
+
+namespace {
+
+bool livelloDelGruppo(QString &psResto, const QString &psLivGruppo, const QVariant &pvLunghezza, QString &psLiv,
+                      QString &psDescLiv)
+{
+    const qlonglong n = lunghezzaCodice(pvLunghezza);
     // A code that ended before the level's characters are complete holds no level.
     if (n <= 0 || psResto.size() < n)
         return false;
@@ -149,5 +167,7 @@ bool CercaLivDaBarCode(QString &psResto, const QString &psLivGruppo, QString &ps
     psDescLiv = testo(livello, 1);
     return true;
 }
+
+} // namespace
 
 } // namespace QorCodBar

@@ -147,6 +147,9 @@ protected:
             {"ZZCONDIVISO", "Condiviso Z", "6666666", "TAGLIE", nullptr}, // inserted first
             {"AACONDIVISO", "Condiviso A", "6666666", "TAGLIE", nullptr},
             {"LETTERE", "Lettere", "ABCDEFG", "TAGLIE", nullptr},
+            // Groups that are not in LivGruppi.
+            {"SENZAGRUPPO1", "Gruppo 1 assente", "7777777", "ALTRO", nullptr},
+            {"SENZAGRUPPO2", "Gruppo 2 assente", "8888888", "TAGLIE", "ALTRO"},
         };
         for (const auto &a : articoli) {
             auto lit = [](const char *v) { return v ? QStringLiteral("'%1'").arg(Q(v)) : QStringLiteral("NULL"); };
@@ -200,6 +203,8 @@ TEST_P(CodBarComposto, ArticoloELivelli)
         {"secondo livello diverso: il tipo dopo", {}, 7, "555000142999", "UNGRUPPO", "Un gruppo", "T42", "Taglia 42",
          "~ç~", ""},
         {"LunCodBarre 0", {}, 7, "444444412", nullptr},
+        {"primo gruppo inesistente", {}, 7, "777777742", nullptr},
+        {"secondo gruppo inesistente", {}, 7, "888888842002", nullptr},
         {"secondo livello troncato", {}, 7, "12345674200", nullptr},
         {"primo livello troncato", {}, 7, "23456784", nullptr},
         {"codice a barre condiviso", {}, 7, "666666642", "AACONDIVISO", "Condiviso A", "T42", "Taglia 42", "~ç~", ""},

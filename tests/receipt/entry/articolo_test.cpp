@@ -534,10 +534,11 @@ TEST_P(ArticoloRiga, TheArticleStepReadsEachRowItNeedsOnce)
         // Article, department, VAT, unit, promotion, list price, quantity discount, account,
         // minimum stock, stock.
         {"barcode", "8000000000017", 10},
-        // The code as a barcode, the composite's article, its two level groups and levels, the
-        // article by code, department, VAT, unit, the promotion question, account, the level
-        // panel, minimum stock, then with the levels known their stock, promotion and price.
-        {"composite barcode", "12345670313", 17},
+        // The code as a barcode, the composite's article with its groups' code lengths, its two
+        // levels, the article by code, department, VAT, unit, the promotion question, account,
+        // the level panel, minimum stock, then with the levels known their stock, promotion and
+        // price.
+        {"composite barcode", "12345670313", 15},
     };
     gsGesTaglie = QStringLiteral("S");
     giTipoRic = 1;
