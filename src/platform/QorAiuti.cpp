@@ -142,6 +142,29 @@ struct QorAiuti::Stato {
         return *it;
     }
 
+    // Look-ups already found valid (a type's column list, a record read's names), by the
+    // version of the table descriptions they were checked against: the same look-up again
+    // needs no check until the descriptions or the types change.
+    QSet<QString> provate;
+    quint64 versioneProvate = 0;
+    quint64 versioneDescrizioni() const { return db ? db->VersioneDescrizioni(chiave()) : 0; }
+    bool giaProvata(const QString &chiaveProva)
+    {
+        const quint64 v = versioneDescrizioni();
+        if (v != versioneProvate) {
+            provate.clear();
+            versioneProvate = v;
+        }
+        return provate.contains(chiaveProva);
+    }
+    void provata(const QString &chiaveProva)
+    {
+        if (versioneDescrizioni() == versioneProvate)
+            provate.insert(chiaveProva);
+    }
+    // The columns of a type, each checked; the first one not valid raises the error.
+    void colonneValide(const QString &tipoCampo, const QorTipoCampo &t, const QStringList &nomi);
+
     // True when the column (plain or "Alias.Column") exists in the type's tables.
     bool colonnaValida(const QorTipoCampo &t, const QString &col)
     {
@@ -159,6 +182,20 @@ struct QorAiuti::Stato {
         return false;
     }
 };
+
+void QorAiuti::Stato::colonneValide(const QString &tipoCampo, const QorTipoCampo &t, const QStringList &nomi)
+{
+    if (nomi.isEmpty())
+        return;
+    const QString chiaveProva = QStringLiteral("T\x1f") + tipoCampo.toLower() + QLatin1Char('\x1f')
+                                + nomi.join(QLatin1Char('\x1f'));
+    if (giaProvata(chiaveProva))
+        return;
+    for (const QString &n : nomi)
+        if (!colonnaValida(t, n))
+            throw ErroreRT(3265, QStringLiteral("Campo non trovato: ") + n, QStringLiteral("QorAiuti"));
+    provata(chiaveProva);
+}
 
 // ---------------------------------------------------------------- construction
 
@@ -191,6 +228,7 @@ void QorAiuti::Inizializza(QWidget *, MenuClient *, AmbienteSuite *, GestDb *db,
     d->prefImg = prefImg;
     d->formatoData = formatoData;
     d->colonneTabella.clear();
+    d->provate.clear();
 }
 
 void QorAiuti::ImpostaCampo(const QString &nome, int, const QVariant &valore)
@@ -202,6 +240,7 @@ void QorAiuti::RegistraTipo(const QString &tipoCampo, const QorTipoCampo &def)
 {
     d->tipi.insert(tipoCampo.toLower(), def);
     d->nomiTipi.insert(tipoCampo.toLower(), tipoCampo);
+    d->provate.clear();
 }
 
 const QorTipoCampo *QorAiuti::TipoCampo(const QString &tipoCampo) const
@@ -336,12 +375,8 @@ int QorAiuti::Decodifica(const QString &tipoCampo, QWidget *campoCod, QWidget *d
         return -1;
     }
 
-    QStringList cols{t->descrizione};
-    for (const QString &n : nomi) {
-        if (!d->colonnaValida(*t, n))
-            throw ErroreRT(3265, QStringLiteral("Campo non trovato: ") + n, QStringLiteral("QorAiuti"));
-        cols << n;
-    }
+    d->colonneValide(tipoCampo, *t, nomi);
+    const QStringList cols = QStringList{t->descrizione} + nomi;
     const Preparata q(d->database(), selezioneCodice(*t, cols, codice, tipo, filtro));
     if (!q->next()) {
         scriviTesto(descr, TestoInesistente());
@@ -404,13 +439,18 @@ long QorAiuti::LeggiRecord(const QString &tabella, const QString &campoChiave, c
                            const QString &campo, QVariant &valore, const QString &filtro)
 {
     // Names come from the callers' code; still, only names the table really has reach SQL.
-    if (!reIdent().match(tabella).hasMatch() || tabella.contains(QLatin1Char('.')))
-        return 3078;
-    if (!d->haTabella(tabella))
-        return 3078;
-    if (!reIdent().match(campoChiave).hasMatch() || !reIdent().match(campo).hasMatch()
-        || !d->haColonna(tabella, campoChiave) || !d->haColonna(tabella, campo))
-        return 3265;
+    const QString chiaveProva = QStringLiteral("R\x1f") + tabella + QLatin1Char('\x1f') + campoChiave
+                                + QLatin1Char('\x1f') + campo;
+    if (!d->giaProvata(chiaveProva)) {
+        if (!reIdent().match(tabella).hasMatch() || tabella.contains(QLatin1Char('.')))
+            return 3078;
+        if (!d->haTabella(tabella))
+            return 3078;
+        if (!reIdent().match(campoChiave).hasMatch() || !reIdent().match(campo).hasMatch()
+            || !d->haColonna(tabella, campoChiave) || !d->haColonna(tabella, campo))
+            return 3265;
+        d->provata(chiaveProva);
+    }
     Selezione s;
     s.sql = QStringLiteral("SELECT ") + campo + QStringLiteral(" FROM ") + tabella;
     aggiungi(s, campoChiave + QStringLiteral(" = ?"), {valoreDi(valoreChiave)});

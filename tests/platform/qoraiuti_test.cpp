@@ -169,6 +169,33 @@ TEST_P(QorAiutiTest, DecodificaEstELeggiRecord)
               0);
 }
 
+// The columns a decode or a record read names are checked again once the table changes
+// through the connection: a column renamed away is refused, the new name is read.
+TEST_P(QorAiutiTest, ColonneRicontrollateQuandoLaTabellaCambia)
+{
+    const auto decodifica = [this](const char *colonna) {
+        campo.setText(QStringLiteral("22"));
+        QVariant campi = QString::fromUtf8(colonna);
+        aiuti->Decodifica(QStringLiteral("Iva"), &campo, &descr, QVariant(), 0, QString(), 0, campi, QString());
+        return campi;
+    };
+    const auto leggi = [this](const char *colonna, QVariant &v) {
+        return aiuti->LeggiRecord(QStringLiteral("TabIva"), QStringLiteral("Iva"), QStringLiteral("22"),
+                                  QString::fromUtf8(colonna), v);
+    };
+    QVariant v;
+    for (int volta = 0; volta < 2; ++volta) {
+        EXPECT_DOUBLE_EQ(decodifica("Aliquota").toDouble(), 22.0);
+        EXPECT_EQ(leggi("Aliquota", v), 0);
+    }
+    esegui("ALTER TABLE TabIva RENAME COLUMN Aliquota TO Percentuale");
+    EXPECT_THROW(decodifica("Aliquota"), ErroreRT);
+    EXPECT_EQ(leggi("Aliquota", v), 3265);
+    EXPECT_DOUBLE_EQ(decodifica("Percentuale").toDouble(), 22.0);
+    ASSERT_EQ(leggi("Percentuale", v), 0);
+    EXPECT_DOUBLE_EQ(v.toDouble(), 22.0);
+}
+
 TEST_P(QorAiutiTest, CercaConLaTastieraSceglieIlCodice)
 {
     campo.setText(QStringLiteral("pen"));
