@@ -391,7 +391,8 @@ void ColoreGotFocus(QWidget *ctl, bool pbForza)
         // Takes away a focus colour left on another field of the window.
         const auto campi = ctl->window()->findChildren<QWidget *>();
         for (QWidget *c : campi)
-            if (NomeE(c, "txt") && ColoreBGR::Uguali(SfondoControllo::Leggi(c), glColGotFocus))
+            if (c->objectName().size() == 3 && NomeE(c, "txt")
+                && ColoreBGR::Uguali(SfondoControllo::Leggi(c), glColGotFocus))
                 SfondoControllo::Imposta(c, glColLostFocus);
     }
     if (pbForza || !ColoreBGR::Uguali(SfondoControllo::Leggi(ctl), glColErrore))

@@ -338,9 +338,11 @@ void EtichetteLivelli(QString &psArticolo, QLabel *pLab1, QLabel *pLab2, int &pi
     if (psArticolo.isEmpty())
         return;
     RecDat rd;
+    // Only the columns used, each under a name of its own: read at every article with levels.
     const QString h = rd.ApriLegata(goDbase, gsNomeDb, QString(),
-                                    QStringLiteral("SELECT Articoli.Articolo, Articoli.LivGruppo1, Articoli.LivGruppo2,"
-                                                   " LivGruppi_1.*, LivGruppi_2.*"
+                                    QStringLiteral("SELECT Articoli.LivGruppo1 AS Gruppo1, Articoli.LivGruppo2 AS Gruppo2,"
+                                                   " LivGruppi_1.Descrizione AS DescrGruppo1,"
+                                                   " LivGruppi_2.Descrizione AS DescrGruppo2"
                                                    " FROM (Articoli"
                                                    " LEFT JOIN LivGruppi AS LivGruppi_1"
                                                    " ON Articoli.LivGruppo1 = LivGruppi_1.LivGruppo)"
@@ -349,14 +351,14 @@ void EtichetteLivelli(QString &psArticolo, QLabel *pLab1, QLabel *pLab2, int &pi
                                                    " WHERE Articoli.Articolo = ?"),
                                     {psArticolo}, false, RecDat::Snapshot);
     if (!rd.Vuoto(h)) {
-        if (!FunzGen::Vuoto(rd.LeggiCampo(h, QStringLiteral("Articoli.Livgruppo2"))))
+        if (!FunzGen::Vuoto(rd.LeggiCampo(h, QStringLiteral("Gruppo2"))))
             piNumLivelli = 2;
-        else if (!FunzGen::Vuoto(rd.LeggiCampo(h, QStringLiteral("Articoli.Livgruppo1"))))
+        else if (!FunzGen::Vuoto(rd.LeggiCampo(h, QStringLiteral("Gruppo1"))))
             piNumLivelli = 1;
         else
             piNumLivelli = 0;
-        const QString des1 = rd.LeggiCampo(h, QStringLiteral("LivGruppi_1.Descrizione")).toString();
-        const QString des2 = rd.LeggiCampo(h, QStringLiteral("LivGruppi_2.Descrizione")).toString();
+        const QString des1 = rd.LeggiCampo(h, QStringLiteral("DescrGruppo1")).toString();
+        const QString des2 = rd.LeggiCampo(h, QStringLiteral("DescrGruppo2")).toString();
         if (!FunzGen::Vuoto(des1))
             pLab1->setText(des1 + QLatin1Char(':'));
         if (!FunzGen::Vuoto(des2))
