@@ -4,6 +4,7 @@
 #include "platform/ErroreRT.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QWidget>
@@ -14,7 +15,14 @@ void GestoreTasti::Form_KeyUp(int &, int) {}
 
 namespace {
 
-const char *const kProprieta = "vendulini_anteprimaTasti";
+// The windows that see their keys first, each with its setting until it is destroyed. Asked
+// at every key event: a hash look-up, not a property look-up by name through the window's
+// class. Never freed: a window destroyed at exit may still leave it.
+QHash<const QObject *, bool> &Finestre()
+{
+    static auto *finestre = new QHash<const QObject *, bool>;
+    return *finestre;
+}
 
 // One filter on the application sees each key before the control it is meant for.
 class FiltroAnteprima : public QObject {
@@ -118,14 +126,17 @@ void Imposta(QWidget *finestra, bool attiva)
 {
     if (!finestra || !dynamic_cast<GestoreTasti *>(finestra))
         return;
-    finestra->setProperty(kProprieta, attiva);
+    auto &finestre = Finestre();
+    if (!finestre.contains(finestra))
+        QObject::connect(finestra, &QObject::destroyed, [](QObject *o) { Finestre().remove(o); });
+    finestre.insert(finestra, attiva);
     if (attiva)
         FiltroAnteprima::Istanza();
 }
 
 bool Attiva(const QWidget *finestra)
 {
-    return finestra && finestra->property(kProprieta).toBool();
+    return finestra && Finestre().value(finestra, false);
 }
 
 } // namespace AnteprimaTasti

@@ -46,20 +46,28 @@ protected:
         const QEvent::Type tipo = evento->type();
         if (tipo != QEvent::FocusIn && tipo != QEvent::FocusOut && tipo != QEvent::KeyRelease)
             return false;
-        const std::optional<int> indice = Controlli::Indice(oggetto);
-        if (!indice)
-            return false;
-        const int i = *indice;
-        frmVendulDett *w = mFinestra;
         if (tipo == QEvent::KeyRelease) {
             const auto *k = static_cast<QKeyEvent *>(evento);
             if (k->isAutoRepeat())
                 return false;
             const int codice = CodiciTasto::DaEvento(k);
             const int shift = CodiciTasto::StatoShift(k->modifiers());
-            frmMsgCom::Protetto([w, i, codice, shift] { w->txt_KeyUp(i, codice, shift); });
+            // Only F2 to F7 without a modifier do anything on a field: a typed character
+            // costs no more than this.
+            if (!frmVendulDett::TastoCampo(codice, shift))
+                return false;
+            const std::optional<int> indice = Controlli::Indice(oggetto);
+            if (!indice)
+                return false;
+            frmVendulDett *w = mFinestra;
+            frmMsgCom::Protetto([w, i = *indice, codice, shift] { w->txt_KeyUp(i, codice, shift); });
             return false;
         }
+        const std::optional<int> indice = Controlli::Indice(oggetto);
+        if (!indice)
+            return false;
+        const int i = *indice;
+        frmVendulDett *w = mFinestra;
         // Another window coming forward (a message box, a search window) is no leaving of the field.
         const auto ragione = static_cast<QFocusEvent *>(evento)->reason();
         if (ragione == Qt::ActiveWindowFocusReason || ragione == Qt::PopupFocusReason)
@@ -139,10 +147,15 @@ void frmVendulDett::txt_GotFocus(int Index)
     QorendaUtil::ColoreGotFocus(e, false);
 }
 
+bool frmVendulDett::TastoCampo(int KeyCode, int Shift)
+{
+    return KeyCode >= CodiciTasto::F2 && KeyCode <= CodiciTasto::F2 + 5 && Shift == 0;
+}
+
 void frmVendulDett::txt_KeyUp(int Index, int KeyCode, int Shift)
 {
     // F2 to F7 without Shift, Ctrl or Alt; every other key belongs to the window or the field.
-    if (KeyCode < CodiciTasto::F2 || KeyCode > CodiciTasto::F2 + 5 || Shift != 0)
+    if (!TastoCampo(KeyCode, Shift))
         return;
     constexpr int F2 = CodiciTasto::F2, F3 = F2 + 1, F4 = F2 + 2, F7 = F2 + 5;
     int scelto = 0;
