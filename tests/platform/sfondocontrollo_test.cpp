@@ -42,3 +42,19 @@ TEST(SfondoControllo, TheLastColourSetHoldsWhateverCameBefore)
         EXPECT_TRUE(campo.autoFillBackground());
     }
 }
+
+// A control destroyed takes its colour with it: a new control, wherever it is made, reads the
+// default colour until one is set on it.
+TEST(SfondoControllo, ANewControlHasNoColourOfADestroyedOne)
+{
+    QWidget finestra;
+    for (int i = 0; i < 50; ++i) {
+        auto *vecchio = new QLineEdit(&finestra);
+        SfondoControllo::Imposta(vecchio, 0x0000FF);
+        delete vecchio;
+        // Made where the destroyed one was, as the allocator usually does.
+        auto *nuovo = new QLineEdit(&finestra);
+        EXPECT_EQ(SfondoControllo::Leggi(nuovo), ColoreBGR::SistemaSfondoFinestra);
+        delete nuovo;
+    }
+}
