@@ -14,6 +14,7 @@
 #include "platform/QorAiuti.h"
 #include "platform/RecDat.h"
 #include "platform/SfondoControllo.h"
+#include "platform/TestoCampo.h"
 #include "pricing/QorendaUtil.h"
 #include "receipt/lines/frmVendulDett.h"
 #include "startup/mainVendulini.h"
@@ -177,7 +178,7 @@ void frmVendulDett::MostraArticolo(bool pbRicArt, bool pbHelp, bool pbMostraLiv)
         const QVariantList v = campi.toList();
         // The line's stored description follows the decoded one when the line is filled.
         if (pbRicArt)
-            txt(23)->setText(txt(26)->text());
+            TestoCampo::Scrivi(txt(23), txt(26)->text());
         // 5.
         msUMArt = Testo(v, cUM);
         msUMAcq = Testo(v, cUMAcq);
@@ -215,7 +216,7 @@ void frmVendulDett::MostraArticolo(bool pbRicArt, bool pbHelp, bool pbMostraLiv)
                 che75->setChecked(!Uguali(msCauzione, "S"));
                 che_Click(75);
             }
-            txt(18)->setText(QStringLiteral("A"));
+            TestoCampo::Scrivi(txt(18), QStringLiteral("A"));
             // The department's row, read once for its VAT code and its revenue account:
             // prepared once, the department bound.
             const QVariant reparto = qlonglong(FunzGen::ALong(v.value(cReparto)));
@@ -239,7 +240,7 @@ void frmVendulDett::MostraArticolo(bool pbRicArt, bool pbHelp, bool pbMostraLiv)
                 }
                 rd.Chiudi(h);
             }
-            txt(130)->setText(osIva);
+            TestoCampo::Scrivi(txt(130), osIva);
             MostraIva();
             const bool livelliGestiti = conLivelli && Uguali(gsGesTaglie, "S");
             if (livelliGestiti) {
@@ -248,8 +249,8 @@ void frmVendulDett::MostraArticolo(bool pbRicArt, bool pbHelp, bool pbMostraLiv)
                 Lab(180)->clear();
             }
             const bool vendita = osIntTipo == QLatin1String("3");
-            txt(140)->setText(vendita ? msUMVen : msUMAcq);
-            txt(150)->setText(vendita ? msFatConVen : msFatConAcq);
+            TestoCampo::Scrivi(txt(140), vendita ? msUMVen : msUMAcq);
+            TestoCampo::Scrivi(txt(150), vendita ? msFatConVen : msFatConAcq);
             SfondoControllo::Imposta(txt(140), glColNormale);
             SfondoControllo::Imposta(txt(150), glColNormale);
             MostraUM();
@@ -276,9 +277,9 @@ void frmVendulDett::MostraArticolo(bool pbRicArt, bool pbHelp, bool pbMostraLiv)
                 txt_LostFocus(160);
                 contoDecodificato = msContoDecodificato;
             }
-            txt(800)->setText(Numero(v.value(cLunghezza)));
-            txt(810)->setText(Numero(v.value(cLarghezza)));
-            txt(820)->setText(Numero(v.value(cAltezza)));
+            TestoCampo::Scrivi(txt(800), Numero(v.value(cLunghezza)));
+            TestoCampo::Scrivi(txt(810), Numero(v.value(cLarghezza)));
+            TestoCampo::Scrivi(txt(820), Numero(v.value(cAltezza)));
         }
         // 10. Level commands and whether the quantity is mandatory.
         if (CampoLinPag *q = lp->Campi(msCampo[30]))

@@ -7,6 +7,7 @@
 #include "platform/Controlli.h"
 #include "platform/FunzGen.h"
 #include "platform/LinPag.h"
+#include "platform/TestoCampo.h"
 #include "pricing/QorendaUtil.h"
 #include "receipt/lines/frmVendulDett.h"
 #include "common/frmMsgCom.h"
@@ -69,7 +70,7 @@ void frmVendulDett::MostraIva()
     QVariant campi = QStringLiteral("Aliquota");
     QorendaUtil::Decodifica(QStringLiteral("Iva"), txt(130), Lab(130), QVariant(), 0, 0, QString(), &campi);
     odPercIva = FunzGen::ANumero(campi);
-    txt(135)->setText(TestoNumero(odPercIva));
+    TestoCampo::Scrivi(txt(135), TestoNumero(odPercIva));
     osIva = txt(130)->text();
 }
 

@@ -14,6 +14,7 @@
 #include "platform/FunzGen.h"
 #include "platform/RecDat.h"
 #include "platform/SfondoControllo.h"
+#include "platform/TestoCampo.h"
 #include "pricing/QorendaUtil.h"
 #include "pricing/UtilDocFattGest.h"
 #include "receipt/lines/frmVendulDett.h"
@@ -72,7 +73,7 @@ void frmVendulDett::CercaListino()
         return;
     try {
         CercaPrezzo();
-        txt(60)->setText(Formato(Decimale(FunzGen::ANumero(msPrezzoTrovato)), oiNumDecMonGes));
+        TestoCampo::Scrivi(txt(60), Formato(Decimale(FunzGen::ANumero(msPrezzoTrovato)), oiNumDecMonGes));
     } catch (...) {
         frmMsgCom::MsgErrfrm();
     }
@@ -99,7 +100,7 @@ void frmVendulDett::CercaPrezzo()
         cerca(osListBase, osListBaseIvato);
     const bool promozione = Uguali(osArtLisModSconto, "Q") || Uguali(osArtLisModSconto, "P");
     che175->setChecked(promozione);
-    txt(175)->setText(promozione ? QStringLiteral("S") : QStringLiteral("N"));
+    TestoCampo::Scrivi(txt(175), promozione ? QStringLiteral("S") : QStringLiteral("N"));
 }
 
 void frmVendulDett::VerificaPromozione()
@@ -171,8 +172,8 @@ void frmVendulDett::CalcScontoTot(bool pbAggPrezzo)
     if (Uguali(msCauzione, "S") && Uguali(osCauzAttNoSconti, "S"))
         txt(80)->clear(); // a deposit takes no discount
     else
-        txt(80)->setText(
-            QorendaUtil::UnisciSconti({txt(110)->text(), txt(100)->text(), txt(120)->text(), txt(90)->text()}));
+        TestoCampo::Scrivi(
+            txt(80), QorendaUtil::UnisciSconti({txt(110)->text(), txt(100)->text(), txt(120)->text(), txt(90)->text()}));
     MostraScontoTot(pbAggPrezzo);
 }
 
@@ -195,7 +196,7 @@ void frmVendulDett::SbiancaSconti()
 {
     for (int n : {110, 120, 90, 80})
         txt(n)->clear();
-    txt(100)->setText(osScontoClie);
+    TestoCampo::Scrivi(txt(100), osScontoClie);
 }
 
 void frmVendulDett::AzzMemSconti()
@@ -254,7 +255,7 @@ void frmVendulDett::CalcDaUnitario()
     const Decimale mostrato(Numero(Lab(180)));
     const double qta = Numero(txt(30));
     if (qta != 0) {
-        txt(70)->setText(Formato(mostrato * Decimale(qta), oiNumDecMon));
+        TestoCampo::Scrivi(txt(70), Formato(mostrato * Decimale(qta), oiNumDecMon));
         return;
     }
     const double totale = Numero(txt(70));
@@ -280,5 +281,5 @@ void frmVendulDett::CalcDaTotale()
     }
     // A discount of 100 % gives the discounted price back unchanged: no division by zero.
     const double lordo = QorendaUtil::ImportoLordo(Numero(Lab(180)), Numero(Lab(80)), false, 0);
-    txt(60)->setText(Formato(Decimale(lordo), oiNumDecMonGes));
+    TestoCampo::Scrivi(txt(60), Formato(Decimale(lordo), oiNumDecMonGes));
 }

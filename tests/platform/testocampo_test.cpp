@@ -1,0 +1,57 @@
+// Writing a field only when the text would change: whatever state the field is in, it ends in
+// the state QLineEdit::setText leaves it in (text, cursor, selection, modified flag, undo).
+#include "platform/TestoCampo.h"
+
+#include <QLineEdit>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Stato {
+    QString testo;
+    int cursore;
+    bool selezione, modificato, annulla, ripeti;
+    bool operator==(const Stato &) const = default;
+};
+
+Stato StatoDi(const QLineEdit &e)
+{
+    return {e.text(), e.cursorPosition(), e.hasSelectedText(), e.isModified(), e.isUndoAvailable(),
+            e.isRedoAvailable()};
+}
+
+} // namespace
+
+TEST(TestoCampo, EndsAsSetTextWouldLeaveIt)
+{
+    struct Caso {
+        const char *nome;
+        std::function<void(QLineEdit &)> prepara;
+        const char *testo;
+    };
+    const Caso casi[] = {
+        {"written before, same text", [](QLineEdit &e) { e.setText(QStringLiteral("12,50")); }, "12,50"},
+        {"written before, another text", [](QLineEdit &e) { e.setText(QStringLiteral("12,50")); }, "13,00"},
+        {"same text differing in case", [](QLineEdit &e) { e.setText(QStringLiteral("pz")); }, "PZ"},
+        {"empty, written empty", [](QLineEdit &e) { e.setText(QString()); }, ""},
+        {"cursor moved", [](QLineEdit &e) { e.setText(QStringLiteral("12,50")); e.setCursorPosition(1); }, "12,50"},
+        {"text selected", [](QLineEdit &e) { e.setText(QStringLiteral("12,50")); e.selectAll(); }, "12,50"},
+        {"marked modified", [](QLineEdit &e) { e.setText(QStringLiteral("12,50")); e.setModified(true); }, "12,50"},
+        {"emptied: the emptying can be undone",
+         [](QLineEdit &e) { e.setText(QStringLiteral("12,50")); e.clear(); }, ""},
+        {"undone: it can be redone",
+         [](QLineEdit &e) { e.setText(QStringLiteral("1")); e.insert(QStringLiteral("2")); e.undo(); }, "1"},
+        {"with an input mask", [](QLineEdit &e) { e.setInputMask(QStringLiteral("99")); e.setText(QStringLiteral("12")); },
+         "12"},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        QLineEdit scritto, atteso;
+        c.prepara(scritto);
+        c.prepara(atteso);
+        TestoCampo::Scrivi(&scritto, QString::fromUtf8(c.testo));
+        atteso.setText(QString::fromUtf8(c.testo));
+        EXPECT_EQ(StatoDi(scritto), StatoDi(atteso)) << StatoDi(scritto).testo.toStdString();
+    }
+}
