@@ -5,6 +5,7 @@
 #include "common/frmMsgCom.h"
 #include "platform/ErroreRT.h"
 #include "platform/FunzGen.h"
+#include "platform/GestDb.h"
 #include "platform/RecDat.h"
 #include "pricing/QorendaUtil.h"
 #include "stock/UtilMovim.h"
@@ -111,6 +112,17 @@ int CopiaInAppVendul(const DatiPiede &piede, short piAnno, long plNumReg, const 
     };
     RecDat rd;
     QString hApp;
+    // The rows are staged all or none, in one transaction (one commit instead of one per row).
+    bool transazione = false;
+    const auto annulla = [&] {
+        if (!transazione)
+            return;
+        transazione = false;
+        try {
+            goDbase->AnnullaTransazione(gsNomeDb);
+        } catch (...) {
+        }
+    };
     try {
         const QString hOrig = rd.Apri(goDbase, gsNomeDb, QString(),
                                       QStringLiteral("SELECT * FROM ") + NomeTabella(psFile) +
@@ -119,6 +131,8 @@ int CopiaInAppVendul(const DatiPiede &piede, short piAnno, long plNumReg, const 
                                       false, RecDat::Snapshot);
         if (rd.Vuoto(hOrig))
             return 0;
+        goDbase->IniziaTransazione(gsNomeDb);
+        transazione = true;
         hApp = rd.Apri(goDbase, gsNomeDb, QString(), sqlAppoggio(), false, RecDat::Dynaset);
         SvuotaAppoggio(rd, hApp);
 
@@ -166,11 +180,17 @@ int CopiaInAppVendul(const DatiPiede &piede, short piAnno, long plNumReg, const 
         }
         rd.Chiudi(hOrig);
         rd.Chiudi(hApp);
+        goDbase->ConfermaTransazione(gsNomeDb);
+        transazione = false;
         return 0;
     } catch (const RigaRifiutata &) {
+        annulla();
     } catch (const ErroreRT &) {
+        // Rolled back before the box: no till waits on the staging while it is up.
+        annulla();
         frmMsgCom::MsgErrfrm();
     } catch (const std::exception &) {
+        annulla();
         frmMsgCom::MsgErrfrm();
     }
     // Nothing half-staged is left for the posting to find.
