@@ -164,10 +164,13 @@ int CopiaInAppVendul(const DatiPiede &piede, short piAnno, long plNumReg, const 
         if (!info)
             throw ErroreRT(3078, QStringLiteral("Tabella '%1' non trovata.").arg(tabApp), Sorgente);
 
-        // The user's rows, read whole before anything is written.
-        QSqlQuery *q = goDbase->EseguiLegata(gsNomeDb, QStringLiteral("SELECT * FROM ") + orig +
-                                                           QStringLiteral(" WHERE Utente = ?"),
-                                             {piede.msUtente});
+        // The user's rows, read whole before anything is written. Not kept prepared: a column
+        // another program adds to the work table changes what "*" means.
+        QSqlQuery lettura = goDbase->Interroga(gsNomeDb,
+                                               QStringLiteral("SELECT * FROM ") + orig + QStringLiteral(" WHERE Utente = ") +
+                                                   FunzGen::LetteraleSql(piede.msUtente, FunzGen::TvTesto),
+                                               false);
+        QSqlQuery *q = &lettura;
         const QSqlRecord rec = q->record();
         const auto indice = [&](const char *nome) {
             const int i = rec.indexOf(QLatin1String(nome));
