@@ -3,8 +3,11 @@
 #include "receipt/footer/MagazVendulino.h"
 #include "stock/AmbienteMovimenti.h"
 
+#include "platform/ContatoreIstruzioni.h"
 #include "platform/FunzGen.h"
 #include "platform/RecDat.h"
+
+#include <algorithm>
 
 using MagazVendulino::DatiPiede;
 using TestSupport::Backend;
@@ -212,6 +215,28 @@ TEST_P(Staging, LaRigaCopiataPerIntero)
         }
     }
     EXPECT_TRUE(caselle.isEmpty()) << caselle.join(QLatin1Char('\n')).toStdString();
+}
+
+// The lines are staged in one transaction: one commit for the receipt, not one per line.
+TEST_P(Staging, LeRigheInAttesaInUnaTransazione)
+{
+    for (int i = 1; i <= 3; ++i)
+        Riga(QStringLiteral("ANNA"), i, QStringLiteral("A%1").arg(i), 1, 0, 1.22, 1.22, 22);
+    ContatoreIstruzioni conta(d.Db().Connessione(d.Chiave()));
+    if (!conta.Attivo())
+        GTEST_SKIP() << "no statement trace from the engine's library";
+    ASSERT_EQ(MagazVendulino::CopiaInAppVendul(Piede(), 2026, 1, QStringLiteral("VenduliniDett"),
+                                               QStringLiteral("MovMagDettApp"), false),
+              0);
+    const QStringList testi = conta.Testi();
+    const auto quante = [&](const char *inizio) {
+        return std::count_if(testi.begin(), testi.end(), [&](const QString &t) {
+            return t.trimmed().startsWith(QLatin1String(inizio), Qt::CaseInsensitive);
+        });
+    };
+    EXPECT_EQ(quante("BEGIN"), 1) << testi.join(u'\n').toStdString();
+    EXPECT_EQ(quante("COMMIT"), 1);
+    EXPECT_EQ(Staged(QStringLiteral("MovMagDettApp")).size(), 3);
 }
 
 TEST_P(Staging, AvanziDelMovimentoToltiSoloSeCeDaCopiare)
