@@ -1,23 +1,28 @@
 // A receipt of 100 lines over ten departments issued as the footer issues it: the register
 // command file written into a temporary folder and handed over, the day's totals posted in one
 // transaction, the stock movement made, staged and posted. Beside it, the bare work the same
-// issue needs: the file written under a temporary name and renamed, the totals rows added to
-// in place in one transaction, the movement header and its lines staged, then each line posted
-// in its own transaction (read, progressives updated, posted row written, staged row deleted),
-// all prepared and bound. Goal: within 2x the bare work; the team's target on SQLite is 100 ms.
+// issue needs (see Nuda): the file written whole and renamed, the totals rows added to in place
+// in one transaction, the movement's header, lock and staged lines, then the bare posting shared
+// with bench_posta_movimento (PostaNuda.h), all prepared and bound. Goal: within 2x the bare
+// work; the team's target on SQLite is 100 ms. The medians per part and the statements each side
+// sends per part are printed; VENDULINI_BENCH_TESTI set: the routines' statements go to stderr.
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_emissione [rounds, default 15]
 //   PostgreSQL as well when VENDULINI_BENCH_PGHOST (…_PGUSER, …_PGPORT, …_PGPASSWORD, …_PGDB)
 //   or the test server's VENDULINI_TEST_PGHOST (…_PGUSER, …_PGPORT) name a server.
 #include "AmbienteBench.h"
+#include "PostaNuda.h"
 #include "common/ComLock.h"
 #include "common/Globali.h"
 #include "common/Schema.h"
+#include "platform/ContatoreIstruzioni.h"
+#include "platform/Cp1252.h"
 #include "platform/FileConsegna.h"
 #include "platform/FunzGen.h"
 #include "platform/GestDb.h"
 #include "receipt/footer/ComandiRegistratore.h"
 #include "receipt/footer/MagazVendulino.h"
+#include "pricing/QorendaUtil.h"
 #include "receipt/footer/TotaliVendulino.h"
 #include "startup/utilprg.h"
 
@@ -36,7 +41,6 @@ namespace {
 constexpr int kRighe = 100;
 constexpr int kReparti = 10;
 const QString Utente = QStringLiteral("ANNA");
-const QString Marcatore = QStringLiteral("~\u00e7~");
 
 double Mediana(std::vector<double> v)
 {
@@ -126,17 +130,43 @@ MagazVendulino::DatiPiede DatiMagazzino()
     return d;
 }
 
+// The statements one timed part sends, when a counter is given (read after the time is taken).
+struct Conteggio {
+    ContatoreIstruzioni *contatore = nullptr;
+    long file = 0, totali = 0, magazzino = 0;
+    QStringList testi;
+    // The statements since the last mark.
+    long Segna()
+    {
+        if (!contatore)
+            return 0;
+        const QStringList t = contatore->Testi();
+        contatore->Azzera();
+        testi += t;
+        return t.size();
+    }
+    // Counting starts here.
+    void Inizia()
+    {
+        if (contatore)
+            contatore->Azzera();
+        testi.clear();
+    }
+    long Tutte() const { return file + totali + magazzino; }
+};
+
 // The parts of one issue, in ms: file, totals, stock.
 struct Parti {
     double file = 0, totali = 0, magazzino = 0;
 };
-std::vector<Parti> parti;
 
 // One issue through the routines, as the footer runs them.
-double Routine()
+double Routine(std::vector<Parti> &parti, Conteggio *conta = nullptr)
 {
     Righe();
     QFile::remove(ComandiRegistratore::NomeFile(DatiFile()));
+    if (conta)
+        conta->Inizia();
     QElapsedTimer t;
     t.start();
     Parti p;
@@ -144,146 +174,240 @@ double Routine()
     if (ComandiRegistratore::EspVendulino(DatiFile(), datoFiscale) != 0)
         Fallito(QStringLiteral("file non consegnato"));
     p.file = double(t.nsecsElapsed()) / 1e6;
+    const long nFile = conta ? conta->Segna() : 0;
     utilprg::IniziaTransazione(0, true, goDbase, true, gsNomeDb);
     TotaliVendulino::Registra(*goDbase, gsNomeDb, DatiTotali());
     utilprg::ConfermaTransazione(0, true, goDbase, true, gsNomeDb);
     p.totali = double(t.nsecsElapsed()) / 1e6 - p.file;
+    const long nTotali = conta ? conta->Segna() : 0;
     MagazVendulino::Movimento mov;
     if (!MagazVendulino::PrepVendulMagaz(DatiMagazzino(), mov) || MagazVendulino::AggMagazz(mov) != 0)
         Fallito(QStringLiteral("movimento non aggiornato"));
     const double tutto = double(t.nsecsElapsed()) / 1e6;
     p.magazzino = tutto - p.file - p.totali;
+    if (conta) {
+        conta->file = nFile;
+        conta->totali = nTotali;
+        conta->magazzino = conta->Segna();
+    }
     parti.push_back(p);
     return tutto;
 }
 
-void Esegui(QSqlQuery &q, const QVariantList &valori)
-{
-    for (const QVariant &v : valori)
-        q.addBindValue(v);
-    if (!q.exec())
-        Fallito(q.lastError().text());
-}
+using PostaNuda::Esegui;
+using PostaNuda::UnaRiga;
 
-// The same issue as bare work.
-double Nuda(long numReg)
+// The same issue as bare work, every statement prepared (outside the time) and bound:
+// - the file: the receipt's lines with their level rows and articles read once, the records
+//   made, the file written whole under a temporary name and renamed to its final one;
+// - the totals, in one transaction: the lines' sums per department and sales account read,
+//   each department row and the register's row of the account added to in place;
+// - the movement made: the year's highest number read, the header and its lock (phase "0")
+//   inserted; the lines and their level rows read; the lock moved to "S", the movement's
+//   staging emptied and the lines staged at their net value, in one transaction;
+// - the movement posted (PostaNuda.h) and its lock released.
+double Nuda(std::vector<Parti> &parti, Conteggio *conta = nullptr)
 {
     Righe();
     QSqlDatabase c = goDbase->Connessione(gsNomeDb);
-    QSqlQuery righe(c), rep(c), tot(c), tes(c), app(c), leggi(c), prog(c), scrivi(c), togli(c);
-    righe.prepare(QStringLiteral("SELECT VenduliniDett.RigLiv, VenduliniDett.Articolo, VenduliniDett.Descrizione, "
-                                 "VenduliniDett.Qta, VenduliniDett.ValTotale, Articoli.Reparto FROM VenduliniDett "
-                                 "INNER JOIN Articoli ON VenduliniDett.Articolo = Articoli.Articolo "
-                                 "WHERE VenduliniDett.Utente = ? ORDER BY VenduliniDett.RigLiv"));
+    QSqlQuery file(c), somme(c), rep(c), tot(c), ultimo(c), tes(c), blocca(c), fase(c), righe(c), livelli(c),
+        svuota(c), app(c), sblocca(c);
+    file.prepare(QStringLiteral(
+        "SELECT D.RigDet, D.Qta, D.Descrizione, D.ValTotale, D.ValUnitarioScont, L.RigLiv, L.Qta, L.ValTotale, "
+        "Articoli.Reparto, Articoli.Descrizione FROM (VenduliniDett D LEFT JOIN VenduliniLiv L ON D.RigLiv = L.RigLiv "
+        "AND D.Utente = L.Utente) LEFT JOIN Articoli ON D.Articolo = Articoli.Articolo WHERE D.Utente = ? AND "
+        "(Articoli.Articolo IS NOT NULL OR COALESCE(D.ValTotale, 0) <> 0) ORDER BY D.RigDet, D.RigLiv, L.Livello1, "
+        "L.Livello2"));
+    somme.prepare(QStringLiteral(
+        "SELECT COALESCE(Articoli.Reparto, 0), D.GruppoVen, D.MastroVen, D.ContoVen, SUM(D.ValTotale), SUM(D.Qta) "
+        "FROM VenduliniDett D LEFT JOIN Articoli ON D.Articolo = Articoli.Articolo WHERE D.Utente = ? AND "
+        "(Articoli.Articolo IS NOT NULL OR COALESCE(D.ValTotale, 0) <> 0) GROUP BY COALESCE(Articoli.Reparto, 0), "
+        "D.GruppoVen, D.MastroVen, D.ContoVen"));
     rep.prepare(QStringLiteral("UPDATE VenduliniRep SET Numero = Numero + 1, Qta = Qta + ?, Valore = Valore + ? "
-                               "WHERE Data = ? AND Registratore = 1 AND Reparto = ? AND GruppoMerVen = '40' AND "
-                               "MastroMerVen = '10' AND ContoMerVen = ?"));
-    tot.prepare(QStringLiteral("UPDATE VenduliniTot SET Numero = Numero + 1, Qta = Qta + ?, Valore = Valore + ?, "
-                               "NumPagCassaCont = NumPagCassaCont + 1 WHERE Registratore = 1 AND GruppoMerVen = '40' "
-                               "AND MastroMerVen = '10' AND ContoMerVen = ?"));
-    tes.prepare(QStringLiteral("INSERT INTO MovMagTes (Anno, NumReg, DataReg, MagCausale, MagazzinoProv, Listino, "
-                               "Moneta, Cambio) VALUES (2026, ?, ?, 'VEN', 'MAG1', 'LIS1', 'Euro', 1)"));
-    app.prepare(QStringLiteral("INSERT INTO MovMagDettApp (Anno, NumReg, RigLiv, RigReg, Articolo, Qta, QtaAggMag, "
-                               "ValUnitario, ValTotale, ValEuro, ValLire) VALUES (2026, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-    leggi.prepare(QStringLiteral("SELECT RigReg, Articolo, Qta, QtaAggMag, ValUnitario, ValTotale, ValEuro, ValLire "
-                                 "FROM MovMagDettApp WHERE Anno = 2026 AND NumReg = ? AND RigLiv = ?"));
-    prog.prepare(QStringLiteral("UPDATE ArticoliProg SET QtaScarico = QtaScarico + ?, ValScarico = ValScarico + ?, "
-                                "ValScaricoLire = ValScaricoLire + ?, DataUltScarico = ? WHERE Anno = 2026 AND "
-                                "Magazzino = 'MAG1' AND Articolo = ? AND Livello1 = ? AND Livello2 = ?"));
-    scrivi.prepare(QStringLiteral("INSERT INTO MovMagDett (Anno, NumReg, RigLiv, RigReg, Articolo, Qta, QtaAggMag, "
-                                  "ValUnitario, ValTotale, ValEuro, ValLire, FlagStato) VALUES "
-                                  "(2026, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '0')"));
-    togli.prepare(QStringLiteral("DELETE FROM MovMagDettApp WHERE Anno = 2026 AND NumReg = ? AND RigLiv = ?"));
+                               "WHERE Data = ? AND Registratore = ? AND Reparto = ? AND GruppoMerVen = ? AND "
+                               "MastroMerVen = ? AND ContoMerVen = ?"));
+    tot.prepare(QStringLiteral("UPDATE VenduliniTot SET Qta = Qta + ?, Numero = Numero + ?, NumPagCassaCont = "
+                               "NumPagCassaCont + ?, Valore = Valore + ?, ValPagCassaCont = ValPagCassaCont + ? "
+                               "WHERE Registratore = ? AND GruppoMerVen = ? AND MastroMerVen = ? AND ContoMerVen = ?"));
+    ultimo.prepare(QStringLiteral("SELECT MAX(NumReg) FROM MovMagTes WHERE Anno = ?"));
+    tes.prepare(QStringLiteral("INSERT INTO MovMagTes (Anno, NumReg, DataReg, FattDocumento, MagCausale, MagazzinoProv, "
+                               "MagazzinoDest, GruppoCliFor, MastroCliFor, ContoCliFor, Listino, Moneta, Cambio, "
+                               "CambioDocOrig, AutMan, Note) VALUES (?, ?, ?, '', ?, ?, '', '', '', '', ?, ?, 1, 0, "
+                               "'A', '')"));
+    blocca.prepare(QStringLiteral("INSERT INTO LockGest (Tipo, Anno, NumReg, Utente, Stato, Ora, Gestione, Varie, "
+                                  "PadreTipo, PadreAnno, PadreNumReg) VALUES ('M', ?, ?, ?, '0', ?, 'M', ?, '', 0, 0)"));
+    fase.prepare(
+        QStringLiteral("UPDATE LockGest SET Stato = 'S' WHERE Tipo = 'M' AND Anno = ? AND NumReg = ? AND Utente = ?"));
+    righe.prepare(QStringLiteral("SELECT RigLiv, RigDet, TipoRiga, Articolo, Descrizione, Qta, UM, FatCon, "
+                                 "ValUnitarioScont, ValTotale, Iva, PercIva, ScontoTot, GruppoVen, MastroVen, ContoVen, "
+                                 "Omaggio FROM VenduliniDett WHERE Utente = ?"));
+    livelli.prepare(QStringLiteral("SELECT * FROM VenduliniLiv WHERE Utente = ?"));
+    svuota.prepare(QStringLiteral("DELETE FROM MovMagDettApp WHERE Anno = ? AND NumReg = ?"));
+    app.prepare(QStringLiteral("INSERT INTO MovMagDettApp (Anno, NumReg, RigLiv, RigReg, TipoRiga, Articolo, "
+                               "Descrizione, Qta, UM, FatCon, QtaAggMag, ValUnitario, ValTotale, ValLire, ValEuro, Iva, "
+                               "PercIva, ScontoTot, GruppoVen, MastroVen, ContoVen, Omaggio) VALUES (?, ?, ?, ?, ?, ?, "
+                               "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    sblocca.prepare(QStringLiteral("DELETE FROM LockGest WHERE Tipo = 'M' AND Anno = ? AND NumReg = ? AND Utente = ?"));
+    PostaNuda::Posting posting(c);
+    const int anno = 2026;
     const QDateTime data(QDate(2026, 3, 15), QTime(0, 0));
+    // The receipt's date as the routines store it.
+    const QString giorno = FunzGen::LetteraleSql(data.date(), FunzGen::TvData).mid(1, 10);
     const QString nome = QDir(gsDirInvia).filePath(QStringLiteral("nuda.sco"));
     QFile::remove(nome);
+    const MagazVendulino::DatiPiede piede = DatiMagazzino();
+    const double cambio = FunzGen::ANumero(piede.osCambio);
 
+    if (conta)
+        conta->Inizia();
     QElapsedTimer t;
     t.start();
-    // The lines, read once.
-    struct Riga {
-        int rigLiv;
-        QString articolo, descrizione;
-        double qta, valore;
-        int reparto;
-    };
-    std::vector<Riga> lette;
-    Esegui(righe, {Utente});
-    while (righe.next())
-        lette.push_back({righe.value(0).toInt(), righe.value(1).toString(), righe.value(2).toString(),
-                         righe.value(3).toDouble(), righe.value(4).toDouble(), righe.value(5).toInt()});
-    righe.finish();
+    Parti p;
 
-    // The file, whole under a temporary name, then renamed.
+    // The file.
+    Esegui(file, {Utente});
     QStringList record;
-    for (const Riga &r : lette)
-        record << QStringLiteral("%1\t%2\t%3\t%4").arg(r.reparto).arg(r.descrizione).arg(r.qta).arg(r.valore);
+    while (file.next()) {
+        const QString prezzo = ComandiRegistratore::ImpStrPerVendulino(file.value(4).toDouble(), 2, QStringLiteral("#"),
+                                                                       QStringLiteral("S"));
+        const QString qta = ComandiRegistratore::QtaStrPerVendulino(file.value(1).toDouble(), 2, QStringLiteral("#"),
+                                                                    QStringLiteral("N"));
+        record << QStringList{QStringLiteral("00"), file.value(2).toString(), qta, prezzo, file.value(8).toString(),
+                              QStringLiteral("Euro")}
+                      .join(u'\t');
+    }
+    file.finish();
+    record << QStringLiteral("80\tC\t24400\t\t\t24400");
     const QString temporaneo = FileConsegna::NomeTemporaneo(nome);
-    if (!FileConsegna::ScriviIntero(temporaneo, (record.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1()) ||
-        FileConsegna::SpostaSenzaSostituire(temporaneo, nome) != FileConsegna::Esito::Fatto)
+    if (!FileConsegna::ScriviIntero(temporaneo, Cp1252::Codifica(record.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")))
+        || FileConsegna::SpostaSenzaSostituire(temporaneo, nome) != FileConsegna::Esito::Fatto)
         Fallito(QStringLiteral("file nudo non scritto"));
+    p.file = double(t.nsecsElapsed()) / 1e6;
+    const long nFile = conta ? conta->Segna() : 0;
 
     // The totals, per department and for the register, in one transaction.
     goDbase->IniziaTransazione(gsNomeDb);
-    std::vector<double> qta(kReparti + 1), valore(kReparti + 1);
-    for (const Riga &r : lette) {
-        qta[r.reparto] += r.qta;
-        valore[r.reparto] += r.valore;
+    Esegui(somme, {Utente});
+    struct Somma {
+        int reparto;
+        QString g, m, c;
+        double valore, qta;
+    };
+    std::vector<Somma> perReparto;
+    while (somme.next())
+        perReparto.push_back({somme.value(0).toInt(), somme.value(1).toString(), somme.value(2).toString(),
+                              somme.value(3).toString(), somme.value(4).toDouble(), somme.value(5).toDouble()});
+    somme.finish();
+    double qtaTot = 0, valoreTot = 0;
+    const QString vuoto = QStringLiteral("");
+    for (const Somma &s : perReparto) {
+        const double valore = PostaNuda::Arrot(s.valore, 2);
+        Esegui(rep, {s.qta, valore, giorno, 1, s.reparto, vuoto, vuoto, vuoto});
+        UnaRiga(rep);
+        qtaTot += s.qta;
+        valoreTot += valore;
     }
-    for (int rp = 1; rp <= kReparti; ++rp) {
-        const QString conto = QStringLiteral("%1").arg(rp, 3, 10, QLatin1Char('0'));
-        Esegui(rep, {qta[rp], valore[rp], data, rp, conto});
-        Esegui(tot, {qta[rp], valore[rp], conto});
+    Esegui(tot, {qtaTot, 1, 1, valoreTot, PostaNuda::Arrot(244, 2), 1, vuoto, vuoto, vuoto});
+    UnaRiga(tot);
+    goDbase->ConfermaTransazione(gsNomeDb);
+    p.totali = double(t.nsecsElapsed()) / 1e6 - p.file;
+    const long nTotali = conta ? conta->Segna() : 0;
+
+    // The movement: header and lock, then the lines staged.
+    Esegui(ultimo, {anno});
+    ultimo.next();
+    const qlonglong numReg = ultimo.value(0).toLongLong() + 1;
+    ultimo.finish();
+    Esegui(tes, {anno, numReg, giorno, piede.osCauMag, piede.osMagazzino, piede.osListino, piede.osMoneta});
+    Esegui(blocca, {anno, numReg, Utente, QDateTime::currentDateTime(), QStringLiteral("2026-0")});
+    std::vector<QVariantList> lette;
+    Esegui(righe, {Utente});
+    while (righe.next()) {
+        QVariantList v;
+        for (int k = 0; k < 17; ++k)
+            v << righe.value(k);
+        lette.push_back(std::move(v));
+    }
+    righe.finish();
+    Esegui(livelli, {Utente});
+    if (livelli.next())
+        Fallito(QStringLiteral("righe dei livelli inattese"));
+    livelli.finish();
+    goDbase->IniziaTransazione(gsNomeDb);
+    Esegui(fase, {anno, numReg, Utente});
+    UnaRiga(fase);
+    Esegui(svuota, {anno, numReg});
+    for (const QVariantList &v : lette) {
+        const double qta = v[5].toDouble(), fatCon = v[7].toDouble(), percIva = v[11].toDouble();
+        const double netUnit = QorendaUtil::ScorporaIva(v[8].toDouble(), percIva, piede.oiNumDecMonGes);
+        const double netTot = QorendaUtil::ScorporaIva(v[9].toDouble(), percIva, piede.oiNumDecMon);
+        double lire = 0, euro = 0;
+        QorendaUtil::ConvMonete(netTot, cambio, piede.osMonOper, piede.osMoneta, &lire, &euro, nullptr, true, true, true,
+                                QVariant(), QVariant(), QVariant(), false, false, QStringLiteral("E"),
+                                QStringLiteral("E"), false);
+        Esegui(app, {anno, numReg, v[0], v[1], v[2], v[3], v[4], qta, v[6], v[7], fatCon <= 0 ? qta : qta * fatCon,
+                     netUnit, netTot, lire, euro, v[10], v[11], v[12], v[13], v[14], v[15], v[16]});
     }
     goDbase->ConfermaTransazione(gsNomeDb);
 
-    // The movement: header and staged lines, then each line posted in its own transaction.
-    goDbase->IniziaTransazione(gsNomeDb);
-    Esegui(tes, {qlonglong(numReg), data});
-    for (const Riga &r : lette)
-        Esegui(app, {qlonglong(numReg), r.rigLiv, r.rigLiv, r.articolo, r.qta, r.qta, 1.0, 2.0, 2.0, 3873.0});
-    goDbase->ConfermaTransazione(gsNomeDb);
-    for (const Riga &r : lette) {
-        goDbase->IniziaTransazione(gsNomeDb);
-        Esegui(leggi, {qlonglong(numReg), r.rigLiv});
-        leggi.next();
-        QVariantList v{qlonglong(numReg), r.rigLiv};
-        for (int k = 0; k < 8; ++k)
-            v << leggi.value(k);
-        leggi.finish();
-        Esegui(prog, {v[5], v[8], v[9], data, v[3], Marcatore, Marcatore});
-        Esegui(scrivi, v);
-        Esegui(togli, {qlonglong(numReg), r.rigLiv});
-        goDbase->ConfermaTransazione(gsNomeDb);
+    // The posting, then the lock released.
+    const PostaNuda::Posting::Esito e = posting.Posta(anno, numReg, Utente, piede.osMagazzino, data);
+    Esegui(sblocca, {anno, numReg, Utente});
+    UnaRiga(sblocca);
+    const double tutto = double(t.nsecsElapsed()) / 1e6;
+    p.magazzino = tutto - p.file - p.totali;
+    if (conta) {
+        conta->file = nFile;
+        conta->totali = nTotali;
+        conta->magazzino = conta->Segna();
     }
-    return double(t.nsecsElapsed()) / 1e6;
+    if (e.dettagli != size_t(kRighe) || e.livelli != 0 || lette.size() != size_t(kRighe) ||
+        perReparto.size() != size_t(kReparti))
+        Fallito(QStringLiteral("righe inattese"));
+    parti.push_back(p);
+    return tutto;
 }
 
-void Prova(const char *motore, int giri)
+void Stampa(const char *nome, const std::vector<double> &tempi, const std::vector<Parti> &parti, const Conteggio &c)
 {
-    Prepara();
-    // Warm-up: the totals and progressives rows made, the statements prepared.
-    for (int i = 0; i < 2; ++i)
-        Routine();
-    std::vector<double> r, n;
-    parti.clear();
-    for (int i = 0; i < giri; ++i) {
-        r.push_back(Routine());
-        // Below the numbers the routine draws (the highest plus one), so the two never meet.
-        n.push_back(Nuda(-1 - i));
-    }
-    const double mr = Mediana(r), mn = Mediana(n);
-    std::printf("%s: issuing a receipt of %d lines over %d departments, %d rounds\n", motore, kRighe, kReparti, giri);
-    std::printf("  issue            median %8.1f ms\n", mr);
     std::vector<double> f, t, m;
     for (const Parti &p : parti) {
         f.push_back(p.file);
         t.push_back(p.totali);
         m.push_back(p.magazzino);
     }
-    std::printf("    of which file %.1f, totals %.1f, stock movement %.1f ms (medians)\n", Mediana(f), Mediana(t),
-                Mediana(m));
-    std::printf("  bare work        median %8.1f ms\n", mn);
+    std::printf("  %-16s median %8.1f ms, %ld statements\n", nome, Mediana(tempi), c.Tutte());
+    std::printf("    of which file %.1f, totals %.1f, stock movement %.1f ms (medians); statements %ld, %ld, %ld\n",
+                Mediana(f), Mediana(t), Mediana(m), c.file, c.totali, c.magazzino);
+}
+
+void Prova(const char *motore, int giri)
+{
+    Prepara();
+    std::vector<Parti> partiR, partiN;
+    // Warm-up: the totals and progressives rows made, the statements prepared.
+    for (int i = 0; i < 2; ++i)
+        Routine(partiR);
+    partiR.clear();
+    std::vector<double> r, n;
+    for (int i = 0; i < giri; ++i) {
+        r.push_back(Routine(partiR));
+        n.push_back(Nuda(partiN));
+    }
+    // One more round of each, untimed, counting the statements sent to the engine.
+    ContatoreIstruzioni contatore(goDbase->Connessione(gsNomeDb));
+    Conteggio cr, cn;
+    cr.contatore = cn.contatore = contatore.Attivo() ? &contatore : nullptr;
+    std::vector<Parti> scarto;
+    Routine(scarto, &cr);
+    Nuda(scarto, &cn);
+    if (qEnvironmentVariableIsSet("VENDULINI_BENCH_TESTI"))
+        for (const QString &t : cr.testi)
+            std::fprintf(stderr, "%s\n", qPrintable(t));
+    const double mr = Mediana(r), mn = Mediana(n);
+    std::printf("%s: issuing a receipt of %d lines over %d departments, %d rounds\n", motore, kRighe, kReparti, giri);
+    Stampa("issue", r, partiR, cr);
+    Stampa("bare work", n, partiN, cn);
     std::printf("  ratio %.2f (goal <= 2.00): %s\n", mr / mn, mr <= 2 * mn ? "OK" : "NOT MET");
     std::fflush(stdout);
 }

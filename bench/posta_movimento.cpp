@@ -1,6 +1,6 @@
 // A staged movement of 100 lines (a third of them sized, each with two level rows) posted
 // through UtilMovim::AggMovimento, beside the bare statements of the same posting, prepared and
-// bound, with the same one transaction per line and the same rows read and written (see Nuda).
+// bound, with the same one transaction per line and the same rows read and written (PostaNuda.h).
 // Goal: within 2x the bare statements; the medians (with the spread) and the statements each
 // side sends are printed. VENDULINI_BENCH_TESTI set: the routine's statements go to stderr.
 //
@@ -8,6 +8,7 @@
 //   PostgreSQL as well when VENDULINI_BENCH_PGHOST (…_PGUSER, …_PGPORT, …_PGPASSWORD, …_PGDB)
 //   or the test server's VENDULINI_TEST_PGHOST (…_PGUSER, …_PGPORT) name a server.
 #include "AmbienteBench.h"
+#include "PostaNuda.h"
 #include "common/ComLock.h"
 #include "common/Globali.h"
 #include "common/Schema.h"
@@ -140,210 +141,21 @@ double Routine(Conteggio *conta = nullptr)
     return ms;
 }
 
-void Esegui(QSqlQuery &q, const QVariantList &valori)
-{
-    for (int i = 0; i < valori.size(); ++i)
-        q.bindValue(i, valori[i]);
-    if (!q.exec()) {
-        std::fprintf(stderr, "%s\n", qPrintable(q.lastError().text()));
-        std::exit(1);
-    }
-}
-
-// The row an update is about to change must be there (made by the warm-up).
-void UnaRiga(const QSqlQuery &q)
-{
-    if (q.numRowsAffected() != 1) {
-        std::fprintf(stderr, "riga da aggiornare assente\n");
-        std::exit(1);
-    }
-}
-
-double Arrot(double x, int dec) { return FunzGen::Arrotonda(x, QStringLiteral("A"), 1, -dec); }
-
-// The same posting as bare statements, prepared and bound, doing the work the posting must do
-// and reading and writing the same rows: the lock moved to "B", the movement's posted rows and
-// extras cleared, the lock moved to "3"; the header with its reason read once; per pass the
-// staged rows with their articles' flags and the currency read once; then per staged row, in
-// its own transaction, its progressives row and its cost row read locked and written back
-// (not for a sized article's detail line, whose level rows carry the stock), the posted row
-// inserted and the staged one deleted; then the staged serial numbers and traceability rows
-// looked for and emptied, and the unload values of the sized lines recomputed from their level
-// rows.
+// The same posting as bare statements (see PostaNuda.h), on a movement made as the routine's is.
 double Nuda(Conteggio *conta = nullptr)
 {
     Movimento m = NuovoMovimento();
-    const qlonglong numReg = m.numReg;
-    QSqlDatabase c = goDbase->Connessione(gsNomeDb);
-    QSqlQuery fase(c), testata(c), moneta(c), righeD(c), righeL(c), leggiProg(c), prog(c), leggiCosti(c), costi(c),
-        scriviD(c), scriviL(c), togliD(c), togliL(c), taglie(c), somme(c), scarico(c);
-    fase.prepare(QStringLiteral("UPDATE LockGest SET Stato = ? WHERE Tipo = 'M' AND Anno = ? AND NumReg = ? AND Utente = ?"));
-    QList<QSqlQuery> svuota;
-    for (const char *t : {"MovMagDett", "MovMagLiv", "MovMagMatr", "MovMagRintraccia"}) {
-        svuota.append(QSqlQuery(c));
-        svuota.back().prepare(QStringLiteral("DELETE FROM %1 WHERE Anno = ? AND NumReg = ?").arg(QLatin1String(t)));
-    }
-    testata.prepare(QStringLiteral("SELECT MovMagTes.*, MagCausali.* FROM MovMagTes INNER JOIN MagCausali ON "
-                                   "MovMagTes.MagCausale = MagCausali.MagCausale WHERE MovMagTes.Anno = ? AND "
-                                   "MovMagTes.NumReg = ?"));
-    moneta.prepare(QStringLiteral("SELECT Operatore FROM Monete WHERE Moneta = ?"));
-    righeL.prepare(QStringLiteral(
-        "SELECT L.RigLiv, L.Livello1, L.Livello2, L.Qta, L.QtaAggMag, L.ValUnitario, L.ValTotale, L.ValEuro, L.ValLire, "
-        "D.Articolo, Articoli.LivGruppo1, Articoli.ArtMag, Articoli.FlagLivLis FROM (MovMagLivApp L INNER JOIN "
-        "MovMagDettApp D ON D.NumReg = L.NumReg AND D.Anno = L.Anno AND D.RigLiv = L.RigLiv) INNER JOIN Articoli ON "
-        "D.Articolo = Articoli.Articolo WHERE D.Anno = ? AND D.NumReg = ?"));
-    righeD.prepare(QStringLiteral(
-        "SELECT D.RigLiv, D.RigReg, D.Articolo, D.Qta, D.QtaAggMag, D.ValUnitario, D.ValTotale, D.ValEuro, D.ValLire, "
-        "Articoli.LivGruppo1, Articoli.ArtMag, Articoli.FlagLivLis FROM MovMagDettApp D INNER JOIN Articoli ON "
-        "D.Articolo = Articoli.Articolo WHERE D.Anno = ? AND D.NumReg = ?"));
-    leggiProg.prepare(UtilMovim::PerAggiornare(
-        QStringLiteral("SELECT QtaScarico, ValScarico, ValScaricoLire, DataUltScarico FROM ArticoliProg WHERE Anno = ? "
-                       "AND Magazzino = ? AND Articolo = ? AND Livello1 = ? AND Livello2 = ?")));
-    prog.prepare(QStringLiteral("UPDATE ArticoliProg SET QtaScarico = ?, ValScarico = ?, ValScaricoLire = ?, "
-                                "DataUltScarico = ? WHERE Anno = ? AND Magazzino = ? AND Articolo = ? AND "
-                                "Livello1 = ? AND Livello2 = ?"));
-    leggiCosti.prepare(UtilMovim::PerAggiornare(
-        QStringLiteral("SELECT QtaVenduto, ValVenduto, ValVendutoLire FROM ArticoliCosti WHERE Anno = ? AND "
-                       "Articolo = ? AND Livello1 = ? AND Livello2 = ?")));
-    costi.prepare(QStringLiteral("UPDATE ArticoliCosti SET QtaVenduto = ?, ValVenduto = ?, ValVendutoLire = ? WHERE "
-                                 "Anno = ? AND Articolo = ? AND Livello1 = ? AND Livello2 = ?"));
-    scriviD.prepare(QStringLiteral("INSERT INTO MovMagDett (Anno, NumReg, RigLiv, RigReg, Articolo, Qta, QtaAggMag, "
-                                   "ValUnitario, ValTotale, ValEuro, ValLire, FlagStato) VALUES "
-                                   "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '0')"));
-    scriviL.prepare(QStringLiteral("INSERT INTO MovMagLiv (Anno, NumReg, RigLiv, Livello1, Livello2, Qta, QtaAggMag, "
-                                   "ValUnitario, ValTotale, ValEuro, ValLire, FlagStato) VALUES "
-                                   "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '0')"));
-    togliD.prepare(QStringLiteral("DELETE FROM MovMagDettApp WHERE Anno = ? AND NumReg = ? AND RigLiv = ?"));
-    togliL.prepare(QStringLiteral("DELETE FROM MovMagLivApp WHERE Anno = ? AND NumReg = ? AND RigLiv = ? AND "
-                                  "Livello1 = ? AND Livello2 = ?"));
-    QSqlQuery extra[4] = {QSqlQuery(c), QSqlQuery(c), QSqlQuery(c), QSqlQuery(c)};
-    extra[0].prepare(QStringLiteral("SELECT * FROM MovMagMatrApp WHERE Anno = ? AND NumReg = ?"));
-    extra[1].prepare(QStringLiteral("SELECT * FROM MovMagRintracciaApp WHERE Anno = ? AND NumReg = ?"));
-    extra[2].prepare(QStringLiteral("DELETE FROM MovMagMatrApp WHERE Anno = ? AND NumReg = ?"));
-    extra[3].prepare(QStringLiteral("DELETE FROM MovMagRintracciaApp WHERE Anno = ? AND NumReg = ?"));
-    taglie.prepare(QStringLiteral("SELECT MovMagDett.RigLiv FROM (MovMagDett INNER JOIN Articoli ON MovMagDett.Articolo "
-                                  "= Articoli.Articolo) INNER JOIN MovMagTes ON MovMagDett.NumReg = MovMagTes.NumReg AND "
-                                  "MovMagDett.Anno = MovMagTes.Anno WHERE MovMagDett.Anno = ? AND Articoli.LivGruppo1 "
-                                  "IS NOT NULL AND MovMagDett.NumReg = ?"));
-    somme.prepare(QStringLiteral("SELECT sum(CASE WHEN QtaAggMag > 0 THEN ValScaricoLire * QtaAggMag ELSE ValScaricoLire "
-                                 "END), sum(CASE WHEN QtaAggMag > 0 THEN ValScarico * QtaAggMag ELSE ValScarico END), "
-                                 "sum(QtaAggMag) FROM MovMagLiv WHERE Anno = ? AND NumReg = ? AND RigLiv = ?"));
-    scarico.prepare(QStringLiteral("UPDATE MovMagDett SET ValScaricoLire = ?, ValScarico = ? WHERE Anno = ? AND "
-                                   "NumReg = ? AND RigLiv = ?"));
-    const QDateTime data(QDate(2026, 3, 15), QTime(0, 0));
-    const QString mag = QStringLiteral("MAG1");
-    const QString utente = QStringLiteral("ANNA");
-
-    // One staged row: its progressives and cost rows read locked and written back, the posted
-    // row added and the staged one dropped, in one transaction. art, l1, l2: the rows' keys.
-    const auto riga = [&](bool muove, const QString &art, const QString &l1, const QString &l2, double qta, double euro,
-                          double lire, QSqlQuery &scrivi, const QVariantList &valori, QSqlQuery &togli,
-                          const QVariantList &chiave) {
-        goDbase->IniziaTransazione(gsNomeDb);
-        if (muove) {
-            Esegui(leggiProg, {2026, mag, art, l1, l2});
-            if (!leggiProg.next()) {
-                std::fprintf(stderr, "riga dei progressivi assente\n");
-                std::exit(1);
-            }
-            const double q = leggiProg.value(0).toDouble(), v = leggiProg.value(1).toDouble(),
-                         vl = leggiProg.value(2).toDouble();
-            leggiProg.finish();
-            Esegui(prog, {Arrot(q + qta, 2), Arrot(v + euro, 2), Arrot(vl + lire, 0), data, 2026, mag, art, l1, l2});
-            UnaRiga(prog);
-            Esegui(leggiCosti, {2026, art, l1, l2});
-            if (!leggiCosti.next()) {
-                std::fprintf(stderr, "riga dei costi assente\n");
-                std::exit(1);
-            }
-            const double cq = leggiCosti.value(0).toDouble(), cv = leggiCosti.value(1).toDouble(),
-                         cvl = leggiCosti.value(2).toDouble();
-            leggiCosti.finish();
-            Esegui(costi, {Arrot(cq + qta, 2), Arrot(cv + euro, 2), Arrot(cvl + lire, 0), 2026, art, l1, l2});
-            UnaRiga(costi);
-        }
-        Esegui(scrivi, valori);
-        Esegui(togli, chiave);
-        goDbase->ConfermaTransazione(gsNomeDb);
-    };
-
+    PostaNuda::Posting posting(goDbase->Connessione(gsNomeDb));
     if (conta)
         conta->Inizia();
     QElapsedTimer t;
     t.start();
-    Esegui(fase, {QStringLiteral("B"), 2026, numReg, utente});
-    UnaRiga(fase);
-    for (QSqlQuery &q : svuota)
-        Esegui(q, {2026, numReg});
-    Esegui(fase, {QStringLiteral("3"), 2026, numReg, utente});
-    UnaRiga(fase);
-    Esegui(testata, {2026, numReg});
-    testata.next();
-    const QString valuta = testata.value(QStringLiteral("Moneta")).toString();
-    testata.finish();
-
-    // Level rows first, as the routine does.
-    struct RigaL {
-        QVariantList v;
-        QString articolo;
-    };
-    std::vector<RigaL> livelli;
-    Esegui(moneta, {valuta});
-    moneta.next();
-    moneta.finish();
-    Esegui(righeL, {2026, numReg});
-    while (righeL.next()) {
-        RigaL r{{2026, numReg}, righeL.value(9).toString()};
-        for (int k = 0; k < 9; ++k)
-            r.v << righeL.value(k);
-        livelli.push_back(std::move(r));
-    }
-    righeL.finish();
-    for (const RigaL &r : livelli)
-        riga(true, r.articolo, r.v[3].toString(), r.v[4].toString(), r.v[6].toDouble(), r.v[9].toDouble(),
-             r.v[10].toDouble(), scriviL, r.v, togliL, {2026, numReg, r.v[2], r.v[3], r.v[4]});
-
-    struct RigaD {
-        QVariantList v;
-        bool taglia;
-    };
-    std::vector<RigaD> dett;
-    Esegui(moneta, {valuta});
-    moneta.next();
-    moneta.finish();
-    Esegui(righeD, {2026, numReg});
-    while (righeD.next()) {
-        RigaD r{{2026, numReg}, !righeD.value(9).isNull()};
-        for (int k = 0; k < 9; ++k)
-            r.v << righeD.value(k);
-        dett.push_back(std::move(r));
-    }
-    righeD.finish();
-    for (const RigaD &r : dett)
-        riga(!r.taglia, r.v[4].toString(), Marcatore, Marcatore, r.v[6].toDouble(), r.v[9].toDouble(),
-             r.v[10].toDouble(), scriviD, r.v, togliD, {2026, numReg, r.v[2]});
-
-    for (QSqlQuery &q : extra) {
-        Esegui(q, {2026, numReg});
-        q.finish();
-    }
-    Esegui(taglie, {2026, numReg});
-    QVariantList sized;
-    while (taglie.next())
-        sized << taglie.value(0);
-    taglie.finish();
-    for (const QVariant &rigLiv : sized) {
-        Esegui(somme, {2026, numReg, rigLiv});
-        somme.next();
-        const double cl = somme.value(0).toDouble(), ce = somme.value(1).toDouble(), qt = somme.value(2).toDouble();
-        somme.finish();
-        Esegui(scarico, {qt == 0 ? cl : Arrot(cl / qt, 0), qt == 0 ? ce : Arrot(ce / qt, 2), 2026, numReg, rigLiv});
-        UnaRiga(scarico);
-    }
+    const PostaNuda::Posting::Esito e = posting.Posta(2026, m.numReg, QStringLiteral("ANNA"), QStringLiteral("MAG1"),
+                                                      QDateTime(QDate(2026, 3, 15), QTime(0, 0)));
     const double ms = double(t.nsecsElapsed()) / 1e6;
     if (conta)
         conta->Finisci();
-    if (!dett.empty() && dett.size() + livelli.size() != size_t(kRighe + 2 * (kRighe / 3))) {
+    if (e.dettagli != 0 && e.dettagli + e.livelli != size_t(kRighe + 2 * (kRighe / 3))) {
         std::fprintf(stderr, "righe in attesa inattese\n");
         std::exit(1);
     }

@@ -5,11 +5,16 @@
 #include "common/frmMsgCom.h"
 #include "platform/ErroreRT.h"
 #include "platform/FunzGen.h"
+#include "platform/GestDb.h"
 #include "platform/RecDat.h"
 #include "pricing/QorendaUtil.h"
 #include "stock/UtilMovim.h"
 
 #include <QRegularExpression>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <memory>
+#include <vector>
 
 namespace MagazVendulino {
 
@@ -34,18 +39,54 @@ QString TabellaAppoggio(const QString &nome)
     throw ErroreRT(3078, QStringLiteral("Tabella '%1' non prevista per le righe di movimento.").arg(nome), Sorgente);
 }
 
-// Deletes every row of the open staging recordset.
-void SvuotaAppoggio(RecDat &rd, const QString &h)
-{
-    rd.Primo(h);
-    while (!rd.Vuoto(h) && !rd.Fine(h)) {
-        rd.Elimina(h);
-        rd.Primo(h);
-    }
-}
-
 // A row the staging table refused: the copy failed, and the footer reports it.
 struct RigaRifiutata {};
+
+// A value as the column of its type takes it: a Null stays Null; an empty text is a Null date
+// or number; a date goes as its literal's text, a number as a number, anything else as text.
+QVariant ValorePerColonna(const InfoCampo &c, const QVariant &v)
+{
+    if (!v.isValid() || v.isNull())
+        return QVariant();
+    const int id = v.metaType().id();
+    if (c.tipo == TipoCampo::Data) {
+        if (id == QMetaType::QString && FunzGen::Vuoto(v, FunzGen::TvData))
+            return QVariant();
+        if (id == QMetaType::QDateTime && v.toDateTime().time().msec() != 0)
+            return v.toDateTime().toString(u"yyyy-MM-dd HH:mm:ss.zzz");
+        const QString l = FunzGen::LetteraleSql(v, FunzGen::TvData);
+        return l.startsWith(u'\'') ? QVariant(l.mid(1, l.size() - 2)) : QVariant();
+    }
+    if (TipoCampo::Numerico(c.tipo)) {
+        if (id == QMetaType::Bool)
+            return v.toBool() ? 1 : 0;
+        const bool intero = c.tipo == TipoCampo::Booleano || c.tipo == TipoCampo::Byte || c.tipo == TipoCampo::Intero ||
+                            c.tipo == TipoCampo::Long || c.tipo == TipoCampo::GrandeIntero;
+        switch (id) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+            return v;
+        case QMetaType::Double:
+            if (!intero)
+                return v;
+            break;
+        case QMetaType::QString:
+            if (FunzGen::Vuoto(v))
+                return QVariant();
+            break;
+        default:
+            break;
+        }
+        return FunzGen::LetteraleSql(v, intero ? FunzGen::TvLong : FunzGen::TvDoppio);
+    }
+    if (id == QMetaType::Bool)
+        return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    QString t = id == QMetaType::QDate ? v.toDate().toString(Qt::ISODate) : v.toString();
+    return t.remove(QChar(0));
+}
 
 } // namespace
 
@@ -103,85 +144,151 @@ long AggMagazz(Movimento &mov)
 int CopiaInAppVendul(const DatiPiede &piede, short piAnno, long plNumReg, const QString &psFile,
                      const QString &psFileApp, bool pbLiv)
 {
-    // The movement's rows of the staging table.
-    const auto sqlAppoggio = [&] {
-        return QStringLiteral("SELECT * FROM ") + TabellaAppoggio(psFileApp) + QStringLiteral(" WHERE Anno = ") +
-               FunzGen::LetteraleSql(int(piAnno), FunzGen::TvIntero) + QStringLiteral(" AND NumReg = ") +
-               FunzGen::LetteraleSql(qlonglong(plNumReg), FunzGen::TvLong);
+    // The rows are staged all or none, in one transaction (one commit instead of one per row).
+    bool transazione = false;
+    const auto annulla = [&] {
+        if (!transazione)
+            return;
+        transazione = false;
+        try {
+            goDbase->AnnullaTransazione(gsNomeDb);
+        } catch (...) {
+        }
     };
-    RecDat rd;
-    QString hApp;
+    QString app;      // the staging table, once its rows may have been touched
+    QString togliApp; // the statement that empties the movement's rows there
     try {
-        const QString hOrig = rd.Apri(goDbase, gsNomeDb, QString(),
-                                      QStringLiteral("SELECT * FROM ") + NomeTabella(psFile) +
-                                          QStringLiteral(" WHERE Utente = ") +
-                                          FunzGen::LetteraleSql(piede.msUtente, FunzGen::TvTesto),
-                                      false, RecDat::Snapshot);
-        if (rd.Vuoto(hOrig))
-            return 0;
-        hApp = rd.Apri(goDbase, gsNomeDb, QString(), sqlAppoggio(), false, RecDat::Dynaset);
-        SvuotaAppoggio(rd, hApp);
+        const QString orig = NomeTabella(psFile);
+        const QString tabApp = TabellaAppoggio(psFileApp);
+        const std::shared_ptr<const InfoTabella> info = goDbase->Tabella(gsNomeDb, tabApp);
+        if (!info)
+            throw ErroreRT(3078, QStringLiteral("Tabella '%1' non trovata.").arg(tabApp), Sorgente);
 
+        // The user's rows, read whole before anything is written. Not kept prepared: a column
+        // another program adds to the work table changes what "*" means.
+        QSqlQuery lettura = goDbase->Interroga(gsNomeDb,
+                                               QStringLiteral("SELECT * FROM ") + orig + QStringLiteral(" WHERE Utente = ") +
+                                                   FunzGen::LetteraleSql(piede.msUtente, FunzGen::TvTesto),
+                                               false);
+        QSqlQuery *q = &lettura;
+        const QSqlRecord rec = q->record();
+        const auto indice = [&](const char *nome) {
+            const int i = rec.indexOf(QLatin1String(nome));
+            if (i < 0) {
+                q->finish();
+                throw ErroreRT(3265, QStringLiteral("Elemento non trovato nell'insieme: %1").arg(QLatin1String(nome)),
+                               Sorgente);
+            }
+            return i;
+        };
+        const int iQta = indice("Qta"), iFatCon = indice("FatCon"), iPercIva = indice("PercIva"),
+                  iUnitario = indice("ValUnitarioScont"), iTotale = indice("ValTotale");
+        const int iRigDet = pbLiv ? -1 : indice("RigDet");
+        // The staging columns: those the user's rows also have, copied as they are, and those
+        // this staging sets (a shared one takes the value set).
+        enum Imposta { Copia, Anno, NumReg, RigReg, QtaAggMag, ValUnitario, ValTotale, ValLire, ValEuro };
+        struct Colonna {
+            const InfoCampo *campo;
+            Imposta imposta;
+            int sorgente;
+        };
+        static const std::pair<const char *, Imposta> impostate[] = {
+            {"Anno", Anno},           {"NumReg", NumReg},           {"RigReg", RigReg},     {"QtaAggMag", QtaAggMag},
+            {"ValUnitario", ValUnitario}, {"ValTotale", ValTotale}, {"ValLire", ValLire},   {"ValEuro", ValEuro}};
+        QVector<Colonna> colonne;
+        QStringList nomi;
+        for (const InfoCampo &c : info->campi) {
+            Colonna col{&c, Copia, rec.indexOf(c.nome)};
+            for (const auto &[nome, cosa] : impostate)
+                if ((cosa != RigReg || !pbLiv) && c.nome.compare(QLatin1String(nome), Qt::CaseInsensitive) == 0)
+                    col.imposta = cosa;
+            if (col.imposta == Copia && col.sorgente < 0)
+                continue;
+            colonne.append(col);
+            nomi << c.nome;
+        }
+        std::vector<QVector<QVariant>> righe;
+        while (q->next()) {
+            QVector<QVariant> r(rec.count());
+            for (int i = 0; i < rec.count(); ++i)
+                r[i] = q->value(i);
+            righe.push_back(std::move(r));
+        }
+        q->finish();
+        if (righe.empty())
+            return 0;
+
+        goDbase->IniziaTransazione(gsNomeDb);
+        transazione = true;
+        app = tabApp;
+        togliApp = QStringLiteral("DELETE FROM ") + app + QStringLiteral(" WHERE Anno = ? AND NumReg = ?");
+        goDbase->EseguiLegata(gsNomeDb, togliApp, {int(piAnno), qlonglong(plNumReg)})->finish();
+
+        const QString inserisci = QStringLiteral("INSERT INTO ") + app + QStringLiteral(" (") +
+                                  nomi.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
+                                  QStringList(nomi.size(), QStringLiteral("?")).join(QStringLiteral(", ")) + u')';
         const bool ivato = piede.osPrzIvato.compare(QLatin1String("S"), Qt::CaseInsensitive) == 0;
         const double cambio = FunzGen::ANumero(piede.osCambio);
-        for (rd.Primo(hOrig); !rd.Fine(hOrig); rd.Successivo(hOrig)) {
-            if (rd.CopiaRiga(hOrig, hApp, true, false, false) != 0)
-                throw RigaRifiutata{};
-            const auto campo = [&](const char *nome) { return rd.LeggiCampo(hOrig, QString::fromLatin1(nome)); };
-            rd.ScriviCampo(hApp, QStringLiteral("Anno"), int(piAnno));
-            rd.ScriviCampo(hApp, QStringLiteral("NumReg"), qlonglong(plNumReg));
-            if (!pbLiv)
-                rd.ScriviCampo(hApp, QStringLiteral("RigReg"), campo("RigDet"));
-            const double qta = FunzGen::ANumero(campo("Qta"));
-            const double fatCon = FunzGen::ANumero(campo("FatCon"));
-            rd.ScriviCampo(hApp, QStringLiteral("QtaAggMag"), fatCon <= 0 ? qta : qta * fatCon);
-
+        QVariantList valori;
+        valori.reserve(colonne.size());
+        for (const QVector<QVariant> &r : righe) {
+            const double qta = FunzGen::ANumero(r[iQta]);
+            const double fatCon = FunzGen::ANumero(r[iFatCon]);
             // Net of VAT; prices already without VAT are staged as they are, rounded alike.
-            const double percIva = FunzGen::ANumero(campo("PercIva"));
-            const double unitario = FunzGen::ANumero(campo("ValUnitarioScont"));
-            const double totale = FunzGen::ANumero(campo("ValTotale"));
+            const double percIva = FunzGen::ANumero(r[iPercIva]);
+            const double unitario = FunzGen::ANumero(r[iUnitario]);
+            const double totale = FunzGen::ANumero(r[iTotale]);
             const double netUnit =
                 ivato ? QorendaUtil::ScorporaIva(unitario, percIva, piede.oiNumDecMonGes)
                       : FunzGen::Arrotonda(unitario, QStringLiteral("A"), 1, -piede.oiNumDecMonGes);
             const double netTot = ivato ? QorendaUtil::ScorporaIva(totale, percIva, piede.oiNumDecMon)
                                         : FunzGen::Arrotonda(totale, QStringLiteral("A"), 1, -piede.oiNumDecMon);
-            rd.ScriviCampo(hApp, QStringLiteral("ValUnitario"), netUnit);
-            rd.ScriviCampo(hApp, QStringLiteral("ValTotale"), netTot);
-
             double lire = 0;
             double euro = 0;
             QorendaUtil::ConvMonete(netTot, cambio, piede.osMonOper, piede.osMoneta, &lire, &euro, nullptr, true, true,
                                     true, QVariant(), QVariant(), QVariant(), false, false, QStringLiteral("E"),
                                     QStringLiteral("E"), false);
-            rd.ScriviCampo(hApp, QStringLiteral("ValLire"), lire);
-            rd.ScriviCampo(hApp, QStringLiteral("ValEuro"), euro);
-            // The database refusing the staged row is a refused copy too: reported by the
-            // footer, not as an error box.
+            valori.clear();
+            for (const Colonna &c : colonne) {
+                QVariant v;
+                switch (c.imposta) {
+                case Copia: v = r[c.sorgente]; break;
+                case Anno: v = int(piAnno); break;
+                case NumReg: v = qlonglong(plNumReg); break;
+                case RigReg: v = r[iRigDet]; break;
+                case QtaAggMag: v = fatCon <= 0 ? qta : qta * fatCon; break;
+                case ValUnitario: v = netUnit; break;
+                case ValTotale: v = netTot; break;
+                case ValLire: v = lire; break;
+                case ValEuro: v = euro; break;
+                }
+                valori << ValorePerColonna(*c.campo, v);
+            }
+            // The database refusing the staged row is a refused copy: reported by the footer,
+            // not as an error box.
             try {
-                rd.Registra(hApp);
+                goDbase->EseguiLegata(gsNomeDb, inserisci, valori)->finish();
             } catch (const ErroreRT &) {
-                rd.AnnullaMod(hApp);
                 throw RigaRifiutata{};
             }
         }
-        rd.Chiudi(hOrig);
-        rd.Chiudi(hApp);
+        goDbase->ConfermaTransazione(gsNomeDb);
+        transazione = false;
         return 0;
     } catch (const RigaRifiutata &) {
+        annulla();
     } catch (const ErroreRT &) {
+        // Rolled back before the box: no till waits on the staging while it is up.
+        annulla();
         frmMsgCom::MsgErrfrm();
     } catch (const std::exception &) {
+        annulla();
         frmMsgCom::MsgErrfrm();
     }
     // Nothing half-staged is left for the posting to find.
-    if (!hApp.isEmpty()) {
+    if (!app.isEmpty()) {
         try {
-            rd.AnnullaMod(hApp);
-        } catch (...) {
-        }
-        try {
-            rd.ApriTab(hApp, sqlAppoggio(), RecDat::Dynaset);
-            SvuotaAppoggio(rd, hApp);
+            goDbase->EseguiLegata(gsNomeDb, togliApp, {int(piAnno), qlonglong(plNumReg)})->finish();
         } catch (...) {
         }
     }

@@ -7,6 +7,7 @@
 #include "pricing/QorendaUtil.h"
 
 #include <QSqlQuery>
+#include <algorithm>
 #include <map>
 #include <tuple>
 #include <vector>
@@ -103,47 +104,61 @@ QString Testo(const QVariant &v) { return v.isNull() ? QString() : v.toString();
 
 double Importo(double v, int decimali) { return FunzGen::Arrotonda(v, QStringLiteral("A"), 1, -decimali); }
 
-// The row's attempt runs under a save point: a failed statement leaves nothing behind and, on
-// a server, the transaction usable again. 3022 and 3146 start the row again, five times at most.
-template <class F> void ConRitentativi(const Contesto &x, F tentativo)
-{
-    for (int ritentativi = 0;; ++ritentativi) {
-        x.db.IniziaTransazione(x.chiave);
-        try {
-            tentativo();
-            x.db.ConfermaTransazione(x.chiave);
-            return;
-        } catch (const ErroreRT &e) {
-            x.db.AnnullaTransazione(x.chiave);
-            const bool ritenta = e.Numero() == CodiciErrore::ChiaveDuplicata
-                                 || e.Numero() == CodiciErrore::ConnessioneFallita;
-            if (!ritenta || ritentativi >= kRitentativi)
-                throw;
-        }
-    }
-}
+// One row to add to in place: the update of the row of the key and, when no row has the key,
+// the insert with the additions. Table and column names come only from this file's fixed lists.
+struct Scrittura {
+    QString aggiorna, inserisci;
+    QVariantList valoriAggiorna, valoriInserisci;
+};
 
-// Adds to the row of the key in place; inserts it with the additions when no row has the key.
-// Table and column names come only from this file's fixed lists.
-void Aggiungi(const Contesto &x, const QString &tabella, const QStringList &colChiave, const QVariantList &valChiave,
-              const QStringList &colonne, const QVariantList &aggiunte)
+Scrittura Aggiunta(const QString &tabella, const QStringList &colChiave, const QVariantList &valChiave,
+                   const QStringList &colonne, const QVariantList &aggiunte)
 {
     QStringList set, dove;
     for (const QString &c : colonne)
         set << c + QStringLiteral(" = ") + c + QStringLiteral(" + ?");
     for (const QString &c : colChiave)
         dove << c + QStringLiteral(" = ?");
-    const QString aggiorna = QStringLiteral("UPDATE ") + tabella + QStringLiteral(" SET ") + set.join(QStringLiteral(", "))
-                             + QStringLiteral(" WHERE ") + dove.join(QStringLiteral(" AND "));
     const QStringList tutte = colChiave + colonne;
-    const QString inserisci = QStringLiteral("INSERT INTO ") + tabella + QStringLiteral(" (") + tutte.join(QStringLiteral(", "))
-                              + QStringLiteral(") VALUES (") + QStringList(tutte.size(), QStringLiteral("?")).join(QStringLiteral(", "))
-                              + u')';
-    ConRitentativi(x, [&] {
-        if (Esegui(x, aggiorna, aggiunte + valChiave).numRowsAffected() > 0)
+    return {QStringLiteral("UPDATE ") + tabella + QStringLiteral(" SET ") + set.join(QStringLiteral(", ")) +
+                QStringLiteral(" WHERE ") + dove.join(QStringLiteral(" AND ")),
+            QStringLiteral("INSERT INTO ") + tabella + QStringLiteral(" (") + tutte.join(QStringLiteral(", ")) +
+                QStringLiteral(") VALUES (") + QStringList(tutte.size(), QStringLiteral("?")).join(QStringLiteral(", ")) +
+                u')',
+            aggiunte + valChiave, valChiave + aggiunte};
+}
+
+// The rows are written in order under one save point: a failed statement leaves nothing behind
+// and, on a server, the transaction usable again. A duplicate key (3022) or a failed connection
+// call (3146) on a row rolls back to the save point and writes the rows again from the first,
+// with the same additions; a row that fails a sixth time, or any other error, reaches the
+// caller. (One save point for the receipt instead of one per row: the rows written again are
+// those the rollback undid.)
+void Scrivi(const Contesto &x, const std::vector<Scrittura> &righe)
+{
+    if (righe.empty())
+        return;
+    std::vector<int> ritentativi(righe.size(), 0);
+    for (;;) {
+        std::size_t i = 0;
+        x.db.IniziaTransazione(x.chiave);
+        try {
+            for (; i < righe.size(); ++i) {
+                const Scrittura &r = righe[i];
+                if (Esegui(x, r.aggiorna, r.valoriAggiorna).numRowsAffected() > 0)
+                    continue;
+                Esegui(x, r.inserisci, r.valoriInserisci);
+            }
+            x.db.ConfermaTransazione(x.chiave);
             return;
-        Esegui(x, inserisci, valChiave + aggiunte);
-    });
+        } catch (const ErroreRT &e) {
+            x.db.AnnullaTransazione(x.chiave);
+            const bool ritenta = e.Numero() == CodiciErrore::ChiaveDuplicata
+                                 || e.Numero() == CodiciErrore::ConnessioneFallita;
+            if (!ritenta || ritentativi[std::min(i, righe.size() - 1)]++ >= kRitentativi)
+                throw;
+        }
+    }
 }
 
 QString Gemella(const QString &colonna, bool euro) { return euro ? colonna : colonna + QStringLiteral("Lire"); }
@@ -257,17 +272,21 @@ QDate Registra(GestDb &db, const QString &chiave, const Dati &d)
                                    QStringLiteral("GruppoMerVen"), QStringLiteral("MastroMerVen"),
                                    QStringLiteral("ContoMerVen")};
     const QStringList colRep = {QStringLiteral("Numero"), QStringLiteral("Qta"), Gemella(QStringLiteral("Valore"), euro)};
+    std::vector<Scrittura> righe;
     for (const auto &[k, a] : rep)
-        Aggiungi(x, QStringLiteral("VenduliniRep"), chiaveRep, {data, registratore, k.reparto, k.conto.g, k.conto.m, k.conto.c},
-                 colRep, {a.numero, a.qta, a.valore});
+        righe.push_back(Aggiunta(QStringLiteral("VenduliniRep"), chiaveRep,
+                                 {data, registratore, k.reparto, k.conto.g, k.conto.m, k.conto.c}, colRep,
+                                 {a.numero, a.qta, a.valore}));
 
     // 3. The customer's open credit grows by what is left unpaid.
     if (d.formaPag == Sospeso) {
         Conto cli;
         QorendaUtil::SpezzaConto(d.contoCliente, cli.g, cli.m, cli.c);
-        Aggiungi(x, QStringLiteral("VenduliniSosp"),
-                 {QStringLiteral("GruppoMerVen"), QStringLiteral("MastroMerVen"), QStringLiteral("ContoMerVen")},
-                 {cli.g, cli.m, cli.c}, {Gemella(QStringLiteral("Valore"), euro)}, {Importo(d.netto - d.anticipo, dec)});
+        righe.push_back(Aggiunta(QStringLiteral("VenduliniSosp"),
+                                 {QStringLiteral("GruppoMerVen"), QStringLiteral("MastroMerVen"),
+                                  QStringLiteral("ContoMerVen")},
+                                 {cli.g, cli.m, cli.c}, {Gemella(QStringLiteral("Valore"), euro)},
+                                 {Importo(d.netto - d.anticipo, dec)}));
     }
 
     // 4. The register's totals per sales account, in the accounts' order.
@@ -355,8 +374,10 @@ QDate Registra(GestDb &db, const QString &chiave, const Dati &d)
             ordinario && fp == Assegni ? pagato : 0.0,
             ordinario && fp == Sospeso ? pagato : 0.0,
         };
-        Aggiungi(x, QStringLiteral("VenduliniTot"), chiaveTot, {registratore, conto.g, conto.m, conto.c}, colTot, aggiunte);
+        righe.push_back(Aggiunta(QStringLiteral("VenduliniTot"), chiaveTot, {registratore, conto.g, conto.m, conto.c},
+                                 colTot, aggiunte));
     }
+    Scrivi(x, righe);
     return data;
 }
 

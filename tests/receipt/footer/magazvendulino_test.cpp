@@ -3,8 +3,11 @@
 #include "receipt/footer/MagazVendulino.h"
 #include "stock/AmbienteMovimenti.h"
 
+#include "platform/ContatoreIstruzioni.h"
 #include "platform/FunzGen.h"
 #include "platform/RecDat.h"
+
+#include <algorithm>
 
 using MagazVendulino::DatiPiede;
 using TestSupport::Backend;
@@ -162,6 +165,78 @@ TEST_P(Staging, ValoriDellaRiga)
         EXPECT_EQ(Staged(QStringLiteral("MovMagDettApp")), QStringList{QStringLiteral("1|") + c.atteso}) << c.nome;
     }
     EXPECT_TRUE(caselle.isEmpty()) << caselle.join(QLatin1Char('\n')).toStdString();
+}
+
+// Every column the work tables share with the staging tables is copied as it is, a Null as a
+// Null, texts with quotes and upper case kept; the columns only the staging tables have keep
+// their defaults; on SQLite each value also keeps its storage class.
+TEST_P(Staging, LaRigaCopiataPerIntero)
+{
+    Sql(QStringLiteral("INSERT INTO VenduliniDett (Utente, RigLiv, RigDet, TipoRiga, Articolo, Descrizione, Qta, Colli, "
+                       "ValUnitario, ValUnitarioScont, ValTotale, ValLire, ValEuro, ScontoTot, Iva, PercIva, UM, FatCon, "
+                       "GruppoVen, MastroVen, ContoVen, Omaggio, Anno) VALUES ('ANNA', 3, 7, 'A', 'A1', 'L''ARTICOLO "
+                       "Uno', 3, 2, 4, 3.66, 10.98, 99, 98, '10+5', '22', 22, 'Pz', 1.5, '40', '10', '001', 'S', 2025)"));
+    Sql(QStringLiteral("INSERT INTO VenduliniDett (Utente, RigLiv, RigDet, Articolo, Qta, ValUnitarioScont, ValTotale) "
+                       "VALUES ('ANNA', 4, 8, 'A2', 1, 1.1, 1.1)"));
+    Sql(QStringLiteral("INSERT INTO VenduliniLiv (Utente, RigLiv, Livello1, Livello2, Qta, ValUnitario, ValUnitarioScont, "
+                       "ValTotale, ScontoTot, UM, FatCon, PercIva, ValLire, ValEuro, RigLivOrig, FlagStato, StatoRiga) "
+                       "VALUES ('ANNA', 3, 'S', 'Rosso', 3, 4, 3.66, 10.98, '10', 'Pz', 2, 22, 97, 96, 5, 'X', 'Y')"));
+    DatiPiede p = Piede();
+    p.osIntest.clear();
+    MagazVendulino::Movimento mov;
+    ASSERT_TRUE(MagazVendulino::PrepVendulMagaz(p, mov));
+    EXPECT_EQ(Righe(QStringLiteral("SELECT * FROM MovMagDettApp ORDER BY RigLiv")),
+              (QStringList{QStringLiteral("2026|1|3|7|A|A1|L'ARTICOLO Uno|3|Pz|1.5|4.5|3|9|17426|9|0|0||22|22|10+5|40|10|"
+                                          "001|S||"),
+                           QStringLiteral("2026|1|4|8|A|A2||1|||1|1.1|1.1|2130|1.1|0|0||||||||N||")}));
+    EXPECT_EQ(Righe(QStringLiteral("SELECT * FROM MovMagLivApp ORDER BY RigLiv")),
+              QStringList{QStringLiteral("2026|1|3|S|Rosso|3|Pz|2|6|3|9|17426|9|0|0|X")});
+    if (GetParam() == Backend::SQLite) {
+        const struct {
+            const char *tabella;
+            QStringList classi;
+        } attese[] = {
+            {"MovMagDettApp",
+             {QStringLiteral("integer|integer|integer|integer|text|text|text|real|text|real|real|real|real|real|real|real|"
+                             "real|null|text|real|text|text|text|text|text|null|null"),
+              QStringLiteral("integer|integer|integer|integer|text|text|null|real|null|null|real|real|real|real|real|real|"
+                             "real|null|null|null|null|null|null|null|text|null|null")}},
+            {"MovMagLivApp",
+             {QStringLiteral("integer|integer|integer|text|text|real|text|real|real|real|real|real|real|real|real|text")}},
+        };
+        for (const auto &a : attese) {
+            const QString tabella = QString::fromLatin1(a.tabella);
+            QStringList tipi;
+            for (const InfoCampo &c : d.Db().Tabella(d.Chiave(), tabella)->campi)
+                tipi << QStringLiteral("typeof(%1)").arg(c.nome);
+            EXPECT_EQ(Righe(QStringLiteral("SELECT %1 FROM %2 ORDER BY RigLiv").arg(tipi.join(QStringLiteral(", ")), tabella)),
+                      a.classi)
+                << a.tabella;
+        }
+    }
+    EXPECT_TRUE(caselle.isEmpty()) << caselle.join(QLatin1Char('\n')).toStdString();
+}
+
+// The lines are staged in one transaction: one commit for the receipt, not one per line.
+TEST_P(Staging, LeRigheInAttesaInUnaTransazione)
+{
+    for (int i = 1; i <= 3; ++i)
+        Riga(QStringLiteral("ANNA"), i, QStringLiteral("A%1").arg(i), 1, 0, 1.22, 1.22, 22);
+    ContatoreIstruzioni conta(d.Db().Connessione(d.Chiave()));
+    if (!conta.Attivo())
+        GTEST_SKIP() << "no statement trace from the engine's library";
+    ASSERT_EQ(MagazVendulino::CopiaInAppVendul(Piede(), 2026, 1, QStringLiteral("VenduliniDett"),
+                                               QStringLiteral("MovMagDettApp"), false),
+              0);
+    const QStringList testi = conta.Testi();
+    const auto quante = [&](const char *inizio) {
+        return std::count_if(testi.begin(), testi.end(), [&](const QString &t) {
+            return t.trimmed().startsWith(QLatin1String(inizio), Qt::CaseInsensitive);
+        });
+    };
+    EXPECT_EQ(quante("BEGIN"), 1) << testi.join(u'\n').toStdString();
+    EXPECT_EQ(quante("COMMIT"), 1);
+    EXPECT_EQ(Staged(QStringLiteral("MovMagDettApp")).size(), 3);
 }
 
 TEST_P(Staging, AvanziDelMovimentoToltiSoloSeCeDaCopiare)

@@ -3,6 +3,7 @@
 #include "DbTotali.h"
 
 #include "platform/CodiciErrore.h"
+#include "platform/ContatoreIstruzioni.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -210,6 +211,40 @@ TEST_P(Totali, Cases)
         ASSERT_TRUE(q.exec("SELECT COUNT(*) FROM VenduliniRep WHERE Data <> " + FunzGen::LetteraleSql(QDate(2026, 12, 14), FunzGen::TvData)));
         ASSERT_TRUE(q.next());
         EXPECT_EQ(q.value(0).toInt(), 0);
+    }
+}
+
+// The rows of a receipt go under one save point, each with its update and, only for a row not
+// there yet, its insert: no statement per row beyond those.
+TEST_P(Totali, OneSavePointPerReceipt)
+{
+    TestDb::Database d(GetParam());
+    if (!d.Disponibile())
+        GTEST_SKIP() << "no PostgreSQL test server";
+    DbTotali::Anagrafiche(d.Db(), d.Chiave());
+    // Three department rows and two register rows.
+    DbTotali::Righe(d.Db(), d.Chiave(), QStringLiteral("CASSA1"),
+                    {R("A3a", X, 1, 10), R("A3b", Y, 2, 20), R("A5", X, 3, 30)});
+    const struct {
+        const char *nome;
+        int inserimenti;
+    } casi[] = {{"FromEmptyTables", 5}, {"OntoTheFirstReceiptsRows", 0}};
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.nome);
+        ContatoreIstruzioni conta(d.Db().Connessione(d.Chiave()));
+        if (!conta.Attivo())
+            GTEST_SKIP() << "no statement trace from the engine's library";
+        DbTotali::Emetti(d.Db(), d.Chiave(), DatiDi({.T = 60, .N = 60}));
+        const QStringList testi = conta.Testi();
+        const auto quante = [&](const char *inizio) {
+            return std::count_if(testi.begin(), testi.end(), [&](const QString &t) {
+                return t.trimmed().startsWith(QLatin1String(inizio), Qt::CaseInsensitive);
+            });
+        };
+        EXPECT_EQ(quante("SAVEPOINT"), 1) << testi.join(u'\n').toStdString();
+        EXPECT_EQ(quante("RELEASE SAVEPOINT"), 1);
+        EXPECT_EQ(quante("UPDATE"), 5);
+        EXPECT_EQ(quante("INSERT"), c.inserimenti);
     }
 }
 

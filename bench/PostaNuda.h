@@ -1,0 +1,233 @@
+#pragma once
+// The bare statements of posting a staged stock movement, prepared and bound, doing the work the
+// posting must do and reading and writing the same rows: the lock moved to "B", the movement's
+// posted rows and extras cleared, the lock moved to "3"; the header with its reason read once;
+// per pass the staged rows with their articles' flags and the currency read once; then per
+// staged row, in its own transaction, its progressives row and its cost row read locked and
+// written back (not for a sized article's detail line, whose level rows carry the stock), the
+// posted row inserted and the staged one deleted; then the staged serial numbers and
+// traceability rows looked for and emptied, and the unload values of the sized lines recomputed
+// from their level rows. Shared by the benches that post a movement, so their bare sides agree.
+#include "common/Globali.h"
+#include "platform/FunzGen.h"
+#include "platform/GestDb.h"
+#include "stock/UtilMovim.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariantList>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace PostaNuda {
+
+inline void Esegui(QSqlQuery &q, const QVariantList &valori)
+{
+    for (int i = 0; i < valori.size(); ++i)
+        q.bindValue(i, valori[i]);
+    if (!q.exec()) {
+        std::fprintf(stderr, "%s\n", qPrintable(q.lastError().text()));
+        std::exit(1);
+    }
+}
+
+// The row an update is about to change must be there (made by the warm-up).
+inline void UnaRiga(const QSqlQuery &q)
+{
+    if (q.numRowsAffected() != 1) {
+        std::fprintf(stderr, "riga da aggiornare assente\n");
+        std::exit(1);
+    }
+}
+
+inline double Arrot(double x, int dec) { return FunzGen::Arrotonda(x, QStringLiteral("A"), 1, -dec); }
+
+// The statements, prepared once on the connection (outside any timing); Posta runs them.
+class Posting {
+public:
+    explicit Posting(const QSqlDatabase &c)
+        : fase(c), testata(c), moneta(c), righeD(c), righeL(c), leggiProg(c), prog(c), leggiCosti(c), costi(c),
+          scriviD(c), scriviL(c), togliD(c), togliL(c), taglie(c), somme(c), scarico(c)
+    {
+        fase.prepare(
+            QStringLiteral("UPDATE LockGest SET Stato = ? WHERE Tipo = 'M' AND Anno = ? AND NumReg = ? AND Utente = ?"));
+        for (const char *t : {"MovMagDett", "MovMagLiv", "MovMagMatr", "MovMagRintraccia"}) {
+            svuota.append(QSqlQuery(c));
+            svuota.back().prepare(QStringLiteral("DELETE FROM %1 WHERE Anno = ? AND NumReg = ?").arg(QLatin1String(t)));
+        }
+        testata.prepare(QStringLiteral("SELECT MovMagTes.*, MagCausali.* FROM MovMagTes INNER JOIN MagCausali ON "
+                                       "MovMagTes.MagCausale = MagCausali.MagCausale WHERE MovMagTes.Anno = ? AND "
+                                       "MovMagTes.NumReg = ?"));
+        moneta.prepare(QStringLiteral("SELECT Operatore FROM Monete WHERE Moneta = ?"));
+        righeL.prepare(QStringLiteral(
+            "SELECT L.RigLiv, L.Livello1, L.Livello2, L.Qta, L.QtaAggMag, L.ValUnitario, L.ValTotale, L.ValEuro, "
+            "L.ValLire, D.Articolo, Articoli.LivGruppo1, Articoli.ArtMag, Articoli.FlagLivLis FROM (MovMagLivApp L "
+            "INNER JOIN MovMagDettApp D ON D.NumReg = L.NumReg AND D.Anno = L.Anno AND D.RigLiv = L.RigLiv) INNER JOIN "
+            "Articoli ON D.Articolo = Articoli.Articolo WHERE D.Anno = ? AND D.NumReg = ?"));
+        righeD.prepare(QStringLiteral(
+            "SELECT D.RigLiv, D.RigReg, D.Articolo, D.Qta, D.QtaAggMag, D.ValUnitario, D.ValTotale, D.ValEuro, "
+            "D.ValLire, Articoli.LivGruppo1, Articoli.ArtMag, Articoli.FlagLivLis FROM MovMagDettApp D INNER JOIN "
+            "Articoli ON D.Articolo = Articoli.Articolo WHERE D.Anno = ? AND D.NumReg = ?"));
+        leggiProg.prepare(UtilMovim::PerAggiornare(
+            QStringLiteral("SELECT QtaScarico, ValScarico, ValScaricoLire, DataUltScarico FROM ArticoliProg WHERE "
+                           "Anno = ? AND Magazzino = ? AND Articolo = ? AND Livello1 = ? AND Livello2 = ?")));
+        prog.prepare(QStringLiteral("UPDATE ArticoliProg SET QtaScarico = ?, ValScarico = ?, ValScaricoLire = ?, "
+                                    "DataUltScarico = ? WHERE Anno = ? AND Magazzino = ? AND Articolo = ? AND "
+                                    "Livello1 = ? AND Livello2 = ?"));
+        leggiCosti.prepare(UtilMovim::PerAggiornare(
+            QStringLiteral("SELECT QtaVenduto, ValVenduto, ValVendutoLire FROM ArticoliCosti WHERE Anno = ? AND "
+                           "Articolo = ? AND Livello1 = ? AND Livello2 = ?")));
+        costi.prepare(QStringLiteral("UPDATE ArticoliCosti SET QtaVenduto = ?, ValVenduto = ?, ValVendutoLire = ? "
+                                     "WHERE Anno = ? AND Articolo = ? AND Livello1 = ? AND Livello2 = ?"));
+        scriviD.prepare(QStringLiteral("INSERT INTO MovMagDett (Anno, NumReg, RigLiv, RigReg, Articolo, Qta, QtaAggMag, "
+                                       "ValUnitario, ValTotale, ValEuro, ValLire, FlagStato) VALUES "
+                                       "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '0')"));
+        scriviL.prepare(QStringLiteral("INSERT INTO MovMagLiv (Anno, NumReg, RigLiv, Livello1, Livello2, Qta, "
+                                       "QtaAggMag, ValUnitario, ValTotale, ValEuro, ValLire, FlagStato) VALUES "
+                                       "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '0')"));
+        togliD.prepare(QStringLiteral("DELETE FROM MovMagDettApp WHERE Anno = ? AND NumReg = ? AND RigLiv = ?"));
+        togliL.prepare(QStringLiteral("DELETE FROM MovMagLivApp WHERE Anno = ? AND NumReg = ? AND RigLiv = ? AND "
+                                      "Livello1 = ? AND Livello2 = ?"));
+        for (int i = 0; i < 4; ++i)
+            extra.append(QSqlQuery(c));
+        extra[0].prepare(QStringLiteral("SELECT * FROM MovMagMatrApp WHERE Anno = ? AND NumReg = ?"));
+        extra[1].prepare(QStringLiteral("SELECT * FROM MovMagRintracciaApp WHERE Anno = ? AND NumReg = ?"));
+        extra[2].prepare(QStringLiteral("DELETE FROM MovMagMatrApp WHERE Anno = ? AND NumReg = ?"));
+        extra[3].prepare(QStringLiteral("DELETE FROM MovMagRintracciaApp WHERE Anno = ? AND NumReg = ?"));
+        taglie.prepare(QStringLiteral("SELECT MovMagDett.RigLiv FROM (MovMagDett INNER JOIN Articoli ON "
+                                      "MovMagDett.Articolo = Articoli.Articolo) INNER JOIN MovMagTes ON "
+                                      "MovMagDett.NumReg = MovMagTes.NumReg AND MovMagDett.Anno = MovMagTes.Anno WHERE "
+                                      "MovMagDett.Anno = ? AND Articoli.LivGruppo1 IS NOT NULL AND MovMagDett.NumReg = ?"));
+        somme.prepare(QStringLiteral("SELECT sum(CASE WHEN QtaAggMag > 0 THEN ValScaricoLire * QtaAggMag ELSE "
+                                     "ValScaricoLire END), sum(CASE WHEN QtaAggMag > 0 THEN ValScarico * QtaAggMag "
+                                     "ELSE ValScarico END), sum(QtaAggMag) FROM MovMagLiv WHERE Anno = ? AND "
+                                     "NumReg = ? AND RigLiv = ?"));
+        scarico.prepare(QStringLiteral("UPDATE MovMagDett SET ValScaricoLire = ?, ValScarico = ? WHERE Anno = ? AND "
+                                       "NumReg = ? AND RigLiv = ?"));
+    }
+
+    // The staged rows posted, per pass.
+    struct Esito {
+        std::size_t livelli = 0, dettagli = 0;
+    };
+
+    // Posts movement (anno, numReg) of utente's lock from warehouse mag at date data.
+    Esito Posta(int anno, qlonglong numReg, const QString &utente, const QString &mag, const QDateTime &data)
+    {
+        const QString marcatore = QStringLiteral("~\u00e7~");
+        // One staged row: its progressives and cost rows read locked and written back, the posted
+        // row added and the staged one dropped, in one transaction. art, l1, l2: the rows' keys.
+        const auto riga = [&](bool muove, const QString &art, const QString &l1, const QString &l2, double qta,
+                              double euro, double lire, QSqlQuery &scrivi, const QVariantList &valori,
+                              QSqlQuery &togli, const QVariantList &chiave) {
+            goDbase->IniziaTransazione(gsNomeDb);
+            if (muove) {
+                Esegui(leggiProg, {anno, mag, art, l1, l2});
+                if (!leggiProg.next()) {
+                    std::fprintf(stderr, "riga dei progressivi assente\n");
+                    std::exit(1);
+                }
+                const double q = leggiProg.value(0).toDouble(), v = leggiProg.value(1).toDouble(),
+                             vl = leggiProg.value(2).toDouble();
+                leggiProg.finish();
+                Esegui(prog, {Arrot(q + qta, 2), Arrot(v + euro, 2), Arrot(vl + lire, 0), data, anno, mag, art, l1, l2});
+                UnaRiga(prog);
+                Esegui(leggiCosti, {anno, art, l1, l2});
+                if (!leggiCosti.next()) {
+                    std::fprintf(stderr, "riga dei costi assente\n");
+                    std::exit(1);
+                }
+                const double cq = leggiCosti.value(0).toDouble(), cv = leggiCosti.value(1).toDouble(),
+                             cvl = leggiCosti.value(2).toDouble();
+                leggiCosti.finish();
+                Esegui(costi, {Arrot(cq + qta, 2), Arrot(cv + euro, 2), Arrot(cvl + lire, 0), anno, art, l1, l2});
+                UnaRiga(costi);
+            }
+            Esegui(scrivi, valori);
+            Esegui(togli, chiave);
+            goDbase->ConfermaTransazione(gsNomeDb);
+        };
+
+        Esegui(fase, {QStringLiteral("B"), anno, numReg, utente});
+        UnaRiga(fase);
+        for (QSqlQuery &q : svuota)
+            Esegui(q, {anno, numReg});
+        Esegui(fase, {QStringLiteral("3"), anno, numReg, utente});
+        UnaRiga(fase);
+        Esegui(testata, {anno, numReg});
+        testata.next();
+        const QString valuta = testata.value(QStringLiteral("Moneta")).toString();
+        testata.finish();
+
+        // Level rows first, as the routine does.
+        struct RigaL {
+            QVariantList v;
+            QString articolo;
+        };
+        std::vector<RigaL> livelli;
+        Esegui(moneta, {valuta});
+        moneta.next();
+        moneta.finish();
+        Esegui(righeL, {anno, numReg});
+        while (righeL.next()) {
+            RigaL r{{anno, numReg}, righeL.value(9).toString()};
+            for (int k = 0; k < 9; ++k)
+                r.v << righeL.value(k);
+            livelli.push_back(std::move(r));
+        }
+        righeL.finish();
+        for (const RigaL &r : livelli)
+            riga(true, r.articolo, r.v[3].toString(), r.v[4].toString(), r.v[6].toDouble(), r.v[9].toDouble(),
+                 r.v[10].toDouble(), scriviL, r.v, togliL, {anno, numReg, r.v[2], r.v[3], r.v[4]});
+
+        struct RigaD {
+            QVariantList v;
+            bool taglia;
+        };
+        std::vector<RigaD> dett;
+        Esegui(moneta, {valuta});
+        moneta.next();
+        moneta.finish();
+        Esegui(righeD, {anno, numReg});
+        while (righeD.next()) {
+            RigaD r{{anno, numReg}, !righeD.value(9).isNull()};
+            for (int k = 0; k < 9; ++k)
+                r.v << righeD.value(k);
+            dett.push_back(std::move(r));
+        }
+        righeD.finish();
+        for (const RigaD &r : dett)
+            riga(!r.taglia, r.v[4].toString(), marcatore, marcatore, r.v[6].toDouble(), r.v[9].toDouble(),
+                 r.v[10].toDouble(), scriviD, r.v, togliD, {anno, numReg, r.v[2]});
+
+        for (QSqlQuery &q : extra) {
+            Esegui(q, {anno, numReg});
+            q.finish();
+        }
+        Esegui(taglie, {anno, numReg});
+        QVariantList sized;
+        while (taglie.next())
+            sized << taglie.value(0);
+        taglie.finish();
+        for (const QVariant &rigLiv : sized) {
+            Esegui(somme, {anno, numReg, rigLiv});
+            somme.next();
+            const double cl = somme.value(0).toDouble(), ce = somme.value(1).toDouble(), qt = somme.value(2).toDouble();
+            somme.finish();
+            Esegui(scarico, {qt == 0 ? cl : Arrot(cl / qt, 0), qt == 0 ? ce : Arrot(ce / qt, 2), anno, numReg, rigLiv});
+            UnaRiga(scarico);
+        }
+        return {livelli.size(), dett.size()};
+    }
+
+private:
+    QSqlQuery fase, testata, moneta, righeD, righeL, leggiProg, prog, leggiCosti, costi, scriviD, scriviL, togliD,
+        togliL, taglie, somme, scarico;
+    QList<QSqlQuery> svuota, extra;
+};
+
+} // namespace PostaNuda
