@@ -9,6 +9,7 @@
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -188,6 +189,49 @@ public:
             return QStringLiteral("?");
         }
         return letterale;
+    }
+    // A value read, for the key and the "unchanged since read" test: the mark and the value
+    // that LetteraleEsatto's literal would have become above, without the literal (the empty
+    // text: no test for the value; any literal the engines read otherwise stays in the text).
+    QString Esatto(const QVariant &v)
+    {
+        if (!mAttivi)
+            return LetteraleEsatto(v);
+        switch (v.metaType().id()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::ULongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+            mValori << v.toString();
+            return QStringLiteral("?");
+        case QMetaType::Bool:
+            mValori << (v.toBool() ? QStringLiteral("1") : QStringLiteral("0"));
+            return QStringLiteral("?");
+        case QMetaType::Double:
+        case QMetaType::Float: {
+            const double d = v.toDouble();
+            if (!std::isfinite(d))
+                break;
+            mValori << QString::number(d, 'g', QLocale::FloatingPointShortest);
+            return QStringLiteral("?");
+        }
+        case QMetaType::QString: {
+            // The literal drops NUL characters and doubles the quotes; the mark's value is the
+            // text between the quotes with the quotes single again: the text without NULs.
+            QString t = v.toString();
+            if (t.isNull())
+                break; // as the literal's own rules take it
+            if (t.contains(QChar(0)))
+                t.remove(QChar(0));
+            mValori << t;
+            return QStringLiteral("?");
+        }
+        default:
+            break;
+        }
+        return (*this)(LetteraleEsatto(v));
     }
     const QVariantList &Valori() const { return mValori; }
     void Aggiungi(const Legati &altri) { mValori << altri.mValori; }
@@ -582,6 +626,7 @@ struct PianoTabella {
     QStringList campiRitorno;
     QVector<QPair<int, int>> ritorno; // column, returned field
     bool ritornoFatto = false;
+    QHash<QString, QString> testiModifica; // an edit's form → its statement (see Registra)
 };
 
 struct Piani {
@@ -1363,38 +1408,88 @@ void RecDat::Registra(const QString &h)
         const auto info = rs.db->Tabella(rs.chiaveDb, t);
         if (!info || info->chiave.isEmpty())
             throw Err(3027, QStringLiteral("Impossibile aggiornare la tabella %1: manca la chiave primaria.").arg(t));
-        const PianoTabella &piano = Piano(*rs.piani, t, info, rs.colonne);
-        QStringList chiave, chiaveLegata, controllo;
+        PianoTabella &piano = Piano(*rs.piani, t, info, rs.colonne);
         Legati legatiChiave(lega), legatiControllo(lega), legatiSet(lega);
+        // The statement's text depends only on its form: the columns set, and per key and
+        // tested column whether it is NULL, a mark or skipped. Kept per form with the plan;
+        // a statement with a value left as a literal in its text is written out each time.
+        QString forma;
+        bool soloSegni = lega;
+        QStringList set, chiaveLegata, controllo;
+        set.reserve(perTabella[n].size());
+        for (int i : std::as_const(perTabella[n])) {
+            const QString pezzo = legatiSet(Letterale(rs.colonne[i], rs.buffer[i]));
+            soloSegni = soloSegni && pezzo == u"?";
+            forma += QChar(char16_t(i + 1));
+            set << pezzo;
+        }
+        forma += u'|';
+        chiaveLegata.reserve(info->chiave.size());
         for (qsizetype m = 0; m < info->chiave.size(); ++m) {
-            const QString &k = info->chiave[m];
             const int idx = piano.chiave[m];
             if (idx < 0)
                 throw Err(3027, QStringLiteral("Impossibile aggiornare la tabella %1: la chiave %2 non è nel recordset.")
-                                    .arg(t, k));
+                                    .arg(t, info->chiave[m]));
             const QVariant &o = riga.valori[idx];
-            chiave << k + (Nullo(o) ? QStringLiteral(" IS NULL") : QStringLiteral(" = ") + LetteraleEsatto(o));
-            chiaveLegata << k + (Nullo(o) ? QStringLiteral(" IS NULL") : QStringLiteral(" = ") + legatiChiave(LetteraleEsatto(o)));
-        }
-        for (int i : piano.controllo) {
-            const Colonna &c = rs.colonne[i];
-            const QVariant &o = riga.valori[i];
             if (Nullo(o)) {
-                controllo << c.origine + QStringLiteral(" IS NULL");
+                forma += u'n';
+                chiaveLegata << QString();
                 continue;
             }
-            const QString lit = LetteraleEsatto(o);
-            if (!lit.isEmpty())
-                controllo << c.origine + QStringLiteral(" IS NOT DISTINCT FROM ") + legatiControllo(lit);
+            const QString pezzo = legatiChiave.Esatto(o);
+            soloSegni = soloSegni && pezzo == u"?";
+            forma += u'b';
+            chiaveLegata << pezzo;
         }
-        QStringList set;
-        for (int i : std::as_const(perTabella[n]))
-            set << rs.colonne[i].origine + QStringLiteral(" = ") + legatiSet(Letterale(rs.colonne[i], rs.buffer[i]));
-        const QString dove = (chiaveLegata + controllo).join(QStringLiteral(" AND "));
-        QString sql = QStringLiteral("UPDATE ") + t + QStringLiteral(" SET ") + set.join(QStringLiteral(", "))
-                      + QStringLiteral(" WHERE ") + dove;
-        if (restituisce)
-            sql += QStringLiteral(" RETURNING *");
+        controllo.reserve(piano.controllo.size());
+        for (int i : std::as_const(piano.controllo)) {
+            const QVariant &o = riga.valori[i];
+            if (Nullo(o)) {
+                forma += u'n';
+                controllo << QString();
+                continue;
+            }
+            const QString pezzo = legatiControllo.Esatto(o);
+            if (pezzo.isEmpty()) {
+                forma += u's';
+                controllo << QString();
+                continue;
+            }
+            soloSegni = soloSegni && pezzo == u"?";
+            forma += u'b';
+            controllo << pezzo;
+        }
+        const auto nota = soloSegni ? piano.testiModifica.constFind(forma) : piano.testiModifica.constEnd();
+        QString sql;
+        if (nota != piano.testiModifica.constEnd()) {
+            sql = *nota;
+        } else {
+            QStringList dove, assegna;
+            for (qsizetype m = 0; m < set.size(); ++m)
+                assegna << rs.colonne[perTabella[n][m]].origine + QStringLiteral(" = ") + set[m];
+            // forma: the set columns, '|', then per key and tested column n (NULL), s (no
+            // test), b (the piece beside it).
+            qsizetype f = set.size() + 1;
+            for (qsizetype m = 0; m < chiaveLegata.size(); ++m, ++f)
+                dove << info->chiave[m]
+                            + (forma[f] == u'n' ? QStringLiteral(" IS NULL") : QStringLiteral(" = ") + chiaveLegata[m]);
+            for (qsizetype m = 0; m < controllo.size(); ++m, ++f) {
+                const QString &origine = rs.colonne[piano.controllo[m]].origine;
+                if (forma[f] == u'n')
+                    dove << origine + QStringLiteral(" IS NULL");
+                else if (forma[f] == u'b')
+                    dove << origine + QStringLiteral(" IS NOT DISTINCT FROM ") + controllo[m];
+            }
+            sql = QStringLiteral("UPDATE ") + t + QStringLiteral(" SET ") + assegna.join(QStringLiteral(", "))
+                  + QStringLiteral(" WHERE ") + dove.join(QStringLiteral(" AND "));
+            if (restituisce)
+                sql += QStringLiteral(" RETURNING *");
+            if (soloSegni) {
+                if (piano.testiModifica.size() > 64)
+                    piano.testiModifica.clear();
+                piano.testiModifica.insert(forma, sql);
+            }
+        }
         // The marks in the order of the text: the new values, the key, the values read.
         legatiSet.Aggiungi(legatiChiave);
         legatiSet.Aggiungi(legatiControllo);
@@ -1406,6 +1501,11 @@ void RecDat::Registra(const QString &h)
                 Riporta(salva.Q(), t, rs.colonne, *rs.piani, valori);
         }
         if (!fatto) {
+            QStringList chiave;
+            for (qsizetype m = 0; m < info->chiave.size(); ++m) {
+                const QVariant &o = riga.valori[piano.chiave[m]];
+                chiave << info->chiave[m] + (Nullo(o) ? QStringLiteral(" IS NULL") : QStringLiteral(" = ") + LetteraleEsatto(o));
+            }
             QSqlQuery c = rs.db->Interroga(rs.chiaveDb, QStringLiteral("SELECT 1 FROM ") + t + QStringLiteral(" WHERE ")
                                                             + chiave.join(QStringLiteral(" AND ")), false);
             if (c.next())

@@ -355,6 +355,59 @@ TEST_P(DatiTest, NumeriInOgniFormaSalvatiERiletti)
     }
 }
 
+// Saves of rows whose read values are of every kind (texts with quotes, empty or blank, whole
+// and fractional numbers, exact decimals, dates with and without a time, NULL): the row is
+// found unchanged since read on each save, and found changed when another statement changed
+// that very column meanwhile.
+TEST_P(DatiTest, ValoriLettiDiOgniTipoRitrovatiAlSalvataggio)
+{
+    struct Caso {
+        const char *colonna;
+        QString letterale; // as stored first
+        QString altro;     // as another station stores it meanwhile
+    };
+    const Caso casi[] = {{"Codice", "'O''Brien'", "'O''Brian'"},
+                         {"Codice", "''", "' '"},
+                         {"Codice", "' '", "''"},
+                         {"Codice", "'~ç~'", "'~c~'"},
+                         {"Codice", "'12'", "'12.0'"},
+                         {"Codice", "NULL", "''"},
+                         {"Importo", "0.1", "0.10000000000000002"},
+                         {"Importo", "-2500000000000", "-2500000000001"},
+                         {"Importo", "1e21", "1e22"},
+                         {"Importo", "19363", "19364"},
+                         {"Importo", "NULL", "0"},
+                         {"Valore", "1234.5678", "1234.5679"},
+                         {"Valore", "-0.0001", "0"},
+                         {"Valore", "7", "7.0001"},
+                         {"Data", "'2026-03-15'", "'2026-03-16'"},
+                         {"Data", "'2026-03-15 10:20:30'", "'2026-03-15 10:20:31'"},
+                         {"Data", "'2026-03-15 10:20:30.250'", "'2026-03-15 10:20:30.251'"},
+                         {"Data", "NULL", "'2026-03-15'"}};
+    RecDat rd;
+    int id = 0;
+    for (const Caso &c : casi) {
+        ++id;
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(QLatin1String(c.colonna), c.letterale).toStdString());
+        const QString dove = QStringLiteral(" WHERE Id = %1").arg(id);
+        Esegui(QStringLiteral("INSERT INTO Testa (Id, %1) VALUES (%2, %3)").arg(QLatin1String(c.colonna)).arg(id).arg(c.letterale));
+        const QString h = rd.Apri(&Db(), K(), "", "SELECT * FROM Testa" + dove, false, RecDat::Dynaset);
+        ASSERT_EQ(rd.NumRec(h), 1);
+        for (const char *nota : {"a", "b"}) {
+            rd.Modifica(h);
+            rd.ScriviCampo(h, "Note", QString::fromLatin1(nota));
+            EXPECT_EQ(Errore([&] { rd.Registra(h); }), 0) << nota;
+        }
+        EXPECT_EQ(Leggi("SELECT Note FROM Testa" + dove, "Note").toString(), QStringLiteral("b"));
+        rd.Modifica(h);
+        rd.ScriviCampo(h, "Note", QStringLiteral("c"));
+        Esegui(QStringLiteral("UPDATE Testa SET %1 = %2").arg(QLatin1String(c.colonna), c.altro) + dove);
+        EXPECT_EQ(Errore([&] { rd.Registra(h); }), CodiciErrore::DatiCambiati);
+        EXPECT_EQ(Leggi("SELECT Note FROM Testa" + dove, "Note").toString(), QStringLiteral("b"));
+        rd.Chiudi(h);
+    }
+}
+
 // A query with bound values, opened again and again with other values from its kept
 // statement: each open reads its own rows, edits save (twice in a row: the values read back
 // still match what is stored), a re-read keeps the values, a column added meanwhile is seen.
