@@ -25,6 +25,7 @@ struct Colonna {
     QString nome;     // as the query names it
     QString tabella;  // owning table, engine spelling; empty for computed columns
     QString origine;  // column of that table; empty when the field is not one
+    QString origineBassa; // the same in lower case, for comparisons made on every row
     int tipo = TipoCampo::Testo;
     bool tipoNoto = false;
     bool nascosta = false; // a key column the manager added to the query for its own saves
@@ -959,6 +960,7 @@ void RecDat::Descrivi(Rs &rs, const QSqlQuery &q)
                     const bool nascosta = c.nome.startsWith(kPrefissoChiave, Qt::CaseInsensitive);
                     if (const InfoCampo *ic = info->Campo(nascosta ? c.nome.mid(kPrefissoChiave.size()) : c.nome)) {
                         c.origine = ic->nome;
+                        c.origineBassa = ic->nome.toLower();
                         c.tipo = ic->tipo;
                         c.dimensione = ic->dimensione;
                         c.tipoNoto = true;
@@ -1579,12 +1581,13 @@ long RecDat::CopiaRiga(const QString &origine, const QString &destinazione, bool
         QSet<QString> fatti;
         for (int i = 0; i < dst.colonne.size(); ++i) {
             const Colonna &c = dst.colonne[i];
-            if (c.origine.isEmpty() || c.nascosta || fatti.contains(c.origine.toLower()))
+            if (c.origine.isEmpty() || c.nascosta || fatti.contains(c.origineBassa))
                 continue;
-            if (!src.HaCampo(c.nome))
+            const int j = src.Trova(c.nome);
+            if (j < 0)
                 continue;
-            fatti.insert(c.origine.toLower());
-            dst.buffer[i] = riga.valori[src.Indice(c.nome)];
+            fatti.insert(c.origineBassa);
+            dst.buffer[i] = riga.valori[j];
             dst.cambiati[i] = true;
         }
         if (registra)
