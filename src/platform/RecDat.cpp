@@ -10,6 +10,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -233,6 +234,47 @@ public:
             break;
         }
         return (*this)(LetteraleEsatto(v));
+    }
+    // A value to be written into a column: what Letterale's literal would have become above,
+    // for the usual kinds without the literal (numbers into numeric columns, texts into text
+    // columns, NULL); the others through the literal.
+    QString Scritto(const Colonna &c, const QVariant &v)
+    {
+        if (!mAttivi)
+            return Letterale(c, v);
+        if (Nullo(v)) {
+            mValori << QVariant();
+            return QStringLiteral("?");
+        }
+        const int id = v.metaType().id();
+        if (c.tipo == TipoCampo::Data) {
+            // through the literal
+        } else if (TipoCampo::Numerico(c.tipo)) {
+            const bool intero = c.tipo == TipoCampo::Booleano || c.tipo == TipoCampo::Byte || c.tipo == TipoCampo::Intero
+                                || c.tipo == TipoCampo::Long || c.tipo == TipoCampo::GrandeIntero;
+            if (intero) {
+                if (id == QMetaType::Int
+                    || (id == QMetaType::LongLong && v.toLongLong() > std::numeric_limits<qint64>::min() + 1)) {
+                    mValori << QString::number(v.toLongLong());
+                    return QStringLiteral("?");
+                }
+            } else if (id == QMetaType::Double || id == QMetaType::Int || id == QMetaType::LongLong) {
+                const double x = v.toDouble();
+                if (std::isfinite(x)) {
+                    mValori << QString::number(x, 'g', QLocale::FloatingPointShortest);
+                    return QStringLiteral("?");
+                }
+            }
+        } else if (id == QMetaType::QString) {
+            QString t = v.toString();
+            if (!t.isNull()) {
+                if (t.contains(QChar(0)))
+                    t.remove(QChar(0));
+                mValori << t;
+                return QStringLiteral("?");
+            }
+        }
+        return (*this)(Letterale(c, v));
     }
     const QVariantList &Valori() const { return mValori; }
     void Aggiungi(const Legati &altri) { mValori << altri.mValori; }
@@ -628,6 +670,7 @@ struct PianoTabella {
     QVector<QPair<int, int>> ritorno; // column, returned field
     bool ritornoFatto = false;
     QHash<QString, QString> testiModifica; // an edit's form → its statement (see Registra)
+    QHash<QString, QString> testiNuovo;    // an addition's columns → its statement
 };
 
 struct Piani {
@@ -1372,21 +1415,43 @@ void RecDat::Registra(const QString &h)
         for (qsizetype n = 0; n < tabelle.size(); ++n) {
             const QString &t = tabelle[n];
             const QVector<int> col = n < perTabella.size() ? perTabella[n] : QVector<int>();
-            QString sql = QStringLiteral("INSERT INTO ") + t;
             Legati legati(lega);
-            if (col.isEmpty()) {
-                sql += QStringLiteral(" DEFAULT VALUES");
-            } else {
-                QStringList nomi, lit;
-                for (int i : col) {
-                    nomi << rs.colonne[i].origine;
-                    lit << legati(Letterale(rs.colonne[i], rs.buffer[i]));
-                }
-                sql += QStringLiteral(" (") + nomi.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (")
-                       + lit.join(QStringLiteral(", ")) + u')';
+            // The text depends only on the columns written when every value is a mark: kept
+            // per set of columns with the layout's plan of the table.
+            QString forma;
+            bool soloSegni = lega;
+            QStringList lit;
+            lit.reserve(col.size());
+            for (int i : col) {
+                const QString pezzo = legati.Scritto(rs.colonne[i], rs.buffer[i]);
+                soloSegni = soloSegni && pezzo == u"?";
+                forma += QChar(char16_t(i + 1));
+                lit << pezzo;
             }
-            if (restituisce)
-                sql += QStringLiteral(" RETURNING *");
+            QHash<QString, QString> &testi = rs.piani->perTabella[t].testiNuovo;
+            const auto nota = soloSegni ? testi.constFind(forma) : testi.constEnd();
+            QString sql;
+            if (nota != testi.constEnd()) {
+                sql = *nota;
+            } else {
+                sql = QStringLiteral("INSERT INTO ") + t;
+                if (col.isEmpty()) {
+                    sql += QStringLiteral(" DEFAULT VALUES");
+                } else {
+                    QStringList nomi;
+                    for (int i : col)
+                        nomi << rs.colonne[i].origine;
+                    sql += QStringLiteral(" (") + nomi.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (")
+                           + lit.join(QStringLiteral(", ")) + u')';
+                }
+                if (restituisce)
+                    sql += QStringLiteral(" RETURNING *");
+                if (soloSegni) {
+                    if (testi.size() > 64)
+                        testi.clear();
+                    testi.insert(forma, sql);
+                }
+            }
             Salvataggio salva(rs.db, rs.chiaveDb, sql, legati);
             if (restituisce && salva.Q().next())
                 Riporta(salva.Q(), t, rs.colonne, *rs.piani, valori);
@@ -1420,7 +1485,7 @@ void RecDat::Registra(const QString &h)
         QStringList set, chiaveLegata, controllo;
         set.reserve(perTabella[n].size());
         for (int i : std::as_const(perTabella[n])) {
-            const QString pezzo = legatiSet(Letterale(rs.colonne[i], rs.buffer[i]));
+            const QString pezzo = legatiSet.Scritto(rs.colonne[i], rs.buffer[i]);
             soloSegni = soloSegni && pezzo == u"?";
             forma += QChar(char16_t(i + 1));
             set << pezzo;

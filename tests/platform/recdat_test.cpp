@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QDate>
+#include <QSqlQuery>
 #include <QFile>
 #include <QTemporaryDir>
 #include <functional>
@@ -405,6 +406,75 @@ TEST_P(DatiTest, ValoriLettiDiOgniTipoRitrovatiAlSalvataggio)
         EXPECT_EQ(Errore([&] { rd.Registra(h); }), CodiciErrore::DatiCambiati);
         EXPECT_EQ(Leggi("SELECT Note FROM Testa" + dove, "Note").toString(), QStringLiteral("b"));
         rd.Chiudi(h);
+    }
+}
+
+// Values of each kind written into columns of each type by a recordset's save (added, and
+// edited onto a row holding NULL) are stored exactly as the same value written through its
+// literal: the same value read back, of the same kind.
+TEST_P(DatiTest, ValoriScrittiComeIlLoroLetterale)
+{
+    Esegui("CREATE TABLE Tipi (Id INTEGER NOT NULL PRIMARY KEY, N INTEGER, D DOUBLE PRECISION, V NUMERIC(19,4), "
+           "T VARCHAR(20))");
+    struct Caso {
+        const char *colonna;
+        int tipoLetterale;
+        QVariant valore;
+    };
+    const Caso casi[] = {{"N", FunzGen::TvLong, 5},
+                         {"N", FunzGen::TvLong, -7},
+                         {"N", FunzGen::TvLong, QVariant(qlonglong(-2147483647LL))},
+                         {"N", FunzGen::TvLong, 2.5},
+                         {"N", FunzGen::TvLong, QStringLiteral("12")},
+                         {"D", FunzGen::TvDoppio, 0.1},
+                         {"D", FunzGen::TvDoppio, 5},
+                         {"D", FunzGen::TvDoppio, -2.5e12},
+                         {"D", FunzGen::TvDoppio, 1e21},
+                         {"D", FunzGen::TvDoppio, QVariant(qlonglong(9007199254740993LL))},
+                         {"D", FunzGen::TvDoppio, QStringLiteral("3.25")},
+                         {"V", FunzGen::TvDoppio, 1234.5678},
+                         {"V", FunzGen::TvDoppio, 7},
+                         {"V", FunzGen::TvDoppio, -0.0001},
+                         {"T", FunzGen::TvTesto, QStringLiteral("O'Brien")},
+                         {"T", FunzGen::TvTesto, QStringLiteral("")},
+                         {"T", FunzGen::TvTesto, QString(QStringLiteral("a") + QChar(0) + QStringLiteral("b"))},
+                         {"T", FunzGen::TvTesto, QStringLiteral("12")},
+                         {"T", FunzGen::TvTesto, 42},
+                         {"T", FunzGen::TvTesto, 0.5}};
+    RecDat rd;
+    int id = 0;
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(QLatin1String(c.colonna), c.valore.toString()).toStdString());
+        const QString col = QLatin1String(c.colonna);
+        const int letterale = ++id * 10, aggiunta = letterale + 1, modificata = letterale + 2;
+        Esegui(QStringLiteral("INSERT INTO Tipi (Id, %1) VALUES (%2, %3)")
+                   .arg(col)
+                   .arg(letterale)
+                   .arg(FunzGen::LetteraleSql(c.valore, c.tipoLetterale)));
+        const QString h = rd.Apri(&Db(), K(), "", "SELECT * FROM Tipi WHERE Id = " + QString::number(aggiunta), false,
+                                  RecDat::Dynaset);
+        rd.Nuovo(h);
+        rd.ScriviCampo(h, "Id", aggiunta);
+        rd.ScriviCampo(h, col, c.valore);
+        rd.Registra(h);
+        rd.Chiudi(h);
+        Esegui(QStringLiteral("INSERT INTO Tipi (Id) VALUES (%1)").arg(modificata));
+        const QString m = rd.Apri(&Db(), K(), "", "SELECT * FROM Tipi WHERE Id = " + QString::number(modificata), false,
+                                  RecDat::Dynaset);
+        rd.Modifica(m);
+        rd.ScriviCampo(m, col, c.valore);
+        rd.Registra(m);
+        rd.Chiudi(m);
+        const auto leggi = [&](int riga) {
+            QSqlQuery q = Db().Interroga(K(), QStringLiteral("SELECT %1 FROM Tipi WHERE Id = %2").arg(col).arg(riga));
+            return q.next() ? q.value(0) : QVariant();
+        };
+        const QVariant atteso = leggi(letterale);
+        for (int riga : {aggiunta, modificata}) {
+            const QVariant v = leggi(riga);
+            EXPECT_EQ(v.metaType(), atteso.metaType()) << riga;
+            EXPECT_EQ(v, atteso) << riga << ": " << v.toString().toStdString() << " / " << atteso.toString().toStdString();
+        }
     }
 }
 
