@@ -671,6 +671,7 @@ struct PianoTabella {
     bool ritornoFatto = false;
     QHash<QString, QString> testiModifica; // an edit's form → its statement (see Registra)
     QHash<QString, QString> testiNuovo;    // an addition's columns → its statement
+    QHash<QString, QString> testiElimina;  // a deletion's form → its statement
 };
 
 struct Piani {
@@ -1603,21 +1604,47 @@ void RecDat::Elimina(const QString &h)
     if (!info || info->chiave.isEmpty())
         throw Err(3027, QStringLiteral("Impossibile eliminare: nessuna tabella con chiave primaria."));
     const Riga &riga = rs.righe[static_cast<size_t>(rs.pos)];
-    QStringList chiave;
-    Legati legati(rs.db->Tipo(rs.chiaveDb) != TipoDb::Odbc);
-    for (const QString &k : info->chiave) {
-        int idx = -1;
-        for (int i = 0; i < rs.colonne.size() && idx < 0; ++i)
-            if (rs.colonne[i].tabella.compare(t, Qt::CaseInsensitive) == 0
-                && rs.colonne[i].origine.compare(k, Qt::CaseInsensitive) == 0)
-                idx = i;
+    const bool lega = rs.db->Tipo(rs.chiaveDb) != TipoDb::Odbc;
+    Legati legati(lega);
+    // As an edit's: the key's columns from the layout's plan, the text kept per form (which
+    // key values are NULL) when every value is a mark.
+    PianoTabella &piano = Piano(*rs.piani, t, info, rs.colonne);
+    QString forma;
+    bool soloSegni = lega;
+    QStringList pezzi;
+    pezzi.reserve(info->chiave.size());
+    for (qsizetype m = 0; m < info->chiave.size(); ++m) {
+        const int idx = piano.chiave[m];
         if (idx < 0)
-            throw Err(3027, QStringLiteral("Impossibile eliminare da %1: la chiave %2 non è nel recordset.").arg(t, k));
+            throw Err(3027,
+                      QStringLiteral("Impossibile eliminare da %1: la chiave %2 non è nel recordset.").arg(t, info->chiave[m]));
         const QVariant &o = riga.valori[idx];
-        chiave << k + (Nullo(o) ? QStringLiteral(" IS NULL") : QStringLiteral(" = ") + legati(LetteraleEsatto(o)));
+        if (Nullo(o)) {
+            forma += u'n';
+            pezzi << QString();
+            continue;
+        }
+        const QString pezzo = legati.Esatto(o);
+        soloSegni = soloSegni && pezzo == u"?";
+        forma += u'b';
+        pezzi << pezzo;
     }
-    Salvataggio(rs.db, rs.chiaveDb,
-                QStringLiteral("DELETE FROM ") + t + QStringLiteral(" WHERE ") + chiave.join(QStringLiteral(" AND ")), legati);
+    const auto nota = soloSegni ? piano.testiElimina.constFind(forma) : piano.testiElimina.constEnd();
+    QString sql;
+    if (nota != piano.testiElimina.constEnd()) {
+        sql = *nota;
+    } else {
+        QStringList chiave;
+        for (qsizetype m = 0; m < pezzi.size(); ++m)
+            chiave << info->chiave[m] + (forma[m] == u'n' ? QStringLiteral(" IS NULL") : QStringLiteral(" = ") + pezzi[m]);
+        sql = QStringLiteral("DELETE FROM ") + t + QStringLiteral(" WHERE ") + chiave.join(QStringLiteral(" AND "));
+        if (soloSegni) {
+            if (piano.testiElimina.size() > 64)
+                piano.testiElimina.clear();
+            piano.testiElimina.insert(forma, sql);
+        }
+    }
+    Salvataggio(rs.db, rs.chiaveDb, sql, legati);
     rs.righe.erase(rs.righe.begin() + rs.pos);
     rs.eliminata = true;
 }

@@ -478,6 +478,42 @@ TEST_P(DatiTest, ValoriScrittiComeIlLoroLetterale)
     }
 }
 
+// Rows deleted one after another through the same recordset, by keys of one and of two
+// columns holding awkward texts and numbers: each time exactly that row goes.
+TEST_P(DatiTest, EliminazioniPerChiaveUnaDopoLAltra)
+{
+    Esegui("CREATE TABLE Codici (Codice VARCHAR(20) NOT NULL, Parte INTEGER NOT NULL, Descr VARCHAR(20), "
+           "PRIMARY KEY (Codice, Parte))");
+    const QStringList codici = {"O'Brien", "", " ", "~ç~", "12", "12.0", "a''b"};
+    int n = 0;
+    for (const QString &c : codici)
+        for (int parte : {-1, 0, 7}) {
+            Esegui(QStringLiteral("INSERT INTO Codici (Codice, Parte, Descr) VALUES (%1, %2, 'x')")
+                       .arg(FunzGen::LetteraleSql(c))
+                       .arg(parte));
+            ++n;
+        }
+    RecDat rd;
+    const QString h = rd.Apri(&Db(), K(), "", "SELECT * FROM Codici ORDER BY Codice, Parte", false, RecDat::Dynaset);
+    ASSERT_EQ(rd.NumRec(h), n);
+    // Every other row, from the first.
+    int tolte = 0;
+    for (rd.Primo(h); !rd.Fine(h);) {
+        const QString codice = rd.LeggiCampo(h, "Codice").toString();
+        const int parte = rd.LeggiCampo(h, "Parte").toInt();
+        SCOPED_TRACE(QStringLiteral("[%1] %2").arg(codice).arg(parte).toStdString());
+        const QString dove = QStringLiteral(" WHERE Codice = %1 AND Parte = %2").arg(FunzGen::LetteraleSql(codice)).arg(parte);
+        rd.Elimina(h);
+        ++tolte;
+        EXPECT_EQ(Leggi("SELECT COUNT(*) AS N FROM Codici" + dove, "N").toInt(), 0);
+        EXPECT_EQ(Leggi("SELECT COUNT(*) AS N FROM Codici", "N").toInt(), n - tolte);
+        rd.Successivo(h);
+        if (!rd.Fine(h))
+            rd.Successivo(h);
+    }
+    EXPECT_EQ(tolte, (n + 1) / 2);
+}
+
 // A query with bound values, opened again and again with other values from its kept
 // statement: each open reads its own rows, edits save (twice in a row: the values read back
 // still match what is stored), a re-read keeps the values, a column added meanwhile is seen.
