@@ -361,6 +361,19 @@ double Arrotonda(double valore, const QString &modo, double passo, int esponente
 {
     if (!std::isfinite(valore) || !std::isfinite(passo) || passo == 0.0)
         return valore;
+    // Most amounts of a pass are already whole cents (sums of stored amounts): when the value is
+    // the double nearest to a decimal of at most 15 digits with no digit below 10^esponente,
+    // that decimal is the value's own 15-digit reading and already a multiple of the unit, so
+    // every mode leaves it as it is and the result is the value itself. Zero goes the long way
+    // (its sign is not kept there).
+    if (passo == 1.0 && esponente <= 0 && esponente >= -15 && valore != 0.0) {
+        static constexpr double potenze[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        const double p = potenze[-esponente];
+        const double intero = std::nearbyint(valore * p);
+        if (std::fabs(intero) < 1e15 && intero / p == valore)
+            return valore;
+    }
     // No double has a digit beyond 10^±340: a finer or coarser unit gives the same double.
     const int limite = 1000;
     return Decimale(valore)

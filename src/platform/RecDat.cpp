@@ -9,6 +9,8 @@
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <cmath>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -24,6 +26,7 @@ struct Colonna {
     QString nome;     // as the query names it
     QString tabella;  // owning table, engine spelling; empty for computed columns
     QString origine;  // column of that table; empty when the field is not one
+    QString origineBassa; // the same in lower case, for comparisons made on every row
     int tipo = TipoCampo::Testo;
     bool tipoNoto = false;
     bool nascosta = false; // a key column the manager added to the query for its own saves
@@ -188,6 +191,90 @@ public:
             return QStringLiteral("?");
         }
         return letterale;
+    }
+    // A value read, for the key and the "unchanged since read" test: the mark and the value
+    // that LetteraleEsatto's literal would have become above, without the literal (the empty
+    // text: no test for the value; any literal the engines read otherwise stays in the text).
+    QString Esatto(const QVariant &v)
+    {
+        if (!mAttivi)
+            return LetteraleEsatto(v);
+        switch (v.metaType().id()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::ULongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+            mValori << v.toString();
+            return QStringLiteral("?");
+        case QMetaType::Bool:
+            mValori << (v.toBool() ? QStringLiteral("1") : QStringLiteral("0"));
+            return QStringLiteral("?");
+        case QMetaType::Double:
+        case QMetaType::Float: {
+            const double d = v.toDouble();
+            if (!std::isfinite(d))
+                break;
+            mValori << QString::number(d, 'g', QLocale::FloatingPointShortest);
+            return QStringLiteral("?");
+        }
+        case QMetaType::QString: {
+            // The literal drops NUL characters and doubles the quotes; the mark's value is the
+            // text between the quotes with the quotes single again: the text without NULs.
+            QString t = v.toString();
+            if (t.isNull())
+                break; // as the literal's own rules take it
+            if (t.contains(QChar(0)))
+                t.remove(QChar(0));
+            mValori << t;
+            return QStringLiteral("?");
+        }
+        default:
+            break;
+        }
+        return (*this)(LetteraleEsatto(v));
+    }
+    // A value to be written into a column: what Letterale's literal would have become above,
+    // for the usual kinds without the literal (numbers into numeric columns, texts into text
+    // columns, NULL); the others through the literal.
+    QString Scritto(const Colonna &c, const QVariant &v)
+    {
+        if (!mAttivi)
+            return Letterale(c, v);
+        if (Nullo(v)) {
+            mValori << QVariant();
+            return QStringLiteral("?");
+        }
+        const int id = v.metaType().id();
+        if (c.tipo == TipoCampo::Data) {
+            // through the literal
+        } else if (TipoCampo::Numerico(c.tipo)) {
+            const bool intero = c.tipo == TipoCampo::Booleano || c.tipo == TipoCampo::Byte || c.tipo == TipoCampo::Intero
+                                || c.tipo == TipoCampo::Long || c.tipo == TipoCampo::GrandeIntero;
+            if (intero) {
+                if (id == QMetaType::Int
+                    || (id == QMetaType::LongLong && v.toLongLong() > std::numeric_limits<qint64>::min() + 1)) {
+                    mValori << QString::number(v.toLongLong());
+                    return QStringLiteral("?");
+                }
+            } else if (id == QMetaType::Double || id == QMetaType::Int || id == QMetaType::LongLong) {
+                const double x = v.toDouble();
+                if (std::isfinite(x)) {
+                    mValori << QString::number(x, 'g', QLocale::FloatingPointShortest);
+                    return QStringLiteral("?");
+                }
+            }
+        } else if (id == QMetaType::QString) {
+            QString t = v.toString();
+            if (!t.isNull()) {
+                if (t.contains(QChar(0)))
+                    t.remove(QChar(0));
+                mValori << t;
+                return QStringLiteral("?");
+            }
+        }
+        return (*this)(Letterale(c, v));
     }
     const QVariantList &Valori() const { return mValori; }
     void Aggiungi(const Legati &altri) { mValori << altri.mValori; }
@@ -582,6 +669,9 @@ struct PianoTabella {
     QStringList campiRitorno;
     QVector<QPair<int, int>> ritorno; // column, returned field
     bool ritornoFatto = false;
+    QHash<QString, QString> testiModifica; // an edit's form → its statement (see Registra)
+    QHash<QString, QString> testiNuovo;    // an addition's columns → its statement
+    QHash<QString, QString> testiElimina;  // a deletion's form → its statement
 };
 
 struct Piani {
@@ -914,6 +1004,7 @@ void RecDat::Descrivi(Rs &rs, const QSqlQuery &q)
                     const bool nascosta = c.nome.startsWith(kPrefissoChiave, Qt::CaseInsensitive);
                     if (const InfoCampo *ic = info->Campo(nascosta ? c.nome.mid(kPrefissoChiave.size()) : c.nome)) {
                         c.origine = ic->nome;
+                        c.origineBassa = ic->nome.toLower();
                         c.tipo = ic->tipo;
                         c.dimensione = ic->dimensione;
                         c.tipoNoto = true;
@@ -1325,21 +1416,43 @@ void RecDat::Registra(const QString &h)
         for (qsizetype n = 0; n < tabelle.size(); ++n) {
             const QString &t = tabelle[n];
             const QVector<int> col = n < perTabella.size() ? perTabella[n] : QVector<int>();
-            QString sql = QStringLiteral("INSERT INTO ") + t;
             Legati legati(lega);
-            if (col.isEmpty()) {
-                sql += QStringLiteral(" DEFAULT VALUES");
-            } else {
-                QStringList nomi, lit;
-                for (int i : col) {
-                    nomi << rs.colonne[i].origine;
-                    lit << legati(Letterale(rs.colonne[i], rs.buffer[i]));
-                }
-                sql += QStringLiteral(" (") + nomi.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (")
-                       + lit.join(QStringLiteral(", ")) + u')';
+            // The text depends only on the columns written when every value is a mark: kept
+            // per set of columns with the layout's plan of the table.
+            QString forma;
+            bool soloSegni = lega;
+            QStringList lit;
+            lit.reserve(col.size());
+            for (int i : col) {
+                const QString pezzo = legati.Scritto(rs.colonne[i], rs.buffer[i]);
+                soloSegni = soloSegni && pezzo == u"?";
+                forma += QChar(char16_t(i + 1));
+                lit << pezzo;
             }
-            if (restituisce)
-                sql += QStringLiteral(" RETURNING *");
+            QHash<QString, QString> &testi = rs.piani->perTabella[t].testiNuovo;
+            const auto nota = soloSegni ? testi.constFind(forma) : testi.constEnd();
+            QString sql;
+            if (nota != testi.constEnd()) {
+                sql = *nota;
+            } else {
+                sql = QStringLiteral("INSERT INTO ") + t;
+                if (col.isEmpty()) {
+                    sql += QStringLiteral(" DEFAULT VALUES");
+                } else {
+                    QStringList nomi;
+                    for (int i : col)
+                        nomi << rs.colonne[i].origine;
+                    sql += QStringLiteral(" (") + nomi.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (")
+                           + lit.join(QStringLiteral(", ")) + u')';
+                }
+                if (restituisce)
+                    sql += QStringLiteral(" RETURNING *");
+                if (soloSegni) {
+                    if (testi.size() > 64)
+                        testi.clear();
+                    testi.insert(forma, sql);
+                }
+            }
             Salvataggio salva(rs.db, rs.chiaveDb, sql, legati);
             if (restituisce && salva.Q().next())
                 Riporta(salva.Q(), t, rs.colonne, *rs.piani, valori);
@@ -1363,38 +1476,88 @@ void RecDat::Registra(const QString &h)
         const auto info = rs.db->Tabella(rs.chiaveDb, t);
         if (!info || info->chiave.isEmpty())
             throw Err(3027, QStringLiteral("Impossibile aggiornare la tabella %1: manca la chiave primaria.").arg(t));
-        const PianoTabella &piano = Piano(*rs.piani, t, info, rs.colonne);
-        QStringList chiave, chiaveLegata, controllo;
+        PianoTabella &piano = Piano(*rs.piani, t, info, rs.colonne);
         Legati legatiChiave(lega), legatiControllo(lega), legatiSet(lega);
+        // The statement's text depends only on its form: the columns set, and per key and
+        // tested column whether it is NULL, a mark or skipped. Kept per form with the plan;
+        // a statement with a value left as a literal in its text is written out each time.
+        QString forma;
+        bool soloSegni = lega;
+        QStringList set, chiaveLegata, controllo;
+        set.reserve(perTabella[n].size());
+        for (int i : std::as_const(perTabella[n])) {
+            const QString pezzo = legatiSet.Scritto(rs.colonne[i], rs.buffer[i]);
+            soloSegni = soloSegni && pezzo == u"?";
+            forma += QChar(char16_t(i + 1));
+            set << pezzo;
+        }
+        forma += u'|';
+        chiaveLegata.reserve(info->chiave.size());
         for (qsizetype m = 0; m < info->chiave.size(); ++m) {
-            const QString &k = info->chiave[m];
             const int idx = piano.chiave[m];
             if (idx < 0)
                 throw Err(3027, QStringLiteral("Impossibile aggiornare la tabella %1: la chiave %2 non è nel recordset.")
-                                    .arg(t, k));
+                                    .arg(t, info->chiave[m]));
             const QVariant &o = riga.valori[idx];
-            chiave << k + (Nullo(o) ? QStringLiteral(" IS NULL") : QStringLiteral(" = ") + LetteraleEsatto(o));
-            chiaveLegata << k + (Nullo(o) ? QStringLiteral(" IS NULL") : QStringLiteral(" = ") + legatiChiave(LetteraleEsatto(o)));
-        }
-        for (int i : piano.controllo) {
-            const Colonna &c = rs.colonne[i];
-            const QVariant &o = riga.valori[i];
             if (Nullo(o)) {
-                controllo << c.origine + QStringLiteral(" IS NULL");
+                forma += u'n';
+                chiaveLegata << QString();
                 continue;
             }
-            const QString lit = LetteraleEsatto(o);
-            if (!lit.isEmpty())
-                controllo << c.origine + QStringLiteral(" IS NOT DISTINCT FROM ") + legatiControllo(lit);
+            const QString pezzo = legatiChiave.Esatto(o);
+            soloSegni = soloSegni && pezzo == u"?";
+            forma += u'b';
+            chiaveLegata << pezzo;
         }
-        QStringList set;
-        for (int i : std::as_const(perTabella[n]))
-            set << rs.colonne[i].origine + QStringLiteral(" = ") + legatiSet(Letterale(rs.colonne[i], rs.buffer[i]));
-        const QString dove = (chiaveLegata + controllo).join(QStringLiteral(" AND "));
-        QString sql = QStringLiteral("UPDATE ") + t + QStringLiteral(" SET ") + set.join(QStringLiteral(", "))
-                      + QStringLiteral(" WHERE ") + dove;
-        if (restituisce)
-            sql += QStringLiteral(" RETURNING *");
+        controllo.reserve(piano.controllo.size());
+        for (int i : std::as_const(piano.controllo)) {
+            const QVariant &o = riga.valori[i];
+            if (Nullo(o)) {
+                forma += u'n';
+                controllo << QString();
+                continue;
+            }
+            const QString pezzo = legatiControllo.Esatto(o);
+            if (pezzo.isEmpty()) {
+                forma += u's';
+                controllo << QString();
+                continue;
+            }
+            soloSegni = soloSegni && pezzo == u"?";
+            forma += u'b';
+            controllo << pezzo;
+        }
+        const auto nota = soloSegni ? piano.testiModifica.constFind(forma) : piano.testiModifica.constEnd();
+        QString sql;
+        if (nota != piano.testiModifica.constEnd()) {
+            sql = *nota;
+        } else {
+            QStringList dove, assegna;
+            for (qsizetype m = 0; m < set.size(); ++m)
+                assegna << rs.colonne[perTabella[n][m]].origine + QStringLiteral(" = ") + set[m];
+            // forma: the set columns, '|', then per key and tested column n (NULL), s (no
+            // test), b (the piece beside it).
+            qsizetype f = set.size() + 1;
+            for (qsizetype m = 0; m < chiaveLegata.size(); ++m, ++f)
+                dove << info->chiave[m]
+                            + (forma[f] == u'n' ? QStringLiteral(" IS NULL") : QStringLiteral(" = ") + chiaveLegata[m]);
+            for (qsizetype m = 0; m < controllo.size(); ++m, ++f) {
+                const QString &origine = rs.colonne[piano.controllo[m]].origine;
+                if (forma[f] == u'n')
+                    dove << origine + QStringLiteral(" IS NULL");
+                else if (forma[f] == u'b')
+                    dove << origine + QStringLiteral(" IS NOT DISTINCT FROM ") + controllo[m];
+            }
+            sql = QStringLiteral("UPDATE ") + t + QStringLiteral(" SET ") + assegna.join(QStringLiteral(", "))
+                  + QStringLiteral(" WHERE ") + dove.join(QStringLiteral(" AND "));
+            if (restituisce)
+                sql += QStringLiteral(" RETURNING *");
+            if (soloSegni) {
+                if (piano.testiModifica.size() > 64)
+                    piano.testiModifica.clear();
+                piano.testiModifica.insert(forma, sql);
+            }
+        }
         // The marks in the order of the text: the new values, the key, the values read.
         legatiSet.Aggiungi(legatiChiave);
         legatiSet.Aggiungi(legatiControllo);
@@ -1406,6 +1569,11 @@ void RecDat::Registra(const QString &h)
                 Riporta(salva.Q(), t, rs.colonne, *rs.piani, valori);
         }
         if (!fatto) {
+            QStringList chiave;
+            for (qsizetype m = 0; m < info->chiave.size(); ++m) {
+                const QVariant &o = riga.valori[piano.chiave[m]];
+                chiave << info->chiave[m] + (Nullo(o) ? QStringLiteral(" IS NULL") : QStringLiteral(" = ") + LetteraleEsatto(o));
+            }
             QSqlQuery c = rs.db->Interroga(rs.chiaveDb, QStringLiteral("SELECT 1 FROM ") + t + QStringLiteral(" WHERE ")
                                                             + chiave.join(QStringLiteral(" AND ")), false);
             if (c.next())
@@ -1436,21 +1604,47 @@ void RecDat::Elimina(const QString &h)
     if (!info || info->chiave.isEmpty())
         throw Err(3027, QStringLiteral("Impossibile eliminare: nessuna tabella con chiave primaria."));
     const Riga &riga = rs.righe[static_cast<size_t>(rs.pos)];
-    QStringList chiave;
-    Legati legati(rs.db->Tipo(rs.chiaveDb) != TipoDb::Odbc);
-    for (const QString &k : info->chiave) {
-        int idx = -1;
-        for (int i = 0; i < rs.colonne.size() && idx < 0; ++i)
-            if (rs.colonne[i].tabella.compare(t, Qt::CaseInsensitive) == 0
-                && rs.colonne[i].origine.compare(k, Qt::CaseInsensitive) == 0)
-                idx = i;
+    const bool lega = rs.db->Tipo(rs.chiaveDb) != TipoDb::Odbc;
+    Legati legati(lega);
+    // As an edit's: the key's columns from the layout's plan, the text kept per form (which
+    // key values are NULL) when every value is a mark.
+    PianoTabella &piano = Piano(*rs.piani, t, info, rs.colonne);
+    QString forma;
+    bool soloSegni = lega;
+    QStringList pezzi;
+    pezzi.reserve(info->chiave.size());
+    for (qsizetype m = 0; m < info->chiave.size(); ++m) {
+        const int idx = piano.chiave[m];
         if (idx < 0)
-            throw Err(3027, QStringLiteral("Impossibile eliminare da %1: la chiave %2 non è nel recordset.").arg(t, k));
+            throw Err(3027,
+                      QStringLiteral("Impossibile eliminare da %1: la chiave %2 non è nel recordset.").arg(t, info->chiave[m]));
         const QVariant &o = riga.valori[idx];
-        chiave << k + (Nullo(o) ? QStringLiteral(" IS NULL") : QStringLiteral(" = ") + legati(LetteraleEsatto(o)));
+        if (Nullo(o)) {
+            forma += u'n';
+            pezzi << QString();
+            continue;
+        }
+        const QString pezzo = legati.Esatto(o);
+        soloSegni = soloSegni && pezzo == u"?";
+        forma += u'b';
+        pezzi << pezzo;
     }
-    Salvataggio(rs.db, rs.chiaveDb,
-                QStringLiteral("DELETE FROM ") + t + QStringLiteral(" WHERE ") + chiave.join(QStringLiteral(" AND ")), legati);
+    const auto nota = soloSegni ? piano.testiElimina.constFind(forma) : piano.testiElimina.constEnd();
+    QString sql;
+    if (nota != piano.testiElimina.constEnd()) {
+        sql = *nota;
+    } else {
+        QStringList chiave;
+        for (qsizetype m = 0; m < pezzi.size(); ++m)
+            chiave << info->chiave[m] + (forma[m] == u'n' ? QStringLiteral(" IS NULL") : QStringLiteral(" = ") + pezzi[m]);
+        sql = QStringLiteral("DELETE FROM ") + t + QStringLiteral(" WHERE ") + chiave.join(QStringLiteral(" AND "));
+        if (soloSegni) {
+            if (piano.testiElimina.size() > 64)
+                piano.testiElimina.clear();
+            piano.testiElimina.insert(forma, sql);
+        }
+    }
+    Salvataggio(rs.db, rs.chiaveDb, sql, legati);
     rs.righe.erase(rs.righe.begin() + rs.pos);
     rs.eliminata = true;
 }
@@ -1479,12 +1673,13 @@ long RecDat::CopiaRiga(const QString &origine, const QString &destinazione, bool
         QSet<QString> fatti;
         for (int i = 0; i < dst.colonne.size(); ++i) {
             const Colonna &c = dst.colonne[i];
-            if (c.origine.isEmpty() || c.nascosta || fatti.contains(c.origine.toLower()))
+            if (c.origine.isEmpty() || c.nascosta || fatti.contains(c.origineBassa))
                 continue;
-            if (!src.HaCampo(c.nome))
+            const int j = src.Trova(c.nome);
+            if (j < 0)
                 continue;
-            fatti.insert(c.origine.toLower());
-            dst.buffer[i] = riga.valori[src.Indice(c.nome)];
+            fatti.insert(c.origineBassa);
+            dst.buffer[i] = riga.valori[j];
             dst.cambiati[i] = true;
         }
         if (registra)

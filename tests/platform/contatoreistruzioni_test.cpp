@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QSqlError>
 #include <QSqlQuery>
 
 namespace {
@@ -55,6 +56,52 @@ TEST_P(Contatore, IstruzionePreparataUnaVoltaSola)
         q->finish();
     }
     EXPECT_EQ(conta.Istruzioni(), 3) << conta.Testi().join(QLatin1Char('\n')).toStdString();
+}
+
+// A kept statement run again and again takes each run's own values, in order, whatever the
+// values before them (the same, NULL, empty text, other kinds): what each run wrote and what
+// each read finds are checked run by run.
+TEST_P(Contatore, OgniEsecuzioneLegaIPropriValori)
+{
+    QSqlDatabase db = Db();
+    QSqlQuery(db).exec(QStringLiteral("CREATE TABLE Valori (Id INTEGER NOT NULL PRIMARY KEY, Testo VARCHAR(20), "
+                                      "Numero DOUBLE PRECISION, Intero INTEGER)"));
+    const QString scrivi = QStringLiteral("INSERT INTO Valori (Id, Testo, Numero, Intero) VALUES (?, ?, ?, ?)");
+    const QString leggi = QStringLiteral("SELECT Id, Testo, Numero, Intero FROM Valori WHERE Id = ? AND Intero = ?");
+    struct Riga {
+        QVariant testo, numero, intero;
+    };
+    const Riga righe[] = {{QStringLiteral("a"), 1.5, 7},
+                          {QStringLiteral("a"), 1.5, 7},
+                          {QVariant(), QVariant(), 7},
+                          {QStringLiteral(""), 0.0, 0},
+                          {QStringLiteral("O'Brien"), -2.25, -3},
+                          {QStringLiteral("a"), 1.5, 7},
+                          {QStringLiteral("12"), QVariant(), 12},
+                          {QStringLiteral("b"), 1e21, 8}};
+    int id = 0;
+    QSqlQuery *q = nullptr;
+    for (const Riga &r : righe) {
+        ++id;
+        SCOPED_TRACE(id);
+        ASSERT_TRUE(IstruzioniPreparate::Esegui(q, db, scrivi, {id, r.testo, r.numero, r.intero}))
+            << q->lastError().text().toStdString();
+        q->finish();
+        ASSERT_TRUE(IstruzioniPreparate::Esegui(q, db, leggi, {id, r.intero}));
+        ASSERT_TRUE(q->next());
+        EXPECT_EQ(q->value(0).toInt(), id);
+        EXPECT_EQ(q->value(1).isNull(), r.testo.isNull());
+        EXPECT_EQ(q->value(1).toString(), r.testo.toString());
+        EXPECT_EQ(q->value(2).isNull(), r.numero.isNull());
+        EXPECT_EQ(q->value(2).toDouble(), r.numero.toDouble());
+        EXPECT_EQ(q->value(3).toInt(), r.intero.toInt());
+        EXPECT_FALSE(q->next());
+        q->finish();
+        // A key that is not there reads nothing, though the run before found a row.
+        ASSERT_TRUE(IstruzioniPreparate::Esegui(q, db, leggi, {id, r.intero.toInt() + 1}));
+        EXPECT_FALSE(q->next());
+        q->finish();
+    }
 }
 
 // Counting stops with the counter; a connection closed first is left alone.

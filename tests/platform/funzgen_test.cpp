@@ -1,4 +1,5 @@
 #include "platform/ErroreRT.h"
+#include "platform/Decimale.h"
 #include "platform/FunzGen.h"
 #include "platform/Variante.h"
 
@@ -7,6 +8,9 @@
 #include <QDate>
 #include <QLineEdit>
 
+#include <bit>
+#include <cstdint>
+#include <iomanip>
 #include <limits>
 
 namespace {
@@ -59,6 +63,43 @@ INSTANTIATE_TEST_SUITE_P(
         CasoArrotonda{2.675, "A", 1, std::numeric_limits<int>::max(), 0},
         CasoArrotonda{-2.675, "T", 7, std::numeric_limits<int>::max(), 0},
         CasoArrotonda{1e300, "A", 1e300, -300, 1e300}, CasoArrotonda{1.5e-300, "A", 1, -300, 2e-300}));
+
+// Values already exact at the requested decimals take a short way: every value, decimals and
+// mode must give bit for bit what the decimal rounding gives (sign of zero included).
+TEST(Arrotonda, ComeIlCalcoloDecimaleSuValoriGiaEsatti)
+{
+    const double valori[] = {12,      -12,      12.5,   -12.5,   0.5,    -0.5,   2.675,  -2.675, 0.125,
+                             -0.125,  1.005,    0.01,   -0.01,   0.1,    0.3,    0.1 + 0.2, 1.1 * 3, 19363,
+                             9682.5,  -9682.5,  1e-20,  -1e-20,  0.0,    -0.0,   123456789012.34, -123456789012.34,
+                             999999999999999.0, -999999999999999.0, 99999999999999.9, 1e15, 1e16, 9007199254740993.0,
+                             4503599627370497.5, 0.30000000000000004, 2.5e-8, 1234.5678, 1e15 - 0.5, 5e-16};
+    const int decimali[] = {0, 1, 2, 3, 5, 8, 15};
+    const char *modi[] = {"A", "S", "I", "T"};
+    for (double v : valori)
+        for (int d : decimali)
+            for (const char *m : modi) {
+                const double lungo =
+                    Decimale(v).Arrotondato(Decimale(1), -d, Decimale::ModoDaLettera(QString::fromUtf8(m))).ADouble();
+                const double breve = FunzGen::Arrotonda(v, QString::fromUtf8(m), 1, -d);
+                EXPECT_EQ(std::bit_cast<std::uint64_t>(breve), std::bit_cast<std::uint64_t>(lungo))
+                    << std::setprecision(17) << v << " a " << d << " decimali, modo " << m << ": " << breve
+                    << " invece di " << lungo;
+            }
+}
+
+TEST(Arrotonda, ValoriGiaEsattiRestanoTali)
+{
+    struct Caso {
+        double valore;
+        int decimali;
+        double atteso;
+    } casi[] = {{14, 2, 14}, {-14, 2, -14}, {12.5, 1, 12.5}, {12.5, 0, 13}, {-12.5, 0, -13}, {0.125, 2, 0.13},
+                {-0.125, 2, -0.13}, {0.125, 3, 0.125}, {19363, 0, 19363}, {0.1 + 0.2, 2, 0.3},
+                {123456789012.34, 2, 123456789012.34}, {123456789012.345, 2, 123456789012.35}};
+    for (const Caso &c : casi)
+        EXPECT_EQ(FunzGen::Arrotonda(c.valore, QStringLiteral("A"), 1, -c.decimali), c.atteso)
+            << c.valore << " a " << c.decimali;
+}
 
 struct CasoFormato {
     QVariant valore;

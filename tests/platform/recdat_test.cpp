@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QDate>
+#include <QSqlQuery>
 #include <QFile>
 #include <QTemporaryDir>
 #include <functional>
@@ -353,6 +354,164 @@ TEST_P(DatiTest, NumeriInOgniFormaSalvatiERiletti)
                          c.atteso);
         rd.Chiudi(h);
     }
+}
+
+// Saves of rows whose read values are of every kind (texts with quotes, empty or blank, whole
+// and fractional numbers, exact decimals, dates with and without a time, NULL): the row is
+// found unchanged since read on each save, and found changed when another statement changed
+// that very column meanwhile.
+TEST_P(DatiTest, ValoriLettiDiOgniTipoRitrovatiAlSalvataggio)
+{
+    struct Caso {
+        const char *colonna;
+        QString letterale; // as stored first
+        QString altro;     // as another station stores it meanwhile
+    };
+    const Caso casi[] = {{"Codice", "'O''Brien'", "'O''Brian'"},
+                         {"Codice", "''", "' '"},
+                         {"Codice", "' '", "''"},
+                         {"Codice", "'~ç~'", "'~c~'"},
+                         {"Codice", "'12'", "'12.0'"},
+                         {"Codice", "NULL", "''"},
+                         {"Importo", "0.1", "0.10000000000000002"},
+                         {"Importo", "-2500000000000", "-2500000000001"},
+                         {"Importo", "1e21", "1e22"},
+                         {"Importo", "19363", "19364"},
+                         {"Importo", "NULL", "0"},
+                         {"Valore", "1234.5678", "1234.5679"},
+                         {"Valore", "-0.0001", "0"},
+                         {"Valore", "7", "7.0001"},
+                         {"Data", "'2026-03-15'", "'2026-03-16'"},
+                         {"Data", "'2026-03-15 10:20:30'", "'2026-03-15 10:20:31'"},
+                         {"Data", "'2026-03-15 10:20:30.250'", "'2026-03-15 10:20:30.251'"},
+                         {"Data", "NULL", "'2026-03-15'"}};
+    RecDat rd;
+    int id = 0;
+    for (const Caso &c : casi) {
+        ++id;
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(QLatin1String(c.colonna), c.letterale).toStdString());
+        const QString dove = QStringLiteral(" WHERE Id = %1").arg(id);
+        Esegui(QStringLiteral("INSERT INTO Testa (Id, %1) VALUES (%2, %3)").arg(QLatin1String(c.colonna)).arg(id).arg(c.letterale));
+        const QString h = rd.Apri(&Db(), K(), "", "SELECT * FROM Testa" + dove, false, RecDat::Dynaset);
+        ASSERT_EQ(rd.NumRec(h), 1);
+        for (const char *nota : {"a", "b"}) {
+            rd.Modifica(h);
+            rd.ScriviCampo(h, "Note", QString::fromLatin1(nota));
+            EXPECT_EQ(Errore([&] { rd.Registra(h); }), 0) << nota;
+        }
+        EXPECT_EQ(Leggi("SELECT Note FROM Testa" + dove, "Note").toString(), QStringLiteral("b"));
+        rd.Modifica(h);
+        rd.ScriviCampo(h, "Note", QStringLiteral("c"));
+        Esegui(QStringLiteral("UPDATE Testa SET %1 = %2").arg(QLatin1String(c.colonna), c.altro) + dove);
+        EXPECT_EQ(Errore([&] { rd.Registra(h); }), CodiciErrore::DatiCambiati);
+        EXPECT_EQ(Leggi("SELECT Note FROM Testa" + dove, "Note").toString(), QStringLiteral("b"));
+        rd.Chiudi(h);
+    }
+}
+
+// Values of each kind written into columns of each type by a recordset's save (added, and
+// edited onto a row holding NULL) are stored exactly as the same value written through its
+// literal: the same value read back, of the same kind.
+TEST_P(DatiTest, ValoriScrittiComeIlLoroLetterale)
+{
+    Esegui("CREATE TABLE Tipi (Id INTEGER NOT NULL PRIMARY KEY, N INTEGER, D DOUBLE PRECISION, V NUMERIC(19,4), "
+           "T VARCHAR(20))");
+    struct Caso {
+        const char *colonna;
+        int tipoLetterale;
+        QVariant valore;
+    };
+    const Caso casi[] = {{"N", FunzGen::TvLong, 5},
+                         {"N", FunzGen::TvLong, -7},
+                         {"N", FunzGen::TvLong, QVariant(qlonglong(-2147483647LL))},
+                         {"N", FunzGen::TvLong, 2.5},
+                         {"N", FunzGen::TvLong, QStringLiteral("12")},
+                         {"D", FunzGen::TvDoppio, 0.1},
+                         {"D", FunzGen::TvDoppio, 5},
+                         {"D", FunzGen::TvDoppio, -2.5e12},
+                         {"D", FunzGen::TvDoppio, 1e21},
+                         {"D", FunzGen::TvDoppio, QVariant(qlonglong(9007199254740993LL))},
+                         {"D", FunzGen::TvDoppio, QStringLiteral("3.25")},
+                         {"V", FunzGen::TvDoppio, 1234.5678},
+                         {"V", FunzGen::TvDoppio, 7},
+                         {"V", FunzGen::TvDoppio, -0.0001},
+                         {"T", FunzGen::TvTesto, QStringLiteral("O'Brien")},
+                         {"T", FunzGen::TvTesto, QStringLiteral("")},
+                         {"T", FunzGen::TvTesto, QString(QStringLiteral("a") + QChar(0) + QStringLiteral("b"))},
+                         {"T", FunzGen::TvTesto, QStringLiteral("12")},
+                         {"T", FunzGen::TvTesto, 42},
+                         {"T", FunzGen::TvTesto, 0.5}};
+    RecDat rd;
+    int id = 0;
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(QLatin1String(c.colonna), c.valore.toString()).toStdString());
+        const QString col = QLatin1String(c.colonna);
+        const int letterale = ++id * 10, aggiunta = letterale + 1, modificata = letterale + 2;
+        Esegui(QStringLiteral("INSERT INTO Tipi (Id, %1) VALUES (%2, %3)")
+                   .arg(col)
+                   .arg(letterale)
+                   .arg(FunzGen::LetteraleSql(c.valore, c.tipoLetterale)));
+        const QString h = rd.Apri(&Db(), K(), "", "SELECT * FROM Tipi WHERE Id = " + QString::number(aggiunta), false,
+                                  RecDat::Dynaset);
+        rd.Nuovo(h);
+        rd.ScriviCampo(h, "Id", aggiunta);
+        rd.ScriviCampo(h, col, c.valore);
+        rd.Registra(h);
+        rd.Chiudi(h);
+        Esegui(QStringLiteral("INSERT INTO Tipi (Id) VALUES (%1)").arg(modificata));
+        const QString m = rd.Apri(&Db(), K(), "", "SELECT * FROM Tipi WHERE Id = " + QString::number(modificata), false,
+                                  RecDat::Dynaset);
+        rd.Modifica(m);
+        rd.ScriviCampo(m, col, c.valore);
+        rd.Registra(m);
+        rd.Chiudi(m);
+        const auto leggi = [&](int riga) {
+            QSqlQuery q = Db().Interroga(K(), QStringLiteral("SELECT %1 FROM Tipi WHERE Id = %2").arg(col).arg(riga));
+            return q.next() ? q.value(0) : QVariant();
+        };
+        const QVariant atteso = leggi(letterale);
+        for (int riga : {aggiunta, modificata}) {
+            const QVariant v = leggi(riga);
+            EXPECT_EQ(v.metaType(), atteso.metaType()) << riga;
+            EXPECT_EQ(v, atteso) << riga << ": " << v.toString().toStdString() << " / " << atteso.toString().toStdString();
+        }
+    }
+}
+
+// Rows deleted one after another through the same recordset, by keys of one and of two
+// columns holding awkward texts and numbers: each time exactly that row goes.
+TEST_P(DatiTest, EliminazioniPerChiaveUnaDopoLAltra)
+{
+    Esegui("CREATE TABLE Codici (Codice VARCHAR(20) NOT NULL, Parte INTEGER NOT NULL, Descr VARCHAR(20), "
+           "PRIMARY KEY (Codice, Parte))");
+    const QStringList codici = {"O'Brien", "", " ", "~ç~", "12", "12.0", "a''b"};
+    int n = 0;
+    for (const QString &c : codici)
+        for (int parte : {-1, 0, 7}) {
+            Esegui(QStringLiteral("INSERT INTO Codici (Codice, Parte, Descr) VALUES (%1, %2, 'x')")
+                       .arg(FunzGen::LetteraleSql(c))
+                       .arg(parte));
+            ++n;
+        }
+    RecDat rd;
+    const QString h = rd.Apri(&Db(), K(), "", "SELECT * FROM Codici ORDER BY Codice, Parte", false, RecDat::Dynaset);
+    ASSERT_EQ(rd.NumRec(h), n);
+    // Every other row, from the first.
+    int tolte = 0;
+    for (rd.Primo(h); !rd.Fine(h);) {
+        const QString codice = rd.LeggiCampo(h, "Codice").toString();
+        const int parte = rd.LeggiCampo(h, "Parte").toInt();
+        SCOPED_TRACE(QStringLiteral("[%1] %2").arg(codice).arg(parte).toStdString());
+        const QString dove = QStringLiteral(" WHERE Codice = %1 AND Parte = %2").arg(FunzGen::LetteraleSql(codice)).arg(parte);
+        rd.Elimina(h);
+        ++tolte;
+        EXPECT_EQ(Leggi("SELECT COUNT(*) AS N FROM Codici" + dove, "N").toInt(), 0);
+        EXPECT_EQ(Leggi("SELECT COUNT(*) AS N FROM Codici", "N").toInt(), n - tolte);
+        rd.Successivo(h);
+        if (!rd.Fine(h))
+            rd.Successivo(h);
+    }
+    EXPECT_EQ(tolte, (n + 1) / 2);
 }
 
 // A query with bound values, opened again and again with other values from its kept
