@@ -31,6 +31,7 @@
 #include "common/GeneraCatalogo.h"
 #include "common/Globali.h"
 #include "common/Schema.h"
+#include "platform/ContatoreIstruzioni.h"
 #include "platform/FunzGen.h"
 #include "platform/GestDb.h"
 #include "platform/LinPag.h"
@@ -138,7 +139,22 @@ void Apri(frmVendulDett &w)
 struct Esito {
     double mediana = 0, p99 = 0, commitMediana = 0;
     long righe = 0, righeLiv = 0;
+    long istruzioni = -1; // of one more scan, untimed (-1: the engine gives no trace)
 };
+
+// With VENDULINI_BENCH_TESTI set, the counted statements are written to stderr.
+long Istruzioni(ContatoreIstruzioni &contatore, const char *cosa)
+{
+    if (!contatore.Attivo())
+        return -1;
+    const QStringList testi = contatore.Testi();
+    if (qEnvironmentVariableIsSet("VENDULINI_BENCH_TESTI")) {
+        std::fprintf(stderr, "-- %s: %lld\n", cosa, qlonglong(testi.size()));
+        for (const QString &t : testi)
+            std::fprintf(stderr, "%s\n", qPrintable(t.simplified()));
+    }
+    return long(testi.size());
+}
 
 long Conta(const QString &tabella)
 {
@@ -190,8 +206,18 @@ Esito Scansioni(Tipo tipo, qint64 n, int giri)
     }
     righe += Conta(QStringLiteral("VenduliniDett"));
     righeLiv += Conta(QStringLiteral("VenduliniLiv"));
-    w.reset();
     Esito e;
+    {
+        // One more scan, untimed, counting what it sends to the engine.
+        QLineEdit *articolo = w->txt(20);
+        articolo->setFocus(Qt::TabFocusReason);
+        const QString codice = Codice(tipo, n, giri);
+        ContatoreIstruzioni contatore(goDbase->Connessione(gsNomeDb));
+        QTest::keyClicks(articolo, codice);
+        QTest::keyClick(articolo, Qt::Key_Return);
+        e.istruzioni = Istruzioni(contatore, "finestra");
+    }
+    w.reset();
     e.mediana = percentile(ms, 0.5);
     e.p99 = percentile(ms, 0.99);
     e.righe = righe;
@@ -258,9 +284,17 @@ public:
             commit.push_back(double(tc.nsecsElapsed()) / 1e6);
             ms.push_back(double(t.nsecsElapsed()) / 1e6);
         }
+        Esito e;
+        {
+            // One more, untimed, counted.
+            ContatoreIstruzioni contatore(mC);
+            mC.transaction();
+            Scansione(tipo, n, giri);
+            mC.commit();
+            e.istruzioni = Istruzioni(contatore, "nude");
+        }
         QSqlQuery(mC).exec(QStringLiteral("DELETE FROM VenduliniLiv WHERE Utente = 'nudo'"));
         QSqlQuery(mC).exec(QStringLiteral("DELETE FROM VenduliniDett WHERE Utente = 'nudo'"));
-        Esito e;
         e.mediana = percentile(ms, 0.5);
         e.p99 = percentile(ms, 0.99);
         e.commitMediana = percentile(commit, 0.5);
@@ -343,9 +377,10 @@ void Misura(const char *motore, qint64 n, int giri, double obiettivo)
         const Esito e = Scansioni(tipo, n, giri);
         const double limite = std::min(obiettivo, 3 * b.p99);
         std::printf("  %-16s finestra: mediana %6.2f ms, p99 %6.2f ms | nude: mediana %5.2f ms, p99 %5.2f ms, "
-                    "commit %5.3f ms | righe %ld/%d, livelli %ld | obiettivo p99 %.2f ms: %s\n",
+                    "commit %5.3f ms | righe %ld/%d, livelli %ld | istruzioni per lettura %ld, nude %ld | "
+                    "obiettivo p99 %.2f ms: %s\n",
                     NomiTipo[tipo], e.mediana, e.p99, b.mediana, b.p99, b.commitMediana, e.righe, giri, e.righeLiv,
-                    limite, e.p99 <= limite ? "OK" : "NON RAGGIUNTO");
+                    e.istruzioni, b.istruzioni, limite, e.p99 <= limite ? "OK" : "NON RAGGIUNTO");
         std::fflush(stdout);
     }
 }
