@@ -9,6 +9,9 @@
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_scansione [articles, default 1000000] [scans, default 300]
 //
+// Beside the times, the statements one more scan of each kind sends (untimed), window and bare
+// side; VENDULINI_BENCH_TESTI=1 writes their texts to stderr.
+//
 // SQLite: the catalogue is generated in a temporary folder at every run. PostgreSQL, over its
 // Unix socket, when AmbienteBench finds a server: the catalogue is generated once into the
 // database bench_scansione (or VENDULINI_BENCH_PGDB) and kept for later runs.

@@ -255,8 +255,8 @@ public:
     bool mbAutoSalvaFatto = false;
     // The automatic save is running (inside the article field's leave, right after the look-up).
     bool mbAutoSalvaInCorso = false;
-    // The save running now goes straight on to a new line: the saved line is shown again only
-    // in the fields the record cycle fills, not looked up again (see the shown-row hook).
+    // The save running now goes straight on to a new line: the saved line is not shown again
+    // (not written back into the fields, not looked up again; see the shown-row hook).
     bool mbNuovaDopoSalva = false;
 
     // --- level rows of a line (levels/) -----------------------------------------------------------

@@ -519,8 +519,13 @@ QVariant frmVendulDett::ButtonComando(const QString &psKeyIn)
                 {
                     // The automatic save goes on to a new line at once, unless the levels
                     // are asked for next: its line, looked up and shown in this same leave,
-                    // needs no second look-up.
+                    // is neither looked up again nor written back into the fields.
                     const QScopedValueRollback<bool> nuova(mbNuovaDopoSalva, mbAutoSalvaInCorso && !livelliDopo);
+                    struct Ripristino {
+                        LinPag *lp;
+                        ~Ripristino() { lp->NuovaRigaDopoSalva(false); }
+                    } ripristino{lp};
+                    lp->NuovaRigaDopoSalva(mbNuovaDopoSalva);
                     risultato = lp->EseguiComando(QStringLiteral("Salva"));
                 }
                 if (!risultato.isEmpty())
