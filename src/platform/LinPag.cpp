@@ -423,9 +423,17 @@ bool LinPag::ColonnaPresente(const QString &colonna) const
     return mRd->RecordsetDao(mHandle).EsisteCampo(colonna);
 }
 
-void LinPag::MostraRiga()
+// campi false: the fields keep their texts, which become the row as shown (a row just written
+// from them, about to give way to a new one).
+void LinPag::MostraRiga(bool campi)
 {
     for (auto &c : mCampi) {
+        if (!campi) {
+            c->TestoMostrato = TestoControllo(c->Controllo);
+            if (c->Controllo && ColoreBGR::Uguali(SfondoControllo::Leggi(c->Controllo), mColErrato))
+                SfondoControllo::Imposta(c->Controllo, mColNormale);
+            continue;
+        }
         QString testo;
         if (c->Colonne.size() > 1 && ColonnaPresente(c->Colonne.first())) {
             // Shown from its own columns, so that a row just written shows what it holds.
@@ -892,7 +900,7 @@ QString LinPag::Salva()
     Dopo(OpSalva, QString());
     const bool cambio = mStato != 1;
     mStato = 1;
-    MostraRiga();
+    MostraRiga(!mNuovaDopoSalva);
     if (cambio)
         Dopo(OpStato, QString(), {1});
     Dopo(OpChiaveNormale, QString());

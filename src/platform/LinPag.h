@@ -158,6 +158,10 @@ public:
     // Runs a command by its key: the toolbar's keys and "PageUp", "PageDown", "Precedente",
     // "Successiva". Empty text when it went through, else the text that stopped it.
     QString EseguiComando(const QString &chiave, QVariant *v = nullptr);
+    // The next save is to be followed at once by a new row (the window goes on to one): the
+    // row written is not put back into the fields, whose texts count as the row shown until
+    // the new row replaces them. Taken back by the window after its save, whatever the outcome.
+    void NuovaRigaDopoSalva(bool si) { mNuovaDopoSalva = si; }
     // Drops a pending edit and shows the row again (no question).
     void Annulla();
     // Empty when nothing is pending, else what changed.
@@ -224,7 +228,7 @@ private:
     int Prima(int op, QVariant &rit, QVariantList arr = {});
     void Dopo(int op, const QVariant &rit, QVariantList arr = {});
     void CambiaStato(int stato);
-    void MostraRiga();
+    void MostraRiga(bool campi = true);
     void MostraVuoti();
     void ImpostaTesto(CampoLinPag &c, const QString &testo);
     QString TestoControllo(const QWidget *c) const;
@@ -278,4 +282,5 @@ private:
     QHash<QString, QVariant> mParametri;
     bool mMostrando = false;
     bool mOperazione = false;
+    bool mNuovaDopoSalva = false;
 };

@@ -280,6 +280,47 @@ TEST_P(LinPagTest, NewRowDefaultsSaveAndCompositeField)
     EXPECT_EQ(f->griglia->model()->rowCount(), 1);
 }
 
+// A save the window follows at once with a new row: the same row written, the same hooks, the
+// grid and the counter on it; only the fields keep what was typed instead of the row written
+// back, and count as shown, so that the new row follows without a question.
+TEST_P(LinPagTest, ASaveFollowedByANewRowKeepsTheFieldsAsTyped)
+{
+    struct Caso {
+        bool nuovaDopo;
+        const char *qta; // the quantity field after the save
+    };
+    const Caso casi[] = {{false, "1.234,57"}, {true, "1.234,567"}};
+    QString tabella[2];
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nuovaDopo ? "a new row follows" : "the row stays");
+        Esegui("DELETE FROM Prova");
+        auto f = Finestra(2);
+        ASSERT_EQ(f->lp.EseguiComando("Nuovo"), QString());
+        f->descr->setText("terza");
+        f->qta->setText("1.234,567");
+        f->log.clear();
+        f->lp.NuovaRigaDopoSalva(c.nuovaDopo);
+        ASSERT_EQ(f->lp.EseguiComando("Salva"), QString());
+        f->lp.NuovaRigaDopoSalva(false);
+        tabella[c.nuovaDopo] = Tabella();
+        EXPECT_EQ(f->log, (QStringList{"P3", "P10", "P13", "D13", "D10", "D16", "D7=1", "D4"}));
+        EXPECT_EQ(f->lp.Stato(), 1);
+        EXPECT_EQ(f->griglia->currentIndex().row(), 2);
+        EXPECT_EQ(f->contatore->text(), QStringLiteral("3 / 3"));
+        EXPECT_EQ(f->pos->text(), QStringLiteral("3"));
+        EXPECT_EQ(f->qta->text(), QString::fromUtf8(c.qta));
+        EXPECT_EQ(f->lp.VerModifiche(false), QString());
+        f->log.clear();
+        ASSERT_EQ(f->lp.EseguiComando("Nuovo"), QString());
+        EXPECT_EQ(f->log, (QStringList{"P0", "P8", "D8", "D7=2"}));
+        EXPECT_EQ(f->descr->text(), QStringLiteral("nuova"));
+        EXPECT_EQ(f->qta->text(), QStringLiteral("1,00"));
+        EXPECT_EQ(f->contatore->text(), QStringLiteral("4 / 4"));
+    }
+    EXPECT_EQ(tabella[1], tabella[0]);
+    EXPECT_TRUE(tabella[0].contains(QStringLiteral("anna|3|3|terza|1234.57|04|01|0001"))) << tabella[0].toStdString();
+}
+
 TEST_P(LinPagTest, FieldChecksNameTheFieldAndPaintBadNumbers)
 {
     auto f = Finestra(1);

@@ -3,6 +3,7 @@
 #include "platform/ColoreBGR.h"
 #include "platform/SfondoControllo.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
 #include <QWidget>
@@ -56,5 +57,42 @@ TEST(SfondoControllo, ANewControlHasNoColourOfADestroyedOne)
         auto *nuovo = new QLineEdit(&finestra);
         EXPECT_EQ(SfondoControllo::Leggi(nuovo), ColoreBGR::SistemaSfondoFinestra);
         delete nuovo;
+    }
+}
+
+// What is read back belongs to the control it was set on: a system colour number comes back as
+// set, a control never set reads its kind's default, and a control made where a destroyed one
+// was (the same memory, as the allocator hands it back) starts from the default again.
+TEST(SfondoControllo, EachControlReadsItsOwnColourOrItsDefault)
+{
+    QWidget finestra;
+    struct Caso {
+        const char *nome;
+        QWidget *controllo;
+        long atteso; // never set: the default of its kind
+    };
+    const Caso casi[] = {
+        {"text box", new QLineEdit(&finestra), ColoreBGR::SistemaSfondoFinestra},
+        {"label", new QLabel(&finestra), ColoreBGR::SistemaSfondoPulsante},
+        {"frame", new QWidget(&finestra), ColoreBGR::SistemaSfondoPulsante},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        EXPECT_EQ(SfondoControllo::Leggi(c.controllo), c.atteso);
+    }
+    SfondoControllo::Imposta(casi[0].controllo, ColoreBGR::SistemaSfondoFinestra);
+    SfondoControllo::Imposta(casi[1].controllo, 0x0000FF);
+    EXPECT_EQ(SfondoControllo::Leggi(casi[0].controllo), ColoreBGR::SistemaSfondoFinestra);
+    EXPECT_EQ(SfondoControllo::Leggi(casi[1].controllo), 0x0000FF);
+    EXPECT_EQ(SfondoControllo::Leggi(casi[2].controllo), ColoreBGR::SistemaSfondoPulsante);
+    EXPECT_EQ(SfondoControllo::Leggi(nullptr), 0);
+
+    for (int i = 0; i < 8; ++i) {
+        SCOPED_TRACE(i);
+        auto *campo = new QLineEdit(&finestra);
+        EXPECT_EQ(SfondoControllo::Leggi(campo), ColoreBGR::SistemaSfondoFinestra);
+        SfondoControllo::Imposta(campo, 0x00FF00 + i);
+        EXPECT_EQ(SfondoControllo::Leggi(campo), 0x00FF00 + i);
+        delete campo;
     }
 }

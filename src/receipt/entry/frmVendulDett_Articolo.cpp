@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTimer>
 #include <QToolBar>
 
@@ -432,6 +433,7 @@ bool frmVendulDett::AutoSalvaCodBar()
     if (mbErroreUscita || Vuoto(txt(60)->text()) || InErrore(txt(20)))
         return false;
     mbAutoSalvaFatto = true;
+    const QScopedValueRollback<bool> inCorso(mbAutoSalvaInCorso, true);
     ButtonComando(QStringLiteral("Salva"));
     return true;
 }

@@ -255,6 +255,11 @@ public:
     bool AutoSalvaCodBar();
     // The automatic save of this line was issued (or suppressed by "Nuovo"/"Inserisci").
     bool mbAutoSalvaFatto = false;
+    // The automatic save is running (inside the article field's leave, right after the look-up).
+    bool mbAutoSalvaInCorso = false;
+    // The save running now goes straight on to a new line: the saved line is not shown again
+    // (not written back into the fields, not looked up again; see the shown-row hook).
+    bool mbNuovaDopoSalva = false;
 
     // --- level rows of a line (levels/) -----------------------------------------------------------
     // Locks (false) or opens (true) the level-dependent fields of the line.

@@ -32,9 +32,11 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTableView>
 #include <QTimer>
 #include <QToolBar>
+#include <utility>
 
 namespace {
 
@@ -374,7 +376,14 @@ int frmVendulDett::PersLPaDop(int piOper, QVariant &pvRit, QVariantList &pvArray
         NascondiPicLiv();
         AggNonText();
         msArtRAEEPrec.clear();
-        if (lp->Stato() != 2) {
+        if (lp->Stato() != 2 && std::exchange(mbNuovaDopoSalva, false)) {
+            // The line the automatic save just wrote, about to give way to a new line: its
+            // article, department, unit and account were looked up and shown by this same
+            // leave, and the new line clears what they show. Only what outlives the line is
+            // kept as showing it would leave it.
+            miRigaMostrata = FunzGen::AIntero(txt(10)->text());
+            msArtRAEEPrec = msArtRAEE;
+        } else if (lp->Stato() != 2) {
             // Showing a stored line only shows: its own fields keep what is stored, so that
             // the display never makes it count as changed.
             QMap<int, QString> salvati;
@@ -507,7 +516,18 @@ QVariant frmVendulDett::ButtonComando(const QString &psKeyIn)
                     frmMsgCom::msgCom(QStringLiteral("Manca il codice articolo"), QStringLiteral("&Ok"));
                     return QStringLiteral("Articolo");
                 }
-                risultato = lp->EseguiComando(QStringLiteral("Salva"));
+                {
+                    // The automatic save goes on to a new line at once, unless the levels
+                    // are asked for next: its line, looked up and shown in this same leave,
+                    // is neither looked up again nor written back into the fields.
+                    const QScopedValueRollback<bool> nuova(mbNuovaDopoSalva, mbAutoSalvaInCorso && !livelliDopo);
+                    struct Ripristino {
+                        LinPag *lp;
+                        ~Ripristino() { lp->NuovaRigaDopoSalva(false); }
+                    } ripristino{lp};
+                    lp->NuovaRigaDopoSalva(mbNuovaDopoSalva);
+                    risultato = lp->EseguiComando(QStringLiteral("Salva"));
+                }
                 if (!risultato.isEmpty())
                     return risultato;
                 miDopoLivelli = 1;

@@ -151,22 +151,23 @@ void Confronta(const QVariantMap &riga, const Atteso &a)
     EXPECT_EQ(testo("Promozione"), QStringLiteral("N"));
 }
 
-TEST_P(Accettazione, EachScanSavesOneLinePricedToTheCent)
+struct Lettura {
+    const char *nome;
+    const char *carContr;
+    QString codice;
+    Atteso atteso;
+    const char *livello1, *livello2; // the level row a composite code adds
+};
+
+// QUAD: 12,40 with 10+5 (article merged with list) and the customer's 3: 17,065 % off,
+// 10,28394 shown at 3 decimals 10,284, total 10,28; 10,28 x 1936,27 = 19904,86 gives 19905 whole Lire.
+// GIACCA S/ROS: 49,90 with the list's 20 in place of the article's and the customer's 3:
+// 22,4 % off, 38,7224 shown 38,722, total 38,72; 74972 Lire.
+// PROSC: the code's 003735 is the total 37,35; no discount in the total, so the unit price
+// is the total; the customer's discount is put back in its field alone. 72320 Lire.
+std::vector<Lettura> Letture()
 {
-    struct Caso {
-        const char *nome;
-        const char *carContr;
-        QString codice;
-        Atteso atteso;
-        const char *livello1, *livello2; // the level row a composite code adds
-    };
-    // QUAD: 12,40 with 10+5 (article merged with list) and the customer's 3: 17,065 % off,
-    // 10,28394 shown at 3 decimals 10,284, total 10,28; 10,28 x 1936,27 = 19904,86 gives 19905 whole Lire.
-    // GIACCA S/ROS: 49,90 with the list's 20 in place of the article's and the customer's 3:
-    // 22,4 % off, 38,7224 shown 38,722, total 38,72; 74972 Lire.
-    // PROSC: the code's 003735 is the total 37,35; no discount in the total, so the unit price
-    // is the total; the customer's discount is put back in its field alone. 72320 Lire.
-    const Caso casi[] = {
+    return {
         {"plain barcode", "", EanQuaderno(),
          {"QUAD", "Quaderno a righe", 1, 12.4, 10.284, 10.28, "10+5+3", "", "3", "10+5", "", "22", 22, "CF", 6, "04",
           "02", "000003", 19905, 10.28},
@@ -184,7 +185,11 @@ TEST_P(Accettazione, EachScanSavesOneLinePricedToTheCent)
           "000004", 72320, 37.35},
          nullptr, nullptr},
     };
-    for (const Caso &c : casi) {
+}
+
+TEST_P(Accettazione, EachScanSavesOneLinePricedToTheCent)
+{
+    for (const Lettura &c : Letture()) {
         SCOPED_TRACE(c.nome);
         Esegui("DELETE FROM VenduliniDett");
         Esegui("DELETE FROM VenduliniLiv");
@@ -209,6 +214,49 @@ TEST_P(Accettazione, EachScanSavesOneLinePricedToTheCent)
         EXPECT_EQ(T(20), QString());
         f.reset();
     }
+}
+
+// One window, each kind of scan after each other kind: what a line looked up and showed
+// never reaches the next one, and each stored line, visited again, shows its own look-ups.
+TEST_P(Accettazione, ScansInARowSaveEachLineAsAloneAndShowItAgain)
+{
+    const std::vector<Lettura> letture = Letture();
+    const int sequenza[] = {0, 1, 2, 1, 0, 2, 0};
+    auto &w = Cassa();
+    int livelli = 0;
+    for (int i = 0; i < int(std::size(sequenza)); ++i) {
+        const Lettura &c = letture.at(size_t(sequenza[i]));
+        SCOPED_TRACE(QStringLiteral("line %1, %2").arg(i + 1).arg(Q(c.nome)).toStdString());
+        Scansiona(c.codice);
+        ASSERT_EQ(Righe(QStringLiteral("VenduliniDett")), i + 1);
+        Confronta(Riga(QStringLiteral("VenduliniDett WHERE RigDet = %1").arg(i + 1), kColonne), c.atteso);
+        livelli += c.livello1 ? 1 : 0;
+        EXPECT_EQ(Righe(QStringLiteral("VenduliniLiv")), livelli);
+        EXPECT_EQ(w.ogLinPag()->Stato(), 2);
+        EXPECT_EQ(T(20), QString());
+    }
+    // The captions of the stored codes: VAT, unit and revenue account.
+    auto descrizione = [](const char *codice) {
+        static const QMap<QString, QString> d = {
+            {"22", "Ordinaria"}, {"10", "Ridotta"}, {"CF", "Confezione"}, {"PZ", "Pezzi"}, {"KG", "Chili"},
+            {"000003", "Ricavi cartoleria"}, {"000004", "Ricavi banco"}};
+        return d.value(Q(codice));
+    };
+    for (int i = 0; i < int(std::size(sequenza)); ++i) {
+        const Lettura &c = letture.at(size_t(sequenza[i]));
+        SCOPED_TRACE(QStringLiteral("line %1, %2").arg(i + 1).arg(Q(c.nome)).toStdString());
+        w.ButtonComando(Q(i == 0 ? "Inizio" : "Successiva"));
+        ASSERT_EQ(w.ogLinPag()->Stato(), 1);
+        EXPECT_EQ(T(10), QString::number(i + 1));
+        EXPECT_EQ(T(20), Q(c.atteso.articolo));
+        EXPECT_EQ(L(130), descrizione(c.atteso.iva));
+        EXPECT_EQ(L(140), descrizione(c.atteso.um));
+        EXPECT_EQ(L(160), descrizione(c.atteso.conto));
+        EXPECT_EQ(w.picLivelli->isVisible(), c.livello1 != nullptr);
+        EXPECT_EQ(T(21), Q(c.livello1 ? c.livello1 : ""));
+        EXPECT_EQ(T(22), Q(c.livello2 ? c.livello2 : ""));
+    }
+    EXPECT_EQ(Righe(QStringLiteral("VenduliniDett")), int(std::size(sequenza)));
 }
 
 TEST_P(Accettazione, ScansThatSaveNothing)
