@@ -111,11 +111,17 @@ bool prendeFuoco(QWidget *w, QWidget *finestra, const QWidget *da)
 {
     if (!w->isEnabled() || !w->isVisibleTo(finestra) || !finestra->isVisible())
         return false;
-    w->setFocus(Qt::TabFocusReason);
-    QWidget *ora = finestra->focusWidget();
     // The leave of the control left may send the focus on by itself (a validation moving the
-    // cashier to the next field to fill): the step is made, and the focus stays where it was sent.
-    return ora == w || w->isAncestorOf(ora) || (ora && ora != da);
+    // cashier to the next field to fill), or back to itself (a refused value, a line saved and a
+    // new one started on the same field): the step is made, and the focus stays where it was sent.
+    // Only a focus that never moved at all counts as refused.
+    int cambi = 0;
+    const QMetaObject::Connection conta =
+        QObject::connect(qApp, &QApplication::focusChanged, [&cambi](QWidget *, QWidget *) { ++cambi; });
+    w->setFocus(Qt::TabFocusReason);
+    QObject::disconnect(conta);
+    QWidget *ora = finestra->focusWidget();
+    return ora == w || w->isAncestorOf(ora) || (ora && ora != da) || cambi > 0;
 }
 
 } // namespace

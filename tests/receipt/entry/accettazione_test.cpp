@@ -209,9 +209,10 @@ TEST_P(Accettazione, EachScanSavesOneLinePricedToTheCent)
         } else {
             EXPECT_EQ(Righe(QStringLiteral("VenduliniLiv")), 0);
         }
-        // A new line is ready for the next scan.
+        // A new line is ready for the next scan, the cursor in its article field.
         EXPECT_EQ(w.ogLinPag()->Stato(), 2);
         EXPECT_EQ(T(20), QString());
+        EXPECT_EQ(w.focusWidget(), w.txt(20));
         f.reset();
     }
 }
@@ -234,6 +235,9 @@ TEST_P(Accettazione, ScansInARowSaveEachLineAsAloneAndShowItAgain)
         EXPECT_EQ(Righe(QStringLiteral("VenduliniLiv")), livelli);
         EXPECT_EQ(w.ogLinPag()->Stato(), 2);
         EXPECT_EQ(T(20), QString());
+        // The next scan goes into the new line's article field as it comes, the cashier
+        // touching nothing in between.
+        EXPECT_EQ(w.focusWidget(), w.txt(20));
     }
     // The captions of the stored codes: VAT, unit and revenue account.
     auto descrizione = [](const char *codice) {
