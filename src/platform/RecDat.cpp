@@ -165,6 +165,112 @@ QString LetteraleEsatto(const QVariant &v)
     }
 }
 
+// A number's own text: [-+]digits[.digits] or .digits, with an optional exponent. Scanned by
+// hand for ASCII (every save goes through here); other texts through the pattern itself.
+bool NumeroScritto(const QString &t)
+{
+    static const QRegularExpression numero(QStringLiteral(R"(^[-+]?(\d+\.?\d*|\.\d+)([eE][-+]?\d+)?$)"));
+    const qsizetype n = t.size();
+    const QChar *c = t.constData();
+    for (qsizetype k = 0; k < n; ++k)
+        if (c[k].unicode() >= 0x80 || c[k] == u'\n') // the pattern's own reading of these
+            return numero.match(t).hasMatch();
+    auto cifra = [&](qsizetype k) { return k < n && c[k] >= u'0' && c[k] <= u'9'; };
+    qsizetype i = 0;
+    if (i < n && (c[i] == u'-' || c[i] == u'+'))
+        ++i;
+    const qsizetype inizio = i;
+    while (cifra(i))
+        ++i;
+    const bool intere = i > inizio;
+    if (i < n && c[i] == u'.') {
+        ++i;
+        const qsizetype dopo = i;
+        while (cifra(i))
+            ++i;
+        if (!intere && i == dopo)
+            return false;
+    } else if (!intere) {
+        return false;
+    }
+    if (i < n && (c[i] == u'e' || c[i] == u'E')) {
+        ++i;
+        if (i < n && (c[i] == u'-' || c[i] == u'+'))
+            ++i;
+        const qsizetype esp = i;
+        while (cifra(i))
+            ++i;
+        if (i == esp)
+            return false;
+    }
+    return i == n;
+}
+
+// A literal's bound form: NULL, the text inside the quotes (quotes single again), a number's
+// own text, which the engines read as the column's type just as they read the literal. False
+// for any other literal, which stays in the statement's text.
+bool DaLetterale(const QString &letterale, QVariant &valore)
+{
+    if (letterale == u"NULL") {
+        valore = QVariant();
+        return true;
+    }
+    if (letterale.size() >= 2 && letterale.front() == u'\'' && letterale.back() == u'\'') {
+        QString t = letterale.mid(1, letterale.size() - 2);
+        if (t.count(u'\'') % 2 == 0 && !t.contains(QChar(0))) {
+            valore = t.replace(QStringLiteral("''"), QStringLiteral("'"));
+            return true;
+        }
+    } else if (NumeroScritto(letterale)) {
+        valore = letterale;
+        return true;
+    }
+    return false;
+}
+
+// A value to be written into a column as the bound value Letterale's literal stands for: the
+// usual kinds directly (numbers into numeric columns, texts into text columns, NULL), the
+// others through the literal. False when the literal has no bound form (a number that is not
+// finite).
+bool ValoreScritto(int tipo, const QVariant &v, QVariant &valore)
+{
+    if (Nullo(v)) {
+        valore = QVariant();
+        return true;
+    }
+    const int id = v.metaType().id();
+    if (tipo == TipoCampo::Data) {
+        // through the literal
+    } else if (TipoCampo::Numerico(tipo)) {
+        const bool intero = tipo == TipoCampo::Booleano || tipo == TipoCampo::Byte || tipo == TipoCampo::Intero
+                            || tipo == TipoCampo::Long || tipo == TipoCampo::GrandeIntero;
+        if (intero) {
+            if (id == QMetaType::Int
+                || (id == QMetaType::LongLong && v.toLongLong() > std::numeric_limits<qint64>::min() + 1)) {
+                valore = QString::number(v.toLongLong());
+                return true;
+            }
+        } else if (id == QMetaType::Double || id == QMetaType::Int || id == QMetaType::LongLong) {
+            const double x = v.toDouble();
+            if (std::isfinite(x)) {
+                valore = QString::number(x, 'g', QLocale::FloatingPointShortest);
+                return true;
+            }
+        }
+    } else if (id == QMetaType::QString) {
+        QString t = v.toString();
+        if (!t.isNull()) {
+            if (t.contains(QChar(0)))
+                t.remove(QChar(0));
+            valore = t;
+            return true;
+        }
+    }
+    Colonna c;
+    c.tipo = tipo;
+    return DaLetterale(Letterale(c, v), valore);
+}
+
 // The values of a save as bound values rather than literals, so that the engine prepares each
 // form of statement once per connection. A literal becomes a mark and a value with the same
 // meaning (NULL, the text inside the quotes, a number's own text, which the engines read as
@@ -176,21 +282,11 @@ public:
     {
         if (!mAttivi)
             return letterale;
-        if (letterale == u"NULL") {
-            mValori << QVariant();
-            return QStringLiteral("?");
-        }
-        if (letterale.size() >= 2 && letterale.front() == u'\'' && letterale.back() == u'\'') {
-            QString t = letterale.mid(1, letterale.size() - 2);
-            if (t.count(u'\'') % 2 == 0 && !t.contains(QChar(0))) {
-                mValori << t.replace(QStringLiteral("''"), QStringLiteral("'"));
-                return QStringLiteral("?");
-            }
-        } else if (Numero(letterale)) {
-            mValori << letterale;
-            return QStringLiteral("?");
-        }
-        return letterale;
+        QVariant valore;
+        if (!DaLetterale(letterale, valore))
+            return letterale;
+        mValori << valore;
+        return QStringLiteral("?");
     }
     // A value read, for the key and the "unchanged since read" test: the mark and the value
     // that LetteraleEsatto's literal would have become above, without the literal (the empty
@@ -235,92 +331,21 @@ public:
         }
         return (*this)(LetteraleEsatto(v));
     }
-    // A value to be written into a column: what Letterale's literal would have become above,
-    // for the usual kinds without the literal (numbers into numeric columns, texts into text
-    // columns, NULL); the others through the literal.
+    // A value to be written into a column: its bound value where it has one.
     QString Scritto(const Colonna &c, const QVariant &v)
     {
         if (!mAttivi)
             return Letterale(c, v);
-        if (Nullo(v)) {
-            mValori << QVariant();
-            return QStringLiteral("?");
-        }
-        const int id = v.metaType().id();
-        if (c.tipo == TipoCampo::Data) {
-            // through the literal
-        } else if (TipoCampo::Numerico(c.tipo)) {
-            const bool intero = c.tipo == TipoCampo::Booleano || c.tipo == TipoCampo::Byte || c.tipo == TipoCampo::Intero
-                                || c.tipo == TipoCampo::Long || c.tipo == TipoCampo::GrandeIntero;
-            if (intero) {
-                if (id == QMetaType::Int
-                    || (id == QMetaType::LongLong && v.toLongLong() > std::numeric_limits<qint64>::min() + 1)) {
-                    mValori << QString::number(v.toLongLong());
-                    return QStringLiteral("?");
-                }
-            } else if (id == QMetaType::Double || id == QMetaType::Int || id == QMetaType::LongLong) {
-                const double x = v.toDouble();
-                if (std::isfinite(x)) {
-                    mValori << QString::number(x, 'g', QLocale::FloatingPointShortest);
-                    return QStringLiteral("?");
-                }
-            }
-        } else if (id == QMetaType::QString) {
-            QString t = v.toString();
-            if (!t.isNull()) {
-                if (t.contains(QChar(0)))
-                    t.remove(QChar(0));
-                mValori << t;
-                return QStringLiteral("?");
-            }
-        }
-        return (*this)(Letterale(c, v));
+        QVariant valore;
+        if (!ValoreScritto(c.tipo, v, valore))
+            return Letterale(c, v);
+        mValori << valore;
+        return QStringLiteral("?");
     }
     const QVariantList &Valori() const { return mValori; }
     void Aggiungi(const Legati &altri) { mValori << altri.mValori; }
 
 private:
-    // A number's own text: [-+]digits[.digits] or .digits, with an optional exponent. Scanned by
-    // hand for ASCII (every save goes through here); other texts through the pattern itself.
-    static bool Numero(const QString &t)
-    {
-        static const QRegularExpression numero(QStringLiteral(R"(^[-+]?(\d+\.?\d*|\.\d+)([eE][-+]?\d+)?$)"));
-        const qsizetype n = t.size();
-        const QChar *c = t.constData();
-        for (qsizetype k = 0; k < n; ++k)
-            if (c[k].unicode() >= 0x80 || c[k] == u'\n') // the pattern's own reading of these
-                return numero.match(t).hasMatch();
-        auto cifra = [&](qsizetype k) { return k < n && c[k] >= u'0' && c[k] <= u'9'; };
-        qsizetype i = 0;
-        if (i < n && (c[i] == u'-' || c[i] == u'+'))
-            ++i;
-        const qsizetype inizio = i;
-        while (cifra(i))
-            ++i;
-        const bool intere = i > inizio;
-        if (i < n && c[i] == u'.') {
-            ++i;
-            const qsizetype dopo = i;
-            while (cifra(i))
-                ++i;
-            if (!intere && i == dopo)
-                return false;
-        } else if (!intere) {
-            return false;
-        }
-        if (i < n && (c[i] == u'e' || c[i] == u'E')) {
-            ++i;
-            if (i < n && (c[i] == u'-' || c[i] == u'+'))
-                ++i;
-            const qsizetype esp = i;
-            while (cifra(i))
-                ++i;
-            if (i == esp)
-                return false;
-        }
-        return i == n;
-    }
-
     bool mAttivi;
     QVariantList mValori;
 };
@@ -796,6 +821,15 @@ struct RecDat::Rs {
             throw Err(3027, QStringLiteral("Impossibile aggiornare: recordset di sola lettura."));
     }
 };
+
+QVariant RecDat::ValorePerColonna(const InfoCampo &campo, const QVariant &valore)
+{
+    QVariant legato;
+    if (!ValoreScritto(campo.tipo, valore, legato))
+        throw Err(13, QStringLiteral("Tipo non corrispondente: %1 non è un valore per %2.")
+                          .arg(valore.toString(), campo.nome));
+    return legato;
+}
 
 RecDat::RecDat() = default;
 RecDat::~RecDat() = default;

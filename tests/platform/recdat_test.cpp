@@ -446,7 +446,7 @@ TEST_P(DatiTest, ValoriScrittiComeIlLoroLetterale)
     for (const Caso &c : casi) {
         SCOPED_TRACE(QStringLiteral("%1 %2").arg(QLatin1String(c.colonna), c.valore.toString()).toStdString());
         const QString col = QLatin1String(c.colonna);
-        const int letterale = ++id * 10, aggiunta = letterale + 1, modificata = letterale + 2;
+        const int letterale = ++id * 10, aggiunta = letterale + 1, modificata = letterale + 2, legata = letterale + 3;
         Esegui(QStringLiteral("INSERT INTO Tipi (Id, %1) VALUES (%2, %3)")
                    .arg(col)
                    .arg(letterale)
@@ -465,12 +465,18 @@ TEST_P(DatiTest, ValoriScrittiComeIlLoroLetterale)
         rd.ScriviCampo(m, col, c.valore);
         rd.Registra(m);
         rd.Chiudi(m);
+        // The same value bound by another writer through the manager's own conversion.
+        const auto info = Db().Tabella(K(), "Tipi");
+        ASSERT_TRUE(info && info->Campo(col));
+        Db().EseguiLegata(K(), QStringLiteral("INSERT INTO Tipi (Id, %1) VALUES (?, ?)").arg(col),
+                          {legata, RecDat::ValorePerColonna(*info->Campo(col), c.valore)})
+            ->finish();
         const auto leggi = [&](int riga) {
             QSqlQuery q = Db().Interroga(K(), QStringLiteral("SELECT %1 FROM Tipi WHERE Id = %2").arg(col).arg(riga));
             return q.next() ? q.value(0) : QVariant();
         };
         const QVariant atteso = leggi(letterale);
-        for (int riga : {aggiunta, modificata}) {
+        for (int riga : {aggiunta, modificata, legata}) {
             const QVariant v = leggi(riga);
             EXPECT_EQ(v.metaType(), atteso.metaType()) << riga;
             EXPECT_EQ(v, atteso) << riga << ": " << v.toString().toStdString() << " / " << atteso.toString().toStdString();
