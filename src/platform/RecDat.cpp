@@ -760,6 +760,11 @@ struct RecDat::Rs {
     QVector<QVariant> buffer;
     QVector<bool> cambiati;
     qint64 ultimoModificato = 0;
+    // The rows were read inside a write transaction under lock (SQLite: any read inside
+    // BEGIN IMMEDIATE; PostgreSQL: a read FOR UPDATE), with the connection's state then: while
+    // the connection writes nothing to a table, no one can have changed its rows read here.
+    bool bloccate = false;
+    ScrittureConnessione::Timbro letta;
     bool nonTrovato = false;
 
     long N() const { return static_cast<long>(righe.size()); }
@@ -911,6 +916,15 @@ void RecDat::CaricaLegata(Rs &rs)
 
 void RecDat::Carica(Rs &rs)
 {
+    {
+        static const QRegularExpression perAggiornare(QStringLiteral(R"(\bFOR\s+UPDATE(\s+NOWAIT)?\s*;?\s*$)"),
+                                                      QRegularExpression::CaseInsensitiveOption);
+        const TipoDb tipo = rs.db->Tipo(rs.chiaveDb);
+        rs.bloccate = rs.db->LivelloTransazione(rs.chiaveDb) > 0
+                      && (tipo == TipoDb::SQLite
+                          || (tipo == TipoDb::PostgreSQL && perAggiornare.match(rs.sql).hasMatch()));
+        rs.letta = rs.db->Timbro(rs.chiaveDb);
+    }
     if (!rs.valori.isEmpty()) {
         CaricaLegata(rs);
         rs.pos = 0;
@@ -1511,6 +1525,9 @@ void RecDat::Registra(const QString &h)
         if (!info || info->chiave.isEmpty())
             throw Err(3027, QStringLiteral("Impossibile aggiornare la tabella %1: manca la chiave primaria.").arg(t));
         PianoTabella &piano = Piano(*rs.piani, t, info, rs.colonne);
+        // A row read under lock, its table not written by this connection since: nothing can
+        // have changed it, and the key alone finds it.
+        const bool soloChiave = rs.bloccate && rs.db->Intatta(rs.chiaveDb, rs.letta, t);
         Legati legatiChiave(lega), legatiControllo(lega), legatiSet(lega);
         // The statement's text depends only on its form: the columns set, and per key and
         // tested column whether it is NULL, a mark or skipped. Kept per form with the plan;
@@ -1544,7 +1561,11 @@ void RecDat::Registra(const QString &h)
             chiaveLegata << pezzo;
         }
         controllo.reserve(piano.controllo.size());
+        if (soloChiave)
+            forma += u'k';
         for (int i : std::as_const(piano.controllo)) {
+            if (soloChiave)
+                break;
             const QVariant &o = riga.valori[i];
             if (Nullo(o)) {
                 forma += u'n';
@@ -1570,7 +1591,7 @@ void RecDat::Registra(const QString &h)
             for (qsizetype m = 0; m < set.size(); ++m)
                 assegna << rs.colonne[perTabella[n][m]].origine + QStringLiteral(" = ") + set[m];
             // forma: the set columns, '|', then per key and tested column n (NULL), s (no
-            // test), b (the piece beside it).
+            // test), b (the piece beside it); a k after the key when no column is tested.
             qsizetype f = set.size() + 1;
             for (qsizetype m = 0; m < chiaveLegata.size(); ++m, ++f)
                 dove << info->chiave[m]

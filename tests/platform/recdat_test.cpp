@@ -317,6 +317,114 @@ TEST_P(DatiTest, DueStazioniSullaStessaRiga)
     Db().ConfermaTransazione(K());
 }
 
+// An edit of a row read inside the write transaction under lock (SQLite: any read inside the
+// transaction; PostgreSQL: FOR UPDATE), with nothing written to its table by the connection
+// since, is saved by its key alone: a change the lock rules out for everyone else, made here
+// behind the connection's back, is then not looked for. Anything else keeps the whole
+// "unchanged since read" test and a change is caught.
+TEST_P(DatiTest, SoloLaChiaveSeLaRigaLettaSottoBloccoNonPuoEssereCambiata)
+{
+    const bool pg = GetParam() == Backend::PostgreSQL;
+    enum Cambio {
+        Nascosto,          // on the connection, behind its back (what the lock rules out for others)
+        AltraTabella,      // another table written through the connection, then Nascosto
+        AltraRiga,         // another row of the table written through the connection, then Nascosto
+        AltroRecordset,    // the row changed by another recordset of the connection
+        AltraConnessione,  // the row changed by another connection
+        SalvataggioAnnullato, // changed in a save point, read, the save point rolled back
+        NuovaTransazione,  // the transaction committed and another begun, then Nascosto
+    };
+    struct Caso {
+        const char *nome;
+        bool transazione;
+        bool perAggiornare; // FOR UPDATE on PostgreSQL
+        Cambio cambio;
+        bool soloChiave;
+        bool soloPostgreSql;
+    };
+    const Caso casi[] = {
+        {"letta sotto blocco", true, true, Nascosto, true, false},
+        {"scritta un'altra tabella", true, true, AltraTabella, true, false},
+        {"scritta un'altra riga della tabella", true, true, AltraRiga, false, false},
+        {"cambiata da un altro recordset", true, true, AltroRecordset, false, false},
+        {"fuori transazione, un'altra connessione", false, false, AltraConnessione, false, false},
+        {"fuori transazione", false, true, Nascosto, false, false},
+        {"letta senza FOR UPDATE", true, false, AltraConnessione, false, true},
+        {"letta dopo un cambio annullato", true, true, SalvataggioAnnullato, false, false},
+        {"transazione nuova dalla lettura", true, true, NuovaTransazione, false, false},
+    };
+    Esegui("CREATE TABLE Altra (Id INTEGER NOT NULL PRIMARY KEY, N INTEGER)");
+    Esegui("INSERT INTO Altra (Id, N) VALUES (1, 0)");
+    GestDb altra;
+    const QString k2 = d->Apri(altra);
+    int id = 0;
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        if (c.soloPostgreSql && !pg)
+            continue;
+        ++id;
+        Testa(id, "A", 10.0);
+        Testa(id + 100, "B", 1.0);
+        const QString dove = QStringLiteral(" WHERE Id = %1").arg(id);
+        const auto dietro = [&] {
+            QSqlQuery q(Db().Connessione(K()));
+            ASSERT_TRUE(q.exec("UPDATE Testa SET Codice = 'Z'" + dove));
+        };
+        RecDat rd, altro;
+        if (c.transazione)
+            Db().IniziaTransazione(K());
+        if (c.cambio == SalvataggioAnnullato) {
+            Db().IniziaTransazione(K());
+            const QString h = altro.Apri(&Db(), K(), "", "SELECT * FROM Testa" + dove, false, RecDat::Dynaset);
+            altro.Modifica(h);
+            altro.ScriviCampo(h, "Codice", "X");
+            altro.Registra(h);
+        }
+        const QString sql = "SELECT * FROM Testa" + dove + (pg && c.perAggiornare ? " FOR UPDATE" : "");
+        const QString h = rd.Apri(&Db(), K(), "", sql, false, RecDat::Dynaset);
+        switch (c.cambio) {
+        case Nascosto:
+            dietro();
+            break;
+        case AltraTabella:
+            Esegui("UPDATE Altra SET N = N + 1 WHERE Id = 1");
+            dietro();
+            break;
+        case AltraRiga:
+            Esegui(QStringLiteral("UPDATE Testa SET Importo = 2 WHERE Id = %1").arg(id + 100));
+            dietro();
+            break;
+        case AltroRecordset: {
+            const QString a = altro.Apri(&Db(), K(), "", "SELECT * FROM Testa" + dove, false, RecDat::Dynaset);
+            altro.Modifica(a);
+            altro.ScriviCampo(a, "Codice", "Y");
+            altro.Registra(a);
+            break;
+        }
+        case AltraConnessione:
+            altra.EseguiSql(k2, "UPDATE Testa SET Codice = 'W'" + dove);
+            break;
+        case SalvataggioAnnullato:
+            Db().AnnullaTransazione(K());
+            break;
+        case NuovaTransazione:
+            Db().ConfermaTransazione(K());
+            Db().IniziaTransazione(K());
+            dietro();
+            break;
+        }
+        rd.Modifica(h);
+        rd.ScriviCampo(h, "Importo", 20.0);
+        const long errore = Errore([&] { rd.Registra(h); });
+        if (c.transazione)
+            Db().ConfermaTransazione(K());
+        EXPECT_EQ(errore, c.soloChiave ? 0 : CodiciErrore::DatiCambiati);
+        EXPECT_EQ(Leggi("SELECT Importo FROM Testa" + dove, "Importo").toDouble(), c.soloChiave ? 20.0 : 10.0);
+        if (c.soloChiave)
+            EXPECT_EQ(Leggi("SELECT Codice FROM Testa" + dove, "Codice").toString(), "Z");
+    }
+}
+
 // Numbers in every written form, saved into numeric columns and edited again: each save binds
 // or spells the value so that the stored number is the one written, and the next edit still
 // finds the row unchanged since it was read (its values read back in the same forms).
