@@ -36,6 +36,9 @@ struct Colonna {
 struct Riga {
     qint64 id = 0;
     QVector<QVariant> valori;
+    // A row this manager added and has not read back yet: per table, its key as the engine
+    // returned it. Read whole by that key before anyone reads the row (see Intera).
+    std::vector<std::pair<QString, QVariantList>> daLeggere;
 };
 
 QDateTime DataOra(const QVariant &v)
@@ -687,13 +690,20 @@ QHash<QString, QString> &Riscritte()
 // and kept with the layout: the table's description it was made from, the column of each key
 // field, the columns of the "unchanged since read" test (each field once), and where the
 // fields of a returned row go (with the names it was made for, to notice another row shape).
+// Where the fields of a returned row go: per column, the returned field.
+struct Ritorno {
+    QStringList campi;
+    QVector<QPair<int, int>> mappa; // column, returned field
+    bool fatto = false;
+};
+
 struct PianoTabella {
     std::shared_ptr<const InfoTabella> info;
     QVector<int> chiave; // per key field, -1 when the layout lacks it
     QVector<int> controllo;
-    QStringList campiRitorno;
-    QVector<QPair<int, int>> ritorno; // column, returned field
-    bool ritornoFatto = false;
+    Ritorno ritorno;       // the whole row (an edit's RETURNING *, a row read back by its key)
+    Ritorno ritornoChiave; // an addition's key
+    QString testoRilettura; // the row by its key, every key value a mark (empty: not built yet)
     QHash<QString, QString> testiModifica; // an edit's form → its statement (see Registra)
     QHash<QString, QString> testiNuovo;    // an addition's columns → its statement
     QHash<QString, QString> testiElimina;  // a deletion's form → its statement
@@ -1252,6 +1262,7 @@ void RecDat::TrovaPrimo(const QString &h, const QString &criterio)
         return Nullo(v) ? QVariant() : Leggibile(rs.colonne[i], v);
     };
     for (long i = 0; i < rs.N(); ++i) {
+        Intera(rs, i);
         riga = &rs.righe[static_cast<size_t>(i)];
         if (c.Valuta(leggi)) {
             rs.pos = i;
@@ -1268,7 +1279,7 @@ bool RecDat::NonTrovato(const QString &h) const { return R(h).nonTrovato; }
 
 QVariant RecDat::LeggiCampo(const QString &h, const QString &campo, const QVariant &predefinito, int tipo) const
 {
-    const Rs &rs = R(h);
+    Rs &rs = R(h);
     const int i = rs.Indice(campo);
     const Colonna &c = rs.colonne[i];
     QVariant v;
@@ -1276,6 +1287,7 @@ QVariant RecDat::LeggiCampo(const QString &h, const QString &campo, const QVaria
         v = rs.buffer[i];
     else if (!rs.righe.empty()) {
         rs.Corrente("LeggiCampo");
+        Intera(rs, rs.pos);
         v = rs.righe[static_cast<size_t>(rs.pos)].valori[i];
     }
     if (Nullo(v)) {
@@ -1288,10 +1300,11 @@ QVariant RecDat::LeggiCampo(const QString &h, const QString &campo, const QVaria
 
 QVariant RecDat::LeggiCampoIn(const QString &h, long posizione, const QString &campo) const
 {
-    const Rs &rs = R(h);
+    Rs &rs = R(h);
     const int i = rs.Indice(campo);
     if (posizione < 0 || posizione >= rs.N())
         throw Err(CodiciErrore::NessunRecordCorrente, QStringLiteral("Posizione %1 fuori dal recordset.").arg(posizione));
+    Intera(rs, posizione);
     const QVariant &v = rs.righe[static_cast<size_t>(posizione)].valori[i];
     return Nullo(v) ? VuotoDelTipo(rs.colonne[i].tipo) : Leggibile(rs.colonne[i], v);
 }
@@ -1306,13 +1319,14 @@ QVariant RecDat::SegnalibroIn(const QString &h, long posizione) const
 
 QVariant RecDat::ValoreGrezzo(const QString &h, const QString &campo) const
 {
-    const Rs &rs = R(h);
+    Rs &rs = R(h);
     const int i = rs.Indice(campo);
     QVariant v;
     if (rs.stato != Rs::Stato::Nessuno) {
         v = rs.buffer[i];
     } else {
         rs.Corrente("ValoreGrezzo");
+        Intera(rs, rs.pos);
         v = rs.righe[static_cast<size_t>(rs.pos)].valori[i];
     }
     return Nullo(v) ? Variante::Null() : Leggibile(rs.colonne[i], v);
@@ -1347,6 +1361,7 @@ void RecDat::Modifica(const QString &h)
         return;
     rs.stato = Rs::Stato::Nessuno;
     rs.Corrente("Modifica");
+    Intera(rs, rs.pos);
     rs.buffer = rs.righe[static_cast<size_t>(rs.pos)].valori;
     rs.cambiati = QVector<bool>(rs.colonne.size(), false);
     rs.stato = Rs::Stato::Modifica;
@@ -1392,21 +1407,20 @@ PianoTabella &Piano(Piani &piani, const QString &tabella, const std::shared_ptr<
 
 // Copies a returned row (RETURNING *) into the recordset's columns of that table; where each
 // field goes is worked out once per row shape.
-void Riporta(const QSqlQuery &q, const QString &tabella, const QVector<Colonna> &colonne, Piani &piani,
+void Riporta(const QSqlQuery &q, const QString &tabella, const QVector<Colonna> &colonne, Ritorno &p,
              QVector<QVariant> &valori)
 {
-    PianoTabella &p = piani.perTabella[tabella];
     const QSqlRecord r = q.record();
-    bool uguale = p.ritornoFatto && p.campiRitorno.size() == r.count();
+    bool uguale = p.fatto && p.campi.size() == r.count();
     for (int j = 0; uguale && j < r.count(); ++j)
-        uguale = p.campiRitorno[j] == r.fieldName(j);
+        uguale = p.campi[j] == r.fieldName(j);
     if (!uguale) {
-        p.campiRitorno.clear();
-        p.ritorno.clear();
+        p.campi.clear();
+        p.mappa.clear();
         QHash<QString, int> campi; // returned field, lower case → its position
         campi.reserve(r.count());
         for (int j = 0; j < r.count(); ++j) {
-            p.campiRitorno << r.fieldName(j);
+            p.campi << r.fieldName(j);
             campi.insert(r.fieldName(j).toLower(), j);
         }
         for (int i = 0; i < colonne.size(); ++i) {
@@ -1414,13 +1428,62 @@ void Riporta(const QSqlQuery &q, const QString &tabella, const QVector<Colonna> 
                 continue;
             const auto j = campi.constFind(colonne[i].origine.toLower());
             if (j != campi.constEnd())
-                p.ritorno.append({i, *j});
+                p.mappa.append({i, *j});
         }
-        p.ritornoFatto = true;
+        p.fatto = true;
     }
-    for (const auto &[i, j] : std::as_const(p.ritorno))
+    for (const auto &[i, j] : std::as_const(p.mappa))
         valori[i] = q.value(j);
 }
+
+} // namespace
+
+// A row added without reading it back: read now, by the key the engine returned, as the
+// addition's RETURNING * would have given it (defaults and generated values filled in). A row
+// no longer there (deleted, or its addition rolled back) keeps what was written.
+void RecDat::Intera(Rs &rs, long posizione) const
+{
+    Riga &riga = rs.righe[static_cast<size_t>(posizione)];
+    if (riga.daLeggere.empty())
+        return;
+    const auto daLeggere = std::move(riga.daLeggere);
+    riga.daLeggere.clear();
+    for (const auto &[t, chiave] : daLeggere) {
+        const auto info = rs.db->Tabella(rs.chiaveDb, t);
+        if (!info || info->chiave.size() != chiave.size())
+            continue;
+        PianoTabella &p = rs.piani->perTabella[t];
+        QVariantList valori;
+        QStringList dove;
+        bool soloSegni = true;
+        for (qsizetype m = 0; m < chiave.size(); ++m) {
+            if (Nullo(chiave[m])) {
+                dove << info->chiave[m] + QStringLiteral(" IS NULL");
+                soloSegni = false;
+            } else {
+                dove << info->chiave[m] + QStringLiteral(" = ?");
+                valori << chiave[m];
+            }
+        }
+        QString sql;
+        if (soloSegni && !p.testoRilettura.isEmpty()) {
+            sql = p.testoRilettura;
+        } else {
+            sql = QStringLiteral("SELECT * FROM ") + t + QStringLiteral(" WHERE ") + dove.join(QStringLiteral(" AND "));
+            if (soloSegni)
+                p.testoRilettura = sql;
+        }
+        QSqlQuery *q = rs.db->EseguiLegata(rs.chiaveDb, sql, valori);
+        struct Finisci {
+            QSqlQuery *q;
+            ~Finisci() { q->finish(); }
+        } finisci{q};
+        if (q->next())
+            Riporta(*q, t, rs.colonne, p.ritorno, riga.valori);
+    }
+}
+
+namespace {
 
 } // namespace
 
@@ -1461,9 +1524,14 @@ void RecDat::Registra(const QString &h)
             if (tabelle.isEmpty())
                 throw Err(3027, QStringLiteral("Impossibile aggiungere: nessuna tabella aggiornabile."));
         }
+        std::vector<std::pair<QString, QVariantList>> daLeggere;
         for (qsizetype n = 0; n < tabelle.size(); ++n) {
             const QString &t = tabelle[n];
             const QVector<int> col = n < perTabella.size() ? perTabella[n] : QVector<int>();
+            // Only the key comes back (the posting never reads what it adds); the rest is read
+            // by that key when someone reads the row.
+            const auto info = restituisce ? rs.db->Tabella(rs.chiaveDb, t) : nullptr;
+            const bool pigra = info && !info->chiave.isEmpty();
             Legati legati(lega);
             // The text depends only on the columns written when every value is a mark: kept
             // per set of columns with the layout's plan of the table.
@@ -1493,7 +1561,9 @@ void RecDat::Registra(const QString &h)
                     sql += QStringLiteral(" (") + nomi.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (")
                            + lit.join(QStringLiteral(", ")) + u')';
                 }
-                if (restituisce)
+                if (pigra)
+                    sql += QStringLiteral(" RETURNING ") + info->chiave.join(QStringLiteral(", "));
+                else if (restituisce)
                     sql += QStringLiteral(" RETURNING *");
                 if (soloSegni) {
                     if (testi.size() > 64)
@@ -1502,12 +1572,21 @@ void RecDat::Registra(const QString &h)
                 }
             }
             Salvataggio salva(rs.db, rs.chiaveDb, sql, legati);
-            if (restituisce && salva.Q().next())
-                Riporta(salva.Q(), t, rs.colonne, *rs.piani, valori);
+            if (restituisce && salva.Q().next()) {
+                PianoTabella &p = rs.piani->perTabella[t];
+                Riporta(salva.Q(), t, rs.colonne, pigra ? p.ritornoChiave : p.ritorno, valori);
+                if (pigra) {
+                    QVariantList chiave;
+                    for (int m = 0; m < salva.Q().record().count(); ++m)
+                        chiave << salva.Q().value(m);
+                    daLeggere.emplace_back(t, std::move(chiave));
+                }
+            }
         }
         Riga r;
         r.id = rs.prossimoId++;
         r.valori = valori;
+        r.daLeggere = std::move(daLeggere);
         const bool allaFine = rs.pos >= rs.N();
         rs.righe.push_back(std::move(r));
         if (allaFine)
@@ -1518,6 +1597,7 @@ void RecDat::Registra(const QString &h)
     }
 
     // Edit: each table by its key, saved only when the row still holds what was read.
+    Intera(rs, rs.pos);
     Riga &riga = rs.righe[static_cast<size_t>(rs.pos)];
     for (qsizetype n = 0; n < tabelle.size(); ++n) {
         const QString &t = tabelle[n];
@@ -1621,7 +1701,7 @@ void RecDat::Registra(const QString &h)
             Salvataggio salva(rs.db, rs.chiaveDb, sql, legatiSet);
             fatto = restituisce ? salva.Q().next() : salva.Q().numRowsAffected() > 0;
             if (fatto && restituisce)
-                Riporta(salva.Q(), t, rs.colonne, *rs.piani, valori);
+                Riporta(salva.Q(), t, rs.colonne, rs.piani->perTabella[t].ritorno, valori);
         }
         if (!fatto) {
             QStringList chiave;
@@ -1658,6 +1738,7 @@ void RecDat::Elimina(const QString &h)
     const auto info = t.isEmpty() ? nullptr : rs.db->Tabella(rs.chiaveDb, t);
     if (!info || info->chiave.isEmpty())
         throw Err(3027, QStringLiteral("Impossibile eliminare: nessuna tabella con chiave primaria."));
+    Intera(rs, rs.pos);
     const Riga &riga = rs.righe[static_cast<size_t>(rs.pos)];
     const bool lega = rs.db->Tipo(rs.chiaveDb) != TipoDb::Odbc;
     Legati legati(lega);
@@ -1712,6 +1793,7 @@ void RecDat::VaiUltimoModificato(const QString &h)
             rs.pos = i;
             rs.eliminata = false;
             rs.stato = Rs::Stato::Nessuno;
+            Intera(rs, i); // the caller moved here to read what was saved
             return;
         }
     throw Err(CodiciErrore::NessunRecordCorrente, QStringLiteral("Nessun record modificato da rendere corrente."));
@@ -1723,6 +1805,7 @@ long RecDat::CopiaRiga(const QString &origine, const QString &destinazione, bool
         Rs &src = R(origine);
         Rs &dst = R(destinazione);
         src.Corrente("CopiaRiga");
+        Intera(src, src.pos);
         const Riga &riga = src.righe[static_cast<size_t>(src.pos)];
         Nuovo(destinazione);
         QSet<QString> fatti;

@@ -153,6 +153,7 @@ private:
     void CaricaLegata(Rs &rs);
     void Descrivi(Rs &rs, const QSqlQuery &q);
     QString ConChiaviNascoste(const Rs &rs) const;
+    void Intera(Rs &rs, long posizione) const;
 
     std::unordered_map<QString, std::unique_ptr<Rs>> mRs; // lower-case handle
     int mProgressivo = 0;

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QDate>
+#include <QDateTime>
 #include <QSqlQuery>
 #include <QFile>
 #include <QTemporaryDir>
@@ -422,6 +423,117 @@ TEST_P(DatiTest, SoloLaChiaveSeLaRigaLettaSottoBloccoNonPuoEssereCambiata)
         EXPECT_EQ(Leggi("SELECT Importo FROM Testa" + dove, "Importo").toDouble(), c.soloChiave ? 20.0 : 10.0);
         if (c.soloChiave)
             EXPECT_EQ(Leggi("SELECT Codice FROM Testa" + dove, "Codice").toString(), "Z");
+    }
+}
+
+// A row added through a recordset reads back, however the caller reaches it, as the table holds
+// it: the engine's generated key and the columns' defaults filled in, each value of the type a
+// fresh read gives.
+TEST_P(DatiTest, LaRigaAggiuntaSiLeggeComeLaTabellaLaTiene)
+{
+    const bool pg = GetParam() == Backend::PostgreSQL;
+    Esegui(QStringLiteral("CREATE TABLE Gen (Id %1 PRIMARY KEY, Codice VARCHAR(10), Qta DOUBLE PRECISION DEFAULT 5, "
+                          "Note VARCHAR(20) DEFAULT 'nuova', Data TIMESTAMP)")
+               .arg(pg ? "SERIAL" : "INTEGER"));
+    Esegui("CREATE TABLE GenCopia (Id INTEGER NOT NULL PRIMARY KEY, Codice VARCHAR(10), Qta DOUBLE PRECISION, "
+           "Note VARCHAR(20))");
+    enum Lettura { UltimoModificato, Grezzo, InPosizione, Trova, DopoUnaModifica, Copia };
+    struct Caso {
+        const char *nome;
+        Lettura lettura;
+        bool chiaveScritta;
+        bool inTransazione;
+    };
+    const Caso casi[] = {
+        {"ultima modificata", UltimoModificato, false, false},
+        {"valori grezzi", Grezzo, false, false},
+        {"per posizione", InPosizione, false, false},
+        {"trovata per codice", Trova, false, false},
+        {"modificata e riletta", DopoUnaModifica, false, false},
+        {"copiata in un'altra tabella", Copia, false, false},
+        {"chiave scritta", UltimoModificato, true, false},
+        {"dentro una transazione", UltimoModificato, false, true},
+        {"modificata dentro una transazione", DopoUnaModifica, false, true},
+    };
+    int n = 0;
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        const QString codice = QStringLiteral("C%1").arg(++n);
+        RecDat rd;
+        const QString h = rd.Apri(&Db(), K(), "", "SELECT * FROM Gen WHERE Id < 0", false, RecDat::Dynaset);
+        if (c.inTransazione)
+            Db().IniziaTransazione(K());
+        rd.Nuovo(h);
+        if (c.chiaveScritta)
+            rd.ScriviCampo(h, "Id", 1000 + n);
+        rd.ScriviCampo(h, "Codice", codice);
+        rd.ScriviCampo(h, "Data", QDateTime(QDate(2024, 5, n), QTime(10, 30)));
+        rd.Registra(h);
+        QHash<QString, QVariant> letti;
+        const QStringList campi{"Id", "Codice", "Qta", "Note", "Data"};
+        const auto leggiCorrente = [&](bool grezzo) {
+            for (const QString &f : campi)
+                letti[f] = grezzo ? rd.ValoreGrezzo(h, f) : rd.LeggiCampo(h, f);
+        };
+        switch (c.lettura) {
+        case UltimoModificato:
+            rd.VaiUltimoModificato(h);
+            leggiCorrente(false);
+            break;
+        case Grezzo:
+            rd.VaiUltimoModificato(h);
+            leggiCorrente(true);
+            break;
+        case InPosizione:
+            for (const QString &f : campi)
+                letti[f] = rd.LeggiCampoIn(h, rd.NumRec(h) - 1, f);
+            break;
+        case Trova:
+            rd.TrovaPrimo(h, "Codice = '" + codice + "' AND Qta = 5");
+            ASSERT_FALSE(rd.NonTrovato(h));
+            leggiCorrente(false);
+            break;
+        case DopoUnaModifica:
+            rd.VaiUltimoModificato(h);
+            rd.Modifica(h);
+            rd.ScriviCampo(h, "Codice", codice + "m");
+            rd.Registra(h);
+            leggiCorrente(false);
+            letti["Codice"] = codice; // compared below with the row before the edit
+            break;
+        case Copia: {
+            rd.VaiUltimoModificato(h);
+            const QString k = rd.Apri(&Db(), K(), "", "SELECT * FROM GenCopia WHERE Id < 0", false, RecDat::Dynaset);
+            ASSERT_EQ(rd.CopiaRiga(h, k, true, true), 0);
+            rd.VaiUltimoModificato(k);
+            for (const QString &f : campi)
+                letti[f] = f == "Data" ? rd.LeggiCampo(h, f) : rd.LeggiCampo(k, f);
+            break;
+        }
+        }
+        if (c.inTransazione)
+            Db().ConfermaTransazione(K());
+        const QString filtro = c.lettura == DopoUnaModifica ? codice + "m" : codice;
+        const QString sql = "SELECT * FROM Gen WHERE Codice = '" + filtro + "'";
+        RecDat fresco;
+        const QString f = fresco.Apri(&Db(), K(), "", sql, true, RecDat::Snapshot);
+        ASSERT_FALSE(fresco.Vuoto(f));
+        for (const QString &campo : campi) {
+            QVariant atteso = c.lettura == Grezzo ? fresco.ValoreGrezzo(f, campo) : fresco.LeggiCampo(f, campo);
+            if (campo == "Codice")
+                atteso = codice;
+            // (An edit's own RETURNING gives SQLite's values before the column's affinity: an
+            // integer default of a REAL column comes back as an integer there.)
+            if (c.lettura != DopoUnaModifica)
+                EXPECT_EQ(letti[campo].metaType(), atteso.metaType()) << campo.toStdString();
+            EXPECT_EQ(letti[campo], atteso) << campo.toStdString() << ": " << letti[campo].toString().toStdString();
+        }
+        EXPECT_EQ(letti["Qta"].toDouble(), 5.0);
+        EXPECT_EQ(letti["Note"].toString(), "nuova");
+        if (c.chiaveScritta)
+            EXPECT_EQ(letti["Id"].toInt(), 1000 + n);
+        else
+            EXPECT_GT(letti["Id"].toInt(), 0);
     }
 }
 
