@@ -1446,9 +1446,8 @@ void RecDat::Intera(Rs &rs, long posizione) const
     Riga &riga = rs.righe[static_cast<size_t>(posizione)];
     if (riga.daLeggere.empty())
         return;
-    const auto daLeggere = std::move(riga.daLeggere);
-    riga.daLeggere.clear();
-    for (const auto &[t, chiave] : daLeggere) {
+    // Cleared only once read: a read that fails (a lost connection) is tried again next time.
+    for (const auto &[t, chiave] : riga.daLeggere) {
         const auto info = rs.db->Tabella(rs.chiaveDb, t);
         if (!info || info->chiave.size() != chiave.size())
             continue;
@@ -1481,11 +1480,8 @@ void RecDat::Intera(Rs &rs, long posizione) const
         if (q->next())
             Riporta(*q, t, rs.colonne, p.ritorno, riga.valori);
     }
+    riga.daLeggere.clear();
 }
-
-namespace {
-
-} // namespace
 
 void RecDat::Registra(const QString &h)
 {
