@@ -703,6 +703,7 @@ struct PianoTabella {
     QVector<int> controllo;
     Ritorno ritorno;       // the whole row (an edit's RETURNING *, a row read back by its key)
     Ritorno ritornoChiave; // an addition's key
+    QHash<QString, Ritorno> ritornoSet; // a key-only edit's set columns, per form of the edit
     QString testoRilettura; // the row by its key, every key value a mark (empty: not built yet)
     QHash<QString, QString> testiModifica; // an edit's form → its statement (see Registra)
     QHash<QString, QString> testiNuovo;    // an addition's columns → its statement
@@ -1681,11 +1682,22 @@ void RecDat::Registra(const QString &h)
             }
             sql = QStringLiteral("UPDATE ") + t + QStringLiteral(" SET ") + assegna.join(QStringLiteral(", "))
                   + QStringLiteral(" WHERE ") + dove.join(QStringLiteral(" AND "));
-            if (restituisce)
+            if (restituisce && soloChiave) {
+                // The other columns hold what was read (nothing can have changed them): only
+                // the columns set come back, as the engine stored them.
+                QStringList nomi;
+                for (int i : std::as_const(perTabella[n]))
+                    if (!nomi.contains(rs.colonne[i].origine, Qt::CaseInsensitive))
+                        nomi << rs.colonne[i].origine;
+                sql += QStringLiteral(" RETURNING ") + nomi.join(QStringLiteral(", "));
+            } else if (restituisce) {
                 sql += QStringLiteral(" RETURNING *");
+            }
             if (soloSegni) {
-                if (piano.testiModifica.size() > 64)
+                if (piano.testiModifica.size() > 64) {
                     piano.testiModifica.clear();
+                    piano.ritornoSet.clear();
+                }
                 piano.testiModifica.insert(forma, sql);
             }
         }
@@ -1696,8 +1708,16 @@ void RecDat::Registra(const QString &h)
         {
             Salvataggio salva(rs.db, rs.chiaveDb, sql, legatiSet);
             fatto = restituisce ? salva.Q().next() : salva.Q().numRowsAffected() > 0;
-            if (fatto && restituisce)
-                Riporta(salva.Q(), t, rs.colonne, rs.piani->perTabella[t].ritorno, valori);
+            if (fatto && restituisce) {
+                if (!soloChiave) {
+                    Riporta(salva.Q(), t, rs.colonne, piano.ritorno, valori);
+                } else if (soloSegni) {
+                    Riporta(salva.Q(), t, rs.colonne, piano.ritornoSet[forma], valori);
+                } else {
+                    Ritorno ritorno;
+                    Riporta(salva.Q(), t, rs.colonne, ritorno, valori);
+                }
+            }
         }
         if (!fatto) {
             QStringList chiave;

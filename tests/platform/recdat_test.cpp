@@ -421,8 +421,15 @@ TEST_P(DatiTest, SoloLaChiaveSeLaRigaLettaSottoBloccoNonPuoEssereCambiata)
             Db().ConfermaTransazione(K());
         EXPECT_EQ(errore, c.soloChiave ? 0 : CodiciErrore::DatiCambiati);
         EXPECT_EQ(Leggi("SELECT Importo FROM Testa" + dove, "Importo").toDouble(), c.soloChiave ? 20.0 : 10.0);
-        if (c.soloChiave)
+        if (c.soloChiave) {
             EXPECT_EQ(Leggi("SELECT Codice FROM Testa" + dove, "Codice").toString(), "Z");
+            // The recordset holds what was saved, as a fresh read gives it.
+            const QVariant salvato = rd.ValoreGrezzo(h, "Importo");
+            const QVariant fresco = Leggi("SELECT Importo FROM Testa" + dove, "Importo");
+            EXPECT_EQ(salvato, fresco);
+            EXPECT_EQ(rd.ValoreGrezzo(h, "Data"), Leggi("SELECT Data FROM Testa" + dove, "Data"));
+            EXPECT_EQ(rd.ValoreGrezzo(h, "Id").toInt(), id);
+        }
     }
 }
 
