@@ -11,6 +11,8 @@
 #include <QSqlField>
 #include <QSqlIndex>
 #include <QSqlRecord>
+#include "platform/ScrittureConnessione.h"
+
 #include <atomic>
 
 struct GestDb::Conn {
@@ -333,6 +335,7 @@ void GestDb::ChiudiDatabase(const QString &chiave)
     mConnEsatte.remove((*it)->chiave);
     // The statements kept for the connection go with it (they hold it open otherwise).
     IstruzioniPreparate::Dimentica(nomeQt);
+    ScrittureConnessione::Dimentica(nomeQt);
     if ((*it)->db.isOpen())
         (*it)->db.close();
     (*it)->db = QSqlDatabase();
@@ -388,6 +391,7 @@ QSqlQuery GestDb::Interroga(const QString &chiave, const QString &sql, bool adat
     q.setForwardOnly(c.tipo == TipoDb::SQLite);
     if (c.livello > 0)
         ++c.istruzioni;
+    ScrittureConnessione::Istruzione(c.nomeQt, sql);
     if (!q.exec(adatta ? Adatta(sql) : sql))
         Fallito(c, q.lastError(), QStringLiteral("GestDb"));
     return q;
@@ -400,6 +404,7 @@ QSqlQuery GestDb::Interroga(const QString &chiave, const QString &sql, const QVa
     q.setForwardOnly(c.tipo == TipoDb::SQLite);
     if (c.livello > 0)
         ++c.istruzioni;
+    ScrittureConnessione::Istruzione(c.nomeQt, sql);
     if (!q.prepare(sql))
         Fallito(c, q.lastError(), QStringLiteral("GestDb"));
     for (int i = 0; i < valori.size(); ++i)
@@ -467,6 +472,7 @@ void GestDb::IniziaTransazione(const QString &chiave)
             Fallito(c, db.lastError(), QStringLiteral("GestDb.IniziaTransazione"));
         }
         c.istruzioni = 0;
+        ScrittureConnessione::NuovaGenerazione(c.nomeQt);
     } else {
         QSqlQuery q(db);
         ++c.istruzioni;
@@ -489,6 +495,7 @@ void GestDb::ConfermaTransazione(const QString &chiave)
         --c.livello;
         return;
     }
+    ScrittureConnessione::NuovaGenerazione(c.nomeQt);
     if (c.tipo == TipoDb::SQLite) {
         QSqlQuery q(db);
         // A busy commit leaves the transaction open: the caller rolls it back.
@@ -520,11 +527,14 @@ void GestDb::AnnullaTransazione(const QString &chiave)
         QSqlQuery q(db);
         const QString sp = QStringLiteral("vendulini_%1").arg(c.livello - 1);
         --c.livello;
+        // What was read after a write the rollback undid no longer holds.
+        ScrittureConnessione::TuttoCambiato(c.nomeQt);
         if (!q.exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + sp) || !q.exec(QStringLiteral("RELEASE SAVEPOINT ") + sp))
             Fallito(c, q.lastError(), QStringLiteral("GestDb.AnnullaTransazione"));
         return;
     }
     c.livello = 0;
+    ScrittureConnessione::NuovaGenerazione(c.nomeQt);
     if (c.tipo == TipoDb::SQLite) {
         QSqlQuery q(db);
         if (!q.exec(QStringLiteral("ROLLBACK")) && db.driver()->hasFeature(QSqlDriver::Transactions)) {
@@ -543,6 +553,16 @@ void GestDb::AnnullaTransazione(const QString &chiave)
 }
 
 int GestDb::LivelloTransazione(const QString &chiave) const { return C(chiave).livello; }
+
+ScrittureConnessione::Timbro GestDb::Timbro(const QString &chiave) const
+{
+    return ScrittureConnessione::Ora(C(chiave).nomeQt);
+}
+
+bool GestDb::Intatta(const QString &chiave, const ScrittureConnessione::Timbro &letta, const QString &tabella) const
+{
+    return ScrittureConnessione::Intatta(C(chiave).nomeQt, letta, tabella);
+}
 
 bool GestDb::TransazioneAppenaIniziata(const QString &chiave) const
 {

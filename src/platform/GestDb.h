@@ -17,6 +17,7 @@
 // before failing with 3260 (milliseconds, default 5000); and, after an open, key + ":DbTipoSql"
 // (True for a server).
 #include "platform/ErroreRT.h"
+#include "platform/ScrittureConnessione.h"
 
 #include <QHash>
 #include <QSqlDatabase>
@@ -127,6 +128,10 @@ public:
     void ConfermaTransazione(const QString &chiave);
     void AnnullaTransazione(const QString &chiave);
     int LivelloTransazione(const QString &chiave) const;
+    // What the key's connection has written (see ScrittureConnessione): a stamp to take before
+    // a read, and whether the table is as that read found it as far as this connection knows.
+    ScrittureConnessione::Timbro Timbro(const QString &chiave) const;
+    bool Intatta(const QString &chiave, const ScrittureConnessione::Timbro &letta, const QString &tabella) const;
     // True while the open transaction has not yet run any statement (PostgreSQL accepts SET
     // TRANSACTION only then).
     bool TransazioneAppenaIniziata(const QString &chiave) const;

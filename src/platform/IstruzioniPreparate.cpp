@@ -1,5 +1,7 @@
 #include "platform/IstruzioniPreparate.h"
 
+#include "platform/ScrittureConnessione.h"
+
 #include <QHash>
 #include <QPointer>
 #include <QSqlDriver>
@@ -124,6 +126,7 @@ QSqlQuery *Preparata(const QSqlDatabase &db, const QString &sql, bool *pronta)
 bool Esegui(QSqlQuery *&q, const QSqlDatabase &db, const QString &sql, const QVariantList &valori)
 {
     bool pronta = false, dallaCache = false;
+    ScrittureConnessione::Istruzione(db.connectionName(), sql);
     Voce *v = Prepara(db, sql, &pronta, &dallaCache);
     q = v->q.get();
     if (!pronta)

@@ -36,6 +36,9 @@ struct Colonna {
 struct Riga {
     qint64 id = 0;
     QVector<QVariant> valori;
+    // A row this manager added and has not read back yet: per table, its key as the engine
+    // returned it. Read whole by that key before anyone reads the row (see Intera).
+    std::vector<std::pair<QString, QVariantList>> daLeggere;
 };
 
 QDateTime DataOra(const QVariant &v)
@@ -165,6 +168,112 @@ QString LetteraleEsatto(const QVariant &v)
     }
 }
 
+// A number's own text: [-+]digits[.digits] or .digits, with an optional exponent. Scanned by
+// hand for ASCII (every save goes through here); other texts through the pattern itself.
+bool NumeroScritto(const QString &t)
+{
+    static const QRegularExpression numero(QStringLiteral(R"(^[-+]?(\d+\.?\d*|\.\d+)([eE][-+]?\d+)?$)"));
+    const qsizetype n = t.size();
+    const QChar *c = t.constData();
+    for (qsizetype k = 0; k < n; ++k)
+        if (c[k].unicode() >= 0x80 || c[k] == u'\n') // the pattern's own reading of these
+            return numero.match(t).hasMatch();
+    auto cifra = [&](qsizetype k) { return k < n && c[k] >= u'0' && c[k] <= u'9'; };
+    qsizetype i = 0;
+    if (i < n && (c[i] == u'-' || c[i] == u'+'))
+        ++i;
+    const qsizetype inizio = i;
+    while (cifra(i))
+        ++i;
+    const bool intere = i > inizio;
+    if (i < n && c[i] == u'.') {
+        ++i;
+        const qsizetype dopo = i;
+        while (cifra(i))
+            ++i;
+        if (!intere && i == dopo)
+            return false;
+    } else if (!intere) {
+        return false;
+    }
+    if (i < n && (c[i] == u'e' || c[i] == u'E')) {
+        ++i;
+        if (i < n && (c[i] == u'-' || c[i] == u'+'))
+            ++i;
+        const qsizetype esp = i;
+        while (cifra(i))
+            ++i;
+        if (i == esp)
+            return false;
+    }
+    return i == n;
+}
+
+// A literal's bound form: NULL, the text inside the quotes (quotes single again), a number's
+// own text, which the engines read as the column's type just as they read the literal. False
+// for any other literal, which stays in the statement's text.
+bool DaLetterale(const QString &letterale, QVariant &valore)
+{
+    if (letterale == u"NULL") {
+        valore = QVariant();
+        return true;
+    }
+    if (letterale.size() >= 2 && letterale.front() == u'\'' && letterale.back() == u'\'') {
+        QString t = letterale.mid(1, letterale.size() - 2);
+        if (t.count(u'\'') % 2 == 0 && !t.contains(QChar(0))) {
+            valore = t.replace(QStringLiteral("''"), QStringLiteral("'"));
+            return true;
+        }
+    } else if (NumeroScritto(letterale)) {
+        valore = letterale;
+        return true;
+    }
+    return false;
+}
+
+// A value to be written into a column as the bound value Letterale's literal stands for: the
+// usual kinds directly (numbers into numeric columns, texts into text columns, NULL), the
+// others through the literal. False when the literal has no bound form (a number that is not
+// finite).
+bool ValoreScritto(int tipo, const QVariant &v, QVariant &valore)
+{
+    if (Nullo(v)) {
+        valore = QVariant();
+        return true;
+    }
+    const int id = v.metaType().id();
+    if (tipo == TipoCampo::Data) {
+        // through the literal
+    } else if (TipoCampo::Numerico(tipo)) {
+        const bool intero = tipo == TipoCampo::Booleano || tipo == TipoCampo::Byte || tipo == TipoCampo::Intero
+                            || tipo == TipoCampo::Long || tipo == TipoCampo::GrandeIntero;
+        if (intero) {
+            if (id == QMetaType::Int
+                || (id == QMetaType::LongLong && v.toLongLong() > std::numeric_limits<qint64>::min() + 1)) {
+                valore = QString::number(v.toLongLong());
+                return true;
+            }
+        } else if (id == QMetaType::Double || id == QMetaType::Int || id == QMetaType::LongLong) {
+            const double x = v.toDouble();
+            if (std::isfinite(x)) {
+                valore = QString::number(x, 'g', QLocale::FloatingPointShortest);
+                return true;
+            }
+        }
+    } else if (id == QMetaType::QString) {
+        QString t = v.toString();
+        if (!t.isNull()) {
+            if (t.contains(QChar(0)))
+                t.remove(QChar(0));
+            valore = t;
+            return true;
+        }
+    }
+    Colonna c;
+    c.tipo = tipo;
+    return DaLetterale(Letterale(c, v), valore);
+}
+
 // The values of a save as bound values rather than literals, so that the engine prepares each
 // form of statement once per connection. A literal becomes a mark and a value with the same
 // meaning (NULL, the text inside the quotes, a number's own text, which the engines read as
@@ -176,21 +285,11 @@ public:
     {
         if (!mAttivi)
             return letterale;
-        if (letterale == u"NULL") {
-            mValori << QVariant();
-            return QStringLiteral("?");
-        }
-        if (letterale.size() >= 2 && letterale.front() == u'\'' && letterale.back() == u'\'') {
-            QString t = letterale.mid(1, letterale.size() - 2);
-            if (t.count(u'\'') % 2 == 0 && !t.contains(QChar(0))) {
-                mValori << t.replace(QStringLiteral("''"), QStringLiteral("'"));
-                return QStringLiteral("?");
-            }
-        } else if (Numero(letterale)) {
-            mValori << letterale;
-            return QStringLiteral("?");
-        }
-        return letterale;
+        QVariant valore;
+        if (!DaLetterale(letterale, valore))
+            return letterale;
+        mValori << valore;
+        return QStringLiteral("?");
     }
     // A value read, for the key and the "unchanged since read" test: the mark and the value
     // that LetteraleEsatto's literal would have become above, without the literal (the empty
@@ -235,92 +334,21 @@ public:
         }
         return (*this)(LetteraleEsatto(v));
     }
-    // A value to be written into a column: what Letterale's literal would have become above,
-    // for the usual kinds without the literal (numbers into numeric columns, texts into text
-    // columns, NULL); the others through the literal.
+    // A value to be written into a column: its bound value where it has one.
     QString Scritto(const Colonna &c, const QVariant &v)
     {
         if (!mAttivi)
             return Letterale(c, v);
-        if (Nullo(v)) {
-            mValori << QVariant();
-            return QStringLiteral("?");
-        }
-        const int id = v.metaType().id();
-        if (c.tipo == TipoCampo::Data) {
-            // through the literal
-        } else if (TipoCampo::Numerico(c.tipo)) {
-            const bool intero = c.tipo == TipoCampo::Booleano || c.tipo == TipoCampo::Byte || c.tipo == TipoCampo::Intero
-                                || c.tipo == TipoCampo::Long || c.tipo == TipoCampo::GrandeIntero;
-            if (intero) {
-                if (id == QMetaType::Int
-                    || (id == QMetaType::LongLong && v.toLongLong() > std::numeric_limits<qint64>::min() + 1)) {
-                    mValori << QString::number(v.toLongLong());
-                    return QStringLiteral("?");
-                }
-            } else if (id == QMetaType::Double || id == QMetaType::Int || id == QMetaType::LongLong) {
-                const double x = v.toDouble();
-                if (std::isfinite(x)) {
-                    mValori << QString::number(x, 'g', QLocale::FloatingPointShortest);
-                    return QStringLiteral("?");
-                }
-            }
-        } else if (id == QMetaType::QString) {
-            QString t = v.toString();
-            if (!t.isNull()) {
-                if (t.contains(QChar(0)))
-                    t.remove(QChar(0));
-                mValori << t;
-                return QStringLiteral("?");
-            }
-        }
-        return (*this)(Letterale(c, v));
+        QVariant valore;
+        if (!ValoreScritto(c.tipo, v, valore))
+            return Letterale(c, v);
+        mValori << valore;
+        return QStringLiteral("?");
     }
     const QVariantList &Valori() const { return mValori; }
     void Aggiungi(const Legati &altri) { mValori << altri.mValori; }
 
 private:
-    // A number's own text: [-+]digits[.digits] or .digits, with an optional exponent. Scanned by
-    // hand for ASCII (every save goes through here); other texts through the pattern itself.
-    static bool Numero(const QString &t)
-    {
-        static const QRegularExpression numero(QStringLiteral(R"(^[-+]?(\d+\.?\d*|\.\d+)([eE][-+]?\d+)?$)"));
-        const qsizetype n = t.size();
-        const QChar *c = t.constData();
-        for (qsizetype k = 0; k < n; ++k)
-            if (c[k].unicode() >= 0x80 || c[k] == u'\n') // the pattern's own reading of these
-                return numero.match(t).hasMatch();
-        auto cifra = [&](qsizetype k) { return k < n && c[k] >= u'0' && c[k] <= u'9'; };
-        qsizetype i = 0;
-        if (i < n && (c[i] == u'-' || c[i] == u'+'))
-            ++i;
-        const qsizetype inizio = i;
-        while (cifra(i))
-            ++i;
-        const bool intere = i > inizio;
-        if (i < n && c[i] == u'.') {
-            ++i;
-            const qsizetype dopo = i;
-            while (cifra(i))
-                ++i;
-            if (!intere && i == dopo)
-                return false;
-        } else if (!intere) {
-            return false;
-        }
-        if (i < n && (c[i] == u'e' || c[i] == u'E')) {
-            ++i;
-            if (i < n && (c[i] == u'-' || c[i] == u'+'))
-                ++i;
-            const qsizetype esp = i;
-            while (cifra(i))
-                ++i;
-            if (i == esp)
-                return false;
-        }
-        return i == n;
-    }
-
     bool mAttivi;
     QVariantList mValori;
 };
@@ -662,13 +690,21 @@ QHash<QString, QString> &Riscritte()
 // and kept with the layout: the table's description it was made from, the column of each key
 // field, the columns of the "unchanged since read" test (each field once), and where the
 // fields of a returned row go (with the names it was made for, to notice another row shape).
+// Where the fields of a returned row go: per column, the returned field.
+struct Ritorno {
+    QStringList campi;
+    QVector<QPair<int, int>> mappa; // column, returned field
+    bool fatto = false;
+};
+
 struct PianoTabella {
     std::shared_ptr<const InfoTabella> info;
     QVector<int> chiave; // per key field, -1 when the layout lacks it
     QVector<int> controllo;
-    QStringList campiRitorno;
-    QVector<QPair<int, int>> ritorno; // column, returned field
-    bool ritornoFatto = false;
+    Ritorno ritorno;       // the whole row (an edit's RETURNING *, a row read back by its key)
+    Ritorno ritornoChiave; // an addition's key
+    QHash<QString, Ritorno> ritornoSet; // a key-only edit's set columns, per form of the edit
+    QString testoRilettura; // the row by its key, every key value a mark (empty: not built yet)
     QHash<QString, QString> testiModifica; // an edit's form → its statement (see Registra)
     QHash<QString, QString> testiNuovo;    // an addition's columns → its statement
     QHash<QString, QString> testiElimina;  // a deletion's form → its statement
@@ -735,6 +771,11 @@ struct RecDat::Rs {
     QVector<QVariant> buffer;
     QVector<bool> cambiati;
     qint64 ultimoModificato = 0;
+    // The rows were read inside a write transaction under lock (SQLite: any read inside
+    // BEGIN IMMEDIATE; PostgreSQL: a read FOR UPDATE), with the connection's state then: while
+    // the connection writes nothing to a table, no one can have changed its rows read here.
+    bool bloccate = false;
+    ScrittureConnessione::Timbro letta;
     bool nonTrovato = false;
 
     long N() const { return static_cast<long>(righe.size()); }
@@ -796,6 +837,15 @@ struct RecDat::Rs {
             throw Err(3027, QStringLiteral("Impossibile aggiornare: recordset di sola lettura."));
     }
 };
+
+QVariant RecDat::ValorePerColonna(const InfoCampo &campo, const QVariant &valore)
+{
+    QVariant legato;
+    if (!ValoreScritto(campo.tipo, valore, legato))
+        throw Err(13, QStringLiteral("Tipo non corrispondente: %1 non è un valore per %2.")
+                          .arg(valore.toString(), campo.nome));
+    return legato;
+}
 
 RecDat::RecDat() = default;
 RecDat::~RecDat() = default;
@@ -877,6 +927,15 @@ void RecDat::CaricaLegata(Rs &rs)
 
 void RecDat::Carica(Rs &rs)
 {
+    {
+        static const QRegularExpression perAggiornare(QStringLiteral(R"(\bFOR\s+UPDATE(\s+NOWAIT)?\s*;?\s*$)"),
+                                                      QRegularExpression::CaseInsensitiveOption);
+        const TipoDb tipo = rs.db->Tipo(rs.chiaveDb);
+        rs.bloccate = rs.db->LivelloTransazione(rs.chiaveDb) > 0
+                      && (tipo == TipoDb::SQLite
+                          || (tipo == TipoDb::PostgreSQL && perAggiornare.match(rs.sql).hasMatch()));
+        rs.letta = rs.db->Timbro(rs.chiaveDb);
+    }
     if (!rs.valori.isEmpty()) {
         CaricaLegata(rs);
         rs.pos = 0;
@@ -1204,6 +1263,7 @@ void RecDat::TrovaPrimo(const QString &h, const QString &criterio)
         return Nullo(v) ? QVariant() : Leggibile(rs.colonne[i], v);
     };
     for (long i = 0; i < rs.N(); ++i) {
+        Intera(rs, i);
         riga = &rs.righe[static_cast<size_t>(i)];
         if (c.Valuta(leggi)) {
             rs.pos = i;
@@ -1220,7 +1280,7 @@ bool RecDat::NonTrovato(const QString &h) const { return R(h).nonTrovato; }
 
 QVariant RecDat::LeggiCampo(const QString &h, const QString &campo, const QVariant &predefinito, int tipo) const
 {
-    const Rs &rs = R(h);
+    Rs &rs = R(h);
     const int i = rs.Indice(campo);
     const Colonna &c = rs.colonne[i];
     QVariant v;
@@ -1228,6 +1288,7 @@ QVariant RecDat::LeggiCampo(const QString &h, const QString &campo, const QVaria
         v = rs.buffer[i];
     else if (!rs.righe.empty()) {
         rs.Corrente("LeggiCampo");
+        Intera(rs, rs.pos);
         v = rs.righe[static_cast<size_t>(rs.pos)].valori[i];
     }
     if (Nullo(v)) {
@@ -1240,10 +1301,11 @@ QVariant RecDat::LeggiCampo(const QString &h, const QString &campo, const QVaria
 
 QVariant RecDat::LeggiCampoIn(const QString &h, long posizione, const QString &campo) const
 {
-    const Rs &rs = R(h);
+    Rs &rs = R(h);
     const int i = rs.Indice(campo);
     if (posizione < 0 || posizione >= rs.N())
         throw Err(CodiciErrore::NessunRecordCorrente, QStringLiteral("Posizione %1 fuori dal recordset.").arg(posizione));
+    Intera(rs, posizione);
     const QVariant &v = rs.righe[static_cast<size_t>(posizione)].valori[i];
     return Nullo(v) ? VuotoDelTipo(rs.colonne[i].tipo) : Leggibile(rs.colonne[i], v);
 }
@@ -1258,13 +1320,14 @@ QVariant RecDat::SegnalibroIn(const QString &h, long posizione) const
 
 QVariant RecDat::ValoreGrezzo(const QString &h, const QString &campo) const
 {
-    const Rs &rs = R(h);
+    Rs &rs = R(h);
     const int i = rs.Indice(campo);
     QVariant v;
     if (rs.stato != Rs::Stato::Nessuno) {
         v = rs.buffer[i];
     } else {
         rs.Corrente("ValoreGrezzo");
+        Intera(rs, rs.pos);
         v = rs.righe[static_cast<size_t>(rs.pos)].valori[i];
     }
     return Nullo(v) ? Variante::Null() : Leggibile(rs.colonne[i], v);
@@ -1299,6 +1362,7 @@ void RecDat::Modifica(const QString &h)
         return;
     rs.stato = Rs::Stato::Nessuno;
     rs.Corrente("Modifica");
+    Intera(rs, rs.pos);
     rs.buffer = rs.righe[static_cast<size_t>(rs.pos)].valori;
     rs.cambiati = QVector<bool>(rs.colonne.size(), false);
     rs.stato = Rs::Stato::Modifica;
@@ -1344,21 +1408,20 @@ PianoTabella &Piano(Piani &piani, const QString &tabella, const std::shared_ptr<
 
 // Copies a returned row (RETURNING *) into the recordset's columns of that table; where each
 // field goes is worked out once per row shape.
-void Riporta(const QSqlQuery &q, const QString &tabella, const QVector<Colonna> &colonne, Piani &piani,
+void Riporta(const QSqlQuery &q, const QString &tabella, const QVector<Colonna> &colonne, Ritorno &p,
              QVector<QVariant> &valori)
 {
-    PianoTabella &p = piani.perTabella[tabella];
     const QSqlRecord r = q.record();
-    bool uguale = p.ritornoFatto && p.campiRitorno.size() == r.count();
+    bool uguale = p.fatto && p.campi.size() == r.count();
     for (int j = 0; uguale && j < r.count(); ++j)
-        uguale = p.campiRitorno[j] == r.fieldName(j);
+        uguale = p.campi[j] == r.fieldName(j);
     if (!uguale) {
-        p.campiRitorno.clear();
-        p.ritorno.clear();
+        p.campi.clear();
+        p.mappa.clear();
         QHash<QString, int> campi; // returned field, lower case → its position
         campi.reserve(r.count());
         for (int j = 0; j < r.count(); ++j) {
-            p.campiRitorno << r.fieldName(j);
+            p.campi << r.fieldName(j);
             campi.insert(r.fieldName(j).toLower(), j);
         }
         for (int i = 0; i < colonne.size(); ++i) {
@@ -1366,15 +1429,60 @@ void Riporta(const QSqlQuery &q, const QString &tabella, const QVector<Colonna> 
                 continue;
             const auto j = campi.constFind(colonne[i].origine.toLower());
             if (j != campi.constEnd())
-                p.ritorno.append({i, *j});
+                p.mappa.append({i, *j});
         }
-        p.ritornoFatto = true;
+        p.fatto = true;
     }
-    for (const auto &[i, j] : std::as_const(p.ritorno))
+    for (const auto &[i, j] : std::as_const(p.mappa))
         valori[i] = q.value(j);
 }
 
 } // namespace
+
+// A row added without reading it back: read now, by the key the engine returned, as the
+// addition's RETURNING * would have given it (defaults and generated values filled in). A row
+// no longer there (deleted, or its addition rolled back) keeps what was written.
+void RecDat::Intera(Rs &rs, long posizione) const
+{
+    Riga &riga = rs.righe[static_cast<size_t>(posizione)];
+    if (riga.daLeggere.empty())
+        return;
+    // Cleared only once read: a read that fails (a lost connection) is tried again next time.
+    for (const auto &[t, chiave] : riga.daLeggere) {
+        const auto info = rs.db->Tabella(rs.chiaveDb, t);
+        if (!info || info->chiave.size() != chiave.size())
+            continue;
+        PianoTabella &p = rs.piani->perTabella[t];
+        QVariantList valori;
+        QStringList dove;
+        bool soloSegni = true;
+        for (qsizetype m = 0; m < chiave.size(); ++m) {
+            if (Nullo(chiave[m])) {
+                dove << info->chiave[m] + QStringLiteral(" IS NULL");
+                soloSegni = false;
+            } else {
+                dove << info->chiave[m] + QStringLiteral(" = ?");
+                valori << chiave[m];
+            }
+        }
+        QString sql;
+        if (soloSegni && !p.testoRilettura.isEmpty()) {
+            sql = p.testoRilettura;
+        } else {
+            sql = QStringLiteral("SELECT * FROM ") + t + QStringLiteral(" WHERE ") + dove.join(QStringLiteral(" AND "));
+            if (soloSegni)
+                p.testoRilettura = sql;
+        }
+        QSqlQuery *q = rs.db->EseguiLegata(rs.chiaveDb, sql, valori);
+        struct Finisci {
+            QSqlQuery *q;
+            ~Finisci() { q->finish(); }
+        } finisci{q};
+        if (q->next())
+            Riporta(*q, t, rs.colonne, p.ritorno, riga.valori);
+    }
+    riga.daLeggere.clear();
+}
 
 void RecDat::Registra(const QString &h)
 {
@@ -1413,9 +1521,14 @@ void RecDat::Registra(const QString &h)
             if (tabelle.isEmpty())
                 throw Err(3027, QStringLiteral("Impossibile aggiungere: nessuna tabella aggiornabile."));
         }
+        std::vector<std::pair<QString, QVariantList>> daLeggere;
         for (qsizetype n = 0; n < tabelle.size(); ++n) {
             const QString &t = tabelle[n];
             const QVector<int> col = n < perTabella.size() ? perTabella[n] : QVector<int>();
+            // Only the key comes back (the posting never reads what it adds); the rest is read
+            // by that key when someone reads the row.
+            const auto info = restituisce ? rs.db->Tabella(rs.chiaveDb, t) : nullptr;
+            const bool pigra = info && !info->chiave.isEmpty();
             Legati legati(lega);
             // The text depends only on the columns written when every value is a mark: kept
             // per set of columns with the layout's plan of the table.
@@ -1445,7 +1558,9 @@ void RecDat::Registra(const QString &h)
                     sql += QStringLiteral(" (") + nomi.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (")
                            + lit.join(QStringLiteral(", ")) + u')';
                 }
-                if (restituisce)
+                if (pigra)
+                    sql += QStringLiteral(" RETURNING ") + info->chiave.join(QStringLiteral(", "));
+                else if (restituisce)
                     sql += QStringLiteral(" RETURNING *");
                 if (soloSegni) {
                     if (testi.size() > 64)
@@ -1454,12 +1569,21 @@ void RecDat::Registra(const QString &h)
                 }
             }
             Salvataggio salva(rs.db, rs.chiaveDb, sql, legati);
-            if (restituisce && salva.Q().next())
-                Riporta(salva.Q(), t, rs.colonne, *rs.piani, valori);
+            if (restituisce && salva.Q().next()) {
+                PianoTabella &p = rs.piani->perTabella[t];
+                Riporta(salva.Q(), t, rs.colonne, pigra ? p.ritornoChiave : p.ritorno, valori);
+                if (pigra) {
+                    QVariantList chiave;
+                    for (int m = 0; m < salva.Q().record().count(); ++m)
+                        chiave << salva.Q().value(m);
+                    daLeggere.emplace_back(t, std::move(chiave));
+                }
+            }
         }
         Riga r;
         r.id = rs.prossimoId++;
         r.valori = valori;
+        r.daLeggere = std::move(daLeggere);
         const bool allaFine = rs.pos >= rs.N();
         rs.righe.push_back(std::move(r));
         if (allaFine)
@@ -1470,6 +1594,7 @@ void RecDat::Registra(const QString &h)
     }
 
     // Edit: each table by its key, saved only when the row still holds what was read.
+    Intera(rs, rs.pos);
     Riga &riga = rs.righe[static_cast<size_t>(rs.pos)];
     for (qsizetype n = 0; n < tabelle.size(); ++n) {
         const QString &t = tabelle[n];
@@ -1477,6 +1602,9 @@ void RecDat::Registra(const QString &h)
         if (!info || info->chiave.isEmpty())
             throw Err(3027, QStringLiteral("Impossibile aggiornare la tabella %1: manca la chiave primaria.").arg(t));
         PianoTabella &piano = Piano(*rs.piani, t, info, rs.colonne);
+        // A row read under lock, its table not written by this connection since: nothing can
+        // have changed it, and the key alone finds it.
+        const bool soloChiave = rs.bloccate && rs.db->Intatta(rs.chiaveDb, rs.letta, t);
         Legati legatiChiave(lega), legatiControllo(lega), legatiSet(lega);
         // The statement's text depends only on its form: the columns set, and per key and
         // tested column whether it is NULL, a mark or skipped. Kept per form with the plan;
@@ -1510,7 +1638,11 @@ void RecDat::Registra(const QString &h)
             chiaveLegata << pezzo;
         }
         controllo.reserve(piano.controllo.size());
+        if (soloChiave)
+            forma += u'k';
         for (int i : std::as_const(piano.controllo)) {
+            if (soloChiave)
+                break;
             const QVariant &o = riga.valori[i];
             if (Nullo(o)) {
                 forma += u'n';
@@ -1536,7 +1668,7 @@ void RecDat::Registra(const QString &h)
             for (qsizetype m = 0; m < set.size(); ++m)
                 assegna << rs.colonne[perTabella[n][m]].origine + QStringLiteral(" = ") + set[m];
             // forma: the set columns, '|', then per key and tested column n (NULL), s (no
-            // test), b (the piece beside it).
+            // test), b (the piece beside it); a k after the key when no column is tested.
             qsizetype f = set.size() + 1;
             for (qsizetype m = 0; m < chiaveLegata.size(); ++m, ++f)
                 dove << info->chiave[m]
@@ -1550,11 +1682,22 @@ void RecDat::Registra(const QString &h)
             }
             sql = QStringLiteral("UPDATE ") + t + QStringLiteral(" SET ") + assegna.join(QStringLiteral(", "))
                   + QStringLiteral(" WHERE ") + dove.join(QStringLiteral(" AND "));
-            if (restituisce)
+            if (restituisce && soloChiave) {
+                // The other columns hold what was read (nothing can have changed them): only
+                // the columns set come back, as the engine stored them.
+                QStringList nomi;
+                for (int i : std::as_const(perTabella[n]))
+                    if (!nomi.contains(rs.colonne[i].origine, Qt::CaseInsensitive))
+                        nomi << rs.colonne[i].origine;
+                sql += QStringLiteral(" RETURNING ") + nomi.join(QStringLiteral(", "));
+            } else if (restituisce) {
                 sql += QStringLiteral(" RETURNING *");
+            }
             if (soloSegni) {
-                if (piano.testiModifica.size() > 64)
+                if (piano.testiModifica.size() > 64) {
                     piano.testiModifica.clear();
+                    piano.ritornoSet.clear();
+                }
                 piano.testiModifica.insert(forma, sql);
             }
         }
@@ -1565,8 +1708,16 @@ void RecDat::Registra(const QString &h)
         {
             Salvataggio salva(rs.db, rs.chiaveDb, sql, legatiSet);
             fatto = restituisce ? salva.Q().next() : salva.Q().numRowsAffected() > 0;
-            if (fatto && restituisce)
-                Riporta(salva.Q(), t, rs.colonne, *rs.piani, valori);
+            if (fatto && restituisce) {
+                if (!soloChiave) {
+                    Riporta(salva.Q(), t, rs.colonne, piano.ritorno, valori);
+                } else if (soloSegni) {
+                    Riporta(salva.Q(), t, rs.colonne, piano.ritornoSet[forma], valori);
+                } else {
+                    Ritorno ritorno;
+                    Riporta(salva.Q(), t, rs.colonne, ritorno, valori);
+                }
+            }
         }
         if (!fatto) {
             QStringList chiave;
@@ -1603,6 +1754,7 @@ void RecDat::Elimina(const QString &h)
     const auto info = t.isEmpty() ? nullptr : rs.db->Tabella(rs.chiaveDb, t);
     if (!info || info->chiave.isEmpty())
         throw Err(3027, QStringLiteral("Impossibile eliminare: nessuna tabella con chiave primaria."));
+    Intera(rs, rs.pos);
     const Riga &riga = rs.righe[static_cast<size_t>(rs.pos)];
     const bool lega = rs.db->Tipo(rs.chiaveDb) != TipoDb::Odbc;
     Legati legati(lega);
@@ -1657,6 +1809,7 @@ void RecDat::VaiUltimoModificato(const QString &h)
             rs.pos = i;
             rs.eliminata = false;
             rs.stato = Rs::Stato::Nessuno;
+            Intera(rs, i); // the caller moved here to read what was saved
             return;
         }
     throw Err(CodiciErrore::NessunRecordCorrente, QStringLiteral("Nessun record modificato da rendere corrente."));
@@ -1668,6 +1821,7 @@ long RecDat::CopiaRiga(const QString &origine, const QString &destinazione, bool
         Rs &src = R(origine);
         Rs &dst = R(destinazione);
         src.Corrente("CopiaRiga");
+        Intera(src, src.pos);
         const Riga &riga = src.righe[static_cast<size_t>(src.pos)];
         Nuovo(destinazione);
         QSet<QString> fatti;

@@ -136,6 +136,11 @@ public:
     long CopiaRighe(const QString &origine, const QString &destinazione, bool flag1 = true, bool flag2 = true,
                     bool flag3 = true);
 
+    // A value as a column of that type takes it bound to a statement: the value a save of this
+    // manager binds for it (an empty text is a Null date or number, a date goes as its literal's
+    // text). 13 for a value no column takes (a number that is not finite).
+    static QVariant ValorePerColonna(const InfoCampo &campo, const QVariant &valore);
+
     RecordsetMotore RecordsetDao(const QString &handle);
     CampoMotore CampoDao(const QString &handle, const QString &campo) const;
     QStringList Campi(const QString &handle) const;
@@ -148,6 +153,7 @@ private:
     void CaricaLegata(Rs &rs);
     void Descrivi(Rs &rs, const QSqlQuery &q);
     QString ConChiaviNascoste(const Rs &rs) const;
+    void Intera(Rs &rs, long posizione) const;
 
     std::unordered_map<QString, std::unique_ptr<Rs>> mRs; // lower-case handle
     int mProgressivo = 0;

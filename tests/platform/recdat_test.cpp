@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QDate>
+#include <QDateTime>
 #include <QSqlQuery>
 #include <QFile>
 #include <QTemporaryDir>
@@ -317,6 +318,232 @@ TEST_P(DatiTest, DueStazioniSullaStessaRiga)
     Db().ConfermaTransazione(K());
 }
 
+// An edit of a row read inside the write transaction under lock (SQLite: any read inside the
+// transaction; PostgreSQL: FOR UPDATE), with nothing written to its table by the connection
+// since, is saved by its key alone: a change the lock rules out for everyone else, made here
+// behind the connection's back, is then not looked for. Anything else keeps the whole
+// "unchanged since read" test and a change is caught.
+TEST_P(DatiTest, SoloLaChiaveSeLaRigaLettaSottoBloccoNonPuoEssereCambiata)
+{
+    const bool pg = GetParam() == Backend::PostgreSQL;
+    enum Cambio {
+        Nascosto,          // on the connection, behind its back (what the lock rules out for others)
+        AltraTabella,      // another table written through the connection, then Nascosto
+        AltraRiga,         // another row of the table written through the connection, then Nascosto
+        AltroRecordset,    // the row changed by another recordset of the connection
+        AltraConnessione,  // the row changed by another connection
+        SalvataggioAnnullato, // changed in a save point, read, the save point rolled back
+        NuovaTransazione,  // the transaction committed and another begun, then Nascosto
+    };
+    struct Caso {
+        const char *nome;
+        bool transazione;
+        bool perAggiornare; // FOR UPDATE on PostgreSQL
+        Cambio cambio;
+        bool soloChiave;
+        bool soloPostgreSql;
+    };
+    const Caso casi[] = {
+        {"letta sotto blocco", true, true, Nascosto, true, false},
+        {"scritta un'altra tabella", true, true, AltraTabella, true, false},
+        {"scritta un'altra riga della tabella", true, true, AltraRiga, false, false},
+        {"cambiata da un altro recordset", true, true, AltroRecordset, false, false},
+        {"fuori transazione, un'altra connessione", false, false, AltraConnessione, false, false},
+        {"fuori transazione", false, true, Nascosto, false, false},
+        {"letta senza FOR UPDATE", true, false, AltraConnessione, false, true},
+        {"letta dopo un cambio annullato", true, true, SalvataggioAnnullato, false, false},
+        {"transazione nuova dalla lettura", true, true, NuovaTransazione, false, false},
+    };
+    Esegui("CREATE TABLE Altra (Id INTEGER NOT NULL PRIMARY KEY, N INTEGER)");
+    Esegui("INSERT INTO Altra (Id, N) VALUES (1, 0)");
+    GestDb altra;
+    const QString k2 = d->Apri(altra);
+    int id = 0;
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        if (c.soloPostgreSql && !pg)
+            continue;
+        ++id;
+        Testa(id, "A", 10.0);
+        Testa(id + 100, "B", 1.0);
+        const QString dove = QStringLiteral(" WHERE Id = %1").arg(id);
+        const auto dietro = [&] {
+            QSqlQuery q(Db().Connessione(K()));
+            ASSERT_TRUE(q.exec("UPDATE Testa SET Codice = 'Z'" + dove));
+        };
+        RecDat rd, altro;
+        if (c.transazione)
+            Db().IniziaTransazione(K());
+        if (c.cambio == SalvataggioAnnullato) {
+            Db().IniziaTransazione(K());
+            const QString h = altro.Apri(&Db(), K(), "", "SELECT * FROM Testa" + dove, false, RecDat::Dynaset);
+            altro.Modifica(h);
+            altro.ScriviCampo(h, "Codice", "X");
+            altro.Registra(h);
+        }
+        const QString sql = "SELECT * FROM Testa" + dove + (pg && c.perAggiornare ? " FOR UPDATE" : "");
+        const QString h = rd.Apri(&Db(), K(), "", sql, false, RecDat::Dynaset);
+        switch (c.cambio) {
+        case Nascosto:
+            dietro();
+            break;
+        case AltraTabella:
+            Esegui("UPDATE Altra SET N = N + 1 WHERE Id = 1");
+            dietro();
+            break;
+        case AltraRiga:
+            Esegui(QStringLiteral("UPDATE Testa SET Importo = 2 WHERE Id = %1").arg(id + 100));
+            dietro();
+            break;
+        case AltroRecordset: {
+            const QString a = altro.Apri(&Db(), K(), "", "SELECT * FROM Testa" + dove, false, RecDat::Dynaset);
+            altro.Modifica(a);
+            altro.ScriviCampo(a, "Codice", "Y");
+            altro.Registra(a);
+            break;
+        }
+        case AltraConnessione:
+            altra.EseguiSql(k2, "UPDATE Testa SET Codice = 'W'" + dove);
+            break;
+        case SalvataggioAnnullato:
+            Db().AnnullaTransazione(K());
+            break;
+        case NuovaTransazione:
+            Db().ConfermaTransazione(K());
+            Db().IniziaTransazione(K());
+            dietro();
+            break;
+        }
+        rd.Modifica(h);
+        rd.ScriviCampo(h, "Importo", 20.0);
+        const long errore = Errore([&] { rd.Registra(h); });
+        if (c.transazione)
+            Db().ConfermaTransazione(K());
+        EXPECT_EQ(errore, c.soloChiave ? 0 : CodiciErrore::DatiCambiati);
+        EXPECT_EQ(Leggi("SELECT Importo FROM Testa" + dove, "Importo").toDouble(), c.soloChiave ? 20.0 : 10.0);
+        if (c.soloChiave) {
+            EXPECT_EQ(Leggi("SELECT Codice FROM Testa" + dove, "Codice").toString(), "Z");
+            // The recordset holds what was saved, as a fresh read gives it.
+            const QVariant salvato = rd.ValoreGrezzo(h, "Importo");
+            const QVariant fresco = Leggi("SELECT Importo FROM Testa" + dove, "Importo");
+            EXPECT_EQ(salvato, fresco);
+            EXPECT_EQ(rd.ValoreGrezzo(h, "Data"), Leggi("SELECT Data FROM Testa" + dove, "Data"));
+            EXPECT_EQ(rd.ValoreGrezzo(h, "Id").toInt(), id);
+        }
+    }
+}
+
+// A row added through a recordset reads back, however the caller reaches it, as the table holds
+// it: the engine's generated key and the columns' defaults filled in, each value of the type a
+// fresh read gives.
+TEST_P(DatiTest, LaRigaAggiuntaSiLeggeComeLaTabellaLaTiene)
+{
+    const bool pg = GetParam() == Backend::PostgreSQL;
+    Esegui(QStringLiteral("CREATE TABLE Gen (Id %1 PRIMARY KEY, Codice VARCHAR(10), Qta DOUBLE PRECISION DEFAULT 5, "
+                          "Note VARCHAR(20) DEFAULT 'nuova', Data TIMESTAMP)")
+               .arg(pg ? "SERIAL" : "INTEGER"));
+    Esegui("CREATE TABLE GenCopia (Id INTEGER NOT NULL PRIMARY KEY, Codice VARCHAR(10), Qta DOUBLE PRECISION, "
+           "Note VARCHAR(20))");
+    enum Lettura { UltimoModificato, Grezzo, InPosizione, Trova, DopoUnaModifica, Copia };
+    struct Caso {
+        const char *nome;
+        Lettura lettura;
+        bool chiaveScritta;
+        bool inTransazione;
+    };
+    const Caso casi[] = {
+        {"ultima modificata", UltimoModificato, false, false},
+        {"valori grezzi", Grezzo, false, false},
+        {"per posizione", InPosizione, false, false},
+        {"trovata per codice", Trova, false, false},
+        {"modificata e riletta", DopoUnaModifica, false, false},
+        {"copiata in un'altra tabella", Copia, false, false},
+        {"chiave scritta", UltimoModificato, true, false},
+        {"dentro una transazione", UltimoModificato, false, true},
+        {"modificata dentro una transazione", DopoUnaModifica, false, true},
+    };
+    int n = 0;
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        const QString codice = QStringLiteral("C%1").arg(++n);
+        RecDat rd;
+        const QString h = rd.Apri(&Db(), K(), "", "SELECT * FROM Gen WHERE Id < 0", false, RecDat::Dynaset);
+        if (c.inTransazione)
+            Db().IniziaTransazione(K());
+        rd.Nuovo(h);
+        if (c.chiaveScritta)
+            rd.ScriviCampo(h, "Id", 1000 + n);
+        rd.ScriviCampo(h, "Codice", codice);
+        rd.ScriviCampo(h, "Data", QDateTime(QDate(2024, 5, n), QTime(10, 30)));
+        rd.Registra(h);
+        QHash<QString, QVariant> letti;
+        const QStringList campi{"Id", "Codice", "Qta", "Note", "Data"};
+        const auto leggiCorrente = [&](bool grezzo) {
+            for (const QString &f : campi)
+                letti[f] = grezzo ? rd.ValoreGrezzo(h, f) : rd.LeggiCampo(h, f);
+        };
+        switch (c.lettura) {
+        case UltimoModificato:
+            rd.VaiUltimoModificato(h);
+            leggiCorrente(false);
+            break;
+        case Grezzo:
+            rd.VaiUltimoModificato(h);
+            leggiCorrente(true);
+            break;
+        case InPosizione:
+            for (const QString &f : campi)
+                letti[f] = rd.LeggiCampoIn(h, rd.NumRec(h) - 1, f);
+            break;
+        case Trova:
+            rd.TrovaPrimo(h, "Codice = '" + codice + "' AND Qta = 5");
+            ASSERT_FALSE(rd.NonTrovato(h));
+            leggiCorrente(false);
+            break;
+        case DopoUnaModifica:
+            rd.VaiUltimoModificato(h);
+            rd.Modifica(h);
+            rd.ScriviCampo(h, "Codice", codice + "m");
+            rd.Registra(h);
+            leggiCorrente(false);
+            letti["Codice"] = codice; // compared below with the row before the edit
+            break;
+        case Copia: {
+            rd.VaiUltimoModificato(h);
+            const QString k = rd.Apri(&Db(), K(), "", "SELECT * FROM GenCopia WHERE Id < 0", false, RecDat::Dynaset);
+            ASSERT_EQ(rd.CopiaRiga(h, k, true, true), 0);
+            rd.VaiUltimoModificato(k);
+            for (const QString &f : campi)
+                letti[f] = f == "Data" ? rd.LeggiCampo(h, f) : rd.LeggiCampo(k, f);
+            break;
+        }
+        }
+        if (c.inTransazione)
+            Db().ConfermaTransazione(K());
+        const QString filtro = c.lettura == DopoUnaModifica ? codice + "m" : codice;
+        const QString sql = "SELECT * FROM Gen WHERE Codice = '" + filtro + "'";
+        RecDat fresco;
+        const QString f = fresco.Apri(&Db(), K(), "", sql, true, RecDat::Snapshot);
+        ASSERT_FALSE(fresco.Vuoto(f));
+        for (const QString &campo : campi) {
+            QVariant atteso = c.lettura == Grezzo ? fresco.ValoreGrezzo(f, campo) : fresco.LeggiCampo(f, campo);
+            if (campo == "Codice")
+                atteso = codice;
+            // (An edit's own RETURNING gives SQLite's values before the column's affinity: an
+            // integer default of a REAL column comes back as an integer there.)
+            if (c.lettura != DopoUnaModifica)
+                EXPECT_EQ(letti[campo].metaType(), atteso.metaType()) << campo.toStdString();
+            EXPECT_EQ(letti[campo], atteso) << campo.toStdString() << ": " << letti[campo].toString().toStdString();
+        }
+        EXPECT_EQ(letti["Qta"].toDouble(), 5.0);
+        EXPECT_EQ(letti["Note"].toString(), "nuova");
+        if (c.chiaveScritta)
+            EXPECT_EQ(letti["Id"].toInt(), 1000 + n);
+        else
+            EXPECT_GT(letti["Id"].toInt(), 0);
+    }
+}
+
 // Numbers in every written form, saved into numeric columns and edited again: each save binds
 // or spells the value so that the stored number is the one written, and the next edit still
 // finds the row unchanged since it was read (its values read back in the same forms).
@@ -446,7 +673,7 @@ TEST_P(DatiTest, ValoriScrittiComeIlLoroLetterale)
     for (const Caso &c : casi) {
         SCOPED_TRACE(QStringLiteral("%1 %2").arg(QLatin1String(c.colonna), c.valore.toString()).toStdString());
         const QString col = QLatin1String(c.colonna);
-        const int letterale = ++id * 10, aggiunta = letterale + 1, modificata = letterale + 2;
+        const int letterale = ++id * 10, aggiunta = letterale + 1, modificata = letterale + 2, legata = letterale + 3;
         Esegui(QStringLiteral("INSERT INTO Tipi (Id, %1) VALUES (%2, %3)")
                    .arg(col)
                    .arg(letterale)
@@ -465,12 +692,18 @@ TEST_P(DatiTest, ValoriScrittiComeIlLoroLetterale)
         rd.ScriviCampo(m, col, c.valore);
         rd.Registra(m);
         rd.Chiudi(m);
+        // The same value bound by another writer through the manager's own conversion.
+        const auto info = Db().Tabella(K(), "Tipi");
+        ASSERT_TRUE(info && info->Campo(col));
+        Db().EseguiLegata(K(), QStringLiteral("INSERT INTO Tipi (Id, %1) VALUES (?, ?)").arg(col),
+                          {legata, RecDat::ValorePerColonna(*info->Campo(col), c.valore)})
+            ->finish();
         const auto leggi = [&](int riga) {
             QSqlQuery q = Db().Interroga(K(), QStringLiteral("SELECT %1 FROM Tipi WHERE Id = %2").arg(col).arg(riga));
             return q.next() ? q.value(0) : QVariant();
         };
         const QVariant atteso = leggi(letterale);
-        for (int riga : {aggiunta, modificata}) {
+        for (int riga : {aggiunta, modificata, legata}) {
             const QVariant v = leggi(riga);
             EXPECT_EQ(v.metaType(), atteso.metaType()) << riga;
             EXPECT_EQ(v, atteso) << riga << ": " << v.toString().toStdString() << " / " << atteso.toString().toStdString();

@@ -4,6 +4,7 @@
 #include "common/frmMsgCom.h"
 #include "platform/GestDb.h"
 #include "platform/MenuClient.h"
+#include "platform/ScrittureConnessione.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -22,7 +23,9 @@ const QString CrLf = QStringLiteral("\r\n");
 // Runs the statement with its values bound; engine errors are raised mapped.
 QSqlQuery Esegui(GestDb &db, const QString &chiave, const QString &sql, const QVariantList &valori)
 {
-    QSqlQuery q(db.Connessione(chiave));
+    const QSqlDatabase connessione = db.Connessione(chiave);
+    ScrittureConnessione::Istruzione(connessione.connectionName(), sql);
+    QSqlQuery q(connessione);
     if (!q.prepare(sql))
         throw GestDb::Errore(q.lastError(), db.Tipo(chiave), Sorgente);
     for (const QVariant &v : valori)

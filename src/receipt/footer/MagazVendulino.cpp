@@ -42,52 +42,6 @@ QString TabellaAppoggio(const QString &nome)
 // A row the staging table refused: the copy failed, and the footer reports it.
 struct RigaRifiutata {};
 
-// A value as the column of its type takes it: a Null stays Null; an empty text is a Null date
-// or number; a date goes as its literal's text, a number as a number, anything else as text.
-QVariant ValorePerColonna(const InfoCampo &c, const QVariant &v)
-{
-    if (!v.isValid() || v.isNull())
-        return QVariant();
-    const int id = v.metaType().id();
-    if (c.tipo == TipoCampo::Data) {
-        if (id == QMetaType::QString && FunzGen::Vuoto(v, FunzGen::TvData))
-            return QVariant();
-        if (id == QMetaType::QDateTime && v.toDateTime().time().msec() != 0)
-            return v.toDateTime().toString(u"yyyy-MM-dd HH:mm:ss.zzz");
-        const QString l = FunzGen::LetteraleSql(v, FunzGen::TvData);
-        return l.startsWith(u'\'') ? QVariant(l.mid(1, l.size() - 2)) : QVariant();
-    }
-    if (TipoCampo::Numerico(c.tipo)) {
-        if (id == QMetaType::Bool)
-            return v.toBool() ? 1 : 0;
-        const bool intero = c.tipo == TipoCampo::Booleano || c.tipo == TipoCampo::Byte || c.tipo == TipoCampo::Intero ||
-                            c.tipo == TipoCampo::Long || c.tipo == TipoCampo::GrandeIntero;
-        switch (id) {
-        case QMetaType::Int:
-        case QMetaType::LongLong:
-        case QMetaType::UInt:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-            return v;
-        case QMetaType::Double:
-            if (!intero)
-                return v;
-            break;
-        case QMetaType::QString:
-            if (FunzGen::Vuoto(v))
-                return QVariant();
-            break;
-        default:
-            break;
-        }
-        return FunzGen::LetteraleSql(v, intero ? FunzGen::TvLong : FunzGen::TvDoppio);
-    }
-    if (id == QMetaType::Bool)
-        return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
-    QString t = id == QMetaType::QDate ? v.toDate().toString(Qt::ISODate) : v.toString();
-    return t.remove(QChar(0));
-}
-
 } // namespace
 
 Movimento::Movimento() = default;
@@ -262,7 +216,7 @@ int CopiaInAppVendul(const DatiPiede &piede, short piAnno, long plNumReg, const 
                 case ValLire: v = lire; break;
                 case ValEuro: v = euro; break;
                 }
-                valori << ValorePerColonna(*c.campo, v);
+                valori << RecDat::ValorePerColonna(*c.campo, v);
             }
             // The database refusing the staged row is a refused copy: reported by the footer,
             // not as an error box.
