@@ -141,6 +141,7 @@ void Apri(frmVendulDett &w)
 
 struct Esito {
     double mediana = 0, p99 = 0, commitMediana = 0;
+    std::vector<double> tempi; // the window's times in scan order, for the figures by position
     long righe = 0, righeLiv = 0;
     long istruzioni = -1; // statements of one more scan, untimed; -1 when the engine gives no trace
 };
@@ -223,6 +224,7 @@ Esito Scansioni(Tipo tipo, qint64 n, int giri)
         }
     }
     w.reset();
+    e.tempi = ms;
     e.mediana = percentile(ms, 0.5);
     e.p99 = percentile(ms, 0.99);
     e.righe = righe;
@@ -377,6 +379,38 @@ private:
     std::vector<std::unique_ptr<QSqlQuery>> mQ;
 };
 
+// The window's times by the scan's position in its receipt (the first scan of a receipt runs in a
+// window just opened, the fiftieth after 49 rows in the grid): printed with VENDULINI_BENCH_POSIZIONI.
+void MostraPosizioni(const std::vector<double> &ms)
+{
+    if (!qEnvironmentVariableIsSet("VENDULINI_BENCH_POSIZIONI"))
+        return;
+    struct Fascia {
+        int da, a;
+        const char *nome;
+    };
+    const Fascia fasce[] = {{0, 0, "1"}, {1, 1, "2"}, {2, 2, "3"}, {3, 9, "4-10"}, {10, 24, "11-25"}, {25, 49, "26-50"}};
+    std::printf("    per posizione nello scontrino:");
+    for (const Fascia &f : fasce) {
+        std::vector<double> v;
+        for (size_t k = 0; k < ms.size(); ++k) {
+            const int pos = int(k % RighePerScontrino);
+            if (pos >= f.da && pos <= f.a)
+                v.push_back(ms[k]);
+        }
+        if (!v.empty())
+            std::printf(" | %s: mediana %.2f max %.2f", f.nome, percentile(v, 0.5), percentile(v, 1));
+    }
+    std::printf("\n    più lente:");
+    std::vector<size_t> ordine(ms.size());
+    for (size_t k = 0; k < ms.size(); ++k)
+        ordine[k] = k;
+    std::sort(ordine.begin(), ordine.end(), [&](size_t a, size_t b) { return ms[a] > ms[b]; });
+    for (size_t k = 0; k < std::min<size_t>(8, ordine.size()); ++k)
+        std::printf(" %zu(pos %d): %.2f", ordine[k], int(ordine[k] % RighePerScontrino) + 1, ms[ordine[k]]);
+    std::printf("\n");
+}
+
 void Misura(const char *motore, qint64 n, int giri, double obiettivo)
 {
     std::printf("%s, catalogo di %lld articoli, %d letture per tipo\n", motore, n, giri);
@@ -390,6 +424,7 @@ void Misura(const char *motore, qint64 n, int giri, double obiettivo)
                     "%s\n",
                     NomiTipo[tipo], e.mediana, e.p99, b.mediana, b.p99, b.commitMediana, e.istruzioni, b.istruzioni,
                     e.righe, giri, e.righeLiv, limite, e.p99 <= limite ? "OK" : "NON RAGGIUNTO");
+        MostraPosizioni(e.tempi);
         std::fflush(stdout);
     }
 }
