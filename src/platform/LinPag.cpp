@@ -80,6 +80,67 @@ struct InCorso {
     bool prima;
 };
 
+
+// The row numbers at the grid's left. Qt measures the header's width again after every inserted
+// row, up to 200 sections, each laying out its number's text: with a receipt's lines growing, a
+// save grew dearer line by line. The lines' model numbers its rows by position, so a section's
+// measure stays right until the font, the style or the model changes; kept here meanwhile.
+class IntestazioneRighe : public QHeaderView {
+public:
+    explicit IntestazioneRighe(QWidget *parent) : QHeaderView(Qt::Vertical, parent) {}
+
+    void setModel(QAbstractItemModel *m) override
+    {
+        if (model())
+            disconnect(model(), nullptr, this, nullptr);
+        QHeaderView::setModel(m);
+        mMisure.clear();
+        if (!m)
+            return;
+        auto svuota = [this] { mMisure.clear(); };
+        connect(m, &QAbstractItemModel::modelReset, this, svuota);
+        connect(m, &QAbstractItemModel::headerDataChanged, this, svuota);
+        connect(m, &QAbstractItemModel::layoutChanged, this, svuota);
+    }
+
+protected:
+    QSize sectionSizeFromContents(int sezione) const override
+    {
+        if (sezione < 0)
+            return QHeaderView::sectionSizeFromContents(sezione);
+        if (size_t(sezione) >= mMisure.size())
+            mMisure.resize(size_t(sezione) + 1);
+        QSize &m = mMisure[size_t(sezione)];
+        if (!m.isValid())
+            m = QHeaderView::sectionSizeFromContents(sezione);
+        return m;
+    }
+
+    bool event(QEvent *e) override
+    {
+        bool misura = false;
+        switch (e->type()) {
+        case QEvent::FontChange:
+        case QEvent::StyleChange:
+        case QEvent::LayoutDirectionChange:
+        case QEvent::Polish:
+            mMisure.clear();
+            misura = true;
+            break;
+        default:
+            break;
+        }
+        const bool esito = QHeaderView::event(e);
+        // The header's own width is measured again too, as with the new text sizes.
+        if (misura && count() > 0)
+            headerDataChanged(orientation(), 0, count() - 1);
+        return esito;
+    }
+
+private:
+    mutable std::vector<QSize> mMisure; // by section; an invalid size is not measured yet
+};
+
 } // namespace
 
 QString CampoLinPag::NomeMessaggio() const
@@ -191,6 +252,16 @@ void LinPag::GrigliaDati(QTableView *griglia)
     mGriglia = griglia;
     if (!griglia)
         return;
+    {
+        // Same settings as the view's own header.
+        QHeaderView *prima = griglia->verticalHeader();
+        auto *righe = new IntestazioneRighe(griglia);
+        righe->setObjectName(prima->objectName());
+        righe->setSectionsClickable(prima->sectionsClickable());
+        righe->setHighlightSections(prima->highlightSections());
+        righe->setVisible(!prima->isHidden());
+        griglia->setVerticalHeader(righe);
+    }
     griglia->setModel(mModello);
     griglia->setSelectionBehavior(QAbstractItemView::SelectRows);
     griglia->setSelectionMode(QAbstractItemView::ExtendedSelection);

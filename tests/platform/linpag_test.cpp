@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
+#include <QHeaderView>
 #include <QTableView>
 #include <QToolBar>
 #include <QWidget>
@@ -319,6 +320,46 @@ TEST_P(LinPagTest, ASaveFollowedByANewRowKeepsTheFieldsAsTyped)
     }
     EXPECT_EQ(tabella[1], tabella[0]);
     EXPECT_TRUE(tabella[0].contains(QStringLiteral("anna|3|3|terza|1234.57|04|01|0001"))) << tabella[0].toStdString();
+}
+
+// The row numbers at the grid's left take the width Qt's own header would give them, as saved
+// rows add numbers with more digits and after the header's font changes; and they select rows
+// when clicked, as the view's own header does.
+TEST_P(LinPagTest, RowNumbersMeasureAsTheViewsOwnHeader)
+{
+    auto f = Finestra(8);
+    QHeaderView *righe = f->griglia->verticalHeader();
+    const QTableView nuova;
+    EXPECT_EQ(righe->sectionsClickable(), nuova.verticalHeader()->sectionsClickable());
+    EXPECT_EQ(righe->highlightSections(), nuova.verticalHeader()->highlightSections());
+    EXPECT_EQ(righe->isHidden(), nuova.verticalHeader()->isHidden());
+    // A view with Qt's own header on the same model, living the same changes.
+    QTableView testimone;
+    testimone.setModel(f->griglia->model());
+    QHeaderView *propria = testimone.verticalHeader();
+    propria->setDefaultSectionSize(righe->defaultSectionSize());
+    auto confronta = [&](const char *quando) {
+        EXPECT_EQ(righe->sizeHint(), propria->sizeHint()) << quando;
+    };
+    confronta("opened");
+    const struct {
+        const char *quando;
+        int punti; // the header's font size before the save, 0 for unchanged
+    } casi[] = {{"9 rows", 0}, {"10 rows", 0}, {"11 rows, larger font", 30}, {"12 rows", 0}, {"13 rows, small font", 6}};
+    for (const auto &c : casi) {
+        if (c.punti) {
+            QFont carattere = righe->font();
+            carattere.setPointSize(c.punti);
+            righe->setFont(carattere);
+            propria->setFont(carattere);
+            confronta(c.quando);
+        }
+        ASSERT_EQ(f->lp.EseguiComando("Nuovo"), QString());
+        f->descr->setText(QString::fromUtf8(c.quando));
+        ASSERT_EQ(f->lp.EseguiComando("Salva"), QString());
+        confronta(c.quando);
+    }
+    EXPECT_EQ(f->griglia->model()->rowCount(), 13);
 }
 
 TEST_P(LinPagTest, FieldChecksNameTheFieldAndPaintBadNumbers)
