@@ -81,26 +81,37 @@ struct InCorso {
 };
 
 
-// The row numbers at the grid's left. Qt measures the header's width again after every inserted
-// row, up to 200 sections, each laying out its number's text: with a receipt's lines growing, a
-// save grew dearer line by line. The lines' model numbers its rows by position, so a section's
-// measure stays right until the font, the style or the model changes; kept here meanwhile.
-class IntestazioneRighe : public QHeaderView {
+// The grid's headers. Qt measures a header's width or height again whenever a row is inserted or
+// the current row's layout is redone, laying out every section's text (up to 200 of them): the
+// row numbers as a receipt's lines grow, the columns' titles. The lines' model numbers its rows by
+// position and names its columns by its own titles, so a section's measure stays right until the
+// font, the style, a title or the columns change; kept here meanwhile.
+class IntestazioneGriglia : public QHeaderView {
 public:
-    explicit IntestazioneRighe(QWidget *parent) : QHeaderView(Qt::Vertical, parent) {}
+    IntestazioneGriglia(Qt::Orientation verso, QWidget *parent) : QHeaderView(verso, parent)
+    {
+        connect(this, &QHeaderView::sortIndicatorChanged, this, [this] { mMisure.clear(); });
+    }
 
     void setModel(QAbstractItemModel *m) override
     {
-        if (model())
-            disconnect(model(), nullptr, this, nullptr);
+        for (const QMetaObject::Connection &c : mLegami)
+            disconnect(c);
+        mLegami.clear();
         QHeaderView::setModel(m);
         mMisure.clear();
         if (!m)
             return;
         auto svuota = [this] { mMisure.clear(); };
-        connect(m, &QAbstractItemModel::modelReset, this, svuota);
-        connect(m, &QAbstractItemModel::headerDataChanged, this, svuota);
-        connect(m, &QAbstractItemModel::layoutChanged, this, svuota);
+        mLegami = {connect(m, &QAbstractItemModel::modelReset, this, svuota),
+                   connect(m, &QAbstractItemModel::headerDataChanged, this, svuota),
+                   connect(m, &QAbstractItemModel::layoutChanged, this, svuota)};
+        if (orientation() == Qt::Horizontal) {
+            // Rows only add numbers after the last; columns move the titles.
+            mLegami.push_back(connect(m, &QAbstractItemModel::columnsInserted, this, svuota));
+            mLegami.push_back(connect(m, &QAbstractItemModel::columnsRemoved, this, svuota));
+            mLegami.push_back(connect(m, &QAbstractItemModel::columnsMoved, this, svuota));
+        }
     }
 
 protected:
@@ -139,6 +150,7 @@ protected:
 
 private:
     mutable std::vector<QSize> mMisure; // by section; an invalid size is not measured yet
+    std::vector<QMetaObject::Connection> mLegami;
 };
 
 } // namespace
@@ -252,15 +264,21 @@ void LinPag::GrigliaDati(QTableView *griglia)
     mGriglia = griglia;
     if (!griglia)
         return;
-    {
+    for (Qt::Orientation verso : {Qt::Horizontal, Qt::Vertical}) {
         // Same settings as the view's own header.
-        QHeaderView *prima = griglia->verticalHeader();
-        auto *righe = new IntestazioneRighe(griglia);
-        righe->setObjectName(prima->objectName());
-        righe->setSectionsClickable(prima->sectionsClickable());
-        righe->setHighlightSections(prima->highlightSections());
-        righe->setVisible(!prima->isHidden());
-        griglia->setVerticalHeader(righe);
+        QHeaderView *prima = verso == Qt::Vertical ? griglia->verticalHeader() : griglia->horizontalHeader();
+        auto *nuova = new IntestazioneGriglia(verso, griglia);
+        nuova->setObjectName(prima->objectName());
+        nuova->setSectionsClickable(prima->sectionsClickable());
+        nuova->setHighlightSections(prima->highlightSections());
+        nuova->setStretchLastSection(prima->stretchLastSection());
+        nuova->setVisible(!prima->isHidden());
+        if (prima->testAttribute(Qt::WA_SetFont))
+            nuova->setFont(prima->font());
+        if (verso == Qt::Vertical)
+            griglia->setVerticalHeader(nuova);
+        else
+            griglia->setHorizontalHeader(nuova);
     }
     griglia->setModel(mModello);
     griglia->setSelectionBehavior(QAbstractItemView::SelectRows);
