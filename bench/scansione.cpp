@@ -9,6 +9,12 @@
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_scansione [articles, default 1000000] [scans, default 300]
 //
+// A receipt holds 50 lines, each in a window of its own as at the till. Before the measure of each
+// kind, three scans of that kind run in a receipt that is thrown away: they prepare the
+// connection's statements, work that a till does once a day (its first scans) and never again;
+// each measured receipt still pays all that a new receipt window costs. VENDULINI_BENCH_POSIZIONI
+// set prints the times by the scan's position in its receipt and the slowest scans.
+//
 // Beside the times, the statements one more scan of each kind sends to the engine, untimed, and
 // the bare statements' count; VENDULINI_BENCH_TESTI set prints their texts on stderr.
 //
@@ -190,8 +196,23 @@ double Scansione(frmVendulDett &w, const QString &codice)
     return double(t.nsecsElapsed()) / 1e6;
 }
 
+// Scans before the measure, in a receipt of their own that is then thrown away: the connection's
+// statements are prepared and kept by the first scans of the till's day, never again after; the
+// bare side prepares its statements before its measure too.
+constexpr int Riscaldamento = 3;
+
+void Riscalda(Tipo tipo, qint64 n, int giri)
+{
+    Svuota();
+    frmVendulDett w;
+    Apri(w);
+    for (int k = 0; k < Riscaldamento; ++k)
+        Scansione(w, Codice(tipo, n, giri + 1 + k));
+}
+
 Esito Scansioni(Tipo tipo, qint64 n, int giri)
 {
+    Riscalda(tipo, n, giri);
     Svuota();
     std::vector<double> ms;
     long righe = 0, righeLiv = 0;
