@@ -35,6 +35,19 @@
 //   composite 5.16 / 10.50, price 5.54 / 15.86)
 // Bare commit: about 0.3-0.6 ms on SQLite, 0.06-0.08 ms on PostgreSQL.
 // Generation: about 25-35 s on SQLite, 195 s on PostgreSQL.
+//
+// By position in the receipt (instructions of one scan under callgrind, 1,000 articles; EAN /
+// composite / price, millions): before, the 1st scan of a receipt 6.6 / 7.2 / 7.0, the 2nd 6.4 /
+// 6.9 / 6.9, the 6th 5.5 / 6.0 / 5.8, the 50th 6.1 / 6.9 / 6.6 (the grid measured every row number
+// again at each save, up to 200 rows, and every column title at the 2nd save); the till's very
+// first scans 10.5 / 10.1 / 6.8 (statement preparation). After: 1st 6.6 / 7.2 / 7.0 (the first
+// line of a receipt changes the toolbar's buttons and lays it out), 2nd 5.5 / 6.0 / 5.9, 6th
+// 5.4 / 6.0 / 5.7, 50th 5.2 / 6.0 / 5.7. Milliseconds, SQLite, 100,000 articles, median of three
+// runs taking turns on a loaded machine, before -> after: median, p99, then the median of the 1st,
+// the 2nd and the 26th-50th scans of the receipts:
+//   EAN        1.96 / 3.79 / 2.18 / 2.14 / 1.96  ->  1.76 / 2.79 / 1.95 / 2.05 / 1.75
+//   composite  2.58 / 5.23 / 2.82 / 2.87 / 2.57  ->  2.31 / 3.45 / 2.88 / 2.69 / 2.31
+//   price      1.98 / 3.22 / 2.23 / 2.05 / 1.98  ->  1.85 / 2.75 / 2.00 / 1.98 / 1.86
 #include "AmbienteBench.h"
 
 #include "common/GeneraCatalogo.h"
