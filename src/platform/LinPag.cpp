@@ -80,7 +80,6 @@ struct InCorso {
     bool prima;
 };
 
-
 // The grid's headers. Qt measures a header's width or height again whenever a row is inserted or
 // the current row's layout is redone, laying out every section's text (up to 200 of them): the
 // row numbers as a receipt's lines grow, the columns' titles. The lines' model numbers its rows by
@@ -107,7 +106,7 @@ public:
                    connect(m, &QAbstractItemModel::headerDataChanged, this, svuota),
                    connect(m, &QAbstractItemModel::layoutChanged, this, svuota)};
         if (orientation() == Qt::Horizontal) {
-            // Rows only add numbers after the last; columns move the titles.
+            // A row's number is its position alone; a column's title moves with the column.
             mLegami.push_back(connect(m, &QAbstractItemModel::columnsInserted, this, svuota));
             mLegami.push_back(connect(m, &QAbstractItemModel::columnsRemoved, this, svuota));
             mLegami.push_back(connect(m, &QAbstractItemModel::columnsMoved, this, svuota));
