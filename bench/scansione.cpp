@@ -9,6 +9,12 @@
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_scansione [articles, default 1000000] [scans, default 300]
 //
+// A receipt holds 50 lines, each in a window of its own as at the till. Before the measure of each
+// kind, three scans of that kind run in a receipt that is thrown away: they prepare the
+// connection's statements, work that a till does once a day (its first scans) and never again;
+// each measured receipt still pays all that a new receipt window costs. VENDULINI_BENCH_POSIZIONI
+// set prints the times by the scan's position in its receipt and the slowest scans.
+//
 // Beside the times, the statements one more scan of each kind sends to the engine, untimed, and
 // the bare statements' count; VENDULINI_BENCH_TESTI set prints their texts on stderr.
 //
@@ -29,6 +35,19 @@
 //   composite 5.16 / 10.50, price 5.54 / 15.86)
 // Bare commit: about 0.3-0.6 ms on SQLite, 0.06-0.08 ms on PostgreSQL.
 // Generation: about 25-35 s on SQLite, 195 s on PostgreSQL.
+//
+// By position in the receipt (instructions of one scan under callgrind, 1,000 articles; EAN /
+// composite / price, millions): before, the 1st scan of a receipt 6.6 / 7.2 / 7.0, the 2nd 6.4 /
+// 6.9 / 6.9, the 6th 5.5 / 6.0 / 5.8, the 50th 6.1 / 6.9 / 6.6 (the grid measured every row number
+// again at each save, up to 200 rows, and every column title at the 2nd save); the till's very
+// first scans 10.5 / 10.1 / 6.8 (statement preparation). After: 1st 6.6 / 7.2 / 7.0 (the first
+// line of a receipt changes the toolbar's buttons and lays it out), 2nd 5.5 / 6.0 / 5.9, 6th
+// 5.4 / 6.0 / 5.7, 50th 5.2 / 6.0 / 5.7. Milliseconds, SQLite, 100,000 articles, median of three
+// runs taking turns on a loaded machine, before -> after: median, p99, then the median of the 1st,
+// the 2nd and the 26th-50th scans of the receipts:
+//   EAN        1.96 / 3.79 / 2.18 / 2.14 / 1.96  ->  1.76 / 2.79 / 1.95 / 2.05 / 1.75
+//   composite  2.58 / 5.23 / 2.82 / 2.87 / 2.57  ->  2.31 / 3.45 / 2.88 / 2.69 / 2.31
+//   price      1.98 / 3.22 / 2.23 / 2.05 / 1.98  ->  1.85 / 2.75 / 2.00 / 1.98 / 1.86
 #include "AmbienteBench.h"
 
 #include "common/GeneraCatalogo.h"
@@ -141,6 +160,7 @@ void Apri(frmVendulDett &w)
 
 struct Esito {
     double mediana = 0, p99 = 0, commitMediana = 0;
+    std::vector<double> tempi; // the window's times in scan order, for the figures by position
     long righe = 0, righeLiv = 0;
     long istruzioni = -1; // statements of one more scan, untimed; -1 when the engine gives no trace
 };
@@ -189,8 +209,23 @@ double Scansione(frmVendulDett &w, const QString &codice)
     return double(t.nsecsElapsed()) / 1e6;
 }
 
+// Scans before the measure, in a receipt of their own that is then thrown away: the connection's
+// statements are prepared and kept by the first scans of the till's day, never again after; the
+// bare side prepares its statements before its measure too.
+constexpr int Riscaldamento = 3;
+
+void Riscalda(Tipo tipo, qint64 n, int giri)
+{
+    Svuota();
+    frmVendulDett w;
+    Apri(w);
+    for (int k = 0; k < Riscaldamento; ++k)
+        Scansione(w, Codice(tipo, n, giri + 1 + k));
+}
+
 Esito Scansioni(Tipo tipo, qint64 n, int giri)
 {
+    Riscalda(tipo, n, giri);
     Svuota();
     std::vector<double> ms;
     long righe = 0, righeLiv = 0;
@@ -223,6 +258,7 @@ Esito Scansioni(Tipo tipo, qint64 n, int giri)
         }
     }
     w.reset();
+    e.tempi = ms;
     e.mediana = percentile(ms, 0.5);
     e.p99 = percentile(ms, 0.99);
     e.righe = righe;
@@ -377,6 +413,38 @@ private:
     std::vector<std::unique_ptr<QSqlQuery>> mQ;
 };
 
+// The window's times by the scan's position in its receipt (the first scan of a receipt runs in a
+// window just opened, the fiftieth after 49 rows in the grid): printed with VENDULINI_BENCH_POSIZIONI.
+void MostraPosizioni(const std::vector<double> &ms)
+{
+    if (!qEnvironmentVariableIsSet("VENDULINI_BENCH_POSIZIONI"))
+        return;
+    struct Fascia {
+        int da, a;
+        const char *nome;
+    };
+    const Fascia fasce[] = {{0, 0, "1"}, {1, 1, "2"}, {2, 2, "3"}, {3, 9, "4-10"}, {10, 24, "11-25"}, {25, 49, "26-50"}};
+    std::printf("    per posizione nello scontrino:");
+    for (const Fascia &f : fasce) {
+        std::vector<double> v;
+        for (size_t k = 0; k < ms.size(); ++k) {
+            const int pos = int(k % RighePerScontrino);
+            if (pos >= f.da && pos <= f.a)
+                v.push_back(ms[k]);
+        }
+        if (!v.empty())
+            std::printf(" | %s: mediana %.2f max %.2f", f.nome, percentile(v, 0.5), percentile(v, 1));
+    }
+    std::printf("\n    più lente:");
+    std::vector<size_t> ordine(ms.size());
+    for (size_t k = 0; k < ms.size(); ++k)
+        ordine[k] = k;
+    std::sort(ordine.begin(), ordine.end(), [&](size_t a, size_t b) { return ms[a] > ms[b]; });
+    for (size_t k = 0; k < std::min<size_t>(8, ordine.size()); ++k)
+        std::printf(" %zu(pos %d): %.2f", ordine[k], int(ordine[k] % RighePerScontrino) + 1, ms[ordine[k]]);
+    std::printf("\n");
+}
+
 void Misura(const char *motore, qint64 n, int giri, double obiettivo)
 {
     std::printf("%s, catalogo di %lld articoli, %d letture per tipo\n", motore, n, giri);
@@ -390,6 +458,7 @@ void Misura(const char *motore, qint64 n, int giri, double obiettivo)
                     "%s\n",
                     NomiTipo[tipo], e.mediana, e.p99, b.mediana, b.p99, b.commitMediana, e.istruzioni, b.istruzioni,
                     e.righe, giri, e.righeLiv, limite, e.p99 <= limite ? "OK" : "NON RAGGIUNTO");
+        MostraPosizioni(e.tempi);
         std::fflush(stdout);
     }
 }

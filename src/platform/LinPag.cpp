@@ -80,6 +80,78 @@ struct InCorso {
     bool prima;
 };
 
+// The grid's headers. Qt measures a header's width or height again whenever a row is inserted or
+// the current row's layout is redone, laying out every section's text (up to 200 of them): the
+// row numbers as a receipt's lines grow, the columns' titles. The lines' model numbers its rows by
+// position and names its columns by its own titles, so a section's measure stays right until the
+// font, the style, a title or the columns change; kept here meanwhile.
+class IntestazioneGriglia : public QHeaderView {
+public:
+    IntestazioneGriglia(Qt::Orientation verso, QWidget *parent) : QHeaderView(verso, parent)
+    {
+        connect(this, &QHeaderView::sortIndicatorChanged, this, [this] { mMisure.clear(); });
+    }
+
+    void setModel(QAbstractItemModel *m) override
+    {
+        for (const QMetaObject::Connection &c : mLegami)
+            disconnect(c);
+        mLegami.clear();
+        QHeaderView::setModel(m);
+        mMisure.clear();
+        if (!m)
+            return;
+        auto svuota = [this] { mMisure.clear(); };
+        mLegami = {connect(m, &QAbstractItemModel::modelReset, this, svuota),
+                   connect(m, &QAbstractItemModel::headerDataChanged, this, svuota),
+                   connect(m, &QAbstractItemModel::layoutChanged, this, svuota)};
+        if (orientation() == Qt::Horizontal) {
+            // A row's number is its position alone; a column's title moves with the column.
+            mLegami.push_back(connect(m, &QAbstractItemModel::columnsInserted, this, svuota));
+            mLegami.push_back(connect(m, &QAbstractItemModel::columnsRemoved, this, svuota));
+            mLegami.push_back(connect(m, &QAbstractItemModel::columnsMoved, this, svuota));
+        }
+    }
+
+protected:
+    QSize sectionSizeFromContents(int sezione) const override
+    {
+        if (sezione < 0)
+            return QHeaderView::sectionSizeFromContents(sezione);
+        if (size_t(sezione) >= mMisure.size())
+            mMisure.resize(size_t(sezione) + 1);
+        QSize &m = mMisure[size_t(sezione)];
+        if (!m.isValid())
+            m = QHeaderView::sectionSizeFromContents(sezione);
+        return m;
+    }
+
+    bool event(QEvent *e) override
+    {
+        bool misura = false;
+        switch (e->type()) {
+        case QEvent::FontChange:
+        case QEvent::StyleChange:
+        case QEvent::LayoutDirectionChange:
+        case QEvent::Polish:
+            mMisure.clear();
+            misura = true;
+            break;
+        default:
+            break;
+        }
+        const bool esito = QHeaderView::event(e);
+        // The header's own width is measured again too, as with the new text sizes.
+        if (misura && count() > 0)
+            headerDataChanged(orientation(), 0, count() - 1);
+        return esito;
+    }
+
+private:
+    mutable std::vector<QSize> mMisure; // by section; an invalid size is not measured yet
+    std::vector<QMetaObject::Connection> mLegami;
+};
+
 } // namespace
 
 QString CampoLinPag::NomeMessaggio() const
@@ -191,6 +263,22 @@ void LinPag::GrigliaDati(QTableView *griglia)
     mGriglia = griglia;
     if (!griglia)
         return;
+    for (Qt::Orientation verso : {Qt::Horizontal, Qt::Vertical}) {
+        // Same settings as the view's own header.
+        QHeaderView *prima = verso == Qt::Vertical ? griglia->verticalHeader() : griglia->horizontalHeader();
+        auto *nuova = new IntestazioneGriglia(verso, griglia);
+        nuova->setObjectName(prima->objectName());
+        nuova->setSectionsClickable(prima->sectionsClickable());
+        nuova->setHighlightSections(prima->highlightSections());
+        nuova->setStretchLastSection(prima->stretchLastSection());
+        nuova->setVisible(!prima->isHidden());
+        if (prima->testAttribute(Qt::WA_SetFont))
+            nuova->setFont(prima->font());
+        if (verso == Qt::Vertical)
+            griglia->setVerticalHeader(nuova);
+        else
+            griglia->setHorizontalHeader(nuova);
+    }
     griglia->setModel(mModello);
     griglia->setSelectionBehavior(QAbstractItemView::SelectRows);
     griglia->setSelectionMode(QAbstractItemView::ExtendedSelection);

@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
+#include <QHeaderView>
 #include <QTableView>
 #include <QToolBar>
 #include <QWidget>
@@ -319,6 +320,67 @@ TEST_P(LinPagTest, ASaveFollowedByANewRowKeepsTheFieldsAsTyped)
     }
     EXPECT_EQ(tabella[1], tabella[0]);
     EXPECT_TRUE(tabella[0].contains(QStringLiteral("anna|3|3|terza|1234.57|04|01|0001"))) << tabella[0].toStdString();
+}
+
+// The grid's headers take the sizes Qt's own headers would give them: the row numbers as saved
+// rows add numbers with more digits, the column titles when a title changes, both after a font
+// change; and they behave as the view's own headers (clickable, highlighted, shown).
+TEST_P(LinPagTest, GridHeadersMeasureAsTheViewsOwn)
+{
+    auto f = Finestra(8);
+    const QTableView nuova;
+    // A view with Qt's own headers on the same model, living the same changes.
+    QTableView testimone;
+    testimone.setModel(f->griglia->model());
+    testimone.verticalHeader()->setDefaultSectionSize(f->griglia->verticalHeader()->defaultSectionSize());
+    const Qt::Orientation versi[] = {Qt::Horizontal, Qt::Vertical};
+    auto intestazione = [](const QTableView &t, Qt::Orientation v) {
+        return v == Qt::Vertical ? t.verticalHeader() : t.horizontalHeader();
+    };
+    for (Qt::Orientation v : versi) {
+        SCOPED_TRACE(v == Qt::Vertical ? "rows" : "columns");
+        QHeaderView *h = intestazione(*f->griglia, v);
+        EXPECT_EQ(h->sectionsClickable(), intestazione(nuova, v)->sectionsClickable());
+        EXPECT_EQ(h->highlightSections(), intestazione(nuova, v)->highlightSections());
+        EXPECT_EQ(h->stretchLastSection(), intestazione(nuova, v)->stretchLastSection());
+        EXPECT_EQ(h->isHidden(), intestazione(nuova, v)->isHidden());
+    }
+    auto confronta = [&](const char *quando) {
+        for (Qt::Orientation v : versi)
+            EXPECT_EQ(intestazione(*f->griglia, v)->sizeHint(), intestazione(testimone, v)->sizeHint())
+                << quando << (v == Qt::Vertical ? " rows" : " columns");
+    };
+    confronta("opened");
+    const struct {
+        const char *quando;
+        int punti;          // the headers' font size before the save, 0 for unchanged
+        const char *titolo; // the quantity's new title before the save, null for unchanged
+    } casi[] = {{"9 rows", 0, nullptr},
+                {"10 rows", 0, nullptr},
+                {"11 rows, larger font", 30, nullptr},
+                {"12 rows, longer title", 0, "Quantità venduta al banco"},
+                {"13 rows, small font", 6, nullptr},
+                {"14 rows, shorter title", 0, "Q"}};
+    for (const auto &c : casi) {
+        if (c.punti) {
+            for (Qt::Orientation v : versi) {
+                QFont carattere = intestazione(*f->griglia, v)->font();
+                carattere.setPointSize(c.punti);
+                intestazione(*f->griglia, v)->setFont(carattere);
+                intestazione(testimone, v)->setFont(carattere);
+            }
+            confronta(c.quando);
+        }
+        if (c.titolo) {
+            f->lp.TitoloColonna(QStringLiteral("Qta"), QString::fromUtf8(c.titolo));
+            confronta(c.quando);
+        }
+        ASSERT_EQ(f->lp.EseguiComando("Nuovo"), QString());
+        f->descr->setText(QString::fromUtf8(c.quando));
+        ASSERT_EQ(f->lp.EseguiComando("Salva"), QString());
+        confronta(c.quando);
+    }
+    EXPECT_EQ(f->griglia->model()->rowCount(), 14);
 }
 
 TEST_P(LinPagTest, FieldChecksNameTheFieldAndPaintBadNumbers)
