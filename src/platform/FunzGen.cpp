@@ -49,6 +49,33 @@ std::optional<std::string> TestoC(const QString &testo)
     QString t = testo.trimmed();
     if (t.isEmpty())
         return std::nullopt;
+    {
+        // The usual texts, plain ASCII digits with a sign and a comma at most ("12", "-3", "2,50"),
+        // read directly as the patterns below would read them.
+        qsizetype i = (t.front() == u'+' || t.front() == u'-') ? 1 : 0;
+        std::string c = i ? std::string(1, char(t.front().unicode())) : std::string();
+        const qsizetype inizio = i;
+        while (i < t.size() && t.at(i) >= u'0' && t.at(i) <= u'9')
+            c += char(t.at(i++).unicode());
+        const bool intera = i > inizio;
+        if (i == t.size()) {
+            if (intera)
+                return c;
+        } else if (t.at(i) == u',') {
+            std::string decimali;
+            for (++i; i < t.size() && t.at(i) >= u'0' && t.at(i) <= u'9'; ++i)
+                decimali += char(t.at(i).unicode());
+            if (i == t.size()) {
+                if (!intera && decimali.empty())
+                    return std::nullopt;
+                if (!intera)
+                    c += '0';
+                if (!decimali.empty())
+                    c += '.' + decimali;
+                return c;
+            }
+        }
+    }
     static const QRegularExpression conVirgola(
         QStringLiteral(R"(^([+-]?)\s*(\d{1,3}(?:\.\d{3})+|\d*),(\d*)(?:[eE]([+-]?\d+))?$)"));
     static const QRegularExpression gruppi(QStringLiteral(R"(^([+-]?)\s*([1-9]\d{0,2}(?:\.\d{3})+)$)"));

@@ -183,7 +183,13 @@ TEST(FunzGenConversioni, NumeriDaTesto)
                 {QString(" -3 "), -3},          {QString("1e3"), 1000},     {QString("abc"), 0},
                 {QString("12abc"), 0},          {QString("1,2,3"), 0},      {QString(""), 0},
                 {QString("-"), 0},              {Variante::Null(), 0},      {QVariant(), 0},
-                {QVariant(2.5), 2.5},           {QVariant(qlonglong(7)), 7}, {QString("1e400"), 0}};
+                {QVariant(2.5), 2.5},           {QVariant(qlonglong(7)), 7}, {QString("1e400"), 0},
+                {QString("+7"), 7},             {QString("-0012"), -12},    {QString("2,50"), 2.5},
+                {QString("-,5"), -0.5},         {QString(",25"), 0.25},     {QString("5,"), 5},
+                {QString("+,"), 0},             {QString(","), 0},          {QString("+"), 0},
+                {QString("7-"), 0},             {QString("1,5x"), 0},       {QString("--1"), 0},
+                {QString("+ 5"), 5},            {QString("- 2,5"), -2.5},   {QString("1 2"), 0},
+                {QString("2,5e1"), 25},         {QString("0012,500"), 12.5}};
     for (const auto &c : casi)
         EXPECT_EQ(FunzGen::ANumero(c.v), c.atteso) << c.v.toString().toStdString();
 }
