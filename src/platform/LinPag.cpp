@@ -40,8 +40,19 @@ bool NumeroItaliano(const QString &testo, double &valore)
     QString t = testo.trimmed();
     t.remove(u'.');
     t.replace(u',', u'.');
+    // Plain ASCII digits, as typed, are checked directly; anything else goes through the pattern.
+    const auto cifra = [&t](qsizetype i) { return t.at(i) >= u'0' && t.at(i) <= u'9'; };
+    qsizetype i = !t.isEmpty() && (t.front() == u'+' || t.front() == u'-') ? 1 : 0;
+    const qsizetype inizio = i;
+    while (i < t.size() && cifra(i))
+        ++i;
+    const bool intera = i > inizio;
+    bool decimali = false;
+    if (i < t.size() && t.at(i) == u'.')
+        for (++i; i < t.size() && cifra(i); ++i)
+            decimali = true;
     static const QRegularExpression forma(QStringLiteral("^[+-]?(\\d+(\\.\\d*)?|\\.\\d+)$"));
-    if (!forma.match(t).hasMatch())
+    if (i == t.size() ? !(intera || decimali) : !forma.match(t).hasMatch())
         return false;
     bool ok = false;
     valore = t.toDouble(&ok);

@@ -416,6 +416,23 @@ TEST_P(LinPagTest, FieldChecksNameTheFieldAndPaintBadNumbers)
     EXPECT_FALSE(ColoreBGR::Uguali(SfondoControllo::Leggi(f->qta), 255));
     f->lp.CampoGotFocus(f->qta);
     EXPECT_EQ(f->qta->text(), QStringLiteral("1234,5"));
+    // Numbers as typed: shown formatted, or painted when they are none.
+    const struct {
+        const char16_t *testo;
+        const char16_t *mostrato; // nullptr: painted as wrong
+    } numeri[] = {{u"-12", u"-12,00"},  {u"+7", u"7,00"},      {u",5", u"0,50"},    {u"-,5", u"-0,50"},
+                  {u"5,", u"5,00"},     {u"1.234,5", u"1.234,50"}, {u"12.5", u"125,00"}, {u"+", nullptr},
+                  {u",", nullptr},      {u"-", nullptr},       {u"1,2,3", nullptr}, {u"1 2", nullptr},
+                  {u"7-", nullptr},     {u"\u0663", nullptr}, {u"+-1", nullptr}};
+    for (const auto &n : numeri) {
+        const QString testo = QString::fromUtf16(n.testo);
+        SfondoControllo::Imposta(f->qta, 0x80000005);
+        f->qta->setText(testo);
+        f->lp.CampoLostFocus(f->qta);
+        EXPECT_EQ(ColoreBGR::Uguali(SfondoControllo::Leggi(f->qta), 255), n.mostrato == nullptr) << testo.toStdString();
+        if (n.mostrato)
+            EXPECT_EQ(f->qta->text(), QString::fromUtf16(n.mostrato)) << testo.toStdString();
+    }
 }
 
 TEST(LinPagDimensione, DigitsAndDecimalsMadeAsNumbers)
