@@ -388,12 +388,21 @@ void ColoreGotFocus(QWidget *ctl, bool pbForza)
     if (!ctl)
         return;
     if (!ColoreBGR::Uguali(glColGotFocus, glColLostFocus)) {
-        // Takes away a focus colour left on another field of the window.
-        const auto campi = ctl->window()->findChildren<QWidget *>();
-        for (QWidget *c : campi)
-            if (c->objectName().size() == 3 && NomeE(c, "txt")
-                && ColoreBGR::Uguali(SfondoControllo::Leggi(c), glColGotFocus))
-                SfondoControllo::Imposta(c, glColLostFocus);
+        // Takes away a focus colour left on another field of the window. Walked in the order
+        // findChildren gives, without gathering every widget of the window first (at each focus).
+        const auto togli = [](const auto &self, const QObject *padre) -> void {
+            const QObjectList figli = padre->children();
+            for (QObject *o : figli) {
+                if (o->isWidgetType()) {
+                    auto *c = static_cast<QWidget *>(o);
+                    if (c->objectName().size() == 3 && NomeE(c, "txt")
+                        && ColoreBGR::Uguali(SfondoControllo::Leggi(c), glColGotFocus))
+                        SfondoControllo::Imposta(c, glColLostFocus);
+                }
+                self(self, o);
+            }
+        };
+        togli(togli, ctl->window());
     }
     if (pbForza || !ColoreBGR::Uguali(SfondoControllo::Leggi(ctl), glColErrore))
         SfondoControllo::Imposta(ctl, glColGotFocus);

@@ -379,6 +379,19 @@ TEST_F(FinestraComune, ColoriDelFuocoRispettanoIlCampoInErrore)
     EXPECT_TRUE(ColoreBGR::Uguali(SfondoControllo::Leggi(b), glColGotFocus));
     QorendaUtil::ColoreLostFocus(b);
     EXPECT_TRUE(ColoreBGR::Uguali(SfondoControllo::Leggi(b), glColLostFocus));
+    // Fields inside a frame lose it too; a control whose name only starts so keeps it.
+    auto *cornice = new QWidget(f.get());
+    auto *interno = new QLineEdit(new QWidget(cornice));
+    interno->setObjectName(QStringLiteral("TXT"));
+    auto *altro = new QLineEdit(cornice);
+    altro->setObjectName(QStringLiteral("txtA"));
+    for (QWidget *w : {static_cast<QWidget *>(interno), static_cast<QWidget *>(altro)})
+        SfondoControllo::Imposta(w, glColGotFocus);
+    QorendaUtil::ColoreGotFocus(a);
+    EXPECT_TRUE(ColoreBGR::Uguali(SfondoControllo::Leggi(interno), glColLostFocus));
+    EXPECT_TRUE(ColoreBGR::Uguali(SfondoControllo::Leggi(altro), glColGotFocus));
+    EXPECT_TRUE(ColoreBGR::Uguali(SfondoControllo::Leggi(a), glColGotFocus));
+    QorendaUtil::ColoreLostFocus(a);
 
     // A field in red stays red through focus changes unless forced.
     SfondoControllo::Imposta(a, glColErrore);
