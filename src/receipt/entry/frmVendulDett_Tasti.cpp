@@ -143,7 +143,11 @@ void frmVendulDett::txt_GotFocus(int Index)
     }
     msValPrec[Index] = InErrore(e) ? MarcaErrore : e->text();
     FunVarie::SelezTesto();
-    e->selectAll();
+    // Usually the field is the one just selected whole: selecting it again would only lay its
+    // text out once more.
+    if (!(e->hasSelectedText() && e->selectionStart() == 0 && e->selectionLength() == e->text().size() &&
+          e->cursorPosition() == e->text().size()))
+        e->selectAll();
     QorendaUtil::ColoreGotFocus(e, false);
 }
 
