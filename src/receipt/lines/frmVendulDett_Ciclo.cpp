@@ -54,9 +54,13 @@ bool Conteggiata(const QString &tipoRiga)
 
 QAction *Bottone(QToolBar *barra, const char *chiave)
 {
-    for (QAction *a : barra->actions())
-        if (a->objectName().compare(QLatin1String(chiave), Qt::CaseInsensitive) == 0)
+    const QLatin1String nome(chiave);
+    for (QAction *a : barra->actions()) {
+        // Names equal but for case have the same length: most buttons are told apart by it.
+        const QString n = a->objectName();
+        if (n.size() == nome.size() && n.compare(nome, Qt::CaseInsensitive) == 0)
             return a;
+    }
     return nullptr;
 }
 
