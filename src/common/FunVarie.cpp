@@ -24,6 +24,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QScrollArea>
+#include <QSet>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QWidget>
@@ -87,11 +88,13 @@ namespace {
 QList<QWidget *> ordineTab(QWidget *finestra)
 {
     QList<QWidget *> lista;
+    QSet<const QWidget *> visti; // a chain that runs round without the window ends at its first repeat
     for (QWidget *w = finestra->nextInFocusChain(); w && w != finestra; w = w->nextInFocusChain()) {
         if (w->window() != finestra || w->objectName().startsWith(QLatin1String("qt_")))
             continue;
-        if (lista.contains(w))
+        if (visti.contains(w))
             break;
+        visti.insert(w);
         lista.append(w);
     }
     return lista;
