@@ -252,6 +252,8 @@ LinPag::LinPag(QObject *parent) : QObject(parent), mRd(std::make_unique<RecDat>(
 {
     mModello = new Modello(this);
     mOpzioni.insert(QStringLiteral("msgann"), QStringLiteral("S"));
+    // A saved line is shown in the grid straight away: it comes back whole with its addition.
+    mRd->RileggiAggiunteSubito(true);
 }
 
 LinPag::~LinPag() = default;

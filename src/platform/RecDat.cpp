@@ -1526,13 +1526,15 @@ void RecDat::Registra(const QString &h)
             const QString &t = tabelle[n];
             const QVector<int> col = n < perTabella.size() ? perTabella[n] : QVector<int>();
             // Only the key comes back (the posting never reads what it adds); the rest is read
-            // by that key when someone reads the row.
-            const auto info = restituisce ? rs.db->Tabella(rs.chiaveDb, t) : nullptr;
+            // by that key when someone reads the row. A manager told its new rows are shown at
+            // once takes them whole here.
+            const auto info = restituisce && !mAggiunteIntere ? rs.db->Tabella(rs.chiaveDb, t) : nullptr;
             const bool pigra = info && !info->chiave.isEmpty();
             Legati legati(lega);
             // The text depends only on the columns written when every value is a mark: kept
-            // per set of columns with the layout's plan of the table.
-            QString forma;
+            // per set of columns with the layout's plan of the table (and by how the row
+            // comes back: the plan is shared by every manager opening the layout).
+            QString forma(pigra ? u'k' : u'*');
             bool soloSegni = lega;
             QStringList lit;
             lit.reserve(col.size());

@@ -124,6 +124,10 @@ public:
     void Elimina(const QString &handle);
     // After a new row was saved, make it the current row.
     void VaiUltimoModificato(const QString &handle);
+    // Rows this manager adds come back whole with their addition, in the same statement,
+    // instead of by their key when first read: for row sets whose new rows are shown at once
+    // (a grid), where the later read would be one more round trip per row.
+    void RileggiAggiunteSubito(bool si) { mAggiunteIntere = si; }
 
     // Adds to the target a row holding the source's current row, column by column for the
     // names the two share. With registra false the row is left open for further changes (the
@@ -157,4 +161,5 @@ private:
 
     std::unordered_map<QString, std::unique_ptr<Rs>> mRs; // lower-case handle
     int mProgressivo = 0;
+    bool mAggiunteIntere = false;
 };

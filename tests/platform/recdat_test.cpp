@@ -1,5 +1,6 @@
 #include "common/Globali.h"
 #include "platform/CodiciErrore.h"
+#include "platform/ContatoreIstruzioni.h"
 #include "platform/FunzGen.h"
 #include "platform/GestDb.h"
 #include "platform/RecDat.h"
@@ -450,6 +451,7 @@ TEST_P(DatiTest, LaRigaAggiuntaSiLeggeComeLaTabellaLaTiene)
         Lettura lettura;
         bool chiaveScritta;
         bool inTransazione;
+        bool intere = false; // the manager takes new rows whole with their addition
     };
     const Caso casi[] = {
         {"ultima modificata", UltimoModificato, false, false},
@@ -461,12 +463,16 @@ TEST_P(DatiTest, LaRigaAggiuntaSiLeggeComeLaTabellaLaTiene)
         {"chiave scritta", UltimoModificato, true, false},
         {"dentro una transazione", UltimoModificato, false, true},
         {"modificata dentro una transazione", DopoUnaModifica, false, true},
+        {"intera con l'aggiunta", UltimoModificato, false, false, true},
+        {"intera con l'aggiunta, per posizione", InPosizione, false, false, true},
+        {"intera con l'aggiunta, modificata", DopoUnaModifica, false, true, true},
     };
     int n = 0;
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.nome);
         const QString codice = QStringLiteral("C%1").arg(++n);
         RecDat rd;
+        rd.RileggiAggiunteSubito(c.intere);
         const QString h = rd.Apri(&Db(), K(), "", "SELECT * FROM Gen WHERE Id < 0", false, RecDat::Dynaset);
         if (c.inTransazione)
             Db().IniziaTransazione(K());
@@ -476,6 +482,8 @@ TEST_P(DatiTest, LaRigaAggiuntaSiLeggeComeLaTabellaLaTiene)
         rd.ScriviCampo(h, "Codice", codice);
         rd.ScriviCampo(h, "Data", QDateTime(QDate(2024, 5, n), QTime(10, 30)));
         rd.Registra(h);
+        // Taken whole, the new row is read from what its addition returned: no read by its key.
+        ContatoreIstruzioni contatore(Db().Connessione(K()));
         QHash<QString, QVariant> letti;
         const QStringList campi{"Id", "Codice", "Qta", "Note", "Data"};
         const auto leggiCorrente = [&](bool grezzo) {
@@ -518,6 +526,18 @@ TEST_P(DatiTest, LaRigaAggiuntaSiLeggeComeLaTabellaLaTiene)
             break;
         }
         }
+        if (contatore.Attivo() && c.lettura != Copia) {
+            if (!pg) {
+                bool riletta = false;
+                for (const QString &t : contatore.Testi())
+                    riletta = riletta || t.contains(QLatin1String("FROM Gen WHERE"), Qt::CaseInsensitive);
+                EXPECT_EQ(riletta, !c.intere);
+            } else if (c.lettura != DopoUnaModifica) {
+                // The server's trace names kept statements only by their handle: reading alone
+                // sends nothing at all when the row came whole.
+                EXPECT_EQ(contatore.Istruzioni() == 0, c.intere);
+            }
+        }
         if (c.inTransazione)
             Db().ConfermaTransazione(K());
         const QString filtro = c.lettura == DopoUnaModifica ? codice + "m" : codice;
@@ -531,7 +551,7 @@ TEST_P(DatiTest, LaRigaAggiuntaSiLeggeComeLaTabellaLaTiene)
                 atteso = codice;
             // (An edit's own RETURNING gives SQLite's values before the column's affinity: an
             // integer default of a REAL column comes back as an integer there.)
-            if (c.lettura != DopoUnaModifica)
+            if (c.lettura != DopoUnaModifica && !(c.intere && !pg))
                 EXPECT_EQ(letti[campo].metaType(), atteso.metaType()) << campo.toStdString();
             EXPECT_EQ(letti[campo], atteso) << campo.toStdString() << ": " << letti[campo].toString().toStdString();
         }
