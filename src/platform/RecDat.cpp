@@ -749,6 +749,19 @@ QStringList NomiCampi(const QSqlRecord &r)
     return out;
 }
 
+// Whether the result's fields are named as campi, in order; without building the list, since a
+// kept statement checks this at every run.
+bool StessiNomi(const QSqlRecord &r, const QStringList &campi)
+{
+    const int n = r.count();
+    if (n != campi.size())
+        return false;
+    for (int i = 0; i < n; ++i)
+        if (r.fieldName(i) != campi.at(i))
+            return false;
+    return true;
+}
+
 } // namespace
 
 struct RecDat::Rs {
@@ -888,7 +901,7 @@ void RecDat::CaricaLegata(Rs &rs)
     if (nota != note.constEnd()) {
         // Described before: the kept statement, its columns as they were.
         QSqlQuery *q = rs.db->EseguiLegata(rs.chiaveDb, nota->sql, rs.valori);
-        if (NomiCampi(q->record()) == nota->campi) {
+        if (StessiNomi(q->record(), nota->campi)) {
             rs.righe.clear();
             rs.aliasFatti = false;
             rs.colonne = nota->disposizione.colonne;

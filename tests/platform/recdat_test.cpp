@@ -13,6 +13,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QFile>
 #include <QTemporaryDir>
@@ -769,7 +770,8 @@ TEST_P(DatiTest, EliminazioniPerChiaveUnaDopoLAltra)
 
 // A query with bound values, opened again and again with other values from its kept
 // statement: each open reads its own rows, edits save (twice in a row: the values read back
-// still match what is stored), a re-read keeps the values, a column added meanwhile is seen.
+// still match what is stored), a re-read keeps the values, a column added or renamed meanwhile is
+// seen.
 TEST_P(DatiTest, QueryConValoriLegati)
 {
     Testa(1, "O'Brien", 0.1, "uno");
@@ -811,6 +813,18 @@ TEST_P(DatiTest, QueryConValoriLegati)
     ASSERT_EQ(rd.NumRec(h), 1);
     EXPECT_EQ(rd.LeggiCampo(h, "Altro").toString(), QStringLiteral("x"));
     EXPECT_EQ(rd.LeggiCampo(h, "Codice").toString(), QStringLiteral("B"));
+    rd.Chiudi(h);
+    // As many fields as before, one of them named differently, by a statement the connection's
+    // keeper did not see (as from another till): described again as well.
+    QSqlQuery rinomina(Db().Connessione(K()));
+    ASSERT_TRUE(rinomina.exec(QStringLiteral("ALTER TABLE Testa RENAME COLUMN Altro TO Altra")))
+        << rinomina.lastError().text().toStdString();
+    const QString h2 = rd.ApriLegata(&Db(), K(), "", sql, {QStringLiteral("B"), 1}, false, RecDat::Dynaset);
+    ASSERT_EQ(rd.NumRec(h2), 1);
+    EXPECT_TRUE(rd.Campi(h2).contains(QStringLiteral("Altra"), Qt::CaseInsensitive));
+    EXPECT_FALSE(rd.Campi(h2).contains(QStringLiteral("Altro"), Qt::CaseInsensitive));
+    EXPECT_EQ(rd.LeggiCampo(h2, "Altra").toString(), QStringLiteral("x"));
+    rd.Chiudi(h2);
 }
 
 TEST_P(DatiTest, LetteraliScomodiTornanoUguali)
