@@ -1450,6 +1450,33 @@ void Riporta(const QSqlQuery &q, const QString &tabella, const QVector<Colonna> 
         valori[i] = q.value(j);
 }
 
+// The key of a stored row for the WHERE of its table: per key column the mark's text (empty
+// for a Null, which the statement tests with IS NULL), and in forma an 'n' or a 'b' per column,
+// for the statement texts kept per form. azione names the work in the error's text.
+QStringList ChiaveDellaRiga(const InfoTabella &info, const PianoTabella &piano, const Riga &riga, Legati &legati,
+                            const QString &azione, const QString &tabella, QString &forma, bool &soloSegni)
+{
+    QStringList pezzi;
+    pezzi.reserve(info.chiave.size());
+    for (qsizetype m = 0; m < info.chiave.size(); ++m) {
+        const int idx = piano.chiave[m];
+        if (idx < 0)
+            throw Err(3027, QStringLiteral("Impossibile %1 %2: la chiave %3 non è nel recordset.")
+                                .arg(azione, tabella, info.chiave[m]));
+        const QVariant &o = riga.valori[idx];
+        if (Nullo(o)) {
+            forma += u'n';
+            pezzi << QString();
+            continue;
+        }
+        const QString pezzo = legati.Esatto(o);
+        soloSegni = soloSegni && pezzo == u"?";
+        forma += u'b';
+        pezzi << pezzo;
+    }
+    return pezzi;
+}
+
 } // namespace
 
 // A row added without reading it back: read now, by the key the engine returned, as the
@@ -1635,23 +1662,8 @@ void RecDat::Registra(const QString &h)
             set << pezzo;
         }
         forma += u'|';
-        chiaveLegata.reserve(info->chiave.size());
-        for (qsizetype m = 0; m < info->chiave.size(); ++m) {
-            const int idx = piano.chiave[m];
-            if (idx < 0)
-                throw Err(3027, QStringLiteral("Impossibile aggiornare la tabella %1: la chiave %2 non è nel recordset.")
-                                    .arg(t, info->chiave[m]));
-            const QVariant &o = riga.valori[idx];
-            if (Nullo(o)) {
-                forma += u'n';
-                chiaveLegata << QString();
-                continue;
-            }
-            const QString pezzo = legatiChiave.Esatto(o);
-            soloSegni = soloSegni && pezzo == u"?";
-            forma += u'b';
-            chiaveLegata << pezzo;
-        }
+        chiaveLegata = ChiaveDellaRiga(*info, piano, riga, legatiChiave, QStringLiteral("aggiornare la tabella"), t,
+                                       forma, soloSegni);
         controllo.reserve(piano.controllo.size());
         if (soloChiave)
             forma += u'k';
@@ -1778,24 +1790,8 @@ void RecDat::Elimina(const QString &h)
     PianoTabella &piano = Piano(*rs.piani, t, info, rs.colonne);
     QString forma;
     bool soloSegni = lega;
-    QStringList pezzi;
-    pezzi.reserve(info->chiave.size());
-    for (qsizetype m = 0; m < info->chiave.size(); ++m) {
-        const int idx = piano.chiave[m];
-        if (idx < 0)
-            throw Err(3027,
-                      QStringLiteral("Impossibile eliminare da %1: la chiave %2 non è nel recordset.").arg(t, info->chiave[m]));
-        const QVariant &o = riga.valori[idx];
-        if (Nullo(o)) {
-            forma += u'n';
-            pezzi << QString();
-            continue;
-        }
-        const QString pezzo = legati.Esatto(o);
-        soloSegni = soloSegni && pezzo == u"?";
-        forma += u'b';
-        pezzi << pezzo;
-    }
+    const QStringList pezzi = ChiaveDellaRiga(*info, piano, riga, legati, QStringLiteral("eliminare da"), t, forma,
+                                              soloSegni);
     const auto nota = soloSegni ? piano.testiElimina.constFind(forma) : piano.testiElimina.constEnd();
     QString sql;
     if (nota != piano.testiElimina.constEnd()) {
