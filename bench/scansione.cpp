@@ -33,6 +33,17 @@
 //            price       3.94 /  5.77   0.58 / 1.28     4.84 /  7.52   0.80 / 1.56
 //   (an earlier run of nearly the same code, on a quieter machine: PostgreSQL EAN 4.53 / 9.53,
 //   composite 5.16 / 10.50, price 5.54 / 15.86)
+//   then, on another 8-core machine (first row: the code of the "after" figures above; second
+//   row: the saved line not shown again, fewer reads per leave, the grid's headers measured
+//   once, the focus staying in the new line's article field):
+//            EAN         2.23 /  3.22   0.62 / 0.87     4.77 /  8.40   1.73 / 2.92
+//                        1.85 /  3.65   0.58 / 1.36     3.16 /  5.85   1.94 / 3.06
+//            composite   2.97 /  3.67   0.56 / 0.90     4.59 / 14.74   2.51 / 6.13
+//                        2.18 /  3.61   0.64 / 1.13     4.37 /  6.94   2.87 / 5.73
+//            price       2.33 /  3.84   0.40 / 0.69     3.11 /  8.19   0.72 / 4.00
+//                        1.65 /  2.20   0.40 / 0.74     3.16 /  6.18   1.67 / 2.92
+//   Statements per scan, window / bare: 19 / 14, 35 / 21, 19 / 14 before; 10 / 14, 19 / 21,
+//   10 / 14 after (the bare count has its BEGIN and COMMIT; the window saves in autocommit).
 // Bare commit: about 0.3-0.6 ms on SQLite, 0.06-0.08 ms on PostgreSQL.
 // Generation: about 25-35 s on SQLite, 195 s on PostgreSQL.
 //
