@@ -174,22 +174,21 @@ double Routine(std::vector<Parti> &parti, Conteggio *conta = nullptr)
     if (ComandiRegistratore::EspVendulino(DatiFile(), datoFiscale) != 0)
         Fallito(QStringLiteral("file non consegnato"));
     p.file = double(t.nsecsElapsed()) / 1e6;
-    const long nFile = conta ? conta->Segna() : 0;
+    if (conta)
+        conta->file = conta->Segna();
     utilprg::IniziaTransazione(0, true, goDbase, true, gsNomeDb);
     TotaliVendulino::Registra(*goDbase, gsNomeDb, DatiTotali());
     utilprg::ConfermaTransazione(0, true, goDbase, true, gsNomeDb);
     p.totali = double(t.nsecsElapsed()) / 1e6 - p.file;
-    const long nTotali = conta ? conta->Segna() : 0;
+    if (conta)
+        conta->totali = conta->Segna();
     MagazVendulino::Movimento mov;
     if (!MagazVendulino::PrepVendulMagaz(DatiMagazzino(), mov) || MagazVendulino::AggMagazz(mov) != 0)
         Fallito(QStringLiteral("movimento non aggiornato"));
     const double tutto = double(t.nsecsElapsed()) / 1e6;
     p.magazzino = tutto - p.file - p.totali;
-    if (conta) {
-        conta->file = nFile;
-        conta->totali = nTotali;
+    if (conta)
         conta->magazzino = conta->Segna();
-    }
     parti.push_back(p);
     return tutto;
 }
@@ -283,7 +282,8 @@ double Nuda(std::vector<Parti> &parti, Conteggio *conta = nullptr)
         || FileConsegna::SpostaSenzaSostituire(temporaneo, nome) != FileConsegna::Esito::Fatto)
         Fallito(QStringLiteral("file nudo non scritto"));
     p.file = double(t.nsecsElapsed()) / 1e6;
-    const long nFile = conta ? conta->Segna() : 0;
+    if (conta)
+        conta->file = conta->Segna();
 
     // The totals, per department and for the register, in one transaction.
     goDbase->IniziaTransazione(gsNomeDb);
@@ -311,7 +311,8 @@ double Nuda(std::vector<Parti> &parti, Conteggio *conta = nullptr)
     UnaRiga(tot);
     goDbase->ConfermaTransazione(gsNomeDb);
     p.totali = double(t.nsecsElapsed()) / 1e6 - p.file;
-    const long nTotali = conta ? conta->Segna() : 0;
+    if (conta)
+        conta->totali = conta->Segna();
 
     // The movement: header and lock, then the lines staged.
     Esegui(ultimo, {anno});
@@ -356,11 +357,8 @@ double Nuda(std::vector<Parti> &parti, Conteggio *conta = nullptr)
     UnaRiga(sblocca);
     const double tutto = double(t.nsecsElapsed()) / 1e6;
     p.magazzino = tutto - p.file - p.totali;
-    if (conta) {
-        conta->file = nFile;
-        conta->totali = nTotali;
+    if (conta)
         conta->magazzino = conta->Segna();
-    }
     if (e.dettagli != size_t(kRighe) || e.livelli != 0 || lette.size() != size_t(kRighe) ||
         perReparto.size() != size_t(kReparti))
         Fallito(QStringLiteral("righe inattese"));

@@ -299,25 +299,21 @@ public:
         if (!mAttivi)
             return LetteraleEsatto(v);
         switch (v.metaType().id()) {
+        case QMetaType::Double:
+        case QMetaType::Float:
+            if (!std::isfinite(v.toDouble()))
+                break;
+            [[fallthrough]];
         case QMetaType::Int:
         case QMetaType::LongLong:
         case QMetaType::UInt:
         case QMetaType::ULongLong:
         case QMetaType::Short:
         case QMetaType::UShort:
-            mValori << v.toString();
-            return QStringLiteral("?");
         case QMetaType::Bool:
-            mValori << (v.toBool() ? QStringLiteral("1") : QStringLiteral("0"));
+            // A number's literal is its bare text: the same text, bound.
+            mValori << LetteraleEsatto(v);
             return QStringLiteral("?");
-        case QMetaType::Double:
-        case QMetaType::Float: {
-            const double d = v.toDouble();
-            if (!std::isfinite(d))
-                break;
-            mValori << QString::number(d, 'g', QLocale::FloatingPointShortest);
-            return QStringLiteral("?");
-        }
         case QMetaType::QString: {
             // The literal drops NUL characters and doubles the quotes; the mark's value is the
             // text between the quotes with the quotes single again: the text without NULs.

@@ -120,16 +120,15 @@ int CopiaInAppVendul(const DatiPiede &piede, short piAnno, long plNumReg, const 
 
         // The user's rows, read whole before anything is written. Not kept prepared: a column
         // another program adds to the work table changes what "*" means.
-        QSqlQuery lettura = goDbase->Interroga(gsNomeDb,
-                                               QStringLiteral("SELECT * FROM ") + orig + QStringLiteral(" WHERE Utente = ") +
-                                                   FunzGen::LetteraleSql(piede.msUtente, FunzGen::TvTesto),
-                                               false);
-        QSqlQuery *q = &lettura;
-        const QSqlRecord rec = q->record();
+        QSqlQuery q = goDbase->Interroga(gsNomeDb,
+                                         QStringLiteral("SELECT * FROM ") + orig + QStringLiteral(" WHERE Utente = ") +
+                                             FunzGen::LetteraleSql(piede.msUtente, FunzGen::TvTesto),
+                                         false);
+        const QSqlRecord rec = q.record();
         const auto indice = [&](const char *nome) {
             const int i = rec.indexOf(QLatin1String(nome));
             if (i < 0) {
-                q->finish();
+                q.finish();
                 throw ErroreRT(3265, QStringLiteral("Elemento non trovato nell'insieme: %1").arg(QLatin1String(nome)),
                                Sorgente);
             }
@@ -162,13 +161,13 @@ int CopiaInAppVendul(const DatiPiede &piede, short piAnno, long plNumReg, const 
             nomi << c.nome;
         }
         std::vector<QVector<QVariant>> righe;
-        while (q->next()) {
+        while (q.next()) {
             QVector<QVariant> r(rec.count());
             for (int i = 0; i < rec.count(); ++i)
-                r[i] = q->value(i);
+                r[i] = q.value(i);
             righe.push_back(std::move(r));
         }
-        q->finish();
+        q.finish();
         if (righe.empty())
             return 0;
 
