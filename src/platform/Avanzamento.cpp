@@ -110,7 +110,7 @@ void Avanzamento::Avvia(FinestraAvanzamento *finestra, long massimo, const QStri
         Chiudi(true);
     mAttiva = finestra;
     mMassimo = massimo;
-    mValore = inizio;
+    mValore = mMostrato = inizio;
     mMessaggio = messaggio;
     if (!finestra)
         return;
@@ -142,17 +142,23 @@ void Avanzamento::Testo(const QString &messaggio)
 void Avanzamento::Avanza(long valore, const QVariant &, bool eventi)
 {
     mValore = valore;
-    if (mAttiva)
-        mAttiva->ImpostaValore(valore);
-    // Repaints and timers only: the cashier's keys wait until the pass is over. A pass over
-    // many short lines would spend more on drawing than on its work: the window is drawn at
-    // most every kIntervalloEventi ms, and always at the first and the last step.
-    if (!eventi)
-        return;
+    // A pass over many short lines would spend more on the bar than on its work: the window
+    // takes the count, and draws it, at most every kIntervalloEventi ms, and always at the
+    // first and the last step; Chiudi hands it the count reached. Repaints and timers only:
+    // the cashier's keys wait until the pass is over.
     if (mUltimiEventi.isValid() && !mUltimiEventi.hasExpired(kIntervalloEventi) && valore != 1 && valore < mMassimo)
         return;
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    Mostrato();
+    if (eventi)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     mUltimiEventi.start();
+}
+
+void Avanzamento::Mostrato()
+{
+    if (mAttiva && mMostrato != mValore)
+        mAttiva->ImpostaValore(mValore);
+    mMostrato = mValore;
 }
 
 void Avanzamento::ImpostaBarra(QProgressBar *barra, long valore)
@@ -167,6 +173,7 @@ void Avanzamento::ImpostaBarra(QProgressBar *barra, long valore)
 
 void Avanzamento::Chiudi(bool nascondi)
 {
+    Mostrato();
     if (mAttiva && nascondi)
         mAttiva->Widget()->hide();
     mAttiva = nullptr;

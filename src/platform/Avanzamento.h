@@ -41,8 +41,9 @@ public:
     void MostraInForm(long massimo, const QString &messaggio, long inizio = 0, const QVariant &flags = QVariant(),
                       const QString &titolo = QString());
     void Testo(const QString &messaggio);
-    // Moves the bar; with eventi the program lets pending window events run (not user input),
-    // at the first and last step and otherwise at most every kIntervalloEventi ms.
+    // Moves the bar: the window shows the count at the first and last step and otherwise at
+    // most every kIntervalloEventi ms, when with eventi the program also lets pending window
+    // events run (not user input); Valore answers the count at once.
     void Avanza(long valore, const QVariant &spare = QVariant(), bool eventi = true);
     static constexpr int kIntervalloEventi = 40;
     // Sets a progress window's bar (held between its ends) without drawing it at once.
@@ -68,5 +69,9 @@ private:
     long mValore = 0;
     long mMassimo = 0;
     QString mMessaggio;
-    QElapsedTimer mUltimiEventi; // the last event pass of Avanza
+    QElapsedTimer mUltimiEventi; // the last time Avanza showed the count
+    long mMostrato = 0;          // the count the window shows
+
+    // The window shows the count reached.
+    void Mostrato();
 };

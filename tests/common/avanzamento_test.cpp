@@ -77,6 +77,23 @@ TEST(Avanzamento, NellaPropriaFinestraSopraLaProprietaria)
     EXPECT_FALSE(finestra.isVisible());
 }
 
+// A pass of many short steps: the window takes the count only now and then, but is left
+// showing the count reached, and the service answers every step at once.
+TEST(Avanzamento, LaFinestraLasciataApertaMostraIlConteggioRaggiunto)
+{
+    Avanzamento servizio;
+    frmInElab finestra;
+    servizio.Mostra(&finestra, 1000, QStringLiteral("Aggiornamento magazzino"));
+    for (long i = 1; i <= 500; ++i) {
+        servizio.Avanza(i, QVariant(), i % 2 == 0);
+        ASSERT_EQ(servizio.Valore(), i);
+    }
+    servizio.Chiudi(false);
+    EXPECT_TRUE(finestra.isVisible());
+    EXPECT_EQ(finestra.proDaFare->value(), 500);
+    EXPECT_EQ(finestra.LabFatti->text(), QStringLiteral("500"));
+}
+
 TEST(Avanzamento, UnSoloServizio) { EXPECT_EQ(&Avanzamento::Globale(), &Avanzamento::Globale()); }
 
 } // namespace
