@@ -708,6 +708,10 @@ struct PianoTabella {
 
 struct Piani {
     QHash<QString, PianoTabella> perTabella; // table as the columns spell it
+    // The last row copy into this layout: the source's layout, and per column copied, the
+    // destination's and the source's column. A posting copies row after row between the same two.
+    std::weak_ptr<const Piani> copiaDa;
+    QVector<QPair<int, int>> copia;
 };
 
 struct Disposizione {
@@ -1831,15 +1835,25 @@ long RecDat::CopiaRiga(const QString &origine, const QString &destinazione, bool
         Intera(src, src.pos);
         const Riga &riga = src.righe[static_cast<size_t>(src.pos)];
         Nuovo(destinazione);
-        QSet<QString> fatti;
-        for (int i = 0; i < dst.colonne.size(); ++i) {
-            const Colonna &c = dst.colonne[i];
-            if (c.origine.isEmpty() || c.nascosta || fatti.contains(c.origineBassa))
-                continue;
-            const int j = src.Trova(c.nome);
-            if (j < 0)
-                continue;
-            fatti.insert(c.origineBassa);
+        // Which column goes where depends only on the two layouts.
+        Piani &memo = *dst.piani;
+        const std::shared_ptr<const Piani> da = src.piani;
+        if (memo.copiaDa.owner_before(da) || da.owner_before(memo.copiaDa) || memo.copiaDa.expired()) {
+            memo.copia.clear();
+            QSet<QString> fatti;
+            for (int i = 0; i < dst.colonne.size(); ++i) {
+                const Colonna &c = dst.colonne[i];
+                if (c.origine.isEmpty() || c.nascosta || fatti.contains(c.origineBassa))
+                    continue;
+                const int j = src.Trova(c.nome);
+                if (j < 0)
+                    continue;
+                fatti.insert(c.origineBassa);
+                memo.copia.append({i, j});
+            }
+            memo.copiaDa = da;
+        }
+        for (const auto &[i, j] : std::as_const(memo.copia)) {
             dst.buffer[i] = riga.valori[j];
             dst.cambiati[i] = true;
         }
