@@ -184,6 +184,77 @@ bool Uguale(const QVariant &a, const char *b)
     return a.toString().trimmed().compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
 }
 
+// The line's row of a stock table, read locked: only the columns the posting may read or write
+// (keys first) when the row is there, the whole row when it is not, since a new row is written
+// whole. A posting reads two such rows per line, and the engine's driver describes every
+// column it returns at each run.
+QString ApriRigaDellaRiga(RecDat &rd, const QString &tabella, const QStringList &colonne, const QString &condizione,
+                          const QVariantList &valori)
+{
+    const QString coda = QStringLiteral(" from ") + tabella + condizione + LivelliRiga::CondizioneLegata;
+    const QString h = rd.ApriLegata(goDbase, gsNomeDb, QString(),
+                                    PerAggiornare(QStringLiteral("Select ") + colonne.join(QStringLiteral(", ")) + coda),
+                                    valori, false, RecDat::Dynaset);
+    if (!rd.Vuoto(h))
+        return h;
+    rd.Chiudi(h);
+    return rd.ApriLegata(goDbase, gsNomeDb, QString(), PerAggiornare(QStringLiteral("Select *") + coda), valori, false,
+                         RecDat::Dynaset);
+}
+
+// The cost row's columns that posting a line under the reason of hTes reads or writes
+// (AggArticoliCosti, and the unload value AggArticoliProg takes from it).
+QStringList ColonneCosti(RecDat &rd, const QString &hTes)
+{
+    const auto si = [&](const char *campo) {
+        return Uguale(rd.LeggiCampo(hTes, QStringLiteral("MagCausali.") + QLatin1String(campo)), "S");
+    };
+    QStringList c{QStringLiteral("Anno"), QStringLiteral("Articolo"), QStringLiteral("Livello1"),
+                  QStringLiteral("Livello2")};
+    const auto aggiungi = [&](std::initializer_list<const char *> campi) {
+        for (const char *campo : campi)
+            if (!c.contains(QLatin1String(campo)))
+                c << QLatin1String(campo);
+    };
+    const bool medioPon = si("AggMedioPon"), costoUlt = si("AggCostoUlt"), medioCar = si("AggMedioCar");
+    if (medioPon)
+        aggiungi({"CMPValido", "MedioPonderale", "MedioPonderaleLire"});
+    if (costoUlt)
+        aggiungi({"DataCostoUltimo", "CostoUltimo", "CostoUltimoLire"});
+    if (medioPon || costoUlt || medioCar)
+        aggiungi({"DataCostoPiu", "CostoPiu", "CostoPiuLire"});
+    const QVariant acqVen = rd.LeggiCampo(hTes, QStringLiteral("MagCausali.AcqVen"));
+    if (Uguale(acqVen, "A"))
+        aggiungi({"QtaAcquisti", "ValAcquisti", "ValAcquistiLire"});
+    else if (Uguale(acqVen, "V"))
+        aggiungi({"QtaVenduto", "ValVenduto", "ValVendutoLire"});
+    if (medioCar)
+        aggiungi({"QtaMedioC", "ValMedioC", "ValMedioCLire"});
+    const QVariant valorizz = rd.LeggiCampo(hTes, QStringLiteral("MagCausali.ValorizzScarico"));
+    if (Uguale(valorizz, "C"))
+        aggiungi({"QtaMedioC", "ValMedioC", "ValMedioCLire"});
+    else if (Uguale(valorizz, "P"))
+        aggiungi({"MedioPonderale", "MedioPonderaleLire"});
+    else if (Uguale(valorizz, "U"))
+        aggiungi({"CostoUltimo", "CostoUltimoLire"});
+    return c;
+}
+
+// The progressives row's columns that AggArticoliProg reads or writes; counter n (1-3) with
+// its opening quantity, none for 0 (nor for a counter the table lacks).
+QStringList ColonneProg(int n)
+{
+    QStringList c{QStringLiteral("Anno"),          QStringLiteral("Magazzino"),     QStringLiteral("Articolo"),
+                  QStringLiteral("Livello1"),      QStringLiteral("Livello2"),      QStringLiteral("QtaIniziale"),
+                  QStringLiteral("ValIniziale"),   QStringLiteral("ValInizialeLire"), QStringLiteral("QtaCarico"),
+                  QStringLiteral("ValCarico"),     QStringLiteral("ValCaricoLire"), QStringLiteral("QtaScarico"),
+                  QStringLiteral("ValScarico"),    QStringLiteral("ValScaricoLire"), QStringLiteral("ValScaUC"),
+                  QStringLiteral("ValScaUCLire"),  QStringLiteral("DataUltCarico"), QStringLiteral("DataUltScarico")};
+    if (n >= 1 && n <= 3)
+        c << QStringLiteral("ProgrQta%1").arg(n) << QStringLiteral("ProgrQtaIniz%1").arg(n);
+    return c;
+}
+
 } // namespace
 
 void AggListinoDaCosto(const QString &psArticolo, const QString &psLivello1, const QString &psLivello2,
@@ -533,11 +604,9 @@ long AggProgrRiga(const QString &psAggDis, bool pbTabDef, RecDat &pgRecDat, cons
     const LivelliRiga livelli = LivelliDellaRiga(rd, psRecRiga, psTipoRiga, tabella);
     const QString articolo = rd.LeggiCampo(psRecRiga, Campo(TabellaArticolo(tabella), "Articolo")).toString();
     // Statements of every line: bound, so that each is prepared once.
-    hCosti = rd.ApriLegata(goDbase, gsNomeDb, QString(),
-                           PerAggiornare(QStringLiteral("Select * from ArticoliCosti Where Anno = ? And Articolo = ?") +
-                                         LivelliRiga::CondizioneLegata),
-                           {FunzGen::AIntero(mov("MovMagTes.Anno")), articolo, livelli.livello1, livelli.livello2},
-                           false, RecDat::Dynaset);
+    hCosti = ApriRigaDellaRiga(rd, QStringLiteral("ArticoliCosti"), ColonneCosti(rd, psRecMov),
+                               QStringLiteral(" Where Anno = ? And Articolo = ?"),
+                               {FunzGen::AIntero(mov("MovMagTes.Anno")), articolo, livelli.livello1, livelli.livello2});
 
     double varGiac = 0;
     int segnoMedioC = 0;
@@ -651,11 +720,9 @@ long AggArticoliProg(const QString &psMagazzino, bool pbInvCarScar, const QStrin
     const QString articolo = rd.LeggiCampo(psRecRiga, Campo(TabellaArticolo(psTabRiga), "Articolo")).toString();
     const LivelliRiga livelli = LivelliDellaRiga(rd, psRecRiga, psTipoRiga, psTabRiga, true);
 
-    psRecProg = rd.ApriLegata(
-        goDbase, gsNomeDb, QString(),
-        PerAggiornare(QStringLiteral("Select * from ArticoliProg Where Anno = ? And Magazzino = ? And Articolo = ?") +
-                      LivelliRiga::CondizioneLegata),
-        {int(anno), psMagazzino, articolo, livelli.livello1, livelli.livello2}, false, RecDat::Dynaset);
+    psRecProg = ApriRigaDellaRiga(rd, QStringLiteral("ArticoliProg"), ColonneProg(n),
+                                  QStringLiteral(" Where Anno = ? And Magazzino = ? And Articolo = ?"),
+                                  {int(anno), psMagazzino, articolo, livelli.livello1, livelli.livello2});
     const QString &h = psRecProg;
     const bool nuovo = rd.Vuoto(h);
     double prima = 0;

@@ -232,6 +232,47 @@ TEST_P(RigaMovimento, UltimoCostoPiuAltoAcquistiEVendite)
     EXPECT_EQ(Costo(QStringLiteral("QtaVenduto, ValVenduto")), QStringList{QStringLiteral("0|0")});
 }
 
+// A sale out of a warehouse whose progressives and cost rows are already there: the unload is
+// valued from the cost row as the reason says, and every column the reason moves is written.
+TEST_P(RigaMovimento, ScaricoValorizzatoDaRigheGiaPresenti)
+{
+    const struct {
+        const char *valorizz, *medioCar, *quale;
+        const char *prog;  // QtaScarico | ValScarico | ValScaUC | ProgrQta2 | DataUltScarico
+        const char *costo; // QtaVenduto | ValVenduto | QtaMedioC | ValMedioC
+        const char *riga;  // the line's ValScarico
+    } casi[] = {
+        {"C", "N", "0", "2|20|12|5|2026-03-15", "2|20|10|60", "6"},
+        {"P", "S", "2", "2|20|10|3|2026-03-15", "2|20|8|40", "5"},
+        {"U", "N", "0", "2|20|14|5|2026-03-15", "2|20|10|60", "7"},
+    };
+    Linea(QStringLiteral("A1"), 2, 2, 10);
+    for (const auto &c : casi) {
+        Sql(QStringLiteral("DELETE FROM ArticoliProg"));
+        Sql(QStringLiteral("DELETE FROM ArticoliCosti"));
+        Sql(Insert(QStringLiteral("ArticoliProg"),
+                   {{QStringLiteral("Anno"), 2026}, {QStringLiteral("Magazzino"), QStringLiteral("MAG1")},
+                    {QStringLiteral("Articolo"), QStringLiteral("A1")}, {QStringLiteral("Livello1"), Marcatore},
+                    {QStringLiteral("Livello2"), Marcatore}, {QStringLiteral("QtaIniziale"), 20},
+                    {QStringLiteral("ProgrQta2"), 5}}));
+        Costi(QStringLiteral("A1"), {{QStringLiteral("QtaMedioC"), 10}, {QStringLiteral("ValMedioC"), 60},
+                                     {QStringLiteral("MedioPonderale"), 5}, {QStringLiteral("CostoUltimo"), 7}});
+        Causale({{"CarScar", "S"}, {"Segno", "+"}, {"Prov", "M"}, {"Dest", ""}, {"AcqVen", "V"}, {"AggMedioPon", "N"},
+                 {"AggCostoUlt", "N"}, {"AggMedioCar", c.medioCar}, {"QualeProgrQta", c.quale},
+                 {"ValorizzScarico", c.valorizz}});
+        EXPECT_EQ(Applica(QStringLiteral("A")), 0) << c.valorizz;
+        EXPECT_EQ(Righe(QStringLiteral("SELECT QtaScarico, ValScarico, ValScaUC, ProgrQta2, DataUltScarico FROM "
+                                       "ArticoliProg")),
+                  QStringList{QString::fromLatin1(c.prog)})
+            << c.valorizz;
+        EXPECT_EQ(Costo(QStringLiteral("QtaVenduto, ValVenduto, QtaMedioC, ValMedioC")),
+                  QStringList{QString::fromLatin1(c.costo)})
+            << c.valorizz;
+        EXPECT_EQ(Righe(QStringLiteral("SELECT ValScarico FROM MovMagDettApp")), QStringList{QString::fromLatin1(c.riga)})
+            << c.valorizz;
+    }
+}
+
 TEST_P(RigaMovimento, RegoleDiEsclusioneEValoriUnitari)
 {
     // 2 boxes of 12 pieces for 30: 1.25 a piece; the same quantities take the unit value.
