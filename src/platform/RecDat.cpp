@@ -70,6 +70,34 @@ QDateTime DataOra(const QVariant &v)
     }
 }
 
+// The day of an ISO text holding a day only, or a day at midnight ("2026-03-15",
+// "2026-03-15 00:00:00", "2026-03-15T00:00:00.000"); an invalid QDate for any other text.
+// An engine that keeps dates as text answers them so, and a posting reads several per line.
+QDate GiornoIso(QStringView t)
+{
+    const auto cifre = [&](qsizetype da, qsizetype n) {
+        int v = 0;
+        for (qsizetype i = da; i < da + n; ++i) {
+            const char16_t ch = t[i].unicode();
+            if (ch < u'0' || ch > u'9')
+                return -1;
+            v = v * 10 + (ch - u'0');
+        }
+        return v;
+    };
+    if (t.size() < 10 || t[4] != u'-' || t[7] != u'-')
+        return QDate();
+    if (t.size() > 10) {
+        static constexpr QStringView mezzanotte = u"00:00:00.000";
+        const QStringView ora = t.mid(11);
+        if ((t[10] != u' ' && t[10] != u'T') || ora.size() < 8 || ora.size() == 9 || ora.size() > 12
+            || ora != mezzanotte.left(ora.size()))
+            return QDate();
+    }
+    const int a = cifre(0, 4), m = cifre(5, 2), g = cifre(8, 2);
+    return a < 0 || m < 0 || g < 0 ? QDate() : QDate(a, m, g);
+}
+
 // A stored value as callers read it: dates as QDate (QDateTime with a time of day).
 QVariant Leggibile(const Colonna &c, const QVariant &v)
 {
@@ -78,6 +106,11 @@ QVariant Leggibile(const Colonna &c, const QVariant &v)
     const int id = v.metaType().id();
     if (id == QMetaType::QDate)
         return v;
+    if (id == QMetaType::QString) {
+        const QDate giorno = GiornoIso(*static_cast<const QString *>(v.constData()));
+        if (giorno.isValid())
+            return giorno;
+    }
     const QDateTime d = DataOra(v);
     if (!d.isValid())
         return v;

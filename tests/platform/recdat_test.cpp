@@ -853,6 +853,40 @@ TEST_P(DatiTest, LetteraliScomodiTornanoUguali)
     EXPECT_EQ(Leggi("SELECT * FROM Testa WHERE Id = 500", "Data").toDate(), QDate(2024, 2, 29));
 }
 
+// A date column read back: a day at midnight as a day, any other time of day as a date and
+// time, however the engine spells the stored text.
+TEST_P(DatiTest, DateLetteComeGiorniOComeGiorniEOre)
+{
+    const struct {
+        const char *scritto;
+        QVariant letto;
+        bool soloTesto; // a spelling only an engine keeping dates as text stores as it is
+    } casi[] = {
+        {"2026-03-15", QDate(2026, 3, 15), false},
+        {"2026-03-15 00:00:00", QDate(2026, 3, 15), false},
+        {"2026-03-15T00:00:00.000", QDate(2026, 3, 15), false},
+        {"2026-03-15 00:00:00.5", QDateTime(QDate(2026, 3, 15), QTime(0, 0, 0, 500)), false},
+        {"2026-03-15 10:30:00", QDateTime(QDate(2026, 3, 15), QTime(10, 30)), false},
+        {"2026-12-31T23:59:59", QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59)), false},
+        {"2024-02-29 00:00:01", QDateTime(QDate(2024, 2, 29), QTime(0, 0, 1)), false},
+        {" 2026-03-15", QDate(2026, 3, 15), true},
+        {"2026-03-15T00:00", QDate(2026, 3, 15), true},
+        {"2026-03-15 00:00:00.", QDate(2026, 3, 15), true},
+    };
+    int id = 0;
+    for (const auto &c : casi) {
+        if (c.soloTesto && Db().Tipo(K()) != TipoDb::SQLite)
+            continue;
+        ++id;
+        Esegui(QStringLiteral("INSERT INTO Testa (Id, Data) VALUES (%1, '%2')").arg(id).arg(QLatin1String(c.scritto)));
+        RecDat rd;
+        const QString h = rd.Apri(&Db(), K(), "", QStringLiteral("SELECT * FROM Testa WHERE Id = %1").arg(id));
+        const QVariant v = rd.LeggiCampo(h, "Data");
+        EXPECT_EQ(v.metaType(), c.letto.metaType()) << c.scritto;
+        EXPECT_EQ(v, c.letto) << c.scritto;
+    }
+}
+
 TEST_P(DatiTest, TransazioniAnnullateNonLascianoNulla)
 {
     GestDb *primaDb = goDbase;
