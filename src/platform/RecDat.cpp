@@ -1700,6 +1700,7 @@ void RecDat::Registra(const QString &h)
         controllo.reserve(piano.controllo.size());
         if (soloChiave)
             forma += u'k';
+        bool tuttiProvati = true; // every column read is tested unchanged by the statement
         for (int i : std::as_const(piano.controllo)) {
             if (soloChiave)
                 break;
@@ -1713,6 +1714,7 @@ void RecDat::Registra(const QString &h)
             if (pezzo.isEmpty()) {
                 forma += u's';
                 controllo << QString();
+                tuttiProvati = false;
                 continue;
             }
             soloSegni = soloSegni && pezzo == u"?";
@@ -1742,9 +1744,10 @@ void RecDat::Registra(const QString &h)
             }
             sql = QStringLiteral("UPDATE ") + t + QStringLiteral(" SET ") + assegna.join(QStringLiteral(", "))
                   + QStringLiteral(" WHERE ") + dove.join(QStringLiteral(" AND "));
-            if (restituisce && soloChiave) {
-                // The other columns hold what was read (nothing can have changed them): only
-                // the columns set come back, as the engine stored them.
+            if (restituisce && (soloChiave || tuttiProvati)) {
+                // The other columns hold what was read (nothing can have changed them, or the
+                // statement found them unchanged): only the columns set come back, as the
+                // engine stored them.
                 QStringList nomi;
                 for (int i : std::as_const(perTabella[n]))
                     if (!nomi.contains(rs.colonne[i].origine, Qt::CaseInsensitive))
@@ -1769,7 +1772,7 @@ void RecDat::Registra(const QString &h)
             Salvataggio salva(rs.db, rs.chiaveDb, sql, legatiSet);
             fatto = restituisce ? salva.Q().next() : salva.Q().numRowsAffected() > 0;
             if (fatto && restituisce) {
-                if (!soloChiave) {
+                if (!soloChiave && !tuttiProvati) {
                     Riporta(salva.Q(), t, rs.colonne, piano.ritorno, valori);
                 } else if (soloSegni) {
                     Riporta(salva.Q(), t, rs.colonne, piano.ritornoSet[forma], valori);
