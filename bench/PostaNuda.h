@@ -2,10 +2,11 @@
 // The bare statements of posting a staged stock movement, prepared and bound, doing the work the
 // posting must do and reading and writing the same rows: the lock moved to "B", the movement's
 // posted rows and extras cleared, the lock moved to "3"; the header with its reason read once;
-// per pass the staged rows with their articles' flags and the currency read once; then per
-// staged row, in its own transaction, its progressives row and its cost row read locked and
+// per pass the staged rows, whole, with their articles' flags and the currency read once; then
+// per staged row, in its own transaction, its progressives row and its cost row read locked and
 // written back (not for a sized article's detail line, whose level rows carry the stock), the
-// posted row inserted and the staged one deleted; then the staged serial numbers and
+// posted row inserted holding every column of the staged one (a posted line keeps its
+// description, unit, VAT and accounts) and the staged one deleted; then the staged serial numbers and
 // traceability rows looked for and emptied, and the unload values of the sized lines recomputed
 // from their level rows. Shared by the benches that post a movement, so their bare sides agree.
 #include "common/Globali.h"
@@ -18,6 +19,8 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStringList>
 #include <QVariantList>
 #include <cstdio>
 #include <cstdlib>
@@ -63,15 +66,34 @@ public:
                                        "MovMagTes.MagCausale = MagCausali.MagCausale WHERE MovMagTes.Anno = ? AND "
                                        "MovMagTes.NumReg = ?"));
         moneta.prepare(QStringLiteral("SELECT Operatore FROM Monete WHERE Moneta = ?"));
-        righeL.prepare(QStringLiteral(
-            "SELECT L.RigLiv, L.Livello1, L.Livello2, L.Qta, L.QtaAggMag, L.ValUnitario, L.ValTotale, L.ValEuro, "
-            "L.ValLire, D.Articolo, Articoli.LivGruppo1, Articoli.ArtMag, Articoli.FlagLivLis FROM (MovMagLivApp L "
-            "INNER JOIN MovMagDettApp D ON D.NumReg = L.NumReg AND D.Anno = L.Anno AND D.RigLiv = L.RigLiv) INNER JOIN "
-            "Articoli ON D.Articolo = Articoli.Articolo WHERE D.Anno = ? AND D.NumReg = ?"));
-        righeD.prepare(QStringLiteral(
-            "SELECT D.RigLiv, D.RigReg, D.Articolo, D.Qta, D.QtaAggMag, D.ValUnitario, D.ValTotale, D.ValEuro, "
-            "D.ValLire, Articoli.LivGruppo1, Articoli.ArtMag, Articoli.FlagLivLis FROM MovMagDettApp D INNER JOIN "
-            "Articoli ON D.Articolo = Articoli.Articolo WHERE D.Anno = ? AND D.NumReg = ?"));
+        // The staged tables' columns (the posted tables have the same).
+        const auto colonne = [&](const char *tabella) {
+            QStringList out;
+            const QSqlRecord r = c.record(QLatin1String(tabella));
+            for (int i = 0; i < r.count(); ++i)
+                out << r.fieldName(i);
+            return out;
+        };
+        colD = colonne("MovMagDettApp");
+        colL = colonne("MovMagLivApp");
+        const auto qualificate = [](const QStringList &col, const QString &alias) {
+            QStringList out;
+            for (const QString &n : col)
+                out << alias + u'.' + n;
+            return out.join(QStringLiteral(", "));
+        };
+        const auto segni = [](qsizetype n) {
+            return QStringList(n, QStringLiteral("?")).join(QStringLiteral(", "));
+        };
+        righeL.prepare(QStringLiteral("SELECT ") + qualificate(colL, QStringLiteral("L")) +
+                       QStringLiteral(", D.Articolo, Articoli.LivGruppo1, Articoli.ArtMag, Articoli.FlagLivLis FROM "
+                                      "(MovMagLivApp L INNER JOIN MovMagDettApp D ON D.NumReg = L.NumReg AND D.Anno = "
+                                      "L.Anno AND D.RigLiv = L.RigLiv) INNER JOIN Articoli ON D.Articolo = "
+                                      "Articoli.Articolo WHERE D.Anno = ? AND D.NumReg = ?"));
+        righeD.prepare(QStringLiteral("SELECT ") + qualificate(colD, QStringLiteral("D")) +
+                       QStringLiteral(", Articoli.LivGruppo1, Articoli.ArtMag, Articoli.FlagLivLis FROM MovMagDettApp D "
+                                      "INNER JOIN Articoli ON D.Articolo = Articoli.Articolo WHERE D.Anno = ? AND "
+                                      "D.NumReg = ?"));
         leggiProg.prepare(UtilMovim::PerAggiornare(
             QStringLiteral("SELECT QtaScarico, ValScarico, ValScaricoLire, DataUltScarico FROM ArticoliProg WHERE "
                            "Anno = ? AND Magazzino = ? AND Articolo = ? AND Livello1 = ? AND Livello2 = ?")));
@@ -83,12 +105,10 @@ public:
                            "Articolo = ? AND Livello1 = ? AND Livello2 = ?")));
         costi.prepare(QStringLiteral("UPDATE ArticoliCosti SET QtaVenduto = ?, ValVenduto = ?, ValVendutoLire = ? "
                                      "WHERE Anno = ? AND Articolo = ? AND Livello1 = ? AND Livello2 = ?"));
-        scriviD.prepare(QStringLiteral("INSERT INTO MovMagDett (Anno, NumReg, RigLiv, RigReg, Articolo, Qta, QtaAggMag, "
-                                       "ValUnitario, ValTotale, ValEuro, ValLire, FlagStato) VALUES "
-                                       "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '0')"));
-        scriviL.prepare(QStringLiteral("INSERT INTO MovMagLiv (Anno, NumReg, RigLiv, Livello1, Livello2, Qta, "
-                                       "QtaAggMag, ValUnitario, ValTotale, ValEuro, ValLire, FlagStato) VALUES "
-                                       "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '0')"));
+        scriviD.prepare(QStringLiteral("INSERT INTO MovMagDett (") + colD.join(QStringLiteral(", ")) +
+                        QStringLiteral(") VALUES (") + segni(colD.size()) + QStringLiteral(")"));
+        scriviL.prepare(QStringLiteral("INSERT INTO MovMagLiv (") + colL.join(QStringLiteral(", ")) +
+                        QStringLiteral(") VALUES (") + segni(colL.size()) + QStringLiteral(")"));
         togliD.prepare(QStringLiteral("DELETE FROM MovMagDettApp WHERE Anno = ? AND NumReg = ? AND RigLiv = ?"));
         togliL.prepare(QStringLiteral("DELETE FROM MovMagLivApp WHERE Anno = ? AND NumReg = ? AND RigLiv = ? AND "
                                       "Livello1 = ? AND Livello2 = ?"));
@@ -163,7 +183,14 @@ public:
         const QString valuta = testata.value(QStringLiteral("Moneta")).toString();
         testata.finish();
 
-        // Level rows first, as the routine does.
+        // Level rows first, as the routine does. A row: the staged columns, as read.
+        const auto posto = [](const QStringList &col, const char *nome) {
+            return static_cast<int>(col.indexOf(QLatin1String(nome)));
+        };
+        const int lRig = posto(colL, "RigLiv"), l1 = posto(colL, "Livello1"), l2 = posto(colL, "Livello2"),
+                  lQta = posto(colL, "QtaAggMag"), lEuro = posto(colL, "ValEuro"), lLire = posto(colL, "ValLire");
+        const int dRig = posto(colD, "RigLiv"), dArt = posto(colD, "Articolo"), dQta = posto(colD, "QtaAggMag"),
+                  dEuro = posto(colD, "ValEuro"), dLire = posto(colD, "ValLire");
         struct RigaL {
             QVariantList v;
             QString articolo;
@@ -174,15 +201,15 @@ public:
         moneta.finish();
         Esegui(righeL, {anno, numReg});
         while (righeL.next()) {
-            RigaL r{{anno, numReg}, righeL.value(9).toString()};
-            for (int k = 0; k < 9; ++k)
+            RigaL r{{}, righeL.value(int(colL.size())).toString()};
+            for (int k = 0; k < colL.size(); ++k)
                 r.v << righeL.value(k);
             livelli.push_back(std::move(r));
         }
         righeL.finish();
         for (const RigaL &r : livelli)
-            riga(true, r.articolo, r.v[3].toString(), r.v[4].toString(), r.v[6].toDouble(), r.v[9].toDouble(),
-                 r.v[10].toDouble(), scriviL, r.v, togliL, {anno, numReg, r.v[2], r.v[3], r.v[4]});
+            riga(true, r.articolo, r.v[l1].toString(), r.v[l2].toString(), r.v[lQta].toDouble(), r.v[lEuro].toDouble(),
+                 r.v[lLire].toDouble(), scriviL, r.v, togliL, {anno, numReg, r.v[lRig], r.v[l1], r.v[l2]});
 
         struct RigaD {
             QVariantList v;
@@ -194,15 +221,15 @@ public:
         moneta.finish();
         Esegui(righeD, {anno, numReg});
         while (righeD.next()) {
-            RigaD r{{anno, numReg}, !righeD.value(9).isNull()};
-            for (int k = 0; k < 9; ++k)
+            RigaD r{{}, !righeD.value(int(colD.size())).isNull()};
+            for (int k = 0; k < colD.size(); ++k)
                 r.v << righeD.value(k);
             dett.push_back(std::move(r));
         }
         righeD.finish();
         for (const RigaD &r : dett)
-            riga(!r.taglia, r.v[4].toString(), marcatore, marcatore, r.v[6].toDouble(), r.v[9].toDouble(),
-                 r.v[10].toDouble(), scriviD, r.v, togliD, {anno, numReg, r.v[2]});
+            riga(!r.taglia, r.v[dArt].toString(), marcatore, marcatore, r.v[dQta].toDouble(), r.v[dEuro].toDouble(),
+                 r.v[dLire].toDouble(), scriviD, r.v, togliD, {anno, numReg, r.v[dRig]});
 
         for (QSqlQuery &q : extra) {
             Esegui(q, {anno, numReg});
@@ -228,6 +255,42 @@ private:
     QSqlQuery fase, testata, moneta, righeD, righeL, leggiProg, prog, leggiCosti, costi, scriviD, scriviL, togliD,
         togliL, taglie, somme, scarico;
     QList<QSqlQuery> svuota, extra;
+    QStringList colD, colL; // the staged columns a posted row copies
 };
+
+// The bare posting does what the routine does: the last two movements of the year (the
+// routine's, then the bare one's) hold the same posted lines and level rows, column by column
+// but for the number; righe: the lines each must have.
+inline void StessiMovimenti(int righe)
+{
+    QSqlQuery q(goDbase->Connessione(gsNomeDb));
+    const auto leggi = [&](const char *tabella, const char *quale) {
+        q.exec(QStringLiteral("SELECT * FROM %1 WHERE Anno = 2026 AND NumReg = (SELECT %2 FROM MovMagTes WHERE "
+                              "Anno = 2026) ORDER BY RigLiv, %3")
+                   .arg(QLatin1String(tabella), QLatin1String(quale),
+                        QLatin1String(tabella) == QLatin1String("MovMagLiv") ? QStringLiteral("Livello1, Livello2")
+                                                                            : QStringLiteral("RigReg")));
+        QStringList out;
+        while (q.next()) {
+            QStringList v;
+            for (int i = 0; i < q.record().count(); ++i)
+                if (q.record().fieldName(i).compare(QLatin1String("NumReg"), Qt::CaseInsensitive) != 0)
+                    v << q.record().fieldName(i) + u'=' + q.value(i).toString();
+            out << v.join(u'|');
+        }
+        return out;
+    };
+    for (const char *tabella : {"MovMagDett", "MovMagLiv"}) {
+        const QStringList routine = leggi(tabella, "MAX(NumReg) - 1"), nude = leggi(tabella, "MAX(NumReg)");
+        if (routine == nude && (routine.size() == righe || QLatin1String(tabella) == QLatin1String("MovMagLiv")))
+            continue;
+        for (qsizetype i = 0; i < std::min(routine.size(), nude.size()); ++i)
+            if (routine[i] != nude[i])
+                std::fprintf(stderr, "procedura: %s\nnuda:      %s\n", qPrintable(routine[i]), qPrintable(nude[i]));
+        std::fprintf(stderr, "%s: le righe del movimento nudo (%lld) non sono quelle della procedura (%lld)\n", tabella,
+                     static_cast<long long>(nude.size()), static_cast<long long>(routine.size()));
+        std::exit(1);
+    }
+}
 
 } // namespace PostaNuda

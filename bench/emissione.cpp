@@ -399,6 +399,7 @@ void Prova(const char *motore, int giri)
     std::vector<Parti> scarto;
     Routine(scarto, &cr);
     Nuda(scarto, &cn);
+    PostaNuda::StessiMovimenti(kRighe);
     if (qEnvironmentVariableIsSet("VENDULINI_BENCH_TESTI"))
         for (const QString &t : cr.testi)
             std::fprintf(stderr, "%s\n", qPrintable(t));

@@ -180,6 +180,7 @@ void Prova(const char *motore, int giri)
     cr.contatore = cn.contatore = contatore.Attivo() ? &contatore : nullptr;
     Routine(&cr);
     Nuda(&cn);
+    PostaNuda::StessiMovimenti(kRighe);
     if (qEnvironmentVariableIsSet("VENDULINI_BENCH_TESTI"))
         for (const QString &t : cr.testi)
             std::fprintf(stderr, "%s\n", qPrintable(t));
