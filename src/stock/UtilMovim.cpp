@@ -187,72 +187,108 @@ bool Uguale(const QVariant &a, const char *b)
 // The line's row of a stock table, read locked: only the columns the posting may read or write
 // (keys first) when the row is there, the whole row when it is not, since a new row is written
 // whole. A posting reads two such rows per line, and the engine's driver describes every
-// column it returns at each run.
-QString ApriRigaDellaRiga(RecDat &rd, const QString &tabella, const QStringList &colonne, const QString &condizione,
-                          const QVariantList &valori)
-{
-    const QString coda = QStringLiteral(" from ") + tabella + condizione + LivelliRiga::CondizioneLegata;
-    const QString h = rd.ApriLegata(goDbase, gsNomeDb, QString(),
-                                    PerAggiornare(QStringLiteral("Select ") + colonne.join(QStringLiteral(", ")) + coda),
-                                    valori, false, RecDat::Dynaset);
-    if (!rd.Vuoto(h))
-        return h;
-    rd.Chiudi(h);
-    return rd.ApriLegata(goDbase, gsNomeDb, QString(), PerAggiornare(QStringLiteral("Select *") + coda), valori, false,
-                         RecDat::Dynaset);
-}
+// column it returns at each run. The statements' texts are made once per column set.
+enum class TabellaRiga { Prog, Costi };
 
-// The cost row's columns that posting a line under the reason of hTes reads or writes
-// (AggArticoliCosti, and the unload value AggArticoliProg takes from it).
-QStringList ColonneCosti(RecDat &rd, const QString &hTes)
+// The cost row's columns a posting reads or writes, as flags (see ColonneCosti).
+enum : unsigned {
+    kMedioPon = 1u << 0, kCostoUlt = 1u << 1, kCostoPiu = 1u << 2, kAcquisti = 1u << 3, kVenduto = 1u << 4,
+    kMedioCar = 1u << 5, kCostoUltimo = 1u << 6
+};
+
+QStringList NomiColonne(TabellaRiga t, unsigned quali)
 {
-    const auto si = [&](const char *campo) {
-        return Uguale(rd.LeggiCampo(hTes, QStringLiteral("MagCausali.") + QLatin1String(campo)), "S");
-    };
-    QStringList c{QStringLiteral("Anno"), QStringLiteral("Articolo"), QStringLiteral("Livello1"),
-                  QStringLiteral("Livello2")};
+    QStringList c;
     const auto aggiungi = [&](std::initializer_list<const char *> campi) {
         for (const char *campo : campi)
             if (!c.contains(QLatin1String(campo)))
                 c << QLatin1String(campo);
     };
-    const bool medioPon = si("AggMedioPon"), costoUlt = si("AggCostoUlt"), medioCar = si("AggMedioCar");
-    if (medioPon)
+    if (t == TabellaRiga::Prog) {
+        aggiungi({"Anno", "Magazzino", "Articolo", "Livello1", "Livello2", "QtaIniziale", "ValIniziale",
+                  "ValInizialeLire", "QtaCarico", "ValCarico", "ValCaricoLire", "QtaScarico", "ValScarico",
+                  "ValScaricoLire", "ValScaUC", "ValScaUCLire", "DataUltCarico", "DataUltScarico"});
+        if (quali >= 1 && quali <= 3)
+            c << QStringLiteral("ProgrQta%1").arg(quali) << QStringLiteral("ProgrQtaIniz%1").arg(quali);
+        return c;
+    }
+    aggiungi({"Anno", "Articolo", "Livello1", "Livello2"});
+    if (quali & kMedioPon)
         aggiungi({"CMPValido", "MedioPonderale", "MedioPonderaleLire"});
-    if (costoUlt)
+    if (quali & kCostoUlt)
         aggiungi({"DataCostoUltimo", "CostoUltimo", "CostoUltimoLire"});
-    if (medioPon || costoUlt || medioCar)
+    if (quali & kCostoPiu)
         aggiungi({"DataCostoPiu", "CostoPiu", "CostoPiuLire"});
-    const QVariant acqVen = rd.LeggiCampo(hTes, QStringLiteral("MagCausali.AcqVen"));
-    if (Uguale(acqVen, "A"))
+    if (quali & kAcquisti)
         aggiungi({"QtaAcquisti", "ValAcquisti", "ValAcquistiLire"});
-    else if (Uguale(acqVen, "V"))
+    if (quali & kVenduto)
         aggiungi({"QtaVenduto", "ValVenduto", "ValVendutoLire"});
-    if (medioCar)
+    if (quali & kMedioCar)
         aggiungi({"QtaMedioC", "ValMedioC", "ValMedioCLire"});
-    const QVariant valorizz = rd.LeggiCampo(hTes, QStringLiteral("MagCausali.ValorizzScarico"));
-    if (Uguale(valorizz, "C"))
-        aggiungi({"QtaMedioC", "ValMedioC", "ValMedioCLire"});
-    else if (Uguale(valorizz, "P"))
-        aggiungi({"MedioPonderale", "MedioPonderaleLire"});
-    else if (Uguale(valorizz, "U"))
+    if (quali & kCostoUltimo)
         aggiungi({"CostoUltimo", "CostoUltimoLire"});
     return c;
 }
 
-// The progressives row's columns that AggArticoliProg reads or writes; counter n (1-3) with
-// its opening quantity, none for 0 (nor for a counter the table lacks).
-QStringList ColonneProg(int n)
+// quali: the counter (1-3, none for 0 or a counter the table lacks) for the progressives, the
+// flags above for the costs; tutte: every column.
+const QString &SqlRigaDellaRiga(TabellaRiga t, unsigned quali, bool tutte)
 {
-    QStringList c{QStringLiteral("Anno"),          QStringLiteral("Magazzino"),     QStringLiteral("Articolo"),
-                  QStringLiteral("Livello1"),      QStringLiteral("Livello2"),      QStringLiteral("QtaIniziale"),
-                  QStringLiteral("ValIniziale"),   QStringLiteral("ValInizialeLire"), QStringLiteral("QtaCarico"),
-                  QStringLiteral("ValCarico"),     QStringLiteral("ValCaricoLire"), QStringLiteral("QtaScarico"),
-                  QStringLiteral("ValScarico"),    QStringLiteral("ValScaricoLire"), QStringLiteral("ValScaUC"),
-                  QStringLiteral("ValScaUCLire"),  QStringLiteral("DataUltCarico"), QStringLiteral("DataUltScarico")};
-    if (n >= 1 && n <= 3)
-        c << QStringLiteral("ProgrQta%1").arg(n) << QStringLiteral("ProgrQtaIniz%1").arg(n);
-    return c;
+    thread_local QHash<quint64, QString> testi;
+    const quint64 chiave = (quint64(tutte) << 40) | (quint64(t == TabellaRiga::Costi) << 36)
+                           | (quint64(goDbase->Tipo(gsNomeDb)) << 32) | quali;
+    const auto nota = testi.constFind(chiave);
+    if (nota != testi.constEnd())
+        return *nota;
+    const QString colonne = tutte ? QStringLiteral("*") : NomiColonne(t, quali).join(QStringLiteral(", "));
+    const QString sql = t == TabellaRiga::Prog
+                            ? QStringLiteral("Select %1 from ArticoliProg Where Anno = ? And Magazzino = ? And Articolo = ?")
+                            : QStringLiteral("Select %1 from ArticoliCosti Where Anno = ? And Articolo = ?");
+    return *testi.insert(chiave, PerAggiornare(sql.arg(colonne) + LivelliRiga::CondizioneLegata));
+}
+
+QString ApriRigaDellaRiga(RecDat &rd, TabellaRiga t, unsigned quali, const QVariantList &valori)
+{
+    const QString h = rd.ApriLegata(goDbase, gsNomeDb, QString(), SqlRigaDellaRiga(t, quali, false), valori, false,
+                                    RecDat::Dynaset);
+    if (!rd.Vuoto(h))
+        return h;
+    rd.Chiudi(h);
+    return rd.ApriLegata(goDbase, gsNomeDb, QString(), SqlRigaDellaRiga(t, quali, true), valori, false,
+                         RecDat::Dynaset);
+}
+
+// The cost row's columns that posting a line under the reason of hTes reads or writes
+// (AggArticoliCosti, and the unload value AggArticoliProg takes from it).
+unsigned ColonneCosti(RecDat &rd, const QString &hTes)
+{
+    const auto campo = [&](const char *nome) {
+        return rd.LeggiCampo(hTes, QStringLiteral("MagCausali.") + QLatin1String(nome));
+    };
+    unsigned quali = 0;
+    const bool medioPon = Uguale(campo("AggMedioPon"), "S"), costoUlt = Uguale(campo("AggCostoUlt"), "S"),
+               medioCar = Uguale(campo("AggMedioCar"), "S");
+    if (medioPon)
+        quali |= kMedioPon;
+    if (costoUlt)
+        quali |= kCostoUlt;
+    if (medioPon || costoUlt || medioCar)
+        quali |= kCostoPiu;
+    const QVariant acqVen = campo("AcqVen");
+    if (Uguale(acqVen, "A"))
+        quali |= kAcquisti;
+    else if (Uguale(acqVen, "V"))
+        quali |= kVenduto;
+    if (medioCar)
+        quali |= kMedioCar;
+    const QVariant valorizz = campo("ValorizzScarico");
+    if (Uguale(valorizz, "C"))
+        quali |= kMedioCar;
+    else if (Uguale(valorizz, "P"))
+        quali |= kMedioPon;
+    else if (Uguale(valorizz, "U"))
+        quali |= kCostoUltimo;
+    return quali;
 }
 
 } // namespace
@@ -604,8 +640,7 @@ long AggProgrRiga(const QString &psAggDis, bool pbTabDef, RecDat &pgRecDat, cons
     const LivelliRiga livelli = LivelliDellaRiga(rd, psRecRiga, psTipoRiga, tabella);
     const QString articolo = rd.LeggiCampo(psRecRiga, Campo(TabellaArticolo(tabella), "Articolo")).toString();
     // Statements of every line: bound, so that each is prepared once.
-    hCosti = ApriRigaDellaRiga(rd, QStringLiteral("ArticoliCosti"), ColonneCosti(rd, psRecMov),
-                               QStringLiteral(" Where Anno = ? And Articolo = ?"),
+    hCosti = ApriRigaDellaRiga(rd, TabellaRiga::Costi, ColonneCosti(rd, psRecMov),
                                {FunzGen::AIntero(mov("MovMagTes.Anno")), articolo, livelli.livello1, livelli.livello2});
 
     double varGiac = 0;
@@ -720,8 +755,7 @@ long AggArticoliProg(const QString &psMagazzino, bool pbInvCarScar, const QStrin
     const QString articolo = rd.LeggiCampo(psRecRiga, Campo(TabellaArticolo(psTabRiga), "Articolo")).toString();
     const LivelliRiga livelli = LivelliDellaRiga(rd, psRecRiga, psTipoRiga, psTabRiga, true);
 
-    psRecProg = ApriRigaDellaRiga(rd, QStringLiteral("ArticoliProg"), ColonneProg(n),
-                                  QStringLiteral(" Where Anno = ? And Magazzino = ? And Articolo = ?"),
+    psRecProg = ApriRigaDellaRiga(rd, TabellaRiga::Prog, n >= 1 && n <= 3 ? unsigned(n) : 0u,
                                   {int(anno), psMagazzino, articolo, livelli.livello1, livelli.livello2});
     const QString &h = psRecProg;
     const bool nuovo = rd.Vuoto(h);
@@ -1030,8 +1064,22 @@ long ApriTestCausale(short piAnno, long plNumReg, RecDat &prd, QString &psHandle
     }
 }
 
+namespace {
+// The lines of a movement, its year and number as given in anno and numReg (literals or marks).
+QString SqlRigheDi(const QString &anno, const QString &numReg, const QString &psTipo, const QString &psTabDett,
+                   const QString &psTabLiv, const QVariant &pvStato);
+} // namespace
+
 QString SqlRigheMov(short piAnno, long plNumReg, const QString &psTipo, const QString &psTabDett,
                     const QString &psTabLiv, const QVariant &pvStato)
+{
+    return SqlRigheDi(Lit(int(piAnno), FunzGen::TvIntero), Lit(qlonglong(plNumReg), FunzGen::TvLong), psTipo,
+                      psTabDett, psTabLiv, pvStato);
+}
+
+namespace {
+QString SqlRigheDi(const QString &anno, const QString &numReg, const QString &psTipo, const QString &psTabDett,
+                   const QString &psTabLiv, const QVariant &pvStato)
 {
     const QString d = TabDett(psTabDett);
     QStringList colonne;
@@ -1055,12 +1103,13 @@ QString SqlRigheMov(short piAnno, long plNumReg, const QString &psTipo, const QS
             << QStringLiteral("Articoli.FlagLivLis") << QStringLiteral("Articoli.GruppoForAb")
             << QStringLiteral("Articoli.MastroForAb") << QStringLiteral("Articoli.ContoForAb");
     QString sql = QStringLiteral("SELECT ") + colonne.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + da +
-                  QStringLiteral(" WHERE ") + d + QStringLiteral(".Anno = ") + Lit(int(piAnno), FunzGen::TvIntero) +
-                  QStringLiteral(" AND ") + d + QStringLiteral(".NumReg = ") + Lit(qlonglong(plNumReg), FunzGen::TvLong);
+                  QStringLiteral(" WHERE ") + d + QStringLiteral(".Anno = ") + anno + QStringLiteral(" AND ") + d +
+                  QStringLiteral(".NumReg = ") + numReg;
     if (!Variante::IsMissing(pvStato))
         sql += QStringLiteral(" AND ") + d + QStringLiteral(".FlagStato = ") + Lit(pvStato, FunzGen::TvTesto);
     return sql;
 }
+} // namespace
 
 QString SqlTabVuota(const QString &psTipo, const QString &psTabDett, const QString &psTabLiv)
 {
@@ -1389,12 +1438,15 @@ long AggRighe(short piAnno, long plNumReg, RecDat &prd, const QString &psTipo, b
     };
     try {
         if (psHandleRiga.trimmed().isEmpty()) {
-            const QString sql = pbStaging ? SqlRigheMov(piAnno, plNumReg, psTipo, QStringLiteral("MovMagDettApp"),
-                                                        QStringLiteral("MovMagLivApp"))
-                                          : SqlRigheMov(piAnno, plNumReg, psTipo, QStringLiteral("MovMagDett"),
-                                                        QStringLiteral("MovMagLiv"),
-                                                        piFiltroStato == -1 ? QVariant(QStringLiteral("2")) : QVariant());
-            psHandleRiga = rd.Apri(goDbase, gsNomeDb, QString(), sql, false, RecDat::Dynaset);
+            // Year and number bound: the statement is the same for every movement, described once.
+            const QString segno = QStringLiteral("?");
+            const QString sql = pbStaging ? SqlRigheDi(segno, segno, psTipo, QStringLiteral("MovMagDettApp"),
+                                                       QStringLiteral("MovMagLivApp"), QVariant())
+                                          : SqlRigheDi(segno, segno, psTipo, QStringLiteral("MovMagDett"),
+                                                       QStringLiteral("MovMagLiv"),
+                                                       piFiltroStato == -1 ? QVariant(QStringLiteral("2")) : QVariant());
+            psHandleRiga = rd.ApriLegata(goDbase, gsNomeDb, QString(), sql, {int(piAnno), qlonglong(plNumReg)}, false,
+                                         RecDat::Dynaset);
             apertaQui = true;
         } else {
             rd.Primo(psHandleRiga);
