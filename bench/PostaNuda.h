@@ -68,8 +68,13 @@ public:
         moneta.prepare(QStringLiteral("SELECT Operatore FROM Monete WHERE Moneta = ?"));
         // The staged tables' columns (the posted tables have the same).
         const auto colonne = [&](const char *tabella) {
+            QSqlQuery q(c);
+            if (!q.exec(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(QLatin1String(tabella)))) {
+                std::fprintf(stderr, "%s\n", qPrintable(q.lastError().text()));
+                std::exit(1);
+            }
             QStringList out;
-            const QSqlRecord r = c.record(QLatin1String(tabella));
+            const QSqlRecord r = q.record();
             for (int i = 0; i < r.count(); ++i)
                 out << r.fieldName(i);
             return out;
@@ -184,8 +189,13 @@ public:
         testata.finish();
 
         // Level rows first, as the routine does. A row: the staged columns, as read.
+        // Engines spell the names in their own case.
         const auto posto = [](const QStringList &col, const char *nome) {
-            return static_cast<int>(col.indexOf(QLatin1String(nome)));
+            for (int i = 0; i < col.size(); ++i)
+                if (col[i].compare(QLatin1String(nome), Qt::CaseInsensitive) == 0)
+                    return i;
+            std::fprintf(stderr, "colonna %s assente\n", nome);
+            std::exit(1);
         };
         const int lRig = posto(colL, "RigLiv"), l1 = posto(colL, "Livello1"), l2 = posto(colL, "Livello2"),
                   lQta = posto(colL, "QtaAggMag"), lEuro = posto(colL, "ValEuro"), lLire = posto(colL, "ValLire");
