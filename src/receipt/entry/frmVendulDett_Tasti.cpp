@@ -6,6 +6,7 @@
 #include "common/Globali.h"
 #include "common/QorendaUtil.h"
 #include "common/frmMsgCom.h"
+#include "platform/CarattereCampo.h"
 #include "platform/CodiciTasto.h"
 #include "platform/ColoreBGR.h"
 #include "platform/Controlli.h"
@@ -35,7 +36,9 @@ QString Prezzo(double valore, int decimali)
 }
 
 // The line fields' focus, leave and key-up events, each run inside the error trap. An error of
-// the leave also marks it, so that the automatic save of that leave is skipped.
+// the leave also marks it, so that the automatic save of that leave is skipped. Before each
+// typed character, the field's answer that it takes the key is given without QLineEdit's
+// comparisons with the standard key bindings.
 class EventiCampi : public QObject {
 public:
     explicit EventiCampi(frmVendulDett *finestra) : QObject(finestra), mFinestra(finestra) {}
@@ -44,6 +47,8 @@ protected:
     bool eventFilter(QObject *oggetto, QEvent *evento) override
     {
         const QEvent::Type tipo = evento->type();
+        if (tipo == QEvent::ShortcutOverride)
+            return CarattereCampo::Prenotazione(oggetto, evento);
         if (tipo != QEvent::FocusIn && tipo != QEvent::FocusOut && tipo != QEvent::KeyRelease)
             return false;
         if (tipo == QEvent::KeyRelease) {
