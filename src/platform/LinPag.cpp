@@ -27,6 +27,7 @@
 #include <QTextEdit>
 #include <QToolBar>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -600,10 +601,21 @@ void LinPag::AggiornaContatore()
     mContatore->setText(a + QStringLiteral(" / ") + b);
 }
 
+void LinPag::TrattieniToolbar(bool si)
+{
+    mToolbarTrattenuta = si;
+    if (!si && std::exchange(mToolbarDaAggiornare, false))
+        AggiornaToolbar();
+}
+
 void LinPag::AggiornaToolbar()
 {
     if (!mBarra)
         return;
+    if (mToolbarTrattenuta) {
+        mToolbarDaAggiornare = true;
+        return;
+    }
     const bool rw = mAbilRW != 0;
     const bool righe = mRd->Aperto(mHandle) && mRd->NumRec(mHandle) > 0;
     for (QAction *a : mBarra->actions()) {
