@@ -1,5 +1,6 @@
 #pragma once
-// Writing a line edit's text only when the write would change something. QLineEdit::setText
+// Writing a line edit's text only when the write would change something, and selecting it whole
+// only when it is not already. QLineEdit::setText
 // lays the text out again even when it is the very text shown; the entry windows write the
 // same amounts and codes several times in one leave. A field that already holds exactly the
 // text, is not being edited (no focus), has the cursor at the end, nothing selected, is not
@@ -19,6 +20,22 @@ inline void Scrivi(QLineEdit *campo, const QString &testo)
         && !campo->isRedoAvailable() && campo->inputMask().isEmpty())
         return;
     campo->setText(testo);
+}
+
+// Selecting a line edit's text whole. QLineEdit::selectAll lays the text out again even when the
+// field already stands as it would leave it: each field taking the focus is selected whole by
+// more than one routine. A field without an input mask whose cursor is at the end of its text,
+// with that whole text selected (an empty field: nothing selected), is left alone.
+inline void SelezionaTutto(QLineEdit *campo)
+{
+    if (!campo)
+        return;
+    const qsizetype n = campo->text().size();
+    if (campo->cursorPosition() == n && campo->inputMask().isEmpty()
+        && (n == 0 ? !campo->hasSelectedText()
+                   : campo->selectionStart() == 0 && campo->selectionLength() == n))
+        return;
+    campo->selectAll();
 }
 
 } // namespace TestoCampo

@@ -55,3 +55,38 @@ TEST(TestoCampo, EndsAsSetTextWouldLeaveIt)
         EXPECT_EQ(StatoDi(scritto), StatoDi(atteso)) << StatoDi(scritto).testo.toStdString();
     }
 }
+
+TEST(TestoCampo, SelectedWholeAsSelectAllWouldLeaveIt)
+{
+    struct Caso {
+        const char *nome;
+        std::function<void(QLineEdit &)> prepara;
+    };
+    const Caso casi[] = {
+        {"empty", [](QLineEdit &) {}},
+        {"written: cursor at the end, nothing selected", [](QLineEdit &e) { e.setText(QStringLiteral("12,50")); }},
+        {"selected whole already", [](QLineEdit &e) { e.setText(QStringLiteral("12,50")); e.selectAll(); }},
+        {"selected whole backwards: cursor at the start",
+         [](QLineEdit &e) { e.setText(QStringLiteral("12,50")); e.setSelection(5, -5); }},
+        {"partly selected", [](QLineEdit &e) { e.setText(QStringLiteral("12,50")); e.setSelection(1, 4); }},
+        {"selected from the start, not to the end",
+         [](QLineEdit &e) { e.setText(QStringLiteral("12,50")); e.setSelection(0, 4); }},
+        {"cursor inside", [](QLineEdit &e) { e.setText(QStringLiteral("12,50")); e.setCursorPosition(2); }},
+        {"emptied after typing", [](QLineEdit &e) { e.insert(QStringLiteral("7")); e.backspace(); }},
+        {"with an input mask", [](QLineEdit &e) { e.setInputMask(QStringLiteral("99")); e.setText(QStringLiteral("1")); }},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        QLineEdit scelto, atteso;
+        c.prepara(scelto);
+        c.prepara(atteso);
+        int segnali = 0;
+        QObject::connect(&scelto, &QLineEdit::textChanged, [&segnali] { ++segnali; });
+        TestoCampo::SelezionaTutto(&scelto);
+        atteso.selectAll();
+        EXPECT_EQ(StatoDi(scelto), StatoDi(atteso));
+        EXPECT_EQ(scelto.selectionStart(), atteso.selectionStart());
+        EXPECT_EQ(scelto.selectedText(), atteso.selectedText());
+        EXPECT_EQ(segnali, 0);
+    }
+}

@@ -14,6 +14,7 @@
 #include "platform/LinPag.h"
 #include "platform/QorAiuti.h"
 #include "platform/SfondoControllo.h"
+#include "platform/TestoCampo.h"
 #include "pricing/QorendaUtil.h"
 #include "receipt/lines/frmVendulDett.h"
 
@@ -148,11 +149,8 @@ void frmVendulDett::txt_GotFocus(int Index)
     }
     msValPrec[Index] = InErrore(e) ? MarcaErrore : e->text();
     FunVarie::SelezTesto();
-    // Usually the field is the one just selected whole: selecting it again would only lay its
-    // text out once more.
-    if (!(e->hasSelectedText() && e->selectionStart() == 0 && e->selectionLength() == e->text().size() &&
-          e->cursorPosition() == e->text().size()))
-        e->selectAll();
+    // Usually the field is the one just selected whole: then it is left as it is.
+    TestoCampo::SelezionaTutto(e);
     QorendaUtil::ColoreGotFocus(e, false);
 }
 
