@@ -6,6 +6,7 @@
 #include "platform/GestDb.h"
 #include "platform/RecDat.h"
 #include "platform/SfondoControllo.h"
+#include "platform/TestoCampo.h"
 #include "platform/ColoreBGR.h"
 #include "platform/Twips.h"
 
@@ -476,13 +477,15 @@ QString LinPag::TestoControllo(const QWidget *c) const
 
 void LinPag::ImpostaTesto(CampoLinPag &c, const QString &testo)
 {
+    // A new row writes every field with its default, most of them holding it already: those are
+    // left as they stand, which is what the write would leave.
     QWidget *w = c.Controllo;
     if (auto *e = qobject_cast<QLineEdit *>(w))
-        e->setText(testo);
+        TestoCampo::Scrivi(e, testo);
     else if (auto *l = qobject_cast<QLabel *>(w))
         l->setText(testo);
     else if (auto *p = qobject_cast<QPlainTextEdit *>(w))
-        p->setPlainText(testo);
+        TestoCampo::Scrivi(p, testo);
     else if (auto *t = qobject_cast<QTextEdit *>(w))
         t->setPlainText(testo);
     else if (auto *b = qobject_cast<QComboBox *>(w))

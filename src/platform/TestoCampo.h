@@ -7,7 +7,11 @@
 // marked modified and has nothing to undo or redo is already in the state setText would leave
 // it in: it is left alone.
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QString>
+#include <QTextCursor>
+#include <QTextDocument>
 
 namespace TestoCampo {
 
@@ -20,6 +24,23 @@ inline void Scrivi(QLineEdit *campo, const QString &testo)
         && !campo->isRedoAvailable() && campo->inputMask().isEmpty())
         return;
     campo->setText(testo);
+}
+
+// The same for a plain text box: setPlainText builds its document again even for the very text it
+// holds. A box holding exactly the text, without the focus, with the cursor at the start and
+// nothing selected, its document not modified, nothing to undo or redo and not scrolled, is
+// already as setPlainText would leave it.
+inline void Scrivi(QPlainTextEdit *campo, const QString &testo)
+{
+    if (!campo)
+        return;
+    const QTextCursor cursore = campo->textCursor();
+    if (!campo->hasFocus() && cursore.position() == 0 && !cursore.hasSelection()
+        && !campo->document()->isModified() && !campo->document()->isUndoAvailable()
+        && !campo->document()->isRedoAvailable() && campo->verticalScrollBar()->value() == 0
+        && campo->horizontalScrollBar()->value() == 0 && campo->toPlainText() == testo)
+        return;
+    campo->setPlainText(testo);
 }
 
 // Selecting a line edit's text whole. QLineEdit::selectAll lays the text out again even when the
