@@ -27,6 +27,7 @@
 #include <QTableView>
 #include <QTextEdit>
 #include <QToolBar>
+#include <charconv>
 #include <cmath>
 #include <utility>
 
@@ -56,6 +57,17 @@ bool NumeroItaliano(const QString &testo, double &valore)
     static const QRegularExpression forma(QStringLiteral("^[+-]?(\\d+(\\.\\d*)?|\\.\\d+)$"));
     if (i == t.size() ? !(intera || decimali) : !forma.match(t).hasMatch())
         return false;
+    if (i == t.size() && t.size() < 64) {
+        // Plain ASCII as checked above: read by the standard library, which rounds to the nearest
+        // double as QString::toDouble does, without its conversions of the text.
+        char cifre[64];
+        qsizetype n = 0;
+        for (qsizetype k = t.front() == u'+' ? 1 : 0; k < t.size(); ++k)
+            cifre[n++] = static_cast<char>(t.at(k).unicode());
+        const auto letto = std::from_chars(cifre, cifre + n, valore);
+        if (letto.ec == std::errc() && letto.ptr == cifre + n)
+            return std::isfinite(valore);
+    }
     bool ok = false;
     valore = t.toDouble(&ok);
     return ok && std::isfinite(valore);
@@ -900,7 +912,11 @@ QString LinPag::ControllaCampi(bool, const QString &, QVariant *v)
                 r = QStringLiteral("Valore non numerico nel campo %1").arg(c->NomeMessaggio());
                 break;
             }
-            if (c->Cifre > 0 && CifreIntere(x, c->Decimali) > c->Cifre - std::max(c->Decimali, 0)) {
+            // A number below the limit by one or more cannot reach it by rounding: the digits are
+            // counted only near it.
+            const int intere = c->Cifre - std::max(c->Decimali, 0);
+            if (c->Cifre > 0 && !(intere > 0 && intere < 16 && std::fabs(x) < std::pow(10.0, intere) - 1) &&
+                CifreIntere(x, c->Decimali) > intere) {
                 if (c->Controllo)
                     SfondoControllo::Imposta(c->Controllo, mColErrato);
                 r = QStringLiteral("Il campo %1 ammette al massimo %2 cifre intere")
