@@ -36,6 +36,7 @@ namespace {
 const QString TestoSolaLettura = QStringLiteral("Sola visualizzazione: modifiche non consentite");
 
 bool Uguali(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+bool Uguali(const QString &a, QLatin1String b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 // A number typed or shown the Italian way ("1.234,5"); false when the text is none.
 bool NumeroItaliano(const QString &testo, double &valore)
@@ -635,13 +636,15 @@ void LinPag::AggiornaToolbar()
     const bool righe = mRd->Aperto(mHandle) && mRd->NumRec(mHandle) > 0;
     for (QAction *a : mBarra->actions()) {
         const QString k = a->objectName();
-        if (Uguali(k, QStringLiteral("Nuovo")) || Uguali(k, QStringLiteral("Salva")) || Uguali(k, QStringLiteral("Duplica")))
+        // Names equal but for case have the same length: most buttons are told apart by it.
+        const auto e = [&k](QLatin1String nome) { return k.size() == nome.size() && Uguali(k, nome); };
+        if (e(QLatin1String("Nuovo")) || e(QLatin1String("Salva")) || e(QLatin1String("Duplica")))
             a->setEnabled(rw);
-        else if (Uguali(k, QStringLiteral("Cancella")))
+        else if (e(QLatin1String("Cancella")))
             a->setEnabled(rw && (righe || mStato == 2));
-        else if (Uguali(k, QStringLiteral("VarKey")))
+        else if (e(QLatin1String("VarKey")))
             a->setEnabled(rw && mStato == 1 && righe);
-        else if (Uguali(k, QStringLiteral("VaiA")))
+        else if (e(QLatin1String("VaiA")))
             a->setEnabled(mHook && mHook->ovfrmBookmark().isValid() && !mHook->ovfrmBookmark().isNull());
     }
 }
