@@ -9,6 +9,7 @@
 #include "platform/Schermo.h"
 #include "platform/SfondoControllo.h"
 #include "platform/Suono.h"
+#include "platform/TestoCampo.h"
 #include "platform/Variante.h"
 
 #include <QAbstractSpinBox>
@@ -69,7 +70,7 @@ void SelezTesto()
     if (!c)
         return;
     if (auto *e = qobject_cast<QLineEdit *>(c))
-        e->selectAll();
+        TestoCampo::SelezionaTutto(e);
     else if (auto *t = qobject_cast<QTextEdit *>(c))
         t->selectAll();
     else if (auto *p = qobject_cast<QPlainTextEdit *>(c))

@@ -388,21 +388,36 @@ void ColoreGotFocus(QWidget *ctl, bool pbForza)
     if (!ctl)
         return;
     if (!ColoreBGR::Uguali(glColGotFocus, glColLostFocus)) {
-        // Takes away a focus colour left on another field of the window. Walked in the order
-        // findChildren gives, without gathering every widget of the window first (at each focus).
-        const auto togli = [](const auto &self, const QObject *padre) -> void {
-            const QObjectList figli = padre->children();
-            for (QObject *o : figli) {
-                if (o->isWidgetType()) {
-                    auto *c = static_cast<QWidget *>(o);
-                    if (c->objectName().size() == 3 && NomeE(c, "txt")
-                        && ColoreBGR::Uguali(SfondoControllo::Leggi(c), glColGotFocus))
-                        SfondoControllo::Imposta(c, glColLostFocus);
-                }
-                self(self, o);
-            }
+        // Takes away a focus colour left on another field of the window (at any depth, in a
+        // window of its own included).
+        QWidget *finestra = ctl->window();
+        const auto daTogliere = [](const QWidget *c) {
+            return c->objectName().size() == 3 && NomeE(c, "txt")
+                   && ColoreBGR::Uguali(SfondoControllo::Leggi(c), glColGotFocus);
         };
-        togli(togli, ctl->window());
+        if (ColoreBGR::eColoreSistema(glColGotFocus)) {
+            // A system colour is also what a field never coloured reads: every field is looked
+            // at, in the order findChildren gives.
+            const auto togli = [&daTogliere](const auto &self, const QObject *padre) -> void {
+                const QObjectList figli = padre->children();
+                for (QObject *o : figli) {
+                    if (o->isWidgetType() && daTogliere(static_cast<QWidget *>(o)))
+                        SfondoControllo::Imposta(static_cast<QWidget *>(o), glColLostFocus);
+                    self(self, o);
+                }
+            };
+            togli(togli, finestra);
+        } else {
+            // Any other colour a field only has when it was given it (backgrounds are set through
+            // SfondoControllo alone): the fields given it are asked, not all of the window's.
+            for (QWidget *c : SfondoControllo::Colorati(glColGotFocus)) {
+                bool dentro = false;
+                for (const QObject *p = c->parent(); p && !dentro; p = p->parent())
+                    dentro = p == finestra;
+                if (dentro && daTogliere(c))
+                    SfondoControllo::Imposta(c, glColLostFocus);
+            }
+        }
     }
     if (pbForza || !ColoreBGR::Uguali(SfondoControllo::Leggi(ctl), glColErrore))
         SfondoControllo::Imposta(ctl, glColGotFocus);

@@ -129,6 +129,15 @@ std::pair<Limbi, Limbi> DividiLimbi(const Limbi &a, const Limbi &b)
 {
     if (b.empty())
         throw std::domain_error("Decimale: divisione per zero");
+    if (a.size() <= 2 && b.size() <= 2) {
+        // Both within 64 bits (every amount of the till, and the power of ten a rounding divides
+        // by): the machine's own division.
+        const auto u64 = [](const Limbi &x) {
+            return (x.size() > 1 ? std::uint64_t(x[1]) << 32 : 0) | (x.empty() ? 0 : x[0]);
+        };
+        const std::uint64_t x = u64(a), y = u64(b);
+        return {DaU64(x / y), DaU64(x % y)};
+    }
     if (b.size() == 1) {
         Limbi q = a;
         const std::uint32_t r = DividiPiccolo(q, b[0]);
@@ -233,6 +242,11 @@ std::optional<Decimale> Decimale::DaTestoC(std::string_view s)
     int cifre = 0, significative = 0;
     bool punto = false, altro = false;
     std::int64_t esp = 0;
+    // The significant digits go into the coefficient nine at a time.
+    static constexpr std::uint32_t potenze[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000,
+                                                1000000000};
+    std::uint32_t blocco = 0;
+    int nelBlocco = 0;
     for (; i < s.size(); ++i) {
         const char c = s[i];
         if (c >= '0' && c <= '9') {
@@ -248,7 +262,12 @@ std::optional<Decimale> Decimale::DaTestoC(std::string_view s)
                     ++esp;
                 continue;
             }
-            MoltiplicaPiccolo(d.mCoeff, 10, static_cast<std::uint32_t>(c - '0'));
+            blocco = blocco * 10 + static_cast<std::uint32_t>(c - '0');
+            if (++nelBlocco == 9) {
+                MoltiplicaPiccolo(d.mCoeff, potenze[9], blocco);
+                blocco = 0;
+                nelBlocco = 0;
+            }
             ++significative;
             if (punto)
                 --esp;
@@ -258,6 +277,8 @@ std::optional<Decimale> Decimale::DaTestoC(std::string_view s)
             break;
         }
     }
+    if (nelBlocco > 0)
+        MoltiplicaPiccolo(d.mCoeff, potenze[nelBlocco], blocco);
     if (cifre == 0)
         return std::nullopt;
     if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {

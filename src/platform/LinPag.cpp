@@ -6,6 +6,7 @@
 #include "platform/GestDb.h"
 #include "platform/RecDat.h"
 #include "platform/SfondoControllo.h"
+#include "platform/TestoCampo.h"
 #include "platform/ColoreBGR.h"
 #include "platform/Twips.h"
 
@@ -26,13 +27,16 @@
 #include <QTableView>
 #include <QTextEdit>
 #include <QToolBar>
+#include <charconv>
 #include <cmath>
+#include <utility>
 
 namespace {
 
 const QString TestoSolaLettura = QStringLiteral("Sola visualizzazione: modifiche non consentite");
 
 bool Uguali(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+bool Uguali(const QString &a, QLatin1String b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 // A number typed or shown the Italian way ("1.234,5"); false when the text is none.
 bool NumeroItaliano(const QString &testo, double &valore)
@@ -54,6 +58,17 @@ bool NumeroItaliano(const QString &testo, double &valore)
     static const QRegularExpression forma(QStringLiteral("^[+-]?(\\d+(\\.\\d*)?|\\.\\d+)$"));
     if (i == t.size() ? !(intera || decimali) : !forma.match(t).hasMatch())
         return false;
+    if (i == t.size() && t.size() < 64) {
+        // Plain ASCII as checked above: read by the standard library, which rounds to the nearest
+        // double as QString::toDouble does, without its conversions of the text.
+        char cifre[64];
+        qsizetype n = 0;
+        for (qsizetype k = t.front() == u'+' ? 1 : 0; k < t.size(); ++k)
+            cifre[n++] = static_cast<char>(t.at(k).unicode());
+        const auto letto = std::from_chars(cifre, cifre + n, valore);
+        if (letto.ec == std::errc() && letto.ptr == cifre + n)
+            return std::isfinite(valore);
+    }
     bool ok = false;
     valore = t.toDouble(&ok);
     return ok && std::isfinite(valore);
@@ -475,13 +490,15 @@ QString LinPag::TestoControllo(const QWidget *c) const
 
 void LinPag::ImpostaTesto(CampoLinPag &c, const QString &testo)
 {
+    // A new row writes every field with its default, most of them holding it already: those are
+    // left as they stand, which is what the write would leave.
     QWidget *w = c.Controllo;
     if (auto *e = qobject_cast<QLineEdit *>(w))
-        e->setText(testo);
+        TestoCampo::Scrivi(e, testo);
     else if (auto *l = qobject_cast<QLabel *>(w))
         l->setText(testo);
     else if (auto *p = qobject_cast<QPlainTextEdit *>(w))
-        p->setPlainText(testo);
+        TestoCampo::Scrivi(p, testo);
     else if (auto *t = qobject_cast<QTextEdit *>(w))
         t->setPlainText(testo);
     else if (auto *b = qobject_cast<QComboBox *>(w))
@@ -600,21 +617,34 @@ void LinPag::AggiornaContatore()
     mContatore->setText(a + QStringLiteral(" / ") + b);
 }
 
+void LinPag::TrattieniToolbar(bool si)
+{
+    mToolbarTrattenuta = si;
+    if (!si && std::exchange(mToolbarDaAggiornare, false))
+        AggiornaToolbar();
+}
+
 void LinPag::AggiornaToolbar()
 {
     if (!mBarra)
         return;
+    if (mToolbarTrattenuta) {
+        mToolbarDaAggiornare = true;
+        return;
+    }
     const bool rw = mAbilRW != 0;
     const bool righe = mRd->Aperto(mHandle) && mRd->NumRec(mHandle) > 0;
     for (QAction *a : mBarra->actions()) {
         const QString k = a->objectName();
-        if (Uguali(k, QStringLiteral("Nuovo")) || Uguali(k, QStringLiteral("Salva")) || Uguali(k, QStringLiteral("Duplica")))
+        // Names equal but for case have the same length: most buttons are told apart by it.
+        const auto e = [&k](QLatin1String nome) { return k.size() == nome.size() && Uguali(k, nome); };
+        if (e(QLatin1String("Nuovo")) || e(QLatin1String("Salva")) || e(QLatin1String("Duplica")))
             a->setEnabled(rw);
-        else if (Uguali(k, QStringLiteral("Cancella")))
+        else if (e(QLatin1String("Cancella")))
             a->setEnabled(rw && (righe || mStato == 2));
-        else if (Uguali(k, QStringLiteral("VarKey")))
+        else if (e(QLatin1String("VarKey")))
             a->setEnabled(rw && mStato == 1 && righe);
-        else if (Uguali(k, QStringLiteral("VaiA")))
+        else if (e(QLatin1String("VaiA")))
             a->setEnabled(mHook && mHook->ovfrmBookmark().isValid() && !mHook->ovfrmBookmark().isNull());
     }
 }
@@ -885,7 +915,11 @@ QString LinPag::ControllaCampi(bool, const QString &, QVariant *v)
                 r = QStringLiteral("Valore non numerico nel campo %1").arg(c->NomeMessaggio());
                 break;
             }
-            if (c->Cifre > 0 && CifreIntere(x, c->Decimali) > c->Cifre - std::max(c->Decimali, 0)) {
+            // A number below the limit by one or more cannot reach it by rounding: the digits are
+            // counted only near it.
+            const int intere = c->Cifre - std::max(c->Decimali, 0);
+            if (c->Cifre > 0 && !(intere > 0 && intere < 16 && std::fabs(x) < std::pow(10.0, intere) - 1) &&
+                CifreIntere(x, c->Decimali) > intere) {
                 if (c->Controllo)
                     SfondoControllo::Imposta(c->Controllo, mColErrato);
                 r = QStringLiteral("Il campo %1 ammette al massimo %2 cifre intere")

@@ -162,6 +162,11 @@ public:
     // row written is not put back into the fields, whose texts count as the row shown until
     // the new row replaces them. Taken back by the window after its save, whatever the outcome.
     void NuovaRigaDopoSalva(bool si) { mNuovaDopoSalva = si; }
+    // Held, the toolbar keeps its buttons as they are: a save followed at once by a new row
+    // passes through the saved row's state, which is never painted, and every button changed
+    // there and back costs the toolbar a new layout. Let go, the buttons are set once for the
+    // state the component is then in.
+    void TrattieniToolbar(bool si);
     // Drops a pending edit and shows the row again (no question).
     void Annulla();
     // Empty when nothing is pending, else what changed.
@@ -283,4 +288,6 @@ private:
     bool mMostrando = false;
     bool mOperazione = false;
     bool mNuovaDopoSalva = false;
+    bool mToolbarTrattenuta = false;
+    bool mToolbarDaAggiornare = false;
 };

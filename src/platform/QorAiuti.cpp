@@ -6,11 +6,14 @@
 #include "platform/GestDb.h"
 #include "platform/IstruzioniPreparate.h"
 #include "platform/QorAiutiDb.h"
+#include "platform/TestoCampo.h"
 #include "platform/Variante.h"
 #include "platform/frmQorCerca.h"
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPalette>
 #include <QRegularExpression>
 #include <QScreen>
@@ -56,14 +59,25 @@ const QRegularExpression &reIdent()
     return re;
 }
 
+// A field's or caption's text. The two usual kinds are read and written directly: through their
+// "text" property the same accessor runs after a look-up by name; a field is not laid out again
+// for the text it shows.
 QString testoDi(const QObject *w)
 {
+    if (auto *e = qobject_cast<const QLineEdit *>(w))
+        return e->text();
+    if (auto *l = qobject_cast<const QLabel *>(w))
+        return l->text();
     return w ? w->property("text").toString() : QString();
 }
 
 void scriviTesto(QObject *w, const QString &t)
 {
-    if (w)
+    if (auto *e = qobject_cast<QLineEdit *>(w))
+        TestoCampo::Scrivi(e, t);
+    else if (auto *l = qobject_cast<QLabel *>(w))
+        l->setText(t);
+    else if (w)
         w->setProperty("text", t);
 }
 

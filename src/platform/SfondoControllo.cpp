@@ -77,4 +77,15 @@ void Imposta(QWidget *controllo, long colore)
         controllo->setAutoFillBackground(true);
 }
 
+QList<QWidget *> Colorati(long colore)
+{
+    QList<QWidget *> trovati;
+    const auto &colori = Colori();
+    for (auto it = colori.cbegin(); it != colori.cend(); ++it)
+        if (ColoreBGR::Uguali(*it, colore))
+            // Only widgets are ever recorded (by Imposta).
+            trovati.append(static_cast<QWidget *>(const_cast<QObject *>(it.key())));
+    return trovati;
+}
+
 } // namespace SfondoControllo

@@ -6,11 +6,17 @@
 // A control whose colour was never set reports its default as a system colour: the button
 // face for windows, labels, frames and buttons, the window background for text boxes, lists
 // and grids.
+#include <QList>
+
 class QWidget;
 
 namespace SfondoControllo {
 
 long Leggi(const QWidget *controllo);
 void Imposta(QWidget *controllo, long colore);
+// The controls that were given this colour and hold it now, in no particular order: without
+// a walk through every window's controls, those whose colour never went through Imposta
+// (whose Leggi gives a system colour) aside.
+QList<QWidget *> Colorati(long colore);
 
 } // namespace SfondoControllo

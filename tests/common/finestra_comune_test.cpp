@@ -405,6 +405,54 @@ TEST_F(FinestraComune, ColoriDelFuocoRispettanoIlCampoInErrore)
     EXPECT_TRUE(ColoreBGR::Uguali(SfondoControllo::Leggi(a), glColLostFocus));
 }
 
+// Which fields lose a focus colour left on them when another field takes the focus: those of
+// the window at any depth (a window of its own inside it included), named "txt" in any case;
+// not a field of another window, nor a control named otherwise. The same with a focus colour
+// that is a system colour, which every field never coloured reads too.
+TEST_F(FinestraComune, IlColoreDelFuocoLasciaICampiDellaFinestra)
+{
+    Apri();
+    const long primaGot = glColGotFocus, primaLost = glColLostFocus;
+    for (const long colore : {0xFFFF80L, 0x80000005L}) {
+        SCOPED_TRACE(colore);
+        glColGotFocus = colore;
+        glColLostFocus = 0x00C0C0;
+        auto *cornice = new QWidget(f.get());
+        auto *profondo = new QLineEdit(new QWidget(new QWidget(cornice)));
+        profondo->setObjectName(QStringLiteral("txt"));
+        auto *dialogo = new QWidget(f.get(), Qt::Dialog);
+        auto *nelDialogo = new QLineEdit(dialogo);
+        nelDialogo->setObjectName(QStringLiteral("Txt"));
+        auto *mai = new QLineEdit(cornice); // never coloured
+        mai->setObjectName(QStringLiteral("txt"));
+        auto *etichetta = new QLineEdit(cornice);
+        etichetta->setObjectName(QStringLiteral("lab"));
+        QWidget altra;
+        auto *fuori = new QLineEdit(&altra);
+        fuori->setObjectName(QStringLiteral("txt"));
+        for (QWidget *w : {static_cast<QWidget *>(profondo), static_cast<QWidget *>(nelDialogo),
+                           static_cast<QWidget *>(etichetta), static_cast<QWidget *>(fuori),
+                           static_cast<QWidget *>(f->campi[1])})
+            SfondoControllo::Imposta(w, glColGotFocus);
+        QorendaUtil::ColoreGotFocus(f->campi[0]);
+        const auto colore_ = [](const QWidget *w) { return SfondoControllo::Leggi(w); };
+        EXPECT_TRUE(ColoreBGR::Uguali(colore_(f->campi[0]), glColGotFocus));
+        EXPECT_TRUE(ColoreBGR::Uguali(colore_(f->campi[1]), glColLostFocus));
+        EXPECT_TRUE(ColoreBGR::Uguali(colore_(profondo), glColLostFocus));
+        EXPECT_TRUE(ColoreBGR::Uguali(colore_(nelDialogo), glColLostFocus));
+        EXPECT_TRUE(ColoreBGR::Uguali(colore_(etichetta), glColGotFocus));
+        EXPECT_TRUE(ColoreBGR::Uguali(colore_(fuori), glColGotFocus));
+        // A field never coloured reads the system window colour: it loses the focus colour
+        // only when that is the focus colour.
+        EXPECT_TRUE(ColoreBGR::Uguali(colore_(mai), colore == 0x80000005L ? glColLostFocus : 0x80000005L));
+        delete cornice;
+        delete dialogo;
+        QorendaUtil::ColoreLostFocus(f->campi[0]);
+    }
+    glColGotFocus = primaGot;
+    glColLostFocus = primaLost;
+}
+
 TEST_F(FinestraComune, ColoreFuocoUgualeANormaleNonToccaGliAltriCampi)
 {
     Apri();

@@ -138,6 +138,72 @@ TEST(Decimale, QuotientsRoundOnceExactly)
     EXPECT_THROW(D("1").Diviso(Decimale(), -2), std::domain_error);
 }
 
+TEST(Decimale, QuotientsAcrossSixtyFourBits)
+{
+    // Coefficients and divisors on both sides of 2^32 and 2^64, as the amounts of the till (15
+    // significant digits from a double) and the powers of ten a rounding divides by make them.
+    using M = Decimale::Modo;
+    const struct {
+        const char *a, *b;
+        std::int64_t esponente;
+        M modo;
+        const char *atteso;
+    } casi[] = {
+        {"18446744073709551615", "10000000000", -2, M::Vicino, "1844674407.37"},
+        {"18446744073709551616", "10000000000", -2, M::Vicino, "1844674407.37"},
+        {"18446744073709551615", "4294967296", 0, M::Tronca, "4294967295"},
+        {"18446744073709551615", "4294967295", 0, M::Su, "4294967297"},
+        {"-9.39000000000000", "1", -2, M::Giu, "-9.39"},
+        {"93.9000000000000", "1", -2, M::Vicino, "93.9"},
+        {"0.825000000000000", "1", -2, M::Vicino, "0.83"},
+        {"-0.825000000000000", "1", -2, M::Vicino, "-0.83"},
+        {"10.2839400000000", "1", -3, M::Vicino, "10.284"},
+        {"10.2834999999999", "1", -3, M::Vicino, "10.283"},
+        {"10.2835000000000", "1", -3, M::Giu, "10.283"},
+        {"12345678901234567890", "98765432109", -4, M::Vicino, "124999998.862"},
+        {"1234567890.12345678", "4294967297", -12, M::Vicino, "0.287445236425"},
+        {"99999999999999999999", "99999999999", -3, M::Su, "1000000000.01"},
+        {"4294967296", "4294967296", 0, M::Vicino, "1"},
+        {"4294967295.5", "1", 0, M::Vicino, "4294967296"},
+        {"-4294967296.5", "1", 0, M::Vicino, "-4294967297"},
+        {"7", "12345678901234567", -30, M::Vicino, "0.000000000000000567000005103"},
+        {"123456789012345678901234567890", "12345678901", -5, M::Tronca, "10000000000189999992.7136"},
+        {"0.00000000012345678901234", "0.000000000000000001", -1, M::Vicino, "123456789"},
+    };
+    for (const auto &c : casi) {
+        const std::string atteso = D(c.atteso).TestoC();
+        EXPECT_EQ(D(c.a).Diviso(D(c.b), c.esponente, c.modo).TestoC(), atteso) << c.a << " / " << c.b;
+        if (std::string_view(c.b) == "1")
+            EXPECT_EQ(D(c.a).Arrotondato(c.esponente, c.modo).TestoC(), atteso) << c.a;
+    }
+    // A double read at 15 significant digits and rounded to the cent.
+    EXPECT_EQ(Decimale(93.9).Arrotondato(-2).TestoC(), "93.9");
+    EXPECT_EQ(Decimale(10.28394).Arrotondato(-3).TestoC(), "10.284");
+    EXPECT_EQ(Decimale(-0.825).Arrotondato(-2).TestoC(), "-0.83");
+}
+
+TEST(Decimale, ReadsDigitsOfAnyCount)
+{
+    const struct {
+        const char *testo, *atteso;
+    } casi[] = {
+        {"123456789", "123456789"},
+        {"1234567891", "1234567891"},
+        {"000123456789012345678.900", "123456789012345678.9"},
+        {"18446744073709551615", "18446744073709551615"},
+        {"18446744073709551616", "18446744073709551616"},
+        {"-0.000000001234567890123456789", "-0.000000001234567890123456789"},
+        {"1234567890123456789012345678901234567890", "1234567890123456789012345678901234567890"},
+        {"4294967296.000000001", "4294967296.000000001"},
+        {"1e-20", "0.00000000000000000001"},
+        {"5.00000000000000e+01", "50"},
+        {"9.39000000000000e+01", "93.9"},
+        {".5", "0.5"},
+    };
+    for (const auto &c : casi)
+        EXPECT_EQ(D(c.testo).TestoC(), c.atteso) << c.testo;
+}
+
 TEST(Decimale, BackToNumbers)
 {
     EXPECT_EQ(D("0.825").ADouble(), 0.825);

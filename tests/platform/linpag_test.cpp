@@ -396,6 +396,9 @@ TEST_P(LinPagTest, FieldChecksNameTheFieldAndPaintBadNumbers)
         {QString(), QStringLiteral("Il campo Quantità è obbligatorio"), false},
         {QStringLiteral("12a"), QStringLiteral("Valore non numerico nel campo Quantità"), true},
         {QStringLiteral("12345,5"), QStringLiteral("Il campo Quantità ammette al massimo 4 cifre intere"), true},
+        // Rounded to its two decimals it has five digits before the comma.
+        {QStringLiteral("9999,996"), QStringLiteral("Il campo Quantità ammette al massimo 4 cifre intere"), true},
+        {QStringLiteral("-9.999,9951"), QStringLiteral("Il campo Quantità ammette al massimo 4 cifre intere"), true},
     };
     for (const Caso &c : casi) {
         SfondoControllo::Imposta(f->qta, 0x80000005);
@@ -423,7 +426,9 @@ TEST_P(LinPagTest, FieldChecksNameTheFieldAndPaintBadNumbers)
     } numeri[] = {{u"-12", u"-12,00"},  {u"+7", u"7,00"},      {u",5", u"0,50"},    {u"-,5", u"-0,50"},
                   {u"5,", u"5,00"},     {u"1.234,5", u"1.234,50"}, {u"12.5", u"125,00"}, {u"+", nullptr},
                   {u",", nullptr},      {u"-", nullptr},       {u"1,2,3", nullptr}, {u"1 2", nullptr},
-                  {u"7-", nullptr},     {u"\u0663", nullptr}, {u"+-1", nullptr}};
+                  {u"7-", nullptr},     {u"\u0663", nullptr}, {u"+-1", nullptr},
+                  {u"9999,994", u"9.999,99"}, {u"0,005", u"0,01"}, {u"-0,004", u"0,00"},
+                  {u"0001,10", u"1,10"}};
     for (const auto &n : numeri) {
         const QString testo = QString::fromUtf16(n.testo);
         SfondoControllo::Imposta(f->qta, 0x80000005);

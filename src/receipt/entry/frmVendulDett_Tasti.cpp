@@ -6,6 +6,7 @@
 #include "common/Globali.h"
 #include "common/QorendaUtil.h"
 #include "common/frmMsgCom.h"
+#include "platform/CarattereCampo.h"
 #include "platform/CodiciTasto.h"
 #include "platform/ColoreBGR.h"
 #include "platform/Controlli.h"
@@ -13,6 +14,7 @@
 #include "platform/LinPag.h"
 #include "platform/QorAiuti.h"
 #include "platform/SfondoControllo.h"
+#include "platform/TestoCampo.h"
 #include "pricing/QorendaUtil.h"
 #include "receipt/lines/frmVendulDett.h"
 
@@ -35,7 +37,9 @@ QString Prezzo(double valore, int decimali)
 }
 
 // The line fields' focus, leave and key-up events, each run inside the error trap. An error of
-// the leave also marks it, so that the automatic save of that leave is skipped.
+// the leave also marks it, so that the automatic save of that leave is skipped. Before each
+// typed character, the field's answer that it takes the key is given without QLineEdit's
+// comparisons with the standard key bindings.
 class EventiCampi : public QObject {
 public:
     explicit EventiCampi(frmVendulDett *finestra) : QObject(finestra), mFinestra(finestra) {}
@@ -44,6 +48,8 @@ protected:
     bool eventFilter(QObject *oggetto, QEvent *evento) override
     {
         const QEvent::Type tipo = evento->type();
+        if (tipo == QEvent::ShortcutOverride)
+            return CarattereCampo::Prenotazione(oggetto, evento);
         if (tipo != QEvent::FocusIn && tipo != QEvent::FocusOut && tipo != QEvent::KeyRelease)
             return false;
         if (tipo == QEvent::KeyRelease) {
@@ -143,11 +149,8 @@ void frmVendulDett::txt_GotFocus(int Index)
     }
     msValPrec[Index] = InErrore(e) ? MarcaErrore : e->text();
     FunVarie::SelezTesto();
-    // Usually the field is the one just selected whole: selecting it again would only lay its
-    // text out once more.
-    if (!(e->hasSelectedText() && e->selectionStart() == 0 && e->selectionLength() == e->text().size() &&
-          e->cursorPosition() == e->text().size()))
-        e->selectAll();
+    // Usually the field is the one just selected whole: then it is left as it is.
+    TestoCampo::SelezionaTutto(e);
     QorendaUtil::ColoreGotFocus(e, false);
 }
 

@@ -260,6 +260,12 @@ public:
     // The save running now goes straight on to a new line: the saved line is not shown again
     // (not written back into the fields, not looked up again; see the shown-row hook).
     bool mbNuovaDopoSalva = false;
+    // The buttons the state hook sets, held (with the component's toolbar) while an automatic
+    // save goes on to a new line, and set once it is there for the state reached.
+    void AbilitaBottoniStato(int s);
+    void RilasciaBottoni();
+    bool mbBottoniTrattenuti = false;
+    bool mbBottoniDaAggiornare = false;
 
     // --- level rows of a line (levels/) -----------------------------------------------------------
     // Locks (false) or opens (true) the level-dependent fields of the line.

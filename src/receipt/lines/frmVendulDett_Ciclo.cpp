@@ -36,6 +36,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QToolBar>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -156,6 +157,36 @@ QVariant frmVendulDett::ovField(int piColIndex, const QString &psProprieta)
         return QVariant();
     } catch (...) {
         return predefinito();
+    }
+}
+
+void frmVendulDett::AbilitaBottoniStato(int s)
+{
+    if (s == 1) {
+        for (const char *k : {"Copia", "Taglia", "Inserisci"})
+            Abilita(tolLinPag, k, true);
+        Abilita(tolLinPag, "Incolla", miCopiaTaglia != 0);
+    } else {
+        Abilita(tolLinPag, "Inserisci", s == 2);
+        for (const char *k : {"Copia", "Taglia", "Incolla"})
+            Abilita(tolLinPag, k, false);
+    }
+    const int stato = ogLinPag()->Stato();
+    const bool livelli = stato == 2 || (stato == 1 && (!Vuoto(osLivGruppo1) || !Vuoto(osLivGruppo2)));
+    Abilita(tolLinPag, "LivelliCrea", livelli);
+    Abilita(tolLinPag, "Livelli", livelli);
+}
+
+void frmVendulDett::RilasciaBottoni()
+{
+    mbBottoniTrattenuti = false;
+    try {
+        LinPag *lp = ogLinPag();
+        lp->TrattieniToolbar(false);
+        if (std::exchange(mbBottoniDaAggiornare, false))
+            AbilitaBottoniStato(lp->Stato());
+    } catch (...) {
+        // The buttons keep what they show; the next change of state sets them again.
     }
 }
 
@@ -291,18 +322,10 @@ int frmVendulDett::PersLPaDop(int piOper, QVariant &pvRit, QVariantList &pvArray
             lp->InsPrima(-1);
             lp->InsFondo(-1);
         }
-        if (s == 1) {
-            for (const char *k : {"Copia", "Taglia", "Inserisci"})
-                Abilita(tolLinPag, k, true);
-            Abilita(tolLinPag, "Incolla", miCopiaTaglia != 0);
-        } else {
-            Abilita(tolLinPag, "Inserisci", s == 2);
-            for (const char *k : {"Copia", "Taglia", "Incolla"})
-                Abilita(tolLinPag, k, false);
-        }
-        const bool livelli = lp->Stato() == 2 || (lp->Stato() == 1 && (!Vuoto(osLivGruppo1) || !Vuoto(osLivGruppo2)));
-        Abilita(tolLinPag, "LivelliCrea", livelli);
-        Abilita(tolLinPag, "Livelli", livelli);
+        if (mbBottoniTrattenuti)
+            mbBottoniDaAggiornare = true;
+        else
+            AbilitaBottoniStato(s);
         break;
     }
 
@@ -477,6 +500,14 @@ QVariant frmVendulDett::ButtonComando(const QString &psKeyIn)
             psKey = QStringLiteral("Inserisci");
         mbModoInsCom = false;
         QString risultato;
+        // An automatic save that goes straight on to a new line holds the toolbar until the
+        // new line is there: the buttons are then set once, for the state it ends in (when
+        // all went through, what they showed before the save).
+        struct Trattenuta {
+            frmVendulDett *w;
+            ~Trattenuta() { w->RilasciaBottoni(); }
+        };
+        std::optional<Trattenuta> trattenuta;
         oiLivelliCrea = 0;
         QWidget *attivo = focusWidget();
         msCtlAttivo = attivo ? attivo->objectName() : QString();
@@ -530,6 +561,11 @@ QVariant frmVendulDett::ButtonComando(const QString &psKeyIn)
                         ~Ripristino() { lp->NuovaRigaDopoSalva(false); }
                     } ripristino{lp};
                     lp->NuovaRigaDopoSalva(mbNuovaDopoSalva);
+                    if (mbNuovaDopoSalva) {
+                        trattenuta.emplace(Trattenuta{this});
+                        mbBottoniTrattenuti = true;
+                        lp->TrattieniToolbar(true);
+                    }
                     risultato = lp->EseguiComando(QStringLiteral("Salva"));
                 }
                 if (!risultato.isEmpty())
@@ -588,6 +624,7 @@ QVariant frmVendulDett::ButtonComando(const QString &psKeyIn)
         // own work; the key never reaches the component.
         if (!e("LetturaDaFile"))
             risultato = lp->EseguiComando(psKey);
+        trattenuta.reset();
         if ((e("Nuovo") || e("Salva") || e("Annulla")) && (mbLetturaFile || mbCreaRAEE) && !conLivelli) {
             miStatoTimer = mbCreaRAEE ? 9 : 5;
             timLinPag->start();

@@ -263,6 +263,84 @@ TEST_P(Accettazione, ScansInARowSaveEachLineAsAloneAndShowItAgain)
     EXPECT_EQ(Righe(QStringLiteral("VenduliniDett")), int(std::size(sequenza)));
 }
 
+// What each toolbar button shows: enabled and visible, by its key.
+QMap<QString, QPair<bool, bool>> Bottoni(const frmVendulDett &w)
+{
+    QMap<QString, QPair<bool, bool>> b;
+    for (const QAction *a : w.tolLinPag->actions())
+        if (!a->objectName().isEmpty())
+            b.insert(a->objectName(), {a->isEnabled(), a->isVisible()});
+    return b;
+}
+
+// The window's deferred steps (after the load: "Duplica" hidden) run now, not inside the
+// next command.
+void Scadenze(frmVendulDett &w)
+{
+    for (int i = 0; i < 5 && w.timLinPag->isActive(); ++i) {
+        QTimerEvent scatto(w.timLinPag->timerId());
+        QCoreApplication::sendEvent(w.timLinPag, &scatto);
+    }
+}
+
+// After a scan the toolbar shows the new line exactly as after the same line saved by hand
+// (whose save shows the saved line and then the new one); a scan whose save is refused leaves
+// it as it was. In a receipt that has lines already, a scan changes no button at all, not
+// even for a moment.
+TEST_P(Accettazione, AfterAScanTheToolbarShowsTheNewLine)
+{
+    const std::vector<Lettura> letture = Letture();
+    for (const Lettura &c : letture) {
+        SCOPED_TRACE(c.nome);
+        gsCodPrezCarContr = Q(c.carContr);
+        QMap<QString, QPair<bool, bool>> aMano, aManoScorrendo;
+        for (const bool automatico : {false, true}) {
+            Esegui("DELETE FROM VenduliniDett");
+            Esegui("DELETE FROM VenduliniLiv");
+            auto &w = Cassa();
+            Scadenze(w);
+            w.obCodBarLostFocusSalva = automatico;
+            Scansiona(c.codice);
+            if (!automatico) {
+                ASSERT_EQ(w.ButtonComando(QStringLiteral("Salva")).toString(), QString());
+                aMano = Bottoni(w);
+                EXPECT_TRUE(aMano.value(QStringLiteral("Inserisci")).first);
+                EXPECT_FALSE(aMano.value(QStringLiteral("VarKey")).first);
+                w.ButtonComando(QStringLiteral("Inizio"));
+                aManoScorrendo = Bottoni(w);
+                EXPECT_TRUE(aManoScorrendo.value(QStringLiteral("VarKey")).first);
+                EXPECT_TRUE(aManoScorrendo.value(QStringLiteral("Copia")).first);
+            } else {
+                EXPECT_EQ(Bottoni(w), aMano);
+                // The next scan in the same receipt: not one button changes on the way.
+                int cambi = 0;
+                for (const QAction *a : w.tolLinPag->actions())
+                    QObject::connect(a, &QAction::changed, &w, [&cambi] { ++cambi; });
+                Scansiona(c.codice);
+                EXPECT_EQ(cambi, 0);
+                EXPECT_EQ(Bottoni(w), aMano);
+                EXPECT_EQ(w.ogLinPag()->Stato(), 2);
+                // Browsing the stored lines afterwards, the buttons follow as ever.
+                w.ButtonComando(QStringLiteral("Inizio"));
+                EXPECT_EQ(Bottoni(w), aManoScorrendo);
+            }
+            ASSERT_EQ(Righe(QStringLiteral("VenduliniDett")), automatico ? 2 : 1);
+            f.reset();
+        }
+    }
+    // The save refused (no default quantity): the buttons stay as the new line had them.
+    Esegui("DELETE FROM VenduliniDett");
+    Esegui("DELETE FROM VenduliniLiv");
+    gsQtaDef.clear();
+    auto &w = Cassa();
+    Scadenze(w);
+    const auto prima = Bottoni(w);
+    Scansiona(EanQuaderno());
+    EXPECT_EQ(Righe(QStringLiteral("VenduliniDett")), 0);
+    EXPECT_TRUE(w.mbAutoSalvaFatto);
+    EXPECT_EQ(Bottoni(w), prima);
+}
+
 TEST_P(Accettazione, ScansThatSaveNothing)
 {
     struct Caso {
