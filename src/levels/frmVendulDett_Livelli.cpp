@@ -221,6 +221,61 @@ bool frmVendulDett::SalDatiLiv()
     }
 }
 
+// A new line with levels, appended, on SQLite: its row and its level row are written in one
+// transaction, committed once both writes are done, whatever the level row's outcome (a level
+// row that fails leaves the line stored, as two separate writes did). Every commit syncs the
+// file; one commit instead of two is most of what such a line costs beyond a plain one. A line
+// inserted between others reads its rows again after the write, and is left to two writes; so
+// is a server's line: there a failed statement ends the whole transaction, and a commit syncs
+// no file of the till's.
+void frmVendulDett::IniziaScritturaUnita(LinPag *lp)
+{
+    mbScritturaUnita = false;
+    const bool inserimento = lp->InsDopo() == 1 && lp->InsPrima() >= 0;
+    if (lp->Stato() != 2 || inserimento || mbSalvaDaLivelli || Vuoto(txt(21)->text()) || Vuoto(txt(22)->text()))
+        return;
+    if (goDbase->Tipo(gsNomeDb) != TipoDb::SQLite || goDbase->LivelloTransazione(gsNomeDb) != 0)
+        return;
+    try {
+        goDbase->IniziaTransazione(gsNomeDb);
+        mbScritturaUnita = true;
+    } catch (const std::exception &) {
+        // Not begun: the two writes commit each on their own.
+    }
+}
+
+// The write failed: nothing of the line was written in the transaction.
+void frmVendulDett::AnnullaScritturaUnita()
+{
+    if (!std::exchange(mbScritturaUnita, false))
+        return;
+    try {
+        goDbase->AnnullaTransazione(gsNomeDb);
+    } catch (const std::exception &) {
+    }
+}
+
+void frmVendulDett::ConfermaScritturaUnita()
+{
+    if (!std::exchange(mbScritturaUnita, false))
+        return;
+    try {
+        goDbase->ConfermaTransazione(gsNomeDb);
+    } catch (const std::exception &) {
+        // The engine gave the line up after all: said, and once the save is over the lines
+        // and their totals read again as stored.
+        frmMsgCom::MsgErrfrm();
+        try {
+            goDbase->AnnullaTransazione(gsNomeDb);
+        } catch (const std::exception &) {
+        }
+        QTimer::singleShot(0, this, [this] {
+            ogLinPag()->Rinfresca();
+            CalcTotDocum();
+        });
+    }
+}
+
 void frmVendulDett::LivQtaDef()
 {
     if (!Vuoto(txt(30)->text()) || Vuoto(txt(21)->text()) || Vuoto(txt(22)->text()))

@@ -276,6 +276,9 @@ public:
     void DisabSeLivelli(bool pbFocus = true, bool pbModArt = true);
     bool LivelloUnico();
     bool SalDatiLiv();
+    void IniziaScritturaUnita(LinPag *lp);
+    void AnnullaScritturaUnita();
+    void ConfermaScritturaUnita();
     bool GestLivelli(bool pbMessaggi = true);
     void AggQtaPrzLivelli(double pdQta, double pdPrezzo, QWidget *pfrm);
     void DopoGestLivelli();
@@ -398,6 +401,9 @@ public:
     bool mbCancLivDopo = false;
     long mlRigLivCancDopo = 0;
     int miRigaSpostata = 0;
+    // A new line with levels written with its level row in one transaction of its own (SQLite:
+    // one commit, one sync of the file, instead of two).
+    bool mbScritturaUnita = false;
     QString msRigDetPrima, msRigLivPrima;
 
     // --- electrical-waste fee lines (receipt/lines/frmVendulDett_RAEE) ---------------------------

@@ -284,6 +284,7 @@ int frmVendulDett::PersLPaPri(int piOper, QVariant &pvRit, QVariantList &)
             }
         }
         RAEEPrimaDiScrivere();
+        IniziaScritturaUnita(lp);
         return 0;
 
     case LinPag::OpCancella:
@@ -343,6 +344,7 @@ int frmVendulDett::PersLPaDop(int piOper, QVariant &pvRit, QVariantList &pvArray
 
     case LinPag::OpSalva:
         if (!pvRit.toString().isEmpty()) {
+            AnnullaScritturaUnita();
             // The save failed: the room made for the line closes again and the line takes a
             // fresh number at the next try.
             if (miRigaSpostata > 0) {
@@ -360,6 +362,7 @@ int frmVendulDett::PersLPaDop(int piOper, QVariant &pvRit, QVariantList &pvArray
         miRigaSpostata = 0;
         if (!Vuoto(txt(21)->text()) && !Vuoto(txt(22)->text()) && !mbSalvaDaLivelli)
             SalDatiLiv();
+        ConfermaScritturaUnita();
         RAEEDopoSalva();
         break;
 

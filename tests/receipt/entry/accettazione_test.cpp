@@ -217,6 +217,69 @@ TEST_P(Accettazione, EachScanSavesOneLinePricedToTheCent)
     }
 }
 
+// A composite scan's writes, whatever becomes of them, are over with the scan: every other till
+// sees what was stored, nothing is left pending. A level row the database refuses costs the line
+// nothing but a message; a line refused stores nothing, its level row neither.
+TEST_P(Accettazione, ACompositeScanLeavesNothingPending)
+{
+    struct Caso {
+        const char *nome;
+        const char *rifiutata; // the table whose inserts the database refuses, if any
+        int righe, livelli;
+        const char *messaggio; // part of the message shown, if one is expected
+    };
+    const Caso casi[] = {
+        {"both rows stored", nullptr, 1, 1, nullptr},
+        {"level row refused: the line stays", "VenduliniLiv", 1, 0, "Attenzione livello non creato correttamente"},
+        {"line refused: nothing stored", "VenduliniDett", 0, 0, nullptr},
+    };
+    const bool sqlite = GetParam() == TestSupport::Backend::SQLite;
+    if (!sqlite)
+        Esegui("CREATE FUNCTION Rifiuta() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'rifiutata'; END $$ "
+               "LANGUAGE plpgsql");
+    GestDb altra;
+    const QString altraCassa = db->Apri(altra);
+    auto contaAltrove = [&](const char *tabella) {
+        RecDat rd;
+        const QString h = rd.Apri(&altra, altraCassa, QString(),
+                                  QStringLiteral("SELECT COUNT(*) AS N FROM ") + Q(tabella), false, 4);
+        const int n = FunzGen::AIntero(rd.LeggiCampo(h, QStringLiteral("N")));
+        rd.Chiudi(h);
+        return n;
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        Esegui("DELETE FROM VenduliniDett");
+        Esegui("DELETE FROM VenduliniLiv");
+        if (c.rifiutata)
+            Esegui(sqlite ? QStringLiteral("CREATE TRIGGER Rifiuta BEFORE INSERT ON %1 BEGIN SELECT RAISE(ABORT, "
+                                           "'rifiutata'); END")
+                                .arg(Q(c.rifiutata))
+                          : QStringLiteral("CREATE TRIGGER Rifiuta BEFORE INSERT ON %1 FOR EACH ROW EXECUTE FUNCTION "
+                                           "Rifiuta()")
+                                .arg(Q(c.rifiutata)));
+        QString testo;
+        if (c.messaggio)
+            Risposta(QString(), &testo);
+        Cassa();
+        Scansiona(QStringLiteral("76543210221"));
+        if (c.messaggio)
+            EXPECT_TRUE(testo.contains(Q(c.messaggio))) << testo.toStdString();
+        EXPECT_EQ(goDbase->LivelloTransazione(gsNomeDb), 0);
+        EXPECT_EQ(Righe(QStringLiteral("VenduliniDett")), c.righe);
+        EXPECT_EQ(Righe(QStringLiteral("VenduliniLiv")), c.livelli);
+        EXPECT_EQ(contaAltrove("VenduliniDett"), c.righe);
+        EXPECT_EQ(contaAltrove("VenduliniLiv"), c.livelli);
+        // The other till writes at once: no lock is left behind either.
+        altra.EseguiSql(altraCassa, QStringLiteral("DELETE FROM VenduliniLiv"));
+        EXPECT_EQ(Righe(QStringLiteral("VenduliniLiv")), 0);
+        f.reset();
+        if (c.rifiutata)
+            Esegui(sqlite ? QStringLiteral("DROP TRIGGER Rifiuta")
+                          : QStringLiteral("DROP TRIGGER Rifiuta ON %1").arg(Q(c.rifiutata)));
+    }
+}
+
 // One window, each kind of scan after each other kind: what a line looked up and showed
 // never reaches the next one, and each stored line, visited again, shows its own look-ups.
 TEST_P(Accettazione, ScansInARowSaveEachLineAsAloneAndShowItAgain)
