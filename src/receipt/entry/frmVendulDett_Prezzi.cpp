@@ -12,6 +12,7 @@
 #include "platform/ColoreBGR.h"
 #include "platform/Decimale.h"
 #include "platform/FunzGen.h"
+#include "platform/GestDb.h"
 #include "platform/RecDat.h"
 #include "platform/SfondoControllo.h"
 #include "platform/TestoCampo.h"
@@ -22,6 +23,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSqlQuery>
 #include <algorithm>
 #include <cmath>
 
@@ -108,17 +110,15 @@ void frmVendulDett::VerificaPromozione()
     // Dates are whole days, as the price search reads them: a promotion runs from the first
     // moment of its first day to the end of its last.
     const QDate data = FunzGen::AData(osDataRif, true);
-    // Read at every article with levels: prepared once, the values bound.
-    RecDat rd;
-    const QString h = rd.ApriLegata(goDbase, gsNomeDb, QString(),
-                                    QStringLiteral("SELECT * FROM ArtLisPromozioni WHERE Articolo = ? AND Listino = ? "
-                                                   "AND DataInizioProm <= ? AND DataFineProm >= ? "
-                                                   "ORDER BY DataInizioProm DESC LIMIT 1"),
-                                    {txt(20)->text(), txt(700)->text(), UtilDocFattGest::FinoAlGiorno(data),
-                                     UtilDocFattGest::DalGiorno(data)},
-                                    false, RecDat::Snapshot);
-    const bool trovata = !rd.Vuoto(h);
-    rd.Chiudi(h);
+    // Asked at every article with levels: prepared once, the values bound, and only whether
+    // such a row exists is read.
+    QSqlQuery *q = goDbase->EseguiLegata(gsNomeDb,
+                                         QStringLiteral("SELECT 1 FROM ArtLisPromozioni WHERE Articolo = ? AND Listino = ? "
+                                                        "AND DataInizioProm <= ? AND DataFineProm >= ? LIMIT 1"),
+                                         {txt(20)->text(), txt(700)->text(), UtilDocFattGest::FinoAlGiorno(data),
+                                          UtilDocFattGest::DalGiorno(data)});
+    const bool trovata = q->next();
+    q->finish();
     if (!trovata)
         return;
     const int risposta = frmMsgCom::msgCom(QStringLiteral("Ci sono livelli con prezzo in promozione\r\n"
