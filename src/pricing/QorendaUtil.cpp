@@ -28,6 +28,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QSqlQuery>
 #include <QStringList>
 #include <QWidget>
 
@@ -337,34 +338,37 @@ void EtichetteLivelli(QString &psArticolo, QLabel *pLab1, QLabel *pLab2, int &pi
     psArticolo = TogliSpaziDx(psArticolo);
     if (psArticolo.isEmpty())
         return;
-    RecDat rd;
-    // Only the columns used, each under a name of its own: read at every article with levels.
-    const QString h = rd.ApriLegata(goDbase, gsNomeDb, QString(),
-                                    QStringLiteral("SELECT Articoli.LivGruppo1 AS Gruppo1, Articoli.LivGruppo2 AS Gruppo2,"
-                                                   " LivGruppi_1.Descrizione AS DescrGruppo1,"
-                                                   " LivGruppi_2.Descrizione AS DescrGruppo2"
-                                                   " FROM (Articoli"
-                                                   " LEFT JOIN LivGruppi AS LivGruppi_1"
-                                                   " ON Articoli.LivGruppo1 = LivGruppi_1.LivGruppo)"
-                                                   " LEFT JOIN LivGruppi AS LivGruppi_2"
-                                                   " ON Articoli.LivGruppo2 = LivGruppi_2.LivGruppo"
-                                                   " WHERE Articoli.Articolo = ?"),
-                                    {psArticolo}, false, RecDat::Snapshot);
-    if (!rd.Vuoto(h)) {
-        if (!FunzGen::Vuoto(rd.LeggiCampo(h, QStringLiteral("Gruppo2"))))
-            piNumLivelli = 2;
-        else if (!FunzGen::Vuoto(rd.LeggiCampo(h, QStringLiteral("Gruppo1"))))
-            piNumLivelli = 1;
-        else
-            piNumLivelli = 0;
-        const QString des1 = rd.LeggiCampo(h, QStringLiteral("DescrGruppo1")).toString();
-        const QString des2 = rd.LeggiCampo(h, QStringLiteral("DescrGruppo2")).toString();
-        if (!FunzGen::Vuoto(des1))
-            pLab1->setText(des1 + QLatin1Char(':'));
-        if (!FunzGen::Vuoto(des2))
-            pLab2->setText(des2 + QLatin1Char(':'));
-    }
-    rd.Chiudi(h);
+    // Only the columns used: read at every article with levels, through the bound statement
+    // alone.
+    QSqlQuery *q = goDbase->EseguiLegata(gsNomeDb,
+                                         QStringLiteral("SELECT Articoli.LivGruppo1 AS Gruppo1, Articoli.LivGruppo2 AS Gruppo2,"
+                                                        " LivGruppi_1.Descrizione AS DescrGruppo1,"
+                                                        " LivGruppi_2.Descrizione AS DescrGruppo2"
+                                                        " FROM (Articoli"
+                                                        " LEFT JOIN LivGruppi AS LivGruppi_1"
+                                                        " ON Articoli.LivGruppo1 = LivGruppi_1.LivGruppo)"
+                                                        " LEFT JOIN LivGruppi AS LivGruppi_2"
+                                                        " ON Articoli.LivGruppo2 = LivGruppi_2.LivGruppo"
+                                                        " WHERE Articoli.Articolo = ?"),
+                                         {psArticolo});
+    struct Finisci {
+        QSqlQuery *q;
+        ~Finisci() { q->finish(); }
+    } finisci{q};
+    if (!q->next())
+        return;
+    if (!FunzGen::Vuoto(q->value(1)))
+        piNumLivelli = 2;
+    else if (!FunzGen::Vuoto(q->value(0)))
+        piNumLivelli = 1;
+    else
+        piNumLivelli = 0;
+    const QString des1 = q->value(2).toString();
+    const QString des2 = q->value(3).toString();
+    if (!FunzGen::Vuoto(des1))
+        pLab1->setText(des1 + QLatin1Char(':'));
+    if (!FunzGen::Vuoto(des2))
+        pLab2->setText(des2 + QLatin1Char(':'));
 }
 
 // ---- Price-list periods and notices -----------------------------------------------------
