@@ -271,11 +271,13 @@ void frmVendulDett::MostraArticolo(bool pbRicArt, bool pbHelp, bool pbMostraLiv)
             } else {
                 const QString conto =
                     Vuoto(gruppoRep) ? osGruppoMer + osMastroMer + osContoMer : gruppoRep + mastroRep + contoRep;
-                // In its editing form, without separators: the field's leave formats and
-                // decodes it (a formatted code would fail the leave's check on "-").
-                txt(160)->setText(conto);
+                // Left as if typed in its editing form, without separators (a formatted code
+                // would fail the leave's check on "-"): the field formats and decodes it.
                 msContoDecodificato.clear();
-                txt_LostFocus(160);
+                if (LasciaContoAttivo())
+                    LasciaConto(conto);
+                else
+                    txt(160)->setText(conto);
                 contoDecodificato = msContoDecodificato;
             }
             TestoCampo::Scrivi(txt(800), Numero(v.value(cLunghezza)));

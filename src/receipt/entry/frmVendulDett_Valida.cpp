@@ -34,6 +34,10 @@ void frmVendulDett::txt_LostFocus(int Index)
     QLineEdit *e = txt(Index);
     if (!e || Index < 0 || Index >= msValPrec.size())
         return;
+    if (Index == 160) {
+        LasciaConto(e->text());
+        return;
+    }
     LinPag *lp = ogLinPag();
     QorendaUtil::ColoreLostFocus(e, false);
     ImpostaMessaggio(QString());
@@ -55,7 +59,6 @@ void frmVendulDett::txt_LostFocus(int Index)
         case 800:
         case 810:
         case 820: lp->CampoLostFocus(e); break;
-        case 160: e->setText(FunzGen::FormattaConto(e->text(), QStringLiteral("Conto"))); break;
         default: break;
         }
         return;
@@ -111,18 +114,36 @@ void frmVendulDett::txt_LostFocus(int Index)
             MostraIva();
         break;
     case 140: ValidaUM(); break;
-    case 160:
-        if (e->text().contains(u'-')) {
+    default: break;
+    }
+}
+
+// The account field left as if it held testo: the field then shows testo in the account's
+// form. The article's look-up hands over the department's account this way, written once, in
+// its final form.
+void frmVendulDett::LasciaConto(const QString &testo)
+{
+    QLineEdit *e = txt(160);
+    QorendaUtil::ColoreLostFocus(e, false);
+    ImpostaMessaggio(QString());
+    // Unchanged, with a valid article: only formatted again.
+    const bool controlla = testo.compare(msValPrec[160], Qt::CaseInsensitive) != 0 || InErrore(txt(20));
+    if (controlla) {
+        if (testo.contains(u'-')) {
             SfondoControllo::Imposta(e, glColErrore);
             ImpostaMessaggio(QStringLiteral("Non usare - nel campo conto"));
         } else {
             SfondoControllo::Imposta(e, glColNormale);
         }
-        e->setText(FunzGen::FormattaConto(e->text(), QStringLiteral("Conto")));
-        MostraCRicavi();
-        break;
-    default: break;
     }
+    e->setText(FunzGen::FormattaConto(testo, QStringLiteral("Conto")));
+    if (controlla)
+        MostraCRicavi();
+}
+
+bool frmVendulDett::LasciaContoAttivo() const
+{
+    return mbAbilLostFocus && !mbInChiusura && txt(160) && 160 < msValPrec.size();
 }
 
 double frmVendulDett::PezziPerConf() const { return FunzGen::ANumero(Lab(50)->text()); }

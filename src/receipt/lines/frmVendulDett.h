@@ -161,6 +161,8 @@ public:
     // --- line entry (receipt/entry) -------------------------------------------------------------
     void txt_GotFocus(int Index);
     void txt_LostFocus(int Index);
+    void LasciaConto(const QString &testo);
+    bool LasciaContoAttivo() const;
     void MostraArticolo(bool pbRicArt = false, bool pbHelp = false, bool pbMostraLiv = true);
     void MostraIva();
     void MostraUM();

@@ -276,6 +276,38 @@ TEST_P(ArticoloRiga, EmptiedArticleMakesAManualLine)
     EXPECT_EQ(w.msUMArt, T(140));
 }
 
+// The department's revenue account reaches the line as if typed in the account field: shown in
+// the account's form, checked and decoded; the field's own typed value counts as what it held.
+TEST_P(ArticoloRiga, TheDepartmentsAccountIsLeftAsIfTyped)
+{
+    Esegui("INSERT INTO Reparti (Reparto, Descrizione, Iva, GruppoMerVen, MastroMerVen, ContoMerVen) VALUES "
+           "(3, 'Ignoto', '22', '04', '01', '000777'), (4, 'Trattino', '22', '0-', '01', '000001')");
+    Esegui("INSERT INTO Articoli (Articolo, Descrizione, Reparto, ArtUM, ArtUMAcq, FatConAcq, ArtUMVen, FatConVen) "
+           "VALUES ('IG', 'Ignoto', 3, 'PZ', 'PZ', 1, 'PZ', 1), ('TR', 'Trattino', 4, 'PZ', 'PZ', 1, 'PZ', 1)");
+    struct Caso {
+        const char *nome, *articolo, *prima; // prima: what the cashier typed in the field before
+        const char *conto, *descrizione, *messaggio;
+        bool rosso;
+    };
+    const Caso casi[] = {
+        {"known account", "P1", "", "04-01-000001", "Cartoleria c/vendite", "", false},
+        {"unknown account", "IG", "", "04-01-000777", "** INESISTENTE **", "", true},
+        {"account with a dash", "TR", "", "00-10-00001", "** INESISTENTE **", "Non usare - nel campo conto", true},
+        {"the same account typed before", "P1", "0401000001", "04-01-000001", "Cartoleria c/vendite", "", false},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        auto &w = Finestra();
+        w.msValPrec[160] = Q(c.prima);
+        Leggi(Q(c.articolo));
+        EXPECT_EQ(T(160), Q(c.conto));
+        EXPECT_EQ(L(160), Q(c.descrizione));
+        EXPECT_EQ(Rosso(160), c.rosso);
+        EXPECT_EQ(Messaggio(), Q(c.messaggio));
+        f.reset();
+    }
+}
+
 TEST_P(ArticoloRiga, CodeNotFound)
 {
     struct Caso {
