@@ -46,6 +46,9 @@
 //                        1.65 /  2.20   0.40 / 0.74     3.16 /  6.18   1.67 / 2.92
 //   Statements per scan, window / bare: 19 / 14, 35 / 21, 19 / 14 before; 10 / 14, 19 / 21,
 //   10 / 14 after (the bare count has its BEGIN and COMMIT; the window saves in autocommit).
+//   Since then a composite code's line and its level row are written in one transaction on
+//   SQLite (21 / 21: BEGIN and COMMIT, one sync of the file instead of two): composite median
+//   1.82 -> 1.67 ms on SQLite, 100,000 articles (median of three runs taking turns).
 // Bare commit: about 0.3-0.6 ms on SQLite, 0.06-0.08 ms on PostgreSQL.
 // Generation: about 25-35 s on SQLite, 195 s on PostgreSQL.
 //
