@@ -230,7 +230,9 @@ bool frmVendulDett::SalDatiLiv()
 // no file of the till's.
 void frmVendulDett::IniziaScritturaUnita(LinPag *lp)
 {
-    mbScritturaUnita = false;
+    // A save that broke off after its write (an error past it) left its transaction open: what
+    // it wrote is kept, as its own commit would have kept it.
+    ConfermaScritturaUnita();
     const bool inserimento = lp->InsDopo() == 1 && lp->InsPrima() >= 0;
     if (lp->Stato() != 2 || inserimento || mbSalvaDaLivelli || Vuoto(txt(21)->text()) || Vuoto(txt(22)->text()))
         return;
@@ -255,13 +257,20 @@ void frmVendulDett::AnnullaScritturaUnita()
     }
 }
 
-void frmVendulDett::ConfermaScritturaUnita()
+void frmVendulDett::ConfermaScritturaUnita(bool pbQuieto)
 {
     if (!std::exchange(mbScritturaUnita, false))
         return;
     try {
         goDbase->ConfermaTransazione(gsNomeDb);
     } catch (const std::exception &) {
+        if (pbQuieto) {
+            try {
+                goDbase->AnnullaTransazione(gsNomeDb);
+            } catch (const std::exception &) {
+            }
+            return;
+        }
         // The engine gave the line up after all: said, and once the save is over the lines
         // and their totals read again as stored.
         frmMsgCom::MsgErrfrm();

@@ -81,7 +81,11 @@ frmVendulDett::frmVendulDett(QWidget *parent) : QWidget(parent)
     Costruisci();
 }
 
-frmVendulDett::~frmVendulDett() = default;
+frmVendulDett::~frmVendulDett()
+{
+    // A line's write left open by a save that broke off is kept (see IniziaScritturaUnita).
+    ConfermaScritturaUnita(true);
+}
 
 LinPag *frmVendulDett::ogLinPag()
 {

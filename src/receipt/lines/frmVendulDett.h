@@ -280,7 +280,8 @@ public:
     bool SalDatiLiv();
     void IniziaScritturaUnita(LinPag *lp);
     void AnnullaScritturaUnita();
-    void ConfermaScritturaUnita();
+    // pbQuieto: a failure is not shown (the window is going away).
+    void ConfermaScritturaUnita(bool pbQuieto = false);
     bool GestLivelli(bool pbMessaggi = true);
     void AggQtaPrzLivelli(double pdQta, double pdPrezzo, QWidget *pfrm);
     void DopoGestLivelli();

@@ -640,6 +640,9 @@ QVariant frmVendulDett::ButtonComando(const QString &psKeyIn)
         return risultato;
     } catch (...) {
         const QString testo = ErroreCorrente::TestoStandard(QVariant(), QVariant(), QString(), QString());
+        // An error past a line's write leaves what was written stored, as the write's own
+        // commit did (see IniziaScritturaUnita).
+        ConfermaScritturaUnita();
         frmMsgCom::MsgErrfrm();
         return testo;
     }

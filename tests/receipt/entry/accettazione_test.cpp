@@ -280,6 +280,44 @@ TEST_P(Accettazione, ACompositeScanLeavesNothingPending)
     }
 }
 
+// A line's write left open by a save that broke off past it (an error after the write) is kept,
+// as the write's own commit kept it: by the next save, or when the window goes away.
+TEST_P(Accettazione, AWriteLeftOpenIsKeptByTheNextSaveOrWhenTheWindowCloses)
+{
+    if (GetParam() != TestSupport::Backend::SQLite)
+        GTEST_SKIP() << "lines with levels share a transaction on SQLite only";
+    GestDb altra;
+    const QString altraCassa = db->Apri(altra);
+    auto contaAltrove = [&] {
+        RecDat rd;
+        const QString h = rd.Apri(&altra, altraCassa, QString(),
+                                  QStringLiteral("SELECT COUNT(*) AS N FROM VenduliniLiv"), false, 4);
+        const int n = FunzGen::AIntero(rd.LeggiCampo(h, QStringLiteral("N")));
+        rd.Chiudi(h);
+        return n;
+    };
+    for (const bool chiusa : {false, true}) {
+        SCOPED_TRACE(chiusa ? "the window goes away" : "the next scan");
+        Esegui("DELETE FROM VenduliniDett");
+        Esegui("DELETE FROM VenduliniLiv");
+        auto &w = Cassa();
+        // What a composite line's save leaves when it breaks off after writing its level row.
+        goDbase->IniziaTransazione(gsNomeDb);
+        w.mbScritturaUnita = true;
+        Esegui("INSERT INTO VenduliniLiv (Utente, RigLiv, Livello1, Livello2) VALUES ('ANNA', 99, 'S', 'ROSSO')");
+        if (chiusa)
+            f.reset();
+        else
+            Scansiona(EanQuaderno());
+        EXPECT_EQ(goDbase->LivelloTransazione(gsNomeDb), 0);
+        EXPECT_EQ(contaAltrove(), 1);
+        if (!chiusa) {
+            EXPECT_EQ(Righe(QStringLiteral("VenduliniDett")), 1);
+            f.reset();
+        }
+    }
+}
+
 // One window, each kind of scan after each other kind: what a line looked up and showed
 // never reaches the next one, and each stored line, visited again, shows its own look-ups.
 TEST_P(Accettazione, ScansInARowSaveEachLineAsAloneAndShowItAgain)
