@@ -49,6 +49,15 @@
 //   Since then a composite code's line and its level row are written in one transaction on
 //   SQLite (21 / 21: BEGIN and COMMIT, one sync of the file instead of two): composite median
 //   1.82 -> 1.67 ms on SQLite, 100,000 articles (median of three runs taking turns).
+//   Then (same machine; the window's work per scan cut by a fifth, the window settling before
+//   its first scan, a composite line committed once), five runs on SQLite, the quietest and the
+//   spread of the others; PostgreSQL one run:
+//            EAN         1.40 /  1.93   0.58 / 1.10     3.17 /  6.23   1.89 / 2.60
+//                        (1.38-1.79 / 1.76-3.00)
+//            composite   1.63 /  2.09   0.58 / 1.01     4.09 /  7.34   2.63 / 5.62
+//                        (1.66-2.02 / 2.09-2.87)
+//            price       1.40 /  1.85   0.39 / 0.69     3.20 /  5.67   1.73 / 2.74
+//                        (1.43-1.53 / 1.85-3.09)
 // Bare commit: about 0.3-0.6 ms on SQLite, 0.06-0.08 ms on PostgreSQL.
 // Generation: about 25-35 s on SQLite, 195 s on PostgreSQL.
 //
