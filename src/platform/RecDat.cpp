@@ -1752,6 +1752,13 @@ void RecDat::Registra(const QString &h)
                 for (int i : std::as_const(perTabella[n]))
                     if (!nomi.contains(rs.colonne[i].origine, Qt::CaseInsensitive))
                         nomi << rs.colonne[i].origine;
+                // A text found unchanged may still differ in case (codes compare without it):
+                // it comes back too, as stored.
+                if (!soloChiave)
+                    for (int i : std::as_const(piano.controllo))
+                        if (!TipoCampo::Numerico(rs.colonne[i].tipo) && rs.colonne[i].tipo != TipoCampo::Data
+                            && !nomi.contains(rs.colonne[i].origine, Qt::CaseInsensitive))
+                            nomi << rs.colonne[i].origine;
                 sql += QStringLiteral(" RETURNING ") + nomi.join(QStringLiteral(", "));
             } else if (restituisce) {
                 sql += QStringLiteral(" RETURNING *");

@@ -43,9 +43,10 @@ Classe Classifica(const QString &sql)
         ++i;
     if (Inizia(sql, i, QLatin1StringView("SELECT")))
         return {false, QString()};
-    // A plain write to one named table (not schema-qualified, not SQLite's OR REPLACE forms).
+    // A plain write to one named table (not schema-qualified, not SQLite's OR REPLACE forms, not
+    // PostgreSQL's ONLY: there the word after the verb is not the table).
     static const QRegularExpression una(
-        QStringLiteral(R"(^\s*(?:INSERT\s+INTO|UPDATE|DELETE\s+FROM)\s+("?)([A-Za-z_][A-Za-z0-9_]*)\1(?=[\s(]|$))"),
+        QStringLiteral(R"(^\s*(?:INSERT\s+INTO|UPDATE|DELETE\s+FROM)\s+(?!(?:OR|ONLY)\b)("?)([A-Za-z_][A-Za-z0-9_]*)\1(?=[\s(]|$))"),
         QRegularExpression::CaseInsensitiveOption);
     const auto m = una.match(sql);
     if (m.hasMatch())

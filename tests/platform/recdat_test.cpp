@@ -320,6 +320,30 @@ TEST_P(DatiTest, DueStazioniSullaStessaRiga)
     Db().ConfermaTransazione(K());
 }
 
+// A code that another station changed in case alone is still the same code to the "unchanged
+// since read" test, which codes pass without regard to case: the edit is saved, and the row then
+// shows the code as the table holds it.
+TEST_P(DatiTest, UnCodiceCambiatoSoloNelleMaiuscoleSiVedeComeSalvato)
+{
+    const bool pg = GetParam() == Backend::PostgreSQL;
+    if (pg)
+        Esegui("CREATE EXTENSION IF NOT EXISTS citext");
+    Esegui(QStringLiteral("CREATE TABLE Codici (Id INTEGER NOT NULL PRIMARY KEY, Codice %1, Qta DOUBLE PRECISION)")
+               .arg(pg ? QStringLiteral("CITEXT") : QStringLiteral("VARCHAR(10) COLLATE NOCASE")));
+    Esegui("INSERT INTO Codici (Id, Codice, Qta) VALUES (1, 'abc', 1)");
+    GestDb altra;
+    const QString k2 = d->Apri(altra);
+    RecDat rd;
+    const QString h = rd.Apri(&Db(), K(), "", "SELECT * FROM Codici WHERE Id = 1", false, RecDat::Dynaset);
+    altra.EseguiSql(k2, "UPDATE Codici SET Codice = 'ABC' WHERE Id = 1");
+    rd.Modifica(h);
+    rd.ScriviCampo(h, "Qta", 2.0);
+    rd.Registra(h);
+    EXPECT_EQ(rd.LeggiCampo(h, "Codice").toString(), QStringLiteral("ABC"));
+    EXPECT_EQ(rd.LeggiCampo(h, "Qta").toDouble(), 2.0);
+    EXPECT_EQ(Leggi("SELECT Qta FROM Codici WHERE Id = 1", "Qta").toDouble(), 2.0);
+}
+
 // An edit of a row read inside the write transaction under lock (SQLite: any read inside the
 // transaction; PostgreSQL: FOR UPDATE), with nothing written to its table by the connection
 // since, is saved by its key alone: a change the lock rules out for everyone else, made here
