@@ -201,45 +201,37 @@ public:
                   lQta = posto(colL, "QtaAggMag"), lEuro = posto(colL, "ValEuro"), lLire = posto(colL, "ValLire");
         const int dRig = posto(colD, "RigLiv"), dArt = posto(colD, "Articolo"), dQta = posto(colD, "QtaAggMag"),
                   dEuro = posto(colD, "ValEuro"), dLire = posto(colD, "ValLire");
-        struct RigaL {
+        // A pass: the currency read, then the staged rows read whole before any is written, each
+        // with the one column after its staged ones (the article, the level group) apart.
+        struct Riga {
             QVariantList v;
-            QString articolo;
+            QVariant dopo;
         };
-        std::vector<RigaL> livelli;
-        Esegui(moneta, {valuta});
-        moneta.next();
-        moneta.finish();
-        Esegui(righeL, {anno, numReg});
-        while (righeL.next()) {
-            RigaL r{{}, righeL.value(int(colL.size())).toString()};
-            for (int k = 0; k < colL.size(); ++k)
-                r.v << righeL.value(k);
-            livelli.push_back(std::move(r));
-        }
-        righeL.finish();
-        for (const RigaL &r : livelli)
-            riga(true, r.articolo, r.v[l1].toString(), r.v[l2].toString(), r.v[lQta].toDouble(), r.v[lEuro].toDouble(),
-                 r.v[lLire].toDouble(), scriviL, r.v, togliL, {anno, numReg, r.v[lRig], r.v[l1], r.v[l2]});
-
-        struct RigaD {
-            QVariantList v;
-            bool taglia;
+        const auto leggi = [&](QSqlQuery &q, qsizetype colonne) {
+            Esegui(moneta, {valuta});
+            moneta.next();
+            moneta.finish();
+            std::vector<Riga> righe;
+            Esegui(q, {anno, numReg});
+            while (q.next()) {
+                Riga r{{}, q.value(int(colonne))};
+                for (int k = 0; k < colonne; ++k)
+                    r.v << q.value(k);
+                righe.push_back(std::move(r));
+            }
+            q.finish();
+            return righe;
         };
-        std::vector<RigaD> dett;
-        Esegui(moneta, {valuta});
-        moneta.next();
-        moneta.finish();
-        Esegui(righeD, {anno, numReg});
-        while (righeD.next()) {
-            RigaD r{{}, !righeD.value(int(colD.size())).isNull()};
-            for (int k = 0; k < colD.size(); ++k)
-                r.v << righeD.value(k);
-            dett.push_back(std::move(r));
-        }
-        righeD.finish();
-        for (const RigaD &r : dett)
-            riga(!r.taglia, r.v[dArt].toString(), marcatore, marcatore, r.v[dQta].toDouble(), r.v[dEuro].toDouble(),
-                 r.v[dLire].toDouble(), scriviD, r.v, togliD, {anno, numReg, r.v[dRig]});
+        const std::vector<Riga> livelli = leggi(righeL, colL.size());
+        for (const Riga &r : livelli)
+            riga(true, r.dopo.toString(), r.v[l1].toString(), r.v[l2].toString(), r.v[lQta].toDouble(),
+                 r.v[lEuro].toDouble(), r.v[lLire].toDouble(), scriviL, r.v, togliL,
+                 {anno, numReg, r.v[lRig], r.v[l1], r.v[l2]});
+        const std::vector<Riga> dett = leggi(righeD, colD.size());
+        for (const Riga &r : dett)
+            // A sized article's detail line: its level rows carried its stock.
+            riga(r.dopo.isNull(), r.v[dArt].toString(), marcatore, marcatore, r.v[dQta].toDouble(),
+                 r.v[dEuro].toDouble(), r.v[dLire].toDouble(), scriviD, r.v, togliD, {anno, numReg, r.v[dRig]});
 
         for (QSqlQuery &q : extra) {
             Esegui(q, {anno, numReg});

@@ -396,17 +396,10 @@ void ColoreGotFocus(QWidget *ctl, bool pbForza)
                    && ColoreBGR::Uguali(SfondoControllo::Leggi(c), glColGotFocus);
         };
         if (ColoreBGR::eColoreSistema(glColGotFocus)) {
-            // A system colour is also what a field never coloured reads: every field is looked
-            // at, in the order findChildren gives.
-            const auto togli = [&daTogliere](const auto &self, const QObject *padre) -> void {
-                const QObjectList figli = padre->children();
-                for (QObject *o : figli) {
-                    if (o->isWidgetType() && daTogliere(static_cast<QWidget *>(o)))
-                        SfondoControllo::Imposta(static_cast<QWidget *>(o), glColLostFocus);
-                    self(self, o);
-                }
-            };
-            togli(togli, finestra);
+            // A system colour is also what a field never coloured reads: every field is looked at.
+            for (QWidget *c : finestra->findChildren<QWidget *>())
+                if (daTogliere(c))
+                    SfondoControllo::Imposta(c, glColLostFocus);
         } else {
             // Any other colour a field only has when it was given it (backgrounds are set through
             // SfondoControllo alone): the fields given it are asked, not all of the window's.

@@ -1458,10 +1458,7 @@ void Riporta(const QSqlQuery &q, const QString &tabella, const QVector<Colonna> 
              QVector<QVariant> &valori)
 {
     const QSqlRecord r = q.record();
-    bool uguale = p.fatto && p.campi.size() == r.count();
-    for (int j = 0; uguale && j < r.count(); ++j)
-        uguale = p.campi[j] == r.fieldName(j);
-    if (!uguale) {
+    if (!p.fatto || !StessiNomi(r, p.campi)) {
         p.campi.clear();
         p.mappa.clear();
         QHash<QString, int> campi; // returned field, lower case → its position
@@ -1698,12 +1695,11 @@ void RecDat::Registra(const QString &h)
         chiaveLegata = ChiaveDellaRiga(*info, piano, riga, legatiChiave, QStringLiteral("aggiornare la tabella"), t,
                                        forma, soloSegni);
         controllo.reserve(piano.controllo.size());
+        bool tuttiProvati = true; // every column read is tested unchanged by the statement
         if (soloChiave)
             forma += u'k';
-        bool tuttiProvati = true; // every column read is tested unchanged by the statement
-        for (int i : std::as_const(piano.controllo)) {
-            if (soloChiave)
-                break;
+        static const QVector<int> nessuna;
+        for (int i : std::as_const(soloChiave ? nessuna : piano.controllo)) {
             const QVariant &o = riga.valori[i];
             if (Nullo(o)) {
                 forma += u'n';
@@ -1881,7 +1877,7 @@ long RecDat::CopiaRiga(const QString &origine, const QString &destinazione, bool
         // Which column goes where depends only on the two layouts.
         Piani &memo = *dst.piani;
         const std::shared_ptr<const Piani> da = src.piani;
-        if (memo.copiaDa.owner_before(da) || da.owner_before(memo.copiaDa) || memo.copiaDa.expired()) {
+        if (memo.copiaDa.owner_before(da) || da.owner_before(memo.copiaDa)) {
             memo.copia.clear();
             QSet<QString> fatti;
             for (int i = 0; i < dst.colonne.size(); ++i) {

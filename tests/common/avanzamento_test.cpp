@@ -92,6 +92,9 @@ TEST(Avanzamento, LaFinestraLasciataApertaMostraIlConteggioRaggiunto)
     EXPECT_TRUE(finestra.isVisible());
     EXPECT_EQ(finestra.proDaFare->value(), 500);
     EXPECT_EQ(finestra.LabFatti->text(), QStringLiteral("500"));
+    // Set VENDULINI_PNG_DIR to look at the window.
+    if (qEnvironmentVariableIsSet("VENDULINI_PNG_DIR"))
+        finestra.grab().save(QDir(qEnvironmentVariable("VENDULINI_PNG_DIR")).filePath(QStringLiteral("in_elaborazione.png")));
 }
 
 TEST(Avanzamento, UnSoloServizio) { EXPECT_EQ(&Avanzamento::Globale(), &Avanzamento::Globale()); }

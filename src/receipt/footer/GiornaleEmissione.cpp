@@ -4,12 +4,10 @@
 #include "common/frmMsgCom.h"
 #include "platform/GestDb.h"
 #include "platform/MenuClient.h"
-#include "platform/ScrittureConnessione.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -17,37 +15,21 @@ namespace GiornaleEmissione {
 
 namespace {
 
-const QString Sorgente = QStringLiteral("GiornaleEmissione");
 const QString CrLf = QStringLiteral("\r\n");
-
-// Runs the statement with its values bound; engine errors are raised mapped.
-QSqlQuery Esegui(GestDb &db, const QString &chiave, const QString &sql, const QVariantList &valori)
-{
-    const QSqlDatabase connessione = db.Connessione(chiave);
-    ScrittureConnessione::Istruzione(connessione.connectionName(), sql);
-    QSqlQuery q(connessione);
-    if (!q.prepare(sql))
-        throw GestDb::Errore(q.lastError(), db.Tipo(chiave), Sorgente);
-    for (const QVariant &v : valori)
-        q.addBindValue(v);
-    if (!q.exec())
-        throw GestDb::Errore(q.lastError(), db.Tipo(chiave), Sorgente);
-    return q;
-}
 
 void Scrivi(GestDb &db, const QString &chiave, const QString &utente, const QString &terminale, const QString &stato,
             const QString &nomeFile)
 {
     Cancella(db, chiave, utente, terminale);
-    Esegui(db, chiave,
-           QStringLiteral("INSERT INTO VenduliniGiornale (Utente, Terminale, Stato, NomeFile, AnnoMov, NumRegMov, Ora) "
-                          "VALUES (?, ?, ?, ?, ?, ?, ?)"),
-           {utente, terminale, stato, nomeFile, 0, 0, QDateTime::currentDateTime()});
+    db.Interroga(chiave,
+                 QStringLiteral("INSERT INTO VenduliniGiornale (Utente, Terminale, Stato, NomeFile, AnnoMov, "
+                                "NumRegMov, Ora) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                 {utente, terminale, stato, nomeFile, 0, 0, QDateTime::currentDateTime()});
 }
 
 long Conta(GestDb &db, const QString &chiave, const QString &sql, const QVariantList &valori)
 {
-    QSqlQuery q = Esegui(db, chiave, sql, valori);
+    QSqlQuery q = db.Interroga(chiave, sql, valori);
     return q.next() ? q.value(0).toLongLong() : 0;
 }
 
@@ -80,23 +62,24 @@ void Totali(GestDb &db, const QString &chiave, const QString &utente, const QStr
 void Movimento(GestDb &db, const QString &chiave, const QString &utente, const QString &terminale, short anno,
                long numReg)
 {
-    Esegui(db, chiave,
-           QStringLiteral("UPDATE VenduliniGiornale SET AnnoMov = ?, NumRegMov = ? WHERE Utente = ? AND Terminale = ?"),
-           {int(anno), qlonglong(numReg), utente, terminale});
+    db.Interroga(chiave,
+                 QStringLiteral("UPDATE VenduliniGiornale SET AnnoMov = ?, NumRegMov = ? WHERE Utente = ? AND "
+                                "Terminale = ?"),
+                 {int(anno), qlonglong(numReg), utente, terminale});
 }
 
 void Cancella(GestDb &db, const QString &chiave, const QString &utente, const QString &terminale)
 {
-    Esegui(db, chiave, QStringLiteral("DELETE FROM VenduliniGiornale WHERE Utente = ? AND Terminale = ?"),
-           {utente, terminale});
+    db.Interroga(chiave, QStringLiteral("DELETE FROM VenduliniGiornale WHERE Utente = ? AND Terminale = ?"),
+                 {utente, terminale});
 }
 
 Riga Leggi(GestDb &db, const QString &chiave, const QString &utente, const QString &terminale)
 {
-    QSqlQuery q = Esegui(db, chiave,
-                         QStringLiteral("SELECT Stato, NomeFile, AnnoMov, NumRegMov FROM VenduliniGiornale "
-                                        "WHERE Utente = ? AND Terminale = ?"),
-                         {utente, terminale});
+    QSqlQuery q = db.Interroga(chiave,
+                               QStringLiteral("SELECT Stato, NomeFile, AnnoMov, NumRegMov FROM VenduliniGiornale "
+                                              "WHERE Utente = ? AND Terminale = ?"),
+                               {utente, terminale});
     Riga r;
     if (!q.next())
         return r;

@@ -6,6 +6,8 @@
 
 #include "common/DatiDemo.h"
 
+#include <QDir>
+
 namespace {
 
 QString Q(const char *t) { return QString::fromUtf8(t); }
@@ -340,6 +342,10 @@ TEST_P(Accettazione, ScansInARowSaveEachLineAsAloneAndShowItAgain)
         // touching nothing in between.
         EXPECT_EQ(w.focusWidget(), w.txt(20));
     }
+    // Set VENDULINI_PNG_DIR to look at the window after the scans, and at a composite line.
+    const QString cartella = qEnvironmentVariable("VENDULINI_PNG_DIR");
+    if (!cartella.isEmpty() && GetParam() == TestSupport::Backend::SQLite)
+        w.grab().save(QDir(cartella).filePath(QStringLiteral("righe_dopo_le_letture.png")));
     // The captions of the stored codes: VAT, unit and revenue account.
     auto descrizione = [](const char *codice) {
         static const QMap<QString, QString> d = {
@@ -360,6 +366,8 @@ TEST_P(Accettazione, ScansInARowSaveEachLineAsAloneAndShowItAgain)
         EXPECT_EQ(w.picLivelli->isVisible(), c.livello1 != nullptr);
         EXPECT_EQ(T(21), Q(c.livello1 ? c.livello1 : ""));
         EXPECT_EQ(T(22), Q(c.livello2 ? c.livello2 : ""));
+        if (!cartella.isEmpty() && GetParam() == TestSupport::Backend::SQLite && i == 1)
+            w.grab().save(QDir(cartella).filePath(QStringLiteral("riga_con_livelli.png")));
     }
     EXPECT_EQ(Righe(QStringLiteral("VenduliniDett")), int(std::size(sequenza)));
 }
