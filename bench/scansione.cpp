@@ -15,7 +15,8 @@
 // each measured receipt still pays all that its lines cost in a new receipt window, but not the
 // window's opening, which at the till is over before the first scan (the window settles before
 // it: its deferred opening step runs outside the measure). VENDULINI_BENCH_POSIZIONI
-// set prints the times by the scan's position in its receipt and the slowest scans.
+// set prints the times by the scan's position in its receipt and the slowest scans;
+// VENDULINI_BENCH_TIPI ("ean", "composto", "prezzo", comma-separated) measures only those kinds.
 //
 // Beside the times, the statements one more scan of each kind sends to the engine, untimed, and
 // the bare statements' count; VENDULINI_BENCH_TESTI set prints their texts on stderr.
@@ -482,7 +483,11 @@ void Misura(const char *motore, qint64 n, int giri, double obiettivo)
 {
     std::printf("%s, catalogo di %lld articoli, %d letture per tipo\n", motore, n, giri);
     Nude nude(goDbase->Connessione(gsNomeDb));
+    const QStringList scelti = qEnvironmentVariable("VENDULINI_BENCH_TIPI").split(u',', Qt::SkipEmptyParts);
+    const char *const chiavi[] = {"ean", "composto", "prezzo"};
     for (Tipo tipo : {Ean, Composto, Prezzo}) {
+        if (!scelti.isEmpty() && !scelti.contains(QLatin1String(chiavi[tipo]), Qt::CaseInsensitive))
+            continue;
         const Esito b = nude.Misura(tipo, n, giri);
         const Esito e = Scansioni(tipo, n, giri);
         const double limite = std::min(obiettivo, 3 * b.p99);
