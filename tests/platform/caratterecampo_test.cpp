@@ -1,16 +1,25 @@
 // The answer given for QLineEdit when Qt asks whether a typed key goes to the field before the
 // window's shortcuts: for every key, editable or read-only, the same as the field's own answer,
-// and a window shortcut fires or not exactly as without it.
+// and a window shortcut fires or not exactly as without it. The insertion of a typed character:
+// for every key and every state of the field, the same text, cursor, selection, undo step and
+// signals as the field's own handling.
 #include "platform/CarattereCampo.h"
 
+#include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QApplication>
+#include <QCompleter>
+#include <QImage>
+#include <QIntValidator>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
 
 namespace {
 
@@ -138,4 +147,175 @@ TEST(CarattereCampo, ShortcutsFireAsWithoutIt)
         EXPECT_EQ(scattate[1], scattate[0]);
         EXPECT_EQ(testi[1], testi[0]);
     }
+}
+
+namespace {
+
+// The filter of the line fields: the question before a key and the key itself.
+class FiltroTasti : public QObject {
+public:
+    using QObject::QObject;
+    int inseriti = 0;
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (CarattereCampo::Prenotazione(o, e))
+            return true;
+        const bool si = CarattereCampo::Inserimento(o, e);
+        inseriti += si ? 1 : 0;
+        return si;
+    }
+};
+
+// What a field shows and tells after a key: its text, cursor, selection, undo step, whether it
+// took the key, and the signals it gave.
+struct Esito {
+    QString testo, selezione;
+    int cursore = 0;
+    bool annullabile = false, accettato = false;
+    int modificati = 0, cambiati = 0, spostamenti = 0, selezioni = 0;
+    QString dopoAnnulla;
+
+    bool operator==(const Esito &) const = default;
+};
+
+void PrintTo(const Esito &e, std::ostream *os)
+{
+    *os << "text '" << e.testo.toStdString() << "' selection '" << e.selezione.toStdString() << "' cursor "
+        << e.cursore << " undo " << e.annullabile << " accepted " << e.accettato << " signals " << e.modificati
+        << "/" << e.cambiati << "/" << e.spostamenti << "/" << e.selezioni << " after undo '"
+        << e.dopoAnnulla.toStdString() << "'";
+}
+
+struct Stato {
+    const char *nome;
+    std::function<void(QLineEdit &)> prepara;
+};
+
+Esito Premi(QLineEdit &campo, const Tasto &t)
+{
+    Esito r;
+    QObject::connect(&campo, &QLineEdit::textEdited, [&r] { ++r.modificati; });
+    QObject::connect(&campo, &QLineEdit::textChanged, [&r] { ++r.cambiati; });
+    QObject::connect(&campo, &QLineEdit::cursorPositionChanged, [&r] { ++r.spostamenti; });
+    QObject::connect(&campo, &QLineEdit::selectionChanged, [&r] { ++r.selezioni; });
+    QKeyEvent e(QEvent::KeyPress, t.key, t.modificatori, QString::fromUtf8(t.testo));
+    e.setAccepted(false);
+    QApplication::sendEvent(&campo, &e);
+    r.accettato = e.isAccepted();
+    r.testo = campo.text();
+    r.selezione = campo.selectedText();
+    r.cursore = campo.cursorPosition();
+    r.annullabile = campo.isUndoAvailable();
+    QObject::disconnect(&campo, nullptr, nullptr, nullptr);
+    campo.undo();
+    r.dopoAnnulla = campo.text();
+    return r;
+}
+
+} // namespace
+
+TEST(CarattereCampo, InsertsAsTheFieldItself)
+{
+    const Stato stati[] = {
+        {"empty", [](QLineEdit &) {}},
+        {"text, cursor at the end", [](QLineEdit &e) { e.setText(QStringLiteral("12")); }},
+        {"cursor in the middle", [](QLineEdit &e) { e.setText(QStringLiteral("1234")); e.setCursorPosition(2); }},
+        {"all selected", [](QLineEdit &e) { e.setText(QStringLiteral("1234")); e.selectAll(); }},
+        {"part selected", [](QLineEdit &e) { e.setText(QStringLiteral("1234")); e.setSelection(1, 2); }},
+        {"at its maximum length", [](QLineEdit &e) { e.setMaxLength(3); e.setText(QStringLiteral("123")); }},
+        {"with a validator", [](QLineEdit &e) {
+             e.setValidator(new QIntValidator(0, 99, &e));
+             e.setText(QStringLiteral("9"));
+         }},
+        {"read-only", [](QLineEdit &e) { e.setText(QStringLiteral("12")); e.setReadOnly(true); }},
+        {"with an input mask", [](QLineEdit &e) { e.setInputMask(QStringLiteral("99-99")); }},
+        {"password echo on edit", [](QLineEdit &e) {
+             e.setEchoMode(QLineEdit::PasswordEchoOnEdit);
+             e.setText(QStringLiteral("segreto"));
+         }},
+        {"password", [](QLineEdit &e) { e.setEchoMode(QLineEdit::Password); e.setText(QStringLiteral("ab")); }},
+        {"right-to-left text", [](QLineEdit &e) { e.setText(QString::fromUtf8("\xd7\xa9\xd7\x9c")); }},
+    };
+    for (const Stato &s : stati) {
+        for (const Tasto &t : Tasti) {
+            SCOPED_TRACE(std::string(s.nome) + ", " + t.nome);
+            QWidget finestra;
+            auto *proprio = new QLineEdit(&finestra);
+            auto *filtrato = new QLineEdit(&finestra);
+            FiltroTasti filtro;
+            filtrato->installEventFilter(&filtro);
+            s.prepara(*proprio);
+            s.prepara(*filtrato);
+            EXPECT_EQ(Premi(*filtrato, t), Premi(*proprio, t));
+        }
+    }
+}
+
+TEST(CarattereCampo, InsertsOnlyPlainCharactersOfAnEditableField)
+{
+    // Typed as the keyboard types them, press and release, into a field with a completer, then
+    // into a plain one: the ten characters of the table are inserted here only in the second.
+    QWidget finestra;
+    auto *campo = new QLineEdit(&finestra);
+    FiltroTasti filtro;
+    campo->installEventFilter(&filtro);
+    finestra.show();
+    QApplication::setActiveWindow(&finestra);
+    campo->setFocus();
+    auto batti = [campo](const Tasto &t) {
+        for (const QEvent::Type tipo : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent e(tipo, t.key, t.modificatori, QString::fromUtf8(t.testo));
+            QApplication::sendEvent(campo, &e);
+        }
+    };
+    campo->setCompleter(new QCompleter(QStringList{QStringLiteral("88")}, campo));
+    batti(Tasti[0]);
+    EXPECT_EQ(filtro.inseriti, 0);
+    EXPECT_EQ(campo->text(), QStringLiteral("8"));
+    campo->setCompleter(nullptr);
+    campo->clear();
+    for (const Tasto &t : Tasti) {
+        batti(t);
+        // The table's first ten keys are its characters.
+        if (&t == &Tasti[9])
+            EXPECT_EQ(campo->text(), QString::fromUtf8("85,gG +*~\xc3\xa8"));
+    }
+    EXPECT_EQ(filtro.inseriti, 10);
+}
+
+TEST(CarattereCampo, ShowsTheCursorAsTheFieldItself)
+{
+    // A key taken while the blinking cursor is in its hidden half shows it again at once: the
+    // field is drawn the same, right after the key press, with the insertion given here or not.
+    QImage immagini[2];
+    for (int filtrato = 0; filtrato < 2; ++filtrato) {
+        QWidget finestra;
+        auto *campo = new QLineEdit(&finestra);
+        campo->setGeometry(0, 0, 120, 30);
+        FiltroTasti filtro;
+        if (filtrato)
+            campo->installEventFilter(&filtro);
+        finestra.resize(120, 30);
+        finestra.show();
+        QApplication::setActiveWindow(&finestra);
+        campo->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), campo);
+        // The cursor's blinking step, as its timer gives it: the cursor is hidden.
+        QObject *controllo = nullptr;
+        for (QObject *figlio : campo->children())
+            if (!qstrcmp(figlio->metaObject()->className(), "QWidgetLineControl"))
+                controllo = figlio;
+        ASSERT_NE(controllo, nullptr);
+        const auto timer = QAbstractEventDispatcher::instance()->registeredTimers(controllo);
+        ASSERT_EQ(timer.size(), 1);
+        QTimerEvent passo(timer.first().timerId);
+        QApplication::sendEvent(controllo, &passo);
+        QKeyEvent e(QEvent::KeyPress, Qt::Key_8, Qt::NoModifier, QStringLiteral("8"));
+        QApplication::sendEvent(campo, &e);
+        EXPECT_EQ(filtro.inseriti, filtrato);
+        immagini[filtrato] = campo->grab().toImage();
+    }
+    EXPECT_EQ(immagini[1], immagini[0]);
 }

@@ -38,8 +38,8 @@ QString Prezzo(double valore, int decimali)
 
 // The line fields' focus, leave and key-up events, each run inside the error trap. An error of
 // the leave also marks it, so that the automatic save of that leave is skipped. Before each
-// typed character, the field's answer that it takes the key is given without QLineEdit's
-// comparisons with the standard key bindings.
+// typed character, the field's answer that it takes the key, and then its insertion, are given
+// without QLineEdit's comparisons with the standard key bindings.
 class EventiCampi : public QObject {
 public:
     explicit EventiCampi(frmVendulDett *finestra) : QObject(finestra), mFinestra(finestra) {}
@@ -50,6 +50,8 @@ protected:
         const QEvent::Type tipo = evento->type();
         if (tipo == QEvent::ShortcutOverride)
             return CarattereCampo::Prenotazione(oggetto, evento);
+        if (tipo == QEvent::KeyPress)
+            return CarattereCampo::Inserimento(oggetto, evento);
         if (tipo != QEvent::FocusIn && tipo != QEvent::FocusOut && tipo != QEvent::KeyRelease)
             return false;
         if (tipo == QEvent::KeyRelease) {
