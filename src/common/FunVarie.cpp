@@ -90,6 +90,9 @@ QList<QWidget *> ordineTab(QWidget *finestra)
 {
     QList<QWidget *> lista;
     QSet<const QWidget *> visti; // a chain that runs round without the window ends at its first repeat
+    // A lines window has a few hundred controls: room for them at once, not grown step by step.
+    lista.reserve(256);
+    visti.reserve(256);
     for (QWidget *w = finestra->nextInFocusChain(); w && w != finestra; w = w->nextInFocusChain()) {
         if (w->window() != finestra || w->objectName().startsWith(QLatin1String("qt_")))
             continue;
