@@ -329,6 +329,30 @@ Decimale::Decimale(double valore)
 {
     if (!std::isfinite(valore))
         throw std::domain_error("Decimale: valore non finito");
+    // Most amounts are the double nearest to a decimal of a few places. When valore is the double
+    // nearest to m / 10^k with m below 10^15, that decimal is what its fifteen digits read (a
+    // decimal of at most fifteen digits comes back from its double unchanged): no text needed.
+    static constexpr double potenze[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14};
+    const double modulo = std::fabs(valore);
+    if (modulo >= 1e-14 && modulo < 1e15) {
+        for (int k = 0; k < static_cast<int>(std::size(potenze)); ++k) {
+            const double m = std::nearbyint(modulo * potenze[k]);
+            if (m >= 1e15)
+                break;
+            if (m / potenze[k] == modulo) {
+                auto c = static_cast<std::uint64_t>(m);
+                std::int64_t e = -k;
+                while (c % 10 == 0) {
+                    c /= 10;
+                    ++e;
+                }
+                mCoeff = DaU64(c);
+                mNeg = valore < 0;
+                mEsp = e;
+                return;
+            }
+        }
+    }
     char buf[64];
     const auto r = std::to_chars(buf, buf + sizeof buf, valore, std::chars_format::scientific, 14);
     // "[-]d.ddddddddddddddde±x…": the fifteen digits as the coefficient, less their trailing zeros

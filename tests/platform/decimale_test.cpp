@@ -11,6 +11,7 @@
 #include <limits>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -275,9 +276,21 @@ TEST(Decimale, ShortCoefficientsGiveWhatLongOnesGive)
         EXPECT_EQ(std::memcmp(&x, &lx, sizeof x), 0) << v;
         EXPECT_EQ(d.Arrotondato(-2).ADouble(), ld.Arrotondato(-2).ADouble()) << v;
     }
-    // A double is the decimal of its fifteen significant digits, at both ends of the range too.
-    for (const double v : {0.0, -0.0, 5e-324, -2.2250738585072014e-308, 1.7976931348623157e308, 1e-300, 0.1,
-                           123456789012345678.0, -9007199254740993.0, 100.0, 1e21, 4.35}) {
+    // A double is the decimal of its fifteen significant digits: short decimals, long ones, sums
+    // with a binary rest, both ends of the range.
+    std::vector<double> doppi = {0.0, -0.0, 5e-324, -2.2250738585072014e-308, 1.7976931348623157e308, 1e-300, 0.1,
+                                 0.1 + 0.2, 1.0 / 3, -2.0 / 3, 123456789012345678.0, -9007199254740993.0, 100.0, 1e21,
+                                 4.35, 999999999999999.0, 1e15, 1e15 - 1, 999999999999999.9, 1e-14, 0.99e-14,
+                                 1.23456789012345e-10, 0.000000000000015, 1936.27, 1 / 1936.27, 4.35 * 1936.27};
+    for (int i = -3000; i <= 3000; i += 7) {
+        doppi.push_back(i / 100.0);
+        doppi.push_back(i * 0.001);
+        doppi.push_back(i * 1.1);
+        doppi.push_back(i / 7.0);
+        doppi.push_back(i * 1e-13);
+        doppi.push_back(i * 123456789.125);
+    }
+    for (const double v : doppi) {
         char testo[64];
         std::snprintf(testo, sizeof testo, "%.14e", v);
         EXPECT_EQ(Decimale(v).TestoC(), D(testo).TestoC()) << testo;
