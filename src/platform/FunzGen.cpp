@@ -191,6 +191,47 @@ std::optional<Decimale> DecimaleDi(const QVariant &v)
     return Decimale::DaTestoC(*c);
 }
 
+// The double of a plain text ("12", "-3", "2,50", " 0,125 "): a sign, at most fifteen significant
+// digits and at most one comma. The whole number of its digits and the power of ten of its
+// decimals are exact doubles, so their one division rounds as strtod rounds the same text.
+std::optional<double> DoppioSemplice(const QString &testo)
+{
+    qsizetype i = 0, fine = testo.size();
+    while (i < fine && testo.at(i).isSpace())
+        ++i;
+    while (fine > i && testo.at(fine - 1).isSpace())
+        --fine;
+    bool neg = false;
+    if (i < fine && (testo.at(i) == u'+' || testo.at(i) == u'-'))
+        neg = testo.at(i++) == u'-';
+    std::uint64_t m = 0;
+    int cifre = 0, significative = 0, decimali = 0;
+    bool virgola = false;
+    for (; i < fine; ++i) {
+        const char16_t c = testo.at(i).unicode();
+        if (c >= u'0' && c <= u'9') {
+            ++cifre;
+            if (virgola)
+                ++decimali;
+            if (m == 0 && c == u'0')
+                continue;
+            if (++significative > 15)
+                return std::nullopt;
+            m = m * 10 + (c - u'0');
+        } else if (c == u',' && !virgola) {
+            virgola = true;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (cifre == 0 || decimali > 22)
+        return std::nullopt;
+    static constexpr double potenze[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const double x = static_cast<double>(m) / potenze[decimali];
+    return neg ? -x : x;
+}
+
 double DoppioDi(const QVariant &v)
 {
     if (ENullo(v))
@@ -205,7 +246,10 @@ double DoppioDi(const QVariant &v)
         const auto d = DecimaleDi(v);
         return d ? d->ADouble() : 0.0;
     }
-    const auto c = TestoC(v.toString());
+    const QString testo = v.toString();
+    if (const auto x = DoppioSemplice(testo))
+        return *x;
+    const auto c = TestoC(testo);
     if (!c)
         return 0.0;
     const double x = std::strtod(c->c_str(), nullptr);

@@ -11,7 +11,11 @@
 #include <bit>
 #include <cstdint>
 #include <iomanip>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -192,6 +196,31 @@ TEST(FunzGenConversioni, NumeriDaTesto)
                 {QString("2,5e1"), 25},         {QString("0012,500"), 12.5}};
     for (const auto &c : casi)
         EXPECT_EQ(FunzGen::ANumero(c.v), c.atteso) << c.v.toString().toStdString();
+}
+
+TEST(FunzGenConversioni, NumeriSempliciComeLiLeggeStrtod)
+{
+    // Plain texts read as their C form reads: every count of digits and decimals around fifteen
+    // significant ones, leading and trailing zeros, halves of the last binary digit, signs.
+    std::vector<std::string> cifre = {"0", "7", "10", "25", "1936", "2675", "999999999999999", "1000000000000000",
+                                      "123456789012345", "1234567890123456", "9007199254740993", "4503599627370497",
+                                      "00000000000000000001", "100000000000000000000000", "33333333333333333333"};
+    for (int n = 1; n <= 17; ++n)
+        cifre.push_back(std::string(static_cast<size_t>(n), '9'));
+    for (const std::string &c : cifre)
+        for (size_t virgola = 0; virgola <= c.size() + 1; ++virgola)
+            for (const char *segno : {"", "-", "+"}) {
+                std::string testo = segno + c, testoC = segno + c;
+                if (virgola <= c.size()) {
+                    testo.insert(std::strlen(segno) + virgola, 1, ',');
+                    testoC.insert(std::strlen(segno) + virgola, 1, '.');
+                    if (virgola == 0)
+                        testoC.insert(std::strlen(segno), 1, '0');
+                }
+                const double atteso = std::strtod(testoC.c_str(), nullptr);
+                const double letto = FunzGen::ANumero(QString::fromStdString(" " + testo + " "));
+                EXPECT_EQ(std::memcmp(&atteso, &letto, sizeof atteso), 0) << testo << ": " << letto << " / " << atteso;
+            }
 }
 
 TEST(FunzGenConversioni, InteriArrotondatiETenutiNelTipo)
