@@ -15,6 +15,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QLineEdit>
 #include <QWidget>
 #include <optional>
 
@@ -29,10 +30,18 @@ bool uguale(const QString &a, const char *b) { return a.compare(QLatin1String(b)
 
 QString lit(const QVariant &v, int tipo = FunzGen::TvTesto) { return FunzGen::LetteraleSql(v, tipo); }
 
-QString testo(const QWidget *w) { return w ? w->property("text").toString() : QString(); }
+// A line field (every field of the line window) directly; any other widget by its property.
+QString testo(const QWidget *w)
+{
+    if (auto *e = qobject_cast<const QLineEdit *>(w))
+        return e->text();
+    return w ? w->property("text").toString() : QString();
+}
 void scrivi(QWidget *w, const QString &t)
 {
-    if (w)
+    if (auto *e = qobject_cast<QLineEdit *>(w))
+        e->setText(t);
+    else if (w)
         w->setProperty("text", t);
 }
 bool vuoto(const QWidget *w) { return testo(w).trimmed().isEmpty(); }
