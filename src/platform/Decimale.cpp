@@ -4,13 +4,79 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <stdexcept>
 #include <tuple>
 
 namespace {
 
 // Whole numbers of any size: little-endian limbs of 32 bits, no leading zero limb.
-using Limbi = std::vector<std::uint32_t>;
+using Limbi = DecimaleInterno::Limbi;
+
+constexpr std::uint64_t kPot10[] = {1ull,
+                                    10ull,
+                                    100ull,
+                                    1000ull,
+                                    10000ull,
+                                    100000ull,
+                                    1000000ull,
+                                    10000000ull,
+                                    100000000ull,
+                                    1000000000ull,
+                                    10000000000ull,
+                                    100000000000ull,
+                                    1000000000000ull,
+                                    10000000000000ull,
+                                    100000000000000ull,
+                                    1000000000000000ull,
+                                    10000000000000000ull,
+                                    100000000000000000ull,
+                                    1000000000000000000ull,
+                                    10000000000000000000ull};
+
+// The value of at most two limbs.
+std::uint64_t AU64(const Limbi &x) { return (x.size() > 1 ? std::uint64_t(x[1]) << 32 : 0) | (x.empty() ? 0 : x[0]); }
+
+// x × 10^n when it stays within 64 bits.
+bool PerPot10U64(std::uint64_t &x, std::int64_t n)
+{
+    return n >= 0 && n < static_cast<std::int64_t>(std::size(kPot10)) && !__builtin_mul_overflow(x, kPot10[n], &x);
+}
+
+using U128 = unsigned __int128;
+
+// The value of at most four limbs.
+U128 AU128(const Limbi &x)
+{
+    U128 v = 0;
+    for (size_t i = x.size(); i-- > 0;)
+        v = (v << 32) | x[i];
+    return v;
+}
+
+Limbi DaU128(U128 x)
+{
+    Limbi a;
+    while (x != 0) {
+        a.push_back(static_cast<std::uint32_t>(x));
+        x >>= 32;
+    }
+    return a;
+}
+
+// x × 10^n when it stays within 128 bits.
+bool PerPot10U128(U128 &x, std::int64_t n)
+{
+    if (n < 0 || n > 38)
+        return false;
+    U128 p = 1;
+    for (std::int64_t i = 0; i < n; ++i)
+        p *= 10;
+    if (x != 0 && p > ~U128(0) / x)
+        return false;
+    x *= p;
+    return true;
+}
 
 void Taglia(Limbi &a)
 {
@@ -132,10 +198,7 @@ std::pair<Limbi, Limbi> DividiLimbi(const Limbi &a, const Limbi &b)
     if (a.size() <= 2 && b.size() <= 2) {
         // Both within 64 bits (every amount of the till, and the power of ten a rounding divides
         // by): the machine's own division.
-        const auto u64 = [](const Limbi &x) {
-            return (x.size() > 1 ? std::uint64_t(x[1]) << 32 : 0) | (x.empty() ? 0 : x[0]);
-        };
-        const std::uint64_t x = u64(a), y = u64(b);
+        const std::uint64_t x = AU64(a), y = AU64(b);
         return {DaU64(x / y), DaU64(x % y)};
     }
     if (b.size() == 1) {
@@ -182,6 +245,11 @@ std::string Cifre(Limbi a)
 {
     if (a.empty())
         return "0";
+    if (a.size() <= 2) {
+        char buf[24];
+        const auto r = std::to_chars(buf, buf + sizeof buf, AU64(a));
+        return std::string(buf, r.ptr);
+    }
     std::string s;
     while (!a.empty()) {
         std::uint32_t r = DividiPiccolo(a, 1000000000u);
@@ -200,6 +268,42 @@ std::string Cifre(Limbi a)
 std::int64_t CifreStimate(const Limbi &a) { return static_cast<std::int64_t>(Bit(a) * 30103 / 100000) + 1; }
 
 } // namespace
+
+namespace {
+Limbi DaParola(std::uint64_t x) { return DaU64(x); }
+Limbi DaParola(U128 x) { return DaU128(x); }
+} // namespace
+
+// n / d × 10^esponente rounded as the long way rounds it; d ≠ 0.
+template <typename U>
+Decimale Decimale::QuozienteParole(U n, U d, bool neg, std::int64_t esponente, Modo modo)
+{
+    U q = n / d;
+    const U r = n % d;
+    bool suUno = false;
+    if (r != 0) {
+        switch (modo) {
+        case Modo::Vicino:
+            suUno = r >= d - r; // 2r ≥ d
+            break;
+        case Modo::Su:
+            suUno = !neg;
+            break;
+        case Modo::Giu:
+            suUno = neg;
+            break;
+        case Modo::Tronca:
+            break;
+        }
+    }
+    if (suUno)
+        ++q; // r ≠ 0 means d ≥ 2: no overflow
+    Decimale ris;
+    ris.mCoeff = DaParola(q);
+    ris.mNeg = neg && q != 0;
+    ris.mEsp = q != 0 ? esponente : 0;
+    return ris;
+}
 
 Decimale::Modo Decimale::ModoDaLettera(const QString &lettera)
 {
@@ -225,9 +329,58 @@ Decimale::Decimale(double valore)
 {
     if (!std::isfinite(valore))
         throw std::domain_error("Decimale: valore non finito");
+    // Most amounts are the double nearest to a decimal of a few places. When valore is the double
+    // nearest to m / 10^k with m below 10^15, that decimal is what its fifteen digits read (a
+    // decimal of at most fifteen digits comes back from its double unchanged): no text needed.
+    static constexpr double potenze[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14};
+    const double modulo = std::fabs(valore);
+    if (modulo >= 1e-14 && modulo < 1e15) {
+        for (int k = 0; k < static_cast<int>(std::size(potenze)); ++k) {
+            const double m = std::nearbyint(modulo * potenze[k]);
+            if (m >= 1e15)
+                break;
+            if (m / potenze[k] == modulo) {
+                auto c = static_cast<std::uint64_t>(m);
+                std::int64_t e = -k;
+                while (c % 10 == 0) {
+                    c /= 10;
+                    ++e;
+                }
+                mCoeff = DaU64(c);
+                mNeg = valore < 0;
+                mEsp = e;
+                return;
+            }
+        }
+    }
     char buf[64];
     const auto r = std::to_chars(buf, buf + sizeof buf, valore, std::chars_format::scientific, 14);
-    *this = *DaTestoC(std::string_view(buf, static_cast<size_t>(r.ptr - buf)));
+    // "[-]d.ddddddddddddddde±x…": the fifteen digits as the coefficient, less their trailing zeros
+    // (the same value; shorter coefficients keep the arithmetic in machine words).
+    const char *p = buf;
+    const bool neg = *p == '-';
+    if (neg)
+        ++p;
+    std::uint64_t c = 0;
+    int cifre = 0;
+    for (; p < r.ptr && *p != 'e'; ++p)
+        if (*p != '.') {
+            c = c * 10 + static_cast<std::uint64_t>(*p - '0');
+            ++cifre;
+        }
+    std::int64_t e = 0;
+    if (p < r.ptr && std::from_chars(p + 1 + (p[1] == '+'), r.ptr, e).ptr != r.ptr)
+        throw std::logic_error("Decimale: lettura del double");
+    e -= cifre - 1;
+    if (c == 0)
+        return;
+    while (c % 10 == 0) {
+        c /= 10;
+        ++e;
+    }
+    mCoeff = DaU64(c);
+    mNeg = neg;
+    mEsp = e;
 }
 
 std::optional<Decimale> Decimale::DaTestoC(std::string_view s)
@@ -326,6 +479,27 @@ Decimale operator+(const Decimale &a, const Decimale &b)
     if (b.Zero())
         return a;
     const std::int64_t e = std::min(a.mEsp, b.mEsp);
+    if (a.mCoeff.size() <= 2 && b.mCoeff.size() <= 2) {
+        // Both aligned coefficients within 64 bits (the till's amounts): the same sum in machine words.
+        std::uint64_t x = AU64(a.mCoeff), y = AU64(b.mCoeff), z = 0;
+        if (PerPot10U64(x, a.mEsp - e) && PerPot10U64(y, b.mEsp - e)) {
+            Decimale r;
+            r.mEsp = e;
+            if (a.mNeg == b.mNeg) {
+                if (!__builtin_add_overflow(x, y, &z)) {
+                    r.mCoeff = DaU64(z);
+                    r.mNeg = a.mNeg;
+                    return r;
+                }
+            } else {
+                if (x == y)
+                    return Decimale();
+                r.mCoeff = DaU64(x > y ? x - y : y - x);
+                r.mNeg = x > y ? a.mNeg : b.mNeg;
+                return r;
+            }
+        }
+    }
     const Limbi ma = PerPot10(a.mCoeff, a.mEsp - e);
     const Limbi mb = PerPot10(b.mCoeff, b.mEsp - e);
     Decimale r;
@@ -373,6 +547,18 @@ Decimale Decimale::Diviso(const Decimale &divisore, std::int64_t esponente, Modo
     const bool neg = mNeg != divisore.mNeg;
     // this / divisore / 10^esponente = (coeff / coeffDivisore) × 10^k
     const std::int64_t k = mEsp - divisore.mEsp - esponente;
+    // Dividend and divisor, brought to the same scale, within 64 or 128 bits (every amount, rate
+    // and product of two of them at the till): the same quotient and rounding in machine words.
+    if (mCoeff.size() <= 2 && divisore.mCoeff.size() <= 2) {
+        std::uint64_t n = AU64(mCoeff), d = AU64(divisore.mCoeff);
+        if (k >= 0 ? PerPot10U64(n, k) : PerPot10U64(d, -k))
+            return QuozienteParole(n, d, neg, esponente, modo);
+    }
+    if (mCoeff.size() <= 4 && divisore.mCoeff.size() <= 4) {
+        U128 n = AU128(mCoeff), d = AU128(divisore.mCoeff);
+        if (k >= 0 ? PerPot10U128(n, k) : PerPot10U128(d, -k))
+            return QuozienteParole(n, d, neg, esponente, modo);
+    }
     Limbi q, r, den;
     if (CifreStimate(mCoeff) + k < CifreStimate(divisore.mCoeff) - 2) {
         // Far below a tenth of the unit: the quotient is 0 with a remainder below half.
@@ -436,6 +622,18 @@ double Decimale::ADouble() const
 {
     if (Zero())
         return 0.0;
+    if (mCoeff.size() <= 2 && mEsp >= -22 && mEsp <= 22) {
+        // A coefficient below 2^53 and a power of ten up to 10^22 are both exact doubles: one
+        // multiplication or division rounds once, to the very double the text reads as.
+        static constexpr double potenze[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+        const std::uint64_t c = AU64(mCoeff);
+        if (c < (std::uint64_t(1) << 53)) {
+            const double x = static_cast<double>(c);
+            const double v = mEsp >= 0 ? x * potenze[mEsp] : x / potenze[-mEsp];
+            return mNeg ? -v : v;
+        }
+    }
     const std::string s = (mNeg ? "-" : "") + Cifre(mCoeff) + "e" + std::to_string(mEsp);
     return std::strtod(s.c_str(), nullptr);
 }

@@ -15,13 +15,126 @@
 // (or divide by zero) throws std::overflow_error (std::domain_error): no result is made up.
 #include <QString>
 
+#include <algorithm>
 #include <concepts>
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <type_traits>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
+
+namespace DecimaleInterno {
+
+// The coefficient's limbs: little-endian base 2^32. The till's amounts need a few limbs at
+// most, kept inside the value; longer coefficients go to the heap. Only what the arithmetic
+// uses of a vector.
+class Limbi {
+public:
+    Limbi() = default;
+    explicit Limbi(std::size_t n) { Ridimensiona(n); } // n zero limbs
+    Limbi(std::initializer_list<std::uint32_t> l)
+    {
+        Riserva(l.size());
+        for (std::uint32_t x : l)
+            mDati[mN++] = x;
+    }
+    Limbi(const Limbi &o) { Copia(o); }
+    Limbi(Limbi &&o) noexcept { Sposta(o); }
+    Limbi &operator=(const Limbi &o)
+    {
+        if (this != &o) {
+            mN = 0;
+            Copia(o);
+        }
+        return *this;
+    }
+    Limbi &operator=(Limbi &&o) noexcept
+    {
+        if (this != &o) {
+            Libera();
+            Sposta(o);
+        }
+        return *this;
+    }
+    ~Limbi() { Libera(); }
+
+    std::size_t size() const { return mN; }
+    bool empty() const { return mN == 0; }
+    std::uint32_t &operator[](std::size_t i) { return mDati[i]; }
+    std::uint32_t operator[](std::size_t i) const { return mDati[i]; }
+    std::uint32_t &back() { return mDati[mN - 1]; }
+    std::uint32_t back() const { return mDati[mN - 1]; }
+    std::uint32_t *begin() { return mDati; }
+    std::uint32_t *end() { return mDati + mN; }
+    const std::uint32_t *begin() const { return mDati; }
+    const std::uint32_t *end() const { return mDati + mN; }
+    void pop_back() { --mN; }
+    void push_back(std::uint32_t x)
+    {
+        if (mN == mCap)
+            Riserva(mCap * 2);
+        mDati[mN++] = x;
+    }
+    void clear() { mN = 0; }
+    // Grows with zero limbs or shrinks.
+    void Ridimensiona(std::size_t n)
+    {
+        Riserva(n);
+        std::fill(mDati + std::min(n, mN), mDati + n, 0u);
+        mN = n;
+    }
+
+private:
+    static constexpr std::size_t kInterni = 6;
+
+    void Riserva(std::size_t n)
+    {
+        if (n <= mCap)
+            return;
+        auto *nuovi = new std::uint32_t[n];
+        std::copy(mDati, mDati + mN, nuovi);
+        Libera();
+        mDati = nuovi;
+        mCap = n;
+    }
+    void Libera()
+    {
+        if (mDati != mInterni)
+            delete[] mDati;
+        mDati = mInterni;
+        mCap = kInterni;
+    }
+    // Into an empty value.
+    void Copia(const Limbi &o)
+    {
+        Riserva(o.mN);
+        std::copy(o.mDati, o.mDati + o.mN, mDati);
+        mN = o.mN;
+    }
+    // Into a value holding no heap block; o is left empty.
+    void Sposta(Limbi &o)
+    {
+        if (o.mDati == o.mInterni) {
+            std::copy(o.mDati, o.mDati + o.mN, mInterni);
+        } else {
+            mDati = o.mDati;
+            mCap = o.mCap;
+            o.mDati = o.mInterni;
+            o.mCap = kInterni;
+        }
+        mN = o.mN;
+        o.mN = 0;
+    }
+
+    std::uint32_t *mDati = mInterni;
+    std::size_t mN = 0;
+    std::size_t mCap = kInterni;
+    std::uint32_t mInterni[kInterni];
+};
+
+} // namespace DecimaleInterno
 
 class Decimale {
 public:
@@ -83,8 +196,10 @@ public:
 
 private:
     void Imposta(bool negativo, std::uint64_t modulo, std::int64_t esponente);
+    template <typename U>
+    static Decimale QuozienteParole(U n, U d, bool neg, std::int64_t esponente, Modo modo);
 
     bool mNeg = false;
-    std::vector<std::uint32_t> mCoeff; // little-endian base 2^32, no leading zero limb; empty = 0
+    DecimaleInterno::Limbi mCoeff; // no leading zero limb; empty = 0
     std::int64_t mEsp = 0;
 };

@@ -38,6 +38,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace FunzGen {
 
@@ -191,6 +192,47 @@ std::optional<Decimale> DecimaleDi(const QVariant &v)
     return Decimale::DaTestoC(*c);
 }
 
+// The double of a plain text ("12", "-3", "2,50", " 0,125 "): a sign, at most fifteen significant
+// digits and at most one comma. The whole number of its digits and the power of ten of its
+// decimals are exact doubles, so their one division rounds as strtod rounds the same text.
+std::optional<double> DoppioSemplice(const QString &testo)
+{
+    qsizetype i = 0, fine = testo.size();
+    while (i < fine && testo.at(i).isSpace())
+        ++i;
+    while (fine > i && testo.at(fine - 1).isSpace())
+        --fine;
+    bool neg = false;
+    if (i < fine && (testo.at(i) == u'+' || testo.at(i) == u'-'))
+        neg = testo.at(i++) == u'-';
+    std::uint64_t m = 0;
+    int cifre = 0, significative = 0, decimali = 0;
+    bool virgola = false;
+    for (; i < fine; ++i) {
+        const char16_t c = testo.at(i).unicode();
+        if (c >= u'0' && c <= u'9') {
+            ++cifre;
+            if (virgola)
+                ++decimali;
+            if (m == 0 && c == u'0')
+                continue;
+            if (++significative > 15)
+                return std::nullopt;
+            m = m * 10 + (c - u'0');
+        } else if (c == u',' && !virgola) {
+            virgola = true;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (cifre == 0 || decimali > 22)
+        return std::nullopt;
+    static constexpr double potenze[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const double x = static_cast<double>(m) / potenze[decimali];
+    return neg ? -x : x;
+}
+
 double DoppioDi(const QVariant &v)
 {
     if (ENullo(v))
@@ -205,7 +247,10 @@ double DoppioDi(const QVariant &v)
         const auto d = DecimaleDi(v);
         return d ? d->ADouble() : 0.0;
     }
-    const auto c = TestoC(v.toString());
+    const QString testo = v.toString();
+    if (const auto x = DoppioSemplice(testo))
+        return *x;
+    const auto c = TestoC(testo);
     if (!c)
         return 0.0;
     const double x = std::strtod(c->c_str(), nullptr);
@@ -411,38 +456,43 @@ double Arrotonda(double valore, const QString &modo, double passo, int esponente
 namespace {
 
 // The value rounded to the decimals of the mask and written with it (see the header).
-QString FormattaDecimale(const Decimale &valore, const QString &maschera)
+QString FormattaDecimale(const Decimale &valore, QStringView maschera)
 {
     const qsizetype punto = maschera.indexOf(u'.');
-    const QString intera = punto < 0 ? maschera : maschera.left(punto);
-    const QString decimali = punto < 0 ? QString() : maschera.mid(punto + 1);
-    const auto n = static_cast<size_t>(decimali.size());
+    const QStringView intera = punto < 0 ? maschera : maschera.left(punto);
+    const QStringView decimali = punto < 0 ? QStringView() : maschera.mid(punto + 1);
+    const qsizetype n = decimali.size();
     const Decimale r = valore.Arrotondato(-static_cast<std::int64_t>(n));
-    std::string testo = r.TestoC();
-    const bool neg = r.Negativo();
-    if (neg)
-        testo.erase(0, 1);
-    const size_t p = testo.find('.');
-    std::string cifreIntere = p == std::string::npos ? testo : testo.substr(0, p);
-    std::string cifreDec = p == std::string::npos ? std::string() : testo.substr(p + 1);
-    cifreDec.append(n - cifreDec.size(), '0');
     if (r.Zero() && !intera.contains(u'0'))
         return QString();
-    QString parteIntera = QString::fromStdString(cifreIntere);
-    QString parteDec = QString::fromStdString(cifreDec);
-    if (intera.contains(u',')) {
-        for (qsizetype i = parteIntera.size() - 3; i > 0; i -= 3)
-            parteIntera.insert(i, u'.');
-    }
-    // Optional decimals ("#") are dropped from the right while they are zeros.
-    qsizetype fine = parteDec.size();
-    while (fine > 0 && decimali.at(fine - 1) == u'#' && parteDec.at(fine - 1) == u'0')
+    const std::string testo = r.TestoC();
+    const bool neg = r.Negativo();
+    const std::string_view cifre = std::string_view(testo).substr(neg ? 1 : 0);
+    const size_t p = cifre.find('.');
+    const std::string_view cifreIntere = cifre.substr(0, p);
+    const std::string_view cifreDec = p == std::string_view::npos ? std::string_view() : cifre.substr(p + 1);
+    // Optional decimals ("#") are dropped from the right while they are zeros (the missing
+    // decimals of the text are zeros).
+    auto decimale = [&](qsizetype i) { return static_cast<size_t>(i) < cifreDec.size() ? cifreDec[static_cast<size_t>(i)] : '0'; };
+    qsizetype fine = n;
+    while (fine > 0 && decimali.at(fine - 1) == u'#' && decimale(fine - 1) == '0')
         --fine;
-    parteDec.truncate(fine);
-    QString out = neg ? QStringLiteral("-") : QString();
-    out += parteIntera;
-    if (!parteDec.isEmpty())
-        out += u',' + parteDec;
+    const bool migliaia = intera.contains(u',');
+    const auto lunghezza = static_cast<qsizetype>(cifreIntere.size());
+    QString out;
+    out.reserve(1 + lunghezza + lunghezza / 3 + 1 + fine);
+    if (neg)
+        out += u'-';
+    for (qsizetype i = 0; i < lunghezza; ++i) {
+        if (migliaia && i > 0 && (lunghezza - i) % 3 == 0)
+            out += u'.';
+        out += QLatin1Char(cifreIntere[static_cast<size_t>(i)]);
+    }
+    if (fine > 0) {
+        out += u',';
+        for (qsizetype i = 0; i < fine; ++i)
+            out += QLatin1Char(decimale(i));
+    }
     return out;
 }
 
@@ -457,11 +507,16 @@ QString FormatoNumero(const QVariant &valore, int decimali, const QVariant &riem
                       const QString &modello, const QVariant &, const QString &, const QString &segnoDec)
 {
     const QString fill = ENullo(riempi) ? QString() : riempi.toString().left(1);
-    QString schema = modello.isEmpty() ? QStringLiteral("#,##0") : modello;
-    schema.replace(u'^', fill.isEmpty() ? QStringLiteral("0") : fill);
+    const QStringView modelloUsato = modello.isEmpty() ? QStringView(u"#,##0") : QStringView(modello);
     const QChar cifra = !fill.isEmpty() ? fill.at(0) : (!segnoDec.isEmpty() ? segnoDec.at(0) : QChar(u'0'));
-    if (decimali > 0)
-        schema += u'.' + QString(decimali, cifra);
+    QString schema;
+    schema.reserve(modelloUsato.size() + (decimali > 0 ? 1 + decimali : 0));
+    for (const QChar c : modelloUsato)
+        schema += c == u'^' ? (fill.isEmpty() ? QChar(u'0') : fill.at(0)) : c;
+    if (decimali > 0) {
+        schema += u'.';
+        schema.append(QString(decimali, cifra));
+    }
     if (maschera)
         return schema;
     if (Vuoto(valore))

@@ -15,6 +15,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QLineEdit>
 #include <QWidget>
 #include <optional>
 
@@ -29,10 +30,18 @@ bool uguale(const QString &a, const char *b) { return a.compare(QLatin1String(b)
 
 QString lit(const QVariant &v, int tipo = FunzGen::TvTesto) { return FunzGen::LetteraleSql(v, tipo); }
 
-QString testo(const QWidget *w) { return w ? w->property("text").toString() : QString(); }
+// A line field (every field of the line window) directly; any other widget by its property.
+QString testo(const QWidget *w)
+{
+    if (auto *e = qobject_cast<const QLineEdit *>(w))
+        return e->text();
+    return w ? w->property("text").toString() : QString();
+}
 void scrivi(QWidget *w, const QString &t)
 {
-    if (w)
+    if (auto *e = qobject_cast<QLineEdit *>(w))
+        e->setText(t);
+    else if (w)
         w->setProperty("text", t);
 }
 bool vuoto(const QWidget *w) { return testo(w).trimmed().isEmpty(); }
@@ -93,8 +102,25 @@ QString formatoPrezzo(double v, short dec)
 
 } // namespace
 
-QString FinoAlGiorno(const QDate &d) { return d.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59"); }
-QString DalGiorno(const QDate &d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
+QString DalGiorno(const QDate &d)
+{
+    // Years of four digits written directly, as the pattern "yyyy-MM-dd" writes them.
+    if (!d.isValid() || d.year() < 1000 || d.year() > 9999)
+        return d.toString(QStringLiteral("yyyy-MM-dd"));
+    char16_t t[10];
+    const auto due = [](char16_t *p, int v) {
+        p[0] = static_cast<char16_t>(u'0' + v / 10);
+        p[1] = static_cast<char16_t>(u'0' + v % 10);
+    };
+    due(t, d.year() / 100);
+    due(t + 2, d.year() % 100);
+    t[4] = u'-';
+    due(t + 5, d.month());
+    t[7] = u'-';
+    due(t + 8, d.day());
+    return QString(reinterpret_cast<const QChar *>(t), 10);
+}
+QString FinoAlGiorno(const QDate &d) { return DalGiorno(d) + QStringLiteral(" 23:59:59"); }
 
 // ---------------------------------------------------------------------------- price search
 

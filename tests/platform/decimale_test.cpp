@@ -5,9 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -220,6 +224,78 @@ TEST(Decimale, BackToNumbers)
     EXPECT_EQ(Decimale::ModoDaLettera(QStringLiteral("i")), Decimale::Modo::Giu);
     EXPECT_EQ(Decimale::ModoDaLettera(QStringLiteral("T")), Decimale::Modo::Tronca);
     EXPECT_EQ(Decimale::ModoDaLettera(QStringLiteral("x")), Decimale::Modo::Vicino);
+}
+
+TEST(Decimale, ShortCoefficientsGiveWhatLongOnesGive)
+{
+    // Values of a few digits take machine words; the same values written with forty more zeros
+    // take the arbitrary-size arithmetic. Every result must be the same, digit for digit and
+    // bit for bit: halves, signs, every mode, the edges of 2^32, 2^53 and 2^64, many decimals.
+    const char *valori[] = {"1",          "-1",          "0.5",         "-0.5",          "0.005",
+                            "-0.005",     "0.015",       "2.675",       "-2.675",        "1.005",
+                            "0.125",      "-0.375",      "1936.27",     "-1936.27",      "0.333333333333333",
+                            "99.999999",  "123456789.123456",           "9007199254740991",
+                            "9007199254740993",          "-9007199254740992",          "18446744073709551615",
+                            "-18446744073709551615",     "9223372036854775807",        "4294967295",
+                            "4294967296", "1e22",        "1e23",        "1e-22",         "1e-23",
+                            "17976931348623157e-21",     "0.000001",    "999999999999999999",
+                            "-0.0000001", "6.6",         "87.5",        "1844674407370955161.5",
+                            "12345678901234567890123"};
+    using M = Decimale::Modo;
+    const M modi[] = {M::Vicino, M::Su, M::Giu, M::Tronca};
+    const std::int64_t esponenti[] = {-8, -4, -2, -1, 0, 1, 3};
+    const Decimale unoLungo = D(("1." + std::string(40, '0')).c_str());
+    const auto lungo = [&](const Decimale &d) { return d * unoLungo; };
+    for (const char *ta : valori) {
+        const Decimale a = D(ta), la = lungo(a);
+        EXPECT_EQ(a.TestoC(), la.TestoC()) << ta;
+        const double x = a.ADouble(), lx = la.ADouble();
+        EXPECT_EQ(std::memcmp(&x, &lx, sizeof x), 0) << ta << ": " << x << " / " << lx;
+        EXPECT_EQ(x, std::strtod(ta, nullptr)) << ta;
+        for (const M m : modi)
+            for (const std::int64_t e : esponenti)
+                EXPECT_EQ(a.Arrotondato(e, m).TestoC(), la.Arrotondato(e, m).TestoC()) << ta << " at 10^" << e;
+        for (const char *tb : valori) {
+            const Decimale b = D(tb);
+            EXPECT_EQ((a + b).TestoC(), (la + b).TestoC()) << ta << " + " << tb;
+            EXPECT_EQ((a - b).TestoC(), (la - b).TestoC()) << ta << " - " << tb;
+            EXPECT_EQ((a - b).Negativo(), (la - b).Negativo()) << ta << " - " << tb;
+            EXPECT_EQ(Confronta(a, b), Confronta(la, b)) << ta << " <> " << tb;
+            for (const M m : modi)
+                for (const std::int64_t e : esponenti) {
+                    const Decimale q = a.Diviso(b, e, m), lq = la.Diviso(b, e, m);
+                    EXPECT_EQ(q.TestoC(), lq.TestoC()) << ta << " / " << tb << " at 10^" << e;
+                    EXPECT_EQ(q.Negativo(), lq.Negativo()) << ta << " / " << tb << " at 10^" << e;
+                }
+        }
+    }
+    // Doubles as the till meets them, back and forth.
+    for (const double v : {0.1, 0.7, 2.675, -2.675, 1.15, 93.9, 1936.27, 0.825, 1e15, 123456.78, 1e-7, -4.35}) {
+        const Decimale d(v), ld = lungo(d);
+        const double x = d.ADouble(), lx = ld.ADouble();
+        EXPECT_EQ(std::memcmp(&x, &lx, sizeof x), 0) << v;
+        EXPECT_EQ(d.Arrotondato(-2).ADouble(), ld.Arrotondato(-2).ADouble()) << v;
+    }
+    // A double is the decimal of its fifteen significant digits: short decimals, long ones, sums
+    // with a binary rest, both ends of the range.
+    std::vector<double> doppi = {0.0, -0.0, 5e-324, -2.2250738585072014e-308, 1.7976931348623157e308, 1e-300, 0.1,
+                                 0.1 + 0.2, 1.0 / 3, -2.0 / 3, 123456789012345678.0, -9007199254740993.0, 100.0, 1e21,
+                                 4.35, 999999999999999.0, 1e15, 1e15 - 1, 999999999999999.9, 1e-14, 0.99e-14,
+                                 1.23456789012345e-10, 0.000000000000015, 1936.27, 1 / 1936.27, 4.35 * 1936.27};
+    for (int i = -3000; i <= 3000; i += 7) {
+        doppi.push_back(i / 100.0);
+        doppi.push_back(i * 0.001);
+        doppi.push_back(i * 1.1);
+        doppi.push_back(i / 7.0);
+        doppi.push_back(i * 1e-13);
+        doppi.push_back(i * 123456789.125);
+    }
+    for (const double v : doppi) {
+        char testo[64];
+        std::snprintf(testo, sizeof testo, "%.14e", v);
+        EXPECT_EQ(Decimale(v).TestoC(), D(testo).TestoC()) << testo;
+        EXPECT_EQ(Decimale(v).Negativo(), D(testo).Negativo()) << testo;
+    }
 }
 
 TEST(Decimale, RefusesExponentsOutOfRange)

@@ -11,7 +11,11 @@
 #include <bit>
 #include <cstdint>
 #include <iomanip>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -148,6 +152,23 @@ INSTANTIATE_TEST_SUITE_P(
         CasoFormato{QVariant(qulonglong(18446744073709551615ULL)), 0, {}, false, "#,##0", "^",
                     "18.446.744.073.709.551.615"},
         CasoFormato{QString("2,675"), 2, {}, false, "#,##0", "^", "2,68"},
+        // thousands at every length, optional decimals, signs, what rounds to zero
+        CasoFormato{1, 0, {}, false, "#,###", "^", "1"},
+        CasoFormato{12, 0, {}, false, "#,###", "^", "12"},
+        CasoFormato{123, 0, {}, false, "#,###", "^", "123"},
+        CasoFormato{1234, 0, {}, false, "#,###", "^", "1.234"},
+        CasoFormato{12345, 0, {}, false, "#,###", "^", "12.345"},
+        CasoFormato{-123456, 0, {}, false, "#,###", "^", "-123.456"},
+        CasoFormato{1234567.5, 3, QString("#"), false, "#,###", "^", "1.234.567,5"},
+        CasoFormato{100.1, 2, QString("#"), false, "#,###", "^", "100,1"},
+        CasoFormato{1.05, 4, QString("#"), false, "#,###", "^", "1,05"},
+        CasoFormato{-0.5, 2, {}, false, "#,###", "^", "-0,50"},
+        CasoFormato{0.004, 2, {}, false, "#,###", "^", ""},
+        CasoFormato{-0.004, 2, QString("0"), false, "#,##^", "^", "0,00"},
+        CasoFormato{7, 2, {}, false, "#", "0", "7,00"},
+        CasoFormato{1234.5, 2, {}, false, "", "^", "1.234,50"},
+        CasoFormato{0.125, 2, QString("#"), false, "#,##^", "^", "0,13"},
+        CasoFormato{-9.999, 2, {}, false, "#,###", "^", "-10,00"},
         // the masks themselves
         CasoFormato{0, 2, {}, true, "#,###", "^", "#,###.^^"},
         CasoFormato{0, 3, QString("#"), true, "#,##^", "^", "#,###.###"},
@@ -192,6 +213,31 @@ TEST(FunzGenConversioni, NumeriDaTesto)
                 {QString("2,5e1"), 25},         {QString("0012,500"), 12.5}};
     for (const auto &c : casi)
         EXPECT_EQ(FunzGen::ANumero(c.v), c.atteso) << c.v.toString().toStdString();
+}
+
+TEST(FunzGenConversioni, NumeriSempliciComeLiLeggeStrtod)
+{
+    // Plain texts read as their C form reads: every count of digits and decimals around fifteen
+    // significant ones, leading and trailing zeros, halves of the last binary digit, signs.
+    std::vector<std::string> cifre = {"0", "7", "10", "25", "1936", "2675", "999999999999999", "1000000000000000",
+                                      "123456789012345", "1234567890123456", "9007199254740993", "4503599627370497",
+                                      "00000000000000000001", "100000000000000000000000", "33333333333333333333"};
+    for (int n = 1; n <= 17; ++n)
+        cifre.push_back(std::string(static_cast<size_t>(n), '9'));
+    for (const std::string &c : cifre)
+        for (size_t virgola = 0; virgola <= c.size() + 1; ++virgola)
+            for (const char *segno : {"", "-", "+"}) {
+                std::string testo = segno + c, testoC = segno + c;
+                if (virgola <= c.size()) {
+                    testo.insert(std::strlen(segno) + virgola, 1, ',');
+                    testoC.insert(std::strlen(segno) + virgola, 1, '.');
+                    if (virgola == 0)
+                        testoC.insert(std::strlen(segno), 1, '0');
+                }
+                const double atteso = std::strtod(testoC.c_str(), nullptr);
+                const double letto = FunzGen::ANumero(QString::fromStdString(" " + testo + " "));
+                EXPECT_EQ(std::memcmp(&atteso, &letto, sizeof atteso), 0) << testo << ": " << letto << " / " << atteso;
+            }
 }
 
 TEST(FunzGenConversioni, InteriArrotondatiETenutiNelTipo)

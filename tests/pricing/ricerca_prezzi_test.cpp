@@ -174,4 +174,19 @@ TEST_P(RicercaPrezzi, ErroreLasciaLeUsciteERestituisceVuoto)
 INSTANTIATE_TEST_SUITE_P(Backends, RicercaPrezzi, ::testing::ValuesIn(TestSupport::allBackends()),
                          TestSupport::backendName);
 
+// The bounds of a day as the period columns compare them: the date as "yyyy-MM-dd" writes it,
+// the end of the day after it; every year length and an invalid date.
+TEST(LimitiDelGiorno, ComeLiScriveLoSchemaDellaData)
+{
+    const QDate date[] = {QDate(2024, 1, 5),  QDate(2024, 12, 31), QDate(1999, 10, 9), QDate(1000, 1, 1),
+                          QDate(9999, 12, 31), QDate(999, 7, 4),   QDate(1, 1, 1),     QDate(10000, 3, 2),
+                          QDate(-44, 3, 15),  QDate(),             QDate(2024, 2, 29)};
+    for (const QDate &d : date) {
+        const QString atteso = d.toString(QStringLiteral("yyyy-MM-dd"));
+        EXPECT_EQ(UtilDocFattGest::DalGiorno(d), atteso) << atteso.toStdString();
+        EXPECT_EQ(UtilDocFattGest::FinoAlGiorno(d), atteso + QStringLiteral(" 23:59:59")) << atteso.toStdString();
+    }
+    EXPECT_EQ(UtilDocFattGest::DalGiorno(QDate(2024, 3, 7)), QStringLiteral("2024-03-07"));
+}
+
 } // namespace
