@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <locale.h> // newlocale, strtod_l: the "C" locale whatever the process's one
 #include <iterator>
 #include <stdexcept>
 #include <tuple>
@@ -635,7 +636,13 @@ double Decimale::ADouble() const
         }
     }
     const std::string s = (mNeg ? "-" : "") + Cifre(mCoeff) + "e" + std::to_string(mEsp);
-    return std::strtod(s.c_str(), nullptr);
+    return DoppioDaTestoC(s.c_str());
+}
+
+double Decimale::DoppioDaTestoC(const char *testo)
+{
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+    return strtod_l(testo, nullptr, c);
 }
 
 std::optional<std::int64_t> Decimale::Intero() const

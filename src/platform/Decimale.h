@@ -165,6 +165,9 @@ public:
     // the fortieth significant one are kept only as "something more", which no rounding to
     // fewer digits can tell from the exact value.
     static std::optional<Decimale> DaTestoC(std::string_view testo);
+    // The double a text in C notation reads as, as strtod reads it in the "C" locale, whatever
+    // the process's locale: the system's own (Italian at a till) would stop at the point.
+    static double DoppioDaTestoC(const char *testo);
 
     Decimale operator-() const;
     friend Decimale operator+(const Decimale &a, const Decimale &b);

@@ -187,7 +187,7 @@ std::optional<Decimale> DecimaleDi(const QVariant &v)
         break;
     }
     const auto c = TestoC(v.toString());
-    if (!c || !std::isfinite(std::strtod(c->c_str(), nullptr)))
+    if (!c || !std::isfinite(Decimale::DoppioDaTestoC(c->c_str())))
         return std::nullopt;
     return Decimale::DaTestoC(*c);
 }
@@ -253,7 +253,7 @@ double DoppioDi(const QVariant &v)
     const auto c = TestoC(testo);
     if (!c)
         return 0.0;
-    const double x = std::strtod(c->c_str(), nullptr);
+    const double x = Decimale::DoppioDaTestoC(c->c_str());
     return std::isfinite(x) ? x : 0.0;
 }
 

@@ -6,9 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <QDate>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QLineEdit>
 
 #include <bit>
+#include <clocale>
 #include <cstdint>
 #include <iomanip>
 #include <cstdlib>
@@ -238,6 +243,43 @@ TEST(FunzGenConversioni, NumeriSempliciComeLiLeggeStrtod)
                 const double letto = FunzGen::ANumero(QString::fromStdString(" " + testo + " "));
                 EXPECT_EQ(std::memcmp(&atteso, &letto, sizeof atteso), 0) << testo << ": " << letto << " / " << atteso;
             }
+}
+
+TEST(FunzGenConversioni, NumeriDaTestoConLaLinguaDelSistemaItaliana)
+{
+    // At an Italian till the C library's decimal sign is a comma (Qt takes the system's locale at
+    // start): numbers read from text must not change. The locale is built in a temporary folder.
+    QTemporaryDir cartella;
+    ASSERT_TRUE(cartella.isValid());
+    const QString lingua = cartella.filePath(QStringLiteral("it_IT.UTF-8"));
+    QProcess::execute(QStringLiteral("localedef"),
+                      {QStringLiteral("-c"), QStringLiteral("-i"), QStringLiteral("it_IT"), QStringLiteral("-f"),
+                       QStringLiteral("UTF-8"), lingua});
+    if (!QFileInfo::exists(lingua + QStringLiteral("/LC_NUMERIC")))
+        GTEST_SKIP() << "la lingua italiana non si puo' costruire su questa macchina";
+    const QByteArray percorsoPrima = qgetenv("LOCPATH");
+    qputenv("LOCPATH", QFile::encodeName(cartella.path()));
+    const std::string prima = setlocale(LC_NUMERIC, nullptr);
+    ASSERT_NE(setlocale(LC_NUMERIC, "it_IT.UTF-8"), nullptr);
+    EXPECT_STREQ(localeconv()->decimal_point, ",");
+    struct {
+        const char *testo;
+        double atteso;
+    } casi[] = {{"1.234,56", 1234.56},
+                {"0.125", 0.125},
+                {"2,5e1", 25},
+                {"0,12345678901234567", 0.12345678901234567},
+                {"-98.765.432,123456789012", -98765432.123456789012},
+                {"1e400", 0}};
+    for (const auto &c : casi)
+        EXPECT_EQ(FunzGen::ANumero(QString::fromLatin1(c.testo)), c.atteso) << c.testo;
+    // A value of thirty digits becomes a double through its text.
+    EXPECT_EQ(Decimale(1).Diviso(Decimale(3), -30).ADouble(), 1.0 / 3);
+    setlocale(LC_NUMERIC, prima.c_str());
+    if (percorsoPrima.isNull())
+        qunsetenv("LOCPATH");
+    else
+        qputenv("LOCPATH", percorsoPrima);
 }
 
 TEST(FunzGenConversioni, InteriArrotondatiETenutiNelTipo)
