@@ -898,11 +898,15 @@ QString LinPag::Nuovo(bool duplica)
     return {};
 }
 
-QString LinPag::ControllaCampi(bool, const QString &, QVariant *v)
+QString LinPag::ControllaCampi(bool, const QString &, QVariant *v) { return ControllaCampiCome({}, v); }
+
+QString LinPag::ControllaCampiCome(const QList<QPair<const QWidget *, QString>> &testi, QVariant *v)
 {
     QString r;
     for (auto &c : mCampi) {
-        const QString t = TestoControllo(c->Controllo).trimmed();
+        const QWidget *w = c->Controllo;
+        const auto supposto = std::find_if(testi.cbegin(), testi.cend(), [w](const auto &p) { return w && p.first == w; });
+        const QString t = (supposto != testi.cend() ? supposto->second : TestoControllo(w)).trimmed();
         if (c->Controllo && ColoreBGR::Uguali(SfondoControllo::Leggi(c->Controllo), mColErrato)) {
             r = QStringLiteral("Valore non valido nel campo %1").arg(c->NomeMessaggio());
             break;

@@ -177,6 +177,9 @@ public:
     QString Messaggio(const QVariant &v = QVariant());
     // Empty, or the message that stops the save.
     QString ControllaCampi(bool messaggi = true, const QString &testo = QString(), QVariant *v = nullptr);
+    // The same check with the fields named taken as holding the texts given beside them (what a
+    // save is about to write there), the fields themselves left as they are.
+    QString ControllaCampiCome(const QList<QPair<const QWidget *, QString>> &testi, QVariant *v = nullptr);
     bool PuoChiudere();
     // Reads the rows again. modo 1: the insertion (posizione, rigaGriglia) is pending again.
     void Posiziona(bool flag1, bool flag2, int modo, long posizione, int rigaGriglia);

@@ -440,6 +440,55 @@ TEST_P(LinPagTest, FieldChecksNameTheFieldAndPaintBadNumbers)
     }
 }
 
+// The check of fields taken as holding other texts (what a save is about to write there) judges
+// those texts and leaves the fields, their texts and their colours as they were.
+TEST_P(LinPagTest, FieldChecksOfTextsAboutToBeWritten)
+{
+    auto f = Finestra(1);
+    ASSERT_EQ(f->lp.EseguiComando("Nuovo"), QString());
+    struct Caso {
+        const char *nome;
+        QString pos, qta;                // the fields' own texts
+        std::vector<std::pair<QWidget *, QString>> supposti;
+        QString messaggio;
+        bool qtaRossa;
+    };
+    const Caso casi[] = {
+        {"nessun testo supposto", "5", "2", {}, QString(), false},
+        {"nessun testo supposto, campo obbligatorio vuoto", "", "2", {}, QStringLiteral("Il campo Pos è obbligatorio"),
+         false},
+        {"campo obbligatorio vuoto, supposto pieno", "", "2", {{f->pos, "1"}, {f->id, "1"}}, QString(), false},
+        {"campo obbligatorio pieno, supposto vuoto", "5", "2", {{f->pos, "  "}},
+         QStringLiteral("Il campo Pos è obbligatorio"), false},
+        {"numero buono supposto sbagliato", "5", "2", {{f->qta, "2x"}},
+         QStringLiteral("Valore non numerico nel campo Quantità"), true},
+        {"numero sbagliato supposto buono", "5", "2x", {{f->qta, "3"}}, QString(), false},
+        {"numero supposto troppo lungo", "5", "2", {{f->qta, "12345"}},
+         QStringLiteral("Il campo Quantità ammette al massimo 4 cifre intere"), true},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        SfondoControllo::Imposta(f->qta, 0x80000005);
+        f->pos->setText(c.pos);
+        f->id->setText(c.pos);
+        f->qta->setText(c.qta);
+        QList<QPair<const QWidget *, QString>> testi;
+        for (const auto &[w, t] : c.supposti)
+            testi.append({w, t});
+        QVariant esito;
+        EXPECT_EQ(f->lp.ControllaCampiCome(testi, &esito), c.messaggio);
+        EXPECT_EQ(esito.toString(), c.messaggio);
+        EXPECT_EQ(f->pos->text(), c.pos);
+        EXPECT_EQ(f->id->text(), c.pos);
+        EXPECT_EQ(f->qta->text(), c.qta);
+        EXPECT_EQ(ColoreBGR::Uguali(SfondoControllo::Leggi(f->qta), f->lp.ColoreCampoErrato()), c.qtaRossa);
+        // Without texts supposed, the same as the plain check.
+        if (c.supposti.empty()) {
+            EXPECT_EQ(f->lp.ControllaCampi(true), c.messaggio);
+        }
+    }
+}
+
 TEST(LinPagDimensione, DigitsAndDecimalsMadeAsNumbers)
 {
     EXPECT_DOUBLE_EQ(LinPag::DimensioneCampo(10, 3), 10.3);
