@@ -614,7 +614,8 @@ void LinPag::AggiornaContatore()
         return;
     QString a, b;
     RecCorrSuTot(a, b);
-    mContatore->setText(a + QStringLiteral(" / ") + b);
+    // Showing a row the grid has just made current finds its count already written there.
+    TestoCampo::Scrivi(mContatore, a + QStringLiteral(" / ") + b);
 }
 
 void LinPag::TrattieniToolbar(bool si)

@@ -909,7 +909,11 @@ RecDat::Rs &RecDat::R(const QString &handle) const
     return *it->second;
 }
 
-bool RecDat::Aperto(const QString &handle) const { return mRs.contains(handle.trimmed().toLower()); }
+bool RecDat::Aperto(const QString &handle) const
+{
+    // Handles are kept trimmed and in lower case: one given so is found as it is.
+    return mRs.find(handle) != mRs.end() || mRs.contains(handle.trimmed().toLower());
+}
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include "platform/FunzGen.h"
 #include "platform/RecDat.h"
 #include "platform/SfondoControllo.h"
+#include "platform/TestoCampo.h"
 #include "platform/Twips.h"
 #include "startup/mainVendulini.h"
 #include "startup/utilprg.h"
@@ -331,7 +332,7 @@ int frmVendulDett::PersLPaDop(int piOper, QVariant &pvRit, QVariantList &pvArray
     }
 
     case LinPag::OpNuovo:
-        txt(18)->setText(QStringLiteral("A"));
+        TestoCampo::Scrivi(txt(18), QStringLiteral("A"));
         AggNonText();
         FunzGen::SelezionaTab(txt(20), true);
         AbilDescArt(false);
@@ -791,7 +792,8 @@ void frmVendulDett::dbgRiga_RowColChange(int LastRow, int LastCol)
     QString corrente, totale;
     if (miSpostaInCorso == 0)
         ogLinPag()->TestoRighe(LastRow, LastCol, miFlagRighe, corrente, totale);
-    txtRiga->setText(corrente + QStringLiteral(" / ") + totale);
+    // Mostly the counter the component has just written, or is about to write, for the same row.
+    TestoCampo::Scrivi(txtRiga, corrente + QStringLiteral(" / ") + totale);
     miFlagRighe = 0;
 }
 
