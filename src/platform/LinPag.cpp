@@ -567,9 +567,16 @@ void LinPag::MostraRiga(bool campi)
             SfondoControllo::Imposta(c->Controllo, mColNormale);
     }
     mVarKey = false;
-    ImpostaSolaLettura();
+    // The row just written about to give way to a new one, the toolbar held meanwhile: the
+    // fields' read-only state and the row counter are set once, for the row that then stands.
+    const bool differita = !campi && mToolbarTrattenuta;
+    if (differita)
+        mSolaLetturaDaAggiornare = mContatoreDaAggiornare = true;
+    else
+        ImpostaSolaLettura();
     SelezionaRigaGriglia();
-    AggiornaContatore();
+    if (!differita)
+        AggiornaContatore();
     AggiornaToolbar();
     Dopo(OpMostrata, QString());
 }
@@ -610,6 +617,7 @@ void LinPag::SelezionaRigaGriglia()
 
 void LinPag::AggiornaContatore()
 {
+    mContatoreDaAggiornare = false;
     if (!mContatore)
         return;
     QString a, b;
@@ -621,7 +629,13 @@ void LinPag::AggiornaContatore()
 void LinPag::TrattieniToolbar(bool si)
 {
     mToolbarTrattenuta = si;
-    if (!si && std::exchange(mToolbarDaAggiornare, false))
+    if (si)
+        return;
+    if (mSolaLetturaDaAggiornare)
+        ImpostaSolaLettura();
+    if (mContatoreDaAggiornare)
+        AggiornaContatore();
+    if (std::exchange(mToolbarDaAggiornare, false))
         AggiornaToolbar();
 }
 
@@ -652,6 +666,7 @@ void LinPag::AggiornaToolbar()
 
 void LinPag::ImpostaSolaLettura()
 {
+    mSolaLetturaDaAggiornare = false;
     for (auto &c : mCampi) {
         const bool chiaveFissa = c->ModoChiave == 2 || (c->Chiave && mStato == 1 && !mVarKey);
         const bool sola = mAbilRW == 0 || chiaveFissa;

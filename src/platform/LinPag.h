@@ -165,7 +165,9 @@ public:
     // Held, the toolbar keeps its buttons as they are: a save followed at once by a new row
     // passes through the saved row's state, which is never painted, and every button changed
     // there and back costs the toolbar a new layout. Let go, the buttons are set once for the
-    // state the component is then in.
+    // state the component is then in. The saved row shown meanwhile (see NuovaRigaDopoSalva)
+    // leaves the fields' read-only state and the row counter to the row that follows it, or to
+    // the letting go when none does.
     void TrattieniToolbar(bool si);
     // Drops a pending edit and shows the row again (no question).
     void Annulla();
@@ -293,4 +295,6 @@ private:
     bool mNuovaDopoSalva = false;
     bool mToolbarTrattenuta = false;
     bool mToolbarDaAggiornare = false;
+    bool mSolaLetturaDaAggiornare = false;
+    bool mContatoreDaAggiornare = false;
 };

@@ -322,6 +322,60 @@ TEST_P(LinPagTest, ASaveFollowedByANewRowKeepsTheFieldsAsTyped)
     EXPECT_TRUE(tabella[0].contains(QStringLiteral("anna|3|3|terza|1234.57|04|01|0001"))) << tabella[0].toStdString();
 }
 
+// A save followed by a new row with the toolbar held meanwhile ends as the same steps without the
+// hold: the fields' read-only state, the row counter, the toolbar and the grid as the row then
+// standing sets them, whether the new row follows or the window lets go right after the save.
+TEST_P(LinPagTest, AHeldSaveEndsAsAnUnheldOne)
+{
+    struct Stato {
+        QList<bool> soloLettura;
+        QString contatore;
+        QList<bool> bottoni;
+        int riga = -1;
+        int stato = 0;
+        bool operator==(const Stato &) const = default;
+    };
+    const auto stato = [](FinestraProva &f) {
+        Stato s;
+        for (QLineEdit *e : {f.utente, f.pos, f.descr, f.qta, f.conto})
+            s.soloLettura << e->isReadOnly();
+        s.contatore = f.contatore->text();
+        for (QAction *a : f.barra->actions())
+            s.bottoni << a->isEnabled();
+        s.riga = f.griglia->currentIndex().row();
+        s.stato = f.lp.Stato();
+        return s;
+    };
+    for (bool nuova : {true, false}) {
+        SCOPED_TRACE(nuova ? "a new row follows" : "the saved row stays");
+        Stato finale[2];
+        QStringList log[2];
+        for (bool trattenuta : {false, true}) {
+            SCOPED_TRACE(trattenuta ? "held" : "not held");
+            Esegui("DELETE FROM Prova");
+            auto f = Finestra(2);
+            ASSERT_EQ(f->lp.EseguiComando("Nuovo"), QString());
+            f->descr->setText("terza");
+            f->log.clear();
+            f->lp.NuovaRigaDopoSalva(true);
+            f->lp.TrattieniToolbar(trattenuta);
+            ASSERT_EQ(f->lp.EseguiComando("Salva"), QString());
+            f->lp.NuovaRigaDopoSalva(false);
+            if (nuova) {
+                ASSERT_EQ(f->lp.EseguiComando("Nuovo"), QString());
+            }
+            f->lp.TrattieniToolbar(false);
+            finale[trattenuta] = stato(*f);
+            log[trattenuta] = f->log;
+        }
+        EXPECT_EQ(finale[true], finale[false]);
+        EXPECT_EQ(log[true], log[false]);
+        EXPECT_EQ(finale[false].contatore, nuova ? QStringLiteral("4 / 4") : QStringLiteral("3 / 3"));
+        EXPECT_EQ(finale[false].soloLettura, (QList<bool>{true, !nuova, false, false, false}));
+        EXPECT_EQ(finale[false].stato, nuova ? 2 : 1);
+    }
+}
+
 // The grid's headers take the sizes Qt's own headers would give them: the row numbers as saved
 // rows add numbers with more digits, the column titles when a title changes, both after a font
 // change; and they behave as the view's own headers (clickable, highlighted, shown).
