@@ -534,12 +534,7 @@ QString LinPag::Composto(const CampoLinPag &c, long posizione) const
     return qualcuna ? parti.join(c.Separatore) : QString();
 }
 
-bool LinPag::ColonnaPresente(const QString &colonna) const
-{
-    if (!mRd->Aperto(mHandle))
-        return false;
-    return mRd->RecordsetDao(mHandle).EsisteCampo(colonna);
-}
+bool LinPag::ColonnaPresente(const QString &colonna) const { return mRd->HaCampo(mHandle, colonna); }
 
 // campi false: the fields keep their texts, which become the row as shown (a row just written
 // from them, about to give way to a new one).

@@ -909,6 +909,14 @@ RecDat::Rs &RecDat::R(const QString &handle) const
     return *it->second;
 }
 
+bool RecDat::HaCampo(const QString &handle, const QString &campo) const
+{
+    auto it = mRs.find(handle);
+    if (it == mRs.end())
+        it = mRs.find(handle.trimmed().toLower());
+    return it != mRs.end() && it->second->HaCampo(campo);
+}
+
 bool RecDat::Aperto(const QString &handle) const
 {
     // Handles are kept trimmed and in lower case: one given so is found as it is.

@@ -157,6 +157,37 @@ TEST_P(DatiTest, CicloDiVitaDiUnRecordset)
     EXPECT_EQ(Errore([&] { rd.ScriviCampo(s, "Note", "x"); }), 3020);
 }
 
+// A handle is found however it is spelled (case, spaces around it), and a field however the
+// query names it: plainly, with its table, through the table's alias. HaCampo answers as the
+// engine view's EsisteCampo does, and false once the handle is closed.
+TEST_P(DatiTest, ManigliaECampiTrovatiComeLiScriveIlChiamante)
+{
+    RecDat rd;
+    const QString h = rd.Apri(&Db(), K(), "Righe Di Prova", "SELECT t.Id, t.Codice, t.Importo * 2 AS Doppio FROM Testa t",
+                              false, RecDat::Dynaset);
+    const QString maniglie[] = {h, h.toLower(), h.toUpper(), "  " + h + " "};
+    const struct {
+        const char *campo;
+        bool esiste;
+    } campi[] = {{"Codice", true}, {"codice", true}, {"t.Codice", true}, {"Testa.Codice", true},
+                 {"Doppio", true}, {"Importo", false}, {"Manca", false}};
+    for (const QString &m : maniglie) {
+        SCOPED_TRACE(m.toStdString());
+        EXPECT_TRUE(rd.Aperto(m));
+        for (const auto &c : campi) {
+            EXPECT_EQ(rd.HaCampo(m, c.campo), c.esiste) << c.campo;
+            EXPECT_EQ(rd.RecordsetDao(m).EsisteCampo(c.campo), c.esiste) << c.campo;
+        }
+    }
+    EXPECT_FALSE(rd.Aperto("altra"));
+    EXPECT_FALSE(rd.HaCampo("altra", "Codice"));
+    rd.Chiudi(h);
+    for (const QString &m : maniglie) {
+        EXPECT_FALSE(rd.Aperto(m));
+        EXPECT_FALSE(rd.HaCampo(m, "Codice"));
+    }
+}
+
 TEST_P(DatiTest, ScrittureAttraversoUnJoinVannoAllaTabellaDellaColonna)
 {
     Testa(1, "A", 10.0, "prima");
