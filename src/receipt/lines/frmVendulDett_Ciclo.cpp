@@ -163,19 +163,29 @@ QVariant frmVendulDett::ovField(int piColIndex, const QString &psProprieta)
 
 void frmVendulDett::AbilitaBottoniStato(int s)
 {
-    if (s == 1) {
-        for (const char *k : {"Copia", "Taglia", "Inserisci"})
-            Abilita(tolLinPag, k, true);
-        Abilita(tolLinPag, "Incolla", miCopiaTaglia != 0);
-    } else {
-        Abilita(tolLinPag, "Inserisci", s == 2);
-        for (const char *k : {"Copia", "Taglia", "Incolla"})
-            Abilita(tolLinPag, k, false);
-    }
     const int stato = ogLinPag()->Stato();
     const bool livelli = stato == 2 || (stato == 1 && (!Vuoto(osLivGruppo1) || !Vuoto(osLivGruppo2)));
-    Abilita(tolLinPag, "LivelliCrea", livelli);
-    Abilita(tolLinPag, "Livelli", livelli);
+    struct Voce {
+        QLatin1String nome;
+        bool si;
+        bool fatta = false;
+    };
+    Voce voci[] = {{QLatin1String("Copia"), s == 1},
+                   {QLatin1String("Taglia"), s == 1},
+                   {QLatin1String("Inserisci"), s == 1 || s == 2},
+                   {QLatin1String("Incolla"), s == 1 && miCopiaTaglia != 0},
+                   {QLatin1String("LivelliCrea"), livelli},
+                   {QLatin1String("Livelli"), livelli}};
+    // One pass over the toolbar; each name sets the first button that bears it, as Abilita does.
+    for (QAction *a : tolLinPag->actions()) {
+        const QString n = a->objectName();
+        for (Voce &v : voci)
+            if (!v.fatta && n.size() == v.nome.size() && n.compare(v.nome, Qt::CaseInsensitive) == 0) {
+                v.fatta = true;
+                a->setEnabled(v.si);
+                break;
+            }
+    }
 }
 
 void frmVendulDett::RilasciaBottoni()
