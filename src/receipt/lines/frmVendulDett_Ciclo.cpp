@@ -504,7 +504,7 @@ void frmVendulDett::tollinPag_ButtonClick(const QString &psKey) { ButtonComando(
 QVariant frmVendulDett::ButtonComando(const QString &psKeyIn)
 {
     QString psKey = psKeyIn.trimmed();
-    auto e = [&psKey](const char *k) { return Uguali(psKey, QString::fromLatin1(k)); };
+    auto e = [&psKey](const char *k) { return psKey.compare(QLatin1String(k), Qt::CaseInsensitive) == 0; };
     try {
         if (e("LetturaDaFile") && mbLetturaFile)
             return QString();
