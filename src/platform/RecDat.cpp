@@ -770,9 +770,20 @@ struct QueryLegata {
     QStringList campi; // the fields as the engine named them, to notice a table changed meanwhile
 };
 
-QHash<QString, QueryLegata> &QueryLegate()
+// A bound query as described: by the connection's state of descriptions, whether the recordset
+// is updatable (its statement may carry hidden key columns) and its text.
+struct ChiaveLegata {
+    quint64 versione = 0;
+    bool aggiornabile = false;
+    QString sql;
+    bool operator==(const ChiaveLegata &) const = default;
+};
+
+size_t qHash(const ChiaveLegata &k, size_t seed = 0) { return qHashMulti(seed, k.sql, k.versione, k.aggiornabile); }
+
+QHash<ChiaveLegata, QueryLegata> &QueryLegate()
 {
-    static QHash<QString, QueryLegata> cache;
+    static QHash<ChiaveLegata, QueryLegata> cache;
     return cache;
 }
 
@@ -942,8 +953,7 @@ void LeggiRighe(QSqlQuery &q, std::vector<Riga> &righe, qint64 &prossimoId, int 
 void RecDat::CaricaLegata(Rs &rs)
 {
     const bool aggiornabile = rs.tipo == Dynaset && !rs.solaLettura;
-    const QString chiave = QString::number(rs.db->VersioneDescrizioni(rs.chiaveDb)) + u'\x1d'
-                           + QString::number(aggiornabile) + u'\x1d' + rs.sql;
+    const ChiaveLegata chiave{rs.db->VersioneDescrizioni(rs.chiaveDb), aggiornabile, rs.sql};
     auto &note = QueryLegate();
     const auto nota = note.constFind(chiave);
     if (nota != note.constEnd()) {

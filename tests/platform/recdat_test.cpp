@@ -968,6 +968,40 @@ TEST_P(DatiTest, QueryConValoriLegati)
     rd.Chiudi(h2);
 }
 
+// The same bound query over a join that leaves a table's key out, opened read-only and then
+// updatable, in either order: the updatable one carries the key it needs to save, the read-only
+// one shows only the query's own fields.
+TEST_P(DatiTest, LaStessaQueryLegataInSolaLetturaEAggiornabile)
+{
+    Testa(1, "A", 1.0);
+    Esegui("INSERT INTO Righe (Id, Riga, Descr, Qta) VALUES (1, 1, 'prima', 2)");
+    const QString sql = "SELECT Testa.Codice, Righe.Descr, Righe.Qta FROM Testa JOIN Righe ON Righe.Id = Testa.Id "
+                        "WHERE Testa.Codice = ?";
+    const struct {
+        const char *nome;
+        bool primaSolaLettura;
+    } casi[] = {{"sola lettura, poi aggiornabile", true}, {"aggiornabile, poi sola lettura", false}};
+    int n = 0;
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.nome);
+        RecDat rd;
+        for (bool solaLettura : {c.primaSolaLettura, !c.primaSolaLettura}) {
+            const QString h = rd.ApriLegata(&Db(), K(), "", sql, {QStringLiteral("A")}, solaLettura,
+                                            solaLettura ? RecDat::Snapshot : RecDat::Dynaset);
+            ASSERT_EQ(rd.NumRec(h), 1);
+            EXPECT_EQ(rd.Campi(h).size(), 3) << rd.Campi(h).join(", ").toStdString();
+            if (!solaLettura) {
+                rd.Modifica(h);
+                rd.ScriviCampo(h, "Descr", QStringLiteral("cambiata %1").arg(++n));
+                EXPECT_EQ(Errore([&] { rd.Registra(h); }), 0);
+                EXPECT_EQ(Leggi("SELECT Descr FROM Righe WHERE Id = 1 AND Riga = 1", "Descr").toString(),
+                          QStringLiteral("cambiata %1").arg(n));
+            }
+            rd.Chiudi(h);
+        }
+    }
+}
+
 TEST_P(DatiTest, LetteraliScomodiTornanoUguali)
 {
     const QStringList testi = {"O'Brien", "back\\slash\\", "~ç~", "a\nb\r\nc", "'; DROP TABLE Testa; --",
