@@ -534,12 +534,7 @@ QString LinPag::Composto(const CampoLinPag &c, long posizione) const
     return qualcuna ? parti.join(c.Separatore) : QString();
 }
 
-bool LinPag::ColonnaPresente(const QString &colonna) const
-{
-    if (!mRd->Aperto(mHandle))
-        return false;
-    return mRd->RecordsetDao(mHandle).EsisteCampo(colonna);
-}
+bool LinPag::ColonnaPresente(const QString &colonna) const { return mRd->HaCampo(mHandle, colonna); }
 
 // campi false: the fields keep their texts, which become the row as shown (a row just written
 // from them, about to give way to a new one).
@@ -567,9 +562,16 @@ void LinPag::MostraRiga(bool campi)
             SfondoControllo::Imposta(c->Controllo, mColNormale);
     }
     mVarKey = false;
-    ImpostaSolaLettura();
+    // The row just written about to give way to a new one, the toolbar held meanwhile: the
+    // fields' read-only state and the row counter are set once, for the row that then stands.
+    const bool differita = !campi && mToolbarTrattenuta;
+    if (differita)
+        mSolaLetturaDaAggiornare = mContatoreDaAggiornare = true;
+    else
+        ImpostaSolaLettura();
     SelezionaRigaGriglia();
-    AggiornaContatore();
+    if (!differita)
+        AggiornaContatore();
     AggiornaToolbar();
     Dopo(OpMostrata, QString());
 }
@@ -610,17 +612,25 @@ void LinPag::SelezionaRigaGriglia()
 
 void LinPag::AggiornaContatore()
 {
+    mContatoreDaAggiornare = false;
     if (!mContatore)
         return;
     QString a, b;
     RecCorrSuTot(a, b);
-    mContatore->setText(a + QStringLiteral(" / ") + b);
+    // Showing a row the grid has just made current finds its count already written there.
+    TestoCampo::Scrivi(mContatore, a + QStringLiteral(" / ") + b);
 }
 
 void LinPag::TrattieniToolbar(bool si)
 {
     mToolbarTrattenuta = si;
-    if (!si && std::exchange(mToolbarDaAggiornare, false))
+    if (si)
+        return;
+    if (mSolaLetturaDaAggiornare)
+        ImpostaSolaLettura();
+    if (mContatoreDaAggiornare)
+        AggiornaContatore();
+    if (std::exchange(mToolbarDaAggiornare, false))
         AggiornaToolbar();
 }
 
@@ -651,6 +661,7 @@ void LinPag::AggiornaToolbar()
 
 void LinPag::ImpostaSolaLettura()
 {
+    mSolaLetturaDaAggiornare = false;
     for (auto &c : mCampi) {
         const bool chiaveFissa = c->ModoChiave == 2 || (c->Chiave && mStato == 1 && !mVarKey);
         const bool sola = mAbilRW == 0 || chiaveFissa;
@@ -898,11 +909,15 @@ QString LinPag::Nuovo(bool duplica)
     return {};
 }
 
-QString LinPag::ControllaCampi(bool, const QString &, QVariant *v)
+QString LinPag::ControllaCampi(bool, const QString &, QVariant *v) { return ControllaCampiCome({}, v); }
+
+QString LinPag::ControllaCampiCome(const QList<QPair<const QWidget *, QString>> &testi, QVariant *v)
 {
     QString r;
     for (auto &c : mCampi) {
-        const QString t = TestoControllo(c->Controllo).trimmed();
+        const QWidget *w = c->Controllo;
+        const auto supposto = std::find_if(testi.cbegin(), testi.cend(), [w](const auto &p) { return w && p.first == w; });
+        const QString t = (supposto != testi.cend() ? supposto->second : TestoControllo(w)).trimmed();
         if (c->Controllo && ColoreBGR::Uguali(SfondoControllo::Leggi(c->Controllo), mColErrato)) {
             r = QStringLiteral("Valore non valido nel campo %1").arg(c->NomeMessaggio());
             break;

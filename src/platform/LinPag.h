@@ -165,7 +165,9 @@ public:
     // Held, the toolbar keeps its buttons as they are: a save followed at once by a new row
     // passes through the saved row's state, which is never painted, and every button changed
     // there and back costs the toolbar a new layout. Let go, the buttons are set once for the
-    // state the component is then in.
+    // state the component is then in. The saved row shown meanwhile (see NuovaRigaDopoSalva)
+    // leaves the fields' read-only state and the row counter to the row that follows it, or to
+    // the letting go when none does.
     void TrattieniToolbar(bool si);
     // Drops a pending edit and shows the row again (no question).
     void Annulla();
@@ -177,6 +179,9 @@ public:
     QString Messaggio(const QVariant &v = QVariant());
     // Empty, or the message that stops the save.
     QString ControllaCampi(bool messaggi = true, const QString &testo = QString(), QVariant *v = nullptr);
+    // The same check with the fields named taken as holding the texts given beside them (what a
+    // save is about to write there), the fields themselves left as they are.
+    QString ControllaCampiCome(const QList<QPair<const QWidget *, QString>> &testi, QVariant *v = nullptr);
     bool PuoChiudere();
     // Reads the rows again. modo 1: the insertion (posizione, rigaGriglia) is pending again.
     void Posiziona(bool flag1, bool flag2, int modo, long posizione, int rigaGriglia);
@@ -290,4 +295,6 @@ private:
     bool mNuovaDopoSalva = false;
     bool mToolbarTrattenuta = false;
     bool mToolbarDaAggiornare = false;
+    bool mSolaLetturaDaAggiornare = false;
+    bool mContatoreDaAggiornare = false;
 };

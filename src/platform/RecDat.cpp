@@ -732,6 +732,9 @@ struct PianoTabella {
     QVector<int> controllo;
     Ritorno ritorno;       // the whole row (an edit's RETURNING *, a row read back by its key)
     Ritorno ritornoChiave; // an addition's key
+    // An addition taken whole returns the layout's columns of the table by name, each once (the
+    // fields of controllo, in that order): per column, the returned field it takes.
+    QVector<QPair<int, int>> ritornoElenco;
     QHash<QString, Ritorno> ritornoSet; // a key-only edit's set columns, per form of the edit
     QString testoRilettura; // the row by its key, every key value a mark (empty: not built yet)
     QHash<QString, QString> testiModifica; // an edit's form → its statement (see Registra)
@@ -767,9 +770,20 @@ struct QueryLegata {
     QStringList campi; // the fields as the engine named them, to notice a table changed meanwhile
 };
 
-QHash<QString, QueryLegata> &QueryLegate()
+// A bound query as described: by the connection's state of descriptions, whether the recordset
+// is updatable (its statement may carry hidden key columns) and its text.
+struct ChiaveLegata {
+    quint64 versione = 0;
+    bool aggiornabile = false;
+    QString sql;
+    bool operator==(const ChiaveLegata &) const = default;
+};
+
+size_t qHash(const ChiaveLegata &k, size_t seed = 0) { return qHashMulti(seed, k.sql, k.versione, k.aggiornabile); }
+
+QHash<ChiaveLegata, QueryLegata> &QueryLegate()
 {
-    static QHash<QString, QueryLegata> cache;
+    static QHash<ChiaveLegata, QueryLegata> cache;
     return cache;
 }
 
@@ -906,7 +920,19 @@ RecDat::Rs &RecDat::R(const QString &handle) const
     return *it->second;
 }
 
-bool RecDat::Aperto(const QString &handle) const { return mRs.contains(handle.trimmed().toLower()); }
+bool RecDat::HaCampo(const QString &handle, const QString &campo) const
+{
+    auto it = mRs.find(handle);
+    if (it == mRs.end())
+        it = mRs.find(handle.trimmed().toLower());
+    return it != mRs.end() && it->second->HaCampo(campo);
+}
+
+bool RecDat::Aperto(const QString &handle) const
+{
+    // Handles are kept trimmed and in lower case: one given so is found as it is.
+    return mRs.find(handle) != mRs.end() || mRs.contains(handle.trimmed().toLower());
+}
 
 namespace {
 
@@ -927,8 +953,7 @@ void LeggiRighe(QSqlQuery &q, std::vector<Riga> &righe, qint64 &prossimoId, int 
 void RecDat::CaricaLegata(Rs &rs)
 {
     const bool aggiornabile = rs.tipo == Dynaset && !rs.solaLettura;
-    const QString chiave = QString::number(rs.db->VersioneDescrizioni(rs.chiaveDb)) + u'\x1d'
-                           + QString::number(aggiornabile) + u'\x1d' + rs.sql;
+    const ChiaveLegata chiave{rs.db->VersioneDescrizioni(rs.chiaveDb), aggiornabile, rs.sql};
     auto &note = QueryLegate();
     const auto nota = note.constFind(chiave);
     if (nota != note.constEnd()) {
@@ -1449,6 +1474,16 @@ PianoTabella &Piano(Piani &piani, const QString &tabella, const std::shared_ptr<
         visti.insert(c.origine.toLower());
         p.controllo << i;
     }
+    for (int i = 0; i < colonne.size(); ++i) {
+        const Colonna &c = colonne[i];
+        if (c.tabella.compare(tabella, Qt::CaseInsensitive) != 0 || c.origine.isEmpty())
+            continue;
+        for (int j = 0; j < p.controllo.size(); ++j)
+            if (colonne[p.controllo[j]].origine.compare(c.origine, Qt::CaseInsensitive) == 0) {
+                p.ritornoElenco.append({i, j});
+                break;
+            }
+    }
     return p;
 }
 
@@ -1598,13 +1633,22 @@ void RecDat::Registra(const QString &h)
             // Only the key comes back (the posting never reads what it adds); the rest is read
             // by that key when someone reads the row. A manager told its new rows are shown at
             // once takes them whole here.
-            const auto info = restituisce && !mAggiunteIntere ? rs.db->Tabella(rs.chiaveDb, t) : nullptr;
-            const bool pigra = info && !info->chiave.isEmpty();
+            const auto info = restituisce ? rs.db->Tabella(rs.chiaveDb, t) : nullptr;
+            const bool pigra = !mAggiunteIntere && info && !info->chiave.isEmpty();
+            // Taken whole, the row comes back as the columns the layout holds of the table, named
+            // one by one: the engine describes each returned column at every run, and the
+            // table's other columns would be read only to be dropped.
+            PianoTabella *elenco = nullptr;
+            if (restituisce && !pigra && info) {
+                elenco = &Piano(*rs.piani, t, info, rs.colonne);
+                if (elenco->controllo.isEmpty())
+                    elenco = nullptr;
+            }
             Legati legati(lega);
             // The text depends only on the columns written when every value is a mark: kept
             // per set of columns with the layout's plan of the table (and by how the row
             // comes back: the plan is shared by every manager opening the layout).
-            QString forma(pigra ? u'k' : u'*');
+            QString forma(pigra ? u'k' : elenco ? u'c' : u'*');
             bool soloSegni = lega;
             QStringList lit;
             lit.reserve(col.size());
@@ -1630,10 +1674,17 @@ void RecDat::Registra(const QString &h)
                     sql += QStringLiteral(" (") + nomi.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (")
                            + lit.join(QStringLiteral(", ")) + u')';
                 }
-                if (pigra)
+                if (pigra) {
                     sql += QStringLiteral(" RETURNING ") + info->chiave.join(QStringLiteral(", "));
-                else if (restituisce)
+                } else if (elenco) {
+                    QStringList nomi;
+                    nomi.reserve(elenco->controllo.size());
+                    for (int i : std::as_const(elenco->controllo))
+                        nomi << rs.colonne[i].origine;
+                    sql += QStringLiteral(" RETURNING ") + nomi.join(QStringLiteral(", "));
+                } else if (restituisce) {
                     sql += QStringLiteral(" RETURNING *");
+                }
                 if (soloSegni) {
                     if (testi.size() > 64)
                         testi.clear();
@@ -1643,7 +1694,13 @@ void RecDat::Registra(const QString &h)
             Salvataggio salva(rs.db, rs.chiaveDb, sql, legati);
             if (restituisce && salva.Q().next()) {
                 PianoTabella &p = rs.piani->perTabella[t];
-                Riporta(salva.Q(), t, rs.colonne, pigra ? p.ritornoChiave : p.ritorno, valori);
+                if (elenco) {
+                    // The fields are those the text names, in its order.
+                    for (const auto &[i, j] : std::as_const(elenco->ritornoElenco))
+                        valori[i] = salva.Q().value(j);
+                } else {
+                    Riporta(salva.Q(), t, rs.colonne, pigra ? p.ritornoChiave : p.ritorno, valori);
+                }
                 if (pigra) {
                     QVariantList chiave;
                     for (int m = 0; m < salva.Q().record().count(); ++m)

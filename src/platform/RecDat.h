@@ -83,6 +83,9 @@ public:
     void Rileggi(const QString &handle);
     void Chiudi(const QString &handle);
     bool Aperto(const QString &handle) const;
+    // True when the handle is open and its recordset has the field (as RecordsetMotore's
+    // EsisteCampo finds it).
+    bool HaCampo(const QString &handle, const QString &campo) const;
 
     bool Vuoto(const QString &handle) const;
     bool Fine(const QString &handle) const;

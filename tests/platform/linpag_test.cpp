@@ -322,6 +322,60 @@ TEST_P(LinPagTest, ASaveFollowedByANewRowKeepsTheFieldsAsTyped)
     EXPECT_TRUE(tabella[0].contains(QStringLiteral("anna|3|3|terza|1234.57|04|01|0001"))) << tabella[0].toStdString();
 }
 
+// A save followed by a new row with the toolbar held meanwhile ends as the same steps without the
+// hold: the fields' read-only state, the row counter, the toolbar and the grid as the row then
+// standing sets them, whether the new row follows or the window lets go right after the save.
+TEST_P(LinPagTest, AHeldSaveEndsAsAnUnheldOne)
+{
+    struct Stato {
+        QList<bool> soloLettura;
+        QString contatore;
+        QList<bool> bottoni;
+        int riga = -1;
+        int stato = 0;
+        bool operator==(const Stato &) const = default;
+    };
+    const auto stato = [](FinestraProva &f) {
+        Stato s;
+        for (QLineEdit *e : {f.utente, f.pos, f.descr, f.qta, f.conto})
+            s.soloLettura << e->isReadOnly();
+        s.contatore = f.contatore->text();
+        for (QAction *a : f.barra->actions())
+            s.bottoni << a->isEnabled();
+        s.riga = f.griglia->currentIndex().row();
+        s.stato = f.lp.Stato();
+        return s;
+    };
+    for (bool nuova : {true, false}) {
+        SCOPED_TRACE(nuova ? "a new row follows" : "the saved row stays");
+        Stato finale[2];
+        QStringList log[2];
+        for (bool trattenuta : {false, true}) {
+            SCOPED_TRACE(trattenuta ? "held" : "not held");
+            Esegui("DELETE FROM Prova");
+            auto f = Finestra(2);
+            ASSERT_EQ(f->lp.EseguiComando("Nuovo"), QString());
+            f->descr->setText("terza");
+            f->log.clear();
+            f->lp.NuovaRigaDopoSalva(true);
+            f->lp.TrattieniToolbar(trattenuta);
+            ASSERT_EQ(f->lp.EseguiComando("Salva"), QString());
+            f->lp.NuovaRigaDopoSalva(false);
+            if (nuova) {
+                ASSERT_EQ(f->lp.EseguiComando("Nuovo"), QString());
+            }
+            f->lp.TrattieniToolbar(false);
+            finale[trattenuta] = stato(*f);
+            log[trattenuta] = f->log;
+        }
+        EXPECT_EQ(finale[true], finale[false]);
+        EXPECT_EQ(log[true], log[false]);
+        EXPECT_EQ(finale[false].contatore, nuova ? QStringLiteral("4 / 4") : QStringLiteral("3 / 3"));
+        EXPECT_EQ(finale[false].soloLettura, (QList<bool>{true, !nuova, false, false, false}));
+        EXPECT_EQ(finale[false].stato, nuova ? 2 : 1);
+    }
+}
+
 // The grid's headers take the sizes Qt's own headers would give them: the row numbers as saved
 // rows add numbers with more digits, the column titles when a title changes, both after a font
 // change; and they behave as the view's own headers (clickable, highlighted, shown).
@@ -437,6 +491,55 @@ TEST_P(LinPagTest, FieldChecksNameTheFieldAndPaintBadNumbers)
         EXPECT_EQ(ColoreBGR::Uguali(SfondoControllo::Leggi(f->qta), 255), n.mostrato == nullptr) << testo.toStdString();
         if (n.mostrato)
             EXPECT_EQ(f->qta->text(), QString::fromUtf16(n.mostrato)) << testo.toStdString();
+    }
+}
+
+// The check of fields taken as holding other texts (what a save is about to write there) judges
+// those texts and leaves the fields, their texts and their colours as they were.
+TEST_P(LinPagTest, FieldChecksOfTextsAboutToBeWritten)
+{
+    auto f = Finestra(1);
+    ASSERT_EQ(f->lp.EseguiComando("Nuovo"), QString());
+    struct Caso {
+        const char *nome;
+        QString pos, qta;                // the fields' own texts
+        std::vector<std::pair<QWidget *, QString>> supposti;
+        QString messaggio;
+        bool qtaRossa;
+    };
+    const Caso casi[] = {
+        {"nessun testo supposto", "5", "2", {}, QString(), false},
+        {"nessun testo supposto, campo obbligatorio vuoto", "", "2", {}, QStringLiteral("Il campo Pos è obbligatorio"),
+         false},
+        {"campo obbligatorio vuoto, supposto pieno", "", "2", {{f->pos, "1"}, {f->id, "1"}}, QString(), false},
+        {"campo obbligatorio pieno, supposto vuoto", "5", "2", {{f->pos, "  "}},
+         QStringLiteral("Il campo Pos è obbligatorio"), false},
+        {"numero buono supposto sbagliato", "5", "2", {{f->qta, "2x"}},
+         QStringLiteral("Valore non numerico nel campo Quantità"), true},
+        {"numero sbagliato supposto buono", "5", "2x", {{f->qta, "3"}}, QString(), false},
+        {"numero supposto troppo lungo", "5", "2", {{f->qta, "12345"}},
+         QStringLiteral("Il campo Quantità ammette al massimo 4 cifre intere"), true},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        SfondoControllo::Imposta(f->qta, 0x80000005);
+        f->pos->setText(c.pos);
+        f->id->setText(c.pos);
+        f->qta->setText(c.qta);
+        QList<QPair<const QWidget *, QString>> testi;
+        for (const auto &[w, t] : c.supposti)
+            testi.append({w, t});
+        QVariant esito;
+        EXPECT_EQ(f->lp.ControllaCampiCome(testi, &esito), c.messaggio);
+        EXPECT_EQ(esito.toString(), c.messaggio);
+        EXPECT_EQ(f->pos->text(), c.pos);
+        EXPECT_EQ(f->id->text(), c.pos);
+        EXPECT_EQ(f->qta->text(), c.qta);
+        EXPECT_EQ(ColoreBGR::Uguali(SfondoControllo::Leggi(f->qta), f->lp.ColoreCampoErrato()), c.qtaRossa);
+        // Without texts supposed, the same as the plain check.
+        if (c.supposti.empty()) {
+            EXPECT_EQ(f->lp.ControllaCampi(true), c.messaggio);
+        }
     }
 }
 

@@ -157,6 +157,37 @@ TEST_P(DatiTest, CicloDiVitaDiUnRecordset)
     EXPECT_EQ(Errore([&] { rd.ScriviCampo(s, "Note", "x"); }), 3020);
 }
 
+// A handle is found however it is spelled (case, spaces around it), and a field however the
+// query names it: plainly, with its table, through the table's alias. HaCampo answers as the
+// engine view's EsisteCampo does, and false once the handle is closed.
+TEST_P(DatiTest, ManigliaECampiTrovatiComeLiScriveIlChiamante)
+{
+    RecDat rd;
+    const QString h = rd.Apri(&Db(), K(), "Righe Di Prova", "SELECT t.Id, t.Codice, t.Importo * 2 AS Doppio FROM Testa t",
+                              false, RecDat::Dynaset);
+    const QString maniglie[] = {h, h.toLower(), h.toUpper(), "  " + h + " "};
+    const struct {
+        const char *campo;
+        bool esiste;
+    } campi[] = {{"Codice", true}, {"codice", true}, {"t.Codice", true}, {"Testa.Codice", true},
+                 {"Doppio", true}, {"Importo", false}, {"Manca", false}};
+    for (const QString &m : maniglie) {
+        SCOPED_TRACE(m.toStdString());
+        EXPECT_TRUE(rd.Aperto(m));
+        for (const auto &c : campi) {
+            EXPECT_EQ(rd.HaCampo(m, c.campo), c.esiste) << c.campo;
+            EXPECT_EQ(rd.RecordsetDao(m).EsisteCampo(c.campo), c.esiste) << c.campo;
+        }
+    }
+    EXPECT_FALSE(rd.Aperto("altra"));
+    EXPECT_FALSE(rd.HaCampo("altra", "Codice"));
+    rd.Chiudi(h);
+    for (const QString &m : maniglie) {
+        EXPECT_FALSE(rd.Aperto(m));
+        EXPECT_FALSE(rd.HaCampo(m, "Codice"));
+    }
+}
+
 TEST_P(DatiTest, ScrittureAttraversoUnJoinVannoAllaTabellaDellaColonna)
 {
     Testa(1, "A", 10.0, "prima");
@@ -589,6 +620,92 @@ TEST_P(DatiTest, LaRigaAggiuntaSiLeggeComeLaTabellaLaTiene)
     }
 }
 
+// A manager that takes its new rows whole holds, after the addition, exactly what a fresh read
+// of its own layout gives, whatever part of the table the layout shows and in whatever order:
+// a key the layout leaves out (added by the manager), a computed column, a join. The addition
+// is its one statement, and the row is not read again by its key.
+TEST_P(DatiTest, LaRigaPresaInteraSiLeggeComeLaSuaDisposizione)
+{
+    const bool pg = GetParam() == Backend::PostgreSQL;
+    Esegui(QStringLiteral("CREATE TABLE Gen (Id %1 PRIMARY KEY, Codice VARCHAR(10), Qta DOUBLE PRECISION DEFAULT 5, "
+                          "Note VARCHAR(20) DEFAULT 'nuova', Data TIMESTAMP, Colli INTEGER DEFAULT 0, Extra TEXT)")
+               .arg(pg ? "SERIAL" : "INTEGER"));
+    Esegui("CREATE TABLE Tipi (Codice VARCHAR(10) NOT NULL PRIMARY KEY, Descr VARCHAR(20))");
+    Esegui("INSERT INTO Tipi (Codice, Descr) VALUES ('K3', 'terzo')");
+    struct Caso {
+        const char *nome;
+        const char *colonne; // the layout's select list
+        const char *da;      // its FROM
+        QStringList campi;   // the fields compared
+    };
+    const Caso casi[] = {
+        {"ogni colonna", "*", "Gen", {"Id", "Codice", "Qta", "Note", "Data", "Colli", "Extra"}},
+        {"alcune colonne", "Id, Qta, Codice", "Gen", {"Id", "Qta", "Codice"}},
+        {"in un altro ordine", "Codice, Qta, Id, Colli", "Gen", {"Codice", "Qta", "Id", "Colli"}},
+        {"senza la chiave", "Codice, Note, Colli", "Gen", {"Codice", "Note", "Colli"}},
+        {"con una colonna calcolata", "Gen.Id, Gen.Codice, Gen.Qta * 2 AS Doppia, Gen.Note", "Gen",
+         {"Id", "Codice", "Note"}},
+        {"con un'altra tabella", "Gen.Id, Gen.Codice, Tipi.Descr, Gen.Qta, Gen.Data",
+         "Gen LEFT JOIN Tipi ON Gen.Codice = Tipi.Codice", {"Id", "Codice", "Qta", "Data"}},
+    };
+    int n = 0;
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        const QString codice = QStringLiteral("K%1").arg(++n);
+        const QString disposizione = QStringLiteral("SELECT %1 FROM %2").arg(QLatin1String(c.colonne), QLatin1String(c.da));
+        RecDat rd;
+        rd.RileggiAggiunteSubito(true);
+        const QString h = rd.Apri(&Db(), K(), "", disposizione + " WHERE Gen.Codice = 'nessuno'", false, RecDat::Dynaset);
+        // Twice: the second addition runs the statement kept from the first.
+        for (int volta = 0; volta < 2; ++volta) {
+            SCOPED_TRACE(volta);
+            const QString questo = codice + QString::number(volta);
+            ContatoreIstruzioni contatore(Db().Connessione(K()));
+            rd.Nuovo(h);
+            rd.ScriviCampo(h, "Codice", questo);
+            if (QString::fromLatin1(c.colonne).contains("Data") || QLatin1String(c.colonne) == QLatin1String("*"))
+                rd.ScriviCampo(h, "Data", QDateTime(QDate(2024, 6, n), QTime(9, 15)));
+            rd.Registra(h);
+            QHash<QString, QVariant> grezzi, letti;
+            rd.VaiUltimoModificato(h);
+            for (const QString &f : c.campi) {
+                grezzi[f] = rd.ValoreGrezzo(h, f);
+                letti[f] = rd.LeggiCampoIn(h, rd.Posizione(h), f);
+            }
+            if (contatore.Attivo() && !pg) {
+                EXPECT_EQ(contatore.Istruzioni(), 1) << contatore.Testi().join(" | ").toStdString();
+            }
+            RecDat fresco;
+            const QString f = fresco.Apri(&Db(), K(), "", disposizione + " WHERE Gen.Codice = '" + questo + "'", true,
+                                          RecDat::Snapshot);
+            ASSERT_FALSE(fresco.Vuoto(f));
+            for (const QString &campo : c.campi) {
+                const QVariant atteso = fresco.ValoreGrezzo(f, campo);
+                EXPECT_EQ(grezzi[campo], atteso) << campo.toStdString() << ": " << grezzi[campo].toString().toStdString();
+                EXPECT_EQ(letti[campo], fresco.LeggiCampo(f, campo)) << campo.toStdString();
+                if (pg) {
+                    EXPECT_EQ(grezzi[campo].metaType(), atteso.metaType()) << campo.toStdString();
+                }
+            }
+            EXPECT_EQ(grezzi["Codice"].toString(), questo);
+            if (c.campi.contains("Note")) {
+                EXPECT_EQ(grezzi["Note"].toString(), "nuova");
+            }
+            if (c.campi.contains("Colli")) {
+                EXPECT_EQ(grezzi["Colli"].toInt(), 0);
+            }
+            if (c.campi.contains("Id")) {
+                EXPECT_GT(grezzi["Id"].toInt(), 0);
+            }
+            // The row as added can be changed at once: what it holds is what the table holds.
+            rd.Modifica(h);
+            rd.ScriviCampo(h, "Codice", questo + "m");
+            EXPECT_EQ(Errore([&] { rd.Registra(h); }), 0);
+            EXPECT_EQ(rd.LeggiCampo(h, "Codice").toString(), questo + "m");
+        }
+    }
+}
+
 // Numbers in every written form, saved into numeric columns and edited again: each save binds
 // or spells the value so that the stored number is the one written, and the next edit still
 // finds the row unchanged since it was read (its values read back in the same forms).
@@ -849,6 +966,40 @@ TEST_P(DatiTest, QueryConValoriLegati)
     EXPECT_FALSE(rd.Campi(h2).contains(QStringLiteral("Altro"), Qt::CaseInsensitive));
     EXPECT_EQ(rd.LeggiCampo(h2, "Altra").toString(), QStringLiteral("x"));
     rd.Chiudi(h2);
+}
+
+// The same bound query over a join that leaves a table's key out, opened read-only and then
+// updatable, in either order: the updatable one carries the key it needs to save, the read-only
+// one shows only the query's own fields.
+TEST_P(DatiTest, LaStessaQueryLegataInSolaLetturaEAggiornabile)
+{
+    Testa(1, "A", 1.0);
+    Esegui("INSERT INTO Righe (Id, Riga, Descr, Qta) VALUES (1, 1, 'prima', 2)");
+    const QString sql = "SELECT Testa.Codice, Righe.Descr, Righe.Qta FROM Testa JOIN Righe ON Righe.Id = Testa.Id "
+                        "WHERE Testa.Codice = ?";
+    const struct {
+        const char *nome;
+        bool primaSolaLettura;
+    } casi[] = {{"sola lettura, poi aggiornabile", true}, {"aggiornabile, poi sola lettura", false}};
+    int n = 0;
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.nome);
+        RecDat rd;
+        for (bool solaLettura : {c.primaSolaLettura, !c.primaSolaLettura}) {
+            const QString h = rd.ApriLegata(&Db(), K(), "", sql, {QStringLiteral("A")}, solaLettura,
+                                            solaLettura ? RecDat::Snapshot : RecDat::Dynaset);
+            ASSERT_EQ(rd.NumRec(h), 1);
+            EXPECT_EQ(rd.Campi(h).size(), 3) << rd.Campi(h).join(", ").toStdString();
+            if (!solaLettura) {
+                rd.Modifica(h);
+                rd.ScriviCampo(h, "Descr", QStringLiteral("cambiata %1").arg(++n));
+                EXPECT_EQ(Errore([&] { rd.Registra(h); }), 0);
+                EXPECT_EQ(Leggi("SELECT Descr FROM Righe WHERE Id = 1 AND Riga = 1", "Descr").toString(),
+                          QStringLiteral("cambiata %1").arg(n));
+            }
+            rd.Chiudi(h);
+        }
+    }
 }
 
 TEST_P(DatiTest, LetteraliScomodiTornanoUguali)

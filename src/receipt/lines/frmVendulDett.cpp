@@ -11,6 +11,7 @@
 #include "platform/MenuClient.h"
 #include "platform/RecDat.h"
 #include "platform/SfondoControllo.h"
+#include "platform/TestoCampo.h"
 #include "platform/Twips.h"
 #include "pricing/QorendaUtil.h"
 #include "startup/QorendaUtil.h"
@@ -841,14 +842,12 @@ void frmVendulDett::CalcTotDocum()
 
 QString frmVendulDett::RicUltNum()
 {
-    const QString riga = txt(10)->text();
-    const QString id = Lab(15)->text();
-    txt(10)->setText(QStringLiteral("1"));
-    Lab(15)->setText(QStringLiteral("1"));
+    // The fields are checked as the save will find them, numbered, without writing a number
+    // into them and back: the line field is left as writing its own text back leaves it.
     QVariant esito;
-    const QString r = ogLinPag()->ControllaCampi(true, QString(), &esito);
-    txt(10)->setText(riga);
-    Lab(15)->setText(id);
+    const QString r = ogLinPag()->ControllaCampiCome({{txt(10), QStringLiteral("1")}, {Lab(15), QStringLiteral("1")}},
+                                                     &esito);
+    TestoCampo::Scrivi(txt(10), txt(10)->text());
     if (!r.isEmpty())
         return r;
     RecDat rd;

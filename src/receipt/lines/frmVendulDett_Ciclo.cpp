@@ -16,6 +16,7 @@
 #include "platform/FunzGen.h"
 #include "platform/RecDat.h"
 #include "platform/SfondoControllo.h"
+#include "platform/TestoCampo.h"
 #include "platform/Twips.h"
 #include "startup/mainVendulini.h"
 #include "startup/utilprg.h"
@@ -162,19 +163,29 @@ QVariant frmVendulDett::ovField(int piColIndex, const QString &psProprieta)
 
 void frmVendulDett::AbilitaBottoniStato(int s)
 {
-    if (s == 1) {
-        for (const char *k : {"Copia", "Taglia", "Inserisci"})
-            Abilita(tolLinPag, k, true);
-        Abilita(tolLinPag, "Incolla", miCopiaTaglia != 0);
-    } else {
-        Abilita(tolLinPag, "Inserisci", s == 2);
-        for (const char *k : {"Copia", "Taglia", "Incolla"})
-            Abilita(tolLinPag, k, false);
-    }
     const int stato = ogLinPag()->Stato();
     const bool livelli = stato == 2 || (stato == 1 && (!Vuoto(osLivGruppo1) || !Vuoto(osLivGruppo2)));
-    Abilita(tolLinPag, "LivelliCrea", livelli);
-    Abilita(tolLinPag, "Livelli", livelli);
+    struct Voce {
+        QLatin1String nome;
+        bool si;
+        bool fatta = false;
+    };
+    Voce voci[] = {{QLatin1String("Copia"), s == 1},
+                   {QLatin1String("Taglia"), s == 1},
+                   {QLatin1String("Inserisci"), s == 1 || s == 2},
+                   {QLatin1String("Incolla"), s == 1 && miCopiaTaglia != 0},
+                   {QLatin1String("LivelliCrea"), livelli},
+                   {QLatin1String("Livelli"), livelli}};
+    // One pass over the toolbar; each name sets the first button that bears it, as Abilita does.
+    for (QAction *a : tolLinPag->actions()) {
+        const QString n = a->objectName();
+        for (Voce &v : voci)
+            if (!v.fatta && n.size() == v.nome.size() && n.compare(v.nome, Qt::CaseInsensitive) == 0) {
+                v.fatta = true;
+                a->setEnabled(v.si);
+                break;
+            }
+    }
 }
 
 void frmVendulDett::RilasciaBottoni()
@@ -331,7 +342,7 @@ int frmVendulDett::PersLPaDop(int piOper, QVariant &pvRit, QVariantList &pvArray
     }
 
     case LinPag::OpNuovo:
-        txt(18)->setText(QStringLiteral("A"));
+        TestoCampo::Scrivi(txt(18), QStringLiteral("A"));
         AggNonText();
         FunzGen::SelezionaTab(txt(20), true);
         AbilDescArt(false);
@@ -493,7 +504,7 @@ void frmVendulDett::tollinPag_ButtonClick(const QString &psKey) { ButtonComando(
 QVariant frmVendulDett::ButtonComando(const QString &psKeyIn)
 {
     QString psKey = psKeyIn.trimmed();
-    auto e = [&psKey](const char *k) { return Uguali(psKey, QString::fromLatin1(k)); };
+    auto e = [&psKey](const char *k) { return psKey.compare(QLatin1String(k), Qt::CaseInsensitive) == 0; };
     try {
         if (e("LetturaDaFile") && mbLetturaFile)
             return QString();
@@ -791,7 +802,8 @@ void frmVendulDett::dbgRiga_RowColChange(int LastRow, int LastCol)
     QString corrente, totale;
     if (miSpostaInCorso == 0)
         ogLinPag()->TestoRighe(LastRow, LastCol, miFlagRighe, corrente, totale);
-    txtRiga->setText(corrente + QStringLiteral(" / ") + totale);
+    // Mostly the counter the component has just written, or is about to write, for the same row.
+    TestoCampo::Scrivi(txtRiga, corrente + QStringLiteral(" / ") + totale);
     miFlagRighe = 0;
 }
 

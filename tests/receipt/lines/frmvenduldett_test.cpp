@@ -342,6 +342,58 @@ TEST_P(Dettaglio, ListsEveryLineAndTotalsGoodsLines)
     EXPECT_EQ(w.dbgRiga->columnWidth(descr), Twips::aPixel(4500));
 }
 
+// The buttons a change of state sets: copy, cut and paste (paste only with something copied)
+// on a shown line, insertion on a shown or a new line, the levels on a new line or a line of an
+// article with levels. Each name sets the first button bearing it, whatever case it is written in.
+TEST_P(Dettaglio, ButtonsSetByTheState)
+{
+    struct Caso {
+        const char *nome;
+        bool riga;     // a stored line: the component shows it (state 1), else a new line (2)
+        int s;         // the state told
+        int copiate;   // miCopiaTaglia
+        bool livelli;  // the shown article has levels
+        std::vector<std::pair<const char *, bool>> attesi;
+    };
+    const Caso casi[] = {
+        {"riga mostrata", true, 1, 0, false,
+         {{"Copia", true}, {"Taglia", true}, {"Inserisci", true}, {"Incolla", false}, {"LivelliCrea", false},
+          {"Livelli", false}}},
+        {"riga mostrata, righe copiate, livelli", true, 1, 1, true,
+         {{"Copia", true}, {"Taglia", true}, {"Inserisci", true}, {"Incolla", true}, {"LivelliCrea", true},
+          {"Livelli", true}}},
+        {"riga nuova", false, 2, 1, false,
+         {{"Copia", false}, {"Taglia", false}, {"Inserisci", true}, {"Incolla", false}, {"LivelliCrea", true},
+          {"Livelli", true}}},
+        {"altro stato", true, 3, 1, false,
+         {{"Copia", false}, {"Taglia", false}, {"Inserisci", false}, {"Incolla", false}, {"LivelliCrea", false},
+          {"Livelli", false}}},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        Esegui("DELETE FROM VenduliniDett");
+        if (c.riga)
+            Riga(1);
+        gsGesTaglie = QStringLiteral("S"); // the level buttons shown
+        auto &w = Apri();
+        ASSERT_EQ(w.ogLinPag()->Stato(), c.riga ? 1 : 2);
+        // A second button named as the first but for case, after it: never reached.
+        QAction *doppia = w.tolLinPag->addAction(QStringLiteral("doppia"));
+        doppia->setObjectName(QStringLiteral("COPIA"));
+        doppia->setEnabled(false);
+        w.miCopiaTaglia = c.copiate;
+        w.osLivGruppo1 = c.livelli ? QStringLiteral("G1") : QString();
+        w.osLivGruppo2.clear();
+        // From the opposite of what is expected, so that every button is seen to be set.
+        for (const auto &[k, si] : c.attesi)
+            Bottone(QString::fromLatin1(k))->setEnabled(!si);
+        w.AbilitaBottoniStato(c.s);
+        for (const auto &[k, si] : c.attesi)
+            EXPECT_EQ(Bottone(QString::fromLatin1(k))->isEnabled(), si) << k;
+        EXPECT_FALSE(doppia->isEnabled());
+    }
+}
+
 TEST_P(Dettaglio, NumberingOfNewLines)
 {
     // The first line of an empty receipt: position 1, id 1.
