@@ -225,6 +225,18 @@ void Svuota()
 // A receipt holds this many lines; then the next one starts (outside the measure).
 constexpr int RighePerScontrino = 50;
 
+// The window at rest, as the cashier's next scan finds it at the till, where scans come at least
+// a few hundred milliseconds apart: what the last line left for later (the 1 ms deferred step,
+// queued calls, the painting of the window) has run.
+void Assesta(frmVendulDett &w)
+{
+    QElapsedTimer attesa;
+    attesa.start();
+    while (w.timLinPag->isActive() && attesa.elapsed() < 2000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QCoreApplication::processEvents();
+}
+
 // One scan typed into the article field with its Enter; milliseconds.
 double Scansione(frmVendulDett &w, const QString &codice)
 {
@@ -257,7 +269,7 @@ void Riscalda(Tipo tipo, qint64 n, int giri)
         Scansione(w, Codice(tipo, n, giri + 1 + k));
 }
 
-Esito Scansioni(Tipo tipo, qint64 n, int giri)
+Esito Scansioni(Tipo tipo, qint64 n, int giri, bool aRiposo)
 {
     Riscalda(tipo, n, giri);
     Svuota();
@@ -275,6 +287,8 @@ Esito Scansioni(Tipo tipo, qint64 n, int giri)
             w = std::make_unique<frmVendulDett>();
             Apri(*w);
         }
+        if (aRiposo)
+            Assesta(*w);
         ms.push_back(Scansione(*w, Codice(tipo, n, k)));
     }
     righe += Conta(QStringLiteral("VenduliniDett"));
@@ -489,15 +503,18 @@ void Misura(const char *motore, qint64 n, int giri, double obiettivo)
         if (!scelti.isEmpty() && !scelti.contains(QLatin1String(chiavi[tipo]), Qt::CaseInsensitive))
             continue;
         const Esito b = nude.Misura(tipo, n, giri);
-        const Esito e = Scansioni(tipo, n, giri);
         const double limite = std::min(obiettivo, 3 * b.p99);
-        std::printf("  %-16s finestra: mediana %6.2f ms, p99 %6.2f ms | nude: mediana %5.2f ms, p99 %5.2f ms, "
-                    "commit %5.3f ms | istruzioni %ld / nude %ld | righe %ld/%d, livelli %ld | obiettivo p99 %.2f ms: "
-                    "%s\n",
-                    NomiTipo[tipo], e.mediana, e.p99, b.mediana, b.p99, b.commitMediana, e.istruzioni, b.istruzioni,
-                    e.righe, giri, e.righeLiv, limite, e.p99 <= limite ? "OK" : "NON RAGGIUNTO");
-        MostraPosizioni(e.tempi);
-        std::fflush(stdout);
+        for (const bool aRiposo : {false, true}) {
+            const Esito e = Scansioni(tipo, n, giri, aRiposo);
+            std::printf("  %-16s %s: mediana %6.2f ms, p99 %6.2f ms | nude: mediana %5.2f ms, p99 %5.2f ms, "
+                        "commit %5.3f ms | istruzioni %ld / nude %ld | righe %ld/%d, livelli %ld | obiettivo p99 "
+                        "%.2f ms: %s\n",
+                        NomiTipo[tipo], aRiposo ? "a riposo " : "di seguito", e.mediana, e.p99, b.mediana, b.p99,
+                        b.commitMediana, e.istruzioni, b.istruzioni, e.righe, giri, e.righeLiv, limite,
+                        e.p99 <= limite ? "OK" : "NON RAGGIUNTO");
+            MostraPosizioni(e.tempi);
+            std::fflush(stdout);
+        }
     }
 }
 
