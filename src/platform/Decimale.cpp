@@ -273,6 +273,23 @@ std::int64_t CifreStimate(const Limbi &a) { return static_cast<std::int64_t>(Bit
 namespace {
 Limbi DaParola(std::uint64_t x) { return DaU64(x); }
 Limbi DaParola(U128 x) { return DaU128(x); }
+
+// Whether a quotient that left a remainder goes one unit up: by the mode, the sign and, to the
+// nearest, whether the remainder is at least half the divisor.
+bool SuUno(Decimale::Modo modo, bool neg, bool almenoMezzo)
+{
+    switch (modo) {
+    case Decimale::Modo::Vicino:
+        return almenoMezzo;
+    case Decimale::Modo::Su:
+        return !neg;
+    case Decimale::Modo::Giu:
+        return neg;
+    case Decimale::Modo::Tronca:
+        break;
+    }
+    return false;
+}
 } // namespace
 
 // n / d × 10^esponente rounded as the long way rounds it; d ≠ 0.
@@ -281,23 +298,7 @@ Decimale Decimale::QuozienteParole(U n, U d, bool neg, std::int64_t esponente, M
 {
     U q = n / d;
     const U r = n % d;
-    bool suUno = false;
-    if (r != 0) {
-        switch (modo) {
-        case Modo::Vicino:
-            suUno = r >= d - r; // 2r ≥ d
-            break;
-        case Modo::Su:
-            suUno = !neg;
-            break;
-        case Modo::Giu:
-            suUno = neg;
-            break;
-        case Modo::Tronca:
-            break;
-        }
-    }
-    if (suUno)
+    if (r != 0 && SuUno(modo, neg, r >= d - r)) // 2r ≥ d
         ++q; // r ≠ 0 means d ≥ 2: no overflow
     Decimale ris;
     ris.mCoeff = DaParola(q);
@@ -575,24 +576,13 @@ Decimale Decimale::Diviso(const Decimale &divisore, std::int64_t esponente, Modo
         std::tie(q, r) = DividiLimbi(num, den);
     }
     if (!r.empty()) {
-        bool suUno = false;
-        switch (modo) {
-        case Modo::Vicino: {
+        bool almenoMezzo = false;
+        if (modo == Modo::Vicino) {
             Limbi doppio = r;
             MoltiplicaPiccolo(doppio, 2);
-            suUno = ConfrontaLimbi(doppio, den) >= 0;
-            break;
+            almenoMezzo = ConfrontaLimbi(doppio, den) >= 0;
         }
-        case Modo::Su:
-            suUno = !neg;
-            break;
-        case Modo::Giu:
-            suUno = neg;
-            break;
-        case Modo::Tronca:
-            break;
-        }
-        if (suUno)
+        if (SuUno(modo, neg, almenoMezzo))
             q = Somma(q, {1});
     }
     Decimale ris;
