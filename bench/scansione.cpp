@@ -17,6 +17,9 @@
 // it: its deferred opening step runs outside the measure). VENDULINI_BENCH_POSIZIONI
 // set prints the times by the scan's position in its receipt and the slowest scans;
 // VENDULINI_BENCH_TIPI ("ean", "composto", "prezzo", comma-separated) measures only those kinds.
+// Each kind is measured twice: scans back to back ("di seguito"), and with the window at rest
+// before each scan ("a riposo"), as at the till, where scans come at least a few hundred
+// milliseconds apart.
 //
 // Beside the times, the statements one more scan of each kind sends to the engine, untimed, and
 // the bare statements' count; VENDULINI_BENCH_TESTI set prints their texts on stderr.
@@ -59,8 +62,23 @@
 //                        (1.66-2.02 / 2.09-2.87)
 //            price       1.40 /  1.85   0.39 / 0.69     3.20 /  5.67   1.73 / 2.74
 //                        (1.43-1.53 / 1.85-3.09)
+//   Then (typed characters inserted without the standard key bindings' comparisons, short
+//   amounts worked in machine words, a new line returned by the grid's columns by name, fewer
+//   field writes in the save; instructions per scan under callgrind, 1,000 articles, EAN /
+//   composite / price: 4.01 / 4.61 / about 4.2 millions -> 3.18 / 3.87 / 3.41), four runs on
+//   SQLite, the middle two and the range of all four; PostgreSQL one run:
+//            EAN         1.29-1.34 / 1.92-1.96 (1.27-1.40 / 1.89-2.95)   3.01 /  4.27   1.86 / 3.17
+//            composite   1.54 / 1.90-2.01 (1.49-1.69 / 1.89-2.28)        4.14 /  7.97   2.82 / 4.62
+//            price       1.25-1.27 / 1.67-1.82 (1.22-1.27 / 1.57-1.84)   2.74 /  4.41   1.97 / 2.68
+//   The bare side in those runs: EAN 0.54-0.61 / 0.80-1.21, composite 0.55-0.58 / 0.84-1.03,
+//   price 0.37-0.42 / 0.59-0.77.
+// At rest: each kind is also measured with the window at rest before every scan, as the till's
+// next scan finds it (its deferred step, queued calls and painting done between two scans). The
+// instructions of a scan are the same, but the painting between scans leaves the caches cold:
+// the same four runs, SQLite, EAN 1.47-1.53 / 1.82-2.24, composite 1.74-1.83 / 2.32-3.11, price
+// 1.45-1.53 / 1.95-2.28; PostgreSQL 3.09 / 4.15, 4.67 / 6.81, 3.13 / 5.17.
 // Bare commit: about 0.3-0.6 ms on SQLite, 0.06-0.08 ms on PostgreSQL.
-// Generation: about 25-35 s on SQLite, 195 s on PostgreSQL.
+// Generation: about 25-35 s on SQLite, 130-195 s on PostgreSQL.
 //
 // By position in the receipt (instructions of one scan under callgrind, 1,000 articles; EAN /
 // composite / price, millions): before, the 1st scan of a receipt 6.6 / 7.2 / 7.0, the 2nd 6.4 /
