@@ -23,18 +23,29 @@
 
 namespace {
 
+// The line fields' filter: the question before a key, and with the insertion the key itself.
 class Filtro : public QObject {
 public:
-    using QObject::QObject;
-    int gestiti = 0;
+    explicit Filtro(bool conInserimento = false) : mConInserimento(conInserimento) {}
+    int gestiti = 0;  // questions answered here
+    int inseriti = 0; // characters inserted here
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override
     {
-        const bool si = CarattereCampo::Prenotazione(o, e);
-        gestiti += si ? 1 : 0;
-        return si;
+        if (CarattereCampo::Prenotazione(o, e)) {
+            ++gestiti;
+            return true;
+        }
+        if (mConInserimento && CarattereCampo::Inserimento(o, e)) {
+            ++inseriti;
+            return true;
+        }
+        return false;
     }
+
+private:
+    bool mConInserimento;
 };
 
 struct Tasto {
@@ -151,23 +162,6 @@ TEST(CarattereCampo, ShortcutsFireAsWithoutIt)
 
 namespace {
 
-// The filter of the line fields: the question before a key and the key itself.
-class FiltroTasti : public QObject {
-public:
-    using QObject::QObject;
-    int inseriti = 0;
-
-protected:
-    bool eventFilter(QObject *o, QEvent *e) override
-    {
-        if (CarattereCampo::Prenotazione(o, e))
-            return true;
-        const bool si = CarattereCampo::Inserimento(o, e);
-        inseriti += si ? 1 : 0;
-        return si;
-    }
-};
-
 // What a field shows and tells after a key: its text, cursor, selection, undo step, whether it
 // took the key, and the signals it gave.
 struct Esito {
@@ -244,7 +238,7 @@ TEST(CarattereCampo, InsertsAsTheFieldItself)
             QWidget finestra;
             auto *proprio = new QLineEdit(&finestra);
             auto *filtrato = new QLineEdit(&finestra);
-            FiltroTasti filtro;
+            Filtro filtro(true);
             filtrato->installEventFilter(&filtro);
             s.prepara(*proprio);
             s.prepara(*filtrato);
@@ -259,7 +253,7 @@ TEST(CarattereCampo, InsertsOnlyPlainCharactersOfAnEditableField)
     // into a plain one: the ten characters of the table are inserted here only in the second.
     QWidget finestra;
     auto *campo = new QLineEdit(&finestra);
-    FiltroTasti filtro;
+    Filtro filtro(true);
     campo->installEventFilter(&filtro);
     finestra.show();
     QApplication::setActiveWindow(&finestra);
@@ -279,8 +273,9 @@ TEST(CarattereCampo, InsertsOnlyPlainCharactersOfAnEditableField)
     for (const Tasto &t : Tasti) {
         batti(t);
         // The table's first ten keys are its characters.
-        if (&t == &Tasti[9])
+        if (&t == &Tasti[9]) {
             EXPECT_EQ(campo->text(), QString::fromUtf8("85,gG +*~\xc3\xa8"));
+        }
     }
     EXPECT_EQ(filtro.inseriti, 10);
 }
@@ -294,7 +289,7 @@ TEST(CarattereCampo, ShowsTheCursorAsTheFieldItself)
         QWidget finestra;
         auto *campo = new QLineEdit(&finestra);
         campo->setGeometry(0, 0, 120, 30);
-        FiltroTasti filtro;
+        Filtro filtro(true);
         if (filtrato)
             campo->installEventFilter(&filtro);
         finestra.resize(120, 30);
