@@ -221,6 +221,19 @@ bool frmVendulDett::SalDatiLiv()
     }
 }
 
+namespace {
+
+// The line's own transaction given up; a failure here has nothing left to undo.
+void AnnullaTransazioneQuieta()
+{
+    try {
+        goDbase->AnnullaTransazione(gsNomeDb);
+    } catch (const std::exception &) {
+    }
+}
+
+} // namespace
+
 // A new line with levels, appended, on SQLite: its row and its level row are written in one
 // transaction, committed once both writes are done, whatever the level row's outcome (a level
 // row that fails leaves the line stored, as two separate writes did). Every commit syncs the
@@ -249,12 +262,8 @@ void frmVendulDett::IniziaScritturaUnita(LinPag *lp)
 // The write failed: nothing of the line was written in the transaction.
 void frmVendulDett::AnnullaScritturaUnita()
 {
-    if (!std::exchange(mbScritturaUnita, false))
-        return;
-    try {
-        goDbase->AnnullaTransazione(gsNomeDb);
-    } catch (const std::exception &) {
-    }
+    if (std::exchange(mbScritturaUnita, false))
+        AnnullaTransazioneQuieta();
 }
 
 void frmVendulDett::ConfermaScritturaUnita(bool pbQuieto)
@@ -265,19 +274,13 @@ void frmVendulDett::ConfermaScritturaUnita(bool pbQuieto)
         goDbase->ConfermaTransazione(gsNomeDb);
     } catch (const std::exception &) {
         if (pbQuieto) {
-            try {
-                goDbase->AnnullaTransazione(gsNomeDb);
-            } catch (const std::exception &) {
-            }
+            AnnullaTransazioneQuieta();
             return;
         }
         // The engine gave the line up after all: said, and once the save is over the lines
         // and their totals read again as stored.
         frmMsgCom::MsgErrfrm();
-        try {
-            goDbase->AnnullaTransazione(gsNomeDb);
-        } catch (const std::exception &) {
-        }
+        AnnullaTransazioneQuieta();
         QTimer::singleShot(0, this, [this] {
             ogLinPag()->Rinfresca();
             CalcTotDocum();

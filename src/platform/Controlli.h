@@ -15,6 +15,15 @@
 
 namespace Controlli {
 
+// Whether the object bears that name, compared without regard to case. Names equal but for case
+// have the same length: most names are told apart by it before any comparison of their letters
+// (a toolbar's buttons are looked up by name at every change of state).
+inline bool HaNome(const QObject *o, QLatin1String nome)
+{
+    const QString n = o->objectName();
+    return n.size() == nome.size() && n.compare(nome, Qt::CaseInsensitive) == 0;
+}
+
 inline void ImpostaIndice(QWidget *c, int indice) { c->setProperty("Indice", indice); }
 
 // The control's index in its set; empty when it is not part of an indexed set.

@@ -44,38 +44,61 @@ namespace FunzGen {
 
 namespace {
 
+// The usual texts as typed: a sign, plain ASCII digits and a comma at most ("12", "-3", "2,50",
+// ",5"), the text trimmed. Semplice: so, with a digit at least (the parts in segno, intera and
+// decimali); Vuota: so, but without a digit (a comma alone), no number; Altra: any other form.
+enum class Forma { Semplice, Vuota, Altra };
+struct Semplice {
+    QChar segno; // '+', '-' or none
+    QStringView intera, decimali;
+};
+
+Forma LeggiSemplice(QStringView t, Semplice &s)
+{
+    qsizetype i = 0;
+    if (!t.isEmpty() && (t.front() == u'+' || t.front() == u'-'))
+        s.segno = t[i++];
+    const auto cifre = [&t, &i] {
+        const qsizetype da = i;
+        while (i < t.size() && t[i] >= u'0' && t[i] <= u'9')
+            ++i;
+        return t.mid(da, i - da);
+    };
+    s.intera = cifre();
+    const bool virgola = i < t.size() && t[i] == u',';
+    if (virgola) {
+        ++i;
+        s.decimali = cifre();
+    }
+    if (i != t.size())
+        return Forma::Altra;
+    if (s.intera.isEmpty() && s.decimali.isEmpty())
+        return virgola ? Forma::Vuota : Forma::Altra;
+    return Forma::Semplice;
+}
+
 // "1.234,5" → "1234.5"; nullopt when the text is not a number.
 std::optional<std::string> TestoC(const QString &testo)
 {
     QString t = testo.trimmed();
     if (t.isEmpty())
         return std::nullopt;
-    {
-        // The usual texts, plain ASCII digits with a sign and a comma at most ("12", "-3", "2,50"),
-        // read directly as the patterns below would read them.
-        qsizetype i = (t.front() == u'+' || t.front() == u'-') ? 1 : 0;
-        std::string c = i ? std::string(1, char(t.front().unicode())) : std::string();
-        const qsizetype inizio = i;
-        while (i < t.size() && t.at(i) >= u'0' && t.at(i) <= u'9')
-            c += char(t.at(i++).unicode());
-        const bool intera = i > inizio;
-        if (i == t.size()) {
-            if (intera)
-                return c;
-        } else if (t.at(i) == u',') {
-            std::string decimali;
-            for (++i; i < t.size() && t.at(i) >= u'0' && t.at(i) <= u'9'; ++i)
-                decimali += char(t.at(i).unicode());
-            if (i == t.size()) {
-                if (!intera && decimali.empty())
-                    return std::nullopt;
-                if (!intera)
-                    c += '0';
-                if (!decimali.empty())
-                    c += '.' + decimali;
-                return c;
-            }
-        }
+    Semplice parti;
+    switch (LeggiSemplice(t, parti)) {
+    case Forma::Semplice: {
+        // Read directly as the patterns below would read it.
+        std::string c;
+        if (!parti.segno.isNull())
+            c += char(parti.segno.unicode());
+        c += parti.intera.isEmpty() ? std::string("0") : parti.intera.toLatin1().toStdString();
+        if (!parti.decimali.isEmpty())
+            c += '.' + parti.decimali.toLatin1().toStdString();
+        return c;
+    }
+    case Forma::Vuota:
+        return std::nullopt;
+    case Forma::Altra:
+        break;
     }
     static const QRegularExpression conVirgola(
         QStringLiteral(R"(^([+-]?)\s*(\d{1,3}(?:\.\d{3})+|\d*),(\d*)(?:[eE]([+-]?\d+))?$)"));
@@ -197,40 +220,26 @@ std::optional<Decimale> DecimaleDi(const QVariant &v)
 // decimals are exact doubles, so their one division rounds as strtod rounds the same text.
 std::optional<double> DoppioSemplice(const QString &testo)
 {
-    qsizetype i = 0, fine = testo.size();
-    while (i < fine && testo.at(i).isSpace())
-        ++i;
-    while (fine > i && testo.at(fine - 1).isSpace())
-        --fine;
-    bool neg = false;
-    if (i < fine && (testo.at(i) == u'+' || testo.at(i) == u'-'))
-        neg = testo.at(i++) == u'-';
+    Semplice semplice;
+    if (LeggiSemplice(QStringView(testo).trimmed(), semplice) != Forma::Semplice)
+        return std::nullopt;
     std::uint64_t m = 0;
-    int cifre = 0, significative = 0, decimali = 0;
-    bool virgola = false;
-    for (; i < fine; ++i) {
-        const char16_t c = testo.at(i).unicode();
-        if (c >= u'0' && c <= u'9') {
-            ++cifre;
-            if (virgola)
-                ++decimali;
+    int significative = 0;
+    for (const QStringView parte : {semplice.intera, semplice.decimali})
+        for (const QChar c : parte) {
             if (m == 0 && c == u'0')
                 continue;
             if (++significative > 15)
                 return std::nullopt;
-            m = m * 10 + (c - u'0');
-        } else if (c == u',' && !virgola) {
-            virgola = true;
-        } else {
-            return std::nullopt;
+            m = m * 10 + (c.unicode() - u'0');
         }
-    }
-    if (cifre == 0 || decimali > 22)
+    const qsizetype decimali = semplice.decimali.size();
+    if (decimali > 22)
         return std::nullopt;
     static constexpr double potenze[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                          1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     const double x = static_cast<double>(m) / potenze[decimali];
-    return neg ? -x : x;
+    return semplice.segno == u'-' ? -x : x;
 }
 
 double DoppioDi(const QVariant &v)

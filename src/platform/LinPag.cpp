@@ -3,6 +3,7 @@
 #include "platform/ErroreCorrente.h"
 #include "platform/ErroreRT.h"
 #include "platform/FunzGen.h"
+#include "platform/Controlli.h"
 #include "platform/GestDb.h"
 #include "platform/RecDat.h"
 #include "platform/SfondoControllo.h"
@@ -645,9 +646,7 @@ void LinPag::AggiornaToolbar()
     const bool rw = mAbilRW != 0;
     const bool righe = mRd->Aperto(mHandle) && mRd->NumRec(mHandle) > 0;
     for (QAction *a : mBarra->actions()) {
-        const QString k = a->objectName();
-        // Names equal but for case have the same length: most buttons are told apart by it.
-        const auto e = [&k](QLatin1String nome) { return k.size() == nome.size() && Uguali(k, nome); };
+        const auto e = [a](QLatin1String nome) { return Controlli::HaNome(a, nome); };
         if (e(QLatin1String("Nuovo")) || e(QLatin1String("Salva")) || e(QLatin1String("Duplica")))
             a->setEnabled(rw);
         else if (e(QLatin1String("Cancella")))

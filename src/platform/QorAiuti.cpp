@@ -12,8 +12,6 @@
 
 #include <QApplication>
 #include <QGuiApplication>
-#include <QLabel>
-#include <QLineEdit>
 #include <QPalette>
 #include <QRegularExpression>
 #include <QScreen>
@@ -59,28 +57,9 @@ const QRegularExpression &reIdent()
     return re;
 }
 
-// A field's or caption's text. The two usual kinds are read and written directly: through their
-// "text" property the same accessor runs after a look-up by name; a field is not laid out again
-// for the text it shows.
-QString testoDi(const QObject *w)
-{
-    if (auto *e = qobject_cast<const QLineEdit *>(w))
-        return e->text();
-    if (auto *l = qobject_cast<const QLabel *>(w))
-        return l->text();
-    return w ? w->property("text").toString() : QString();
-}
+QString testoDi(const QObject *w) { return TestoCampo::Di(w); }
 
-void scriviTesto(QObject *w, const QString &t)
-{
-    if (auto *e = qobject_cast<QLineEdit *>(w))
-        TestoCampo::Scrivi(e, t);
-    else if (auto *l = qobject_cast<QLabel *>(w))
-        l->setText(t);
-    else if (w)
-        w->setProperty("text", t);
-}
-
+void scriviTesto(QObject *w, const QString &t) { TestoCampo::ScriviIn(w, t); }
 
 // Value of a kind-argument element: a field (its text) or a value.
 QVariant valoreDi(const QVariant &v)

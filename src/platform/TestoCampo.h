@@ -5,6 +5,7 @@
 // leave. A field that already holds exactly the text, is not being edited (no focus), has the
 // cursor at the end, nothing selected, is not marked modified and has nothing to undo or redo is
 // already in the state setText would leave it in: it is left alone.
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -25,6 +26,18 @@ inline void Scrivi(QLineEdit *campo, const QString &testo)
     campo->setText(testo);
 }
 
+// A field's or caption's text, whatever the control. The two usual kinds are read and written
+// directly (their "text" property runs the same accessor after a look-up by name), a line edit
+// through Scrivi; any other control through its "text" property.
+inline QString Di(const QObject *controllo)
+{
+    if (auto *e = qobject_cast<const QLineEdit *>(controllo))
+        return e->text();
+    if (auto *l = qobject_cast<const QLabel *>(controllo))
+        return l->text();
+    return controllo ? controllo->property("text").toString() : QString();
+}
+
 // The same for a plain text box: setPlainText builds its document again even for the very text it
 // holds. A box holding exactly the text, without the focus, with the cursor at the start and
 // nothing selected, its document not modified, nothing to undo or redo and not scrolled, is
@@ -40,6 +53,16 @@ inline void Scrivi(QPlainTextEdit *campo, const QString &testo)
         && campo->horizontalScrollBar()->value() == 0 && campo->toPlainText() == testo)
         return;
     campo->setPlainText(testo);
+}
+
+inline void ScriviIn(QObject *controllo, const QString &testo)
+{
+    if (auto *e = qobject_cast<QLineEdit *>(controllo))
+        Scrivi(e, testo);
+    else if (auto *l = qobject_cast<QLabel *>(controllo))
+        l->setText(testo);
+    else if (controllo)
+        controllo->setProperty("text", testo);
 }
 
 // Selecting a line edit's text whole. QLineEdit::selectAll lays the text out again even when the

@@ -8,6 +8,7 @@
 #include "platform/MenuClient.h"
 #include "platform/GestDb.h"
 #include "platform/IstruzioniPreparate.h"
+#include "platform/TestoCampo.h"
 #include "pricing/QorendaUtil.h"
 
 #include <QDateTime>
@@ -15,7 +16,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QLineEdit>
 #include <QWidget>
 #include <optional>
 
@@ -30,20 +30,8 @@ bool uguale(const QString &a, const char *b) { return a.compare(QLatin1String(b)
 
 QString lit(const QVariant &v, int tipo = FunzGen::TvTesto) { return FunzGen::LetteraleSql(v, tipo); }
 
-// A line field (every field of the line window) directly; any other widget by its property.
-QString testo(const QWidget *w)
-{
-    if (auto *e = qobject_cast<const QLineEdit *>(w))
-        return e->text();
-    return w ? w->property("text").toString() : QString();
-}
-void scrivi(QWidget *w, const QString &t)
-{
-    if (auto *e = qobject_cast<QLineEdit *>(w))
-        e->setText(t);
-    else if (w)
-        w->setProperty("text", t);
-}
+QString testo(const QWidget *w) { return TestoCampo::Di(w); }
+void scrivi(QWidget *w, const QString &t) { TestoCampo::ScriviIn(w, t); }
 bool vuoto(const QWidget *w) { return testo(w).trimmed().isEmpty(); }
 
 // A value given as a field (its text) or as a value.

@@ -6,6 +6,7 @@
 #include "common/frmMsgCom.h"
 #include "input/QorCodBar.h"
 #include "platform/ColoreBGR.h"
+#include "platform/Controlli.h"
 #include "platform/Decimale.h"
 #include "platform/ErroreRT.h"
 #include "platform/EventiInAttesa.h"
@@ -45,7 +46,7 @@ void AbilitaBottone(QToolBar *barra, const char *chiave, bool si)
     if (!barra)
         return;
     for (QAction *a : barra->actions())
-        if (a->objectName().compare(QLatin1String(chiave), Qt::CaseInsensitive) == 0)
+        if (Controlli::HaNome(a, QLatin1String(chiave)))
             a->setEnabled(si);
 }
 

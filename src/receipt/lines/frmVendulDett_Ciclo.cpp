@@ -56,13 +56,9 @@ bool Conteggiata(const QString &tipoRiga)
 
 QAction *Bottone(QToolBar *barra, const char *chiave)
 {
-    const QLatin1String nome(chiave);
-    for (QAction *a : barra->actions()) {
-        // Names equal but for case have the same length: most buttons are told apart by it.
-        const QString n = a->objectName();
-        if (n.size() == nome.size() && n.compare(nome, Qt::CaseInsensitive) == 0)
+    for (QAction *a : barra->actions())
+        if (Controlli::HaNome(a, QLatin1String(chiave)))
             return a;
-    }
     return nullptr;
 }
 
@@ -178,9 +174,8 @@ void frmVendulDett::AbilitaBottoniStato(int s)
                    {QLatin1String("Livelli"), livelli}};
     // One pass over the toolbar; each name sets the first button that bears it, as Abilita does.
     for (QAction *a : tolLinPag->actions()) {
-        const QString n = a->objectName();
         for (Voce &v : voci)
-            if (!v.fatta && n.size() == v.nome.size() && n.compare(v.nome, Qt::CaseInsensitive) == 0) {
+            if (!v.fatta && Controlli::HaNome(a, v.nome)) {
                 v.fatta = true;
                 a->setEnabled(v.si);
                 break;
