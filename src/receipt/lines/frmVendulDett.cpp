@@ -21,6 +21,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFont>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -419,7 +420,27 @@ void frmVendulDett::Costruisci()
     connect(timLinPag, &QTimer::timeout, this, [this] { timLinPag_Timer(); });
     CollegaCampiStato();
     CollegaCampiRiga();
+    SenzaFormeSuCodiciEImporti();
+}
 
+// Every scan rewrites a score of fields, and each write lays the field's text out again; for codes
+// and amounts the text shaping engine is half of that work and adds nothing (no ligatures, no
+// joined letters), so the window lays out without it. What shows descriptions, names and notes,
+// which may be in any script, keeps it (the hidden article description and user name are never
+// drawn).
+void frmVendulDett::SenzaFormeSuCodiciEImporti()
+{
+    QFont senzaForme = font();
+    senzaForme.setStyleStrategy(QFont::PreferNoShaping);
+    setFont(senzaForme);
+    QList<QWidget *> conForme = {dbgRiga, txt(23), Nota(830), Nota(840)};
+    for (int n : {21, 22, 130, 140, 160, 620, 630, 640})
+        conForme << Lab(n);
+    for (QWidget *w : conForme) {
+        QFont f = w->font();
+        f.setStyleStrategy(QFont::PreferDefault);
+        w->setFont(f);
+    }
 }
 
 void frmVendulDett::ImpostaMessaggio(const QString &testo)

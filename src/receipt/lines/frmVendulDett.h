@@ -449,6 +449,7 @@ protected:
 
 private:
     void Costruisci();
+    void SenzaFormeSuCodiciEImporti();
     void ImpostaMessaggio(const QString &testo);
     void RegistraCampi();
     void timLinPag_Timer();

@@ -16,7 +16,10 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QGlyphRun>
 #include <QPixmap>
+#include <QPlainTextEdit>
+#include <QTextLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabBar>
@@ -508,6 +511,35 @@ TEST_P(Dettaglio, LevelRowsCarryTheYear)
 {
     Esegui("INSERT INTO VenduliniLiv (Utente, RigLiv, Livello1, Livello2, Anno) VALUES ('x', 1, 'S', '~\u00e7~', 2025)");
     EXPECT_EQ(Conta("VenduliniLiv", "x"), 1);
+}
+
+// Codes and amounts are laid out without the shaping engine; what shows a description or a note
+// may be in a script whose letters join, and must still be shaped, also after the window is
+// resized (which sets the fonts again).
+TEST_P(Dettaglio, DescriptionsKeepTheShapeOfTheirScript)
+{
+    const QString testo = QString::fromUtf8("\u0644\u0627 \u0633\u0644\u0627\u0645");
+    auto glifi = [&](const QFont &carattere) {
+        QTextLayout l(testo, carattere);
+        l.beginLayout();
+        l.createLine();
+        l.endLayout();
+        qsizetype n = 0;
+        for (const QGlyphRun &g : l.glyphRuns())
+            n += g.glyphIndexes().size();
+        return n;
+    };
+    const qsizetype formati = glifi(QFont());
+    if (formati >= testo.size())
+        GTEST_SKIP() << "no font here joins Arabic letters";
+    Riga(1, "A1", 10, 2);
+    auto &w = Apri();
+    w.Form_Resize();
+    const std::vector<std::pair<const char *, const QWidget *>> descrizioni = {
+        {"grid", w.dbgRiga},      {"line description", w.txt(23)}, {"note above", w.Nota(830)},
+        {"account", w.Lab(160)}, {"unit", w.Lab(140)},           {"level", w.Lab(21)}};
+    for (const auto &[nome, controllo] : descrizioni)
+        EXPECT_EQ(glifi(controllo->font()), formati) << nome;
 }
 
 TEST_P(Dettaglio, RendersOffscreen)
