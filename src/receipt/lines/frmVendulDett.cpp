@@ -3,6 +3,7 @@
 #include "common/Globali.h"
 #include "common/QorendaUtil.h"
 #include "platform/AmbienteSuite.h"
+#include "platform/CelleSenzaForme.h"
 #include "platform/ColoreBGR.h"
 #include "platform/Controlli.h"
 #include "platform/ErroreRT.h"
@@ -210,6 +211,7 @@ void frmVendulDett::Costruisci()
     // Grid and row counter.
     dbgRiga = new QTableView(this);
     dbgRiga->setObjectName(QStringLiteral("dbgRiga"));
+    dbgRiga->setItemDelegate(new CelleSenzaForme(dbgRiga));
     dbgRiga->setGeometry(Tw(60, 1560, 11880, 2800));
     DatRiga = new QObject(this);
     DatRiga->setObjectName(QStringLiteral("DatRiga"));
