@@ -72,6 +72,11 @@
 //            price       1.25-1.27 / 1.67-1.82 (1.22-1.27 / 1.57-1.84)   2.74 /  4.41   1.97 / 2.68
 //   The bare side in those runs: EAN 0.54-0.61 / 0.80-1.21, composite 0.55-0.58 / 0.84-1.03,
 //   price 0.37-0.42 / 0.59-0.77.
+//   Then (codes and amounts laid out without the text shaping engine, statement texts looked up
+//   by a cheaper hash): instructions per scan 2.90 / 3.56 / 3.05 millions; the painting between
+//   two scans 9.3 -> 8.1 millions (grid cells of Latin text drawn without shaping too). The
+//   machine was far busier then (the bare side's median 0.4-1.1 ms, PostgreSQL's commit 0.4 ms
+//   against 0.07): wall times were measured but say more of the machine than of the code.
 // At rest: each kind is also measured with the window at rest before every scan, as the till's
 // next scan finds it (its deferred step, queued calls and painting done between two scans). The
 // instructions of a scan are the same, but the painting between scans leaves the caches cold:

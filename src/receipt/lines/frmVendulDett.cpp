@@ -429,7 +429,7 @@ void frmVendulDett::Costruisci()
 // and amounts the text shaping engine is half of that work and adds nothing (no ligatures, no
 // joined letters), so the window lays out without it. What shows descriptions, names and notes,
 // which may be in any script, keeps it (the hidden article description and user name are never
-// drawn).
+// drawn; the grid's cells choose by their own text).
 void frmVendulDett::SenzaFormeSuCodiciEImporti()
 {
     QFont senzaForme = font();
