@@ -22,7 +22,9 @@
 // milliseconds apart.
 //
 // Beside the times, the statements one more scan of each kind sends to the engine, untimed, and
-// the bare statements' count; VENDULINI_BENCH_TESTI set prints their texts on stderr.
+// the bare statements' count; VENDULINI_BENCH_TESTI set prints their texts on stderr. Last, the
+// processor time the scans took ("cpu"): on a shared machine the time the others take from the
+// program inflates the milliseconds, not this, so it tells a change of the code from the load.
 //
 // SQLite: the catalogue is generated in a temporary folder at every run. PostgreSQL, over its
 // Unix socket, when AmbienteBench finds a server: the catalogue is generated once into the
@@ -120,6 +122,7 @@
 #include <QTest>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -217,6 +220,7 @@ void Apri(frmVendulDett &w)
 
 struct Esito {
     double mediana = 0, p99 = 0, commitMediana = 0;
+    double cpuMediana = 0, cpuP99 = 0; // the thread's processor time, whatever else the machine runs
     std::vector<double> tempi; // the window's times in scan order, for the figures by position
     long righe = 0, righeLiv = 0;
     long istruzioni = -1; // statements of one more scan, untimed; -1 when the engine gives no trace
@@ -260,8 +264,16 @@ void Assesta(frmVendulDett &w)
     QCoreApplication::processEvents();
 }
 
-// One scan typed into the article field with its Enter; milliseconds.
-double Scansione(frmVendulDett &w, const QString &codice)
+double TempoCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// One scan typed into the article field with its Enter; milliseconds, and in cpu the thread's
+// processor time meanwhile.
+double Scansione(frmVendulDett &w, const QString &codice, double *cpu = nullptr)
 {
     QLineEdit *articolo = w.txt(20);
     if (w.focusWidget() != articolo)
@@ -272,10 +284,14 @@ double Scansione(frmVendulDett &w, const QString &codice)
         std::exit(1);
     }
     QElapsedTimer t;
+    const double cpu0 = TempoCpuMs();
     t.start();
     QTest::keyClicks(articolo, codice);
     QTest::keyClick(articolo, Qt::Key_Return);
-    return double(t.nsecsElapsed()) / 1e6;
+    const double ms = double(t.nsecsElapsed()) / 1e6;
+    if (cpu)
+        *cpu = TempoCpuMs() - cpu0;
+    return ms;
 }
 
 // Scans before the measure, in a receipt of their own that is then thrown away: the connection's
@@ -296,7 +312,7 @@ Esito Scansioni(Tipo tipo, qint64 n, int giri, bool aRiposo)
 {
     Riscalda(tipo, n, giri);
     Svuota();
-    std::vector<double> ms;
+    std::vector<double> ms, cpu;
     long righe = 0, righeLiv = 0;
     std::unique_ptr<frmVendulDett> w;
     for (int k = 0; k < giri; ++k) {
@@ -312,7 +328,9 @@ Esito Scansioni(Tipo tipo, qint64 n, int giri, bool aRiposo)
         }
         if (aRiposo)
             Assesta(*w);
-        ms.push_back(Scansione(*w, Codice(tipo, n, k)));
+        double c = 0;
+        ms.push_back(Scansione(*w, Codice(tipo, n, k), &c));
+        cpu.push_back(c);
     }
     righe += Conta(QStringLiteral("VenduliniDett"));
     righeLiv += Conta(QStringLiteral("VenduliniLiv"));
@@ -332,6 +350,8 @@ Esito Scansioni(Tipo tipo, qint64 n, int giri, bool aRiposo)
     e.tempi = ms;
     e.mediana = percentile(ms, 0.5);
     e.p99 = percentile(ms, 0.99);
+    e.cpuMediana = percentile(cpu, 0.5);
+    e.cpuP99 = percentile(cpu, 0.99);
     e.righe = righe;
     e.righeLiv = righeLiv;
     return e;
@@ -531,10 +551,10 @@ void Misura(const char *motore, qint64 n, int giri, double obiettivo)
             const Esito e = Scansioni(tipo, n, giri, aRiposo);
             std::printf("  %-16s %s: mediana %6.2f ms, p99 %6.2f ms | nude: mediana %5.2f ms, p99 %5.2f ms, "
                         "commit %5.3f ms | istruzioni %ld / nude %ld | righe %ld/%d, livelli %ld | obiettivo p99 "
-                        "%.2f ms: %s\n",
+                        "%.2f ms: %s | cpu: mediana %.2f ms, p99 %.2f ms\n",
                         NomiTipo[tipo], aRiposo ? "a riposo " : "di seguito", e.mediana, e.p99, b.mediana, b.p99,
                         b.commitMediana, e.istruzioni, b.istruzioni, e.righe, giri, e.righeLiv, limite,
-                        e.p99 <= limite ? "OK" : "NON RAGGIUNTO");
+                        e.p99 <= limite ? "OK" : "NON RAGGIUNTO", e.cpuMediana, e.cpuP99);
             MostraPosizioni(e.tempi);
             std::fflush(stdout);
         }
