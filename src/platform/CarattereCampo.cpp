@@ -7,43 +7,40 @@ namespace CarattereCampo {
 
 namespace {
 
-// A key that QLineEdit takes as a character to insert, when it has these modifiers alone (below
-// Escape: not a function, editing or cursor key).
-bool TastoCarattere(const QKeyEvent *tasto)
+// The editable line edit that the event, of that type, brings a character key to: a key that
+// QLineEdit takes as a character to insert, when it has these modifiers alone (below Escape: not
+// a function, editing or cursor key). None for any other event, key or control.
+QLineEdit *CampoDelCarattere(QObject *campo, QEvent *evento, QEvent::Type tipo)
 {
+    if (evento->type() != tipo)
+        return nullptr;
+    const auto *tasto = static_cast<const QKeyEvent *>(evento);
     const Qt::KeyboardModifiers m = tasto->modifiers();
     if (m != Qt::NoModifier && m != Qt::ShiftModifier && m != Qt::KeypadModifier)
-        return false;
-    return tasto->key() > 0 && tasto->key() < Qt::Key_Escape;
+        return nullptr;
+    if (tasto->key() <= 0 || tasto->key() >= Qt::Key_Escape)
+        return nullptr;
+    auto *e = qobject_cast<QLineEdit *>(campo);
+    return e && !e->isReadOnly() ? e : nullptr;
 }
 
 } // namespace
 
 bool Prenotazione(QObject *campo, QEvent *evento)
 {
-    if (evento->type() != QEvent::ShortcutOverride)
+    if (!CampoDelCarattere(campo, evento, QEvent::ShortcutOverride))
         return false;
-    auto *tasto = static_cast<QKeyEvent *>(evento);
-    if (!TastoCarattere(tasto))
-        return false;
-    auto *e = qobject_cast<QLineEdit *>(campo);
-    if (!e || e->isReadOnly())
-        return false;
-    tasto->accept();
+    evento->accept();
     return true;
 }
 
 bool Inserimento(QObject *campo, QEvent *evento)
 {
-    if (evento->type() != QEvent::KeyPress)
-        return false;
-    auto *tasto = static_cast<QKeyEvent *>(evento);
-    if (!TastoCarattere(tasto))
-        return false;
-    auto *e = qobject_cast<QLineEdit *>(campo);
-    if (!e || e->isReadOnly() || e->completer() || !e->inputMask().isEmpty() ||
+    QLineEdit *e = CampoDelCarattere(campo, evento, QEvent::KeyPress);
+    if (!e || e->completer() || !e->inputMask().isEmpty() ||
         e->echoMode() == QLineEdit::PasswordEchoOnEdit || e->layoutDirection() != Qt::LeftToRight)
         return false;
+    auto *tasto = static_cast<QKeyEvent *>(evento);
     // Latin characters only: no character here can turn the field's text right-to-left, which
     // QLineEdit would follow by changing its own direction.
     const QString testo = tasto->text();

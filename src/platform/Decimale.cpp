@@ -331,34 +331,33 @@ Decimale::Decimale(double valore)
 {
     if (!std::isfinite(valore))
         throw std::domain_error("Decimale: valore non finito");
+    // c × 10^e, its coefficient without trailing zeros (the same value; shorter coefficients keep
+    // the arithmetic in machine words).
+    const auto imposta = [this](bool neg, std::uint64_t c, std::int64_t e) {
+        while (c != 0 && c % 10 == 0) {
+            c /= 10;
+            ++e;
+        }
+        Imposta(neg, c, e);
+    };
     // Most amounts are the double nearest to a decimal of a few places. When valore is the double
     // nearest to m / 10^k with m below 10^15, that decimal is what its fifteen digits read (a
     // decimal of at most fifteen digits comes back from its double unchanged): no text needed.
-    static constexpr double potenze[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14};
     const double modulo = std::fabs(valore);
     if (modulo >= 1e-14 && modulo < 1e15) {
-        for (int k = 0; k < static_cast<int>(std::size(potenze)); ++k) {
-            const double m = std::nearbyint(modulo * potenze[k]);
+        for (int k = 0; k < 15; ++k) {
+            const double m = std::nearbyint(modulo * Pot10Doppio(k));
             if (m >= 1e15)
                 break;
-            if (m / potenze[k] == modulo) {
-                auto c = static_cast<std::uint64_t>(m);
-                std::int64_t e = -k;
-                while (c % 10 == 0) {
-                    c /= 10;
-                    ++e;
-                }
-                mCoeff = DaU64(c);
-                mNeg = valore < 0;
-                mEsp = e;
+            if (m / Pot10Doppio(k) == modulo) {
+                imposta(valore < 0, static_cast<std::uint64_t>(m), -k);
                 return;
             }
         }
     }
     char buf[64];
     const auto r = std::to_chars(buf, buf + sizeof buf, valore, std::chars_format::scientific, 14);
-    // "[-]d.ddddddddddddddde±x…": the fifteen digits as the coefficient, less their trailing zeros
-    // (the same value; shorter coefficients keep the arithmetic in machine words).
+    // "[-]d.ddddddddddddddde±x…": the fifteen digits as the coefficient.
     const char *p = buf;
     const bool neg = *p == '-';
     if (neg)
@@ -373,16 +372,7 @@ Decimale::Decimale(double valore)
     std::int64_t e = 0;
     if (p < r.ptr && std::from_chars(p + 1 + (p[1] == '+'), r.ptr, e).ptr != r.ptr)
         throw std::logic_error("Decimale: lettura del double");
-    e -= cifre - 1;
-    if (c == 0)
-        return;
-    while (c % 10 == 0) {
-        c /= 10;
-        ++e;
-    }
-    mCoeff = DaU64(c);
-    mNeg = neg;
-    mEsp = e;
+    imposta(neg, c, e - (cifre - 1));
 }
 
 std::optional<Decimale> Decimale::DaTestoC(std::string_view s)
@@ -613,15 +603,14 @@ double Decimale::ADouble() const
 {
     if (Zero())
         return 0.0;
-    if (mCoeff.size() <= 2 && mEsp >= -22 && mEsp <= 22) {
+    if (mCoeff.size() <= 2 && mEsp >= -Pot10DoppioMassima && mEsp <= Pot10DoppioMassima) {
         // A coefficient below 2^53 and a power of ten up to 10^22 are both exact doubles: one
         // multiplication or division rounds once, to the very double the text reads as.
-        static constexpr double potenze[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
         const std::uint64_t c = AU64(mCoeff);
         if (c < (std::uint64_t(1) << 53)) {
             const double x = static_cast<double>(c);
-            const double v = mEsp >= 0 ? x * potenze[mEsp] : x / potenze[-mEsp];
+            const int k = static_cast<int>(mEsp);
+            const double v = k >= 0 ? x * Pot10Doppio(k) : x / Pot10Doppio(-k);
             return mNeg ? -v : v;
         }
     }

@@ -168,6 +168,15 @@ public:
     // The double a text in C notation reads as, as strtod reads it in the "C" locale, whatever
     // the process's locale: the system's own (Italian at a till) would stop at the point.
     static double DoppioDaTestoC(const char *testo);
+    // 10^k for 0 ≤ k ≤ Pot10DoppioMassima: the powers of ten a double holds exactly.
+    static constexpr int Pot10DoppioMassima = 22;
+    static double Pot10Doppio(int k)
+    {
+        static constexpr double potenze[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+        static_assert(sizeof potenze / sizeof *potenze == Pot10DoppioMassima + 1);
+        return potenze[k];
+    }
 
     Decimale operator-() const;
     friend Decimale operator+(const Decimale &a, const Decimale &b);

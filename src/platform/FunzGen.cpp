@@ -234,11 +234,9 @@ std::optional<double> DoppioSemplice(const QString &testo)
             m = m * 10 + (c.unicode() - u'0');
         }
     const qsizetype decimali = semplice.decimali.size();
-    if (decimali > 22)
+    if (decimali > Decimale::Pot10DoppioMassima)
         return std::nullopt;
-    static constexpr double potenze[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    const double x = static_cast<double>(m) / potenze[decimali];
+    const double x = static_cast<double>(m) / Decimale::Pot10Doppio(static_cast<int>(decimali));
     return semplice.segno == u'-' ? -x : x;
 }
 

@@ -57,10 +57,6 @@ const QRegularExpression &reIdent()
     return re;
 }
 
-QString testoDi(const QObject *w) { return TestoCampo::Di(w); }
-
-void scriviTesto(QObject *w, const QString &t) { TestoCampo::ScriviIn(w, t); }
-
 // Value of a kind-argument element: a field (its text) or a value.
 QVariant valoreDi(const QVariant &v)
 {
@@ -340,7 +336,7 @@ int QorAiuti::Decodifica(const QString &tipoCampo, QWidget *campoCod, QWidget *d
     if (!t)
         throw ErroreRT(5, QStringLiteral("Tipo campo sconosciuto: ") + tipoCampo, QStringLiteral("QorAiuti"));
 
-    const QString codice = testoDi(campoCod).trimmed();
+    const QString codice = TestoCampo::Di(campoCod).trimmed();
     {
         QVariant valore(codice), solo(soloDecod), noFiltro, ritorno;
         emit d->aiuto->ClsPrepDecod(tipoCampo, QString(), codice, valore, solo, noFiltro, ritorno);
@@ -362,7 +358,7 @@ int QorAiuti::Decodifica(const QString &tipoCampo, QWidget *campoCod, QWidget *d
     };
 
     if (codice.isEmpty()) {
-        scriviTesto(descr, QString());
+        TestoCampo::ScriviIn(descr, QString());
         colora(d->colNormale);
         imposta(QVariantList(nomi.size(), QString()));
         return -1;
@@ -372,13 +368,13 @@ int QorAiuti::Decodifica(const QString &tipoCampo, QWidget *campoCod, QWidget *d
     const QStringList cols = QStringList{t->descrizione} + nomi;
     const Preparata q(d->database(), selezioneCodice(*t, cols, codice, tipo, filtro));
     if (!q->next()) {
-        scriviTesto(descr, TestoInesistente());
+        TestoCampo::ScriviIn(descr, TestoInesistente());
         colora(d->colErrore);
         imposta(QVariantList(nomi.size(), QString()));
         return 0;
     }
     if (t->scriviDescrizione)
-        scriviTesto(descr, testoDiValore(q->value(0)));
+        TestoCampo::ScriviIn(descr, testoDiValore(q->value(0)));
     colora(d->colNormale);
     QVariantList valori;
     for (int i = 0; i < nomi.size(); ++i)
@@ -535,7 +531,7 @@ QVariant QorAiuti::Cerca(const QString &tipoCampo, QWidget *campoCod, QWidget *d
     else if (keyCode < -1)
         colRicerca = std::min<int>(-keyCode - 2, visibili - 1);
 
-    const QString codiceCampo = testoDi(campoCod).trimmed();
+    const QString codiceCampo = TestoCampo::Di(campoCod).trimmed();
     QSqlDatabase db = d->database();
     const QString tipoNome = tipoCampo;
     auto carica = [this, t, cols, tipo, filtro, codiceCampo, db](int colonna, const QString &testo) {
@@ -614,11 +610,11 @@ QVariant QorAiuti::Cerca(const QString &tipoCampo, QWidget *campoCod, QWidget *d
         const QString codice = t->codiceRiga ? t->codiceRiga(riga, cols)
                                              : riga.value(int(cols.indexOf(chiave))).toString();
         if (!t->codiceFisso)
-            scriviTesto(campoCod, codice);
+            TestoCampo::ScriviIn(campoCod, codice);
         if (t->scriviDescrizione) {
             const int id = int(cols.indexOf(t->descrizione));
             if (id >= 0)
-                scriviTesto(descr, riga.value(id).toString());
+                TestoCampo::ScriviIn(descr, riga.value(id).toString());
         }
         if (campoCod) {
             SfondoControllo::Imposta(campoCod, d->colNormale);
@@ -628,7 +624,7 @@ QVariant QorAiuti::Cerca(const QString &tipoCampo, QWidget *campoCod, QWidget *d
     }
     case frmQorCerca::Esito::TestoLibero:
         // The typed text matches nothing: say so and leave the field as it was.
-        scriviTesto(descr, TestoInesistente());
+        TestoCampo::ScriviIn(descr, TestoInesistente());
         return 1;
     case frmQorCerca::Esito::Menu:
         emit d->aiuto->ClsMainMenuFrm();

@@ -910,29 +910,30 @@ QVariant RecDat::ValorePerColonna(const InfoCampo &campo, const QVariant &valore
 RecDat::RecDat() = default;
 RecDat::~RecDat() = default;
 
-RecDat::Rs &RecDat::R(const QString &handle) const
+RecDat::Rs *RecDat::Cerca(const QString &handle) const
 {
+    // Handles are kept trimmed and in lower case: one given so is found as it is.
     auto it = mRs.find(handle);
     if (it == mRs.end())
         it = mRs.find(handle.trimmed().toLower());
-    if (it == mRs.end())
+    return it == mRs.end() ? nullptr : it->second.get();
+}
+
+RecDat::Rs &RecDat::R(const QString &handle) const
+{
+    Rs *rs = Cerca(handle);
+    if (!rs)
         throw Err(3420, QStringLiteral("Recordset non aperto: ") + handle);
-    return *it->second;
+    return *rs;
 }
 
 bool RecDat::HaCampo(const QString &handle, const QString &campo) const
 {
-    auto it = mRs.find(handle);
-    if (it == mRs.end())
-        it = mRs.find(handle.trimmed().toLower());
-    return it != mRs.end() && it->second->HaCampo(campo);
+    const Rs *rs = Cerca(handle);
+    return rs && rs->HaCampo(campo);
 }
 
-bool RecDat::Aperto(const QString &handle) const
-{
-    // Handles are kept trimmed and in lower case: one given so is found as it is.
-    return mRs.find(handle) != mRs.end() || mRs.contains(handle.trimmed().toLower());
-}
+bool RecDat::Aperto(const QString &handle) const { return Cerca(handle) != nullptr; }
 
 namespace {
 

@@ -155,6 +155,8 @@ public:
 private:
     friend class RecordsetMotore;
     struct Rs;
+    // The handle's recordset; null when it is not open.
+    Rs *Cerca(const QString &handle) const;
     Rs &R(const QString &handle) const;
     void Carica(Rs &rs);
     void CaricaLegata(Rs &rs);

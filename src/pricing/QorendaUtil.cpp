@@ -351,20 +351,19 @@ void EtichetteLivelli(QString &psArticolo, QLabel *pLab1, QLabel *pLab2, int &pi
                                                         " ON Articoli.LivGruppo2 = LivGruppi_2.LivGruppo"
                                                         " WHERE Articoli.Articolo = ?"),
                                          {psArticolo});
-    struct Finisci {
-        QSqlQuery *q;
-        ~Finisci() { q->finish(); }
-    } finisci{q};
-    if (!q->next())
+    if (!q->next()) {
+        q->finish();
         return;
-    if (!FunzGen::Vuoto(q->value(1)))
+    }
+    const QVariant gruppo1 = q->value(0), gruppo2 = q->value(1);
+    const QString des1 = q->value(2).toString(), des2 = q->value(3).toString();
+    q->finish();
+    if (!FunzGen::Vuoto(gruppo2))
         piNumLivelli = 2;
-    else if (!FunzGen::Vuoto(q->value(0)))
+    else if (!FunzGen::Vuoto(gruppo1))
         piNumLivelli = 1;
     else
         piNumLivelli = 0;
-    const QString des1 = q->value(2).toString();
-    const QString des2 = q->value(3).toString();
     if (!FunzGen::Vuoto(des1))
         pLab1->setText(des1 + QLatin1Char(':'));
     if (!FunzGen::Vuoto(des2))

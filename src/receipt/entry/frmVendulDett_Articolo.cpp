@@ -275,7 +275,7 @@ void frmVendulDett::MostraArticolo(bool pbRicArt, bool pbHelp, bool pbMostraLiv)
                 // Left as if typed in its editing form, without separators (a formatted code
                 // would fail the leave's check on "-"): the field formats and decodes it.
                 msContoDecodificato.clear();
-                if (LasciaContoAttivo())
+                if (UscitaAttiva(160))
                     LasciaConto(conto);
                 else
                     txt(160)->setText(conto);

@@ -29,11 +29,9 @@ const QString MsgNumerico = QStringLiteral("Campo numerico: valore non valido");
 
 void frmVendulDett::txt_LostFocus(int Index)
 {
-    if (!mbAbilLostFocus || mbInChiusura)
+    if (!UscitaAttiva(Index))
         return;
     QLineEdit *e = txt(Index);
-    if (!e || Index < 0 || Index >= msValPrec.size())
-        return;
     if (Index == 160) {
         LasciaConto(e->text());
         return;
@@ -141,9 +139,9 @@ void frmVendulDett::LasciaConto(const QString &testo)
         MostraCRicavi();
 }
 
-bool frmVendulDett::LasciaContoAttivo() const
+bool frmVendulDett::UscitaAttiva(int Index) const
 {
-    return mbAbilLostFocus && !mbInChiusura && txt(160) && 160 < msValPrec.size();
+    return mbAbilLostFocus && !mbInChiusura && txt(Index) && Index >= 0 && Index < msValPrec.size();
 }
 
 double frmVendulDett::PezziPerConf() const { return FunzGen::ANumero(Lab(50)->text()); }

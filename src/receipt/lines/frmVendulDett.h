@@ -162,7 +162,8 @@ public:
     void txt_GotFocus(int Index);
     void txt_LostFocus(int Index);
     void LasciaConto(const QString &testo);
-    bool LasciaContoAttivo() const;
+    // Whether leaving the field runs its checks (not while they are held or the window closes).
+    bool UscitaAttiva(int Index) const;
     void MostraArticolo(bool pbRicArt = false, bool pbHelp = false, bool pbMostraLiv = true);
     void MostraIva();
     void MostraUM();

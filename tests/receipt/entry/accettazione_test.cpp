@@ -265,8 +265,9 @@ TEST_P(Accettazione, ACompositeScanLeavesNothingPending)
             Risposta(QString(), &testo);
         Cassa();
         Scansiona(QStringLiteral("76543210221"));
-        if (c.messaggio)
+        if (c.messaggio) {
             EXPECT_TRUE(testo.contains(Q(c.messaggio))) << testo.toStdString();
+        }
         EXPECT_EQ(goDbase->LivelloTransazione(gsNomeDb), 0);
         EXPECT_EQ(Righe(QStringLiteral("VenduliniDett")), c.righe);
         EXPECT_EQ(Righe(QStringLiteral("VenduliniLiv")), c.livelli);
