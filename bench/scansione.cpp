@@ -79,6 +79,14 @@
 //   two scans 9.3 -> 8.1 millions (grid cells of Latin text drawn without shaping too). The
 //   machine was far busier then (the bare side's median 0.4-1.1 ms, PostgreSQL's commit 0.4 ms
 //   against 0.07): wall times were measured but say more of the machine than of the code.
+//   Then (a typed character's key release used up at the field): 2.84 / 3.51 / 2.98 millions.
+//   Three runs taking turns with the code before it, SQLite, back to back, median / p99:
+//   before EAN 1.42-1.46 / 2.18-2.68, composite 1.71-2.41 / 2.52-3.82, price 1.39-1.58 /
+//   2.29-2.81; after EAN 1.31-1.73 / 2.30-2.54, composite 1.66-1.80 / 2.65-3.15, price
+//   1.34-1.70 / 2.49-2.76. The same binary's processor time per scan moved by a third between
+//   runs minutes apart (EAN median 1.18-1.58 ms; 1.17-2.02 over the day), the same with 1,000
+//   articles as with 1,000,000, and the slowest scans fell at every position in the receipt:
+//   the spread is the machine's.
 // At rest: each kind is also measured with the window at rest before every scan, as the till's
 // next scan finds it (its deferred step, queued calls and painting done between two scans). The
 // instructions of a scan are the same, but the painting between scans leaves the caches cold:
