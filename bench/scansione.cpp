@@ -84,7 +84,7 @@
 //   before EAN 1.42-1.46 / 2.18-2.68, composite 1.71-2.41 / 2.52-3.82, price 1.39-1.58 /
 //   2.29-2.81; after EAN 1.31-1.73 / 2.30-2.54, composite 1.66-1.80 / 2.65-3.15, price
 //   1.34-1.70 / 2.49-2.76. The same binary's processor time per scan moved by a third between
-//   runs minutes apart (EAN median 1.18-1.58 ms; 1.17-2.02 over the day), the same with 1,000
+//   runs minutes apart (EAN median 1.18-1.58 ms; 1.17-1.97 over the day), the same with 1,000
 //   articles as with 1,000,000, and the slowest scans fell at every position in the receipt:
 //   the spread is the machine's.
 // At rest: each kind is also measured with the window at rest before every scan, as the till's
