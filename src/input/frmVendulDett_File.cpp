@@ -1,6 +1,7 @@
 // The lines window's reading of lines from a barcode reader's or text file: the layout of the
 // reading, taken from its ini section. The reading itself comes with the file input.
 #include "common/Globali.h"
+#include "platform/Controlli.h"
 #include "platform/FunzGen.h"
 #include "receipt/lines/frmVendulDett.h"
 
@@ -55,7 +56,6 @@ void frmVendulDett::ImpLetDaFile(const QString &psLettArtDafile, bool pbDisTool)
     // The reading of the file itself is not built yet: the button stays hidden until it is.
     constexpr bool LetturaDisponibile = false;
     if (pbDisTool)
-        for (QAction *a : tolLinPag->actions())
-            if (a->objectName() == QLatin1String("LetturaDaFile"))
-                a->setVisible(mbLettArtDaFile && LetturaDisponibile);
+        if (QAction *a = Controlli::Azione(tolLinPag, QLatin1String("LetturaDaFile")))
+            a->setVisible(mbLettArtDaFile && LetturaDisponibile);
 }

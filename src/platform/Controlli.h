@@ -7,6 +7,7 @@
 //   (0 or absent: none).
 // - A window's public values that other modules read or write by name (osKeySec, osRisVidKey,
 //   odRisVidVal, oiNoHelp, osParam, oiAbilRW …) are Q_PROPERTYs of the window's class.
+#include <QAction>
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -22,6 +23,16 @@ inline bool HaNome(const QObject *o, QLatin1String nome)
 {
     const QString n = o->objectName();
     return n.size() == nome.size() && n.compare(nome, Qt::CaseInsensitive) == 0;
+}
+
+// The widget's first action (a toolbar's button) bearing that name, without regard to case; none
+// when no action does.
+inline QAction *Azione(const QWidget *w, QLatin1String nome)
+{
+    for (QAction *a : w->actions())
+        if (HaNome(a, nome))
+            return a;
+    return nullptr;
 }
 
 inline void ImpostaIndice(QWidget *c, int indice) { c->setProperty("Indice", indice); }

@@ -6,7 +6,6 @@
 #include "common/frmMsgCom.h"
 #include "input/QorCodBar.h"
 #include "platform/ColoreBGR.h"
-#include "platform/Controlli.h"
 #include "platform/Decimale.h"
 #include "platform/ErroreRT.h"
 #include "platform/EventiInAttesa.h"
@@ -20,7 +19,6 @@
 #include "receipt/lines/frmVendulDett.h"
 #include "startup/mainVendulini.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
@@ -28,7 +26,6 @@
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QTimer>
-#include <QToolBar>
 
 #include <exception>
 
@@ -40,15 +37,6 @@ bool Vuoto(const QString &t) { return FunzGen::Vuoto(t, FunzGen::TvTesto, 1, fal
 
 
 const QString NessunLivello = QStringLiteral("~\u00e7~");
-
-void AbilitaBottone(QToolBar *barra, const char *chiave, bool si)
-{
-    if (!barra)
-        return;
-    for (QAction *a : barra->actions())
-        if (Controlli::HaNome(a, QLatin1String(chiave)))
-            a->setEnabled(si);
-}
 
 // The columns the look-up reads of the article, in this order. A stored Null minimum stock
 // must stay Null: it tells "no minimum" from a minimum of 0.
@@ -142,8 +130,8 @@ void frmVendulDett::MostraArticolo(bool pbRicArt, bool pbHelp, bool pbMostraLiv)
         Label1(210)->hide();
         Label1(220)->hide();
         if (lp->Stato() == 1) {
-            AbilitaBottone(tolLinPag, "LivelliCrea", false);
-            AbilitaBottone(tolLinPag, "Livelli", false);
+            AbilitaBottone("LivelliCrea", false);
+            AbilitaBottone("Livelli", false);
         }
     } else {
         // 3.
@@ -289,11 +277,11 @@ void frmVendulDett::MostraArticolo(bool pbRicArt, bool pbHelp, bool pbMostraLiv)
         if (CampoLinPag *q = lp->Campi(msCampo[30]))
             q->oiObblig = !conLivelli;
         if (conLivelli) {
-            AbilitaBottone(tolLinPag, "Livelli", true);
-            AbilitaBottone(tolLinPag, "LivelliCrea", true);
+            AbilitaBottone("Livelli", true);
+            AbilitaBottone("LivelliCrea", true);
         } else if (lp->Stato() == 1) {
-            AbilitaBottone(tolLinPag, "Livelli", false);
-            AbilitaBottone(tolLinPag, "LivelliCrea", false);
+            AbilitaBottone("Livelli", false);
+            AbilitaBottone("LivelliCrea", false);
         }
         // 11.
         DisabSeLivelli(false, pbMostraLiv);

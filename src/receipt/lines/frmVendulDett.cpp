@@ -551,12 +551,7 @@ void frmVendulDett::Form_Load()
     lp->OpzioneAvvio(0);
     lp->ImmaginiToolbar(gsPrefImg);
     // 18. Toolbar buttons.
-    auto bottone = [this](const char *k) {
-        for (QAction *a : tolLinPag->actions())
-            if (a->objectName() == QLatin1String(k))
-                return a;
-        return static_cast<QAction *>(nullptr);
-    };
+    auto bottone = [this](const char *k) { return Controlli::Azione(tolLinPag, QLatin1String(k)); };
     for (const char *k : {"EsciNoSalva", "Inserisci"})
         bottone(k)->setEnabled(true);
     for (const char *k : {"Livelli", "LivelliCrea"}) {

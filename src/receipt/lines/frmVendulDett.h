@@ -263,6 +263,8 @@ public:
     // The save running now goes straight on to a new line: the saved line is not shown again
     // (not written back into the fields, not looked up again; see the shown-row hook).
     bool mbNuovaDopoSalva = false;
+    // Enables or disables the toolbar's first button bearing that name.
+    void AbilitaBottone(const char *chiave, bool si);
     // The buttons the state hook sets, held (with the component's toolbar) while an automatic
     // save goes on to a new line, and set once it is there for the state reached.
     void AbilitaBottoniStato(int s);

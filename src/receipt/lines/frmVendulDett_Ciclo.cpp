@@ -54,23 +54,15 @@ bool Conteggiata(const QString &tipoRiga)
     return Uguali(tipoRiga.trimmed(), QStringLiteral("A")) || Uguali(tipoRiga.trimmed(), QStringLiteral("M"));
 }
 
-QAction *Bottone(QToolBar *barra, const char *chiave)
-{
-    for (QAction *a : barra->actions())
-        if (Controlli::HaNome(a, QLatin1String(chiave)))
-            return a;
-    return nullptr;
-}
-
-void Abilita(QToolBar *barra, const char *chiave, bool si)
-{
-    if (QAction *a = Bottone(barra, chiave))
-        a->setEnabled(si);
-}
-
 } // namespace
 
 // --- helpers of this file ------------------------------------------------------------------------------
+
+void frmVendulDett::AbilitaBottone(const char *chiave, bool si)
+{
+    if (QAction *a = Controlli::Azione(tolLinPag, QLatin1String(chiave)))
+        a->setEnabled(si);
+}
 
 void frmVendulDett::SpostaTotali(double pdTotale, double pdQta)
 {
@@ -90,7 +82,7 @@ void frmVendulDett::ImpostaAbilRW(int abil)
     try {
         miAbilRW = abil;
         for (const char *k : {"Copia", "Taglia", "Incolla", "Inserisci"})
-            if (QAction *a = Bottone(tolLinPag, k))
+            if (QAction *a = Controlli::Azione(tolLinPag, QLatin1String(k)))
                 a->setVisible(abil != 0);
         Label1(28)->setVisible(abil == 0);
         if (mLinPag) {
@@ -110,7 +102,7 @@ void frmVendulDett::ImpostaOvfrmBookmark(const QVariant &segnalibro)
 {
     mvBookmark = segnalibro;
     msBookmark = segnalibro.toString();
-    Abilita(tolLinPag, "VaiA", !msBookmark.isEmpty());
+    AbilitaBottone("VaiA", !msBookmark.isEmpty());
     if (msBookmark.isEmpty())
         mvBookmark = QVariant();
 }
@@ -891,7 +883,7 @@ void frmVendulDett::timLinPag_Timer()
             ButtonComando(QStringLiteral("Livelli"));
         break;
     case 3:
-        if (QAction *a = Bottone(tolLinPag, "Duplica"))
+        if (QAction *a = Controlli::Azione(tolLinPag, QLatin1String("Duplica")))
             a->setVisible(false);
         if (mLinPag)
             mLinPag->RinfrescaGriglia();

@@ -14,11 +14,9 @@
 #include "platform/RecDat.h"
 
 #include <QAbstractItemModel>
-#include <QAction>
 #include <QHash>
 #include <QItemSelectionModel>
 #include <QTableView>
-#include <QToolBar>
 #include <algorithm>
 #include <exception>
 
@@ -43,13 +41,6 @@ void ControllaNomi(const frmVendulDett *w, const QString &psCampo, const QString
 {
     if (psCampo.compare(w->msCampo[10], Qt::CaseInsensitive) != 0 || psFile.compare(gsTabDett, Qt::CaseInsensitive) != 0)
         throw ErroreRT(3078, QStringLiteral("Colonna o tabella non valida"));
-}
-
-void AbilitaIncolla(QToolBar *barra, bool si)
-{
-    for (QAction *a : barra->actions())
-        if (a->objectName().compare(QLatin1String("Incolla"), Qt::CaseInsensitive) == 0)
-            a->setEnabled(si);
 }
 
 // The position of the row with that internal id in the component's rows; -1 when none.
@@ -93,7 +84,7 @@ bool frmVendulDett::AzzeraCopiaTaglia(bool pbMessaggio)
         return false;
     }
     miCopiaTaglia = 0;
-    AbilitaIncolla(tolLinPag, false);
+    AbilitaBottone("Incolla", false);
     return true;
 }
 
@@ -151,7 +142,7 @@ void frmVendulDett::CopiaTagliaDett(int piCopiaTaglia)
             dbgRiga->selectionModel()->clearSelection();
         lp->Annulla();
         miCopiaTaglia = piCopiaTaglia;
-        AbilitaIncolla(tolLinPag, true);
+        AbilitaBottone("Incolla", true);
         FunVarie::Clessidra(false);
     } catch (...) {
         FunVarie::Clessidra(false);
