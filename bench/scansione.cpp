@@ -87,6 +87,14 @@
 //   runs minutes apart (EAN median 1.18-1.58 ms; 1.17-1.97 over the day), the same with 1,000
 //   articles as with 1,000,000, and the slowest scans fell at every position in the receipt:
 //   the spread is the machine's.
+//   The same code on a quieter morning, three runs, SQLite, back to back: EAN 1.25-1.65 /
+//   1.83-2.25, composite 1.63-1.71 / 2.18-2.65, price 1.27-1.43 / 1.68-1.84 (processor time
+//   at p99 1.60-2.05, 1.87-2.43, 1.52-1.59); at rest EAN 1.44-1.69 / 1.83-2.86, composite
+//   1.86-1.97 / 2.31-2.98, price 1.54-1.77 / 2.31-3.16; bare 0.45-0.91 / 0.77-1.37.
+//   PostgreSQL, one run: EAN 3.13 / 4.43, composite 4.83 / 7.02, price 3.10 / 4.81; at rest
+//   3.79 / 6.66, 4.92 / 8.01, 3.48 / 5.49 (bare p99 7.28, 5.58, 3.44; commit 0.35-0.39 ms).
+//   A composite scan's 21 statements are what keeps it above 2 ms: each costs about 50-65 k
+//   instructions, half of it Qt's driver describing the result's columns again at every run.
 // At rest: each kind is also measured with the window at rest before every scan, as the till's
 // next scan finds it (its deferred step, queued calls and painting done between two scans). The
 // instructions of a scan are the same, but the painting between scans leaves the caches cold:
