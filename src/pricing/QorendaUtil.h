@@ -2,7 +2,7 @@
 // Article, price and amount services of the suite module: compound discounts, VAT and
 // discount arithmetic, level codes, stock and stock year, price-list periods, schema checks
 // and account codes. Every amount is computed on the decimal value of its inputs (each figure
-// as it reads at 15 significant digits) with the exact decimal type (platform/Decimale.h) and
+// as it reads at 15 significant digits) with the exact decimal type (platform/testo/Decimale.h) and
 // rounded once, as FunzGen::Arrotonda rounds: no cent lost or gained at any discount.
 #include <QString>
 #include <QStringList>
