@@ -9,7 +9,6 @@
 #include "platform/menu/MenuClient.h"
 #include "platform/testo/PercorsiIni.h"
 #include "platform/finestre/Twips.h"
-#include "pricing/QorendaUtil.h"
 #include "startup/QorendaUtil.h"
 #include "common/frmConn.h"
 #include "startup/mainVendulini.h"
@@ -22,6 +21,7 @@
 #include <QRect>
 #include <QRegularExpression>
 #include <QWidget>
+#include <vector>
 
 namespace utilprg {
 
@@ -269,9 +269,20 @@ void ChiudiDbDao()
     goDbDao.clear();
 }
 
+namespace {
+std::vector<std::function<void()>> &alRilascio()
+{
+    static std::vector<std::function<void()>> v;
+    return v;
+}
+} // namespace
+
+void AlRilascioDatabase(std::function<void()> dimentica) { alRilascio().push_back(std::move(dimentica)); }
+
 void RilasciaDatabase()
 {
-    QorendaUtil::DimenticaFasce();
+    for (const auto &dimentica : alRilascio())
+        dimentica();
     delete goDbase;
     goDbase = nullptr;
     gsNomeDb.clear();

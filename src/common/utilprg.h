@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 
 class GestDb;
 class QWidget;
@@ -46,8 +47,11 @@ QString ApriDbDao(const QString &nome, const QString &utente, const QString &pas
                   const QString &connetti = QString());
 // Closes the second company connection (goDbDao), when open.
 void ChiudiDbDao();
-// Closes every connection and releases goDbase.
+// Closes every connection and releases goDbase, after running what was registered below.
 void RilasciaDatabase();
+// What a higher floor keeps read from the company database (the rounding bands of pricing)
+// and must forget when the database is released: its owner registers it once.
+void AlRilascioDatabase(std::function<void()> dimentica);
 
 // After a failed open of the database file: offers the repair of an unrecognised file, else
 // shows the error (password masked). True when the open should be tried again; on False the

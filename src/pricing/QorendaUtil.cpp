@@ -1,5 +1,5 @@
 #include "pricing/QorendaUtil.h"
-#include "startup/QorendaUtil.h"
+#include "common/ParametriMenu.h"
 #include "common/utilprg.h"
 
 #include "common/Globali.h"
@@ -834,41 +834,6 @@ double arrotondaFasce(const QVariant &pvValore, const QString &psTabella, Fasce 
 
 } // namespace
 
-long LeggiMoneta(QString &psMoneta, long *pNumDecGest, long *pNumDec, QString *psOperatore, QString *psCee)
-{
-    long numDec = 2;
-    long numDecGest = 2;
-    QString operatore = QStringLiteral("/");
-    QString cee = QStringLiteral("N");
-    RecDat rs;
-    const QString h = rs.Apri(goDbase, gsNomeDb, QString(),
-                              QStringLiteral("Select * from Monete") + QStringLiteral(" where moneta = ") +
-                                  FunzGen::LetteraleSql(psMoneta, 8),
-                              false, RecDat::Snapshot);
-    if (!rs.Vuoto(h)) {
-        numDec = FunzGen::ALong(rs.LeggiCampo(h, QStringLiteral("NumDec")));
-        numDecGest = FunzGen::ALong(rs.LeggiCampo(h, QStringLiteral("NumDecGest")));
-        operatore = rs.LeggiCampo(h, QStringLiteral("Operatore")).toString();
-        cee = rs.LeggiCampo(h, QStringLiteral("Cee")).toString();
-    }
-    rs.Chiudi(h);
-    if (psOperatore)
-        *psOperatore = operatore;
-    if (psCee)
-        *psCee = cee;
-    if (pNumDec) {
-        *pNumDec = numDec;
-        if (pNumDecGest)
-            *pNumDecGest = numDecGest;
-        return numDec;
-    }
-    if (pNumDecGest) {
-        *pNumDecGest = numDecGest;
-        return numDecGest;
-    }
-    return numDec;
-}
-
 double CambiaInEuro(const QVariant &pvImporto, const QVariant &pvCambio, const QVariant &pvOperatore,
                     const QVariant &pvMoneta, bool pbArrotonda, const QVariant &pvDecimali, bool pbFasce)
 {
@@ -1008,6 +973,9 @@ double ConvInLire(const QVariant &pvEuro, bool pbFasce, bool pbArrotonda, const 
 
 double ArrotondaTabella(const QVariant &pvValore, const QString &psTabella)
 {
+    // The bands are read once per company database: its release forgets them.
+    static const bool registrato = (utilprg::AlRilascioDatabase(DimenticaFasce), true);
+    Q_UNUSED(registrato);
     Fasce &fasce = tabellaLire(psTabella) ? fasceLire() : fasceEuro();
     const double r = arrotondaFasce(pvValore, psTabella, fasce);
     fasce.caricata = true;

@@ -12,7 +12,7 @@
 #include "platform/menu/MenuClient.h"
 #include "platform/aiuti/QorAiuti.h"
 #include "platform/testo/Variante.h"
-#include "pricing/QorendaUtil.h"
+#include "common/Monete.h"
 #include "common/frmConn.h"
 #include "startup/frmPrincipale.h"
 #include "startup/mainVendulini.h"

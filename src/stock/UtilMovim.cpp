@@ -17,7 +17,6 @@
 #include "platform/testo/Variante.h"
 #include "platform/dati/RecDat.h"
 #include "pricing/QorendaUtil.h"
-#include "startup/QorendaUtil.h"
 #include "common/utilprg.h"
 
 #include <QDateTime>

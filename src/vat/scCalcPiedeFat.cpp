@@ -8,7 +8,7 @@
 #include "platform/dati/RecDat.h"
 #include "platform/testo/Variante.h"
 #include "pricing/QorendaUtil.h"
-#include "startup/QorendaUtil.h"
+#include "common/ParametriMenu.h"
 
 #include <limits>
 
