@@ -2,7 +2,7 @@
 // window's shortcuts: for every key, editable or read-only, the same as the field's own answer,
 // and a window shortcut fires or not exactly as without it. The insertion of a typed character:
 // for every key and every state of the field, the same text, cursor, selection, undo step and
-// signals as the field's own handling; the release of such a character drawn the same.
+// signals as the field's own handling.
 #include "platform/finestre/CarattereCampo.h"
 
 #include <QAbstractEventDispatcher>
@@ -27,9 +27,8 @@ namespace {
 class Filtro : public QObject {
 public:
     explicit Filtro(bool conInserimento = false) : mConInserimento(conInserimento) {}
-    int gestiti = 0;    // questions answered here
-    int inseriti = 0;   // characters inserted here
-    int rilasciati = 0; // releases used up here
+    int gestiti = 0;  // questions answered here
+    int inseriti = 0; // characters inserted here
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override
@@ -40,10 +39,6 @@ protected:
         }
         if (mConInserimento && CarattereCampo::Inserimento(o, e)) {
             ++inseriti;
-            return true;
-        }
-        if (mConInserimento && CarattereCampo::Rilascio(o, e)) {
-            ++rilasciati;
             return true;
         }
         return false;
@@ -255,8 +250,7 @@ TEST(CarattereCampo, InsertsAsTheFieldItself)
 TEST(CarattereCampo, InsertsOnlyPlainCharactersOfAnEditableField)
 {
     // Typed as the keyboard types them, press and release, into a field with a completer, then
-    // into a plain one: the ten characters of the table are inserted here only in the second, and
-    // their releases, none other, used up here.
+    // into a plain one: the ten characters of the table are inserted here only in the second.
     QWidget finestra;
     auto *campo = new QLineEdit(&finestra);
     Filtro filtro(true);
@@ -273,7 +267,6 @@ TEST(CarattereCampo, InsertsOnlyPlainCharactersOfAnEditableField)
     campo->setCompleter(new QCompleter(QStringList{QStringLiteral("88")}, campo));
     batti(Tasti[0]);
     EXPECT_EQ(filtro.inseriti, 0);
-    EXPECT_EQ(filtro.rilasciati, 0);
     EXPECT_EQ(campo->text(), QStringLiteral("8"));
     campo->setCompleter(nullptr);
     campo->clear();
@@ -285,49 +278,39 @@ TEST(CarattereCampo, InsertsOnlyPlainCharactersOfAnEditableField)
         }
     }
     EXPECT_EQ(filtro.inseriti, 10);
-    EXPECT_EQ(filtro.rilasciati, 10);
 }
 
 TEST(CarattereCampo, ShowsTheCursorAsTheFieldItself)
 {
     // A key taken while the blinking cursor is in its hidden half shows it again at once: the
-    // field is drawn the same, right after the key press and again after its release, with the
-    // insertion and the release given here or not.
-    for (const bool conRilascio : {false, true}) {
-        SCOPED_TRACE(conRilascio ? "press and release" : "press");
-        QImage immagini[2];
-        for (int filtrato = 0; filtrato < 2; ++filtrato) {
-            QWidget finestra;
-            auto *campo = new QLineEdit(&finestra);
-            campo->setGeometry(0, 0, 120, 30);
-            Filtro filtro(true);
-            if (filtrato)
-                campo->installEventFilter(&filtro);
-            finestra.resize(120, 30);
-            finestra.show();
-            QApplication::setActiveWindow(&finestra);
-            campo->setFocus();
-            ASSERT_EQ(QApplication::focusWidget(), campo);
-            // The cursor's blinking step, as its timer gives it: the cursor is hidden.
-            QObject *controllo = nullptr;
-            for (QObject *figlio : campo->children())
-                if (!qstrcmp(figlio->metaObject()->className(), "QWidgetLineControl"))
-                    controllo = figlio;
-            ASSERT_NE(controllo, nullptr);
-            const auto timer = QAbstractEventDispatcher::instance()->registeredTimers(controllo);
-            ASSERT_EQ(timer.size(), 1);
-            QTimerEvent passo(timer.first().timerId);
-            QApplication::sendEvent(controllo, &passo);
-            QKeyEvent e(QEvent::KeyPress, Qt::Key_8, Qt::NoModifier, QStringLiteral("8"));
-            QApplication::sendEvent(campo, &e);
-            EXPECT_EQ(filtro.inseriti, filtrato);
-            if (conRilascio) {
-                QKeyEvent r(QEvent::KeyRelease, Qt::Key_8, Qt::NoModifier, QStringLiteral("8"));
-                QApplication::sendEvent(campo, &r);
-                EXPECT_EQ(filtro.rilasciati, filtrato);
-            }
-            immagini[filtrato] = campo->grab().toImage();
-        }
-        EXPECT_EQ(immagini[1], immagini[0]);
+    // field is drawn the same, right after the key press, with the insertion given here or not.
+    QImage immagini[2];
+    for (int filtrato = 0; filtrato < 2; ++filtrato) {
+        QWidget finestra;
+        auto *campo = new QLineEdit(&finestra);
+        campo->setGeometry(0, 0, 120, 30);
+        Filtro filtro(true);
+        if (filtrato)
+            campo->installEventFilter(&filtro);
+        finestra.resize(120, 30);
+        finestra.show();
+        QApplication::setActiveWindow(&finestra);
+        campo->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), campo);
+        // The cursor's blinking step, as its timer gives it: the cursor is hidden.
+        QObject *controllo = nullptr;
+        for (QObject *figlio : campo->children())
+            if (!qstrcmp(figlio->metaObject()->className(), "QWidgetLineControl"))
+                controllo = figlio;
+        ASSERT_NE(controllo, nullptr);
+        const auto timer = QAbstractEventDispatcher::instance()->registeredTimers(controllo);
+        ASSERT_EQ(timer.size(), 1);
+        QTimerEvent passo(timer.first().timerId);
+        QApplication::sendEvent(controllo, &passo);
+        QKeyEvent e(QEvent::KeyPress, Qt::Key_8, Qt::NoModifier, QStringLiteral("8"));
+        QApplication::sendEvent(campo, &e);
+        EXPECT_EQ(filtro.inseriti, filtrato);
+        immagini[filtrato] = campo->grab().toImage();
     }
+    EXPECT_EQ(immagini[1], immagini[0]);
 }

@@ -24,25 +24,6 @@ QLineEdit *CampoDelCarattere(QObject *campo, QEvent *evento, QEvent::Type tipo)
     return e && !e->isReadOnly() ? e : nullptr;
 }
 
-// The field, when the event of that type brings it a plain character that is inserted here: no
-// completer, input mask or password echo on edit, left to right, and Latin characters only (no
-// character here can turn the field's text right-to-left, which QLineEdit would follow by
-// changing its own direction).
-QLineEdit *CampoInseribile(QObject *campo, QEvent *evento, QEvent::Type tipo)
-{
-    QLineEdit *e = CampoDelCarattere(campo, evento, tipo);
-    if (!e || e->completer() || !e->inputMask().isEmpty() ||
-        e->echoMode() == QLineEdit::PasswordEchoOnEdit || e->layoutDirection() != Qt::LeftToRight)
-        return nullptr;
-    const QString testo = static_cast<const QKeyEvent *>(evento)->text();
-    if (testo.isEmpty())
-        return nullptr;
-    for (const QChar c : testo)
-        if (c.unicode() > 0xff || !c.isPrint())
-            return nullptr;
-    return e->text().isRightToLeft() ? nullptr : e;
-}
-
 } // namespace
 
 bool Prenotazione(QObject *campo, QEvent *evento)
@@ -55,25 +36,27 @@ bool Prenotazione(QObject *campo, QEvent *evento)
 
 bool Inserimento(QObject *campo, QEvent *evento)
 {
-    QLineEdit *e = CampoInseribile(campo, evento, QEvent::KeyPress);
-    if (!e)
+    QLineEdit *e = CampoDelCarattere(campo, evento, QEvent::KeyPress);
+    if (!e || e->completer() || !e->inputMask().isEmpty() ||
+        e->echoMode() == QLineEdit::PasswordEchoOnEdit || e->layoutDirection() != Qt::LeftToRight)
         return false;
     auto *tasto = static_cast<QKeyEvent *>(evento);
+    // Latin characters only: no character here can turn the field's text right-to-left, which
+    // QLineEdit would follow by changing its own direction.
     const QString testo = tasto->text();
+    if (testo.isEmpty())
+        return false;
+    for (const QChar c : testo)
+        if (c.unicode() > 0xff || !c.isPrint())
+            return false;
+    if (e->text().isRightToLeft())
+        return false;
     e->insert(testo);
     tasto->accept();
     // QLineEdit shows the cursor again and restarts its blinking after each key it takes: it does
     // so on the key's release too, so the field is given that release now.
     QKeyEvent rilascio(QEvent::KeyRelease, tasto->key(), tasto->modifiers(), testo);
     static_cast<QObject *>(e)->event(&rilascio);
-    return true;
-}
-
-bool Rilascio(QObject *campo, QEvent *evento)
-{
-    if (!CampoInseribile(campo, evento, QEvent::KeyRelease))
-        return false;
-    evento->accept();
     return true;
 }
 

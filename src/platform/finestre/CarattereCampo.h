@@ -23,10 +23,4 @@ bool Prenotazione(QObject *campo, QEvent *evento);
 // otherwise false, and the field handles the key itself.
 bool Inserimento(QObject *campo, QEvent *evento);
 
-// When the event is the release of a key that Inserimento inserts, accepts it and answers true
-// (the event is used up): QLineEdit's own handling of a release only shows the cursor and restarts
-// its blinking, which the insertion has just done, and then hands the release to every parent
-// widget in turn. Otherwise false, and the field handles the release itself.
-bool Rilascio(QObject *campo, QEvent *evento);
-
 } // namespace CarattereCampo

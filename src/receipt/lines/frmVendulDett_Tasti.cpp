@@ -39,7 +39,7 @@ QString Prezzo(double valore, int decimali)
 // The line fields' focus, leave and key-up events, each run inside the error trap. An error of
 // the leave also marks it, so that the automatic save of that leave is skipped. Before each
 // typed character, the field's answer that it takes the key, and then its insertion, are given
-// without QLineEdit's comparisons with the standard key bindings; its release is used up here.
+// without QLineEdit's comparisons with the standard key bindings.
 class EventiCampi : public QObject {
 public:
     explicit EventiCampi(frmVendulDett *finestra) : QObject(finestra), mFinestra(finestra) {}
@@ -55,8 +55,6 @@ protected:
         if (tipo != QEvent::FocusIn && tipo != QEvent::FocusOut && tipo != QEvent::KeyRelease)
             return false;
         if (tipo == QEvent::KeyRelease) {
-            if (CarattereCampo::Rilascio(oggetto, evento))
-                return true;
             const auto *k = static_cast<QKeyEvent *>(evento);
             if (k->isAutoRepeat())
                 return false;
