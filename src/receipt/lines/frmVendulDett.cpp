@@ -3,7 +3,6 @@
 #include "common/Globali.h"
 #include "common/QorendaUtil.h"
 #include "platform/menu/AmbienteSuite.h"
-#include "platform/finestre/CelleSenzaForme.h"
 #include "platform/finestre/ColoreBGR.h"
 #include "platform/finestre/Controlli.h"
 #include "platform/errori/ErroreRT.h"
@@ -211,7 +210,6 @@ void frmVendulDett::Costruisci()
     // Grid and row counter.
     dbgRiga = new QTableView(this);
     dbgRiga->setObjectName(QStringLiteral("dbgRiga"));
-    dbgRiga->setItemDelegate(new CelleSenzaForme(dbgRiga));
     dbgRiga->setGeometry(Tw(60, 1560, 11880, 2800));
     DatRiga = new QObject(this);
     DatRiga->setObjectName(QStringLiteral("DatRiga"));
@@ -426,21 +424,24 @@ void frmVendulDett::Costruisci()
 }
 
 // Every scan rewrites a score of fields, and each write lays the field's text out again; for codes
-// and amounts the text shaping engine is half of that work and adds nothing (no ligatures, no
-// joined letters), so the window lays out without it. What shows descriptions, names and notes,
-// which may be in any script, keeps it (the hidden article description and user name are never
-// drawn; the grid's cells choose by their own text).
+// and figures the text shaping engine is half of that work and changes nothing (no ligatures, no
+// joined letters), so these fields, and only these, are laid out without it. Descriptions,
+// names, notes, captions and the grid keep it.
+const QList<int> frmVendulDett::CodiciEImportiTxt = {10,  20,  21,  22,  30,  40,  60,  70,  80,  90,  100, 110,
+                                                     120, 130, 135, 140, 150, 160, 610, 620, 630, 700, 710, 800,
+                                                     810, 820};
+const QList<int> frmVendulDett::CodiciEImportiLab = {15, 50, 80, 180, 200, 210, 270, 280, 285, 290, 300};
+
 void frmVendulDett::SenzaFormeSuCodiciEImporti()
 {
-    QFont senzaForme = font();
-    senzaForme.setStyleStrategy(QFont::PreferNoShaping);
-    setFont(senzaForme);
-    QList<QWidget *> conForme = {dbgRiga, txt(23), Nota(830), Nota(840)};
-    for (int n : {21, 22, 130, 140, 160, 620, 630, 640})
-        conForme << Lab(n);
-    for (QWidget *w : conForme) {
+    QList<QWidget *> campi;
+    for (int n : CodiciEImportiTxt)
+        campi << txt(n);
+    for (int n : CodiciEImportiLab)
+        campi << Lab(n);
+    for (QWidget *w : campi) {
         QFont f = w->font();
-        f.setStyleStrategy(QFont::PreferDefault);
+        f.setStyleStrategy(QFont::PreferNoShaping);
         w->setFont(f);
     }
 }

@@ -182,6 +182,9 @@ public:
     static QString TestoNumero(double pdValore);
     // A field showing the error colour: a value the last check or decode refused.
     static bool InErrore(const QWidget *w);
+    // The fields txt(i) and Lab(i) of codes and amounts, laid out without the text shaping engine.
+    static const QList<int> CodiciEImportiTxt;
+    static const QList<int> CodiciEImportiLab;
     bool RigaNonPrezzata();
     void CercaListino();
     // Also called by name by the discount decision (the list discount not searched yet).

@@ -7,6 +7,7 @@
 #include "platform/testo/FunzGen.h"
 #include "platform/aiuti/QorAiuti.h"
 #include "platform/dati/RecDat.h"
+#include "platform/finestre/Controlli.h"
 #include "platform/finestre/Twips.h"
 #include "support/MenuDiProva.h"
 #include "support/TestDb.h"
@@ -16,10 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QGlyphRun>
 #include <QPixmap>
 #include <QPlainTextEdit>
-#include <QTextLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabBar>
@@ -513,33 +512,33 @@ TEST_P(Dettaglio, LevelRowsCarryTheYear)
     EXPECT_EQ(Conta("VenduliniLiv", "x"), 1);
 }
 
-// Codes and amounts are laid out without the shaping engine; what shows a description or a note
-// may be in a script whose letters join, and must still be shaped, also after the window is
-// resized (which sets the fonts again).
-TEST_P(Dettaglio, DescriptionsKeepTheShapeOfTheirScript)
+// Only the fields of codes and amounts are laid out without the shaping engine; what shows a
+// description, a name, a note or a caption keeps it, also after the window is resized.
+TEST_P(Dettaglio, OnlyCodesAndAmountsGoWithoutShaping)
 {
-    const QString testo = QString::fromUtf8("\u0644\u0627 \u0633\u0644\u0627\u0645");
-    auto glifi = [&](const QFont &carattere) {
-        QTextLayout l(testo, carattere);
-        l.beginLayout();
-        l.createLine();
-        l.endLayout();
-        qsizetype n = 0;
-        for (const QGlyphRun &g : l.glyphRuns())
-            n += g.glyphIndexes().size();
-        return n;
-    };
-    const qsizetype formati = glifi(QFont());
-    if (formati >= testo.size())
-        GTEST_SKIP() << "no font here joins Arabic letters";
     Riga(1, "A1", 10, 2);
     auto &w = Apri();
     w.Form_Resize();
-    const std::vector<std::pair<const char *, const QWidget *>> descrizioni = {
-        {"grid", w.dbgRiga},      {"line description", w.txt(23)}, {"note above", w.Nota(830)},
-        {"account", w.Lab(160)}, {"unit", w.Lab(140)},           {"level", w.Lab(21)}};
-    for (const auto &[nome, controllo] : descrizioni)
-        EXPECT_EQ(glifi(controllo->font()), formati) << nome;
+    const QStringList attesi = {
+        "txt(10)",  "txt(20)",  "txt(21)",  "txt(22)",  "txt(30)",  "txt(40)",  "txt(60)",  "txt(70)",  "txt(80)",
+        "txt(90)",  "txt(100)", "txt(110)", "txt(120)", "txt(130)", "txt(135)", "txt(140)", "txt(150)", "txt(160)",
+        "txt(610)", "txt(620)", "txt(630)", "txt(700)", "txt(710)", "txt(800)", "txt(810)", "txt(820)", "Lab(15)",
+        "Lab(50)",  "Lab(80)",  "Lab(180)", "Lab(200)", "Lab(210)", "Lab(270)", "Lab(280)", "Lab(285)", "Lab(290)",
+        "Lab(300)"};
+    QStringList senzaForme;
+    for (const QWidget *c : w.findChildren<QWidget *>()) {
+        if (!(c->font().styleStrategy() & QFont::PreferNoShaping))
+            continue;
+        const auto indice = Controlli::Indice(c);
+        senzaForme << c->objectName() + (indice ? QStringLiteral("(%1)").arg(*indice) : QString());
+    }
+    senzaForme.sort();
+    QStringList ordinati = attesi;
+    ordinati.sort();
+    EXPECT_EQ(senzaForme, ordinati);
+    for (const QWidget *c : {static_cast<const QWidget *>(w.txt(23)), static_cast<const QWidget *>(w.Lab(160)),
+                             static_cast<const QWidget *>(w.dbgRiga), static_cast<const QWidget *>(w.Nota(830))})
+        EXPECT_EQ(c->font().styleStrategy() & QFont::PreferNoShaping, 0) << c->objectName().toStdString();
 }
 
 TEST_P(Dettaglio, RendersOffscreen)
