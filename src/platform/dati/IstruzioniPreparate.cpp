@@ -7,7 +7,6 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <memory>
-#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -21,23 +20,14 @@ struct Voce {
     // known yet (0), yes (1), no (-1).
     int perNome = 0;
 };
-// Statement texts run to several hundred characters and each run looks its text up: Qt's own
-// string hash costs several instructions a character, the standard library's a fraction of one.
-struct HashTesto {
-    size_t operator()(const QString &s) const noexcept
-    {
-        const auto *testo = reinterpret_cast<const char16_t *>(s.utf16());
-        return std::hash<std::u16string_view>{}(std::u16string_view(testo, size_t(s.size())));
-    }
-};
-using Voci = std::unordered_map<QString, Voce, HashTesto>; // statement text → its query
+using Voci = std::unordered_map<QString, Voce>; // statement text → its query
 // Per connection name; the name is the connection's own, so a connection's statements are
 // found (and dropped) together.
 // Each thread has its own: a connection is used only by the thread that opened it, and the
 // threads must not change one map at the same time.
-std::unordered_map<QString, Voci, HashTesto> &cache()
+std::unordered_map<QString, Voci> &cache()
 {
-    thread_local std::unordered_map<QString, Voci, HashTesto> c;
+    thread_local std::unordered_map<QString, Voci> c;
     return c;
 }
 constexpr size_t kMassimo = 512;
