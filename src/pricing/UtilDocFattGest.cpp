@@ -90,24 +90,7 @@ QString formatoPrezzo(double v, short dec)
 
 } // namespace
 
-QString DalGiorno(const QDate &d)
-{
-    // Years of four digits written directly, as the pattern "yyyy-MM-dd" writes them.
-    if (!d.isValid() || d.year() < 1000 || d.year() > 9999)
-        return d.toString(QStringLiteral("yyyy-MM-dd"));
-    char16_t t[10];
-    const auto due = [](char16_t *p, int v) {
-        p[0] = static_cast<char16_t>(u'0' + v / 10);
-        p[1] = static_cast<char16_t>(u'0' + v % 10);
-    };
-    due(t, d.year() / 100);
-    due(t + 2, d.year() % 100);
-    t[4] = u'-';
-    due(t + 5, d.month());
-    t[7] = u'-';
-    due(t + 8, d.day());
-    return QString(reinterpret_cast<const QChar *>(t), 10);
-}
+QString DalGiorno(const QDate &d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
 QString FinoAlGiorno(const QDate &d) { return DalGiorno(d) + QStringLiteral(" 23:59:59"); }
 
 // ---------------------------------------------------------------------------- price search
