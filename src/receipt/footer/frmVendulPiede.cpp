@@ -6,6 +6,7 @@
 #include "common/FunVarie.h"
 #include "common/Globali.h"
 #include "common/QorendaUtil.h"
+#include "common/FuocoCampo.h"
 #include "common/frmMsgCom.h"
 #include "platform/finestre/CodiciTasto.h"
 #include "platform/finestre/ColoreBGR.h"
@@ -966,22 +967,7 @@ void frmVendulPiede::txt_Change(int Index)
 
 bool frmVendulPiede::eventFilter(QObject *oggetto, QEvent *evento)
 {
-    const QEvent::Type tipo = evento->type();
-    if (tipo == QEvent::FocusIn || tipo == QEvent::FocusOut) {
-        const auto *f = static_cast<QFocusEvent *>(evento);
-        // Another window coming forward (a message box, the search) is no leaving of the field.
-        if (f->reason() != Qt::ActiveWindowFocusReason && f->reason() != Qt::PopupFocusReason) {
-            auto *c = qobject_cast<QWidget *>(oggetto);
-            const std::optional<int> indice = c ? Controlli::Indice(c) : std::nullopt;
-            if (indice && uguale(c->objectName(), "txt")) {
-                const int i = *indice;
-                if (tipo == QEvent::FocusIn)
-                    frmMsgCom::Protetto([this, i] { txt_GotFocus(i); });
-                else
-                    frmMsgCom::Protetto([this, i] { txt_LostFocus(i); });
-            }
-        }
-    }
+    FuocoCampo::Smista(oggetto, evento, [this](int i) { txt_GotFocus(i); }, [this](int i) { txt_LostFocus(i); });
     return QWidget::eventFilter(oggetto, evento);
 }
 

@@ -4,6 +4,7 @@
 #include "common/Globali.h"
 #include "common/LoginTerminali.h"
 #include "common/QorendaUtil.h"
+#include "common/FuocoCampo.h"
 #include "common/frmMsgCom.h"
 #include "platform/finestre/CodiciTasto.h"
 #include "platform/finestre/ColoreBGR.h"
@@ -673,23 +674,9 @@ void frmVendulTest::closeEvent(QCloseEvent *evento)
 
 bool frmVendulTest::eventFilter(QObject *oggetto, QEvent *evento)
 {
-    const QEvent::Type tipo = evento->type();
     // An unloaded window runs no field events while it goes away.
-    if ((tipo == QEvent::FocusIn || tipo == QEvent::FocusOut) && !mbScaricata) {
-        const auto *f = static_cast<QFocusEvent *>(evento);
-        // Another window coming forward (a message box, the search) is no leaving of the field.
-        if (f->reason() != Qt::ActiveWindowFocusReason && f->reason() != Qt::PopupFocusReason) {
-            auto *c = qobject_cast<QWidget *>(oggetto);
-            const std::optional<int> indice = c ? Controlli::Indice(c) : std::nullopt;
-            if (indice && uguale(c->objectName(), "txt")) {
-                const int i = *indice;
-                if (tipo == QEvent::FocusIn)
-                    frmMsgCom::Protetto([this, i] { txt_GotFocus(i); });
-                else
-                    frmMsgCom::Protetto([this, i] { txt_LostFocus(i); });
-            }
-        }
-    }
+    if (!mbScaricata)
+        FuocoCampo::Smista(oggetto, evento, [this](int i) { txt_GotFocus(i); }, [this](int i) { txt_LostFocus(i); });
     return QWidget::eventFilter(oggetto, evento);
 }
 

@@ -5,6 +5,7 @@
 #include "common/FunVarie.h"
 #include "common/Globali.h"
 #include "common/QorendaUtil.h"
+#include "common/FuocoCampo.h"
 #include "common/frmMsgCom.h"
 #include "platform/finestre/CarattereCampo.h"
 #include "platform/finestre/CodiciTasto.h"
@@ -71,27 +72,15 @@ protected:
             frmMsgCom::Protetto([w, i = *indice, codice, shift] { w->txt_KeyUp(i, codice, shift); });
             return false;
         }
-        const std::optional<int> indice = Controlli::Indice(oggetto);
-        if (!indice)
-            return false;
-        const int i = *indice;
         frmVendulDett *w = mFinestra;
-        // Another window coming forward (a message box, a search window) is no leaving of the field.
-        const auto ragione = static_cast<QFocusEvent *>(evento)->reason();
-        if (ragione == Qt::ActiveWindowFocusReason || ragione == Qt::PopupFocusReason)
-            return false;
-        if (tipo == QEvent::FocusIn) {
-            frmMsgCom::Protetto([w, i] { w->txt_GotFocus(i); });
-        } else {
-            frmMsgCom::Protetto([w, i] {
-                try {
-                    w->txt_LostFocus(i);
-                } catch (...) {
-                    w->mbErroreUscita = true;
-                    throw;
-                }
-            });
-        }
+        FuocoCampo::Smista(oggetto, evento, [w](int i) { w->txt_GotFocus(i); }, [w](int i) {
+            try {
+                w->txt_LostFocus(i);
+            } catch (...) {
+                w->mbErroreUscita = true;
+                throw;
+            }
+        });
         return false;
     }
 
