@@ -834,8 +834,14 @@ double arrotondaFasce(const QVariant &pvValore, const QString &psTabella, Fasce 
 
 } // namespace
 
-double CambiaInEuro(const QVariant &pvImporto, const QVariant &pvCambio, const QVariant &pvOperatore,
-                    const QVariant &pvMoneta, bool pbArrotonda, const QVariant &pvDecimali, bool pbFasce)
+namespace {
+
+// The two directions of a conversion: into Euro the operator "/" divides by the rate, the Euro
+// converts by "*", an operator left out is the company's and the bands are ArrotEuro's; out of
+// Euro "*" divides, the Euro converts by "/", an operator left out is none (the amount is
+// multiplied) and the bands are ArrotLire's.
+double cambiaEuro(bool inEuro, const QVariant &pvImporto, const QVariant &pvCambio, const QVariant &pvOperatore,
+                  const QVariant &pvMoneta, bool pbArrotonda, const QVariant &pvDecimali, bool pbFasce)
 {
     const QString moneta = Variante::IsMissing(pvMoneta) ? gsMoneta : pvMoneta.toString();
     double cambio;
@@ -845,41 +851,32 @@ double CambiaInEuro(const QVariant &pvImporto, const QVariant &pvCambio, const Q
         operatore = gsOperCambio;
     } else if (stessaMoneta(moneta, gsCodEuro)) {
         cambio = 1;
-        operatore = QStringLiteral("*");
+        operatore = inEuro ? QStringLiteral("*") : QStringLiteral("/");
     } else {
         cambio = leggiCambio(pvCambio, moneta);
-        operatore = Variante::IsMissing(pvOperatore) ? gsOperCambio : pvOperatore.toString();
+        operatore = inEuro && Variante::IsMissing(pvOperatore) ? gsOperCambio : pvOperatore.toString();
     }
     const double importo = FunzGen::ANumero(pvImporto);
-    const bool dividi = operatore == QStringLiteral("/");
+    const bool dividi = operatore == (inEuro ? QStringLiteral("/") : QStringLiteral("*"));
     if (pbFasce)
-        return ArrotondaTabella(cambia(importo, cambio, dividi, false, 0), QStringLiteral("E"));
+        return ArrotondaTabella(cambia(importo, cambio, dividi, false, 0), inEuro ? QStringLiteral("E") : QStringLiteral("L"));
+    const int decimali = inEuro ? decimaliEuro() : giNumDecLire;
     return cambia(importo, cambio, dividi, pbArrotonda,
-                  Variante::IsMissing(pvDecimali) ? decimaliEuro() : FunzGen::AIntero(pvDecimali));
+                  Variante::IsMissing(pvDecimali) ? decimali : FunzGen::AIntero(pvDecimali));
+}
+
+} // namespace
+
+double CambiaInEuro(const QVariant &pvImporto, const QVariant &pvCambio, const QVariant &pvOperatore,
+                    const QVariant &pvMoneta, bool pbArrotonda, const QVariant &pvDecimali, bool pbFasce)
+{
+    return cambiaEuro(true, pvImporto, pvCambio, pvOperatore, pvMoneta, pbArrotonda, pvDecimali, pbFasce);
 }
 
 double CambiaDaEuro(const QVariant &pvImporto, const QVariant &pvCambio, const QVariant &pvOperatore,
                     const QVariant &pvMoneta, bool pbArrotonda, const QVariant &pvDecimali, bool pbFasce)
 {
-    const QString moneta = Variante::IsMissing(pvMoneta) ? gsMoneta : pvMoneta.toString();
-    double cambio;
-    QString operatore;
-    if (stessaMoneta(moneta, gsCodLira)) {
-        cambio = leggiCambio(gsCambioLiraEuro, moneta);
-        operatore = gsOperCambio;
-    } else if (stessaMoneta(moneta, gsCodEuro)) {
-        cambio = 1;
-        operatore = QStringLiteral("/");
-    } else {
-        cambio = leggiCambio(pvCambio, moneta);
-        operatore = pvOperatore.toString();
-    }
-    const double euro = FunzGen::ANumero(pvImporto);
-    const bool dividi = operatore == QStringLiteral("*");
-    if (pbFasce)
-        return ArrotondaTabella(cambia(euro, cambio, dividi, false, 0), QStringLiteral("L"));
-    return cambia(euro, cambio, dividi, pbArrotonda,
-                  Variante::IsMissing(pvDecimali) ? giNumDecLire : FunzGen::AIntero(pvDecimali));
+    return cambiaEuro(false, pvImporto, pvCambio, pvOperatore, pvMoneta, pbArrotonda, pvDecimali, pbFasce);
 }
 
 double ConvMonete(const QVariant &pvImporto, const QVariant &pvCambio, const QString &psOperatore,
