@@ -10,6 +10,7 @@
 // modeless; the window deletes the user's work rows when it closes as left (exit code 0) or
 // issued (1), and keeps them on the way back to the lines (2). Fields, labels and captions are
 // indexed by field number (txt, lab, Label1, ComHlp), option buttons by position.
+#include "receipt/header/ConsegnaTestata.h"
 #include "platform/finestre/AnteprimaTasti.h"
 #include "receipt/footer/ComandiRegistratore.h"
 #include "receipt/footer/MagazVendulino.h"
@@ -32,35 +33,14 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
-class frmVendulPiede : public QWidget, public GestoreTasti {
+class frmVendulPiede : public QWidget, public GestoreTasti, public ConsegnaTestata {
     Q_OBJECT
     // The hand-over of the header, in the order of the window's interface.
     Q_PROPERTY(QString osKeySec MEMBER osKeySec)
     Q_PROPERTY(bool obRegDisAttivo MEMBER obRegDisAttivo)
     Q_PROPERTY(QString osCassaLoc MEMBER osCassaLoc)
-    Q_PROPERTY(QString osParam MEMBER osParam)
-    Q_PROPERTY(QString osDataRif MEMBER osDataRif)
-    Q_PROPERTY(QString osCauMag MEMBER osCauMag)
-    Q_PROPERTY(QString osIntest MEMBER osIntest)
-    Q_PROPERTY(QString osIntTipo MEMBER osIntTipo)
-    Q_PROPERTY(QString osIntRagSoc MEMBER osIntRagSoc)
-    Q_PROPERTY(QString osIntRagSoc2 MEMBER osIntRagSoc2)
-    Q_PROPERTY(QString osCategoria MEMBER osCategoria)
-    Q_PROPERTY(QString osGruppoMer MEMBER osGruppoMer)
-    Q_PROPERTY(QString osMastroMer MEMBER osMastroMer)
-    Q_PROPERTY(QString osContoMer MEMBER osContoMer)
-    Q_PROPERTY(QString osRiferimClie MEMBER osRiferimClie)
-    Q_PROPERTY(QString osQualeImporto MEMBER osQualeImporto)
-    Q_PROPERTY(QString osTabSconti MEMBER osTabSconti)
-    Q_PROPERTY(QString osListino MEMBER osListino)
-    Q_PROPERTY(QString osListIvato MEMBER osListIvato)
-    Q_PROPERTY(QString osListSconto MEMBER osListSconto)
-    Q_PROPERTY(QString osListModSconto MEMBER osListModSconto)
-    Q_PROPERTY(QString osPrzIvato MEMBER osPrzIvato)
-    Q_PROPERTY(QString osMoneta MEMBER osMoneta)
-    Q_PROPERTY(QString osCambio MEMBER osCambio)
-    Q_PROPERTY(QString osScontoClie MEMBER osScontoClie)
-    Q_PROPERTY(QString osMagazzino MEMBER osMagazzino)
+    CONSEGNA_TESTATA_INTESTATARIO
+    CONSEGNA_TESTATA_MONETA
     Q_PROPERTY(double odAbbuono MEMBER odAbbuono)
     Q_PROPERTY(double odAcconto MEMBER odAcconto)
     Q_PROPERTY(bool obFattDett MEMBER obFattDett)
@@ -70,13 +50,7 @@ class frmVendulPiede : public QWidget, public GestoreTasti {
     Q_PROPERTY(QString osTrevalondNomeFile MEMBER osTrevalondNomeFile)
     Q_PROPERTY(QString osTrevalondNomePrg MEMBER osTrevalondNomePrg)
     Q_PROPERTY(QString osTrevalondNomePar MEMBER osTrevalondNomePar)
-    Q_PROPERTY(int oiNumDecMon MEMBER oiNumDecMon)
-    Q_PROPERTY(QString osNumDecMon MEMBER osNumDecMon)
-    Q_PROPERTY(QString osNumDecMonPers MEMBER osNumDecMonPers)
-    Q_PROPERTY(int oiNumDecMonGes MEMBER oiNumDecMonGes)
-    Q_PROPERTY(QString osNumDecMonGes MEMBER osNumDecMonGes)
-    Q_PROPERTY(QString osNumDecMonGesPers MEMBER osNumDecMonGesPers)
-    Q_PROPERTY(QString osMonOper MEMBER osMonOper)
+    CONSEGNA_TESTATA_DECIMALI
     Q_PROPERTY(int oiNumDecMonAltra MEMBER oiNumDecMonAltra)
     Q_PROPERTY(QString osNumDecMonAltra MEMBER osNumDecMonAltra)
     Q_PROPERTY(QString osNumDecMonPersAltra MEMBER osNumDecMonPersAltra)
@@ -97,9 +71,7 @@ public:
     // ---- Public values (set by the header before Carica) ----
     QString osKeySec;
     bool obRegDisAttivo = false;
-    QString osCassaLoc, osParam, osDataRif, osCauMag, osIntest, osIntTipo, osIntRagSoc, osIntRagSoc2, osCategoria,
-        osGruppoMer, osMastroMer, osContoMer, osRiferimClie, osQualeImporto, osTabSconti, osListino, osListIvato,
-        osListSconto, osListModSconto, osPrzIvato, osMoneta, osCambio, osScontoClie, osMagazzino;
+    QString osCassaLoc; // the rest of the header's values: ConsegnaTestata
     double odAbbuono = 0;
     double odAcconto = 0;
     bool obFattDett = false;
@@ -107,10 +79,6 @@ public:
     QString osDromelNomeFile;
     bool obRegTrevalond = false;
     QString osTrevalondNomeFile, osTrevalondNomePrg, osTrevalondNomePar;
-    int oiNumDecMon = 0;
-    QString osNumDecMon, osNumDecMonPers;
-    int oiNumDecMonGes = 0;
-    QString osNumDecMonGes, osNumDecMonGesPers, osMonOper;
     int oiNumDecMonAltra = 0;
     QString osNumDecMonAltra, osNumDecMonPersAltra;
     int oiAbilRW = 1;

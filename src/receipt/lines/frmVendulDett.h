@@ -3,6 +3,7 @@
 // lines work table, its fields bound to the page-lines component. The header sets the public
 // values (Q_PROPERTYs) and then runs Form_Load. Its files are all here, one per part (line entry,
 // prices, fields, keys, level rows, file reading), each a part of this one class.
+#include "receipt/header/ConsegnaTestata.h"
 #include "platform/finestre/AnteprimaTasti.h"
 #include "platform/linpag/LinPag.h"
 
@@ -28,46 +29,19 @@ class QTimer;
 class QToolBar;
 class RecDat;
 
-class frmVendulDett : public QWidget, public FinestraLinPag, public GestoreTasti {
+class frmVendulDett : public QWidget, public FinestraLinPag, public GestoreTasti, public ConsegnaTestata {
     Q_OBJECT
     // Set by the header before the load.
     Q_PROPERTY(QString osKeySec MEMBER osKeySec)
     Q_PROPERTY(QObject *ogLinPag READ ogLinPagObj)
     Q_PROPERTY(QObject *tolLinPag READ tolLinPagObj)
-    Q_PROPERTY(QString osParam MEMBER osParam)
-    Q_PROPERTY(QString osDataRif MEMBER osDataRif)
-    Q_PROPERTY(QString osCauMag MEMBER osCauMag)
-    Q_PROPERTY(QString osIntest MEMBER osIntest)
-    Q_PROPERTY(QString osIntTipo MEMBER osIntTipo)
-    Q_PROPERTY(QString osIntRagSoc MEMBER osIntRagSoc)
-    Q_PROPERTY(QString osIntRagSoc2 MEMBER osIntRagSoc2)
-    Q_PROPERTY(QString osCategoria MEMBER osCategoria)
-    Q_PROPERTY(QString osGruppoMer MEMBER osGruppoMer)
-    Q_PROPERTY(QString osMastroMer MEMBER osMastroMer)
-    Q_PROPERTY(QString osContoMer MEMBER osContoMer)
-    Q_PROPERTY(QString osRiferimClie MEMBER osRiferimClie)
-    Q_PROPERTY(QString osQualeImporto MEMBER osQualeImporto)
-    Q_PROPERTY(QString osTabSconti MEMBER osTabSconti)
-    Q_PROPERTY(QString osListino MEMBER osListino)
-    Q_PROPERTY(QString osListIvato MEMBER osListIvato)
-    Q_PROPERTY(QString osListSconto MEMBER osListSconto)
-    Q_PROPERTY(QString osListModSconto MEMBER osListModSconto)
+    CONSEGNA_TESTATA_INTESTATARIO
     Q_PROPERTY(bool obCercaListBase MEMBER obCercaListBase)
     Q_PROPERTY(QString osListBase MEMBER osListBase)
     Q_PROPERTY(QString osListBaseIvato MEMBER osListBaseIvato)
-    Q_PROPERTY(QString osPrzIvato MEMBER osPrzIvato)
-    Q_PROPERTY(QString osMoneta MEMBER osMoneta)
-    Q_PROPERTY(QString osCambio MEMBER osCambio)
-    Q_PROPERTY(QString osScontoClie MEMBER osScontoClie)
-    Q_PROPERTY(QString osMagazzino MEMBER osMagazzino)
+    CONSEGNA_TESTATA_MONETA
     Q_PROPERTY(QString osCauzAttNoSconti MEMBER osCauzAttNoSconti)
-    Q_PROPERTY(int oiNumDecMon MEMBER oiNumDecMon)
-    Q_PROPERTY(QString osNumDecMon MEMBER osNumDecMon)
-    Q_PROPERTY(QString osNumDecMonPers MEMBER osNumDecMonPers)
-    Q_PROPERTY(int oiNumDecMonGes MEMBER oiNumDecMonGes)
-    Q_PROPERTY(QString osNumDecMonGes MEMBER osNumDecMonGes)
-    Q_PROPERTY(QString osNumDecMonGesPers MEMBER osNumDecMonGesPers)
-    Q_PROPERTY(QString osMonOper MEMBER osMonOper)
+    CONSEGNA_TESTATA_DECIMALI
     Q_PROPERTY(bool obLivGestTab MEMBER obLivGestTab)
     Q_PROPERTY(bool obLivelliInsGest MEMBER obLivelliInsGest)
     Q_PROPERTY(bool obCodBarLostFocusSalva MEMBER obCodBarLostFocusSalva)
@@ -108,13 +82,10 @@ public:
     ~frmVendulDett() override;
 
     // --- public values -----------------------------------------------------------------------
-    QString osKeySec, osParam, osDataRif, osCauMag, osIntest, osIntTipo, osIntRagSoc, osIntRagSoc2, osCategoria;
-    QString osGruppoMer, osMastroMer, osContoMer, osRiferimClie, osQualeImporto, osTabSconti, osListino;
-    QString osListIvato, osListSconto, osListModSconto, osListBase, osListBaseIvato, osPrzIvato, osMoneta;
-    QString osCambio, osScontoClie, osMagazzino, osCauzAttNoSconti, osNumDecMon, osNumDecMonPers;
-    QString osNumDecMonGes, osNumDecMonGesPers, osMonOper, osLiv1VertOriz;
+    // The header's values both receiving windows have: ConsegnaTestata.
+    QString osKeySec, osListBase, osListBaseIvato, osCauzAttNoSconti, osLiv1VertOriz;
     bool obCercaListBase = false, obLivGestTab = false, obLivelliInsGest = false, obCodBarLostFocusSalva = false;
-    int oiNumDecMon = 0, oiNumDecMonGes = 0, oiPosPicLiv = 0, oiCodBarLunArt = 0;
+    int oiPosPicLiv = 0, oiCodBarLunArt = 0;
     long olFormDettWidth = 0, olFormDettHeight = 0, olFormDettLeft = 0, olFormDettTop = 0;
     QString osNumDecQta, osIva, osLivGruppo1, osLivGruppo2, osFlagLivLis, osArtGruppo, osArtSottoGru;
     QString osArtSconto, osArtLisSconto, osArtLisModSconto, osScontoQta, osModScontoQta, osScontoTab;
