@@ -230,7 +230,8 @@ TEST(Decimale, ShortCoefficientsGiveWhatLongOnesGive)
 {
     // Values of a few digits take machine words; the same values written with forty more zeros
     // take the arbitrary-size arithmetic. Every result must be the same, digit for digit and
-    // bit for bit: halves, signs, every mode, the edges of 2^32, 2^53 and 2^64, many decimals.
+    // bit for bit: sums, differences, products, quotients, roundings to a power of ten and to a
+    // step; halves, signs, every mode, the edges of 2^32, 2^53 and 2^64, many decimals.
     const char *valori[] = {"1",          "-1",          "0.5",         "-0.5",          "0.005",
                             "-0.005",     "0.015",       "2.675",       "-2.675",        "1.005",
                             "0.125",      "-0.375",      "1936.27",     "-1936.27",      "0.333333333333333",
@@ -246,6 +247,8 @@ TEST(Decimale, ShortCoefficientsGiveWhatLongOnesGive)
     const std::int64_t esponenti[] = {-8, -4, -2, -1, 0, 1, 3};
     const Decimale unoLungo = D(("1." + std::string(40, '0')).c_str());
     const auto lungo = [&](const Decimale &d) { return d * unoLungo; };
+    // Steps as the rounding bands and the price rules give them.
+    const char *passi[] = {"5", "0.25", "0.05", "3", "1936.27", "4294967297"};
     for (const char *ta : valori) {
         const Decimale a = D(ta), la = lungo(a);
         EXPECT_EQ(a.TestoC(), la.TestoC()) << ta;
@@ -253,13 +256,23 @@ TEST(Decimale, ShortCoefficientsGiveWhatLongOnesGive)
         EXPECT_EQ(std::memcmp(&x, &lx, sizeof x), 0) << ta << ": " << x << " / " << lx;
         EXPECT_EQ(x, std::strtod(ta, nullptr)) << ta;
         for (const M m : modi)
-            for (const std::int64_t e : esponenti)
+            for (const std::int64_t e : esponenti) {
                 EXPECT_EQ(a.Arrotondato(e, m).TestoC(), la.Arrotondato(e, m).TestoC()) << ta << " at 10^" << e;
+                for (const char *tp : passi) {
+                    const Decimale passo = D(tp);
+                    const std::string atteso = la.Arrotondato(lungo(passo), e, m).TestoC();
+                    EXPECT_EQ(a.Arrotondato(passo, e, m).TestoC(), atteso) << ta << " by " << tp << " x 10^" << e;
+                    EXPECT_EQ(la.Arrotondato(passo, e, m).TestoC(), atteso) << ta << " by " << tp << " x 10^" << e;
+                }
+            }
         for (const char *tb : valori) {
             const Decimale b = D(tb);
             EXPECT_EQ((a + b).TestoC(), (la + b).TestoC()) << ta << " + " << tb;
             EXPECT_EQ((a - b).TestoC(), (la - b).TestoC()) << ta << " - " << tb;
             EXPECT_EQ((a - b).Negativo(), (la - b).Negativo()) << ta << " - " << tb;
+            EXPECT_EQ((a * b).TestoC(), (la * lungo(b)).TestoC()) << ta << " * " << tb;
+            EXPECT_EQ((a * b).Negativo(), (la * b).Negativo()) << ta << " * " << tb;
+            EXPECT_EQ((a * b).ADouble(), (la * b).ADouble()) << ta << " * " << tb;
             EXPECT_EQ(Confronta(a, b), Confronta(la, b)) << ta << " <> " << tb;
             for (const M m : modi)
                 for (const std::int64_t e : esponenti) {
