@@ -236,10 +236,10 @@ void rigaCompleta(Riga &r, qint64 i, Passi *passi = nullptr)
     double pq = 0, pt = 0, ridTab = 0, ridQta = 0;
     QString mq = QStringLiteral("N"), sq, mt = QStringLiteral("N"), st, artSconto = v.value(4).toString(), lm,
             ls, sc = QStringLiteral("5");
-    UtilDocFattGest::ElaboraScontiRiga(&r.frm, &r.cli, &r.art, &r.qta, &r.tab, &r.prezzo, codice, 12,
+    UtilDocFattGest::ElaboraScontiRiga({&r.frm, &r.cli, &r.art, &r.qta, &r.tab, &r.prezzo, codice, 12,
                                        QStringLiteral("Euro"), pq, mq, sq, pt, mt, st, artSconto, modo, sconto, lm, ls,
                                        sc, 2, kCliente, QStringLiteral("3"), QStringLiteral("HOR"), v.value(1).toString(),
-                                       v.value(2).toString(), QStringLiteral("1"), 0, 1, ridTab, ridQta);
+                                       v.value(2).toString(), QStringLiteral("1"), 0, 1, ridTab, ridQta});
     segna(2);
 }
 

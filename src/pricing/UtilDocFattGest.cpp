@@ -461,85 +461,70 @@ QString formatoPrezzoRiga(double v, short dec)
 }
 } // namespace
 
-void ElaboraScontiRiga(QObject *frm, QWidget *txtScoCli, QWidget *txtScoArt, QWidget *txtScoQta, QWidget *txtScoTab,
-                       QWidget *txtPrezzo, const QString &psArticolo, const QVariant &pvQta, const QString &psMoneta,
-                       double &pdQtaPrezzo, QString &psModScontoQta, QString &psScontoQta, double &pdTabPrezzo,
-                       QString &psModScontoTab, QString &psScontoTab, QString &psArtSconto,
-                       QString &psArtLisModSconto, QString &psArtLisSconto, QString &psListModSconto,
-                       QString &psListSconto, QString &psScontoClie, short piNumDec, const QString &psCodCF,
-                       const QString &psTipoCF, const QString &psCategoria, const QString &psArtGruppo,
-                       const QString &psArtSottoGru, const QString &psTabSconti, short piRicalcola, short piListino,
-                       double &pdPercRidProvvTab, double &pdPercRidProvvQta)
+void ElaboraScontiRiga(const RigaSconti &r)
 {
-    const bool ricalcola = piRicalcola != 0;
-    if (piListino != 0 && (vuoto(txtScoArt) || ricalcola))
-        ImpostaScontoCampo(frm, txtScoArt, psArtSconto, psArtLisModSconto, psArtLisSconto, psListModSconto,
-                           psListSconto);
+    const bool ricalcola = r.ricalcola != 0;
+    if (r.listino != 0 && (vuoto(r.txtScoArt) || ricalcola))
+        ImpostaScontoCampo(r.finestra, r.txtScoArt, r.artSconto, r.artLisModSconto, r.artLisSconto, r.listModSconto,
+                           r.listSconto);
 
-    const QString qtaPrec = testo(txtScoQta);
-    scrivi(txtScoQta, QString());
-    const QString tabPrec = testo(txtScoTab);
-    if (vuoto(txtScoTab) || ricalcola)
-        scrivi(txtScoTab, QString());
+    const QString qtaPrec = testo(r.txtScoQta);
+    scrivi(r.txtScoQta, QString());
+    const QString tabPrec = testo(r.txtScoTab);
+    if (vuoto(r.txtScoTab) || ricalcola)
+        scrivi(r.txtScoTab, QString());
 
     // A promotional price takes no quantity or table discount.
-    if (uguale(psArtLisModSconto, "Q") || uguale(psArtLisModSconto, "P")) {
-        if (vuoto(txtScoCli) || ricalcola)
-            scrivi(txtScoCli, uguale(psArtLisModSconto, "P") ? QString() : psScontoClie);
-        if (pdPercRidProvvTab == -2)
-            pdPercRidProvvTab = 0;
-        if (pdPercRidProvvQta == -2)
-            pdPercRidProvvQta = 0;
+    if (uguale(r.artLisModSconto, "Q") || uguale(r.artLisModSconto, "P")) {
+        if (vuoto(r.txtScoCli) || ricalcola)
+            scrivi(r.txtScoCli, uguale(r.artLisModSconto, "P") ? QString() : r.scontoClie);
+        if (r.percRidProvvTab == -2)
+            r.percRidProvvTab = 0;
+        if (r.percRidProvvQta == -2)
+            r.percRidProvvQta = 0;
         return;
     }
 
-    if (vuoto(txtScoCli) || ricalcola)
-        scrivi(txtScoCli, psScontoClie);
+    if (vuoto(r.txtScoCli) || ricalcola)
+        scrivi(r.txtScoCli, r.scontoClie);
 
-    if (uguale(psModScontoQta, "N"))
-        CercaScontoQta(psArticolo, pvQta, psMoneta, pdQtaPrezzo, psModScontoQta, psScontoQta, qtaPrec, psTipoCF,
-                       psCodCF, psCategoria, psArtGruppo, psArtSottoGru, psTabSconti, pdPercRidProvvQta);
+    if (uguale(r.modScontoQta, "N"))
+        CercaScontoQta(r.articolo, r.qta, r.moneta, r.qtaPrezzo, r.modScontoQta, r.scontoQta, qtaPrec, r.tipoCF,
+                       r.codCF, r.categoria, r.artGruppo, r.artSottoGru, r.tabSconti, r.percRidProvvQta);
 
     short flagPrezzoQta = -1;
-    if (!uguale(psModScontoQta, "T")) {
-        scrivi(txtScoQta, psScontoQta);
-        if (pdQtaPrezzo > 0)
-            scrivi(txtPrezzo, formatoPrezzoRiga(pdQtaPrezzo, piNumDec));
-        scrivi(txtScoArt, QString());
-        if (psModScontoQta == QLatin1String("1") || psModScontoQta == QLatin1String("3"))
-            scrivi(txtScoCli, QString());
-        if (psModScontoQta == QLatin1String("2") || psModScontoQta == QLatin1String("3")) {
-            scrivi(txtScoTab, QString());
+    if (!uguale(r.modScontoQta, "T")) {
+        scrivi(r.txtScoQta, r.scontoQta);
+        if (r.qtaPrezzo > 0)
+            scrivi(r.txtPrezzo, formatoPrezzoRiga(r.qtaPrezzo, r.numDec));
+        scrivi(r.txtScoArt, QString());
+        if (r.modScontoQta == QLatin1String("1") || r.modScontoQta == QLatin1String("3"))
+            scrivi(r.txtScoCli, QString());
+        if (r.modScontoQta == QLatin1String("2") || r.modScontoQta == QLatin1String("3")) {
+            scrivi(r.txtScoTab, QString());
             return;
         }
         flagPrezzoQta = 0;
     }
 
-    if (vuoto(txtScoTab) || ricalcola)
-        ApplicaScontoTab(psArticolo, psMoneta, txtScoCli, txtScoArt, pdTabPrezzo, psModScontoTab, txtScoTab,
-                         psScontoTab, tabPrec, txtPrezzo, piNumDec, psCodCF, psTipoCF, psCategoria, psArtGruppo,
-                         psArtSottoGru, psTabSconti, flagPrezzoQta, pdPercRidProvvTab);
+    if (vuoto(r.txtScoTab) || ricalcola)
+        ApplicaScontoTab(r, tabPrec, flagPrezzoQta);
 }
 
-void ApplicaScontoTab(const QString &psArticolo, const QString &psMoneta, QWidget *txtScoCli, QWidget *txtScoArt,
-                      double &pdTabPrezzo, QString &psModScontoTab, QWidget *txtScoTab, QString &psScontoTab,
-                      const QString &psTabPrec, QWidget *txtPrezzo, short piNumDec, const QString &psCodCF,
-                      const QString &psTipoCF, const QString &psCategoria, const QString &psArtGruppo,
-                      const QString &psArtSottoGru, const QString &psTabSconti, short piFlagPrezzoQta,
-                      double &pdPercRidProvv)
+void ApplicaScontoTab(const RigaSconti &r, const QString &psTabPrec, short piFlagPrezzoQta)
 {
-    if (uguale(psModScontoTab, "N"))
-        CercaScontoTab(psArticolo, psMoneta, pdTabPrezzo, psModScontoTab, psScontoTab, psTabPrec, psCodCF, psTipoCF,
-                       psCategoria, psArtGruppo, psArtSottoGru, psTabSconti, pdPercRidProvv);
-    if (uguale(psModScontoTab, "T"))
+    if (uguale(r.modScontoTab, "N"))
+        CercaScontoTab(r.articolo, r.moneta, r.tabPrezzo, r.modScontoTab, r.scontoTab, psTabPrec, r.codCF, r.tipoCF,
+                       r.categoria, r.artGruppo, r.artSottoGru, r.tabSconti, r.percRidProvvTab);
+    if (uguale(r.modScontoTab, "T"))
         return;
-    scrivi(txtScoTab, psScontoTab);
-    if (pdTabPrezzo > 0 && piFlagPrezzoQta != 0)
-        scrivi(txtPrezzo, formatoPrezzoRiga(pdTabPrezzo, piNumDec));
-    if (uguale(psModScontoTab, "S") || uguale(psModScontoTab, "A"))
-        scrivi(txtScoCli, QString());
-    if (uguale(psModScontoTab, "S") || uguale(psModScontoTab, "C"))
-        scrivi(txtScoArt, QString());
+    scrivi(r.txtScoTab, r.scontoTab);
+    if (r.tabPrezzo > 0 && piFlagPrezzoQta != 0)
+        scrivi(r.txtPrezzo, formatoPrezzoRiga(r.tabPrezzo, r.numDec));
+    if (uguale(r.modScontoTab, "S") || uguale(r.modScontoTab, "A"))
+        scrivi(r.txtScoCli, QString());
+    if (uguale(r.modScontoTab, "S") || uguale(r.modScontoTab, "C"))
+        scrivi(r.txtScoArt, QString());
 }
 
 } // namespace UtilDocFattGest

@@ -72,23 +72,34 @@ void AggSelectSconti(const QString &psTabella, QString &psSql, QVariantList &pvV
                      const QString &psArtGruppo, const QString &psArtSottoGru, short piFlagTipo, const QString &psTipoCF,
                      const QVariant &pvQta);
 
-// Decides the line's customer, article, quantity and table discounts and a special price.
-void ElaboraScontiRiga(QObject *frm, QWidget *txtScoCli, QWidget *txtScoArt, QWidget *txtScoQta, QWidget *txtScoTab,
-                       QWidget *txtPrezzo, const QString &psArticolo, const QVariant &pvQta, const QString &psMoneta,
-                       double &pdQtaPrezzo, QString &psModScontoQta, QString &psScontoQta, double &pdTabPrezzo,
-                       QString &psModScontoTab, QString &psScontoTab, QString &psArtSconto,
-                       QString &psArtLisModSconto, QString &psArtLisSconto, QString &psListModSconto,
-                       QString &psListSconto, QString &psScontoClie, short piNumDec, const QString &psCodCF,
-                       const QString &psTipoCF, const QString &psCategoria, const QString &psArtGruppo,
-                       const QString &psArtSottoGru, const QString &psTabSconti, short piRicalcola, short piListino,
-                       double &pdPercRidProvvTab, double &pdPercRidProvvQta);
+// What the discount decision of a line works on, in the order its callers give it: the window
+// and its discount and price fields; the line's article, quantity and currency; the line's
+// discount state, read and updated through the references (quantity and table price, mode and
+// discount, the article's and the list's discounts, the customer's); the price decimals; whom
+// the discounts are looked up for; whether to decide again over the fields' values and whether
+// the list's discount applies; the commission reductions found (−2: not looked up).
+struct RigaSconti {
+    QObject *finestra;
+    QWidget *txtScoCli, *txtScoArt, *txtScoQta, *txtScoTab, *txtPrezzo;
+    QString articolo;
+    QVariant qta;
+    QString moneta;
+    double &qtaPrezzo;
+    QString &modScontoQta, &scontoQta;
+    double &tabPrezzo;
+    QString &modScontoTab, &scontoTab, &artSconto, &artLisModSconto, &artLisSconto, &listModSconto, &listSconto,
+        &scontoClie;
+    short numDec;
+    QString codCF, tipoCF, categoria, artGruppo, artSottoGru, tabSconti;
+    int ricalcola, listino;
+    double &percRidProvvTab, &percRidProvvQta;
+};
 
-// The table discount step of the decision.
-void ApplicaScontoTab(const QString &psArticolo, const QString &psMoneta, QWidget *txtScoCli, QWidget *txtScoArt,
-                      double &pdTabPrezzo, QString &psModScontoTab, QWidget *txtScoTab, QString &psScontoTab,
-                      const QString &psTabPrec, QWidget *txtPrezzo, short piNumDec, const QString &psCodCF,
-                      const QString &psTipoCF, const QString &psCategoria, const QString &psArtGruppo,
-                      const QString &psArtSottoGru, const QString &psTabSconti, short piFlagPrezzoQta,
-                      double &pdPercRidProvv);
+// Decides the line's customer, article, quantity and table discounts and a special price.
+void ElaboraScontiRiga(const RigaSconti &r);
+
+// The table discount step of the decision: psTabPrec is the table discount the field held
+// before, piFlagPrezzoQta 0 when a quantity price was written (the table's price then is not).
+void ApplicaScontoTab(const RigaSconti &r, const QString &psTabPrec, short piFlagPrezzoQta);
 
 } // namespace UtilDocFattGest

@@ -63,12 +63,12 @@ TEST_P(DecisioneSconti, Campi)
     frm.sconto = &scontoLis;
     frm.nuovoModo = QStringLiteral("S");
     frm.nuovoSconto = QStringLiteral("15");
-    UtilDocFattGest::ElaboraScontiRiga(&frm, &cli, &art, &qta, &tab, &prezzo, QStringLiteral("A1"), 12.0,
+    UtilDocFattGest::ElaboraScontiRiga({&frm, &cli, &art, &qta, &tab, &prezzo, QStringLiteral("A1"), 12.0,
                                        QStringLiteral("Euro"), prezzoQta, modoQta, scontoQta, prezzoTab, modoTab,
                                        scontoTab, scontoArt, modoLis, scontoLis, modoListino, scontoListino, scontoClie,
                                        2, QStringLiteral("0102003"), QStringLiteral("3"), QStringLiteral("CAT"),
                                        QStringLiteral("G1"), QStringLiteral("S1"), QStringLiteral("1"), c.ricalcola,
-                                       c.listino, ridTab, ridQta);
+                                       c.listino, ridTab, ridQta});
     EXPECT_EQ(cli.text(), s(c.xCli)) << "cliente";
     EXPECT_EQ(art.text(), s(c.xArt)) << "articolo";
     EXPECT_EQ(qta.text(), s(c.xQta)) << "quantità";
@@ -147,10 +147,10 @@ TEST(DecisioneScontiPromozione, RiduzioneMenoDueDiventaZero)
     QLineEdit cli, art, qta, tab, prezzo;
     double pq = 0, pt = 0, ridTab = -2, ridQta = -2;
     QString mq = QStringLiteral("0"), sq, mt = QStringLiteral("T"), st, sa, ml = QStringLiteral("P"), sl, mli, sli, sc;
-    UtilDocFattGest::ElaboraScontiRiga(&frm, &cli, &art, &qta, &tab, &prezzo, QStringLiteral("A1"), 1.0,
+    UtilDocFattGest::ElaboraScontiRiga({&frm, &cli, &art, &qta, &tab, &prezzo, QStringLiteral("A1"), 1.0,
                                        QStringLiteral("Euro"), pq, mq, sq, pt, mt, st, sa, ml, sl, mli, sli, sc, 2,
                                        QString(), QString(), QString(), QString(), QString(), QString(), 0, 1, ridTab,
-                                       ridQta);
+                                       ridQta});
     EXPECT_EQ(ridTab, 0);
     EXPECT_EQ(ridQta, 0);
 }

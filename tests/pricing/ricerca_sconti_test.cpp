@@ -194,11 +194,11 @@ TEST_P(RicercaSconti, DecisioneConRicercheVere)
     double pq = 0, pt = 0, ridTab = 0, ridQta = 0;
     QString mq = QStringLiteral("N"), sq, mt = QStringLiteral("N"), st, sa, ml = QStringLiteral("0"), sl, mli, sli,
             sc = QStringLiteral("4");
-    UtilDocFattGest::ElaboraScontiRiga(&frm, &cli, &art, &qta, &tab, &prezzo, QStringLiteral("A1"), 12,
+    UtilDocFattGest::ElaboraScontiRiga({&frm, &cli, &art, &qta, &tab, &prezzo, QStringLiteral("A1"), 12,
                                        QStringLiteral("Euro"), pq, mq, sq, pt, mt, st, sa, ml, sl, mli, sli, sc, 2,
                                        QStringLiteral("0102003"), QStringLiteral("3"), QStringLiteral("CAT"),
                                        QStringLiteral("G1"), QStringLiteral("S1"), QStringLiteral("1"), 0, 1, ridTab,
-                                       ridQta);
+                                       ridQta});
     EXPECT_EQ(mq, QStringLiteral("T"));
     EXPECT_EQ(mt, QStringLiteral("S"));
     EXPECT_EQ(tab.text(), QStringLiteral("TA"));

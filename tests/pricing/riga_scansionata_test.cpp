@@ -103,11 +103,11 @@ protected:
         double pq = 0, pt = 0, ridTab = 0, ridQta = 0;
         QString mq = QStringLiteral("N"), sq, mt = QStringLiteral("N"), st, artSconto = v.value(4).toString(), lm, ls,
                 sc;
-        UtilDocFattGest::ElaboraScontiRiga(&finestra, &cli, &art, &qta, &tab, &prezzo, e.articolo, 2,
+        UtilDocFattGest::ElaboraScontiRiga({&finestra, &cli, &art, &qta, &tab, &prezzo, e.articolo, 2,
                                            QStringLiteral("Euro"), pq, mq, sq, pt, mt, st, artSconto, modo, sconto, lm,
                                            ls, sc, 2, QStringLiteral("0102003"), QStringLiteral("3"), QString(),
                                            v.value(1).toString(), v.value(2).toString(), QStringLiteral("1"), 0, 1,
-                                           ridTab, ridQta);
+                                           ridTab, ridQta});
         e.prezzo = prezzo.text();
         e.scontoTab = tab.text();
         return e;

@@ -146,11 +146,11 @@ void frmVendulDett::ElaboraSconti(bool pbAzzSconti, bool pbAggPrezzi, bool pbRic
     if (pbAzzSconti)
         SbiancaSconti();
     double ridTab = 0, ridQta = 0;
-    UtilDocFattGest::ElaboraScontiRiga(
+    UtilDocFattGest::ElaboraScontiRiga({
         this, txt(100), txt(110), txt(120), txt(90), txt(60), txt(20)->text(), txt(30)->text(), osMoneta, odQtaPrezzo,
         osModScontoQta, osScontoQta, odTabPrezzo, osModScontoTab, osScontoTab, osArtSconto, osArtLisModSconto,
         osArtLisSconto, osListModSconto, osListSconto, osScontoClie, static_cast<short>(oiNumDecMonGes), osIntest,
-        osIntTipo, osCategoria, osArtGruppo, osArtSottoGru, osTabSconti, pbRicalcSconti ? 1 : 0, 1, ridTab, ridQta);
+        osIntTipo, osCategoria, osArtGruppo, osArtSottoGru, osTabSconti, pbRicalcSconti ? 1 : 0, 1, ridTab, ridQta});
 
     // The table's price in the receipt's VAT treatment, only while the price shown is that price.
     if (pbAggPrezzi && odTabPrezzo > 0 && FunVarie::ConfrontaValori(Numero(txt(60)), odTabPrezzo, -8) == 0) {
