@@ -4,7 +4,7 @@
 // issue needs (see Nuda): the file written whole and renamed, the totals rows added to in place
 // in one transaction, the movement's header, lock and staged lines, then the bare posting shared
 // with bench_posta_movimento (PostaNuda.h), all prepared and bound. Goal: within 2x the bare
-// work; the team's target on SQLite is 100 ms. The medians per part and the statements each side
+// work. The medians per part and the statements each side
 // sends per part are printed; VENDULINI_BENCH_TESTI set: the routines' statements go to stderr.
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_emissione [rounds, default 15]

@@ -1,7 +1,9 @@
 // Saving one new row through the page-lines component on SQLite: p99 over many saves with 500
 // and with 5,000 rows in the list, beside a bare INSERT plus a one-row read. A save must not
-// read the whole list again, so the two list sizes cost about the same.
+// read the whole list again, so the two list sizes cost about the same. Goals: the p99 with
+// 5,000 rows within 3 times the bare work's, and within 1.5 times the p99 with 500 rows.
 // Run with QT_QPA_PLATFORM=offscreen.
+#include "Rapporto.h"
 #include "platform/testo/FunzGen.h"
 #include "platform/dati/GestDb.h"
 #include "platform/linpag/LinPag.h"
@@ -155,7 +157,7 @@ int main(int argc, char **argv)
     std::printf("INSERT + lettura di una riga, p99: %.3f ms\n", nudo);
     std::printf("Salva dal componente, 500 righe, p99: %.3f ms\n", p500);
     std::printf("Salva dal componente, 5000 righe, p99: %.3f ms\n", p5000);
-    std::printf("rapporto 5000/500: %.2f (limite 1,5); limite p99 5 ms: %s\n", p5000 / p500,
-                p500 <= 5 && p5000 <= 5 ? "rispettato" : "superato");
+    StampaRapporto("p99 con 5000 righe sul lavoro nudo", p5000, nudo, 3);
+    StampaRapporto("p99 con 5000 righe su quello con 500", p5000, p500, 1.5);
     return 0;
 }

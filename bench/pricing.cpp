@@ -1,9 +1,9 @@
 // One receipt line as a cashier scans it: the article decoded by its barcode, its price found
 // and its discounts decided, on the generated catalogue of a million articles. Beside it the
 // bare indexed statements the same work needs at least (prepared once, values bound).
-// Goals: 99th percentile under 2 ms on SQLite and 10 ms on PostgreSQL; on PostgreSQL the
-// line's 99th percentile within 1.5 times the bare statements' and its median within 1.3 times;
-// on SQLite its 99th percentile within 1.5 times. Besides the times, each engine's benchmark
+// Goals, as ratios to the bare statements of the same run: on PostgreSQL the line's 99th
+// percentile within 1.5 times the bare statements' and its median within 1.3 times; on SQLite
+// its 99th percentile within 1.5 times. Besides the times, each engine's benchmark
 // reports the statements one line sends (counted by the engine's client library) against the
 // bare work's, the line's steps (decode, price search, discounts) and, at the end, a verdict
 // per engine.

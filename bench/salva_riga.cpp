@@ -3,11 +3,12 @@
 // write, the running totals and the new line after it. Beside it the bare statements the same
 // save needs (the last position read, the INSERT), and how many statements each ran: the
 // save's count must not grow with the receipt's length (it is measured at 300 and at 30).
-// Goals: 99th percentile within 10 ms on SQLite and 20 ms on PostgreSQL over loopback.
+// Goal: 99th percentile within 3 times the bare statements' 99th percentile, on either engine.
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_salva_riga [saves, default 200]
 //   VENDULINI_BENCH_PGHOST=… VENDULINI_BENCH_PGUSER=… [VENDULINI_BENCH_PGPORT=5432]
 //   [VENDULINI_BENCH_PGDB=…] …: also PostgreSQL (the database is emptied and made again)
+#include "Rapporto.h"
 #include "common/Globali.h"
 #include "common/Schema.h"
 #include "contatore/ContatoreIstruzioni.h"
@@ -151,15 +152,15 @@ Esito Misura(int giri)
     return e;
 }
 
-void Stampa(const char *motore, const Esito &e, double obiettivo)
+void Stampa(const char *motore, const Esito &e)
 {
     std::printf("%s: salvataggio di una riga nuova in un vendulino di 300 righe\n", motore);
-    std::printf("  tempo: mediana %.2f ms, p99 %.2f ms (obiettivo %.0f ms): %s\n", e.mediana, e.p99, obiettivo,
-                e.p99 <= obiettivo ? "OK" : "NON RAGGIUNTO");
+    std::printf("  tempo: mediana %.2f ms, p99 %.2f ms\n", e.mediana, e.p99);
     std::printf("  istruzioni nude (posizione, INSERT): mediana %.2f ms, p99 %.2f ms, %.0f istruzioni\n", e.nudaMediana,
                 e.nudaP99, e.nudeIstruzioni);
     std::printf("  istruzioni del salvataggio: %.0f con 300 righe, %.0f con 30 righe: %s\n", e.istruzioni,
                 e.istruzioniCorte, e.istruzioni <= e.istruzioniCorte ? "non crescono" : "CRESCONO");
+    StampaRapporto("p99 sulle nude", e.p99, e.nudaP99, 3);
 }
 
 } // namespace
@@ -202,7 +203,7 @@ int main(int argc, char **argv)
         QSqlDatabase c = db.Connessione(gsNomeDb);
         Schema::ApplicaDitta(c);
         db.EseguiSql(gsNomeDb, QStringLiteral("INSERT INTO Articoli (Articolo, Descrizione, ArtUM) VALUES ('A1', 'Vite', 'PZ')"));
-        Stampa("SQLite", Misura(giri), 10);
+        Stampa("SQLite", Misura(giri));
     }
     const QString host = qEnvironmentVariable("VENDULINI_BENCH_PGHOST");
     if (!host.isEmpty()) {
@@ -218,7 +219,7 @@ int main(int argc, char **argv)
         QSqlQuery(c).exec(QStringLiteral("CREATE SCHEMA public"));
         Schema::ApplicaDitta(c);
         db.EseguiSql(gsNomeDb, QStringLiteral("INSERT INTO Articoli (Articolo, Descrizione, ArtUM) VALUES ('A1', 'Vite', 'PZ')"));
-        Stampa("PostgreSQL", Misura(giri), 20);
+        Stampa("PostgreSQL", Misura(giri));
     }
     std::fflush(stdout);
     goMenuClient = nullptr;

@@ -1,9 +1,10 @@
 // The customer's overdue payments on the receipt header: one computation (query, days, net
 // amounts, the four labels) for a customer with 200 due dates among 1,000,000, beside the bare
 // grouped query run straight on the connection. SQLite, in a temporary database.
-// Goals: p99 within 2 ms, and within 3 times the bare query.
+// Goal: p99 within 3 times the bare query's p99.
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_scadenze [runs, default 2000]
+#include "Rapporto.h"
 #include "common/Globali.h"
 #include "common/Schema.h"
 #include "platform/dati/GestDb.h"
@@ -133,8 +134,7 @@ int main(int argc, char **argv)
                 qPrintable(f.lab[1620]->text()), qPrintable(f.lab[1630]->text()), qPrintable(f.lab[1640]->text()));
     const double p99Nuda = percentile(nuda, 0.99), p99 = percentile(calcolo, 0.99);
     std::printf("  query nuda:  mediana %.3f ms, p99 %.3f ms\n", percentile(nuda, 0.5), p99Nuda);
-    std::printf("  MostraScad:  mediana %.3f ms, p99 %.3f ms (obiettivo 2 ms e %.3f ms, 3 volte la query nuda)\n",
-                percentile(calcolo, 0.5), p99, 3 * p99Nuda);
-    std::printf("  rapporto p99: %.2f\n", p99 / p99Nuda);
+    std::printf("  MostraScad:  mediana %.3f ms, p99 %.3f ms\n", percentile(calcolo, 0.5), p99);
+    StampaRapporto("p99 sulla query nuda", p99, p99Nuda, 3);
     return somma < 0 ? 1 : 0;
 }

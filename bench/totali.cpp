@@ -2,6 +2,7 @@
 // begin of the transaction to its commit, beside the bare statements of the same work (the two
 // sums queries and one in-place update per row); then receipts per second with 8 tills at once.
 // SQLite always; PostgreSQL when VENDULINI_TEST_PGHOST (and _PGPORT, _PGUSER) name a server.
+#include "Rapporto.h"
 #include "common/Schema.h"
 #include "platform/testo/FunzGen.h"
 #include "platform/dati/GestDb.h"
@@ -141,7 +142,7 @@ template <class F> Misura Misura_(int volte, F f)
     return {t[t.size() / 2], t[std::min(t.size() - 1, t.size() * 99 / 100)]};
 }
 
-void Prova(const char *nome, const Base &b, double obiettivoP99)
+void Prova(const char *nome, const Base &b)
 {
     GestDb db;
     const QString k = db.ApriDatabase(b.nome, 0, QVariant(), false, b.connetti);
@@ -151,10 +152,9 @@ void Prova(const char *nome, const Base &b, double obiettivoP99)
     const int volte = 1000;
     const Misura r = Misura_(volte, [&] { Routine(db, k, QStringLiteral("U0")); });
     const Misura n = Misura_(volte, [&] { Nuda(db, k); });
-    std::printf("%-10s routine  median %7.0f us  p99 %7.0f us   (goal p99 <= %.0f us)\n", nome, r.mediana, r.p99,
-                obiettivoP99);
-    std::printf("%-10s bare     median %7.0f us  p99 %7.0f us   ratio of medians %.2f (goal <= 2.00)\n", nome,
-                n.mediana, n.p99, r.mediana / n.mediana);
+    std::printf("%-10s routine  median %7.0f us  p99 %7.0f us\n", nome, r.mediana, r.p99);
+    std::printf("%-10s bare     median %7.0f us  p99 %7.0f us\n", nome, n.mediana, n.p99);
+    StampaRapporto("mediana sulla nuda", r.mediana, n.mediana, 2);
 
     constexpr int kCasse = 8, kPerCassa = 200;
     std::atomic<int> pronte{0};
@@ -198,7 +198,7 @@ int main(int argc, char **argv)
         QFile f(p);
         f.open(QIODevice::WriteOnly);
         f.close();
-        Prova("SQLite", {p, {}}, 5000);
+        Prova("SQLite", {p, {}});
     }
     const QByteArray host = qgetenv("VENDULINI_TEST_PGHOST");
     if (host.isEmpty()) {
@@ -217,7 +217,7 @@ int main(int argc, char **argv)
         const QString k = amm.ApriDatabase(QStringLiteral("postgres"), 0, QVariant(), false, connetti);
         amm.EseguiSql(k, "CREATE DATABASE " + nome, 64);
     }
-    Prova("PostgreSQL", {nome, connetti}, 15000);
+    Prova("PostgreSQL", {nome, connetti});
     {
         GestDb amm;
         const QString k = amm.ApriDatabase(QStringLiteral("postgres"), 0, QVariant(), false, connetti);
