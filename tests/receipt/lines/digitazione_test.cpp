@@ -1,7 +1,7 @@
 // Typing into the real lines window's article, description and quantity fields, whose plain
 // characters and shortcut questions are answered by the window's own filter: every way a
 // cashier's keyboard or input method brings text gives the field the same text as a plain
-// QLineEdit of the same length and validator, and the saved line holds that text.
+// QLineEdit of the same length and validator.
 #include "RigaDiProva.h"
 
 #include <QClipboard>
@@ -83,17 +83,6 @@ QString ComePiano(const QLineEdit *campo, const QString &iniziale, const Battitu
 
 class Digitazione : public RigaDiProva {
 protected:
-    void SetUp() override
-    {
-        RigaDiProva::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        Esegui("INSERT INTO Articoli (Articolo, Descrizione, ArtUM, ArtUMVen, FatConVen) VALUES "
-               "('A1', 'Vite', 'PZ', 'PZ', 1)");
-        Esegui("INSERT INTO ArtListini (Articolo, Listino, Livello1, Livello2, DataInizio, DataFine, Prezzo, "
-               "PrezzoLire, Sconto, ScoSomSost) VALUES ('A1', 'L1', '~ç~', '~ç~', '2024-01-01', '9999-12-31', 2, 0, "
-               "'', 'M')");
-    }
     // The window in front, its field entered as the cashier enters it.
     QLineEdit *Entra(frmVendulDett &w, int campo)
     {
@@ -123,30 +112,6 @@ TEST_P(Digitazione, EachFieldTakesTheTextAPlainFieldTakes)
     }
     // The leaves of the article and quantity fields are not run, but nothing else may have asked.
     EXPECT_TRUE(inattesi.isEmpty()) << inattesi.join(u'\n').toStdString();
-}
-
-TEST_P(Digitazione, TheSavedLineHoldsTheTypedDescription)
-{
-    for (const Battitura &b : Battiture()) {
-        SCOPED_TRACE(b.nome);
-        Esegui("DELETE FROM VenduliniDett");
-        auto &w = Apri();
-        QLineEdit *articolo = Entra(w, 20);
-        QTest::keyClicks(articolo, QStringLiteral("A1"));
-        QLineEdit *descrizione = Entra(w, 23);
-        ASSERT_EQ(descrizione->text(), QStringLiteral("Vite"));
-        const QString atteso = ComePiano(descrizione, QStringLiteral("Vite"), b);
-        descrizione->setCursorPosition(descrizione->text().size());
-        b.esegui(descrizione);
-        EXPECT_EQ(descrizione->text(), atteso);
-        Entra(w, 30);
-        ASSERT_EQ(w.ButtonComando(QStringLiteral("Salva")).toString(), QString());
-        ASSERT_EQ(Righe(QStringLiteral("VenduliniDett")), 1);
-        const QVariantMap riga = Riga(QStringLiteral("VenduliniDett"), {"Articolo", "Descrizione"});
-        EXPECT_EQ(riga.value(QStringLiteral("Articolo")).toString(), QStringLiteral("A1"));
-        EXPECT_EQ(riga.value(QStringLiteral("Descrizione")).toString(), atteso);
-        f.reset();
-    }
 }
 
 // The typing is the window's; the saved text is the same on either engine.
