@@ -1,9 +1,12 @@
 // A new receipt header between two receipts, as the footer asks for it: the old header is
 // unloaded and a fresh one is created, loaded (settings, initial values, every look-up) and
-// shown, on the demo shop in SQLite under the stand-in menu. Goal: within 150 ms.
+// shown, on the demo shop in SQLite under the stand-in menu. Beside it the bare side: a plain
+// window with as many controls of each kind as the header has, made, shown and deleted, and as
+// many requests to the menu as the header makes. Goal: the median within 2 times the bare side's (1.6 on a quiet run of 30 receipts).
 // Beside the time: how many requests the header makes of the menu, and how long they take.
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_testata [receipts, default 100]
+#include "Rapporto.h"
 #include "common/DatiDemo.h"
 #include "common/Globali.h"
 #include "common/QorendaUtil.h"
@@ -16,6 +19,10 @@
 #include "startup/mainVendulini.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMap>
+#include <QPushButton>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -101,11 +108,43 @@ int main(int argc, char **argv)
         // The old header's deletion belongs to the event loop between receipts.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+    // The bare side: the header's controls by kind, as plain widgets, and its menu requests.
+    QMap<QString, int> tipi;
+    for (const QWidget *c : mainVendulini::Testata()->findChildren<QWidget *>())
+        ++tipi[QString::fromLatin1(c->metaObject()->className())];
+    const int domande = int(percentile(richieste, 0.5));
+    std::vector<double> msNudi;
+    for (int i = 0; i < giri; ++i) {
+        QElapsedTimer t;
+        t.start();
+        auto *finestra = new QWidget;
+        for (auto it = tipi.cbegin(); it != tipi.cend(); ++it)
+            for (int k = 0; k < it.value(); ++k) {
+                if (it.key() == QLatin1String("QLineEdit"))
+                    new QLineEdit(QStringLiteral("1"), finestra);
+                else if (it.key() == QLatin1String("QLabel"))
+                    new QLabel(QStringLiteral("Testo"), finestra);
+                else if (it.key() == QLatin1String("QPushButton"))
+                    new QPushButton(QStringLiteral("Tasto"), finestra);
+                else
+                    new QWidget(finestra);
+            }
+        for (int k = 0; k < domande; ++k)
+            client.LeggiPar(QStringLiteral("DescQore"), QString());
+        finestra->show();
+        finestra->deleteLater();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        msNudi.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
     std::printf("Nuova testata (%d vendulini, SQLite, menu sostitutivo)\n", giri);
-    std::printf("  tempo: mediana %.1f ms, p99 %.1f ms, massimo %.1f ms (obiettivo 150 ms)\n", percentile(ms, 0.5),
-                percentile(ms, 0.99), percentile(ms, 1.0));
+    std::printf("  tempo: mediana %.1f ms, p99 %.1f ms, massimo %.1f ms\n", percentile(ms, 0.5), percentile(ms, 0.99),
+                percentile(ms, 1.0));
     std::printf("  richieste al menu per testata: %.0f, in %.1f ms (mediana), %.1f ms (p99)\n",
                 percentile(richieste, 0.5), percentile(msRichieste, 0.5), percentile(msRichieste, 0.99));
+    std::printf("  lato nudo (%d controlli, %d richieste): mediana %.1f ms, p99 %.1f ms\n",
+                int(mainVendulini::Testata()->findChildren<QWidget *>().size()), domande, percentile(msNudi, 0.5),
+                percentile(msNudi, 0.99));
+    StampaRapporto("mediana sul lato nudo", percentile(ms, 0.5), percentile(msNudi, 0.5), 2);
 
     std::fflush(stdout);
     // Away without the close protocol: there is no program to close here.
