@@ -2,7 +2,8 @@
 // unloaded and a fresh one is created, loaded (settings, initial values, every look-up) and
 // shown, on the demo shop in SQLite under the stand-in menu. Beside it the bare side: a plain
 // window with as many controls of each kind as the header has, made, shown and deleted, and as
-// many requests to the menu as the header makes. Goal: the median within 2 times the bare side's (1.6 on a quiet run of 30 receipts).
+// many requests to the menu as the header makes. Goal: the median within 2 times the bare
+// side's (1.6 on a quiet run of 30 receipts).
 // Beside the time: how many requests the header makes of the menu, and how long they take.
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_testata [receipts, default 100]
