@@ -95,6 +95,12 @@
 //   3.79 / 6.66, 4.92 / 8.01, 3.48 / 5.49 (bare p99 7.28, 5.58, 3.44; commit 0.35-0.39 ms).
 //   A composite scan's 21 statements are what keeps it above 2 ms: each costs about 50-65 k
 //   instructions, half of it Qt's driver describing the result's columns again at every run.
+//   Since then, weighed by what they bought, the key release used up at the field (2 %), the
+//   grid cells without shaping (nothing inside a scan), the statement cache's own hash (0.4 %)
+//   and the day's bounds written digit by digit (0.3 %) went back to Qt's own handling; the
+//   lines window lays out without shaping only its code and amount fields. Kept: the plain
+//   character insertion and the shortcut answer (about a fifth of a scan) and the decimal
+//   type's machine words. Not measured again here.
 // At rest: each kind is also measured with the window at rest before every scan, as the till's
 // next scan finds it (its deferred step, queued calls and painting done between two scans). The
 // instructions of a scan are the same, but the painting between scans leaves the caches cold:
