@@ -230,16 +230,17 @@ bool GrigliaLivelli::focusNextPrevChild(bool avanti)
 bool GrigliaLivelli::eventFilter(QObject *oggetto, QEvent *evento)
 {
     if (oggetto == mCasella && (evento->type() == QEvent::FocusIn || evento->type() == QEvent::FocusOut)) {
-        // Another window coming forward (a message box) is no leaving of the cell.
+        // The window coming forward gives the box the focus it had: that is an entry only when
+        // the box had not got it before. Another window coming forward (a message box) is no
+        // leaving of the cell.
         const auto ragione = static_cast<QFocusEvent *>(evento)->reason();
-        if (ragione != Qt::ActiveWindowFocusReason && ragione != Qt::PopupFocusReason) {
-            const bool entra = evento->type() == QEvent::FocusIn;
-            if (entra != mDentro) {
-                mDentro = entra;
-                const auto &azione = entra ? Entrata : Uscita;
-                if (azione)
-                    azione(Corrente());
-            }
+        const bool entra = evento->type() == QEvent::FocusIn;
+        const bool passa = entra || (ragione != Qt::ActiveWindowFocusReason && ragione != Qt::PopupFocusReason);
+        if (passa && entra != mDentro) {
+            mDentro = entra;
+            const auto &azione = entra ? Entrata : Uscita;
+            if (azione)
+                azione(Corrente());
         }
     }
     return QTableView::eventFilter(oggetto, evento);

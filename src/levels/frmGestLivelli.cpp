@@ -322,13 +322,17 @@ bool frmGestLivelli::eventFilter(QObject *oggetto, QEvent *evento)
                 }
                 return false;
             }
-            // Another window coming forward (a message box, a search window) is no leaving.
+            // The window coming forward gives the field the focus it had: no new entry. Another
+            // window coming forward (a message box, a search window) is no leaving.
             const auto ragione = static_cast<QFocusEvent *>(evento)->reason();
-            if (ragione != Qt::ActiveWindowFocusReason && ragione != Qt::PopupFocusReason) {
-                if (tipo == QEvent::FocusIn)
+            if (tipo == QEvent::FocusIn) {
+                if (miTxtFuoco != i) {
+                    miTxtFuoco = i;
                     frmMsgCom::Protetto([&] { txt_GotFocus(i); });
-                else
-                    frmMsgCom::Protetto([&] { txt_LostFocus(i); });
+                }
+            } else if (ragione != Qt::ActiveWindowFocusReason && ragione != Qt::PopupFocusReason && miTxtFuoco == i) {
+                miTxtFuoco = -1;
+                frmMsgCom::Protetto([&] { txt_LostFocus(i); });
             }
         }
     }
