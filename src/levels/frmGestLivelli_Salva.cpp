@@ -51,6 +51,9 @@ bool frmGestLivelli::SalvaDati()
                 cellaErrata = k;
         if (campo || cellaErrata) {
             frmMsgCom::msgCom(QStringLiteral("ci sono dei dati non validi"), QStringLiteral("&Ok"));
+            // The window comes forward again after its box, to give the field the focus.
+            activateWindow();
+            EventiInAttesa::Esegui(this);
             try {
                 if (cellaErrata)
                     PicLivelli->VaiA(cellaErrata, true);
@@ -68,6 +71,7 @@ bool frmGestLivelli::SalvaDati()
                 if (!Errore(mlColPrezzo(c1, c2)) && !Errore(mlColImporto(c1, c2)))
                     continue;
                 frmMsgCom::msgCom(QStringLiteral("ci sono dei dati non validi"), QStringLiteral("&Ok"));
+                activateWindow();
                 PicLivelli->VaiA(IndDaEle(c1, c2), true);
                 if (!bloccati) {
                     EventiInAttesa::Esegui(this);

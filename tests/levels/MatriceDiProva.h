@@ -165,8 +165,18 @@ protected:
     // The current cell's box.
     QLineEdit *Casella() const { return m->PicLivelli->Casella(); }
     // Focus into a cell by the keys the window knows (Home, then PgDn), as a cashier moves.
+    // After a message box the window is brought forward again, as the box's closing does on a
+    // desktop.
+    void Avanti()
+    {
+        if (m && !QApplication::focusWidget()) {
+            m->activateWindow();
+            QApplication::processEvents();
+        }
+    }
     void Vai(int k)
     {
+        Avanti();
         if (QApplication::focusWidget() != Casella())
             Casella()->setFocus(Qt::TabFocusReason);
         Tasto(Qt::Key_Home);
@@ -175,6 +185,7 @@ protected:
     }
     void Tasto(Qt::Key k, Qt::KeyboardModifiers mod = Qt::NoModifier)
     {
+        Avanti();
         QWidget *w = QApplication::focusWidget();
         ASSERT_TRUE(w) << "no focus";
         QTest::keyClick(w, k, mod);
@@ -182,6 +193,7 @@ protected:
     // Typed into the focused control over its selected text.
     void Scrivi(const QString &t)
     {
+        Avanti();
         QWidget *w = QApplication::focusWidget();
         ASSERT_TRUE(w);
         if (auto *e = qobject_cast<QLineEdit *>(w))
