@@ -128,8 +128,12 @@ void frmGestLivelli::AzzMemSconti(bool pbNorec)
     osScontoQta.clear();
     osScontoTab.clear();
     osModScontoQta = osModScontoTab = QStringLiteral("N");
-    if (pbNorec)
+    if (pbNorec) {
         ElaboraSconti(false, true);
+        // The discounts derived afresh come back into the panel with their own total, not the
+        // total handed over before them.
+        osDetScontoTot = txt(80)->text();
+    }
 }
 
 void frmGestLivelli::SbiancaSconti()

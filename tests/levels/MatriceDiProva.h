@@ -16,6 +16,8 @@
 #include <QScrollBar>
 #include <QSqlQuery>
 
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+
 class MatriceDiProva : public RigaDiProva {
 protected:
     void SetUp() override
@@ -174,14 +176,13 @@ protected:
             QApplication::processEvents();
         }
     }
+    // Focus into cell k as the window's moves do (the keys themselves are tested on their own).
     void Vai(int k)
     {
         Avanti();
         if (QApplication::focusWidget() != Casella())
             Casella()->setFocus(Qt::TabFocusReason);
-        Tasto(Qt::Key_Home);
-        for (int i = 1; i < k; ++i)
-            Tasto(Qt::Key_PageDown);
+        m->FocusLiv(m->EleDaInd(k, 1), m->EleDaInd(k, 2));
     }
     void Tasto(Qt::Key k, Qt::KeyboardModifiers mod = Qt::NoModifier)
     {
@@ -198,7 +199,10 @@ protected:
         ASSERT_TRUE(w);
         if (auto *e = qobject_cast<QLineEdit *>(w))
             e->selectAll();
-        QTest::keyClicks(w, t);
+        if (t.isEmpty())
+            QTest::keyClick(w, Qt::Key_Delete);
+        else
+            QTest::keyClicks(w, t);
     }
     QString Cella(int k) const { return m->TestoLiv(k); }
     bool Colore(long atteso, long c) const { return ColoreBGR::Uguali(atteso, c); }

@@ -45,7 +45,6 @@ TEST_P(MatriceSalva, ATotalOfZeroIsRefusedAndNothingIsDeleted)
         // The stored row's cell emptied: nothing left with a quantity.
         Vai(w.IndDaEle(4, 3));
         Scrivi(QString());
-        Tasto(Qt::Key_Delete);
         Tasto(Qt::Key_Tab);
         for (const auto &[k, t] : c.celle) {
             Vai(k);
