@@ -56,6 +56,13 @@ void ModelloCelle::ImpostaTesto(int k, const QString &t)
     emit dataChanged(i, i, {Qt::DisplayRole});
 }
 
+void ModelloCelle::ImpostaTesti(const QVector<QString> &testi)
+{
+    mTesti = testi;
+    mTesti.resize(mN1 * mN2);
+    emit dataChanged(index(0, 0), index(mN2 - 1, mN1 - 1), {Qt::DisplayRole});
+}
+
 void ModelloCelle::ImpostaColore(int k, long c)
 {
     if (mColori[k - 1] == c)
@@ -151,6 +158,14 @@ void GrigliaLivelli::ImpostaTesto(int k, const QString &t)
         mCasella->setText(t);
         mScrive = false;
     }
+}
+
+void GrigliaLivelli::ImpostaTesti(const QVector<QString> &testi)
+{
+    mModello.ImpostaTesti(testi);
+    mScrive = true;
+    mCasella->setText(mModello.Testo(Corrente()));
+    mScrive = false;
 }
 
 long GrigliaLivelli::Colore(int k) const { return mModello.Colore(k); }

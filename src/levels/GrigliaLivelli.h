@@ -30,6 +30,8 @@ public:
 
     const QString &Testo(int k) const { return mTesti[k - 1]; }
     void ImpostaTesto(int k, const QString &t);
+    // Every cell's text at once, in cell-number order.
+    void ImpostaTesti(const QVector<QString> &testi);
     long Colore(int k) const { return mColori[k - 1]; }
     void ImpostaColore(int k, long c);
 
@@ -67,6 +69,7 @@ public:
     // A cell's text and colour; the edit box of the current cell shows both.
     QString Testo(int k) const;
     void ImpostaTesto(int k, const QString &t);
+    void ImpostaTesti(const QVector<QString> &testi);
     long Colore(int k) const;
     void ImpostaColore(int k, long c);
 

@@ -6,14 +6,13 @@
 #include "platform/FunzGen.h"
 #include "platform/GestDb.h"
 
+#include <QHash>
 #include <QLineEdit>
 #include <QSqlQuery>
 
 namespace {
 
 const QString NoPrezzo = QStringLiteral("$&?§ç");
-
-bool Uguali(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 } // namespace
 
@@ -78,20 +77,21 @@ void frmGestLivelli::PrepVetLiv()
         const int flag = FlagPrezzo();
         const int decGes = I("oiNumDecMonGes"), decMon = I("oiNumDecMon");
         const QString fmtQta = S("osNumDecQta");
+        // Each code's first position on its dimension.
+        QHash<QString, int> posizione1, posizione2;
+        for (int p = NumTotLiv(miDimLiv1, false); p >= 1; --p)
+            posizione1.insert(msVetLiv[miDimLiv1].value(p).toCaseFolded(), p);
+        for (int p = NumTotLiv(miDimLiv2, false); p >= 1; --p)
+            posizione2.insert(msVetLiv[miDimLiv2].value(p).toCaseFolded(), p);
         VettoreCelle<bool> occupata;
         occupata.Crea(n1, n2, false);
         for (bool riga = !norec; riga; riga = q->next()) {
             // 7.1
             const QString l1 = q->value(0).toString();
             const QString l2 = mbLiv2 ? q->value(1).toString() : QString();
-            // 7.2, 7.3
-            int i = 0, j = 0;
-            for (int p = 1; p <= NumTotLiv(miDimLiv1, true) && i == 0; ++p)
-                if (Uguali(msVetLiv[miDimLiv1].value(p), l1))
-                    i = p;
-            for (int p = 1; p <= NumTotLiv(miDimLiv2, true) && j == 0; ++p)
-                if (miNumLiv[miDimLiv2] == 0 || Uguali(msVetLiv[miDimLiv2].value(p), l2))
-                    j = p;
+            // 7.2, 7.3 The first position of the code, case ignored.
+            const int i = posizione1.value(l1.toCaseFolded(), 0);
+            const int j = miNumLiv[miDimLiv2] == 0 ? 1 : posizione2.value(l2.toCaseFolded(), 0);
             // 7.4
             const int c1 = Orizzontale() ? i : j, c2 = Orizzontale() ? j : i;
             if (i == 0 || j == 0 || occupata(c1, c2)) {

@@ -99,9 +99,12 @@ void frmGestLivelli::PrepMask()
     PicMaVert->setVisible(dim2);
     // 6. The cells, in cell-number order, with the stored quantities.
     PicLivelli->Dimensiona(n1, n2, Twips::aPixel(795), Twips::aPixel(300), Twips::aPixel(Spazio), glColLostFocus);
+    QVector<QString> quantita;
+    quantita.reserve(n1 * n2);
     for (int c2 = 1; c2 <= n2; ++c2)
         for (int c1 = 1; c1 <= n1; ++c1)
-            ScriviLiv(IndDaEle(c1, c2), msQta(c1, c2));
+            quantita << msQta(c1, c2);
+    PicLivelli->ImpostaTesti(quantita);
     // 7.
     msValPrecLiv = QVector<QString>(n1 * n2 + 1);
     // 8. The sheet's size, from the design size of a cell.

@@ -117,7 +117,7 @@ TEST_P(MatriceSalva, ARowHoldsTheSixteenColumnsAndTheVatRate)
 TEST_P(MatriceSalva, WithoutASecondGroupAndVerticalTheCodesFollowTheHeaders)
 {
     Righe(QStringLiteral("GONNA"));
-    auto &w = Matrice();
+    Matrice();
     Quantita({{2, "1"}});
     Salva();
     EXPECT_EQ(Memorizzate(), QStringList{QStringLiteral("L/~ç~ 1")});
