@@ -2,6 +2,7 @@
 // and the closing rules with the hand-back.
 #include "levels/frmGestLivelli.h"
 
+#include "common/ControlliFinestra.h"
 #include "common/Globali.h"
 #include "common/QorendaUtil.h"
 #include "common/frmMsgCom.h"
@@ -60,53 +61,19 @@ QWidget *GestioneLivelli::CreaMatrice()
 void frmGestLivelli::Costruisci()
 {
     resize(Twips::aPixel(11000, 8200));
-    auto campo = [this](QWidget *p, int n, int x, int y, int w) {
-        auto *e = new QLineEdit(p);
-        e->setObjectName(QStringLiteral("txt"));
-        Controlli::ImpostaIndice(e, n);
-        e->setGeometry(Tw(x, y, w, 300));
-        mTxt.insert(n, e);
-        return e;
+    auto campo = [this](QWidget *p, int n, int x, int y, int w) { return ControlliFinestra::Campo(p, mTxt, n, x, y, w); };
+    auto valore = [this](QWidget *p, int n, int x, int y, int w) { return ControlliFinestra::Valore(p, mLab, n, x, y, w); };
+    auto didascalia = [this](QWidget *p, int n, const QString &t, int x, int y, int w) {
+        return ControlliFinestra::Didascalia(p, mLabel1, n, t, x, y, w);
     };
-    auto valore = [this](QWidget *p, int n, int x, int y, int w) {
-        auto *l = new QLabel(p);
-        l->setObjectName(QStringLiteral("Lab"));
-        Controlli::ImpostaIndice(l, n);
-        l->setGeometry(Tw(x, y, w, 300));
-        l->setFrameShape(QFrame::Panel);
-        l->setFrameShadow(QFrame::Sunken);
-        mLab.insert(n, l);
-        return l;
-    };
-    auto didascalia = [this](QWidget *p, int n, const QString &testo, int x, int y, int w) {
-        auto *l = new QLabel(testo, p);
-        l->setObjectName(QStringLiteral("Label1"));
-        Controlli::ImpostaIndice(l, n);
-        l->setGeometry(Tw(x, y, w, 300));
-        mLabel1.insert(n, l);
-        return l;
-    };
-    auto testo = [](QWidget *p, const QString &t, int x, int y, int w) {
-        auto *l = new QLabel(t, p);
-        l->setObjectName(QStringLiteral("Etichetta"));
-        l->setGeometry(Tw(x, y, w, 300));
-        return l;
-    };
+    auto testo = [](QWidget *p, const QString &t, int x, int y, int w) { return ControlliFinestra::Testo(p, t, x, y, w); };
     auto aiuto = [this](QWidget *p, int n, int x, int y) {
-        auto *b = new QPushButton(QStringLiteral(".."), p);
-        b->setObjectName(QStringLiteral("ComHlp"));
-        Controlli::ImpostaIndice(b, n);
-        b->setGeometry(Tw(x, y, 300, 300));
-        b->setFocusPolicy(Qt::NoFocus);
-        mComHlp.insert(n, b);
+        QPushButton *b = ControlliFinestra::Aiuto(p, mComHlp, n, x, y);
         connect(b, &QPushButton::clicked, this, [this, n] { frmMsgCom::Protetto([&] { ComHlp_Click(n); }); });
         return b;
     };
     auto pannello = [](QWidget *p, const QString &nome, int x, int y, int w, int h) {
-        auto *q = new QWidget(p);
-        q->setObjectName(nome);
-        q->setGeometry(Tw(x, y, w, h));
-        return q;
+        return ControlliFinestra::Pannello(p, nome, x, y, w, h);
     };
 
     // The matrix first: its cells lead the tab order.
@@ -248,17 +215,8 @@ void frmGestLivelli::Costruisci()
     ComAnnulla->setObjectName(QStringLiteral("ComAnnulla"));
     ComAnnulla->setGeometry(Tw(3640, 7020, 2000, 400));
 
-    staMessaggi = new QStatusBar(this);
-    staMessaggi->setObjectName(QStringLiteral("staMessaggi"));
-    staMessaggi->setSizeGripEnabled(false);
+    staMessaggi = ControlliFinestra::BarraStato(this, Pannelli);
     staMessaggi->setGeometry(Tw(0, 7560, 11000, 360));
-    for (const QString &k : {QStringLiteral("TipOpe"), QStringLiteral("Messaggio"), QStringLiteral("Time"),
-                             QStringLiteral("Date")}) {
-        auto *l = new QLabel(staMessaggi);
-        l->setObjectName(k);
-        staMessaggi->addWidget(l, k == QLatin1String("Messaggio") ? 1 : 0);
-        Pannelli.insert(k, l);
-    }
 
     // Tab order: the cells, then the panel's fields, then the buttons.
     QWidget *prima = PicLivelli->Casella();
