@@ -165,6 +165,45 @@ TEST_P(MatricePrezzi, FunctionKeysOfThePrice)
     EXPECT_EQ(w.msPrezzo(1, 1), "");
 }
 
+TEST_P(MatricePrezzi, F3TakesAListPriceOnlyWhenOneIsChosen)
+{
+    Esegui("INSERT INTO Listini (Listino, Descrizione, Moneta, Ivato, Sconto, ScoSomSost) VALUES "
+           "('L9', 'Ingrosso', 'Euro', 'N', '', 'S')");
+    Esegui("INSERT INTO ArtListini (Articolo, Listino, Livello1, Livello2, DataInizio, DataFine, Prezzo, PrezzoLire, "
+           "Sconto, ScoSomSost) VALUES ('MAGLIA', 'L9', 'M', 'BLU', '2024-01-01', '9999-12-31', 10, 19363, '', 'M')");
+    struct Caso {
+        const char *nome, *moneta;
+        Qt::Key tasto; // pressed in the search window
+        const char *prezzo;
+    };
+    const Caso casi[] = {
+        {"closed without a choice: nothing changes", "Euro", Qt::Key_Escape, "10,00"},
+        // The list is without VAT, the receipt with: 10 + 22 %.
+        {"a list chosen: its price with the VAT added", "Euro", Qt::Key_Return, "12,20"},
+        {"a receipt in Lire takes the Lira price", "L.", Qt::Key_Return, "23.622,86"},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        Righe();
+        f->osMoneta = QString::fromLatin1(c.moneta);
+        auto &w = Matrice();
+        Entra(3, 2);
+        Tasto(Qt::Key_F6);
+        ASSERT_EQ(QApplication::focusWidget(), w.txt(60));
+        int aperte = 0;
+        altraFinestra = [&](QWidget *finestra) {
+            ++aperte;
+            QTest::keyClick(finestra->focusWidget() ? finestra->focusWidget() : finestra, c.tasto);
+        };
+        Tasto(Qt::Key_F3);
+        altraFinestra = nullptr;
+        EXPECT_EQ(aperte, 1);
+        EXPECT_EQ(w.txt(60)->text(), QString::fromUtf8(c.prezzo));
+        Chiudi();
+        f.reset();
+    }
+}
+
 TEST_P(MatricePrezzi, AFailedSearchLeavesTheCellUnpricedToBeSearchedAgain)
 {
     Righe();
