@@ -15,7 +15,7 @@
 
 #include "common/Schema.h"
 #include "levels/frmGestLivelli.h"
-#include "platform/FunzGen.h"
+#include "platform/testo/FunzGen.h"
 #include "receipt/lines/frmVendulDett.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "common/ControlliFinestra.h"
 
-#include "platform/Controlli.h"
-#include "platform/Twips.h"
+#include "platform/finestre/Controlli.h"
+#include "platform/finestre/Twips.h"
 
 #include <QLabel>
 #include <QLineEdit>

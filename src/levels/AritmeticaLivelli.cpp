@@ -1,7 +1,7 @@
 #include "levels/AritmeticaLivelli.h"
 
 #include "common/FunVarie.h"
-#include "platform/Decimale.h"
+#include "platform/testo/Decimale.h"
 #include "pricing/QorendaUtil.h"
 
 #include <algorithm>

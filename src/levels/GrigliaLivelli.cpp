@@ -1,8 +1,8 @@
 #include "levels/GrigliaLivelli.h"
 
-#include "platform/ColoreBGR.h"
-#include "platform/Controlli.h"
-#include "platform/SfondoControllo.h"
+#include "platform/finestre/ColoreBGR.h"
+#include "platform/finestre/Controlli.h"
+#include "platform/finestre/SfondoControllo.h"
 
 #include <QApplication>
 #include <QFocusEvent>

@@ -8,7 +8,7 @@
 // The cells are a table view (levels/GrigliaLivelli); the rest is built from the layout tables
 // in twips. Event routines keep their names; each is run inside the window's error trap.
 #include "levels/GrigliaLivelli.h"
-#include "platform/AnteprimaTasti.h"
+#include "platform/finestre/AnteprimaTasti.h"
 
 #include <QMap>
 #include <QPointer>

@@ -3,8 +3,8 @@
 #include "common/Globali.h"
 #include "common/frmMsgCom.h"
 #include "levels/frmGestLivelli.h"
-#include "platform/FunzGen.h"
-#include "platform/GestDb.h"
+#include "platform/testo/FunzGen.h"
+#include "platform/dati/GestDb.h"
 
 #include <QHash>
 #include <QLineEdit>

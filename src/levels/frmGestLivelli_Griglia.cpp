@@ -3,12 +3,12 @@
 #include "common/Globali.h"
 #include "common/QorendaUtil.h"
 #include "levels/frmGestLivelli.h"
-#include "platform/CodiciTasto.h"
-#include "platform/ColoreBGR.h"
-#include "platform/Controlli.h"
-#include "platform/EventiInAttesa.h"
-#include "platform/FunzGen.h"
-#include "platform/Twips.h"
+#include "platform/finestre/CodiciTasto.h"
+#include "platform/finestre/ColoreBGR.h"
+#include "platform/finestre/Controlli.h"
+#include "platform/finestre/EventiInAttesa.h"
+#include "platform/testo/FunzGen.h"
+#include "platform/finestre/Twips.h"
 
 #include <QLabel>
 #include <QLineEdit>

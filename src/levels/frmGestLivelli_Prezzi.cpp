@@ -6,9 +6,9 @@
 #include "common/frmMsgCom.h"
 #include "levels/AritmeticaLivelli.h"
 #include "levels/frmGestLivelli.h"
-#include "platform/Decimale.h"
-#include "platform/FunzGen.h"
-#include "platform/SfondoControllo.h"
+#include "platform/testo/Decimale.h"
+#include "platform/testo/FunzGen.h"
+#include "platform/finestre/SfondoControllo.h"
 #include "pricing/QorendaUtil.h"
 #include "pricing/UtilDocFattGest.h"
 

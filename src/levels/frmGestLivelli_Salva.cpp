@@ -4,12 +4,12 @@
 #include "common/Globali.h"
 #include "common/frmMsgCom.h"
 #include "levels/frmGestLivelli.h"
-#include "platform/ColoreBGR.h"
-#include "platform/Controlli.h"
-#include "platform/EventiInAttesa.h"
-#include "platform/FunzGen.h"
-#include "platform/GestDb.h"
-#include "platform/SfondoControllo.h"
+#include "platform/finestre/ColoreBGR.h"
+#include "platform/finestre/Controlli.h"
+#include "platform/finestre/EventiInAttesa.h"
+#include "platform/testo/FunzGen.h"
+#include "platform/dati/GestDb.h"
+#include "platform/finestre/SfondoControllo.h"
 #include "pricing/QorendaUtil.h"
 
 #include <QLabel>

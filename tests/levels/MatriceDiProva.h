@@ -4,10 +4,10 @@
 // (GRANDE), list prices per pair, per size and for every level, and stock of a few pairs. Keys
 // are typed into the real controls; message boxes are answered by clicking their buttons.
 #include "levels/frmGestLivelli.h"
-#include "platform/CodiciTasto.h"
-#include "platform/ColoreBGR.h"
-#include "platform/SfondoControllo.h"
-#include "receipt/entry/RigaDiProva.h"
+#include "platform/finestre/CodiciTasto.h"
+#include "platform/finestre/ColoreBGR.h"
+#include "platform/finestre/SfondoControllo.h"
+#include "receipt/lines/RigaDiProva.h"
 
 #include <QLabel>
 #include <QLineEdit>

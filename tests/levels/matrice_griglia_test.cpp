@@ -2,7 +2,7 @@
 // thresholds, scrolling, both orientations, the keys that move between cells and the picture.
 #include "levels/MatriceDiProva.h"
 
-#include "platform/Twips.h"
+#include "platform/finestre/Twips.h"
 
 #include <QDir>
 #include <cmath>
