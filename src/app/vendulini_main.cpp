@@ -6,6 +6,8 @@
 #include "receipt/footer/GiornaleEmissione.h"
 #include "receipt/footer/frmVendulPiede.h"
 #include "startup/mainVendulini.h"
+#include "levels/frmGestLivelli.h"
+#include "receipt/lines/frmVendulDett.h"
 
 #include <QApplication>
 #include <cstring>
@@ -46,5 +48,6 @@ int main(int argc, char **argv)
     mainVendulini::RegistraTestata([] { return new frmVendulTest(); });
     mainVendulini::RegistraPiede([] { return new frmVendulPiede(); });
     mainVendulini::RegistraControlloAvvio(GiornaleEmissione::ControlloAvvio);
+    frmVendulDett::RegistraEditorLivelli(GestioneLivelli::CreaMatrice, {});
     return mainVendulini::Esegui(app);
 }

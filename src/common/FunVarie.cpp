@@ -148,6 +148,12 @@ bool FocusProssimo(int piPassi, const QVariant &pvShift)
             passi = -passi;
     }
 
+    // A control that walks cells of its own (a grid whose cells are boxes to the cashier) takes
+    // the step itself: its next cell, or the next control from its last.
+    for (QWidget *w = attivo; w && w != finestra; w = w->parentWidget())
+        if (w->metaObject()->indexOfMethod("PassoCella(bool)") >= 0)
+            return QMetaObject::invokeMethod(w, "PassoCella", Qt::DirectConnection, Q_ARG(bool, passi >= 0));
+
     const QList<QWidget *> controlli = ordineTab(finestra);
     int corrente = -1;
     for (QWidget *w = attivo; w && corrente < 0; w = w->parentWidget())

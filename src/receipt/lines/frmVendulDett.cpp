@@ -1,5 +1,6 @@
 #include "receipt/lines/frmVendulDett.h"
 
+#include "common/ControlliFinestra.h"
 #include "common/Globali.h"
 #include "common/QorendaUtil.h"
 #include "platform/menu/AmbienteSuite.h"
@@ -106,53 +107,19 @@ void frmVendulDett::Costruisci()
 {
     setGeometry(Tw(0, 0, 12000, 9300));
     auto campo = [this](QWidget *p, int n, int x, int y, int w) {
-        auto *e = new QLineEdit(p);
-        e->setObjectName(QStringLiteral("txt"));
-        Controlli::ImpostaIndice(e, n);
-        e->setGeometry(Tw(x, y, w, 300));
-        mTxt.insert(n, e);
+        QLineEdit *e = ControlliFinestra::Campo(p, mTxt, n, x, y, w);
         connect(e, &QLineEdit::editingFinished, this, [] {});
         return e;
     };
-    auto valore = [this](QWidget *p, int n, int x, int y, int w) {
-        auto *l = new QLabel(p);
-        l->setObjectName(QStringLiteral("Lab"));
-        Controlli::ImpostaIndice(l, n);
-        l->setGeometry(Tw(x, y, w, 300));
-        l->setFrameShape(QFrame::Panel);
-        l->setFrameShadow(QFrame::Sunken);
-        mLab.insert(n, l);
-        return l;
-    };
-    auto didascalia = [this](QWidget *p, int n, const QString &testo, int x, int y, int w) {
-        auto *l = new QLabel(testo, p);
-        l->setObjectName(QStringLiteral("Label1"));
-        Controlli::ImpostaIndice(l, n);
-        l->setGeometry(Tw(x, y, w, 300));
-        mLabel1.insert(n, l);
-        return l;
+    auto valore = [this](QWidget *p, int n, int x, int y, int w) { return ControlliFinestra::Valore(p, mLab, n, x, y, w); };
+    auto didascalia = [this](QWidget *p, int n, const QString &t, int x, int y, int w) {
+        return ControlliFinestra::Didascalia(p, mLabel1, n, t, x, y, w);
     };
     // A field's caption that the window never addresses by number.
-    auto testo = [](QWidget *p, const QString &t, int x, int y, int w) {
-        auto *l = new QLabel(t, p);
-        l->setObjectName(QStringLiteral("Etichetta"));
-        l->setGeometry(Tw(x, y, w, 300));
-        return l;
-    };
-    auto aiuto = [this](QWidget *p, int n, int x, int y) {
-        auto *b = new QPushButton(QStringLiteral(".."), p);
-        b->setObjectName(QStringLiteral("ComHlp"));
-        Controlli::ImpostaIndice(b, n);
-        b->setGeometry(Tw(x, y, 300, 300));
-        b->setFocusPolicy(Qt::NoFocus);
-        mComHlp.insert(n, b);
-        return b;
-    };
-    auto pannello = [this](QWidget *p, const QString &nome, int x, int y, int w, int h) {
-        auto *w2 = new QWidget(p);
-        w2->setObjectName(nome);
-        w2->setGeometry(Tw(x, y, w, h));
-        return w2;
+    auto testo = [](QWidget *p, const QString &t, int x, int y, int w) { return ControlliFinestra::Testo(p, t, x, y, w); };
+    auto aiuto = [this](QWidget *p, int n, int x, int y) { return ControlliFinestra::Aiuto(p, mComHlp, n, x, y); };
+    auto pannello = [](QWidget *p, const QString &nome, int x, int y, int w, int h) {
+        return ControlliFinestra::Pannello(p, nome, x, y, w, h);
     };
 
     // Toolbar.
@@ -402,16 +369,7 @@ void frmVendulDett::Costruisci()
     PicMsgElab->hide();
 
     // Status bar, kept at the bottom by the resize.
-    staMessaggi = new QStatusBar(this);
-    staMessaggi->setObjectName(QStringLiteral("staMessaggi"));
-    staMessaggi->setSizeGripEnabled(false);
-    for (const QString &k : {QStringLiteral("TipOpe"), QStringLiteral("Messaggio"), QStringLiteral("Time"),
-                             QStringLiteral("Date")}) {
-        auto *l = new QLabel(staMessaggi);
-        l->setObjectName(k);
-        staMessaggi->addWidget(l, k == QLatin1String("Messaggio") ? 1 : 0);
-        Pannelli.insert(k, l);
-    }
+    staMessaggi = ControlliFinestra::BarraStato(this, Pannelli);
 
     timLinPag = new QTimer(this);
     timLinPag->setObjectName(QStringLiteral("timLinPag"));

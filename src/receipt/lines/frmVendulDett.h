@@ -260,8 +260,9 @@ public:
     // pbQuieto: a failure is not shown (the window is going away).
     void ConfermaScritturaUnita(bool pbQuieto = false);
     bool GestLivelli(bool pbMessaggi = true);
-    void AggQtaPrzLivelli(double pdQta, double pdPrezzo, QWidget *pfrm);
-    void DopoGestLivelli();
+    // Called back by name by the level editors when they close.
+    Q_INVOKABLE void AggQtaPrzLivelli(double pdQta, double pdPrezzo, QWidget *pfrm);
+    Q_INVOKABLE void DopoGestLivelli();
     // The level editors: the size-by-colour matrix and the level-rows window, created through
     // these when their issues register them (none yet).
     static void RegistraEditorLivelli(std::function<QWidget *()> matrice, std::function<QWidget *()> righe);

@@ -4,6 +4,7 @@
 #include "common/frmMsgCom.h"
 #include "levels/Livelli.h"
 #include "platform/finestre/ColoreBGR.h"
+#include "platform/finestre/Controlli.h"
 #include "platform/errori/ErroreCorrente.h"
 #include "platform/testo/FunzGen.h"
 #include "platform/dati/GestDb.h"
@@ -307,24 +308,60 @@ bool frmVendulDett::GestLivelli(bool pbMessaggi)
             frmMsgCom::msgCom(QStringLiteral("Salvare i dati prima di andare nella gestione livelli"), QStringLiteral("&Ok"));
         return false;
     }
-    // The editors are opened through the creators their modules register; none is built yet.
-    const auto &crea = obLivGestTab ? gCreaMatrice : gCreaRighe;
+    // The editors are opened through the creators their modules register. The matrix serves
+    // the creation requests of an article whose levels are managed by table.
+    const bool matrice = obLivGestTab && oiLivelliCrea == 1;
+    const auto &crea = matrice ? gCreaMatrice : gCreaRighe;
     if (!crea)
         return false;
     QWidget *editor = crea();
     if (!editor)
         return false;
+    // The hand-over, by name; the mode last: it loads the editor.
+    const QVariantList valori = {QVariant::fromValue<QObject *>(this), osParam, miAnnoMag, Lab(15)->text(),
+                                 txt(20)->text(), txt(26)->text(), txt(140)->text(), Lab(140)->text(), odPercIva,
+                                 FunzGen::ANumero(txt(150)->text()) == 0 ? 1.0 : FunzGen::ANumero(txt(150)->text()),
+                                 txt(100)->text(), txt(90)->text(), txt(110)->text(), txt(120)->text(),
+                                 txt(80)->text(), txt(175)->text()};
+    const char *nomi[] = {"ofrmMain", "osParam", "oiAnnoMag", "osRigLiv", "osArticolo", "osDescArt", "osUm",
+                          "osDescUm", "odPercIva", "odFatCon", "osDetScontoClie", "osDetScontoTab",
+                          "osDetScontoArt", "osDetScontoQta", "osDetScontoTot", "osPromozione"};
+    for (int i = 0; i < valori.size(); ++i)
+        editor->setProperty(nomi[i], valori.at(i));
+    picDett->setEnabled(false);
     setEnabled(false);
-    editor->setProperty("oiAbilRW", oiAbilRW());
+    if (matrice) {
+        editor->setProperty("osKeySec", osKeySec);
+        editor->setProperty("osFileDocLiv", QStringLiteral("VenduliniLiv"));
+        editor->setProperty("oiTipoGest", 6);
+        editor->setProperty("obDisabTermPrz", gbDisabTermPrz);
+        editor->setProperty("obDisabTermVisPrz", false);
+        editor->setProperty("osLiv1VertOriz", osLiv1VertOriz);
+        editor->setProperty("AbilRw", oiAbilRW());
+    } else {
+        editor->setProperty("oiAbilRW", oiAbilRW());
+    }
     editor->show();
+    editor->activateWindow();
     return true;
 }
 
-void frmVendulDett::AggQtaPrzLivelli(double pdQta, double pdPrezzo, QWidget *)
+void frmVendulDett::AggQtaPrzLivelli(double pdQta, double pdPrezzo, QWidget *pfrm)
 {
     mbSalvaDaLivelli = true;
     txt(30)->setText(QString::number(pdQta).replace(u'.', u','));
     txt(70)->setText(QString::number(pdPrezzo).replace(u'.', u','));
+    // The editor's discounts, read by name.
+    if (pfrm) {
+        const std::pair<const char *, int> sconti[] = {{"osDetScontoArt", 110}, {"osDetScontoClie", 100},
+                                                        {"osDetScontoQta", 120}, {"osDetScontoTab", 90},
+                                                        {"osDetScontoTot", 80}};
+        for (const auto &[nome, campo] : sconti)
+            if (Controlli::HaValore(pfrm, nome))
+                txt(campo)->setText(pfrm->property(nome).toString());
+        MostraScontoTot(false);
+        CalcPrezzo(2);
+    }
     ButtonComando(QStringLiteral("Salva"));
     mbSalvaDaLivelli = false;
 }
@@ -332,6 +369,7 @@ void frmVendulDett::AggQtaPrzLivelli(double pdQta, double pdPrezzo, QWidget *)
 void frmVendulDett::DopoGestLivelli()
 {
     setEnabled(true);
+    picDett->setEnabled(true);
     oiLivelliCrea = 0;
     DisabSeLivelli(true, true);
     if (mlInsPrimaSosp > 0) {

@@ -1,0 +1,32 @@
+#pragma once
+// The controls of a window built from its layout tables: places and sizes in twips, one text
+// line high (300), named and indexed as the system names them (platform/Controlli.h), and kept in
+// the window's indexed set of that kind.
+#include <QMap>
+#include <QString>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStatusBar;
+class QWidget;
+
+namespace ControlliFinestra {
+
+// A text box txt(n).
+QLineEdit *Campo(QWidget *p, QMap<int, QLineEdit *> &insieme, int n, int x, int y, int w);
+// A sunken value label Lab(n).
+QLabel *Valore(QWidget *p, QMap<int, QLabel *> &insieme, int n, int x, int y, int w);
+// A caption Label1(n).
+QLabel *Didascalia(QWidget *p, QMap<int, QLabel *> &insieme, int n, const QString &testo, int x, int y, int w);
+// A caption the window never addresses by number.
+QLabel *Testo(QWidget *p, const QString &testo, int x, int y, int w);
+// A look-up button ComHlp(n) "..", out of the tab order.
+QPushButton *Aiuto(QWidget *p, QMap<int, QPushButton *> &insieme, int n, int x, int y);
+// The status bar staMessaggi with its panels "TipOpe", "Messaggio" (which takes the width left),
+// "Time" and "Date", kept by key.
+QStatusBar *BarraStato(QWidget *p, QMap<QString, QLabel *> &pannelli);
+// A plain container.
+QWidget *Pannello(QWidget *p, const QString &nome, int x, int y, int w, int h);
+
+} // namespace ControlliFinestra

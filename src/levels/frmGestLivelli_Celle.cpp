@@ -1,0 +1,351 @@
+// Cell entry and the detail panel: what a cell or a panel field does when it gets and loses the
+// focus, the function keys of the price and discount fields, the total quantity, the remembered
+// price of a cell and the stock of the current cell.
+#include "common/FunVarie.h"
+#include "common/Globali.h"
+#include "common/QorendaUtil.h"
+#include "common/frmMsgCom.h"
+#include "levels/frmGestLivelli.h"
+#include "platform/finestre/CodiciTasto.h"
+#include "platform/finestre/ColoreBGR.h"
+#include "platform/testo/Decimale.h"
+#include "platform/testo/FunzGen.h"
+#include "platform/aiuti/QorAiuti.h"
+#include "platform/finestre/SfondoControllo.h"
+#include "pricing/QorendaUtil.h"
+#include "pricing/UtilDocFattGest.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+
+const QString NoPrezzo = QStringLiteral("$&?§ç");
+const QString Marcatore = QStringLiteral("~ç§@*+");
+
+bool Uguali(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+bool InErrore(const QWidget *w) { return ColoreBGR::Uguali(SfondoControllo::Leggi(w), glColErrore); }
+bool Vuoto(const QString &t) { return FunzGen::Vuoto(t, FunzGen::TvTesto, 1); }
+
+// A number as plain text: no grouping, the decimal comma.
+QString Semplice(double v) { return QString::fromStdString(Decimale(v).TestoC()).replace(u'.', u','); }
+
+} // namespace
+
+// --- panel fields -----------------------------------------------------------------------------------
+
+void frmGestLivelli::txt_GotFocus(int Index)
+{
+    QLineEdit *e = txt(Index);
+    if (!e || Index > 120 || mbChiusa)
+        return;
+    // 1.
+    if (Index == 60) {
+        FunzGen::AbilitaControlli(e, 7, S("osNumDecMonGesPers"));
+        ImpostaMessaggio(QStringLiteral("F2=rileggi prezzo; F3=cerca listini; F7=Scorpora/iva prezzo unitario"));
+    } else if (Index == 70) {
+        FunzGen::AbilitaControlli(e, 7, S("osNumDecMonGes"));
+    }
+    // 2.
+    msValPrec[Index] = InErrore(e) ? Marcatore : e->text();
+    // 3.
+    e->selectAll();
+    QorendaUtil::ColoreGotFocus(e, false);
+    // 4. The cell stays marked while its panel is edited.
+    const int k = IndDaEle(miRigaCor, miColCor);
+    if (!ColoreBGR::Uguali(ColoreLiv(k), glColErrore))
+        ColoraLiv(k, glColGotFocus);
+}
+
+void frmGestLivelli::txt_KeyUp(int Index, int KeyCode, int Shift)
+{
+    if (Shift != 0 || KeyCode < CodiciTasto::F2 || KeyCode > CodiciTasto::F2 + 5)
+        return;
+    const int flag = FlagPrezzo();
+    const int decGes = I("oiNumDecMonGes");
+    const bool ivato = Uguali(S("osPrzIvato"), QStringLiteral("S"));
+    if (Index == 60 && KeyCode == CodiciTasto::F2) {
+        // 1., 2.
+        CercaListino(-1, -1, true);
+        txt(60)->setText(msPrezzo(miRigaCor, miColCor) == NoPrezzo ? QString() : msPrezzo(miRigaCor, miColCor));
+        const long colore = SfondoControllo::Leggi(txt(60));
+        // 3., 4. The price memory and the cells it reaches are repriced from their quantities.
+        if (flag == 0) {
+            msPrezzoUnico = txt(60)->text();
+            MettiPrezzi(-1, msPrezzoUnico);
+            for (int c1 = 1; c1 <= NumTotLiv(1, true); ++c1)
+                for (int c2 = 1; c2 <= NumTotLiv(2, true); ++c2) {
+                    mlColPrezzo(c1, c2) = colore;
+                    CalcPrezzo(1, c1, c2);
+                }
+        } else if (flag == 1) {
+            Slot(miRigaCor, miColCor) = txt(60)->text();
+            MettiPrezzi(Orizzontale() ? miRigaCor : miColCor, txt(60)->text());
+            for (int c1 = 1; c1 <= NumTotLiv(1, true); ++c1)
+                for (int c2 = 1; c2 <= NumTotLiv(2, true); ++c2)
+                    if ((Orizzontale() ? c1 == miRigaCor : c2 == miColCor)) {
+                        mlColPrezzo(c1, c2) = colore;
+                        CalcPrezzo(1, c1, c2);
+                    }
+        }
+        if (flag == 0 || flag == 1) {
+            // The panel is the current cell's working copy: it shows the new amount too.
+            CalcPrezzo(1, -1, -1);
+            CalcTotDocum();
+        }
+    } else if (Index == 60 && KeyCode == CodiciTasto::F2 + 1) {
+        // F3: a price chosen from the article's lists.
+        int scelto = 0;
+        const QVariantList filtro{txt(30)->text(), txt(40)->text(), QVariant(), S("osDataRif")};
+        QorendaUtil::ApriHelp(QStringLiteral("ArtListino"), txt(20), txt(60), KeyCode, filtro, scelto);
+        if (scelto == 0 || !goAiuti || !goAiuti->UltimoRitorno())
+            return;
+        const QorRitorno *r = goAiuti->UltimoRitorno();
+        const bool lire = Uguali(S("osMoneta"), gsCodLira);
+        double prezzo = FunzGen::ANumero(r->RetVal(lire ? QStringLiteral("PrezzoLire") : QStringLiteral("Prezzo")));
+        if (!Uguali(r->RetVal(QStringLiteral("Listino.Ivato")).toString(), S("osPrzIvato")))
+            prezzo = ivato ? QorendaUtil::AggiungiIva(prezzo, odPercIva, decGes, QStringLiteral("A"))
+                           : QorendaUtil::ScorporaIva(prezzo, odPercIva, decGes);
+        txt(60)->setText(Formato(prezzo, decGes));
+        CalcPrezzo(1, -1, -1);
+    } else if (Index == 60 && KeyCode == CodiciTasto::F2 + 5) {
+        // F7: the VAT added to (or taken from) the typed price; pressed again, again.
+        double prezzo = FunzGen::ANumero(txt(60)->text());
+        prezzo = ivato ? QorendaUtil::AggiungiIva(prezzo, odPercIva, decGes, QStringLiteral("A"))
+                       : QorendaUtil::ScorporaIva(prezzo, odPercIva, decGes);
+        txt(60)->setText(Formato(prezzo, decGes));
+        CalcPrezzo(1, -1, -1);
+    } else if (Index == 80 && KeyCode == CodiciTasto::F2) {
+        osScontoQta.clear();
+        osDetScontoQta.clear();
+        osModScontoQta = QStringLiteral("N");
+        ElaboraSconti(true, true);
+    }
+}
+
+void frmGestLivelli::txt_LostFocus(int Index)
+{
+    QLineEdit *e = txt(Index);
+    if (!e || Index > 120 || mbChiusa)
+        return;
+    // 1.
+    QorendaUtil::ColoreLostFocus(e, false);
+    // 2., 3.
+    const bool cambiato = !Uguali(e->text(), msValPrec[Index]);
+    ImpostaMessaggio(QString());
+    // 4.
+    if (Index == 60 || Index == 70) {
+        if (cambiato)
+            CalcPrezzo(Index == 60 ? 1 : 2, -1, -1);
+        FunzGen::ImpostaControlli(e, 7, S("osNumDecMonGes"));
+        if (InErrore(e))
+            ImpostaMessaggio(QStringLiteral("Campo numerico: valore non valido"));
+        if (cambiato) {
+            mbPrezzoFallito = false;
+            // The amount goes into the cell as well: the totals under the matrix count it now.
+            msImporto(miRigaCor, miColCor) = txt(70)->text();
+            mlColImporto(miRigaCor, miColCor) = SfondoControllo::Leggi(txt(70));
+            if (Index == 60) {
+                msPrezzo(miRigaCor, miColCor) = e->text();
+                AggPrzUnici(SfondoControllo::Leggi(e));
+            }
+        }
+    } else if (Index == 80) {
+        if (cambiato)
+            MostraScontoTot(true);
+    } else if (Index == 90 || Index == 100 || Index == 110 || Index == 120) {
+        if (cambiato)
+            CalcScontoTot(true);
+    }
+    // 5.
+    if (cambiato)
+        CalcTotDocum();
+}
+
+// --- cells --------------------------------------------------------------------------------------------
+
+void frmGestLivelli::MemorizzaPannello()
+{
+    // A cell whose price search failed keeps its marker while its price field stays empty: it is
+    // searched again next time.
+    if (!(mbPrezzoFallito && Vuoto(txt(60)->text())))
+        msPrezzo(miRigaCor, miColCor) = txt(60)->text();
+    mlColPrezzo(miRigaCor, miColCor) = SfondoControllo::Leggi(txt(60));
+    msImporto(miRigaCor, miColCor) = txt(70)->text();
+    mlColImporto(miRigaCor, miColCor) = SfondoControllo::Leggi(txt(70));
+}
+
+void frmGestLivelli::txtLiv_GotFocus(int Index)
+{
+    if (mbChiusa || Index < 1 || Index > PicLivelli->Celle())
+        return;
+    QLineEdit *casella = PicLivelli->Casella();
+    // 1.
+    Lab(50)->setText(TestoLiv(Index));
+    const int c1 = EleDaInd(Index, 1), c2 = EleDaInd(Index, 2);
+    // 2.
+    if (c1 != miRigaCor || c2 != miColCor) {
+        const int lasciata = IndDaEle(miRigaCor, miColCor);
+        if (!ColoreBGR::Uguali(ColoreLiv(lasciata), glColErrore))
+            ColoraLiv(lasciata, glColLostFocus);
+        if (mbPannelloCella)
+            MemorizzaPannello();
+    } else if (mbPannelloCella) {
+        // Back to the same cell from its panel: what the panel holds is kept, not replaced by
+        // what the cell held before.
+        MemorizzaPannello();
+    }
+    // 3.
+    ScorriInVista(Index);
+    // 4., 5.
+    FunzGen::AbilitaControlli(casella, 7, S("osNumDecQta"));
+    msValPrecLiv[Index] = ColoreBGR::Uguali(ColoreLiv(Index), glColErrore) ? Marcatore : TestoLiv(Index);
+    casella->selectAll();
+    QorendaUtil::ColoreGotFocus(casella, false);
+    ColoraLiv(Index, SfondoControllo::Leggi(casella));
+    // 6.
+    miRigaCor = c1;
+    miColCor = c2;
+    const int flag = FlagPrezzo();
+    // 7.
+    mbPrezzoFallito = false;
+    if (msPrezzo(c1, c2) != NoPrezzo) {
+        txt(60)->setText(msPrezzo(c1, c2));
+        txt(70)->setText(msImporto(c1, c2));
+    } else {
+        txt(70)->setText(msImporto(c1, c2));
+        if (flag == 0 && msPrezzoUnico != NoPrezzo) {
+            msPrezzo(c1, c2) = msPrezzoUnico;
+        } else if (flag == 1 && Slot(c1, c2) != NoPrezzo) {
+            msPrezzo(c1, c2) = Slot(c1, c2);
+        } else {
+            const QVariant trovato = CercaListino(c1, c2, false);
+            txt(70)->clear();
+            if (!FunzGen::Vuoto(trovato, FunzGen::TvTesto, 1) && msPrezzo(c1, c2) != NoPrezzo) {
+                const QString p = msPrezzo(c1, c2);
+                if (flag == 0) {
+                    msPrezzoUnico = p;
+                    for (int a = 1; a <= NumTotLiv(1, true); ++a)
+                        for (int b = 1; b <= NumTotLiv(2, true); ++b) {
+                            msPrezzo(a, b) = p;
+                            mlColPrezzo(a, b) = mlColPrezzo(c1, c2);
+                        }
+                } else if (flag == 1) {
+                    Slot(c1, c2) = p;
+                    for (int a = 1; a <= NumTotLiv(1, true); ++a)
+                        for (int b = 1; b <= NumTotLiv(2, true); ++b)
+                            if (Orizzontale() ? a == c1 : b == c2) {
+                                msPrezzo(a, b) = p;
+                                mlColPrezzo(a, b) = mlColPrezzo(c1, c2);
+                            }
+                }
+            }
+        }
+        mbPrezzoFallito = msPrezzo(c1, c2) == NoPrezzo;
+        txt(60)->setText(mbPrezzoFallito ? QString() : msPrezzo(c1, c2));
+        CalcDaUnitario(-1, -1);
+    }
+    SfondoControllo::Imposta(txt(60), mlColPrezzo(c1, c2));
+    SfondoControllo::Imposta(txt(70), mlColImporto(c1, c2));
+    mbPannelloCella = true;
+    // 8.
+    const int p1 = Orizzontale() ? c1 : c2, p2 = Orizzontale() ? c2 : c1;
+    if (NumTotLiv(miDimLiv1, false) > 0) {
+        txt(30)->setText((Orizzontale() ? labLivOriz(c1) : labLivVert(c2))->text());
+        Lab(30)->setText(msVetDesLiv[miDimLiv1].value(p1));
+    } else {
+        txt(30)->setText(QStringLiteral("~ç~"));
+    }
+    if (NumTotLiv(miDimLiv2, false) > 0) {
+        txt(40)->setText((Orizzontale() ? labLivVert(c2) : labLivOriz(c1))->text());
+        Lab(40)->setText(msVetDesLiv[miDimLiv2].value(p2));
+    } else {
+        txt(40)->setText(QStringLiteral("~ç~"));
+    }
+    // 9.
+    MostraDispGiac();
+}
+
+void frmGestLivelli::txtLiv_LostFocus(int Index)
+{
+    if (mbChiusa || Index < 1 || Index > PicLivelli->Celle())
+        return;
+    QLineEdit *casella = PicLivelli->Casella();
+    // 1., 2., 3.
+    QorendaUtil::ColoreLostFocus(casella, false);
+    ColoraLiv(Index, SfondoControllo::Leggi(casella));
+    const bool cambiato = !Uguali(TestoLiv(Index), msValPrecLiv.value(Index));
+    ImpostaMessaggio(QString());
+    // 4., 5.
+    FunzGen::ImpostaControlli(casella, 7, S("osNumDecQta"));
+    ColoraLiv(Index, SfondoControllo::Leggi(casella));
+    const bool errore = ColoreBGR::Uguali(ColoreLiv(Index), glColErrore);
+    Lab(50)->setText(errore ? QString() : TestoLiv(Index));
+    // 6.
+    if (!Uguali(TestoLiv(Index), msValPrecLiv.value(Index))) {
+        const bool pieno = !Vuoto(TestoLiv(Index));
+        if (!Vuoto(txt(20)->text()) && !Uguali(osPromozione, QStringLiteral("S"))) {
+            double ridProvv = 0;
+            if (UtilDocFattGest::CercaScontoQta(txt(20)->text(), QtaTot(), txt(710)->text(), odQtaPrezzo,
+                                                osModScontoQta, osDetScontoQta, txt(100)->text(), S("osIntTipo"),
+                                                S("osIntest"), S("osCategoria"), S("osArtGruppo"), S("osArtSottoGru"),
+                                                S("osTabSconti"), ridProvv))
+                ElaboraSconti(pieno, false);
+        }
+        if (pieno)
+            CalcPrezzo(0, -1, -1);
+        else
+            txt(70)->clear();
+    }
+    // 7.
+    if (!(mbPrezzoFallito && Vuoto(txt(60)->text())))
+        msPrezzo(miRigaCor, miColCor) = txt(60)->text();
+    AggPrzUnici(SfondoControllo::Leggi(txt(60)));
+    mlColPrezzo(miRigaCor, miColCor) = SfondoControllo::Leggi(txt(60));
+    msImporto(miRigaCor, miColCor) = txt(70)->text();
+    mlColImporto(miRigaCor, miColCor) = SfondoControllo::Leggi(txt(70));
+    // 8.
+    if (cambiato)
+        CalcTotDocum();
+}
+
+QVariant frmGestLivelli::QtaTot()
+{
+    if (!mbCaricato)
+        return 0;
+    double totale = 0;
+    for (int c1 = 1; c1 <= NumTotLiv(1, true); ++c1)
+        for (int c2 = 1; c2 <= NumTotLiv(2, true); ++c2)
+            totale += FunzGen::ANumero(TestoLiv(IndDaEle(c1, c2)));
+    return totale;
+}
+
+bool frmGestLivelli::LeggiPrezzo(int piC, int piC2, double &pdPrezzo)
+{
+    const int flag = FlagPrezzo();
+    if (flag == 2)
+        return false;
+    const QString &ricordato = flag == 0 ? msPrezzoUnico : Slot(piC, piC2);
+    if (ricordato == NoPrezzo)
+        return false;
+    pdPrezzo = FunzGen::ANumero(ricordato);
+    return true;
+}
+
+void frmGestLivelli::MostraDispGiac()
+{
+    if (oiAnnoMag == 0) {
+        Lab(130)->clear();
+        Lab(140)->clear();
+        Label1(140)->hide();
+        return;
+    }
+    double disponibile = 0, giacenza = 0;
+    QorendaUtil::CalcGiacenza(txt(20)->text(), oiAnnoMag, S("osMagazzino"), txt(30)->text(), txt(40)->text(),
+                              &disponibile, &giacenza);
+    Lab(130)->setText(Semplice(disponibile));
+    Lab(140)->setText(Semplice(giacenza));
+    const QString segnala = S("osSegnalGiac");
+    Label1(140)->setVisible((Uguali(segnala, QStringLiteral("B")) || Uguali(segnala, QStringLiteral("S"))) &&
+                            giacenza < 0);
+}
