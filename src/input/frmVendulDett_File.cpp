@@ -27,6 +27,7 @@
 #include <QProcess>
 #include <QScopedValueRollback>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QToolBar>
 #include <QUrl>
 
@@ -161,10 +162,8 @@ void frmVendulDett::LeggiDaFileBarCode()
                                   QStringLiteral("&Ok"));
                 return;
             }
-            if (lp->Stato() != 2) {
-                ButtonComando(QStringLiteral("Inserisci"));
-                EventiInAttesa::Esegui(this);
-            }
+            if (lp->Stato() != 2)
+                NuovaRigaLettura();
             if (!file->open(QIODevice::ReadOnly))
                 throw ErroreRT(CodiciErrore::AccessoFile, file->errorString(), msFileOrigine);
             mRecordFile = RecordLettore::Righe(file->readAll());
@@ -183,15 +182,18 @@ void frmVendulDett::LeggiDaFileBarCode()
             return;
         }
     }
+    // One record at a time: a pass of the timer that comes while a record is being entered (the
+    // events let run between its fields) is not another record.
+    if (mbPassoLettura)
+        return;
+    const QScopedValueRollback<bool> passo(mbPassoLettura, true);
     try {
         if (inCorso) {
             // The record before this one was saved, or dropped.
             if (std::exchange(miRecordInAttesa, 0) > 0)
                 mNonCaricati.append({mRecordFile.value(miProssimoRecord - 1).numero, NonCaricata});
-            if (lp->Stato() != 2) {
-                ButtonComando(QStringLiteral("Inserisci"));
-                EventiInAttesa::Esegui(this);
-            }
+            if (lp->Stato() != 2)
+                NuovaRigaLettura();
         }
         RecordLettore::Tracciato t;
         t.modo = RecordLettore::ModoDa(msFissoSep);
@@ -228,6 +230,16 @@ void frmVendulDett::LeggiDaFileBarCode()
         if (mbLetturaFile)
             FineLetCodBar();
     }
+}
+
+void frmVendulDett::NuovaRigaLettura()
+{
+    ButtonComando(QStringLiteral("Inserisci"));
+    // The new line schedules the next record as any new line does during a reading; this pass
+    // enters it itself, and the next one follows this record's save.
+    if (miStatoTimer == 5)
+        timLinPag->stop();
+    EventiInAttesa::Esegui(this);
 }
 
 bool frmVendulDett::DecArtDaCodBar(RecDat *pgRecDat, QString &psRecDat, const QString &psArticolo,

@@ -51,6 +51,9 @@ protected:
         decQtaPrima = giNumDecQta;
         gsQtaDef = QStringLiteral("1");
         giNumDecQta = 2;
+        // The window's own search mode: by article code.
+        tipoRicPrima = giTipoRic;
+        giTipoRic = 0;
     }
 
     void TearDown() override
@@ -59,6 +62,7 @@ protected:
         AmbienteRighe::TearDown();
         gsQtaDef = qtaDefPrima;
         giNumDecQta = decQtaPrima;
+        giTipoRic = tipoRicPrima;
         gsFileIni2.clear();
     }
 
@@ -151,4 +155,5 @@ protected:
 
     QString qtaDefPrima;
     int decQtaPrima = 0;
+    short tipoRicPrima = 0;
 };

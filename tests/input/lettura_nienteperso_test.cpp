@@ -155,6 +155,12 @@ TEST_P(NientePerso, TuttoIlFile)
     EXPECT_FALSE(w->mbLetturaFile);
     EXPECT_EQ(Righe(), Salvate(r, 300));
     EXPECT_EQ(UltimaFine(), Fine(r, 300));
+    if (qEnvironmentVariableIsSet("H54DEBUG")) {
+        QFile f(QStringLiteral("/tmp/h54np.txt"));
+        f.open(QIODevice::WriteOnly);
+        f.write((UltimaFine() + QStringLiteral("\n====\n") + Fine(r, 300) + QStringLiteral("\n====\n") + testi.join(u'#')).toUtf8());
+        for (const Record &x : r) f.write(x.testo + " -> " + x.riga.toUtf8() + x.motivo.toUtf8() + "\n");
+    }
     EXPECT_TRUE(QFile::exists(Percorso(QStringLiteral("lettore.txt"))));
     EXPECT_EQ(Ricontati(w), QStringLiteral("="));
 }

@@ -392,8 +392,12 @@ public:
     int miProssimoRecord = 0;
     int miRecordInAttesa = 0;
     QVector<QPair<int, QString>> mNonCaricati;
-    // A record is being written into the line fields (no automatic save meanwhile).
+    // A record is being written into the line fields (no automatic save meanwhile); a pass of
+    // the reading is running.
     bool mbInserisciDaFile = false;
+    bool mbPassoLettura = false;
+    // "Inserisci" for the next record, without the pass it schedules.
+    void NuovaRigaLettura();
     QPointer<frmSelIniCarFile> mfrmSelIni;
 
     // The user of the rows (field 600).

@@ -800,8 +800,13 @@ void frmVendulDett::dbgRiga_RowColChange(int LastRow, int LastCol)
 void frmVendulDett::dbgRiga_SelChange(bool &Cancel)
 {
     LostTxtActive();
-    miStatoTimer = 14;
-    timLinPag->start();
+    // A pending level editor, file record or fee line is not given up for a refocus: the grid
+    // also changes its selection under a save that has just scheduled one of them.
+    const bool inAttesa = timLinPag->isActive() && (miStatoTimer == 1 || miStatoTimer == 5 || miStatoTimer == 9);
+    if (!inAttesa) {
+        miStatoTimer = 14;
+        timLinPag->start();
+    }
     ogLinPag()->CambioSelezione(Cancel);
 }
 
