@@ -9,9 +9,9 @@
 #include "common/GeneraCatalogo.h"
 #include "common/Globali.h"
 #include "common/Schema.h"
-#include "platform/GestDb.h"
-#include "platform/LinPag.h"
-#include "platform/QorAiuti.h"
+#include "platform/dati/GestDb.h"
+#include "platform/linpag/LinPag.h"
+#include "platform/aiuti/QorAiuti.h"
 #include "receipt/lines/frmVendulDett.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "input/RecordLettore.h"
 
-#include "platform/Cp1252.h"
+#include "platform/testo/Cp1252.h"
 
 #include <cmath>
 

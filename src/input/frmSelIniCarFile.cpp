@@ -3,10 +3,10 @@
 #include "common/Globali.h"
 #include "common/QorendaUtil.h"
 #include "common/frmMsgCom.h"
-#include "platform/CodiciTasto.h"
-#include "platform/Forms.h"
-#include "platform/IniFile.h"
-#include "platform/Twips.h"
+#include "platform/finestre/CodiciTasto.h"
+#include "platform/finestre/Forms.h"
+#include "platform/testo/IniFile.h"
+#include "platform/finestre/Twips.h"
 
 #include <QCloseEvent>
 #include <QListWidget>

@@ -4,7 +4,7 @@
 // opener sets the public values, calls mostra and shows the window (not modal); when it closes
 // it calls the opener's DopoSceIniLetFile by name, handing over the reader kind, and the opener
 // reads obOk and osLettArtDafile back.
-#include "platform/AnteprimaTasti.h"
+#include "platform/finestre/AnteprimaTasti.h"
 
 #include <QPointer>
 #include <QString>

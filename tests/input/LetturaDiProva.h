@@ -3,7 +3,7 @@
 // few articles by barcode and by code, a layout written into the ini file, reader files beside
 // it, the reading driven through its command and the window's deferred-action timer, and the
 // saved lines read back.
-#include "platform/RecDat.h"
+#include "platform/dati/RecDat.h"
 #include "receipt/lines/AmbienteRighe.h"
 #include "receipt/lines/frmVendulDett.h"
 #include "startup/Modali.h"

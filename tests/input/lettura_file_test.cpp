@@ -5,7 +5,7 @@
 #include "input/LetturaDiProva.h"
 
 #include "common/Globali.h"
-#include "platform/Controlli.h"
+#include "platform/finestre/Controlli.h"
 
 #include <QAction>
 #include <QToolBar>

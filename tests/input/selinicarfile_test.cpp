@@ -5,8 +5,8 @@
 #include "input/LetturaDiProva.h"
 
 #include "input/frmSelIniCarFile.h"
-#include "platform/Controlli.h"
-#include "platform/Twips.h"
+#include "platform/finestre/Controlli.h"
+#include "platform/finestre/Twips.h"
 
 #include <QAction>
 #include <QListWidget>
@@ -44,11 +44,17 @@ protected:
         return nullptr;
     }
 
-    // A right-click (with the modifiers) on the toolbar's button of that name.
+    // A right-click (with the modifiers) on the toolbar's button of that name, the window wide
+    // enough for the toolbar to show every button.
     static void ClicDestro(frmVendulDett *w, const char *bottone, Qt::KeyboardModifiers tasti = {})
     {
+        if (!w->isMaximized() && w->width() < 1600) {
+            w->resize(1600, w->height());
+            QCoreApplication::processEvents();
+        }
         QWidget *b = w->tolLinPag->widgetForAction(Controlli::Azione(w->tolLinPag, QLatin1String(bottone)));
         ASSERT_NE(b, nullptr);
+        ASSERT_TRUE(b->isVisible());
         QTest::mouseClick(b, Qt::RightButton, tasti, b->rect().center());
     }
 };
@@ -186,7 +192,7 @@ TEST_P(SceltaTracciato, DimensioniSalvate)
     frmVendulDett *w = Finestra();
     ASSERT_NE(w, nullptr);
     w->showNormal();
-    w->setGeometry(0, 60, 900, 600);
+    w->setGeometry(0, 60, 1600, 600);
     const QRect c = w->frameGeometry();
     auto chiave = [this](const char *k) {
         return IniFile::Leggi(gsFileIni, QStringLiteral("Configurazioni"), QString::fromLatin1(k)).value_or(QString());

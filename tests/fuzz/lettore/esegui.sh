@@ -12,7 +12,7 @@ mkdir -p "$out/corpus"
 # shellcheck disable=SC2046
 clang++ -std=c++20 -g -O1 -fPIC -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
   -I"$root/src" $(pkg-config --cflags Qt6Core) \
-  "$here/fuzz_recordlettore.cpp" "$root/src/input/RecordLettore.cpp" "$root/src/platform/Cp1252.cpp" \
+  "$here/fuzz_recordlettore.cpp" "$root/src/input/RecordLettore.cpp" "$root/src/platform/testo/Cp1252.cpp" \
   $(pkg-config --libs Qt6Core) -o "$out/fuzz_recordlettore"
 "$out/fuzz_recordlettore" -seed=54 -runs="${VENDULINI_FUZZ_RUNS:-50000}" -max_total_time=40 -max_len=1024 \
   -print_final_stats=1 "$out/corpus" "$here/semi"
