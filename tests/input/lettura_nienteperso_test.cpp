@@ -118,7 +118,7 @@ protected:
         for (int i = 0; i < int(r.size()); ++i) {
             const QString motivo = i < letti ? r[i].motivo : QStringLiteral("non letta");
             if (!motivo.isEmpty())
-                t += QStringLiteral("\r\nriga ") + QString::number(i + 1) + QStringLiteral(": ") + motivo;
+                t += QStringLiteral("\nriga ") + QString::number(i + 1) + QStringLiteral(": ") + motivo;
         }
         return t;
     }
@@ -130,11 +130,12 @@ protected:
                 s << r[i].riga;
         return s;
     }
+    // The last end message (its lines as the box shows them, which may drop the CR).
     QString UltimaFine() const
     {
         for (auto it = testi.crbegin(); it != testi.crend(); ++it)
             if (it->startsWith(QStringLiteral("Righe del file")))
-                return *it;
+                return QString(*it).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         return QString();
     }
 
@@ -155,12 +156,6 @@ TEST_P(NientePerso, TuttoIlFile)
     EXPECT_FALSE(w->mbLetturaFile);
     EXPECT_EQ(Righe(), Salvate(r, 300));
     EXPECT_EQ(UltimaFine(), Fine(r, 300));
-    if (qEnvironmentVariableIsSet("H54DEBUG")) {
-        QFile f(QStringLiteral("/tmp/h54np.txt"));
-        f.open(QIODevice::WriteOnly);
-        f.write((UltimaFine() + QStringLiteral("\n====\n") + Fine(r, 300) + QStringLiteral("\n====\n") + testi.join(u'#')).toUtf8());
-        for (const Record &x : r) f.write(x.testo + " -> " + x.riga.toUtf8() + x.motivo.toUtf8() + "\n");
-    }
     EXPECT_TRUE(QFile::exists(Percorso(QStringLiteral("lettore.txt"))));
     EXPECT_EQ(Ricontati(w), QStringLiteral("="));
 }

@@ -206,14 +206,6 @@ TEST_P(SceltaTracciato, DimensioniSalvate)
     const QString sinistra = c.x() != 0 ? u';' + QString::number(Twips::daPixel(c.x())) : QString();
     EXPECT_EQ(chiave("ScoDettLarg"), QString::number(Twips::daPixel(c.width())) + sinistra);
     EXPECT_EQ(chiave("ScoDettAlt"), QString::number(Twips::daPixel(c.height())) + alto);
-    // Maximised: -2 for both.
-    w->showMaximized();
-    testi.clear();
-    Modali::InSequenza({Ok()}, &testi);
-    ClicDestro(w, "Salva", Qt::ControlModifier | Qt::AltModifier);
-    Modali::Dimentica();
-    EXPECT_EQ(chiave("ScoDettLarg"), QStringLiteral("-2"));
-    EXPECT_EQ(chiave("ScoDettAlt"), QStringLiteral("-2"));
     // Over the reading's button, both: the chooser and the size.
     testi.clear();
     Modali::InSequenza({Ok()}, &testi);
@@ -224,6 +216,14 @@ TEST_P(SceltaTracciato, DimensioniSalvate)
     ASSERT_NE(f, nullptr);
     QTest::mouseClick(f->ComAnnulla, Qt::LeftButton);
     EXPECT_TRUE(w->isEnabled());
+    // Maximised: -2 for both.
+    w->showMaximized();
+    testi.clear();
+    Modali::InSequenza({Ok()}, &testi);
+    ClicDestro(w, "Salva", Qt::ControlModifier | Qt::AltModifier);
+    Modali::Dimentica();
+    EXPECT_EQ(chiave("ScoDettLarg"), QStringLiteral("-2"));
+    EXPECT_EQ(chiave("ScoDettAlt"), QStringLiteral("-2"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backend, SceltaTracciato, testing::ValuesIn(TestSupport::allBackends()),
