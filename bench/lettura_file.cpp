@@ -5,6 +5,7 @@
 // transaction as the window's saves are). Goal: within 3 times the bare work, in the same run.
 // Usage: bench_lettura_file [articles in the catalogue, default 10,000] [records, default 9,999]
 #include "AmbienteBench.h"
+#include "VenditaBench.h"
 
 #include "common/GeneraCatalogo.h"
 #include "common/Globali.h"
@@ -58,21 +59,7 @@ QByteArray File(qint64 n, int righe)
 // The window as the header hands it over for a sale on list 01, shown, with the layout read.
 void Apri(frmVendulDett &w)
 {
-    w.osDataRif = QStringLiteral("15/12/2026");
-    w.osIntTipo = QStringLiteral("3");
-    w.osQualeImporto = QStringLiteral("L");
-    w.osListino = QStringLiteral("01");
-    w.osListIvato = QStringLiteral("S");
-    w.osPrzIvato = QStringLiteral("S");
-    w.osMoneta = QStringLiteral("Euro");
-    w.osCambio = QStringLiteral("1");
-    w.osMonOper = QStringLiteral("/");
-    w.oiNumDecMon = 2;
-    w.oiNumDecMonGes = 2;
-    w.osMagazzino = QStringLiteral("01");
-    w.osGruppoMer = QStringLiteral("04");
-    w.osMastroMer = QStringLiteral("01");
-    w.osContoMer = QStringLiteral("000099");
+    ValoriVendita(w);
     w.Form_Load();
     w.miAnnoMag = 2026;
     w.show();

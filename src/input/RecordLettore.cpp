@@ -179,22 +179,20 @@ std::optional<Valori> Leggi(const QString &record, const Tracciato &t)
         if (!v.qta)
             return std::nullopt;
     }
-    if (t.impTotInizio > 0) {
-        const std::optional<double> totale = Numero(testo(t.impTotInizio, t.impTotLung));
-        if (!totale)
+    // The total when the layout has one and it is not 0, else the unit price likewise.
+    const struct {
+        int inizio, lunghezza, quale;
+    } importi[] = {{t.impTotInizio, t.impTotLung, 1}, {t.impUniInizio, t.impUniLung, 2}};
+    for (const auto &i : importi) {
+        if (i.inizio <= 0)
+            continue;
+        const std::optional<double> importo = Numero(testo(i.inizio, i.lunghezza));
+        if (!importo)
             return std::nullopt;
-        if (*totale != 0) {
-            v.importo = *totale;
-            v.qualeImporto = 1;
-        }
-    }
-    if (v.qualeImporto == 0 && t.impUniInizio > 0) {
-        const std::optional<double> unitario = Numero(testo(t.impUniInizio, t.impUniLung));
-        if (!unitario)
-            return std::nullopt;
-        if (*unitario != 0) {
-            v.importo = *unitario;
-            v.qualeImporto = 2;
+        if (*importo != 0) {
+            v.importo = *importo;
+            v.qualeImporto = i.quale;
+            break;
         }
     }
     return v;
