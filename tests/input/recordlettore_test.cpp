@@ -13,6 +13,14 @@ namespace {
 
 QString Q(const char *s) { return QString::fromUtf8(s); }
 
+// Cases are named by their place in the table.
+struct PerIndice {
+    template <typename T> std::string operator()(const testing::TestParamInfo<T> &i) const
+    {
+        return std::to_string(i.index);
+    }
+};
+
 struct CasoCampo {
     const char *record;
     int n;
@@ -41,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
                     CasoCampo{"  A1 ; 3 ", 2, ";", "3"}, CasoCampo{"A10B20B", 2, "0", "B2"},
                     CasoCampo{"A1300B300", 2, "300", "B"}, CasoCampo{"A1xB", 2, "X", "B"},
                     CasoCampo{"A1\tB", 2, "\t", "B"}, CasoCampo{"A1;B", 1, "", "A1;B"},
-                    CasoCampo{"A1;B", 2, "", ""}));
+                    CasoCampo{"A1;B", 2, "", ""}), PerIndice());
 
 struct CasoApici {
     const char *record;
@@ -79,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
                     CasoApici{"\"a,b\",\"c\"", {"a,b", "c"}},
                     // All fifteen placeholder characters in one record.
                     CasoApici{"\"§ç^|%&°@#ùèòéì~\",\"x\"\"\"", {"§ç^|%&°@#ùèòéì~", "x\""}},
-                    CasoApici{"\"abc", {}, true}, CasoApici{"\"a\",\"b", {}, true}, CasoApici{"\"a\"\"", {}, true}));
+                    CasoApici{"\"abc", {}, true}, CasoApici{"\"a\",\"b", {}, true}, CasoApici{"\"a\"\"", {}, true}), PerIndice());
 
 struct CasoNumero {
     const char *testo;
@@ -102,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
                     CasoNumero{"1,234,5", std::nullopt}, CasoNumero{"abc", std::nullopt},
                     CasoNumero{"1e3", std::nullopt}, CasoNumero{"-", std::nullopt}, CasoNumero{"1 000", std::nullopt},
                     CasoNumero{"--1", std::nullopt}, CasoNumero{"\"12\"", std::nullopt},
-                    CasoNumero{"1.", 1.0}));
+                    CasoNumero{"1.", 1.0}), PerIndice());
 
 TEST(Numeri, TroppeCifreNonSonoUnNumero) { EXPECT_EQ(Numero(QString(400, u'9')), std::nullopt); }
 
@@ -121,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(Tabella, Separatori,
                                          CasoSeparatore{"||", "||"}, CasoSeparatore{"255", "ÿ"},
                                          CasoSeparatore{"128", "€"}, CasoSeparatore{"150", "–"},
                                          CasoSeparatore{"1", "\x01"}, CasoSeparatore{";", ";"},
-                                         CasoSeparatore{"", ""}));
+                                         CasoSeparatore{"", ""}), PerIndice());
 
 TEST(Pezzi, ColonneFisse)
 {
