@@ -123,6 +123,7 @@
 //   price      1.98 / 3.22 / 2.23 / 2.05 / 1.98  ->  1.85 / 2.75 / 2.00 / 1.98 / 1.86
 #include "Rapporto.h"
 #include "AmbienteBench.h"
+#include "VenditaBench.h"
 
 #include "common/GeneraCatalogo.h"
 #include "common/Globali.h"
@@ -207,21 +208,7 @@ void Impostazioni()
 // The window as the header hands it over for a sale on list 01, then shown and in front.
 void Apri(frmVendulDett &w)
 {
-    w.osDataRif = QStringLiteral("15/12/2026");
-    w.osIntTipo = QStringLiteral("3");
-    w.osQualeImporto = QStringLiteral("L");
-    w.osListino = QStringLiteral("01");
-    w.osListIvato = QStringLiteral("S");
-    w.osPrzIvato = QStringLiteral("S");
-    w.osMoneta = QStringLiteral("Euro");
-    w.osCambio = QStringLiteral("1");
-    w.osMonOper = QStringLiteral("/");
-    w.oiNumDecMon = 2;
-    w.oiNumDecMonGes = 2;
-    w.osMagazzino = QStringLiteral("01");
-    w.osGruppoMer = QStringLiteral("04");
-    w.osMastroMer = QStringLiteral("01");
-    w.osContoMer = QStringLiteral("000099");
+    ValoriVendita(w);
     w.oiPosPicLiv = 4;
     w.oiCodBarLunArt = 7;
     w.obCodBarLostFocusSalva = true;

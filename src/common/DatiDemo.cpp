@@ -1072,13 +1072,31 @@ QString TestoIni(const QString &cartella)
     t += QStringLiteral("[LettArtDafile]\nDescr=Lettore di codici a barre (codice;quantità)\nFileOrigine=%1\nCodInizio=1\n"
                         "QtaInizio=2\nImpUniInizio=0\nImpTotInizio=0\nFissoSep=S\nSeparatore=59\nExePrima=\nCancFile=N\n"
                         "CodArtSeqRic=BC\nAddArtPrima=\nAddArtDopo=\nCodArtInizIdent=\n\n")
-             .arg(QStringLiteral("carica/lettore.txt"));
+             .arg(FileLettore);
     t += QStringLiteral("[LettArtDafileFisso]\nDescr=File a colonne fisse (codice 13, quantità 5)\nFileOrigine=%1\n"
                         "CodInizio=1\nCodLung=13\nQtaInizio=14\nQtaLung=5\nImpUniInizio=0\nImpTotInizio=0\nFissoSep=F\n"
                         "CancFile=N\nCodArtSeqRic=BC\n\n")
-             .arg(QStringLiteral("carica/fisso.txt"));
+             .arg(FileLettoreFisso);
     t += QStringLiteral("[Opzioni Stampa]\nStaVid=1\nMrSin=1\nMrDes=1\nMrAlt=10\nMrBas=10\nFatt=1\nMemVid=1\n"
                         "PdfNomeAutom=N\nInviaEmail=N\n");
+    return t;
+}
+
+QByteArray TestoLettore(bool fisso)
+{
+    // A few articles sold by the piece, by barcode, as a portable reader leaves them (Windows
+    // text, CR LF): "barcode;quantity", or the barcode in 13 columns and the quantity in 5.
+    QByteArray t;
+    int quanti = 0;
+    for (const Articolo &a : catalogo()) {
+        if (!a.liv1.isEmpty() || !a.liv2.isEmpty() || a.barCode.size() != 13 || !a.raee.isEmpty() ||
+            a.inattivo != QLatin1String("N"))
+            continue;
+        const QString qta = QString::number(quanti % 3 + 1);
+        t += (fisso ? a.barCode + qta.rightJustified(5) : a.barCode + u';' + qta).toLatin1() + "\r\n";
+        if (++quanti == 4)
+            break;
+    }
     return t;
 }
 
@@ -1260,6 +1278,15 @@ QStringList CreaCartella(const QString &cartella)
             scriviFile(d.filePath(f.nome), f.testo(assoluta));
             creati << f.nome;
         }
+    for (const bool fisso : {false, true}) {
+        const QString nome = fisso ? FileLettoreFisso : FileLettore;
+        if (manca(nome)) {
+            QSaveFile f(d.filePath(nome));
+            if (!f.open(QIODevice::WriteOnly) || f.write(TestoLettore(fisso)) < 0 || !f.commit())
+                throw ErroreRT(0, QStringLiteral("Impossibile scrivere ") + nome, QStringLiteral("DatiDemo"));
+            creati << nome;
+        }
+    }
     return creati;
 }
 

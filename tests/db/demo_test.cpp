@@ -60,7 +60,8 @@ TEST(DemoCartella, CreatesWhatIsMissingAndNeverOverwrites)
         f.write(mio.toUtf8());
     }
     const QStringList creati = DatiDemo::CreaCartella(dir.path());
-    EXPECT_EQ(creati, (QStringList{DatiDemo::FileDitta, DatiDemo::FileComune, DatiDemo::FileIni2, DatiDemo::FileMenu}));
+    EXPECT_EQ(creati, (QStringList{DatiDemo::FileDitta, DatiDemo::FileComune, DatiDemo::FileIni2, DatiDemo::FileMenu,
+                                DatiDemo::FileLettore, DatiDemo::FileLettoreFisso}));
     QFile f(dir.filePath(DatiDemo::FileIni));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(f.readAll()), mio);

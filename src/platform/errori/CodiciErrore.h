@@ -10,6 +10,10 @@ constexpr long MemoriaEsaurita = 7;
 
 // A currency conversion at a missing or zero exchange rate.
 constexpr long CambioNonValido = 11;
+// A file that cannot be read, written or deleted.
+constexpr long AccessoFile = 75;
+// A setting whose value cannot be used (a negative position or length).
+constexpr long ValoreNonValido = 380;
 
 constexpr long NessunRecordCorrente = 3021;
 constexpr long ChiaveDuplicata = 3022;

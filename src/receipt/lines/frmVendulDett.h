@@ -4,6 +4,7 @@
 // values (Q_PROPERTYs) and then runs Form_Load. Its files are all here, one per part (line entry,
 // prices, fields, keys, level rows, file reading), each a part of this one class.
 #include "receipt/header/ConsegnaTestata.h"
+#include "input/RecordLettore.h"
 #include "platform/finestre/AnteprimaTasti.h"
 #include "platform/linpag/LinPag.h"
 
@@ -14,8 +15,11 @@
 #include <QVector>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 class QCheckBox;
+class QFile;
+class frmSelIniCarFile;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -268,7 +272,29 @@ public:
     static void RegistraEditorLivelli(std::function<QWidget *()> matrice, std::function<QWidget *()> righe);
 
     // --- file input (frmVendulDett_File) -----------------------------------------------------------------------
+    // Loads a reading layout; pbDisTool also applies the opening's checks and shows the button.
     void ImpLetDaFile(const QString &psLettArtDafile, bool pbDisTool);
+    // Starts a reading, or, with one in progress, enters its next record.
+    void LeggiDaFileBarCode();
+    // Field piNumCampo (from 1) of a record divided by the layout's separator, or quoted.
+    QString LeggiCampo(const QString &psRiga, int piNumCampo) const;
+    QString LeggiCampoApici(const QString &psRiga, int piNumCampo) const;
+    // Enters one record as a line through the line fields' own events, then saves it when
+    // every value was taken. psArticolo becomes the text written into the article field;
+    // piQualeImp 1 the line total, 2 the unit price, 0 no amount; no pdQta, no quantity.
+    void AggDettArt(QString &psArticolo, std::optional<double> pdQta, double pdImp, int piQualeImp);
+    bool DecArtDaCodBar(RecDat *pgRecDat, QString &psRecDat, const QString &psArticolo, bool pbCercaCodBarre);
+    // Ends the reading: the file closed, then deleted or kept; pbChiedi asks whatever CancFile says.
+    void FineLetCodBar(bool pbChiedi = false);
+    // The current line has changes not saved yet.
+    bool InVar();
+    // The record being entered became a line (its save went through).
+    void RecordSalvato();
+    // The layout chooser: a right-click on the toolbar (pixels in the toolbar; Shift 6 = Ctrl+Alt
+    // also saves the window's size), its opening and its continuation.
+    void tolLinPag_MouseUp(int Button, int Shift, int x, int y);
+    void MostraSceIniLetFile();
+    Q_INVOKABLE void DopoSceIniLetFile(const QString &psDaChi);
 
     // --- controls ---------------------------------------------------------------------------------
     QLineEdit *txt(int n) const { return mTxt.value(n); }
@@ -330,6 +356,24 @@ public:
     QString msAddArtPrima, msAddArtDopo, msCodArtInizIdent;
     int miCodInizio = 0, miQtaInizio = 0, miImpUniInizio = 0, miImpTotInizio = 0;
     int miCodLung = 0, miQtaLung = 0, miImpUniLung = 0, miImpTotLung = 0;
+    // FileOrigine as a path (a relative one under its ini file's folder).
+    QString msPercorsoOrigine;
+    // The reading in progress: the file it opened (by the name shown and by path), its records,
+    // the next one, the one being entered (its line in the file, 0 none) and the records that
+    // did not become lines, with why.
+    QFile *mFileLettura = nullptr;
+    QString msFileLetto, msPercorsoLetto;
+    QVector<RecordLettore::Riga> mRecordFile;
+    int miProssimoRecord = 0;
+    int miRecordInAttesa = 0;
+    QVector<QPair<int, QString>> mNonCaricati;
+    // A record is being written into the line fields (no automatic save meanwhile); a pass of
+    // the reading is running.
+    bool mbInserisciDaFile = false;
+    bool mbPassoLettura = false;
+    // "Inserisci" for the next record, without the pass it schedules.
+    void NuovaRigaLettura();
+    QPointer<frmSelIniCarFile> mfrmSelIni;
 
     // The user of the rows (field 600).
     QString Utente() const;

@@ -418,7 +418,9 @@ void frmVendulDett::ElaboraArticolo(bool pbHelp)
 
 bool frmVendulDett::AutoSalvaCodBar()
 {
-    if (ogLinPag()->Stato() != 2 || giTipoRic != 1 || !obCodBarLostFocusSalva || mbAutoSalvaFatto)
+    // A record read from a file is saved once all its values are in.
+    if (ogLinPag()->Stato() != 2 || giTipoRic != 1 || !obCodBarLostFocusSalva || mbAutoSalvaFatto ||
+        mbInserisciDaFile)
         return false;
     // A line half looked-up or half priced never saves itself.
     if (mbErroreUscita || Vuoto(txt(60)->text()) || InErrore(txt(20)))

@@ -30,6 +30,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -358,6 +359,7 @@ int frmVendulDett::PersLPaDop(int piOper, QVariant &pvRit, QVariantList &pvArray
             break;
         }
         miRigaSpostata = 0;
+        RecordSalvato();
         if (!Vuoto(txt(21)->text()) && !Vuoto(txt(22)->text()) && !mbSalvaDaLivelli)
             SalDatiLiv();
         ConfermaScritturaUnita();
@@ -493,8 +495,12 @@ QVariant frmVendulDett::ButtonComando(const QString &psKeyIn)
     QString psKey = psKeyIn.trimmed();
     auto e = [&psKey](const char *k) { return psKey.compare(QLatin1String(k), Qt::CaseInsensitive) == 0; };
     try {
-        if (e("LetturaDaFile") && mbLetturaFile)
+        // A reading in progress ignores its own command (button or Alt+B).
+        if (e("LetturaDaFile")) {
+            if (!mbLetturaFile)
+                LeggiDaFileBarCode();
             return QString();
+        }
         LinPag *lp = ogLinPag();
         const int stato = lp->Stato();
         if (e("Salva") && stato == 2)
@@ -621,10 +627,7 @@ QVariant frmVendulDett::ButtonComando(const QString &psKeyIn)
                     return risultato;
             }
         }
-        // Reading lines from a file is started by the file-input module, which comes with its
-        // own work; the key never reaches the component.
-        if (!e("LetturaDaFile"))
-            risultato = lp->EseguiComando(psKey);
+        risultato = lp->EseguiComando(psKey);
         trattenuta.reset();
         if ((e("Nuovo") || e("Salva") || e("Annulla")) && (mbLetturaFile || mbCreaRAEE) && !conLivelli) {
             miStatoTimer = mbCreaRAEE ? 9 : 5;
@@ -797,8 +800,13 @@ void frmVendulDett::dbgRiga_RowColChange(int LastRow, int LastCol)
 void frmVendulDett::dbgRiga_SelChange(bool &Cancel)
 {
     LostTxtActive();
-    miStatoTimer = 14;
-    timLinPag->start();
+    // A pending level editor, file record or fee line is not given up for a refocus: the grid
+    // also changes its selection under a save that has just scheduled one of them.
+    const bool inAttesa = timLinPag->isActive() && (miStatoTimer == 1 || miStatoTimer == 5 || miStatoTimer == 9);
+    if (!inAttesa) {
+        miStatoTimer = 14;
+        timLinPag->start();
+    }
     ogLinPag()->CambioSelezione(Cancel);
 }
 
@@ -841,6 +849,7 @@ void frmVendulDett::CollegaEventi()
     for (QLineEdit *t : TextSpost)
         t->installEventFilter(this);
     txtRiga->installEventFilter(this);
+    tolLinPag->installEventFilter(this);
 }
 
 bool frmVendulDett::eventFilter(QObject *oggetto, QEvent *evento)
@@ -855,6 +864,14 @@ bool frmVendulDett::eventFilter(QObject *oggetto, QEvent *evento)
         for (int i = 0; i < 2; ++i)
             if (oggetto == TextSpost[i])
                 TextSpost_Click(i);
+    } else if (evento->type() == QEvent::MouseButtonRelease && oggetto == tolLinPag) {
+        // A button's right-click comes up to its toolbar, in the toolbar's coordinates.
+        const auto *m = static_cast<QMouseEvent *>(evento);
+        const int bottone = m->button() == Qt::RightButton ? 2 : m->button() == Qt::LeftButton ? 1 : 4;
+        const QPoint p = m->position().toPoint();
+        frmMsgCom::Protetto([this, bottone, shift = CodiciTasto::StatoShift(m->modifiers()), p] {
+            tolLinPag_MouseUp(bottone, shift, p.x(), p.y());
+        });
     }
     return QWidget::eventFilter(oggetto, evento);
 }
@@ -888,6 +905,9 @@ void frmVendulDett::timLinPag_Timer()
         if (mLinPag)
             mLinPag->RinfrescaGriglia();
         break;
+    case 5:
+        LeggiDaFileBarCode();
+        break;
     case 9:
         CreaRigArtRAEE();
         break;
@@ -895,8 +915,7 @@ void frmVendulDett::timLinPag_Timer()
         GotTxtActive();
         break;
     default:
-        // 4 waits for the article display; 5 belongs to the file reading, which comes with
-        // its own work.
+        // 4 waits for the article display.
         break;
     }
     if (miStatoTimer == azione && azione != 4 && azione != 5 && azione != 9)
@@ -924,7 +943,15 @@ void frmVendulDett::Form_Unload(int &Cancel)
     Cancel = lp->PuoChiudere() ? 0 : 1;
     if (Cancel)
         return;
-    // 2. A file reading in progress is ended by the file-input module, which comes with its own work.
+    // 2.
+    if (mbLetturaFile) {
+        if (frmMsgCom::msgCom(QStringLiteral("Caricamento da file in corso\r\nConfermi annullamento"),
+                              QStringLiteral("&S\u00ec"), QStringLiteral("&No")) != 1) {
+            Cancel = 1;
+            return;
+        }
+        FineLetCodBar(true);
+    }
     bool pbAgg = false;
     const bool scrivibile = lp->oiAbilRW() == 1;
     if (scrivibile && mbSalvaUscita) {

@@ -1,39 +1,108 @@
-// The lines window's reading of lines from a barcode reader's or text file: the layout of the
-// reading, taken from its ini section. The reading itself comes with the file input.
+// The lines window's reading of lines from a barcode reader's or text file: the layout taken
+// from its ini section, the file read record by record, each record entered through the line
+// fields' own events and saved with the window's save, and the layout chooser. A record that
+// does not become a line is named when the reading ends, and its file is then kept.
 #include "common/Globali.h"
+#include "common/frmMsgCom.h"
+#include "input/RecordLettore.h"
+#include "input/frmSelIniCarFile.h"
+#include "levels/Livelli.h"
+#include "platform/errori/CodiciErrore.h"
 #include "platform/finestre/Controlli.h"
+#include "platform/errori/ErroreRT.h"
+#include "platform/finestre/EventiInAttesa.h"
 #include "platform/testo/FunzGen.h"
+#include "platform/dati/GestDb.h"
+#include "platform/linpag/LinPag.h"
+#include "platform/dati/RecDat.h"
 #include "receipt/lines/frmVendulDett.h"
+#include "startup/mainVendulini.h"
+#include "common/utilprg.h"
 
 #include <QAction>
+#include <QDesktopServices>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QProcess>
+#include <QScopedValueRollback>
+#include <QStandardPaths>
+#include <QTimer>
 #include <QToolBar>
+#include <QUrl>
+
+namespace {
+
+bool Uguali(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+// What the end of a reading says of a record that did not become a line.
+const QString NonLeggibile = QStringLiteral("non leggibile");
+const QString NonCaricata = QStringLiteral("non caricata");
+const QString NonLetta = QStringLiteral("non letta");
+
+// The reader's download program, or a document, opened as the shell's "Open" would: a program
+// started on its own without arguments, a document handed to its application; never a shell,
+// never waited for, the outcome not checked.
+void ApriPrima(const QString &psExe)
+{
+    const QFileInfo fi(psExe);
+    QString programma;
+    if (fi.isFile() && fi.isExecutable())
+        programma = fi.absoluteFilePath();
+    else if (!fi.exists() && !psExe.contains(u'/'))
+        programma = QStandardPaths::findExecutable(psExe);
+    if (!programma.isEmpty())
+        QProcess::startDetached(programma, QStringList());
+    else if (fi.exists())
+        QDesktopServices::openUrl(QUrl::fromLocalFile(fi.absoluteFilePath()));
+}
+
+} // namespace
+
+// --- the layout ------------------------------------------------------------------------------------
 
 void frmVendulDett::ImpLetDaFile(const QString &psLettArtDafile, bool pbDisTool)
 {
     msLettArtDafile = psLettArtDafile;
+    auto leggi = [&](const char *chiave, const QString &predefinito = QString()) {
+        QString v;
+        FunzGen::LeggiIniCoppia(psLettArtDafile, QString::fromLatin1(chiave), predefinito, v, gsFileIni, gsFileIni2);
+        return v;
+    };
+    auto numero = [&](const char *chiave) { return static_cast<int>(static_cast<qint16>(FunzGen::AIntero(leggi(chiave)))); };
     if (mbLettArtDaFile) {
-        auto leggi = [&](const char *chiave, const QString &predefinito = QString()) {
-            QString v;
-            FunzGen::LeggiIniCoppia(psLettArtDafile, QString::fromLatin1(chiave), predefinito, v, gsFileIni, gsFileIni2);
-            return v;
-        };
-        auto numero = [&](const char *chiave) { return FunzGen::AIntero(leggi(chiave)); };
         msFileOrigine = leggi("FileOrigine");
+        msPercorsoOrigine = utilprg::PercorsoIniCoppia(psLettArtDafile, QStringLiteral("FileOrigine"), QString());
         miCodInizio = numero("CodInizio");
+        if (miCodInizio == 0 || (pbDisTool && msFileOrigine.isEmpty()))
+            mbLettArtDaFile = false;
+    }
+    if (mbLettArtDaFile) {
         miQtaInizio = numero("QtaInizio");
         miImpUniInizio = numero("ImpUniInizio");
         miImpTotInizio = numero("ImpTotInizio");
         msFissoSep = leggi("FissoSep", QStringLiteral("F"));
-        const bool fisso = msFissoSep.compare(QLatin1String("F"), Qt::CaseInsensitive) == 0;
-        const bool separato = msFissoSep.compare(QLatin1String("S"), Qt::CaseInsensitive) == 0;
-        if (fisso) {
+        switch (RecordLettore::ModoDa(msFissoSep)) {
+        case RecordLettore::Modo::Fisso:
             miCodLung = numero("CodLung");
             miQtaLung = numero("QtaLung");
             miImpUniLung = numero("ImpUniLung");
             miImpTotLung = numero("ImpTotLung");
-        } else if (separato) {
-            const int codice = numero("Separatore");
-            msSeparatore = codice >= 1 && codice <= 255 ? QString(QChar(codice)) : QString();
+            if (pbDisTool && (miCodLung == 0 || (miQtaInizio > 0 && miQtaLung == 0) ||
+                              (miImpUniInizio > 0 && miImpUniLung == 0) || (miImpTotInizio > 0 && miImpTotLung == 0)))
+                mbLettArtDaFile = false;
+            break;
+        case RecordLettore::Modo::Separato:
+            msSeparatore = leggi("Separatore");
+            if (msSeparatore.isEmpty()) {
+                if (pbDisTool)
+                    mbLettArtDaFile = false;
+            } else {
+                msSeparatore = RecordLettore::SeparatoreDa(msSeparatore);
+            }
+            break;
+        case RecordLettore::Modo::Apici:
+            break;
         }
         msExePrima = leggi("ExePrima");
         msCancFile = leggi("CancFile");
@@ -41,21 +110,308 @@ void frmVendulDett::ImpLetDaFile(const QString &psLettArtDafile, bool pbDisTool)
         msAddArtPrima = leggi("AddArtPrima");
         msAddArtDopo = leggi("AddArtDopo");
         msCodArtInizIdent = leggi("CodArtInizIdent");
-        if (miCodInizio == 0)
-            mbLettArtDaFile = false;
-        if (pbDisTool) {
-            if (msFileOrigine.trimmed().isEmpty())
-                mbLettArtDaFile = false;
-            if (fisso && (miCodLung == 0 || (miQtaInizio > 0 && miQtaLung == 0) ||
-                          (miImpUniInizio > 0 && miImpUniLung == 0) || (miImpTotInizio > 0 && miImpTotLung == 0)))
-                mbLettArtDaFile = false;
-            if (separato && msSeparatore.isEmpty())
-                mbLettArtDaFile = false;
-        }
     }
-    // The reading of the file itself is not built yet: the button stays hidden until it is.
-    constexpr bool LetturaDisponibile = false;
     if (pbDisTool)
         if (QAction *a = Controlli::Azione(tolLinPag, QLatin1String("LetturaDaFile")))
-            a->setVisible(mbLettArtDaFile && LetturaDisponibile);
+            a->setVisible(mbLettArtDaFile);
+}
+
+QString frmVendulDett::LeggiCampo(const QString &psRiga, int piNumCampo) const
+{
+    if (RecordLettore::ModoDa(msFissoSep) == RecordLettore::Modo::Apici)
+        return LeggiCampoApici(psRiga, piNumCampo);
+    return RecordLettore::Campo(psRiga, piNumCampo, msSeparatore);
+}
+
+QString frmVendulDett::LeggiCampoApici(const QString &psRiga, int piNumCampo) const
+{
+    return RecordLettore::CampoApici(psRiga, piNumCampo);
+}
+
+// --- the reading -----------------------------------------------------------------------------------
+
+bool frmVendulDett::InVar()
+{
+    LinPag *lp = ogLinPag();
+    return !(lp->Stato() == 1 && lp->VerModifiche(false).isEmpty());
+}
+
+void frmVendulDett::LeggiDaFileBarCode()
+{
+    LinPag *lp = ogLinPag();
+    const bool inCorso = mbLetturaFile;
+    if (!inCorso) {
+        // A layout the chooser switched off starts nothing.
+        if (!mbLettArtDaFile)
+            return;
+        try {
+            if (lp->Stato() != 2 && InVar()) {
+                frmMsgCom::msgCom(QStringLiteral("Salvare i dati prima di caricare i dati caricati dal lettore"),
+                                  QStringLiteral("&Ok"));
+                return;
+            }
+            if (!msExePrima.isEmpty()) {
+                ApriPrima(msExePrima);
+                if (frmMsgCom::msgCom(QStringLiteral("Premere Ok dopo che lo scaricamento dei dati è stato completato"),
+                                      QStringLiteral("&Ok"), QStringLiteral("&Annulla")) != 1)
+                    return;
+            }
+            auto file = std::make_unique<QFile>(msPercorsoOrigine);
+            if (msPercorsoOrigine.isEmpty() || !file->exists()) {
+                frmMsgCom::msgCom(QStringLiteral("File (") + msFileOrigine + QStringLiteral(") da caricare non trovato"),
+                                  QStringLiteral("&Ok"));
+                return;
+            }
+            if (lp->Stato() != 2)
+                NuovaRigaLettura();
+            if (!file->open(QIODevice::ReadOnly))
+                throw ErroreRT(CodiciErrore::AccessoFile, file->errorString(), msFileOrigine);
+            mRecordFile = RecordLettore::Righe(file->readAll());
+            if (file->error() != QFileDevice::NoError)
+                throw ErroreRT(CodiciErrore::AccessoFile, file->errorString(), msFileOrigine);
+            mFileLettura = file.release();
+            mFileLettura->setParent(this);
+            msFileLetto = msFileOrigine;
+            msPercorsoLetto = msPercorsoOrigine;
+            miProssimoRecord = 0;
+            miRecordInAttesa = 0;
+            mNonCaricati.clear();
+            mbLetturaFile = true;
+        } catch (const std::exception &) {
+            frmMsgCom::MsgErrfrm();
+            return;
+        }
+    }
+    // One record at a time: a pass of the timer that comes while a record is being entered (the
+    // events let run between its fields) is not another record.
+    if (mbPassoLettura)
+        return;
+    const QScopedValueRollback<bool> passo(mbPassoLettura, true);
+    try {
+        if (inCorso) {
+            // The record before this one was saved, or dropped.
+            if (std::exchange(miRecordInAttesa, 0) > 0)
+                mNonCaricati.append({mRecordFile.value(miProssimoRecord - 1).numero, NonCaricata});
+            if (lp->Stato() != 2)
+                NuovaRigaLettura();
+        }
+        RecordLettore::Tracciato t;
+        t.modo = RecordLettore::ModoDa(msFissoSep);
+        t.separatore = msSeparatore;
+        t.codInizio = miCodInizio;
+        t.codLung = miCodLung;
+        t.qtaInizio = miQtaInizio;
+        t.qtaLung = miQtaLung;
+        t.impUniInizio = miImpUniInizio;
+        t.impUniLung = miImpUniLung;
+        t.impTotInizio = miImpTotInizio;
+        t.impTotLung = miImpTotLung;
+        const QString negativa = RecordLettore::ChiaveNegativa(t);
+        if (!negativa.isEmpty())
+            throw ErroreRT(CodiciErrore::ValoreNonValido,
+                           QStringLiteral("Valore negativo nella chiave ") + negativa + QStringLiteral(" di ") +
+                               msLettArtDafile);
+        while (miProssimoRecord < mRecordFile.size()) {
+            const RecordLettore::Riga &r = mRecordFile[miProssimoRecord++];
+            const std::optional<RecordLettore::Valori> v = RecordLettore::Leggi(r.testo, t);
+            if (!v) {
+                mNonCaricati.append({r.numero, NonLeggibile});
+                continue;
+            }
+            miRecordInAttesa = r.numero;
+            QString articolo = v->articolo;
+            AggDettArt(articolo, v->qta, v->importo, v->qualeImporto);
+            return;
+        }
+        FineLetCodBar();
+    } catch (const std::exception &) {
+        // The reading is over; its file is closed and kept, and what it did not enter is named.
+        frmMsgCom::MsgErrfrm();
+        if (mbLetturaFile)
+            FineLetCodBar();
+    }
+}
+
+void frmVendulDett::NuovaRigaLettura()
+{
+    ButtonComando(QStringLiteral("Inserisci"));
+    // The new line schedules the next record as any new line does during a reading; this pass
+    // enters it itself, and the next one follows this record's save.
+    if (miStatoTimer == 5)
+        timLinPag->stop();
+    EventiInAttesa::Esegui(this);
+}
+
+bool frmVendulDett::DecArtDaCodBar(RecDat *pgRecDat, QString &psRecDat, const QString &psArticolo,
+                                   bool pbCercaCodBarre)
+{
+    const QString sql = pbCercaCodBarre ? QStringLiteral("SELECT * FROM Articoli WHERE BarCode = ?")
+                                        : QStringLiteral("SELECT * FROM Articoli WHERE Articolo = ?");
+    psRecDat = pgRecDat->ApriLegata(goDbase, gsNomeDb, QString(), sql, {psArticolo}, true, RecDat::Snapshot);
+    const bool trovato = !pgRecDat->Fine(psRecDat);
+    pgRecDat->Chiudi(psRecDat);
+    return trovato;
+}
+
+void frmVendulDett::AggDettArt(QString &psArticolo, std::optional<double> pdQta, double pdImp, int piQualeImp)
+{
+    const QScopedValueRollback<bool> daFile(mbInserisciDaFile, true);
+    bool presi = false;
+    {
+    // The search mode is the window's again whatever happens in here.
+    const QScopedValueRollback<decltype(giTipoRic)> tipoRic(giTipoRic);
+    try {
+        // The article search: a code with the identifier only by article code; otherwise in
+        // the order CodArtSeqRic gives (empty: barcode, then article code).
+        RecDat rd;
+        QString h;
+        auto perCodice = [&](const QString &c) {
+            return DecArtDaCodBar(&rd, h, msAddArtPrima + c + msAddArtDopo, false);
+        };
+        QString codice = psArticolo;
+        int tipo = -1;
+        if (!msCodArtInizIdent.isEmpty() && codice.startsWith(msCodArtInizIdent, Qt::CaseInsensitive)) {
+            codice = codice.mid(msCodArtInizIdent.size());
+            if (perCodice(codice))
+                tipo = 0;
+        } else {
+            auto cerca = [&](QChar lettera) {
+                if (Uguali(QString(lettera), QStringLiteral("B")))
+                    return DecArtDaCodBar(&rd, h, codice, true) ? 1 : -1;
+                return perCodice(codice) ? 0 : -1;
+            };
+            const QString seq = msCodArtSeqRic;
+            tipo = cerca(seq.isEmpty() ? QChar(u'B') : seq[0]);
+            if (tipo < 0 && seq.size() != 1) {
+                const QChar seconda = seq.isEmpty() ? QChar(u'C') : seq[1];
+                if (Uguali(QString(seconda), QStringLiteral("B")) || Uguali(QString(seconda), QStringLiteral("C")))
+                    tipo = cerca(seconda);
+            }
+        }
+        if (tipo >= 0)
+            giTipoRic = static_cast<decltype(giTipoRic)>(tipo);
+        psArticolo = tipo == 0 ? msAddArtPrima + codice + msAddArtDopo : codice;
+
+        // Each value written as the cashier would type it: the field entered, its text, its
+        // leave. A value is taken when its field and the article show no error afterwards.
+        auto scrivi = [this](int n, const QString &testo, bool azzera) {
+            QLineEdit *e = txt(n);
+            e->setFocus();
+            EventiInAttesa::Esegui(this);
+            // Cleared once the field has remembered its text on entering: the write is a change.
+            if (azzera)
+                msValPrec[n].clear();
+            e->setText(testo);
+            txt_LostFocus(n);
+            EventiInAttesa::Esegui(this);
+            return !InErrore(e) && !InErrore(txt(20)) && !mbErroreUscita;
+        };
+        presi = scrivi(20, psArticolo, false);
+        if (presi && !Livelli::ArticoloConLivelli(osLivGruppo1, osLivGruppo2)) {
+            if (pdQta)
+                presi = scrivi(30, TestoNumero(*pdQta), true);
+            if (presi && piQualeImp == 1)
+                presi = scrivi(70, TestoNumero(pdImp), true);
+            else if (presi && piQualeImp == 2)
+                presi = scrivi(60, TestoNumero(pdImp), true);
+        }
+    } catch (const std::exception &) {
+        // Nothing of the record is saved; the reading goes on after the cashier's next
+        // "Nuovo", "Salva" or "Annulla".
+        frmMsgCom::MsgErrfrm();
+        return;
+    }
+    }
+    // A value not taken leaves the line for the cashier, as a refused save would.
+    if (presi)
+        ButtonComando(QStringLiteral("Salva"));
+}
+
+void frmVendulDett::RecordSalvato()
+{
+    if (mbLetturaFile)
+        miRecordInAttesa = 0;
+}
+
+void frmVendulDett::FineLetCodBar(bool pbChiedi)
+{
+    mbLetturaFile = false;
+    if (mFileLettura) {
+        mFileLettura->close();
+        delete std::exchange(mFileLettura, nullptr);
+    }
+    if (std::exchange(miRecordInAttesa, 0) > 0)
+        mNonCaricati.append({mRecordFile.value(miProssimoRecord - 1).numero, NonCaricata});
+    for (int i = miProssimoRecord; i < mRecordFile.size(); ++i)
+        mNonCaricati.append({mRecordFile[i].numero, NonLetta});
+    miProssimoRecord = int(mRecordFile.size());
+    const QVector<QPair<int, QString>> nonCaricati = std::exchange(mNonCaricati, {});
+    if (!nonCaricati.isEmpty()) {
+        // Records that never became lines: the file stays for whoever puts them right.
+        QString testo = QStringLiteral("Righe del file (") + msFileLetto + QStringLiteral(") non caricate:");
+        for (const auto &r : nonCaricati)
+            testo += QStringLiteral("\r\nriga ") + QString::number(r.first) + QStringLiteral(": ") + r.second;
+        frmMsgCom::msgCom(testo, QStringLiteral("&Ok"));
+        return;
+    }
+    bool cancella = false;
+    if (!pbChiedi && Uguali(msCancFile, QStringLiteral("S")))
+        cancella = true;
+    else if (pbChiedi || !Uguali(msCancFile, QStringLiteral("N")))
+        cancella = frmMsgCom::msgCom(QStringLiteral("Cancello file caricato"), QStringLiteral("&Sì"),
+                                     QStringLiteral("&No")) == 1;
+    if (!cancella)
+        return;
+    try {
+        QFile f(msPercorsoLetto);
+        if (!f.remove())
+            throw ErroreRT(CodiciErrore::AccessoFile, f.errorString(), msFileLetto);
+    } catch (const std::exception &) {
+        frmMsgCom::MsgErrfrm();
+    }
+}
+
+// --- the layout chooser and the window's size ------------------------------------------------------
+
+void frmVendulDett::tolLinPag_MouseUp(int Button, int Shift, int x, int y)
+{
+    if (Button != 2)
+        return;
+    QAction *a = Controlli::Azione(tolLinPag, QLatin1String("LetturaDaFile"));
+    QWidget *b = a ? tolLinPag->widgetForAction(a) : nullptr;
+    if (b && b->isVisible() && x >= b->x() && x <= b->x() + b->width() && y >= b->y() && y <= b->y() + b->height())
+        MostraSceIniLetFile();
+    if (Shift == 6) {
+        long larghezza = 0, altezza = 0, sinistra = 0, alto = 0;
+        utilprg::LeggiDimForm(this, larghezza, altezza, sinistra, alto);
+        auto testo = [](long misura, long bordo) {
+            return QString::number(misura) + (bordo != 0 ? u';' + QString::number(bordo) : QString());
+        };
+        mainVendulini::ScriviIni(QStringLiteral("Configurazioni"), QStringLiteral("ScoDettLarg"), testo(larghezza, sinistra));
+        mainVendulini::ScriviIni(QStringLiteral("Configurazioni"), QStringLiteral("ScoDettAlt"), testo(altezza, alto));
+        frmMsgCom::msgCom(QStringLiteral("Dimensioni maschera salvate"), QStringLiteral("&Ok"));
+    }
+}
+
+void frmVendulDett::MostraSceIniLetFile()
+{
+    auto *f = new frmSelIniCarFile();
+    mfrmSelIni = f;
+    f->osKeySec = osKeySec;
+    f->obOk = false;
+    f->osLettArtDafile = msLettArtDafile;
+    f->ofrmDett = this;
+    if (!f->mostra())
+        frmMsgCom::msgCom(QStringLiteral("Non ci sono parametri da selezionare"), QStringLiteral("&Ok"));
+    setEnabled(false);
+    f->show();
+}
+
+void frmVendulDett::DopoSceIniLetFile(const QString &)
+{
+    if (mfrmSelIni && mfrmSelIni->obOk)
+        ImpLetDaFile(mfrmSelIni->osLettArtDafile, false);
+    setEnabled(true);
+    show();
+    activateWindow();
 }
