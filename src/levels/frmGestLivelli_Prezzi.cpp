@@ -152,12 +152,12 @@ void frmGestLivelli::ElaboraSconti(bool pbAggPrezzi, bool pbRicalcSconti)
     if (pbRicalcSconti)
         SbiancaSconti();
     QString listModSconto = S("osListModSconto"), listSconto = S("osListSconto");
-    UtilDocFattGest::ElaboraScontiRiga(
+    UtilDocFattGest::ElaboraScontiRiga({
         this, txt(120), txt(90), txt(100), txt(110), txt(60), txt(20)->text(), QtaTot(), S("osMoneta"), odQtaPrezzo,
         osModScontoQta, osDetScontoQta, odTabPrezzo, osModScontoTab, osDetScontoTab, osDetScontoArt, osArtLisModSconto,
         osArtLisSconto, listModSconto, listSconto, osDetScontoClie, static_cast<short>(I("oiNumDecMonGes")),
         S("osIntest"), S("osIntTipo"), S("osCategoria"), S("osArtGruppo"), S("osArtSottoGru"), S("osTabSconti"),
-        pbRicalcSconti ? 1 : 0, 0, odPercRidProvv, odPercRidProvvQta);
+        pbRicalcSconti ? 1 : 0, 0, odPercRidProvv, odPercRidProvvQta});
     CalcScontoTot(pbAggPrezzi);
 }
 
