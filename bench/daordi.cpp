@@ -144,6 +144,9 @@ void Prova(const char *motore, AmbienteBench &amb, GestDb &db, const QString &k,
 
     frmVendulDett w;
     w.osMagazzino = QStringLiteral("01");
+    w.osMoneta = QStringLiteral("Euro");
+    w.osCambio = QStringLiteral("1");
+    w.oiNumDecMon = 2;
     w.Form_Load();
     w.miAnnoMag = 2026;
     std::vector<std::pair<QString, double>> righe;
