@@ -50,11 +50,13 @@ bool Blocca(int fd)
 #endif
 }
 
+// The window keeps painting and the menu's link keeps answering meanwhile; the cashier's keys
+// and clicks wait, so that nothing starts a second entry in the middle of this one.
 void Attendi(int ms)
 {
     QEventLoop attesa;
     QTimer::singleShot(ms, &attesa, &QEventLoop::quit);
-    attesa.exec();
+    attesa.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
 } // namespace

@@ -15,7 +15,7 @@ namespace FileDaOrdi {
 inline const QString FileAltri = QStringLiteral("Altri.doc");
 
 // Silent retries of a busy file before the cashier is asked, and the wait before each of them
-// (milliseconds, the event loop running meanwhile; a test shortens it).
+// (milliseconds; the event loop runs meanwhile, holding back the user's input; a test shortens it).
 constexpr int RiproveSilenziose = 5;
 inline int AttesaRiprovaMs = 1000;
 
