@@ -276,7 +276,8 @@ TEST_P(DaOrdi, AListHeldByAnotherTillIsGivenUpWithAnnulla)
     QProcess altro;
     altro.start(QStringLiteral(VENDULINI_DAORDI), {QStringLiteral("blocca"), QDir(cartella).filePath("Lombardi.txt")});
     ASSERT_TRUE(altro.waitForStarted(10000) && altro.waitForReadyRead(10000));
-    Linee({{"VITE10", 3, 1}, {"TAZZA", 1, 1}});
+    // Two lines for the held list: one question, the later entry for that list given up too.
+    Linee({{"VITE10", 3, 1}, {"TAZZA", 1, 1}, {"VITE10", 4, 1}});
     QString messaggio;
     Risposta(QStringLiteral("Annulla"), &messaggio);
     Finestra();
