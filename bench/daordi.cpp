@@ -10,8 +10,8 @@
 
 #include "common/Schema.h"
 #include "input/FileDaOrdi.h"
-#include "platform/FunzGen.h"
-#include "platform/QorAiuti.h"
+#include "platform/testo/FunzGen.h"
+#include "platform/aiuti/QorAiuti.h"
 #include "receipt/lines/frmVendulDett.h"
 
 #include <QApplication>

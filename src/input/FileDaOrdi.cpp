@@ -1,8 +1,8 @@
 #include "input/FileDaOrdi.h"
 
-#include "platform/Cp1252.h"
-#include "platform/ErroreRT.h"
-#include "platform/FunzGen.h"
+#include "platform/testo/Cp1252.h"
+#include "platform/errori/ErroreRT.h"
+#include "platform/testo/FunzGen.h"
 
 #include <QEventLoop>
 #include <QFile>

@@ -2,7 +2,7 @@
 // inside its folder, a list held by another till (a second process) and eight tills appending
 // to one list at once.
 #include "input/FileDaOrdi.h"
-#include "platform/ErroreRT.h"
+#include "platform/errori/ErroreRT.h"
 
 #include <gtest/gtest.h>
 

@@ -295,7 +295,7 @@ public:
     // --- file input (frmVendulDett_File) -----------------------------------------------------------------------
     void ImpLetDaFile(const QString &psLettArtDafile, bool pbDisTool);
 
-    // --- articles-to-order lists (input/frmVendulDett_DaOrdi) ------------------------------------
+    // --- articles-to-order lists (frmVendulDett_DaOrdi; the appending is input/FileDaOrdi's) ----
     // Leaving with the lines confirmed: every line whose article falls below its minimum stock
     // goes to its supplier's list. F6: the current article with a quantity and a note.
     void AggDaOrdi();

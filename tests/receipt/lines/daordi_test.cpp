@@ -2,7 +2,7 @@
 // names and its "daordi" folder) with the lists switched on: leaving with the lines confirmed
 // appends the lines below their minimum stock, F6 appends the current article with a quantity
 // and a note; every list is compared byte for byte.
-#include "receipt/entry/RigaDiProva.h"
+#include "receipt/lines/RigaDiProva.h"
 
 #include "common/DatiDemo.h"
 #include "input/FileDaOrdi.h"
