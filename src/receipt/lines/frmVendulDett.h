@@ -296,6 +296,21 @@ public:
     void MostraSceIniLetFile();
     Q_INVOKABLE void DopoSceIniLetFile(const QString &psDaChi);
 
+    // --- articles-to-order lists (frmVendulDett_DaOrdi; the appending is input/FileDaOrdi's) ----
+    // Leaving with the lines confirmed: every line whose article falls below its minimum stock
+    // goes to its supplier's list. F6: the current article with a quantity and a note.
+    void AggDaOrdi();
+    void RicDaOrdi();
+    // Opens the article's query (its minimum stock, description and supplier's list) into
+    // psRecDat. False when it cannot: a missing list table switches the lists off, any other
+    // error is shown.
+    bool LeggiFileDaOrdi(QString &psRecDat, RecDat *pgRecDat, const QString &psArticolo);
+    enum class EsitoDaOrdi { Scritto, Annullato, Errore };
+    // Appends one entry (a quantity given: with it and the note). Annullato: the cashier gave
+    // the busy list up; Errore: the error was shown.
+    EsitoDaOrdi ScriviDaOrdi(const QString &psFile, const QString &psArticolo, const QString &psDescr,
+                             const QVariant &pvQta = QVariant(), const QString &psNote = QString());
+
     // --- controls ---------------------------------------------------------------------------------
     QLineEdit *txt(int n) const { return mTxt.value(n); }
     QLabel *Lab(int n) const { return mLab.value(n); }

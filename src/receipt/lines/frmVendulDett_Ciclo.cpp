@@ -712,8 +712,10 @@ void frmVendulDett::Form_KeyDown(int &KeyCode, int Shift)
             ComTipoRic_Click();
             return;
         }
-        if (KeyCode == F6 && Shift == 0 && Uguali(gsDaOrdi, QStringLiteral("s")))
-            return; // the articles-to-order files come with their own work
+        if (KeyCode == F6 && Shift == 0 && Uguali(gsDaOrdi, QStringLiteral("s"))) {
+            RicDaOrdi();
+            return;
+        }
         if (KeyCode == CodiciTasto::TastoS && Shift == (Ctrl | Alt)) {
             obCodBarLostFocusSalva = !obCodBarLostFocusSalva;
             ColBackAutoSalva();
@@ -985,6 +987,8 @@ void frmVendulDett::Form_Unload(int &Cancel)
     // 5.
     mbInChiusura = true;
     timLinPag->stop();
+    if (pbAgg && Uguali(gsDaOrdi, QStringLiteral("s")))
+        AggDaOrdi();
     // 6. Only a running program has a close check; the header keeps it alive anyway.
     if (goFrmPrincipale)
         mainVendulini::ChiudiPrg(false);

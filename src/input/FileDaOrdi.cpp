@@ -1,0 +1,146 @@
+#include "input/FileDaOrdi.h"
+
+#include "platform/testo/Cp1252.h"
+#include "platform/errori/ErroreRT.h"
+#include "platform/testo/FunzGen.h"
+
+#include <QEventLoop>
+#include <QFile>
+#include <QTimer>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace FileDaOrdi {
+
+namespace {
+
+constexpr int LargCodice = 20, LargDescrizione = 30, LargQta = 10;
+const QString Separatore = QStringLiteral(" - ");
+
+// The system's reason for a failed file operation, as a run-time error of the file kind.
+ErroreRT ErroreFile(int codice, const QString &percorso)
+{
+    long numero = 57; // device I/O error
+    if (codice == ENOENT || codice == ENOTDIR)
+        numero = 76; // path not found
+    else if (codice == EACCES || codice == EPERM || codice == EROFS)
+        numero = 75; // path/file access error
+    else if (codice == ENOSPC || codice == EDQUOT)
+        numero = 61; // disk full
+    return ErroreRT(numero, QString::fromLocal8Bit(std::strerror(codice)) + QStringLiteral(": ") + percorso,
+                    QStringLiteral("FileDaOrdi"));
+}
+
+// The lock of the whole file. Open-file-description locks belong to this opening of the file,
+// not to the process, so that nothing else the process opens or closes can drop them.
+bool Blocca(int fd)
+{
+    struct flock l {};
+    l.l_type = F_WRLCK;
+    l.l_whence = SEEK_SET;
+    l.l_start = 0;
+    l.l_len = 0;
+#ifdef F_OFD_SETLK
+    return ::fcntl(fd, F_OFD_SETLK, &l) == 0;
+#else
+    return ::fcntl(fd, F_SETLK, &l) == 0;
+#endif
+}
+
+// The window keeps painting and the menu's link keeps answering meanwhile; the cashier's keys
+// and clicks wait, so that nothing starts a second entry in the middle of this one.
+void Attendi(int ms)
+{
+    QEventLoop attesa;
+    QTimer::singleShot(ms, &attesa, &QEventLoop::quit);
+    attesa.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+} // namespace
+
+QString Percorso(const QString &cartella, const QString &nome)
+{
+    const QString file = nome.trimmed().isEmpty() ? FileAltri : nome.trimmed();
+    QString percorso = FunzGen::UnisciPercorso(file, QString(), cartella);
+    // A name made only of "." and ".." parts leaves nothing of its own: it is no name.
+    if (FunzGen::UnisciPercorso(QString(), QString(), cartella) == percorso)
+        percorso = FunzGen::UnisciPercorso(FileAltri, QString(), cartella);
+    return percorso;
+}
+
+QByteArray Voce(const QString &articolo, const QString &descrizione, std::optional<double> qta, const QString &nota)
+{
+    QString riga = articolo.leftJustified(LargCodice, u' ') + Separatore +
+                   FunzGen::Riempi(descrizione, LargDescrizione, QStringLiteral(" "), QStringLiteral("S")) + Separatore;
+    if (qta)
+        riga += FunzGen::FormattaMaschera(*qta, QStringLiteral("#,###.00")).rightJustified(LargQta, u' ') +
+                Separatore + nota;
+    riga += QStringLiteral("\r\n");
+    return Cp1252::Codifica(riga);
+}
+
+FileBloccato::FileBloccato(const QString &percorso) : mPercorso(percorso)
+{
+    const QByteArray nome = QFile::encodeName(percorso);
+    int fd;
+    do
+        fd = ::open(nome.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        throw ErroreFile(errno, percorso);
+    if (!Blocca(fd)) {
+        const int codice = errno;
+        ::close(fd);
+        if (codice != EAGAIN && codice != EACCES)
+            throw ErroreFile(codice, percorso);
+        return;
+    }
+    mFd = fd;
+}
+
+FileBloccato::~FileBloccato()
+{
+    if (mFd >= 0)
+        ::close(mFd);
+}
+
+void FileBloccato::Scrivi(const QByteArray &byte)
+{
+    if (mFd < 0)
+        throw ErroreFile(EBADF, mPercorso);
+    // One call as a rule; the lock keeps other tills out should the system take it in parts.
+    qsizetype scritti = 0;
+    while (scritti < byte.size()) {
+        const ssize_t n = ::write(mFd, byte.constData() + scritti, size_t(byte.size() - scritti));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            throw ErroreFile(n < 0 ? errno : EIO, mPercorso);
+        scritti += n;
+    }
+}
+
+Esito Accoda(const QString &percorso, const QByteArray &riga, const std::function<bool()> &chiediRiprova, int *attese)
+{
+    for (int tentativo = 0;; ++tentativo) {
+        if (tentativo > 0) {
+            if (tentativo <= RiproveSilenziose) {
+                Attendi(AttesaRiprovaMs);
+                if (attese)
+                    ++*attese;
+            } else if (!chiediRiprova || !chiediRiprova()) {
+                return Esito::Rinunciato;
+            }
+        }
+        FileBloccato file(percorso);
+        if (file.Occupato())
+            continue;
+        file.Scrivi(riga);
+        return Esito::Scritto;
+    }
+}
+
+} // namespace FileDaOrdi
