@@ -1,5 +1,6 @@
 // The receipt program. It never runs alone: the suite's menu starts it with /M, /P and /F and
 // drives it; it ends when its hidden main window is unloaded by the orderly close.
+#include "platform/CopioneTasti.h"
 #include "platform/MenuLink.h"
 #include "platform/RigaComando.h"
 #include "receipt/header/frmVendulTest.h"
@@ -46,5 +47,7 @@ int main(int argc, char **argv)
     mainVendulini::RegistraTestata([] { return new frmVendulTest(); });
     mainVendulini::RegistraPiede([] { return new frmVendulPiede(); });
     mainVendulini::RegistraControlloAvvio(GiornaleEmissione::ControlloAvvio);
+    // Only when a script of keys is named (end-to-end runs without a keyboard).
+    CopioneTasti::AvviaDaAmbiente();
     return mainVendulini::Esegui(app);
 }
