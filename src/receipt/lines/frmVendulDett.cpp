@@ -7,6 +7,7 @@
 #include "platform/ColoreBGR.h"
 #include "platform/Controlli.h"
 #include "platform/ErroreRT.h"
+#include "platform/Forms.h"
 #include "platform/FunzGen.h"
 #include "platform/GestDb.h"
 #include "platform/MenuClient.h"
@@ -82,6 +83,9 @@ frmVendulDett::frmVendulDett(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("frmVendulDett"));
     setWindowTitle(QStringLiteral("Dettagli Vendulini"));
     Costruisci();
+    // A loaded window of the program: a close asked by the menu unloads it, with its questions,
+    // before the header that opened it and before the databases are closed.
+    Forms::Registra(this);
 }
 
 frmVendulDett::~frmVendulDett()
