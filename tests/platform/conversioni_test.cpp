@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "platform/ColoreBGR.h"
-#include "platform/SfondoControllo.h"
-#include "platform/Twips.h"
+#include "platform/finestre/ColoreBGR.h"
+#include "platform/finestre/SfondoControllo.h"
+#include "platform/finestre/Twips.h"
 
 #include <QGuiApplication>
 #include <QLineEdit>

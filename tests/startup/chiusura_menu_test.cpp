@@ -2,7 +2,7 @@
 // half typed. The close confirmed, the lines window goes first with its own questions (the
 // unsaved line, the leaving without saving), then the header, and only then the databases; the
 // program ends normally and the lines it was told to drop are gone.
-#include "platform/GestDb.h"
+#include "platform/dati/GestDb.h"
 #include "support/NegozioDemo.h"
 
 #include <QFileSystemWatcher>

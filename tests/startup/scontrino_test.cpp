@@ -7,7 +7,7 @@
 //
 // The lines: ACC0007 (8,90 a piece; L. 17.233) twice, CAS0016 (10,90; L. 21.105) with 10 %
 // off, CAS0023 (9,90; L. 19.169) once; VAT 22 % on all three, departments 1, 3 and 3.
-#include "platform/GestDb.h"
+#include "platform/dati/GestDb.h"
 #include "support/NegozioDemo.h"
 
 #include <QDir>
