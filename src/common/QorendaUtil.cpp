@@ -21,7 +21,9 @@
 #include <QApplication>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPalette>
 #include <QPlainTextEdit>
@@ -29,6 +31,7 @@
 #include <QTableView>
 #include <QTextEdit>
 #include <QToolBar>
+#include <QTranslator>
 #include <QWidget>
 
 namespace QorendaUtil {
@@ -406,6 +409,23 @@ void FormatiMonete()
     gsFmtEuroB = maschera(giNumDecVet[1], false);
     gsFmtEuro = maschera(giNumDecVet[1], true);
     gsFmtMon = gsMoneta.compare(gsCodLira, Qt::CaseInsensitive) == 0 ? gsFmtLire : gsFmtEuro;
+}
+
+bool TraduzioneItaliana()
+{
+    // Loaded once and kept for the life of the application.
+    static QTranslator *traduzione = nullptr;
+    if (traduzione)
+        return true;
+    auto *t = new QTranslator(QCoreApplication::instance());
+    if (!t->load(QLocale(QLocale::Italian, QLocale::Italy), QStringLiteral("qtbase"), QStringLiteral("_"),
+                 QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete t;
+        return false;
+    }
+    QCoreApplication::installTranslator(t);
+    traduzione = t;
+    return true;
 }
 
 void FormatiQuantita()

@@ -34,6 +34,9 @@ void ColoriAvvio();
 // (giNumDecLire, giNumDecVet[1], gsMoneta), and the quantity masks from giNumDecQta.
 void FormatiMonete();
 void FormatiQuantita();
+// Qt's own Italian texts (standard buttons and dialogs: "Annulla", "Sì" …) for the application,
+// whatever the machine's language; false when the translation is not installed.
+bool TraduzioneItaliana();
 void ColoreGotFocus(QWidget *ctl, bool pbForza = false);
 void ColoreLostFocus(QWidget *ctl, bool pbForza = false);
 
