@@ -1,5 +1,7 @@
 // The receipt program. It never runs alone: the suite's menu starts it with /M, /P and /F and
 // drives it; it ends when its hidden main window is unloaded by the orderly close.
+#include "common/QorendaUtil.h"
+#include "platform/finestre/CopioneTasti.h"
 #include "platform/menu/MenuLink.h"
 #include "platform/menu/RigaComando.h"
 #include "receipt/header/frmVendulTest.h"
@@ -45,9 +47,13 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Vendulini"));
     app.setApplicationDisplayName(QStringLiteral("Vendulini"));
+    // Standard buttons and dialogs in Italian ("Annulla", not "Cancel"), whatever the machine.
+    QorendaUtil::TraduzioneItaliana();
     mainVendulini::RegistraTestata([] { return new frmVendulTest(); });
     mainVendulini::RegistraPiede([] { return new frmVendulPiede(); });
     mainVendulini::RegistraControlloAvvio(GiornaleEmissione::ControlloAvvio);
     frmVendulDett::RegistraEditorLivelli(GestioneLivelli::CreaMatrice, {});
+    // Only when a script of keys is named (end-to-end runs without a keyboard).
+    CopioneTasti::AvviaDaAmbiente();
     return mainVendulini::Esegui(app);
 }

@@ -12,6 +12,7 @@
 //       launch request. Two or more parameters travel as an array.
 //   vendulini-menu [--socket PERCORSO] --var NOME=VALORE …
 //       leaves values for the program (what it reads with LeggiVarComune).
+#include "common/QorendaUtil.h"
 #include "platform/menu/MenuLink.h"
 #include "platform/menu/MenuStandIn.h"
 #include "platform/menu/RigaComando.h"
@@ -147,6 +148,8 @@ int main(int argc, char **argv)
     MenuLink::PreparaCartellaRuntime();
     std::unique_ptr<QCoreApplication> app(controllo ? new QCoreApplication(argc, argv) : new QApplication(argc, argv));
     QCoreApplication::setApplicationName(QStringLiteral("vendulini-menu"));
+    // Its boxes' standard buttons in Italian, as the program's.
+    QorendaUtil::TraduzioneItaliana();
     const QCommandLineOption &optDati = o.dati, &optSocket = o.socket, &optProgramma = o.programma,
                              &optChiave = o.chiave, &optFinestra = o.finestra, &optLancio = o.lancio,
                              &optChiLancia = o.chiLancia, &optKeySecLancia = o.keySecLancia,

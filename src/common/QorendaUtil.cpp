@@ -21,13 +21,17 @@
 #include <QApplication>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMessageBox>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QTextCursor>
 #include <QTableView>
 #include <QTextEdit>
 #include <QToolBar>
+#include <QTranslator>
 #include <QWidget>
 
 namespace QorendaUtil {
@@ -381,6 +385,55 @@ QString TitoloConDitta(const QString &psTitolo, const QVariant &psTesto)
 {
     const QString testo = psTesto.isValid() ? psTesto.toString() : gsDescQore;
     return psTitolo + QStringLiteral(" - ") + testo;
+}
+
+void ColoriAvvio()
+{
+    const QPalette p = QApplication::palette();
+    glColErrore = 255;
+    glColNormale = ColoreBGR::daColore(p.color(QPalette::Active, QPalette::Base));
+    glColTesto = ColoreBGR::daColore(p.color(QPalette::Active, QPalette::Text));
+    glColGrigio = ColoreBGR::daColore(p.color(QPalette::Disabled, QPalette::Text));
+    glColGotFocus = 0xFFFF80;
+    glColLostFocus = glColNormale;
+}
+
+void FormatiMonete()
+{
+    auto maschera = [](int decimali, bool riempi) {
+        return FunzGen::FormatoNumero(0, decimali, riempi ? QVariant(QStringLiteral("#")) : QVariant(), true,
+                                      QStringLiteral("#,###"), QVariant(), QString(), QStringLiteral("^"));
+    };
+    gsFmtLireB = maschera(giNumDecLire, false);
+    gsFmtLire = maschera(giNumDecLire, true);
+    gsFmtEuroB = maschera(giNumDecVet[1], false);
+    gsFmtEuro = maschera(giNumDecVet[1], true);
+    gsFmtMon = gsMoneta.compare(gsCodLira, Qt::CaseInsensitive) == 0 ? gsFmtLire : gsFmtEuro;
+}
+
+bool TraduzioneItaliana()
+{
+    // Loaded once and kept for the life of the application.
+    static QTranslator *traduzione = nullptr;
+    if (traduzione)
+        return true;
+    auto *t = new QTranslator(QCoreApplication::instance());
+    if (!t->load(QLocale(QLocale::Italian, QLocale::Italy), QStringLiteral("qtbase"), QStringLiteral("_"),
+                 QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete t;
+        return false;
+    }
+    QCoreApplication::installTranslator(t);
+    traduzione = t;
+    return true;
+}
+
+void FormatiQuantita()
+{
+    gsFmtQta = FunzGen::FormatoNumero(0, giNumDecQta, QStringLiteral("#"), true, QStringLiteral("#,###"), QVariant(),
+                                      QString(), QStringLiteral("^"));
+    gsFmtQtaB = FunzGen::FormatoNumero(0, giNumDecQta, QVariant(), true, QStringLiteral("#,###"), QVariant(), QString(),
+                                       QStringLiteral("^"));
 }
 
 void ColoreGotFocus(QWidget *ctl, bool pbForza)

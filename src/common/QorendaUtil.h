@@ -25,6 +25,18 @@ void FineCaricaForm(QWidget *pfrm, bool pbLinPag = false, bool pbNoSplash = fals
                     bool pbRisVid = false, const QVariant &pvNoRisVid = QVariant());
 // Caption + " - " + the text, or + the company description when the text is missing.
 QString TitoloConDitta(const QString &psTitolo, const QVariant &psTesto = QVariant());
+// The start-up values that do not depend on the company, set in one place for the program and
+// for anything that runs its windows without its start: the error red, the palette's colours by
+// value for the normal background, the text and the grey text, the focus colours at their
+// defaults (the menu's parameters may change them afterwards).
+void ColoriAvvio();
+// The amount masks of the Lira, the Euro and the company's currency from their decimals
+// (giNumDecLire, giNumDecVet[1], gsMoneta), and the quantity masks from giNumDecQta.
+void FormatiMonete();
+void FormatiQuantita();
+// Qt's own Italian texts (standard buttons and dialogs: "Annulla", "Sì" …) for the application,
+// whatever the machine's language; false when the translation is not installed.
+bool TraduzioneItaliana();
 void ColoreGotFocus(QWidget *ctl, bool pbForza = false);
 void ColoreLostFocus(QWidget *ctl, bool pbForza = false);
 

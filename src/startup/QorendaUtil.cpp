@@ -1,6 +1,7 @@
 #include "startup/QorendaUtil.h"
 
 #include "common/FunVarie.h"
+#include "common/QorendaUtil.h"
 #include "common/Globali.h"
 #include "common/Windll.h"
 #include "common/frmMsgCom.h"
@@ -41,13 +42,6 @@ QString parMenu(const QString &nome) { return goMenuClient->LeggiPar(nome, QStri
 QString conPredefinito(const QString &valore, const QString &predefinito)
 {
     return FunzGen::Vuoto(valore) ? predefinito : valore;
-}
-
-// The system's window background as a Windows BGR number.
-long coloreSistema(QPalette::ColorRole ruolo, QPalette::ColorGroup gruppo = QPalette::Active)
-{
-    const QColor c = QApplication::palette().color(gruppo, ruolo);
-    return long(c.red()) | (long(c.green()) << 8) | (long(c.blue()) << 16);
 }
 
 // The start-error trap's message.
@@ -158,40 +152,21 @@ void LeggiParQorenda()
     gsOperCambio = conPredefinito(parMenu(QStringLiteral("Ditta.OperCambio")), QStringLiteral("/"));
     gsCambioLiraEuro = conPredefinito(parMenu(QStringLiteral("Ditta.CambioLiraEuro")), QStringLiteral("1936,27"));
 
-    auto maschera = [](int decimali, bool riempi) {
-        return FunzGen::FormatoNumero(0, decimali, riempi ? QVariant(QStringLiteral("#")) : QVariant(), true,
-                                      QStringLiteral("#,###"), QVariant(), QString(), QStringLiteral("^"));
-    };
-
     long numDec = 0;
     long numDecGest = 0;
     QString lira = gsCodLira;
     QorendaUtil::LeggiMoneta(lira, &numDecGest, &numDec);
     giNumDecLire = short(numDec);
     giNumDecLireGes = short(numDecGest);
-    gsFmtLireB = maschera(giNumDecLire, false);
-    gsFmtLire = maschera(giNumDecLire, true);
-
     QString euro = gsCodEuro;
     QorendaUtil::LeggiMoneta(euro, &numDecGest, &numDec);
     giNumDecVet[1] = short(numDec);
     giNumDecEuroGes = short(numDecGest);
-    gsFmtEuroB = maschera(giNumDecVet[1], false);
-    gsFmtEuro = maschera(giNumDecVet[1], true);
-
-    if (gsMoneta.compare(gsCodLira, Qt::CaseInsensitive) == 0) {
-        gsFmtMon = gsFmtLire;
-        giNumDecMonGes = giNumDecLireGes;
-    } else {
-        gsFmtMon = gsFmtEuro;
-        giNumDecMonGes = giNumDecEuroGes;
-    }
+    giNumDecMonGes = gsMoneta.compare(gsCodLira, Qt::CaseInsensitive) == 0 ? giNumDecLireGes : giNumDecEuroGes;
+    QorendaUtil::FormatiMonete();
     giNumDecVet[0] = short(InteroParametro(goMenuClient->LeggiPar(QStringLiteral("Mag.NumDecQta"), QString())));
 
-    glColErrore = 255;
-    glColNormale = coloreSistema(QPalette::Base);
-    glColTesto = coloreSistema(QPalette::Text);
-    glColGrigio = coloreSistema(QPalette::Text, QPalette::Disabled);
+    QorendaUtil::ColoriAvvio();
     const QVariant gotFocus = goMenuClient->LeggiPar(QStringLiteral("ColBackGotFocus"), QString());
     glColGotFocus = gotFocus.toString().isEmpty() ? 0xFFFF80 : LungoParametro(gotFocus);
     const QVariant lostFocus = goMenuClient->LeggiPar(QStringLiteral("ColBacklostFocus"), QString());

@@ -1,6 +1,7 @@
 #include "startup/mainVendulini.h"
 
 #include "common/FunVarie.h"
+#include "common/QorendaUtil.h"
 #include "common/Globali.h"
 #include "common/frmMsgCom.h"
 #include "platform/errori/ErroreRT.h"
@@ -87,10 +88,7 @@ void LeggiParametriPrg()
     gsTabSosp = QStringLiteral("VenduliniSosp");
 
     giNumDecQta = short(QorendaUtil::InteroParametro(goMenuClient->LeggiPar(QStringLiteral("Mag.NumDecQta"), QString())));
-    gsFmtQta = FunzGen::FormatoNumero(0, giNumDecQta, QStringLiteral("#"), true, QStringLiteral("#,###"), QVariant(),
-                                      QString(), QStringLiteral("^"));
-    gsFmtQtaB = FunzGen::FormatoNumero(0, giNumDecQta, QVariant(), true, QStringLiteral("#,###"), QVariant(), QString(),
-                                       QStringLiteral("^"));
+    QorendaUtil::FormatiQuantita();
 
     giTipoRic =
         short(QorendaUtil::InteroParametro(goMenuClient->LeggiPar(QStringLiteral("RegCassa.KeyRicVendulino"), QString())));
@@ -475,6 +473,8 @@ void CancRigheUtente(const QString &utente, const QString &tabellaA, const QStri
     };
     if ((!tabellaA.isEmpty() && !consentita(tabellaA)) || (!tabellaB.isEmpty() && !consentita(tabellaB)))
         throw ErroreRT(3078, QStringLiteral("Tabella di lavoro non valida"));
+    if (!goDbase)
+        throw ErroreRT(91, QStringLiteral("Oggetto database non impostato."));
     const QString dove = QStringLiteral(" WHERE Utente = ") + FunzGen::LetteraleSql(utente, FunzGen::TvTesto);
     if (!tabellaB.isEmpty())
         goDbase->EseguiSql(gsNomeDb, QStringLiteral("DELETE FROM ") + tabellaB + dove +

@@ -1,3 +1,5 @@
+#include "common/QorendaUtil.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -9,6 +11,11 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Vendulini"));
+    // The colours and masks the program's start sets whatever the company: a window under test
+    // paints and compares its fields with the same values as in the program.
+    QorendaUtil::ColoriAvvio();
+    QorendaUtil::FormatiMonete();
+    QorendaUtil::FormatiQuantita();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

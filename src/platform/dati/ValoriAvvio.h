@@ -8,5 +8,8 @@ class GestDb;
 
 inline QString gsNomeDb;             // key of the company database in GestDb
 inline GestDb *goDbase = nullptr;    // every open connection, by key
+// The colours' start values name the system colours; the program's start (and every test
+// program's, through QorendaUtil::ColoriAvvio) replaces them by the palette's colours by value.
+// Colours compare by what they stand for (ColoreBGR::Uguali), so either spelling is one colour.
 inline long glColErrore = 255;       // an invalid field (red)
 inline long glColNormale = 0x80000005; // a valid field (system window background)

@@ -43,7 +43,17 @@ QColor coloreDiSistema(unsigned indice)
 
 } // namespace
 
-bool Uguali(long a, long b) { return parola(a) == parola(b); }
+bool Uguali(long a, long b)
+{
+    const std::uint32_t x = parola(a), y = parola(b);
+    if (x == y)
+        return true;
+    // A system code stands for the palette's colour of its role, and is that colour: a field
+    // painted by value with the window background is still "the window background".
+    if (!(x & 0x80000000u) && !(y & 0x80000000u))
+        return (x & 0xFFFFFFu) == (y & 0xFFFFFFu);
+    return aColore(a).rgb() == aColore(b).rgb();
+}
 
 bool eColoreSistema(long bgr) { return (parola(bgr) & 0x80000000u) != 0; }
 

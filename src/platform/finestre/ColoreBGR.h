@@ -20,8 +20,9 @@ constexpr long SistemaSfondoPulsante = static_cast<std::int32_t>(0x8000000Fu); /
 constexpr long SistemaSfondoFinestra = static_cast<std::int32_t>(0x80000005u); // window background
 constexpr long SistemaTestoFinestra = static_cast<std::int32_t>(0x80000008u);  // window text
 
-// Two stored numbers name the same colour (the positive and negative spellings of a
-// system colour compare equal).
+// Two stored numbers name the same colour: the positive and negative spellings of a system
+// colour, and a system colour and the colour it stands for in the application's palette now
+// (as the form runtime compared them), are equal.
 bool Uguali(long a, long b);
 
 } // namespace ColoreBGR

@@ -7,6 +7,7 @@
 #include "platform/finestre/ColoreBGR.h"
 #include "platform/finestre/Controlli.h"
 #include "platform/errori/ErroreRT.h"
+#include "platform/finestre/Forms.h"
 #include "platform/testo/FunzGen.h"
 #include "platform/dati/GestDb.h"
 #include "platform/menu/MenuClient.h"
@@ -82,6 +83,9 @@ frmVendulDett::frmVendulDett(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("frmVendulDett"));
     setWindowTitle(QStringLiteral("Dettagli Vendulini"));
     Costruisci();
+    // A loaded window of the program: a close asked by the menu unloads it, with its questions,
+    // before the header that opened it and before the databases are closed.
+    Forms::Registra(this);
 }
 
 frmVendulDett::~frmVendulDett()

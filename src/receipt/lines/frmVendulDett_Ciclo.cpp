@@ -956,7 +956,9 @@ void frmVendulDett::Form_Unload(int &Cancel)
     }
     bool pbAgg = false;
     const bool scrivibile = lp->oiAbilRW() == 1;
-    if (scrivibile && mbSalvaUscita) {
+    // The menu's close is no going on to the footer: the lines are left, as "Esci Annullando"
+    // leaves them, after the same question (a refusal keeps the program open).
+    if (scrivibile && mbSalvaUscita && !gbChiusura) {
         // 3.
         RecDat *rd = lp->GestRs();
         if (!rd || !rd->Aperto(lp->NomeRs()) || rd->NumRec(lp->NomeRs()) == 0) {

@@ -5,7 +5,7 @@
 #include "platform/testo/FunzGen.h"
 #include "platform/dati/GestDb.h"
 #include "receipt/footer/GiornaleEmissione.h"
-#include "support/TestDb.h"
+#include "support/NegozioDemo.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -19,7 +19,6 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <memory>
 
 namespace {
 
@@ -47,57 +46,28 @@ using EmissioneCompleta = testing::TestWithParam<TestSupport::Backend>;
 
 TEST_P(EmissioneCompleta, AReceiptTypedAndIssuedOnTheDemoShop)
 {
-    // On PostgreSQL the demo company goes into a server database of its own, which the menu
-    // names instead of the company file.
-    std::unique_ptr<TestDb::Database> server;
-    if (GetParam() == TestSupport::Backend::PostgreSQL) {
-        server = std::make_unique<TestDb::Database>(GetParam(), false);
-        if (!server->Disponibile())
-            GTEST_SKIP() << "no PostgreSQL test server";
-    }
-    QTemporaryDir dati;
-    ASSERT_TRUE(dati.isValid());
-    QProcess demo;
-    demo.start(QStringLiteral(VENDULINI_DBTOOL), {QStringLiteral("demo"), dati.path()});
-    ASSERT_TRUE(demo.waitForFinished(120000));
-    ASSERT_EQ(demo.exitCode(), 0) << demo.readAllStandardError().toStdString();
-    if (server) {
-        QProcess prepara;
-        prepara.start(QStringLiteral(VENDULINI_DBTOOL),
-                      {QStringLiteral("prepara"), QStringLiteral("--pg"),
-                       server->Connetti() + QStringLiteral(";dbname=") + server->Nome(), QStringLiteral("ditta"),
-                       QStringLiteral("--demo")});
-        ASSERT_TRUE(prepara.waitForFinished(120000));
-        ASSERT_EQ(prepara.exitCode(), 0) << prepara.readAllStandardError().toStdString();
-        QFile ini(QDir(dati.path()).filePath(QStringLiteral("menu.ini")));
-        ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
-        QString testo = QString::fromUtf8(ini.readAll());
-        ini.close();
-        ASSERT_TRUE(testo.contains(QStringLiteral("NomeDBQore=ditta.db")));
-        testo.replace(QStringLiteral("NomeDBQore=ditta.db"), QStringLiteral("NomeDBQore=") + server->Nome());
-        testo.replace(QStringLiteral("ConnectDBQore="), QStringLiteral("ConnectDBQore=") + server->Connetti());
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        ini.write(testo.toUtf8());
-        ini.close();
-    }
+    NegozioDemo negozio(GetParam(), QStringLiteral(VENDULINI_DBTOOL));
+    if (negozio.SenzaServer())
+        GTEST_SKIP() << "no PostgreSQL test server";
+    ASSERT_TRUE(negozio.Errore().isEmpty()) << negozio.Errore().toStdString();
+    const QString dati = negozio.Cartella();
     QMap<QString, double> prima;
     // This till died last time after posting the totals of a receipt: its start says so.
     {
         GestDb db;
-        const QString k = server ? db.ApriDatabase(server->Nome(), 0, QVariant(), false, server->Connetti())
-                                 : db.ApriDatabase(QDir(dati.path()).filePath(QStringLiteral("ditta.db")));
+        const QString k = negozio.ApriDitta(db);
         GiornaleEmissione::Totali(db, k, QStringLiteral("cassa1"), QStringLiteral("CASSA1"));
         prima = Scarichi(db, k);
         db.ChiudiDatabase(k);
     }
-    const QString registratore = QDir(dati.path()).filePath(QStringLiteral("registratore"));
+    const QString registratore = QDir(dati).filePath(QStringLiteral("registratore"));
     QDir().mkpath(QDir(registratore).filePath(QStringLiteral("reg1")));
 
-    const QString socket = QDir(dati.path()).filePath(QStringLiteral("menu.sock"));
+    const QString socket = QDir(dati).filePath(QStringLiteral("menu.sock"));
     QProcess menu;
     menu.setProcessChannelMode(QProcess::SeparateChannels);
     menu.start(QStringLiteral(VENDULINI_MENU),
-               {QStringLiteral("--dati"), dati.path(), QStringLiteral("--socket"), socket, QStringLiteral("--senza-lancio")});
+               {QStringLiteral("--dati"), dati, QStringLiteral("--socket"), socket, QStringLiteral("--senza-lancio")});
     ASSERT_TRUE(menu.waitForStarted(30000));
     ASSERT_TRUE(menu.waitForReadyRead(30000)) << menu.readAllStandardError().toStdString();
 
@@ -136,8 +106,7 @@ TEST_P(EmissioneCompleta, AReceiptTypedAndIssuedOnTheDemoShop)
     EXPECT_GE(record.size(), 5);
 
     GestDb db;
-    const QString k = server ? db.ApriDatabase(server->Nome(), 0, QVariant(), false, server->Connetti())
-                             : db.ApriDatabase(QDir(dati.path()).filePath(QStringLiteral("ditta.db")));
+    const QString k = negozio.ApriDitta(db);
     EXPECT_GE(Conta(db, k, QStringLiteral("VenduliniRep")), 1);
     EXPECT_EQ(Conta(db, k, QStringLiteral("VenduliniTot")), 1);
     EXPECT_EQ(Conta(db, k, QStringLiteral("MovMagTes")), 1);

@@ -1,0 +1,97 @@
+// The menu closes the program while the cashier is entering lines: one line saved, another
+// half typed. The close confirmed, the lines window goes first with its own questions (the
+// unsaved line, the leaving without saving), then the header, and only then the databases; the
+// program ends normally and the lines it was told to drop are gone.
+#include "platform/dati/GestDb.h"
+#include "support/NegozioDemo.h"
+
+#include <QFileSystemWatcher>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QSqlQuery>
+#include <gtest/gtest.h>
+
+namespace {
+
+const char *const Tasti = "attendi frmVendulTest\n"
+                          "tasto F10\n"
+                          "attendi frmVendulDett\n"
+                          "campo txt 20\n"
+                          "testo ACC0007\n"
+                          "tasto Tab\n"
+                          "campo txt 30\n"
+                          "tasto F10\n"
+                          "campo txt 20\n"
+                          "testo CAS0023\n"
+                          "tasto Tab\n"
+                          "campo txt 30\n"
+                          "# the test now sends the menu's close\n"
+                          "fuoco\n"
+                          "attendi frmMsgCom\n"
+                          "# Conferma\n"
+                          "tasto Invio\n"
+                          "attendi MsgModifiche\n"
+                          "# the half-typed line is left\n"
+                          "tasto Invio\n"
+                          "attendi MsgEsci\n"
+                          "# leave without saving: Ok\n"
+                          "tasto Backtab\n"
+                          "tasto Spazio\n";
+
+using ChiusuraDalMenu = testing::TestWithParam<TestSupport::Backend>;
+
+TEST_P(ChiusuraDalMenu, DuringLineEntryClosesTheLinesFirstAndEndsNormally)
+{
+    NegozioDemo negozio(GetParam(), QStringLiteral(VENDULINI_DBTOOL));
+    if (negozio.SenzaServer())
+        GTEST_SKIP() << "no PostgreSQL test server";
+    ASSERT_TRUE(negozio.Errore().isEmpty()) << negozio.Errore().toStdString();
+    QFileSystemWatcher guardia({negozio.Cartella()});
+    QSignalSpy cambiato(&guardia, &QFileSystemWatcher::directoryChanged);
+    QSignalSpy fileCambiato(&guardia, &QFileSystemWatcher::fileChanged);
+    QProcess menu;
+    ASSERT_TRUE(negozio.AvviaConTasti(menu, QStringLiteral(VENDULINI_MENU), QStringLiteral(VENDULINI_PROGRAMMA),
+                                      QString::fromLatin1(Tasti)));
+    // Wait for the report's first line: the focus on the quantity of the unsaved line.
+    bool pronto = false;
+    for (int volte = 0; volte < 600 && !pronto && menu.state() == QProcess::Running; ++volte) {
+        const QString esito = negozio.Percorso(QStringLiteral("copione.txt.esito"));
+        if (!guardia.files().contains(esito))
+            guardia.addPath(esito);
+        pronto = !negozio.Esito().isEmpty();
+        // Woken by the report's folder or file changing; a change between the look and the
+        // wait is caught at the next round.
+        if (!pronto && !cambiato.wait(200))
+            fileCambiato.wait(1);
+    }
+    ASSERT_TRUE(pronto) << negozio.Esito().join(u'\n').toStdString();
+    EXPECT_EQ(negozio.Esito().value(0), QStringLiteral("finestra frmVendulDett, fuoco txt(30)"));
+
+    QProcess fine;
+    fine.start(QStringLiteral(VENDULINI_MENU),
+               {QStringLiteral("--socket"), negozio.Socket(), QStringLiteral("--invia"), QStringLiteral("fine")});
+    ASSERT_TRUE(fine.waitForFinished(120000));
+    EXPECT_EQ(QString::fromUtf8(fine.readAllStandardOutput()).trimmed(), QString()); // closed whole
+
+    const bool finito = menu.waitForFinished(120000);
+    if (!finito) {
+        menu.kill();
+        menu.waitForFinished(30000);
+    }
+    ASSERT_TRUE(finito) << negozio.Esito().join(u'\n').toStdString();
+    // The stand-in menu ends with the program's status: a crash would not be 0.
+    EXPECT_EQ(menu.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(menu.exitCode(), 0) << menu.readAllStandardError().toStdString();
+    EXPECT_EQ(negozio.Esito().value(1), QStringLiteral("fatto")) << negozio.Esito().join(u'\n').toStdString();
+
+    GestDb db;
+    const QString k = negozio.ApriDitta(db);
+    QSqlQuery righe = db.Interroga(k, QStringLiteral("SELECT COUNT(*) FROM VenduliniDett"));
+    ASSERT_TRUE(righe.next());
+    EXPECT_EQ(righe.value(0).toInt(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backend, ChiusuraDalMenu, testing::ValuesIn(TestSupport::allBackends()),
+                         TestSupport::backendName);
+
+} // namespace

@@ -1,0 +1,258 @@
+// One receipt sold the way a till sells it: the real menu starts the real program on a fresh
+// demo shop, and a script of keys (loaded by the program only because VENDULINI_TASTI names it)
+// drives the header, three lines by article code, the footer with cash tendered, and F10; the
+// program then closes from its header. Nothing of the program's start-up values is set by the
+// test. Afterwards the shown amounts, the register file, the day's totals and the stock movement
+// are read from outside and held against amounts worked out here by hand.
+//
+// The lines: ACC0007 (8,90 a piece; L. 17.233) twice, CAS0016 (10,90; L. 21.105) with 10 %
+// off, CAS0023 (9,90; L. 19.169) once; VAT 22 % on all three, departments 1, 3 and 3.
+#include "platform/dati/GestDb.h"
+#include "support/NegozioDemo.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QMap>
+#include <QProcess>
+#include <QSqlQuery>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Atteso {
+    const char *nome;
+    bool lire;
+    // As the windows show them.
+    QStringList righe;
+    QString totale, resto, dato, datoMostrato;
+    // The register file's price fields, total and tendered amount.
+    QStringList prezziRegistro;
+    QString totaleRegistro, datoRegistro;
+    // Day's totals by department and by goods account (in the receipt's currency's column).
+    QMap<int, double> perReparto;
+    QMap<QString, double> perConto;
+    // Stock movement by article: net unit value, net total, Lire and Euro values.
+    QMap<QString, QList<double>> movimento;
+};
+
+// Euro, 2 decimals:
+//   8,90 × 2 = 17,80;  10,90 − 10 % = 10,90 − 1,09 = 9,81;  9,90.   Total 37,51, change 50,00 − 37,51 = 12,49.
+//   Department 1: 17,80; department 3: 9,81 + 9,90 = 19,71.
+//   Net of 22 % VAT (rounded, and cut when the net's VAT brings it above the gross):
+//   8,90 → 7,2951 → 7,30, VAT 1,61, 8,91 > 8,90 → 7,29;   17,80 → 14,5902 → 14,59 (VAT 3,21, 17,80);
+//   9,81 → 8,0410 → 8,04 (VAT 1,77, 9,81);   9,90 → 8,1148 → 8,11 (VAT 1,78, 9,89).
+//   Lire of the nets at 1936,27: 14,59 → 28250,18 → 28250; 8,04 → 15567,6 → 15568; 8,11 → 15703,1 → 15703.
+// Lire, 0 decimals:
+//   17.233 × 2 = 34.466;  21.105 − 10 % = 18.994,5 → 18.995;  19.169.  Total 72.630, change 100.000 − 72.630 = 27.370.
+//   Department 1: 34.466; department 3: 18.995 + 19.169 = 38.164.
+//   Nets with 0 decimals are cut: 17.233 → 14.125,4 → 14.125; 34.466 → 28.250,8 → 28.250;
+//   18.995 → 15.569,6 → 15.569; 19.169 → 15.712,2 → 15.712.  Euro: 28.250 → 14,5899 → 14,59;
+//   15.569 → 8,0408 → 8,04; 15.712 → 8,1146 → 8,11.
+const Atteso Casi[] = {
+    {"Euro",
+     false,
+     {QStringLiteral("17,80"), QStringLiteral("9,81"), QStringLiteral("9,90")},
+     QStringLiteral("37,51"),
+     QStringLiteral("12,49"),
+     QStringLiteral("50,00"),
+     QStringLiteral("50,00"),
+     {QStringLiteral("8,90"), QStringLiteral("9,81"), QStringLiteral("9,90")},
+     QStringLiteral("37,51"),
+     QStringLiteral("50,00"),
+     {{1, 17.80}, {3, 19.71}},
+     {{QStringLiteral("000001"), 17.80}, {QStringLiteral("000003"), 19.71}},
+     {{QStringLiteral("ACC0007"), {7.29, 14.59, 28250, 14.59}},
+      {QStringLiteral("CAS0016"), {8.04, 8.04, 15568, 8.04}},
+      {QStringLiteral("CAS0023"), {8.11, 8.11, 15703, 8.11}}}},
+    {"Lire",
+     true,
+     {QStringLiteral("34.466"), QStringLiteral("18.995"), QStringLiteral("19.169")},
+     QStringLiteral("72.630"),
+     QStringLiteral("27.370"),
+     QStringLiteral("100000"),
+     QStringLiteral("100.000"),
+     {QStringLiteral("17233"), QStringLiteral("18995"), QStringLiteral("19169")},
+     QStringLiteral("72630"),
+     QStringLiteral("100000"),
+     {{1, 34466}, {3, 38164}},
+     {{QStringLiteral("000001"), 34466}, {QStringLiteral("000003"), 38164}},
+     {{QStringLiteral("ACC0007"), {14125, 28250, 28250, 14.59}},
+      {QStringLiteral("CAS0016"), {15569, 15569, 15569, 8.04}},
+      {QStringLiteral("CAS0023"), {15712, 15712, 15712, 8.11}}}},
+};
+
+// The cashier's keys. Each "campo" waits for the focus where the cashier expects it, so a key
+// never goes to the wrong field unnoticed.
+QString Copione(const QString &dato)
+{
+    return QStringLiteral(
+               "attendi frmVendulTest\n"
+               "campo txt 10\n"
+               "tasto Tab\n"
+               "campo che 160\n"
+               "# the register on for this receipt\n"
+               "tasto Spazio\n"
+               "tasto F10\n"
+               "attendi frmVendulDett\n"
+               "campo txt 20\n"
+               "testo ACC0007\n"
+               "tasto Tab\n"
+               "campo txt 30\n"
+               "testo 2\n"
+               "tasto Tab\n"
+               "leggi frmVendulDett txt 70\n"
+               "tasto F10\n"
+               "campo txt 20\n"
+               "testo CAS0016\n"
+               "tasto Tab\n"
+               "campo txt 30\n"
+               "tasto Tab\n"
+               "campo txt 60\n"
+               "tasto Tab\n"
+               "campo txt 80\n"
+               "testo 10\n"
+               "tasto Tab\n"
+               "leggi frmVendulDett txt 70\n"
+               "tasto F10\n"
+               "campo txt 20\n"
+               "testo CAS0023\n"
+               "tasto Tab\n"
+               "campo txt 30\n"
+               "tasto Tab\n"
+               "leggi frmVendulDett txt 70\n"
+               "tasto F10\n"
+               "campo txt 20\n"
+               "# F10 on an empty line goes on to the footer\n"
+               "tasto F10\n"
+               "attendi frmVendulPiede\n"
+               "campo txt 20\n"
+               "tasto Tab 2\n"
+               "campo OptFormaPag 0\n"
+               "# cash\n"
+               "tasto Spazio\n"
+               "tasto Tab 3\n"
+               "campo txt 50\n"
+               "testo %1\n"
+               "tasto Tab\n"
+               "leggi frmVendulPiede lab 10\n"
+               "leggi frmVendulPiede lab 60\n"
+               "leggi frmVendulPiede txt 50\n"
+               "tasto F10\n"
+               "# the header of the next receipt, then its close button\n"
+               "attendi frmVendulTest\n"
+               "campo txt 10\n"
+               "tasto Backtab 2\n"
+               "campo comChiudi\n"
+               "tasto Invio\n")
+        .arg(dato);
+}
+
+using Scontrino = testing::TestWithParam<std::tuple<TestSupport::Backend, int>>;
+
+TEST_P(Scontrino, SoldByKeysUnderTheMenuAndRightFromTheWindowsToTheStock)
+{
+    const Atteso &a = Casi[std::get<1>(GetParam())];
+    NegozioDemo negozio(std::get<0>(GetParam()), QStringLiteral(VENDULINI_DBTOOL));
+    if (negozio.SenzaServer())
+        GTEST_SKIP() << "no PostgreSQL test server";
+    ASSERT_TRUE(negozio.Errore().isEmpty()) << negozio.Errore().toStdString();
+    if (a.lire) {
+        ASSERT_TRUE(negozio.ParametroMenu(QStringLiteral("Ditta.Moneta"), QStringLiteral("L.")));
+    }
+    const QString registratore = negozio.Percorso(QStringLiteral("registratore/reg1"));
+    ASSERT_TRUE(QDir().mkpath(registratore));
+    QProcess menu;
+    ASSERT_TRUE(negozio.AvviaConTasti(menu, QStringLiteral(VENDULINI_MENU), QStringLiteral(VENDULINI_PROGRAMMA),
+                                      Copione(a.dato)));
+    // The menu ends with the program, which ends when its header is closed.
+    const bool finito = menu.waitForFinished(300000);
+    if (!finito) {
+        menu.kill();
+        menu.waitForFinished(30000);
+    }
+    const QStringList esito = negozio.Esito();
+    ASSERT_TRUE(finito) << esito.join(u'\n').toStdString();
+    EXPECT_EQ(menu.exitCode(), 0) << menu.readAllStandardError().toStdString();
+
+    // What the windows showed: each line's total, the footer's total, change and tendered amount.
+    const QStringList mostrato{QStringLiteral("txt(70)=") + a.righe[0], QStringLiteral("txt(70)=") + a.righe[1],
+                               QStringLiteral("txt(70)=") + a.righe[2], QStringLiteral("lab(10)=") + a.totale,
+                               QStringLiteral("lab(60)=") + a.resto, QStringLiteral("txt(50)=") + a.datoMostrato,
+                               QStringLiteral("fatto")};
+    ASSERT_EQ(esito.size(), mostrato.size()) << esito.join(u'\n').toStdString();
+    for (int i = 0; i < mostrato.size(); ++i)
+        EXPECT_EQ(esito[i], mostrato[i]);
+
+    // The register file: one sale record per line with its price, then the closing record.
+    QStringList file;
+    for (QDirIterator it(registratore, {QStringLiteral("*.sco")}, QDir::Files); it.hasNext();)
+        file << it.next();
+    ASSERT_EQ(file.size(), 1);
+    QFile f(file.first());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QStringList record = QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(record.size(), 4) << record.join(u'|').toStdString();
+    for (int i = 0; i < 3; ++i) {
+        const QStringList c = record[i].split(u'\t');
+        ASSERT_GE(c.size(), 6) << record[i].toStdString();
+        EXPECT_EQ(c[0], QStringLiteral("00"));
+        EXPECT_EQ(c[3], a.prezziRegistro[i]) << record[i].toStdString();
+        EXPECT_EQ(c[5], a.lire ? QStringLiteral("L.") : QStringLiteral("Euro"));
+    }
+    const QStringList chiusura = record[3].split(u'\t');
+    ASSERT_EQ(chiusura.size(), 6) << record[3].toStdString();
+    EXPECT_EQ(chiusura[0], QStringLiteral("80"));
+    EXPECT_EQ(chiusura[1], QStringLiteral("C"));
+    EXPECT_EQ(chiusura[2], a.totaleRegistro);
+    EXPECT_EQ(chiusura[5], a.datoRegistro);
+
+    GestDb db;
+    const QString k = negozio.ApriDitta(db);
+    const QString colonna = a.lire ? QStringLiteral("ValoreLire") : QStringLiteral("Valore");
+    const QString altra = a.lire ? QStringLiteral("Valore") : QStringLiteral("ValoreLire");
+    QMap<int, double> reparti;
+    QSqlQuery rep = db.Interroga(k, QStringLiteral("SELECT Reparto, Qta, ") + colonna + QStringLiteral(", ") + altra +
+                                        QStringLiteral(" FROM VenduliniRep"));
+    while (rep.next()) {
+        reparti.insert(rep.value(0).toInt(), rep.value(2).toDouble());
+        EXPECT_DOUBLE_EQ(rep.value(1).toDouble(), 2);
+        EXPECT_DOUBLE_EQ(rep.value(3).toDouble(), 0);
+    }
+    EXPECT_EQ(reparti, a.perReparto);
+    QMap<QString, double> conti, pagati;
+    QSqlQuery tot = db.Interroga(k, QStringLiteral("SELECT ContoMerVen, ") + colonna + QStringLiteral(", ValPagCassaCont") +
+                                        (a.lire ? QStringLiteral("Lire") : QString()) +
+                                        QStringLiteral(" FROM VenduliniTot"));
+    while (tot.next()) {
+        conti.insert(tot.value(0).toString(), tot.value(1).toDouble());
+        pagati.insert(tot.value(0).toString(), tot.value(2).toDouble());
+    }
+    EXPECT_EQ(conti, a.perConto);
+    EXPECT_EQ(pagati, a.perConto);
+
+    QMap<QString, QList<double>> movimento;
+    QSqlQuery mov = db.Interroga(k, QStringLiteral("SELECT Articolo, ValUnitario, ValTotale, ValLire, ValEuro FROM MovMagDett"));
+    while (mov.next())
+        movimento.insert(mov.value(0).toString(), {mov.value(1).toDouble(), mov.value(2).toDouble(),
+                                                   mov.value(3).toDouble(), mov.value(4).toDouble()});
+    ASSERT_EQ(movimento.keys(), a.movimento.keys());
+    for (auto it = a.movimento.cbegin(); it != a.movimento.cend(); ++it)
+        for (int i = 0; i < 4; ++i)
+            EXPECT_NEAR(movimento[it.key()][i], it.value()[i], 1e-9) << it.key().toStdString() << " " << i;
+    QSqlQuery tes = db.Interroga(k, QStringLiteral("SELECT Moneta FROM MovMagTes"));
+    ASSERT_TRUE(tes.next());
+    EXPECT_EQ(tes.value(0).toString(), a.lire ? QStringLiteral("L.") : QStringLiteral("Euro"));
+    QSqlQuery resti = db.Interroga(k, QStringLiteral("SELECT COUNT(*) FROM MovMagDettApp"));
+    ASSERT_TRUE(resti.next());
+    EXPECT_EQ(resti.value(0).toInt(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Till, Scontrino, testing::Combine(testing::ValuesIn(TestSupport::allBackends()), testing::Values(0, 1)),
+    [](const testing::TestParamInfo<Scontrino::ParamType> &info) {
+        return std::string(std::get<0>(info.param) == TestSupport::Backend::SQLite ? "SQLite" : "PostgreSQL") + "_" +
+               Casi[std::get<1>(info.param)].nome;
+    });
+
+} // namespace

@@ -1,0 +1,106 @@
+#include "support/NegozioDemo.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+namespace {
+
+QString Esegui(const QString &programma, const QStringList &argomenti)
+{
+    QProcess p;
+    p.start(programma, argomenti);
+    if (!p.waitForFinished(180000)) {
+        p.kill();
+        p.waitForFinished();
+        return QStringLiteral("%1 did not end").arg(argomenti.join(u' '));
+    }
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return QString::fromUtf8(p.readAllStandardError());
+    return QString();
+}
+
+} // namespace
+
+NegozioDemo::NegozioDemo(TestSupport::Backend backend, const QString &dbtool)
+{
+    if (backend == TestSupport::Backend::PostgreSQL) {
+        mServer = std::make_unique<TestDb::Database>(backend, false);
+        if (!mServer->Disponibile()) {
+            mSenzaServer = true;
+            return;
+        }
+    }
+    if (!mDati.isValid()) {
+        mErrore = QStringLiteral("no temporary folder");
+        return;
+    }
+    mErrore = Esegui(dbtool, {QStringLiteral("demo"), mDati.path()});
+    if (!mErrore.isEmpty() || !mServer)
+        return;
+    mErrore = Esegui(dbtool, {QStringLiteral("prepara"), QStringLiteral("--pg"),
+                              mServer->Connetti() + QStringLiteral(";dbname=") + mServer->Nome(), QStringLiteral("ditta"),
+                              QStringLiteral("--demo")});
+    if (mErrore.isEmpty() && !(ParametroMenu(QStringLiteral("NomeDBQore"), mServer->Nome()) &&
+                               ParametroMenu(QStringLiteral("ConnectDBQore"), mServer->Connetti())))
+        mErrore = QStringLiteral("menu.ini not written");
+}
+
+bool NegozioDemo::ParametroMenu(const QString &chiave, const QString &valore)
+{
+    QFile ini(Percorso(QStringLiteral("menu.ini")));
+    if (!ini.open(QIODevice::ReadOnly))
+        return false;
+    QStringList righe = QString::fromUtf8(ini.readAll()).split(u'\n');
+    ini.close();
+    const QString inizio = chiave + u'=';
+    bool trovata = false;
+    for (QString &r : righe)
+        if (r.startsWith(inizio, Qt::CaseInsensitive)) {
+            r = inizio + valore;
+            trovata = true;
+        }
+    if (!trovata) {
+        const qsizetype parametri = righe.indexOf(QStringLiteral("[Parametri]"));
+        if (parametri < 0)
+            return false;
+        righe.insert(parametri + 1, inizio + valore);
+    }
+    if (!ini.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    return ini.write(righe.join(u'\n').toUtf8()) >= 0;
+}
+
+QString NegozioDemo::ApriDitta(GestDb &db) const
+{
+    if (mServer)
+        return db.ApriDatabase(mServer->Nome(), 0, QVariant(), false, mServer->Connetti());
+    return db.ApriDatabase(QDir(mDati.path()).filePath(QStringLiteral("ditta.db")));
+}
+
+bool NegozioDemo::AvviaConTasti(QProcess &menu, const QString &programmaMenu, const QString &programma,
+                                const QString &tasti) const
+{
+    const QString copione = Percorso(QStringLiteral("copione.txt"));
+    QFile f(copione);
+    if (!f.open(QIODevice::WriteOnly) || f.write(tasti.toUtf8()) < 0)
+        return false;
+    f.close();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("VENDULINI_TASTI"), copione);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    menu.setProcessEnvironment(env);
+    menu.start(programmaMenu, {QStringLiteral("--dati"), Cartella(), QStringLiteral("--socket"), Socket(),
+                               QStringLiteral("--programma"), programma, QStringLiteral("--chiave"),
+                               QStringLiteral("VEN NUOVO 2"), QStringLiteral("--finestra"), QStringLiteral("frmVendulTest")});
+    return menu.waitForStarted(30000);
+}
+
+QStringList NegozioDemo::Esito() const
+{
+    QFile f(Percorso(QStringLiteral("copione.txt.esito")));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
+}

@@ -1,0 +1,42 @@
+#pragma once
+// A fresh demo shop in a temporary data folder, as `vendulini-dbtool demo` makes it for a new
+// user; on PostgreSQL its company database goes into a server database of its own, which
+// menu.ini then names in place of the company file.
+//
+//   NegozioDemo n(GetParam(), VENDULINI_DBTOOL);
+//   if (n.SenzaServer()) GTEST_SKIP() << "no PostgreSQL test server";
+//   ASSERT_TRUE(n.Errore().isEmpty()) << n.Errore().toStdString();
+#include "support/TestDb.h"
+
+#include <QProcess>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <memory>
+
+class NegozioDemo {
+public:
+    NegozioDemo(TestSupport::Backend backend, const QString &dbtool);
+
+    bool SenzaServer() const { return mSenzaServer; }
+    // Empty when the shop is ready; else what went wrong.
+    const QString &Errore() const { return mErrore; }
+    QString Cartella() const { return mDati.path(); }
+    QString Percorso(const QString &nome) const { return mDati.filePath(nome); }
+    // Replaces a line of menu.ini that starts with "key=" by "key=value" (added when missing).
+    bool ParametroMenu(const QString &chiave, const QString &valore);
+    // A new connection to the company database; the key in db.
+    QString ApriDitta(GestDb &db) const;
+    // The stand-in menu on this shop (socket in the data folder) launching the program at its
+    // receipt header, with the script of keys written to "copione.txt" in the data folder.
+    bool AvviaConTasti(QProcess &menu, const QString &programmaMenu, const QString &programma,
+                       const QString &tasti) const;
+    // The script's report so far, one entry a line.
+    QStringList Esito() const;
+    QString Socket() const { return Percorso(QStringLiteral("menu.sock")); }
+
+private:
+    QTemporaryDir mDati;
+    std::unique_ptr<TestDb::Database> mServer;
+    bool mSenzaServer = false;
+    QString mErrore;
+};
