@@ -12,6 +12,7 @@
 // indexed by field number (txt, lab, Label1, ComHlp), option buttons by position.
 #include "platform/AnteprimaTasti.h"
 #include "receipt/footer/ComandiRegistratore.h"
+#include "receipt/footer/GiornaleEmissione.h"
 #include "receipt/footer/MagazVendulino.h"
 #include "receipt/footer/TotaliVendulino.h"
 
@@ -238,6 +239,8 @@ private:
     ComandiRegistratore::DatiVendulino DatiRegistratore() const;
     TotaliVendulino::Dati DatiTotali() const;
     MagazVendulino::DatiPiede DatiMagazzino() const;
+    // The receipt as the trace keeps it.
+    GiornaleEmissione::Vendulino DatiGiornale() const;
     // The message box: one "&Ok", 12 points.
     void Avviso(const QString &testo) const;
     // What the cashier must put right by hand: one "&Ok", no sound.
