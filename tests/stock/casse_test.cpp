@@ -147,10 +147,10 @@ TEST_P(Casse, SeiCasseInsieme)
     ConfrontaSomme();
 }
 
-// Tills loading stock at a cost and issuing receipts of the same articles at once: costs and stock come out
-// exactly as a replay of the same lines, one after the other in the order the tills posted them,
-// gives them on a database of its own. The order is noted by the server as each line is posted,
-// inside the line's transaction (after its cost row was read locked).
+// Tills loading stock at a cost and issuing receipts of the same articles at once: costs and
+// stock come out exactly as a replay of the same lines, one after the other in the order the
+// tills posted them, gives them on a database of its own. The order is noted by the server as
+// each line is posted, inside the line's transaction (after its cost row was read locked).
 TEST_P(Casse, CarichiEVenditeComeInSequenza)
 {
     if (GetParam() != Backend::PostgreSQL)
