@@ -121,6 +121,19 @@ protected:
         }
     }
     int Conta(const QString &sql) { return Righe(sql).value(0).toInt(); }
+    // That many tills at once, each posting its movements; every one ends well.
+    void CasseInsieme(int casse, int movimenti, int righe)
+    {
+        std::vector<std::unique_ptr<QProcess>> processi;
+        for (int i = 0; i < casse; ++i)
+            processi.emplace_back(Avvia(Base("vendite") << QString::number(i) << QString::number(movimenti)
+                                                        << QString::number(righe)));
+        for (auto &p : processi) {
+            ASSERT_TRUE(p->waitForFinished(300000)) << "a till did not end";
+            EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().toStdString();
+        }
+    }
     void NienteInAttesaNeBloccato()
     {
         EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM MovMagDettApp")), 0);
@@ -132,15 +145,9 @@ protected:
 TEST_P(Casse, SeiCasseInsieme)
 {
     constexpr int casse = 6, movimenti = 25, righe = 10;
-    std::vector<std::unique_ptr<QProcess>> processi;
-    for (int i = 0; i < casse; ++i)
-        processi.emplace_back(Avvia(Base("vendite") << QString::number(i) << QString::number(movimenti)
-                                                    << QString::number(righe)));
-    for (auto &p : processi) {
-        ASSERT_TRUE(p->waitForFinished(300000)) << "a till did not end";
-        EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().toStdString();
-    }
+    CasseInsieme(casse, movimenti, righe);
+    if (HasFatalFailure())
+        return;
     EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(DISTINCT NumReg) FROM MovMagTes")), casse * movimenti);
     EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM MovMagDett")), casse * movimenti * righe);
     NienteInAttesaNeBloccato();
@@ -168,14 +175,9 @@ TEST_P(Casse, CarichiEVenditeComeInSequenza)
     Sql(QStringLiteral("CREATE TRIGGER annota AFTER INSERT ON MovMagLiv FOR EACH ROW EXECUTE FUNCTION annota_liv()"));
 
     constexpr int casse = 4, movimenti = 10, righe = 5;
-    std::vector<std::unique_ptr<QProcess>> processi;
-    for (int i = 0; i < casse; ++i)
-        processi.emplace_back(Avvia(Base("vendite") << QString::number(i) << QString::number(movimenti)
-                                                    << QString::number(righe)));
-    for (auto &p : processi) {
-        ASSERT_TRUE(p->waitForFinished(300000)) << "a till did not end";
-        EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().toStdString();
-    }
+    CasseInsieme(casse, movimenti, righe);
+    if (HasFatalFailure())
+        return;
     NienteInAttesaNeBloccato();
     ASSERT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM MovMagDett")), casse * movimenti * righe);
     const QString costi = QStringLiteral(

@@ -33,17 +33,10 @@ protected:
         const QString dialetto = QString::fromLatin1(c.dialetto);
         const QString giornale = Temp(QStringLiteral("giornale"));
         QDir(giornale).removeRecursively();
-        QString file = FileTab();
-        if (dialetto == QLatin1String("dromel")) {
-            // No link watching: the file is moved onto the link's name at once.
-            d.obRegDromel = true;
-            d.osDromelNomeFile = Temp(QStringLiteral("Vendul.ecr"));
-            file = d.osDromelNomeFile;
-        } else if (dialetto == QLatin1String("trevalond")) {
-            d.obRegTrevalond = true;
-            d.osTrevalondNomeFile = QDir(gsDirInvia).filePath(QStringLiteral("Vendul.txt"));
-            d.osTrevalondNomePrg = ProgrammaLink();
-            d.osTrevalondNomePar = QStringLiteral("--trevalond --giornale \"%1\"").arg(giornale);
+        Dialetto(d, dialetto, giornale);
+        // Without a Dromel link watching, the file is moved onto the link's name at once.
+        QString file = d.obRegDromel ? d.osDromelNomeFile : FileTab();
+        if (d.obRegTrevalond) {
             d.msVirgolaVirtQta = QStringLiteral("P");
             d.msConfCanc = QStringLiteral("N");
         }
