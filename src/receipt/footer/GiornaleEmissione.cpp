@@ -2,10 +2,10 @@
 
 #include "common/Globali.h"
 #include "common/frmMsgCom.h"
-#include "platform/ErroreRT.h"
-#include "platform/FunzGen.h"
-#include "platform/GestDb.h"
-#include "platform/MenuClient.h"
+#include "platform/errori/ErroreRT.h"
+#include "platform/testo/FunzGen.h"
+#include "platform/dati/GestDb.h"
+#include "platform/menu/MenuClient.h"
 
 #include <QDateTime>
 #include <QFile>

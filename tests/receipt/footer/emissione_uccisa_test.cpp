@@ -6,8 +6,8 @@
 // statement that starts the step (on SQLite the till kills itself when the trigger starts; on
 // PostgreSQL the trigger holds it on a lock the test owns while the test kills it and ends its
 // server session), and at random moments.
-#include "platform/FileConsegna.h"
-#include "platform/GestDb.h"
+#include "platform/consegna/FileConsegna.h"
+#include "platform/dati/GestDb.h"
 #include "support/TestDb.h"
 #include "support/TestSupport.h"
 

@@ -16,7 +16,7 @@
 #include "stock/UtilMovim.h"
 #include "receipt/footer/MagazVendulino.h"
 
-#include "platform/FunzGen.h"
+#include "platform/testo/FunzGen.h"
 
 #include <QApplication>
 #include <QSet>
