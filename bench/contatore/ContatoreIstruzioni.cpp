@@ -42,6 +42,7 @@ struct ContatoreIstruzioni::Stato {
     void *maniglia = nullptr;
     // SQLite: counted by the trace callback.
     QStringList testi;
+    std::function<void(const char *)> ognuna;
     SqliteTraceFn sqliteTrace = nullptr;
     // PostgreSQL: the protocol trace in memory, read from `letto` on.
     PQuntraceFn pqUntrace = nullptr;
@@ -55,6 +56,8 @@ struct ContatoreIstruzioni::Stato {
         if (tipo != kTraceIstruzione || !x)
             return 0;
         const char *sql = static_cast<const char *>(x);
+        if (const auto &f = static_cast<Stato *>(ctx)->ognuna)
+            f(sql);
         // Trigger programs report themselves as comments: part of their statement.
         if (sql[0] == '-' && sql[1] == '-')
             return 0;
@@ -145,4 +148,12 @@ void ContatoreIstruzioni::Azzera()
 {
     d->LeggiTraccia();
     d->testi.clear();
+}
+
+bool ContatoreIstruzioni::OgniIstruzione(std::function<void(const char *testo)> f)
+{
+    if (d->motore != Stato::Motore::SQLite)
+        return false;
+    d->ognuna = std::move(f);
+    return true;
 }

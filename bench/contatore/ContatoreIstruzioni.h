@@ -7,6 +7,7 @@
 // The client library is the one the Qt driver already loaded, reached at run time.
 #include <QSqlDatabase>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class ContatoreIstruzioni {
@@ -23,6 +24,10 @@ public:
     long Istruzioni();
     QStringList Testi();
     void Azzera();
+    // SQLite only: f runs as each statement starts, trigger programs included (their text is
+    // "-- TRIGGER name"), before it reads or writes a row; for tests that stop a process at a
+    // chosen statement. False when the engine gives no such trace.
+    bool OgniIstruzione(std::function<void(const char *testo)> f);
 
     struct Stato;
 

@@ -948,12 +948,26 @@ long AggArticoliFor(RecDat &prd, const QString &psHandleTes, const QString &psHa
 
 void Tentativi(const std::function<void(int tentativo, bool &salvataggio)> &prova)
 {
+    // Inside a caller's transaction each attempt has a save point of its own: on PostgreSQL a
+    // failed statement spoils the whole transaction until it is rolled back to one.
+    const bool nidificata = goDbase && goDbase->LivelloTransazione(gsNomeDb) > 0;
     for (int tentativo = 1;; ++tentativo) {
         bool salvataggio = false;
         try {
+            if (nidificata)
+                goDbase->IniziaTransazione(gsNomeDb);
             prova(tentativo, salvataggio);
+            if (nidificata)
+                goDbase->ConfermaTransazione(gsNomeDb);
             return;
         } catch (const ErroreRT &e) {
+            if (nidificata) {
+                try {
+                    goDbase->AnnullaTransazione(gsNomeDb);
+                } catch (const ErroreRT &) {
+                    throw e; // the caller's transaction is lost with the connection
+                }
+            }
             if (tentativo == 1 && !salvataggio)
                 throw;
             const long n = e.Numero();

@@ -9,6 +9,9 @@
 #include <QMap>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QScopeGuard>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <csignal>
 #include <sys/types.h>
 
@@ -25,17 +28,25 @@ protected:
         AmbienteMovimenti::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        Sql(QStringLiteral("INSERT INTO Monete (Moneta, NumDec, NumDecGest, Operatore) VALUES ('Euro', 2, 2, '/')"));
-        Sql(QStringLiteral("INSERT INTO Monete (Moneta, NumDec, NumDecGest, Operatore) VALUES ('L.', 0, 0, '/')"));
-        // A purchase into a warehouse, a sale out of one; both keep the cost rows' totals.
-        Sql(QStringLiteral("INSERT INTO MagCausali (MagCausale, CarScar, Segno, Prov, Dest, AcqVen, AggMedioPon) "
-                           "VALUES ('CAR', 'C', '+', 'F', 'M', 'A', 'S')"));
-        Sql(QStringLiteral("INSERT INTO MagCausali (MagCausale, CarScar, Segno, Prov, Dest, AcqVen) "
+        Anagrafiche(d.Db(), d.Chiave());
+    }
+
+    // Currencies, reasons and articles, on a company database.
+    static void Anagrafiche(GestDb &db, const QString &chiave)
+    {
+        const auto sql = [&](const QString &s) { db.EseguiSql(chiave, s); };
+        sql(QStringLiteral("INSERT INTO Monete (Moneta, NumDec, NumDecGest, Operatore) VALUES ('Euro', 2, 2, '/')"));
+        sql(QStringLiteral("INSERT INTO Monete (Moneta, NumDec, NumDecGest, Operatore) VALUES ('L.', 0, 0, '/')"));
+        // A purchase into a warehouse at a cost (weighted average and last cost), a sale out of
+        // one; both keep the cost rows' totals.
+        sql(QStringLiteral("INSERT INTO MagCausali (MagCausale, CarScar, Segno, Prov, Dest, AcqVen, AggMedioPon, "
+                           "AggCostoUlt) VALUES ('CAR', 'C', '+', 'F', 'M', 'A', 'S', 'S')"));
+        sql(QStringLiteral("INSERT INTO MagCausali (MagCausale, CarScar, Segno, Prov, Dest, AcqVen) "
                            "VALUES ('VEN', 'S', '+', 'M', 'C', 'V')"));
         for (const char *a : {"A1", "A2"})
-            Sql(QStringLiteral("INSERT INTO Articoli (Articolo, ArtMag, FlagLivLis) VALUES ('%1', 'S', '0')")
+            sql(QStringLiteral("INSERT INTO Articoli (Articolo, ArtMag, FlagLivLis) VALUES ('%1', 'S', '0')")
                     .arg(QLatin1String(a)));
-        Sql(QStringLiteral("INSERT INTO Articoli (Articolo, ArtMag, LivGruppo1, FlagLivLis) VALUES ('T1', 'S', 'TG', '2')"));
+        sql(QStringLiteral("INSERT INTO Articoli (Articolo, ArtMag, LivGruppo1, FlagLivLis) VALUES ('T1', 'S', 'TG', '2')"));
     }
 
     QProcess *Avvia(const QStringList &argomenti)
@@ -110,6 +121,19 @@ protected:
         }
     }
     int Conta(const QString &sql) { return Righe(sql).value(0).toInt(); }
+    // That many tills at once, each posting its movements; every one ends well.
+    void CasseInsieme(int casse, int movimenti, int righe)
+    {
+        std::vector<std::unique_ptr<QProcess>> processi;
+        for (int i = 0; i < casse; ++i)
+            processi.emplace_back(Avvia(Base("vendite") << QString::number(i) << QString::number(movimenti)
+                                                        << QString::number(righe)));
+        for (auto &p : processi) {
+            ASSERT_TRUE(p->waitForFinished(300000)) << "a till did not end";
+            EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().toStdString();
+        }
+    }
     void NienteInAttesaNeBloccato()
     {
         EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM MovMagDettApp")), 0);
@@ -121,19 +145,132 @@ protected:
 TEST_P(Casse, SeiCasseInsieme)
 {
     constexpr int casse = 6, movimenti = 25, righe = 10;
-    std::vector<std::unique_ptr<QProcess>> processi;
-    for (int i = 0; i < casse; ++i)
-        processi.emplace_back(Avvia(Base("vendite") << QString::number(i) << QString::number(movimenti)
-                                                    << QString::number(righe)));
-    for (auto &p : processi) {
-        ASSERT_TRUE(p->waitForFinished(300000)) << "a till did not end";
-        EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().toStdString();
-    }
+    CasseInsieme(casse, movimenti, righe);
+    if (HasFatalFailure())
+        return;
     EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(DISTINCT NumReg) FROM MovMagTes")), casse * movimenti);
     EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM MovMagDett")), casse * movimenti * righe);
     NienteInAttesaNeBloccato();
     ConfrontaSomme();
+}
+
+// Tills loading stock at a cost and issuing receipts of the same articles at once: costs and
+// stock come out exactly as a replay of the same lines, one after the other in the order the
+// tills posted them, gives them on a database of its own. The order is noted by the server as
+// each line is posted, inside the line's transaction (after its cost row was read locked).
+TEST_P(Casse, CarichiEVenditeComeInSequenza)
+{
+    if (GetParam() != Backend::PostgreSQL)
+        GTEST_SKIP() << "several tills share a PostgreSQL database";
+    Sql(QStringLiteral("CREATE SEQUENCE ordine_postate"));
+    Sql(QStringLiteral("CREATE TABLE OrdinePostate (N BIGINT NOT NULL PRIMARY KEY, Livello BOOLEAN, Anno INTEGER, "
+                       "NumReg INTEGER, RigLiv INTEGER, Livello1 TEXT, Livello2 TEXT)"));
+    Sql(QStringLiteral("CREATE FUNCTION annota_dett() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN INSERT INTO "
+                       "OrdinePostate VALUES (nextval('ordine_postate'), FALSE, NEW.Anno, NEW.NumReg, NEW.RigLiv, NULL, "
+                       "NULL); RETURN NEW; END $$"));
+    Sql(QStringLiteral("CREATE FUNCTION annota_liv() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN INSERT INTO "
+                       "OrdinePostate VALUES (nextval('ordine_postate'), TRUE, NEW.Anno, NEW.NumReg, NEW.RigLiv, "
+                       "NEW.Livello1, NEW.Livello2); RETURN NEW; END $$"));
+    Sql(QStringLiteral("CREATE TRIGGER annota AFTER INSERT ON MovMagDett FOR EACH ROW EXECUTE FUNCTION annota_dett()"));
+    Sql(QStringLiteral("CREATE TRIGGER annota AFTER INSERT ON MovMagLiv FOR EACH ROW EXECUTE FUNCTION annota_liv()"));
+
+    constexpr int casse = 4, movimenti = 10, righe = 5;
+    CasseInsieme(casse, movimenti, righe);
+    if (HasFatalFailure())
+        return;
+    NienteInAttesaNeBloccato();
+    ASSERT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM MovMagDett")), casse * movimenti * righe);
+    const QString costi = QStringLiteral(
+        "SELECT Articolo, Livello1, Livello2, MedioPonderale, MedioPonderaleLire, CostoUltimo, CostoUltimoLire, "
+        "DataCostoUltimo, QtaAcquisti, ValAcquisti, QtaVenduto, ValVenduto FROM ArticoliCosti ORDER BY Articolo, "
+        "Livello1, Livello2");
+    const QString prog = QStringLiteral("SELECT Magazzino, Articolo, Livello1, Livello2, QtaCarico, ValCarico, "
+                                        "QtaScarico, ValScarico FROM ArticoliProg ORDER BY Magazzino, Articolo, "
+                                        "Livello1, Livello2");
+    const QStringList costiInsieme = Righe(costi);
+    const QStringList progInsieme = Righe(prog);
+    // Loads at a cost took part, on every article.
+    EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM ArticoliCosti WHERE MedioPonderale > 0 AND CostoUltimo > 0")),
+              Conta(QStringLiteral("SELECT COUNT(*) FROM ArticoliCosti")));
+
+    // What the replay needs of each posted line, in the order the lines were posted.
+    const QString riga = QStringLiteral("d.Articolo, d.RigReg, d.Qta, d.QtaAggMag, d.ValUnitario, d.ValTotale, "
+                                        "d.ValEuro, d.ValLire");
+    const QStringList ordine = Righe(
+        QStringLiteral("SELECT o.Livello, t.MagCausale, t.MagazzinoProv, t.MagazzinoDest, t.DataReg, t.Listino, "
+                       "t.Moneta, o.RigLiv, %1, l.Livello1, l.Livello2, l.Qta, l.QtaAggMag, l.ValUnitario, "
+                       "l.ValTotale, l.ValEuro, l.ValLire, a.LivGruppo1 FROM OrdinePostate o INNER JOIN MovMagTes t ON "
+                       "t.Anno = o.Anno AND t.NumReg = o.NumReg INNER JOIN MovMagDett d ON d.Anno = o.Anno AND "
+                       "d.NumReg = o.NumReg AND d.RigLiv = o.RigLiv INNER JOIN Articoli a ON a.Articolo = d.Articolo "
+                       "LEFT JOIN MovMagLiv l ON o.Livello AND l.Anno = o.Anno AND l.NumReg = o.NumReg AND l.RigLiv = "
+                       "o.RigLiv AND l.Livello1 = o.Livello1 AND l.Livello2 = o.Livello2 ORDER BY o.N")
+            .arg(riga));
+
+    TestDb::Database replica(Backend::PostgreSQL);
+    ASSERT_TRUE(replica.Disponibile());
+    Anagrafiche(replica.Db(), replica.Chiave());
+    goDbase = &replica.Db();
+    gsNomeDb = replica.Chiave();
+    const auto ripristina = qScopeGuard([this] {
+        goDbase = &d.Db();
+        gsNomeDb = d.Chiave();
+    });
+    const auto lett = [](const QString &v) { return v.isEmpty() ? QStringLiteral("NULL") : FunzGen::LetteraleSql(v); };
+    const auto num = [](const QString &v) { return v.isEmpty() ? QStringLiteral("NULL") : v; };
+    int rifatte = 0;
+    for (const QString &r : ordine) {
+        const QStringList c = r.split(QLatin1Char('|'));
+        ASSERT_EQ(c.size(), 25) << r.toStdString();
+        const bool livello = c[0] == QLatin1String("true") || c[0] == QLatin1String("1");
+        // A sized article's line moves nothing by itself: its level rows do.
+        if (!livello && !c[24].isEmpty())
+            continue;
+        RecDat rd;
+        long numReg = 0;
+        short anno = 0;
+        QString utente, hTes, chiave = QStringLiteral("Standard");
+        UtilMovim::CreaTestMov(QStringLiteral("M"), 2026, QDate::fromString(c[4], Qt::ISODate), 0, rd, numReg, anno,
+                               utente, hTes, c[1], c[2], c[3], QString(), QString(), QString(), c[5], c[6], QString(),
+                               QString(), 1, QString(), 0, chiave, QVariant(), QString(), QString());
+        replica.Db().EseguiSql(replica.Chiave(),
+                               QStringLiteral("INSERT INTO MovMagDettApp (Anno, NumReg, RigLiv, Articolo, RigReg, Qta, "
+                                              "QtaAggMag, ValUnitario, ValTotale, ValEuro, ValLire) VALUES (%1, %2, %3, "
+                                              "%4, %5, %6, %7, %8, %9, %10, %11)")
+                                   .arg(anno)
+                                   .arg(numReg)
+                                   .arg(c[7], lett(c[8]), num(c[9]), num(c[10]), num(c[11]), num(c[12]), num(c[13]),
+                                        num(c[14]), num(c[15])));
+        if (livello)
+            replica.Db().EseguiSql(replica.Chiave(),
+                                   QStringLiteral("INSERT INTO MovMagLivApp (Anno, NumReg, RigLiv, Livello1, Livello2, "
+                                                  "Qta, QtaAggMag, ValUnitario, ValTotale, ValEuro, ValLire) VALUES (%1, "
+                                                  "%2, %3, %4, %5, %6, %7, %8, %9, %10, %11)")
+                                       .arg(anno)
+                                       .arg(numReg)
+                                       .arg(c[7], lett(c[16]), lett(c[17]), num(c[18]), num(c[19]), num(c[20]),
+                                            num(c[21]), num(c[22]), num(c[23])));
+        ASSERT_EQ(UtilMovim::AggMovimento(anno, numReg, true, false, chiave, false), 0) << r.toStdString();
+        ComLock::RilasciaLock(nullptr, true);
+        ++rifatte;
+    }
+    EXPECT_GT(rifatte, casse * movimenti * righe / 2);
+    const auto righeReplica = [&](const QString &sql) {
+        QSqlQuery q = replica.Db().Interroga(replica.Chiave(), sql);
+        QStringList out;
+        while (q.next()) {
+            QStringList campi;
+            for (int i = 0; i < q.record().count(); ++i) {
+                const QVariant v = q.value(i);
+                campi << (v.isNull() ? QString()
+                          : v.metaType().id() == QMetaType::QDateTime ? v.toDateTime().date().toString(Qt::ISODate)
+                                                                      : v.toString());
+            }
+            out << campi.join(QLatin1Char('|'));
+        }
+        return out;
+    };
+    EXPECT_EQ(righeReplica(costi).join(u'\n').toStdString(), costiInsieme.join(u'\n').toStdString());
+    EXPECT_EQ(righeReplica(prog).join(u'\n').toStdString(), progInsieme.join(u'\n').toStdString());
 }
 
 // A till killed at a random moment of a 50-line posting, then started again to resume it.

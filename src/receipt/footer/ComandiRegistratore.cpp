@@ -417,22 +417,27 @@ int ConsegnaTrevalond(const QString &file, const DatiVendulino &d, Consegna &con
 
 QString ImpStrPerVendulino(double pdImporto, int piNumDec, const QString &psFormBase, const QString &psVirgola)
 {
+    // An amount that rounds to zero is written as a zero: "#" alone would leave the field
+    // empty (or a bare ",00"), which the register reads as a missing value.
+    const Decimale arrotondato = Decimale(pdImporto).Arrotondato(-piNumDec);
+    const bool zero = arrotondato.Zero();
+    const double importo = zero ? 0.0 : pdImporto;
+    const QString formBase = zero ? QStringLiteral("0") : psFormBase;
     if (Uguale(psVirgola, "N")) {
-        QString testo = FunzGen::FormatoNumero(pdImporto, piNumDec, QVariant(), false, psFormBase);
+        QString testo = FunzGen::FormatoNumero(importo, piNumDec, QVariant(), false, formBase);
         // "#" writes no digit for a zero integer part: 0,5 is ",50".
-        if (!psFormBase.contains(u'0')) {
-            const qsizetype zero = testo.startsWith(u'-') ? 1 : 0;
-            if (testo.mid(zero, 2) == QStringLiteral("0,"))
-                testo.remove(zero, 1);
+        if (!formBase.contains(u'0')) {
+            const qsizetype segno = testo.startsWith(u'-') ? 1 : 0;
+            if (testo.mid(segno, 2) == QStringLiteral("0,"))
+                testo.remove(segno, 1);
         }
         return testo;
     }
     if (Uguale(psVirgola, "P"))
-        return FunzGen::FormatoNumero(pdImporto, piNumDec, QVariant(), false, QStringLiteral("0"))
-            .replace(u',', u'.');
+        return FunzGen::FormatoNumero(importo, piNumDec, QVariant(), false, QStringLiteral("0")).replace(u',', u'.');
     // Implied decimal point: the value in units of its last decimal, rounded once.
-    const Decimale intero = Decimale(pdImporto).Arrotondato(-piNumDec) * Decimale(1, piNumDec);
-    return FunzGen::FormatoNumero(intero.ADouble(), 0, QVariant(), false, psFormBase);
+    const Decimale intero = arrotondato * Decimale(1, piNumDec);
+    return FunzGen::FormatoNumero(intero.ADouble(), 0, QVariant(), false, formBase);
 }
 
 QString QtaStrPerVendulino(double pdQta, int piNumDec, const QString &psFormBase, const QString &psVirgola)

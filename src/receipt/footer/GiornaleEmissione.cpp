@@ -2,12 +2,15 @@
 
 #include "common/Globali.h"
 #include "common/frmMsgCom.h"
+#include "platform/errori/ErroreRT.h"
+#include "platform/testo/FunzGen.h"
 #include "platform/dati/GestDb.h"
 #include "platform/menu/MenuClient.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -18,13 +21,20 @@ namespace {
 const QString CrLf = QStringLiteral("\r\n");
 
 void Scrivi(GestDb &db, const QString &chiave, const QString &utente, const QString &terminale, const QString &stato,
-            const QString &nomeFile)
+            const QString &nomeFile, const Vendulino &v)
 {
     Cancella(db, chiave, utente, terminale);
+    const MagazVendulino::DatiPiede &p = v.piede;
+    const QDate data = FunzGen::AData(p.osDataRif);
     db.Interroga(chiave,
-                 QStringLiteral("INSERT INTO VenduliniGiornale (Utente, Terminale, Stato, NomeFile, AnnoMov, "
-                                "NumRegMov, Ora) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                 {utente, terminale, stato, nomeFile, 0, 0, QDateTime::currentDateTime()});
+                 QStringLiteral("INSERT INTO VenduliniGiornale (Utente, Terminale, Stato, NomeFile, AnnoMov, NumRegMov, "
+                                "Ora, DataVendulino, Cassa, Totale, Intest, MagCausale, Magazzino, Listino, Moneta, "
+                                "Cambio, MonOper, PrzIvato, NumDecMon, NumDecMonGes) VALUES (?, ?, ?, ?, ?, ?, ?, ?, "
+                                "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                 {utente, terminale, stato, nomeFile, 0, 0, QDateTime::currentDateTime(),
+                  data.isValid() ? QVariant(QDateTime(data, QTime(0, 0))) : QVariant(QMetaType(QMetaType::QDateTime)),
+                  v.cassa, FunzGen::ANumero(v.totale), p.osIntest, p.osCauMag, p.osMagazzino, p.osListino, p.osMoneta,
+                  p.osCambio, p.osMonOper, p.osPrzIvato, p.oiNumDecMon, p.oiNumDecMonGes});
 }
 
 long Conta(GestDb &db, const QString &chiave, const QString &sql, const QVariantList &valori)
@@ -33,30 +43,66 @@ long Conta(GestDb &db, const QString &chiave, const QString &sql, const QVariant
     return q.next() ? q.value(0).toLongLong() : 0;
 }
 
-} // namespace
-
-QString MsgNonRegistrato()
+// The work tables are named by the settings: only plain names reach a statement.
+QString TabellaLavoro(const QString &nome)
 {
-    return QStringLiteral("Lo vendulino è stato inviato al registratore ma non è stato registrato nei totali") + CrLf +
-           QStringLiteral("Occorre sistemarlo manualmente");
+    static const QRegularExpression identificatore(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    if (!identificatore.match(nome).hasMatch())
+        throw ErroreRT(3125, QStringLiteral("'%1' non è un nome valido.").arg(nome), QStringLiteral("GiornaleEmissione"));
+    return nome;
 }
 
-QString MsgMagazzino()
+QString ConNome(const QString &fatto, const QString &nome, const QString &consiglio)
 {
-    return QStringLiteral("Lo vendulino è stato aggiornato ma non è stato creato correttamente il movimento di "
-                          "magazzino") +
-           CrLf + QStringLiteral("Occorre sistemarlo manualmente");
+    return fatto + (nome.isEmpty() ? QString() : CrLf + nome) + CrLf + consiglio;
+}
+
+} // namespace
+
+QString Nome(const Vendulino &v)
+{
+    QString nome = QStringLiteral("Vendulino del ") + v.piede.osDataRif;
+    if (!v.cassa.trimmed().isEmpty())
+        nome += QStringLiteral(", cassa ") + v.cassa.trimmed();
+    if (!v.totale.trimmed().isEmpty())
+        nome += QStringLiteral(", totale ") + v.totale.trimmed();
+    return nome;
+}
+
+QString MsgNonRegistrato(const QString &nome)
+{
+    return ConNome(QStringLiteral("Lo vendulino è stato inviato al registratore ma non è stato registrato nei totali"),
+                   nome, QStringLiteral("Occorre sistemarlo manualmente"));
+}
+
+QString MsgMagazzino(const QString &nome)
+{
+    return ConNome(QStringLiteral("Lo vendulino è stato aggiornato ma non è stato creato correttamente il movimento di "
+                                  "magazzino"),
+                   nome, QStringLiteral("Occorre sistemarlo manualmente"));
+}
+
+QString MsgDaCompletare(const QString &nome, short anno, long numReg)
+{
+    const QString resta = numReg > 0 ? QStringLiteral("Movimento di magazzino %1/%2: righe da registrare in magazzino")
+                                           .arg(anno)
+                                           .arg(numReg)
+                                     : QStringLiteral("Movimento di magazzino da creare dalle righe dello vendulino e "
+                                                      "da registrare");
+    return QStringLiteral("Lo vendulino è stato aggiornato ma il movimento di magazzino non è stato completato") + CrLf +
+           nome + CrLf + resta + CrLf + QStringLiteral("Il movimento viene completato ora");
 }
 
 void InConsegna(GestDb &db, const QString &chiave, const QString &utente, const QString &terminale,
-                const QString &nomeTemporaneo)
+                const QString &nomeTemporaneo, const Vendulino &vendulino)
 {
-    Scrivi(db, chiave, utente, terminale, QStringLiteral("R"), nomeTemporaneo);
+    Scrivi(db, chiave, utente, terminale, QStringLiteral("R"), nomeTemporaneo, vendulino);
 }
 
-void Totali(GestDb &db, const QString &chiave, const QString &utente, const QString &terminale)
+void Totali(GestDb &db, const QString &chiave, const QString &utente, const QString &terminale,
+            const Vendulino &vendulino)
 {
-    Scrivi(db, chiave, utente, terminale, QStringLiteral("T"), QString());
+    Scrivi(db, chiave, utente, terminale, QStringLiteral("T"), QString(), vendulino);
 }
 
 void Movimento(GestDb &db, const QString &chiave, const QString &utente, const QString &terminale, short anno,
@@ -77,7 +123,9 @@ void Cancella(GestDb &db, const QString &chiave, const QString &utente, const QS
 Riga Leggi(GestDb &db, const QString &chiave, const QString &utente, const QString &terminale)
 {
     QSqlQuery q = db.Interroga(chiave,
-                               QStringLiteral("SELECT Stato, NomeFile, AnnoMov, NumRegMov FROM VenduliniGiornale "
+                               QStringLiteral("SELECT Stato, NomeFile, AnnoMov, NumRegMov, DataVendulino, Cassa, Totale, "
+                                              "Intest, MagCausale, Magazzino, Listino, Moneta, Cambio, MonOper, "
+                                              "PrzIvato, NumDecMon, NumDecMonGes FROM VenduliniGiornale "
                                               "WHERE Utente = ? AND Terminale = ?"),
                                {utente, terminale});
     Riga r;
@@ -88,51 +136,100 @@ Riga Leggi(GestDb &db, const QString &chiave, const QString &utente, const QStri
     r.nomeFile = q.value(1).toString();
     r.annoMov = static_cast<short>(q.value(2).toInt());
     r.numRegMov = static_cast<long>(q.value(3).toLongLong());
+    MagazVendulino::DatiPiede &p = r.vendulino.piede;
+    const QDate data = FunzGen::AData(q.value(4));
+    p.osDataRif = data.isValid() ? data.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+    r.vendulino.cassa = q.value(5).toString();
+    p.oiNumDecMon = q.value(15).isNull() ? 2 : q.value(15).toInt();
+    p.oiNumDecMonGes = q.value(16).isNull() ? 2 : q.value(16).toInt();
+    r.vendulino.totale = q.value(6).isNull() ? QString() : FunzGen::FormatoNumero(q.value(6), p.oiNumDecMon);
+    p.osIntest = q.value(7).toString();
+    p.osCauMag = q.value(8).toString();
+    p.osMagazzino = q.value(9).toString();
+    p.osListino = q.value(10).toString();
+    p.osMoneta = q.value(11).toString();
+    p.osCambio = q.value(12).toString();
+    p.osMonOper = q.value(13).toString();
+    p.osPrzIvato = q.value(14).toString();
+    p.msUtente = utente;
     return r;
 }
 
-QString Verifica(GestDb &db, const QString &chiave, const QString &utente, const QString &terminale)
+QStringList Verifica(GestDb &db, const QString &chiave, const QString &utente, const QString &terminale,
+                     const std::function<void(const QString &)> &mostra)
 {
+    QStringList detti;
+    const auto di = [&](const QString &messaggio) {
+        detti << messaggio;
+        if (mostra)
+            mostra(messaggio);
+    };
     const Riga r = Leggi(db, chiave, utente, terminale);
     if (!r.presente)
-        return QString();
-    QString messaggio;
+        return detti;
+    const QString nome = Nome(r.vendulino);
     if (r.stato == QLatin1String("R")) {
         // Still under its temporary name: it never reached the register, and nothing else
         // was done.
         if (!r.nomeFile.isEmpty() && QFileInfo::exists(r.nomeFile))
             QFile::remove(r.nomeFile);
         else
-            messaggio = MsgNonRegistrato();
-    } else {
-        bool finito = false;
-        if (r.numRegMov > 0) {
-            const QVariantList chiaveMov{int(r.annoMov), qlonglong(r.numRegMov)};
-            finito = Conta(db, chiave,
-                           QStringLiteral("SELECT COUNT(*) FROM LockGest WHERE Tipo = 'M' AND Anno = ? AND NumReg = ?"),
-                           chiaveMov) == 0 &&
-                     // Lines of articles not in the catalogue are never posted and stay staged.
-                     Conta(db, chiave,
-                           QStringLiteral("SELECT COUNT(*) FROM MovMagDettApp INNER JOIN Articoli ON "
-                                          "MovMagDettApp.Articolo = Articoli.Articolo "
-                                          "WHERE MovMagDettApp.Anno = ? AND MovMagDettApp.NumReg = ?"),
-                           chiaveMov) == 0;
-        }
-        if (!finito)
-            messaggio = MsgMagazzino();
+            di(MsgNonRegistrato(nome));
+        Cancella(db, chiave, utente, terminale);
+        return detti;
     }
+
+    // The totals are posted: the receipt's stock movement is finished, or made and posted.
+    const QVariantList perUtente{utente};
+    const QString dett = TabellaLavoro(gsTabDett);
+    const QString liv = TabellaLavoro(gsTabLiv);
+    bool finito = false;
+    if (r.numRegMov > 0) {
+        finito = Conta(db, chiave,
+                       QStringLiteral("SELECT COUNT(*) FROM LockGest WHERE Tipo = 'M' AND Anno = ? AND NumReg = ?"),
+                       {int(r.annoMov), qlonglong(r.numRegMov)}) == 0 &&
+                 MagazVendulino::RigheInAttesa(db, chiave, r.annoMov, r.numRegMov) == 0;
+    } else if (Conta(db, chiave, QStringLiteral("SELECT COUNT(*) FROM ") + dett + QStringLiteral(" WHERE Utente = ?"),
+                     perUtente) == 0) {
+        // Nothing of the movement was committed and its lines are gone: nothing to make it from.
+        di(MsgMagazzino(nome));
+        Cancella(db, chiave, utente, terminale);
+        return detti;
+    }
+    if (!finito) {
+        di(MsgDaCompletare(nome, r.annoMov, r.numRegMov));
+        MagazVendulino::Movimento mov;
+        mov.miAnnoMov = r.annoMov;
+        mov.mlNumRegMov = r.numRegMov;
+        bool completo = false;
+        try {
+            completo = MagazVendulino::Completa(r.vendulino.piede, mov, [&](short anno, long numReg) {
+                Movimento(db, chiave, utente, terminale, anno, numReg);
+            });
+        } catch (const std::exception &) {
+            frmMsgCom::MsgErrfrm();
+        }
+        if (!completo) {
+            di(MsgMagazzino(nome));
+            Cancella(db, chiave, utente, terminale);
+            return detti;
+        }
+    }
+    // Posted: the receipt's work rows have done their part.
+    for (const QString &t : {liv, dett})
+        db.Interroga(chiave, QStringLiteral("DELETE FROM ") + t + QStringLiteral(" WHERE Utente = ?"), perUtente);
     Cancella(db, chiave, utente, terminale);
-    return messaggio;
+    return detti;
 }
 
 void ControlloAvvio()
 {
     if (!goDbase || !goMenuClient)
         return;
-    const QString messaggio = Verifica(*goDbase, gsNomeDb, goMenuClient->Utente(), goMenuClient->Terminale());
-    if (!messaggio.isEmpty())
+    Verifica(*goDbase, gsNomeDb, goMenuClient->Utente(), goMenuClient->Terminale(), [](const QString &messaggio) {
         frmMsgCom::msgCom(messaggio, QStringLiteral("&Ok"), QVariant(), QVariant(), QVariant(), 80, gbSuonaMsg, 600,
                           QVariant(), 1);
+    });
 }
 
 } // namespace GiornaleEmissione

@@ -1,15 +1,28 @@
 #pragma once
 // The trace of a receipt issue in progress, one row per user and workstation, so that a till
-// that dies half-way through an issue finds at its next start what is left to put right by
-// hand. The footer writes stage "R" (with the command file's temporary name) just before the
-// file goes to the register, stage "T" inside the day's-totals transaction, the stock
-// movement's year and number once its header exists, and deletes the row when the issue ends,
-// when the hand-off did not complete, and when the footer closes.
+// that dies half-way through an issue finds at its next start what is left to do. The footer
+// writes stage "R" (with the command file's temporary name) just before the file goes to the
+// register, stage "T" inside the day's-totals transaction, the stock movement's year and number
+// inside the transaction that makes and stages the movement, and deletes the row when the
+// issue ends, when the hand-off did not complete, and when the footer closes. Each row names
+// the receipt and keeps the footer's values its stock movement is made from.
+#include "receipt/footer/MagazVendulino.h"
+
 #include <QString>
+#include <QStringList>
+#include <functional>
 
 class GestDb;
 
 namespace GiornaleEmissione {
+
+// What names the receipt, and what its stock movement is made from (piede.osDataRif is the
+// receipt's date, piede.msUtente its user).
+struct Vendulino {
+    QString cassa;  // the register
+    QString totale; // the net as the footer shows it
+    MagazVendulino::DatiPiede piede;
+};
 
 // The row of a user and workstation as stored.
 struct Riga {
@@ -18,32 +31,45 @@ struct Riga {
     QString nomeFile; // the command file's temporary name (stage "R")
     short annoMov = 0;
     long numRegMov = 0;
+    Vendulino vendulino;
 };
 
 // Stage "R": the file is complete under its temporary name and about to be handed over.
 void InConsegna(GestDb &db, const QString &chiave, const QString &utente, const QString &terminale,
-                const QString &nomeTemporaneo);
+                const QString &nomeTemporaneo, const Vendulino &vendulino);
 // Stage "T": to be called inside the totals transaction, so that it holds exactly when the
 // totals do.
-void Totali(GestDb &db, const QString &chiave, const QString &utente, const QString &terminale);
+void Totali(GestDb &db, const QString &chiave, const QString &utente, const QString &terminale,
+            const Vendulino &vendulino);
 // The stock movement made for the receipt.
 void Movimento(GestDb &db, const QString &chiave, const QString &utente, const QString &terminale, short anno,
                long numReg);
 void Cancella(GestDb &db, const QString &chiave, const QString &utente, const QString &terminale);
 Riga Leggi(GestDb &db, const QString &chiave, const QString &utente, const QString &terminale);
 
-// What the start finds: the message to show (empty when there is nothing to say) after the row
-// has been deleted. Silent when the issue never went further than its file (still under the
-// temporary name, which is then removed) or had in fact ended (its movement posted: no lock and
-// nothing staged).
-QString Verifica(GestDb &db, const QString &chiave, const QString &utente, const QString &terminale);
+// What the start does with the row of a user and workstation. Silent when the issue never went
+// further than its file (still under the temporary name, which is then removed) or had in fact
+// ended (its movement posted). A file that reached the register without the totals is
+// reported. When the totals were posted and the movement not, the report names the receipt and
+// what is left; once it has been shown the movement is finished (made from the user's work
+// rows when nothing of it was committed, then posted), and a failure of that is reported too.
+// Each message goes to mostra (when given) as soon as it is due, and all come back in order.
+// The row is deleted, and so are the user's work rows once the movement is posted. The movement
+// is finished on the program's database (goDbase).
+QStringList Verifica(GestDb &db, const QString &chiave, const QString &utente, const QString &terminale,
+                     const std::function<void(const QString &)> &mostra = {});
 
 // The start-up check for the menu's user and workstation on the program's database; the
-// message, if any, in the program's message box. Errors reach the caller.
+// messages, if any, in the program's message box. Errors reach the caller.
 void ControlloAvvio();
 
-// The cashier's texts.
-QString MsgNonRegistrato(); // the file reached the register, the totals were not posted
-QString MsgMagazzino();     // the totals were posted, the stock movement was not completed
+// The receipt as the messages name it: "Vendulino del 14/12/2026, cassa 1, totale 13,00".
+QString Nome(const Vendulino &vendulino);
+
+// The cashier's texts; with a receipt named, its name stands on the second line.
+QString MsgNonRegistrato(const QString &nome = QString()); // the file reached the register, the totals were not posted
+QString MsgMagazzino(const QString &nome = QString());     // the totals were posted, the stock movement was not completed
+// The start's report of a movement it is about to finish: what is left of it.
+QString MsgDaCompletare(const QString &nome, short anno, long numReg);
 
 } // namespace GiornaleEmissione

@@ -12,6 +12,7 @@
 
 #include <QRegularExpression>
 #include <QSqlQuery>
+#include <QScopeGuard>
 #include <QSqlRecord>
 #include <memory>
 #include <vector>
@@ -62,6 +63,23 @@ bool PrepVendulMagaz(const DatiPiede &piede, Movimento &mov, const std::function
         mov.mgRecDatMov = std::make_unique<RecDat>();
     QString utenteLock;
     QString chiaveLock = QStringLiteral("Standard");
+
+    // Header, its lock, the caller's record of it, lines and level rows are committed together
+    // or not at all: a till that stops half-way leaves either nothing of the movement (its
+    // work rows still there to make it from) or all of it staged, ready to be posted.
+    goDbase->IniziaTransazione(gsNomeDb);
+    bool fatto = false;
+    const auto fine = qScopeGuard([&] {
+        if (fatto)
+            return;
+        try {
+            goDbase->AnnullaTransazione(gsNomeDb);
+        } catch (...) {
+        }
+        // Rolled back: no header or lock of this movement exists.
+        mov.miAnnoMov = 0;
+        mov.mlNumRegMov = 0;
+    });
     // The header always passes a rate of 1 (the receipt's own rate reaches the line values).
     UtilMovim::CreaTestMov(QStringLiteral("M"), annoSolare, data, 0, *mov.mgRecDatMov, mov.mlNumRegMov, mov.miAnnoMov,
                            utenteLock, mov.msHandleMovTes, piede.osCauMag, piede.osMagazzino, conto, gruppo, mastro,
@@ -83,16 +101,69 @@ bool PrepVendulMagaz(const DatiPiede &piede, Movimento &mov, const std::function
         return false;
     if (CopiaInAppVendul(piede, mov.miAnnoMov, mov.mlNumRegMov, gsTabLiv, QStringLiteral("MovMagLivApp"), true) != 0)
         return false;
+    goDbase->ConfermaTransazione(gsNomeDb);
+    fatto = true;
     return true;
 }
 
 long AggMagazz(Movimento &mov)
 {
     QString chiaveLock = QStringLiteral("Standard");
-    const long esito = UtilMovim::AggMovimento(mov.miAnnoMov, mov.mlNumRegMov, true, false, chiaveLock, false);
+    long esito = UtilMovim::AggMovimento(mov.miAnnoMov, mov.mlNumRegMov, true, false, chiaveLock, false);
+    // Posted means every staged line and level row of it posted: until then the lock stays.
+    if (esito == 0 && RigheInAttesa(*goDbase, gsNomeDb, mov.miAnnoMov, mov.mlNumRegMov) > 0)
+        esito = 1;
     if (esito == 0)
         ComLock::RilasciaLock(nullptr, true);
     return esito;
+}
+
+long RigheInAttesa(GestDb &db, const QString &chiave, short anno, long numReg)
+{
+    const QVariantList mov{int(anno), qlonglong(numReg)};
+    const auto conta = [&](const QString &sql, const QVariantList &valori) {
+        QSqlQuery q = db.Interroga(chiave, sql, valori);
+        return q.next() ? static_cast<long>(q.value(0).toLongLong()) : 0L;
+    };
+    // Lines of articles not in the catalogue are never posted: they stay staged by design, and
+    // so do the level rows of such a line. A level row whose line has left the staging waits.
+    return conta(QStringLiteral("SELECT COUNT(*) FROM MovMagDettApp d WHERE d.Anno = ? AND d.NumReg = ? AND EXISTS "
+                                "(SELECT 1 FROM Articoli a WHERE a.Articolo = d.Articolo)"),
+                 mov)
+        + conta(QStringLiteral(
+                    "SELECT COUNT(*) FROM MovMagLivApp l WHERE l.Anno = ? AND l.NumReg = ? AND NOT EXISTS (SELECT 1 "
+                    "FROM MovMagDettApp d WHERE d.Anno = l.Anno AND d.NumReg = l.NumReg AND d.RigLiv = l.RigLiv AND "
+                    "NOT EXISTS (SELECT 1 FROM Articoli a WHERE a.Articolo = d.Articolo))"),
+                mov);
+}
+
+bool Completa(const DatiPiede &piede, Movimento &mov, const std::function<void(short, long)> &dopoTestata)
+{
+    if (mov.mlNumRegMov <= 0)
+        // Nothing of the movement was committed: made whole from the work rows.
+        return PrepVendulMagaz(piede, mov, dopoTestata) && AggMagazz(mov) == 0;
+
+    // The movement's lock is this user's own from the run that stopped: taken over as it is
+    // (or taken afresh when the release was all that was done).
+    QString chiaveLock = QStringLiteral("Standard");
+    bool blocca = true;
+    QString utenteLock, gestione = QStringLiteral("M"), stato;
+    QString varie = QString::number(mov.miAnnoMov) + QStringLiteral("-0");
+    const short preso = ComLock::BloccaDocumento(QStringLiteral("3"), QStringLiteral("M"), mov.miAnnoMov,
+                                                 mov.mlNumRegMov, blocca, false, chiaveLock,
+                                                 QStringLiteral("Il movimento"), utenteLock, gestione, varie, false,
+                                                 QString(), 0, 0, 1, stato);
+    if (preso != ComLock::Fatto && preso != ComLock::StessoUtente)
+        return false;
+    // Posted lines are already counted: the posting goes on from the staged rows only, never
+    // clearing what the movement already holds.
+    long esito = UtilMovim::AggMovimento(mov.miAnnoMov, mov.mlNumRegMov, true, false, chiaveLock, true);
+    if (esito == 0 && RigheInAttesa(*goDbase, gsNomeDb, mov.miAnnoMov, mov.mlNumRegMov) > 0)
+        esito = 1;
+    if (esito != 0)
+        return false;
+    ComLock::RilasciaLock(nullptr, true);
+    return true;
 }
 
 int CopiaInAppVendul(const DatiPiede &piede, short piAnno, long plNumReg, const QString &psFile,

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+class GestDb;
 class RecDat;
 
 namespace MagazVendulino {
@@ -40,17 +41,31 @@ struct Movimento {
     QString msHandleMovTes;
 };
 
-// Header, lock "S", lines, level rows: true only when all four are done. A false answer
-// leaves the header, the lock row and what was staged for the footer's report. Errors of the
-// header creation reach the caller. dopoTestata, when given, learns the movement's year and
-// number as soon as its header exists.
+// Header, lock "S", lines, level rows, in one transaction: true only when all four are done
+// and committed. A false answer leaves nothing of the movement (and the movement's year and
+// number 0). Errors of the header creation reach the caller, after the rollback. dopoTestata,
+// when given, records the movement's year and number inside the same transaction, as soon as
+// its header exists.
 bool PrepVendulMagaz(const DatiPiede &piede, Movimento &mov,
                      const std::function<void(short anno, long numReg)> &dopoTestata = {});
 
 // Posts the staged movement (progress in the notice window, old rows deleted, not unposted)
-// and releases its lock once the posting answered 0; otherwise the lock row stays at the phase
-// reached, with the lines not posted still staged, for the footer's report. The posting's answer.
+// and releases its lock once every staged line and level row of it is posted; otherwise the
+// lock row stays at the phase reached, with the rows not posted still staged, for the footer's
+// report. 0 when posted, else the posting's answer (1 when it answered 0 with rows left).
 long AggMagazz(Movimento &mov);
+
+// Finishes the movement of an issue that stopped half-way: without a number (mov.mlNumRegMov
+// 0) it is made from the user's work rows as PrepVendulMagaz makes it and posted; with one, the
+// user's lock is taken over and the staged rows are posted without clearing what the movement
+// already holds (a posting stopped in "3" goes on where it was). True when the movement is
+// posted and its lock released; false leaves the lock and what is still staged.
+bool Completa(const DatiPiede &piede, Movimento &mov,
+              const std::function<void(short anno, long numReg)> &dopoTestata = {});
+
+// The movement's staged rows still to post: lines of catalogue articles, and level rows but
+// those of a line whose article is not in the catalogue (never posted, by design).
+long RigheInAttesa(GestDb &db, const QString &chiave, short anno, long numReg);
 
 // Stages the user's rows of psFile into psFileApp ("MovMagDettApp" or "MovMagLivApp") under
 // the movement: 0 when done or nothing to copy, 1 when it failed (the movement's rows of that

@@ -557,13 +557,27 @@ void frmVendulPiede::Form_Unload(int &Cancel)
     mgStVendul = nullptr;
     mgOpzSta.reset();
     // Whatever the way out, no issue of this footer is in progress any more.
-    frmMsgCom::Protetto([this] { CancellaGiornale(); });
     if (miUscita == 2) {
+        frmMsgCom::Protetto([this] { CancellaGiornale(); });
         mainVendulini::TornaAlDettaglio();
         return;
     }
-    // Left or issued: the receipt's rows go, and the header opens afresh for the next one.
-    frmMsgCom::Protetto([] { mainVendulini::CancRigheUtente(goMenuClient->Utente(), gsTabDett, gsTabLiv); });
+    // Left or issued: the receipt's rows go with the trace, together (a till that stops here
+    // leaves both for its next start to finish), and the header opens afresh for the next one.
+    frmMsgCom::Protetto([this] {
+        goDbase->IniziaTransazione(gsNomeDb);
+        try {
+            mainVendulini::CancRigheUtente(goMenuClient->Utente(), gsTabDett, gsTabLiv);
+            CancellaGiornale();
+            goDbase->ConfermaTransazione(gsNomeDb);
+        } catch (...) {
+            try {
+                goDbase->AnnullaTransazione(gsNomeDb);
+            } catch (...) {
+            }
+            throw;
+        }
+    });
     mainVendulini::NuovoVendulino();
 }
 
@@ -680,6 +694,11 @@ MagazVendulino::DatiPiede frmVendulPiede::DatiMagazzino() const
     return d;
 }
 
+GiornaleEmissione::Vendulino frmVendulPiede::DatiGiornale() const
+{
+    return {osCassaLoc, lab[30]->text(), DatiMagazzino()};
+}
+
 QVariant frmVendulPiede::VerNewData()
 {
     // The takings on record share one date until the evening close; the latest one stands for
@@ -786,7 +805,7 @@ void frmVendulPiede::Emetti(int &stadio)
         ComandiRegistratore::Consegna consegna = ComandiRegistratore::Consegna::Annullata;
         const int r = ComandiRegistratore::EspVendulino(
             DatiRegistratore(), msDatoFiscale, &consegna, [this](const QString &temporaneo) {
-                GiornaleEmissione::InConsegna(*goDbase, gsNomeDb, msUtente, Terminale(), temporaneo);
+                GiornaleEmissione::InConsegna(*goDbase, gsNomeDb, msUtente, Terminale(), temporaneo, DatiGiornale());
             });
         if (consegna == ComandiRegistratore::Consegna::Consegnata)
             mbFileConsegnato = true;
@@ -806,12 +825,13 @@ void frmVendulPiede::Emetti(int &stadio)
         // No stock movement follows: once the totals hold, the issue has nothing left to trace.
         CancellaGiornale();
     else
-        GiornaleEmissione::Totali(*goDbase, gsNomeDb, msUtente, Terminale());
+        GiornaleEmissione::Totali(*goDbase, gsNomeDb, msUtente, Terminale(), DatiGiornale());
     utilprg::ConfermaTransazione(0, true, goDbase, true, gsNomeDb);
     stadio = 2;
     gtDataUltChiusura = data;
 
-    // 10. The stock movement; a movement not made or not posted is the cashier's to put right.
+    // 10. The stock movement, made and staged in one transaction that also records its number
+    // in the trace; a movement not made or not posted is the cashier's to put right.
     if (!obFattDett) {
         const bool preparato = MagazVendulino::PrepVendulMagaz(DatiMagazzino(), mMov, [this](short anno, long numReg) {
             GiornaleEmissione::Movimento(*goDbase, gsNomeDb, msUtente, Terminale(), anno, numReg);
@@ -832,8 +852,8 @@ void frmVendulPiede::Emetti(int &stadio)
         testata && testata->metaObject()->indexOfMethod("SbiancaFattDett()") >= 0)
         QMetaObject::invokeMethod(testata, "SbiancaFattDett", Qt::DirectConnection);
 
-    // 12. The issue is complete: a trace that cannot be deleted now goes when the footer closes.
-    frmMsgCom::Protetto([this] { CancellaGiornale(); });
+    // 12. The issue is complete: the trace goes when the footer closes, together with the
+    // receipt's work rows.
     clessidra.dismiss();
     miUscita = 1;
     Forms::Scarica(this);

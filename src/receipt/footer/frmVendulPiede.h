@@ -13,6 +13,7 @@
 #include "receipt/header/ConsegnaTestata.h"
 #include "platform/finestre/AnteprimaTasti.h"
 #include "receipt/footer/ComandiRegistratore.h"
+#include "receipt/footer/GiornaleEmissione.h"
 #include "receipt/footer/MagazVendulino.h"
 #include "receipt/footer/TotaliVendulino.h"
 
@@ -206,6 +207,8 @@ private:
     ComandiRegistratore::DatiVendulino DatiRegistratore() const;
     TotaliVendulino::Dati DatiTotali() const;
     MagazVendulino::DatiPiede DatiMagazzino() const;
+    // The receipt as the trace keeps it.
+    GiornaleEmissione::Vendulino DatiGiornale() const;
     // The message box: one "&Ok", 12 points.
     void Avviso(const QString &testo) const;
     // What the cashier must put right by hand: one "&Ok", no sound.

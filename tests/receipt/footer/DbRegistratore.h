@@ -145,6 +145,22 @@ protected:
         d.sResto = QString::fromUtf8(resto);
     }
 
+    // The dialect's link on the footer values: "dromel" takes the file under its own name in
+    // this test's folder, "trevalond" is the stand-in link program noting what it got in
+    // giornale; any other dialect is the tab-separated one.
+    void Dialetto(Cr::DatiVendulino &d, const QString &dialetto, const QString &giornale) const
+    {
+        if (dialetto == QLatin1String("dromel")) {
+            d.obRegDromel = true;
+            d.osDromelNomeFile = Temp(QStringLiteral("Vendul.ecr"));
+        } else if (dialetto == QLatin1String("trevalond")) {
+            d.obRegTrevalond = true;
+            d.osTrevalondNomeFile = QDir(gsDirInvia).filePath(QStringLiteral("Vendul.txt"));
+            d.osTrevalondNomePrg = ProgrammaLink();
+            d.osTrevalondNomePar = QStringLiteral("--trevalond --giornale \"%1\"").arg(giornale);
+        }
+    }
+
     // Runs the writer answering the questions in turn with the given buttons; their texts are
     // collected in domande.
     int Esegui(const Cr::DatiVendulino &d, const QStringList &risposte = {}, QStringList *domande = nullptr,

@@ -43,7 +43,14 @@ INSTANTIATE_TEST_SUITE_P(
         CasoNumero{3, 0, "#", "S", "3"}, CasoNumero{2.5, 3, "#", "", "2500"},
         CasoNumero{0.29, 2, "#", "S", "29"}, CasoNumero{1.005, 2, "#", "S", "101"},
         CasoNumero{2.675, 2, "0", "X", "268"}, CasoNumero{48.1, 2, "#", "S", "4810"},
-        CasoNumero{0, 2, "0", "S", "0"}));
+        CasoNumero{0, 2, "0", "S", "0"},
+        // Zero is a zero in every mode and pattern, also when a smaller value rounds to it.
+        CasoNumero{0, 2, "#", "S", "0"}, CasoNumero{0, 0, "#", "S", "0"}, CasoNumero{0.004, 2, "#", "S", "0"},
+        CasoNumero{-0.004, 2, "#", "S", "0"}, CasoNumero{0, 2, "#", "N", "0,00"}, CasoNumero{0, 2, "0", "N", "0,00"},
+        CasoNumero{0, 0, "#", "N", "0"}, CasoNumero{-0.001, 2, "#", "N", "0,00"}, CasoNumero{0, 2, "#", "P", "0.00"},
+        CasoNumero{0, 2, "0", "P", "0.00"}, CasoNumero{0, 3, "#", "P", "0.000"},
+        // The smallest amount beside it keeps its form.
+        CasoNumero{0.01, 2, "#", "S", "1"}, CasoNumero{0.01, 2, "#", "N", ",01"}, CasoNumero{-0.5, 2, "#", "N", "-,50"}));
 
 struct CasoNome {
     const char *terminale;

@@ -22,6 +22,16 @@
 
 namespace {
 
+// The receipt whose issue stopped after its totals, its lines already gone.
+GiornaleEmissione::Vendulino Interrotto()
+{
+    GiornaleEmissione::Vendulino v;
+    v.cassa = QStringLiteral("1");
+    v.totale = QStringLiteral("12,50");
+    v.piede.osDataRif = QStringLiteral("14/12/2026");
+    return v;
+}
+
 long Conta(GestDb &db, const QString &k, const QString &sql)
 {
     QSqlQuery q = db.Interroga(k, QStringLiteral("SELECT COUNT(*) FROM ") + sql);
@@ -56,7 +66,7 @@ TEST_P(EmissioneCompleta, AReceiptTypedAndIssuedOnTheDemoShop)
     {
         GestDb db;
         const QString k = negozio.ApriDitta(db);
-        GiornaleEmissione::Totali(db, k, QStringLiteral("cassa1"), QStringLiteral("CASSA1"));
+        GiornaleEmissione::Totali(db, k, QStringLiteral("cassa1"), QStringLiteral("CASSA1"), Interrotto());
         prima = Scarichi(db, k);
         db.ChiudiDatabase(k);
     }
@@ -93,7 +103,8 @@ TEST_P(EmissioneCompleta, AReceiptTypedAndIssuedOnTheDemoShop)
     ASSERT_EQ(cassa.exitCode(), 0) << uscita << "\n" << caselle;
     EXPECT_NE(uscita.find("fatto"), std::string::npos) << uscita;
     EXPECT_EQ(QString::fromStdString(caselle).trimmed(),
-              QString(GiornaleEmissione::MsgMagazzino()).replace(QStringLiteral("\r\n"), QStringLiteral(" / ")));
+              QString(GiornaleEmissione::MsgMagazzino(GiornaleEmissione::Nome(Interrotto())))
+                  .replace(QStringLiteral("\r\n"), QStringLiteral(" / ")));
 
     // The register file: one record per line and the closing ones.
     QStringList file;

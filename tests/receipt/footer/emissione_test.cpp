@@ -432,7 +432,8 @@ TEST_P(Emissione, StockFailuresAfterTheCommitCloseTheFooterAsIssued)
         QString lock;     // lock phase left
     } casi[] = {
         {"movement header refused", QStringLiteral("MovMagTes"), 2, 0, QString()},
-        {"line refused by the staging", QStringLiteral("MovMagDettApp"), 1, 1, QStringLiteral("S")},
+        // Header, lock and staging go together: none of them stays.
+        {"line refused by the staging", QStringLiteral("MovMagDettApp"), 1, 0, QString()},
         {"line refused by the posting", QStringLiteral("MovMagDett"), 2, 1, QStringLiteral("3")},
     };
     for (const auto &c : casi) {

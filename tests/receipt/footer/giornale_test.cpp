@@ -34,6 +34,23 @@ public:
     }
     QString Temporaneo() const { return QDir(cartella.path()).filePath(QStringLiteral("CASSA1.sco.tmp")); }
 
+    // The receipt of the trace: 14/12/2026 at register 1, 13,00.
+    static G::Vendulino Scontrino()
+    {
+        G::Vendulino v;
+        v.cassa = QStringLiteral("1");
+        v.totale = QStringLiteral("13,00");
+        v.piede.osDataRif = QStringLiteral("14/12/2026");
+        v.piede.osCauMag = QStringLiteral("VEN");
+        v.piede.osMagazzino = QStringLiteral("MAG1");
+        v.piede.osMoneta = QStringLiteral("Euro");
+        v.piede.osCambio = QStringLiteral("1");
+        v.piede.osMonOper = QStringLiteral("/");
+        v.piede.osPrzIvato = QStringLiteral("S");
+        v.piede.osIntest = QStringLiteral("0110001");
+        return v;
+    }
+
     TestDb::Database d{GetParam()};
     QTemporaryDir cartella;
 };
@@ -43,19 +60,27 @@ TEST_P(Giornale, EachStageWrittenAndReadBack)
     GestDb &db = d.Db();
     const QString k = d.Chiave();
     EXPECT_FALSE(G::Leggi(db, k, QStringLiteral("ANNA"), QStringLiteral("CASSA1")).presente);
-    G::InConsegna(db, k, QStringLiteral("ANNA"), QStringLiteral("CASSA1"), QStringLiteral("/x/y'z.tmp"));
-    G::InConsegna(db, k, QStringLiteral("ANNA"), QStringLiteral("CASSA2"), QStringLiteral("altro"));
+    G::InConsegna(db, k, QStringLiteral("ANNA"), QStringLiteral("CASSA1"), QStringLiteral("/x/y'z.tmp"), Scontrino());
+    G::InConsegna(db, k, QStringLiteral("ANNA"), QStringLiteral("CASSA2"), QStringLiteral("altro"), Scontrino());
     G::Riga r = G::Leggi(db, k, QStringLiteral("ANNA"), QStringLiteral("CASSA1"));
     EXPECT_TRUE(r.presente);
     EXPECT_EQ(r.stato.toStdString(), "R");
     EXPECT_EQ(r.nomeFile.toStdString(), "/x/y'z.tmp");
 
-    G::Totali(db, k, QStringLiteral("ANNA"), QStringLiteral("CASSA1"));
+    EXPECT_EQ(G::Nome(r.vendulino).toStdString(), "Vendulino del 14/12/2026, cassa 1, totale 13,00");
+
+    G::Totali(db, k, QStringLiteral("ANNA"), QStringLiteral("CASSA1"), Scontrino());
     G::Movimento(db, k, QStringLiteral("ANNA"), QStringLiteral("CASSA1"), 2026, 41);
     r = G::Leggi(db, k, QStringLiteral("ANNA"), QStringLiteral("CASSA1"));
     EXPECT_EQ(r.stato.toStdString(), "T");
     EXPECT_EQ(r.annoMov, 2026);
     EXPECT_EQ(r.numRegMov, 41);
+    // What the movement is made from comes back as the footer gave it.
+    const MagazVendulino::DatiPiede &p = r.vendulino.piede;
+    EXPECT_EQ(QStringList({p.osDataRif, p.osIntest, p.osCauMag, p.osMagazzino, p.osMoneta, p.osCambio, p.osMonOper,
+                           p.osPrzIvato, p.msUtente}).join(u'|').toStdString(),
+              "14/12/2026|0110001|VEN|MAG1|Euro|1|/|S|ANNA");
+    EXPECT_EQ(p.oiNumDecMon, 2);
     EXPECT_EQ(Righe(), 2);
 
     G::Cancella(db, k, QStringLiteral("ANNA"), QStringLiteral("CASSA1"));
@@ -64,10 +89,12 @@ TEST_P(Giornale, EachStageWrittenAndReadBack)
     EXPECT_TRUE(G::Leggi(db, k, QStringLiteral("ANNA"), QStringLiteral("CASSA2")).presente);
 }
 
+// What needs no finishing of the stock movement: each case's messages, and the trace gone.
 TEST_P(Giornale, TheStartSaysWhatIsLeftToPutRight)
 {
-    const QString nonRegistrato = G::MsgNonRegistrato();
-    const QString magazzino = G::MsgMagazzino();
+    const QString nome = G::Nome(Scontrino());
+    const QString nonRegistrato = G::MsgNonRegistrato(nome);
+    const QString magazzino = G::MsgMagazzino(nome);
     const struct {
         const char *nome;
         std::function<void(Giornale *)> prepara;
@@ -78,54 +105,49 @@ TEST_P(Giornale, TheStartSaysWhatIsLeftToPutRight)
          [](Giornale *t) {
              QFile f(t->Temporaneo());
              f.open(QIODevice::WriteOnly);
-             G::InConsegna(t->d.Db(), t->d.Chiave(), QStringLiteral("ANNA"), QStringLiteral("CASSA1"), t->Temporaneo());
+             G::InConsegna(t->d.Db(), t->d.Chiave(), QStringLiteral("ANNA"), QStringLiteral("CASSA1"), t->Temporaneo(),
+                           Scontrino());
          },
          QString()},
         {"file handed over",
          [](Giornale *t) {
-             G::InConsegna(t->d.Db(), t->d.Chiave(), QStringLiteral("ANNA"), QStringLiteral("CASSA1"), t->Temporaneo());
+             G::InConsegna(t->d.Db(), t->d.Chiave(), QStringLiteral("ANNA"), QStringLiteral("CASSA1"), t->Temporaneo(),
+                           Scontrino());
          },
          nonRegistrato},
-        {"totals without movement",
-         [](Giornale *t) { G::Totali(t->d.Db(), t->d.Chiave(), QStringLiteral("ANNA"), QStringLiteral("CASSA1")); },
-         magazzino},
-        {"movement still locked",
+        {"totals without movement, and no lines to make it from",
          [](Giornale *t) {
-             G::Totali(t->d.Db(), t->d.Chiave(), QStringLiteral("ANNA"), QStringLiteral("CASSA1"));
-             G::Movimento(t->d.Db(), t->d.Chiave(), QStringLiteral("ANNA"), QStringLiteral("CASSA1"), 2026, 7);
-             t->Sql(QStringLiteral("INSERT INTO LockGest (Tipo, Anno, NumReg, Utente, Stato) VALUES ('M', 2026, 7, 'ANNA', '3')"));
-         },
-         magazzino},
-        {"movement with a line still staged",
-         [](Giornale *t) {
-             G::Totali(t->d.Db(), t->d.Chiave(), QStringLiteral("ANNA"), QStringLiteral("CASSA1"));
-             G::Movimento(t->d.Db(), t->d.Chiave(), QStringLiteral("ANNA"), QStringLiteral("CASSA1"), 2026, 7);
-             t->Sql(QStringLiteral("INSERT INTO Articoli (Articolo, Descrizione) VALUES ('A1', 'a')"));
-             t->Sql(QStringLiteral("INSERT INTO MovMagDettApp (Anno, NumReg, RigLiv, Articolo) VALUES (2026, 7, 1, 'A1')"));
+             G::Totali(t->d.Db(), t->d.Chiave(), QStringLiteral("ANNA"), QStringLiteral("CASSA1"), Scontrino());
          },
          magazzino},
         {"movement posted and released (a manual line stays staged)",
          [](Giornale *t) {
-             G::Totali(t->d.Db(), t->d.Chiave(), QStringLiteral("ANNA"), QStringLiteral("CASSA1"));
+             G::Totali(t->d.Db(), t->d.Chiave(), QStringLiteral("ANNA"), QStringLiteral("CASSA1"), Scontrino());
              G::Movimento(t->d.Db(), t->d.Chiave(), QStringLiteral("ANNA"), QStringLiteral("CASSA1"), 2026, 7);
              t->Sql(QStringLiteral("INSERT INTO MovMagDettApp (Anno, NumReg, RigLiv, Articolo) VALUES (2026, 7, 2, 'MAN')"));
+             t->Sql(QStringLiteral("INSERT INTO MovMagLivApp (Anno, NumReg, RigLiv, Livello1, Livello2) VALUES "
+                                   "(2026, 7, 2, 'S', 'X')"));
              // Another movement's lock says nothing of this one.
              t->Sql(QStringLiteral("INSERT INTO LockGest (Tipo, Anno, NumReg, Utente, Stato) VALUES ('M', 2026, 8, 'ANNA', '3')"));
+             // The receipt's work rows were not yet deleted: they go now.
+             t->Sql(QStringLiteral("INSERT INTO VenduliniDett (Utente, RigLiv, RigDet, Articolo) VALUES ('ANNA', 1, 1, 'MAN')"));
          },
          QString()},
     };
     for (const auto &c : casi) {
         SCOPED_TRACE(c.nome);
         c.prepara(this);
-        EXPECT_EQ(G::Verifica(d.Db(), d.Chiave(), QStringLiteral("ANNA"), QStringLiteral("CASSA1")).toStdString(),
+        EXPECT_EQ(G::Verifica(d.Db(), d.Chiave(), QStringLiteral("ANNA"), QStringLiteral("CASSA1")).join(u'#').toStdString(),
                   c.atteso.toStdString());
         EXPECT_EQ(Righe(), 0);
         EXPECT_FALSE(QFile::exists(Temporaneo()));
+        QSqlQuery q = d.Db().Interroga(d.Chiave(), QStringLiteral("SELECT COUNT(*) FROM VenduliniDett"));
+        EXPECT_TRUE(q.next() && q.value(0).toInt() == 0);
         // Another user's trace on the same workstation is not this one's to report.
-        G::Totali(d.Db(), d.Chiave(), QStringLiteral("BRUNO"), QStringLiteral("CASSA1"));
-        EXPECT_EQ(G::Verifica(d.Db(), d.Chiave(), QStringLiteral("ANNA"), QStringLiteral("CASSA1")).toStdString(), "");
+        G::Totali(d.Db(), d.Chiave(), QStringLiteral("BRUNO"), QStringLiteral("CASSA1"), Scontrino());
+        EXPECT_TRUE(G::Verifica(d.Db(), d.Chiave(), QStringLiteral("ANNA"), QStringLiteral("CASSA1")).isEmpty());
         EXPECT_EQ(Righe(), 1);
-        for (const char *t : {"VenduliniGiornale", "LockGest", "MovMagDettApp", "Articoli"})
+        for (const char *t : {"VenduliniGiornale", "LockGest", "MovMagDettApp", "MovMagLivApp", "Articoli"})
             Sql(QStringLiteral("DELETE FROM ") + QString::fromLatin1(t));
     }
 }

@@ -62,14 +62,16 @@ protected:
                      FunzGen::LetteraleSql(Marcatore), QString::number(qta), QString::number(unitario),
                      QString::number(totale)));
     }
-    void Rifiuta(const QString &tabella)
+    // The table refuses a row whose colonna holds "RIFIUTA".
+    void Rifiuta(const QString &tabella, const QString &colonna = QStringLiteral("Articolo"))
     {
         if (GetParam() == Backend::SQLite) {
-            Sql(QStringLiteral("CREATE TRIGGER Rifiuta BEFORE INSERT ON %1 WHEN NEW.Articolo = 'RIFIUTA' "
-                               "BEGIN SELECT RAISE(ABORT, 'rifiutata'); END").arg(tabella));
+            Sql(QStringLiteral("CREATE TRIGGER Rifiuta BEFORE INSERT ON %1 WHEN NEW.%2 = 'RIFIUTA' "
+                               "BEGIN SELECT RAISE(ABORT, 'rifiutata'); END").arg(tabella, colonna));
         } else {
             Sql(QStringLiteral("CREATE FUNCTION rifiuta() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN IF "
-                               "NEW.Articolo = 'RIFIUTA' THEN RAISE EXCEPTION 'rifiutata'; END IF; RETURN NEW; END $$"));
+                               "NEW.%1 = 'RIFIUTA' THEN RAISE EXCEPTION 'rifiutata'; END IF; RETURN NEW; END $$")
+                    .arg(colonna));
             Sql(QStringLiteral("CREATE TRIGGER Rifiuta BEFORE INSERT ON %1 FOR EACH ROW EXECUTE FUNCTION rifiuta()")
                     .arg(tabella));
         }
@@ -263,24 +265,46 @@ TEST_P(Staging, AvanziDelMovimentoToltiSoloSeCeDaCopiare)
               (QStringList{QStringLiteral("1|7"), QStringLiteral("2|7")}));
 }
 
-TEST_P(Staging, UnaRigaRifiutataSvuotaLaTabellaSenzaAvvisi)
+// A refused line or level row: no box, and nothing of the movement stays, neither header and
+// lock nor the other table's rows (lines and level rows go together); another movement's rows
+// are untouched.
+TEST_P(Staging, UnaRigaRifiutataNonLasciaNullaDelMovimento)
 {
-    Rifiuta(QStringLiteral("MovMagDettApp"));
-    Sql(QStringLiteral("INSERT INTO MovMagDettApp (Anno, NumReg, RigLiv, Articolo) VALUES (2026, 2, 7, 'ALTRO')"));
-    Riga(QStringLiteral("ANNA"), 1, QStringLiteral("A1"), 1, 0, 1.22, 1.22, 22);
-    Riga(QStringLiteral("ANNA"), 2, QStringLiteral("RIFIUTA"), 1, 0, 1.22, 1.22, 22);
-    Riga(QStringLiteral("ANNA"), 3, QStringLiteral("A3"), 1, 0, 1.22, 1.22, 22);
-    Livello(QStringLiteral("ANNA"), 1, QStringLiteral("S"), 1, 1.22, 1.22);
+    const struct {
+        const char *tabella;
+        const char *colonna;
+    } casi[] = {{"MovMagDettApp", "Articolo"}, {"MovMagLivApp", "Livello1"}};
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.tabella);
+        for (const char *t : {"MovMagTes", "LockGest", "MovMagDettApp", "MovMagLivApp", "VenduliniDett", "VenduliniLiv"})
+            Sql(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+        if (GetParam() == Backend::SQLite) {
+            Sql(QStringLiteral("DROP TRIGGER IF EXISTS Rifiuta"));
+        } else {
+            for (const auto &altro : casi)
+                Sql(QStringLiteral("DROP TRIGGER IF EXISTS Rifiuta ON ") + QLatin1String(altro.tabella));
+            Sql(QStringLiteral("DROP FUNCTION IF EXISTS rifiuta()"));
+        }
+        Rifiuta(QLatin1String(c.tabella), QLatin1String(c.colonna));
+        Sql(QStringLiteral("INSERT INTO MovMagDettApp (Anno, NumReg, RigLiv, Articolo) VALUES (2026, 2, 7, 'ALTRO')"));
+        Riga(QStringLiteral("ANNA"), 1, QStringLiteral("A1"), 1, 0, 1.22, 1.22, 22);
+        Riga(QStringLiteral("ANNA"), 2, QStringLiteral("RIFIUTA"), 1, 0, 1.22, 1.22, 22);
+        Riga(QStringLiteral("ANNA"), 3, QStringLiteral("A3"), 1, 0, 1.22, 1.22, 22);
+        Livello(QStringLiteral("ANNA"), 1, QStringLiteral("S"), 1, 1.22, 1.22);
+        Livello(QStringLiteral("ANNA"), 3, QStringLiteral("RIFIUTA"), 1, 1.22, 1.22);
 
-    MagazVendulino::Movimento mov;
-    EXPECT_FALSE(MagazVendulino::PrepVendulMagaz(Piede(), mov));
-    EXPECT_TRUE(caselle.isEmpty()) << caselle.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(Staged(QStringLiteral("MovMagDettApp")).isEmpty());
-    EXPECT_TRUE(Staged(QStringLiteral("MovMagLivApp")).isEmpty());
-    EXPECT_EQ(Staged(QStringLiteral("MovMagDettApp"), 2).size(), 1);
-    // Header and lock stay for the footer's report.
-    EXPECT_EQ(Righe(QStringLiteral("SELECT NumReg FROM MovMagTes")), QStringList{QStringLiteral("1")});
-    EXPECT_EQ(Righe(QStringLiteral("SELECT Stato FROM LockGest")), QStringList{QStringLiteral("S")});
+        MagazVendulino::Movimento mov;
+        EXPECT_FALSE(MagazVendulino::PrepVendulMagaz(Piede(), mov));
+        EXPECT_TRUE(caselle.isEmpty()) << caselle.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(Staged(QStringLiteral("MovMagDettApp")).isEmpty());
+        EXPECT_TRUE(Staged(QStringLiteral("MovMagLivApp")).isEmpty());
+        EXPECT_EQ(Staged(QStringLiteral("MovMagDettApp"), 2).size(), 1);
+        EXPECT_TRUE(Righe(QStringLiteral("SELECT NumReg FROM MovMagTes")).isEmpty());
+        EXPECT_TRUE(Righe(QStringLiteral("SELECT Stato FROM LockGest")).isEmpty());
+        EXPECT_EQ(mov.mlNumRegMov, 0);
+        // The work rows stay for whoever finishes the movement.
+        EXPECT_EQ(Righe(QStringLiteral("SELECT RigLiv FROM VenduliniDett")).size(), 3);
+    }
 }
 
 TEST_P(Staging, UnErroreSiVedeEPulisce)
@@ -321,6 +345,7 @@ TEST_P(Staging, UnLockNonSpostatoFermaLaPreparazione)
     EXPECT_FALSE(MagazVendulino::PrepVendulMagaz(Piede(), mov));
     EXPECT_EQ(caselle.size(), 1);
     EXPECT_TRUE(Staged(QStringLiteral("MovMagDettApp")).isEmpty());
+    EXPECT_TRUE(Righe(QStringLiteral("SELECT NumReg FROM MovMagTes")).isEmpty());
 }
 
 // The issue posts the staged movement: stock down, staging empty, lock released; a posting that

@@ -51,16 +51,11 @@ TEST_P(FileRegistratore, OgniDialettoEPagamentoComeAtteso)
             d.sCodiceLotteria = QStringLiteral("abcd1234");
             std::unique_ptr<QProcess> link;
             const QString d0 = QLatin1String(dialetto);
+            Dialetto(d, d0, giornale);
             if (d0 == QStringLiteral("dromel")) {
-                d.obRegDromel = true;
-                d.osDromelNomeFile = Temp(QStringLiteral("Vendul.ecr"));
                 link = AvviaLink({QStringLiteral("--dromel"), d.osDromelNomeFile, QStringLiteral("--giornale"), giornale,
                                   QStringLiteral("--quanti"), QStringLiteral("1")});
             } else if (d0 == QStringLiteral("trevalond")) {
-                d.obRegTrevalond = true;
-                d.osTrevalondNomeFile = QDir(gsDirInvia).filePath(QStringLiteral("Vendul.txt"));
-                d.osTrevalondNomePrg = ProgrammaLink();
-                d.osTrevalondNomePar = QStringLiteral("--trevalond --giornale \"%1\"").arg(giornale);
                 d.msVirgolaVirtuale = QStringLiteral("P");
                 d.msVirgolaVirtQta = QStringLiteral("P");
             } else {

@@ -1,8 +1,9 @@
 // A till of the stock tests, run as a process of its own on a test company database.
 //
 //   vendulini-cassa vendite <db> <connect> <till> <movements> <lines>
-//       creates and posts that many movements (loads and sales mixed) on three articles (one
-//       sized) and two warehouses, releasing each lock;
+//       creates and posts that many movements on three articles (one sized) and two warehouses,
+//       releasing each lock: loads at varying costs and dates, and receipts issued from the
+//       till's own work rows (user "CASSA" and the till's number) through the footer's staging;
 //   prepara <db> <connect> <lines>
 //       stages a sale of that many lines and writes its year and number on stdout;
 //   vendite-riprendi <db> <connect> <year> <number>
@@ -13,6 +14,7 @@
 // 0 only when every posting answered 0 and no window opened.
 #include "stock/AmbienteMovimenti.h"
 #include "stock/UtilMovim.h"
+#include "receipt/footer/MagazVendulino.h"
 
 #include "platform/testo/FunzGen.h"
 
@@ -53,23 +55,82 @@ void Riga(short anno, long numReg, int rigLiv, const QString &articolo, double q
                 .arg(rigLiv));
 }
 
+// A receipt of righe lines from the warehouse, issued as the footer issues it: the till's own
+// work rows (a sized line with its level row) made into a movement, staged and posted.
+int Scontrino(int cassa, const QDate &data, const QString &magazzino, int m, int righe)
+{
+    static const QString articoli[] = {QStringLiteral("A1"), QStringLiteral("A2"), QStringLiteral("T1")};
+    const QString utente = FunzGen::LetteraleSql(QStringLiteral("CASSA%1").arg(cassa));
+    for (int r = 1; r <= righe; ++r) {
+        const QString articolo = articoli[(r + m + cassa) % 3];
+        const double qta = 1 + (r * 7 + m * 3 + cassa) % 5;
+        const double prezzo = 3 + ((r * 3 + m + cassa) % 7) * 0.45;
+        // The line and, for the sized article, its one level row: same quantity and values.
+        const QString valori = QStringLiteral("%1, %2, %3, %4, 0, %5, 0, 'PZ'")
+                                   .arg(utente)
+                                   .arg(r)
+                                   .arg(FunzGen::LetteraleSql(qta, FunzGen::TvDoppio))
+                                   .arg(FunzGen::LetteraleSql(prezzo, FunzGen::TvDoppio))
+                                   .arg(FunzGen::LetteraleSql(FunzGen::Arrotonda(qta * prezzo, QStringLiteral("A"), 1, -2),
+                                                              FunzGen::TvDoppio));
+        const QString colonne = QStringLiteral("Utente, RigLiv, Qta, ValUnitarioScont, FatCon, ValTotale, PercIva, UM");
+        Sql(QStringLiteral("INSERT INTO VenduliniDett (%1, Articolo, RigDet) VALUES (%2, %3, %4)")
+                .arg(colonne, valori, FunzGen::LetteraleSql(articolo))
+                .arg(r));
+        if (articolo == QLatin1String("T1"))
+            Sql(QStringLiteral("INSERT INTO VenduliniLiv (%1, Livello1, Livello2) VALUES (%2, %3, %4)")
+                    .arg(colonne, valori, FunzGen::LetteraleSql(r % 2 ? QStringLiteral("S") : QStringLiteral("M")),
+                         FunzGen::LetteraleSql(Marcatore)));
+    }
+    MagazVendulino::DatiPiede piede;
+    piede.osDataRif = data.toString(QStringLiteral("dd/MM/yyyy"));
+    piede.osCauMag = QStringLiteral("VEN");
+    piede.osMagazzino = magazzino;
+    piede.osListino = QStringLiteral("LIS1");
+    piede.osMoneta = QStringLiteral("Euro");
+    piede.osCambio = QStringLiteral("1");
+    piede.osMonOper = QStringLiteral("/");
+    piede.osPrzIvato = QStringLiteral("N");
+    piede.msUtente = QStringLiteral("CASSA%1").arg(cassa);
+    MagazVendulino::Movimento mov;
+    if (!MagazVendulino::PrepVendulMagaz(piede, mov)) {
+        std::fprintf(stderr, "scontrino %d non preparato\n", m);
+        return 2;
+    }
+    if (const long e = MagazVendulino::AggMagazz(mov); e != 0) {
+        std::fprintf(stderr, "scontrino %ld: %ld\n", mov.mlNumRegMov, e);
+        return 2;
+    }
+    for (const char *t : {"VenduliniLiv", "VenduliniDett"})
+        Sql(QStringLiteral("DELETE FROM ") + QLatin1String(t) + QStringLiteral(" WHERE Utente = ") + utente);
+    return 0;
+}
+
 int Vendite(int cassa, int movimenti, int righe)
 {
     static const QString articoli[] = {QStringLiteral("A1"), QStringLiteral("A2"), QStringLiteral("T1")};
     for (int m = 0; m < movimenti; ++m) {
         const bool carico = (cassa + m) % 2 == 0;
         const QString magazzino = m % 3 == 0 ? QStringLiteral("MAG2") : QStringLiteral("MAG1");
+        // Dates and costs vary, so that the last cost and the weighted average depend on which
+        // load counts after which.
+        const QDate data = QDate(2026, 3, 1).addDays((m * 5 + cassa) % 25);
+        if (!carico) {
+            if (const int e = Scontrino(cassa, data, magazzino, m, righe); e != 0)
+                return e;
+            continue;
+        }
         RecDat rd;
         long numReg = 0;
         short anno = 0;
         QString utente, hTes, chiave = QStringLiteral("Standard");
-        UtilMovim::CreaTestMov(QStringLiteral("M"), 2026, QDate(2026, 3, 15), 0, rd, numReg, anno, utente, hTes,
-                               carico ? QStringLiteral("CAR") : QStringLiteral("VEN"),
-                               carico ? QString() : magazzino, carico ? magazzino : QString(), QString(), QString(),
-                               QString(), QStringLiteral("LIS1"), QStringLiteral("Euro"), QString(), QString(), 1,
-                               QString(), 0, chiave, QVariant(), QString(), QString());
+        UtilMovim::CreaTestMov(QStringLiteral("M"), 2026, data, 0, rd, numReg, anno, utente, hTes, QStringLiteral("CAR"),
+                               QString(), magazzino, QString(), QString(), QString(), QStringLiteral("LIS1"),
+                               QStringLiteral("Euro"), QString(), QString(), 1, QString(), 0, chiave, QVariant(), QString(),
+                               QString());
         for (int r = 1; r <= righe; ++r)
-            Riga(anno, numReg, r, articoli[(r + m + cassa) % 3], 1 + (r * 7 + m * 3 + cassa) % 5, 2 + r % 4);
+            Riga(anno, numReg, r, articoli[(r + m + cassa) % 3], 1 + (r * 7 + m * 3 + cassa) % 5,
+                 2 + ((r * 3 + m + cassa) % 7) * 0.37);
         if (const long e = UtilMovim::AggMovimento(anno, numReg, true, false, chiave, false); e != 0) {
             std::fprintf(stderr, "movimento %ld: %ld\n", numReg, e);
             return 2;

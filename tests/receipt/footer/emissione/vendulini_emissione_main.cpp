@@ -3,7 +3,9 @@
 //
 //   vendulini-emissione emetti <db> <connect> <send folder>
 //       opens the footer over the user's lines (user mario, workstation CASSA2, register 1),
-//       writes "F10" on stderr and presses F10; "fatto" on stderr once the issue returned;
+//       writes "F10" on stderr and presses F10; "fatto" on stderr once the issue returned. On
+//       SQLite the till kills itself (SIGKILL) as soon as a trigger named "uccidi" starts: the
+//       tests put one on the statement they want the till to die at;
 //   completo /M MENU /P "VEN NUOVO 2" /F frmVendulTest
 //       the program itself under the running menu (VENDULINI_MENU_SOCKET): its own start, then
 //       a receipt typed by keys into header, lines and footer and issued with F10; "fatto" on
@@ -15,6 +17,7 @@
 // Every box is answered with its first button. Exit code 0 when the run ended as asked.
 #include "common/Globali.h"
 #include "common/QorendaUtil.h"
+#include "contatore/ContatoreIstruzioni.h"
 #include "platform/finestre/Forms.h"
 #include "platform/dati/GestDb.h"
 #include "platform/menu/MenuClient.h"
@@ -36,7 +39,9 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -266,6 +271,14 @@ int main(int argc, char **argv)
     }
     if (a[1] != QLatin1String("emetti"))
         return 64;
+    ContatoreIstruzioni traccia(db.Connessione(gsNomeDb));
+    traccia.OgniIstruzione([](const char *testo) {
+        if (std::strncmp(testo, "-- TRIGGER uccidi", 17) == 0) {
+            std::fprintf(stderr, "ucciso\n");
+            std::fflush(stderr);
+            std::raise(SIGKILL);
+        }
+    });
 
     mainVendulini::RegistraPiede([] { return new frmVendulPiede(); });
     mainVendulini::RegistraTestata([] { return new Testata(); });
