@@ -113,12 +113,15 @@ QVariant Stampa::LeggiPar(const QString &nome, int, const QVariant &valore)
         // Only a name in an existing folder we may write; a Windows-form path is none here.
         const QString file = valore.toString().trimmed();
         mPdfAutom = false;
+        // A PDF asked for and not possible: the print goes nowhere rather than to paper.
+        mPdfNegato = true;
         if (file.isEmpty() || formaWindows(file))
             return false;
         const QFileInfo fi(file);
         const QFileInfo cartella(fi.absolutePath());
         if (!cartella.isDir() || !cartella.isWritable() || fi.isDir())
             return false;
+        mPdfNegato = false;
         mPdfAutom = true;
         mPdfNome = fi.absoluteFilePath();
         return true;
@@ -212,8 +215,7 @@ void Stampa::Testo(const QRectF &rett, const QString &testo, const QFont &font, 
     e.allineamento = allineamento;
     e.valore = valore;
     e.numero = numero;
-    mPagina.elementi.push_back(std::move(e));
-    mPaginaAperta = true;
+    aggiungi(std::move(e));
 }
 
 void Stampa::Linea(double x1, double y1, double x2, double y2, long colore, const QString &opzioni)
@@ -225,8 +227,7 @@ void Stampa::Linea(double x1, double y1, double x2, double y2, long colore, cons
     e.rett = e.tipo == ElementoPagina::Tipo::Linea ? QRectF(QPointF(x1, y1), QPointF(x2, y2))
                                                    : QRectF(QPointF(x1, y1), QPointF(x2, y2)).normalized();
     e.colore = colore;
-    mPagina.elementi.push_back(std::move(e));
-    mPaginaAperta = true;
+    aggiungi(std::move(e));
 }
 
 void Stampa::Immagine(const QRectF &rett, const QImage &immagine)
@@ -235,6 +236,15 @@ void Stampa::Immagine(const QRectF &rett, const QImage &immagine)
     e.tipo = ElementoPagina::Tipo::Immagine;
     e.rett = rett;
     e.immagine = immagine;
+    aggiungi(std::move(e));
+}
+
+void Stampa::aggiungi(ElementoPagina e)
+{
+    // The destination opens with the first drawing, so a print that cannot go anywhere stops
+    // at its first line.
+    if (!mUscita && !mInterrotta)
+        apriUscita();
     mPagina.elementi.push_back(std::move(e));
     mPaginaAperta = true;
 }
@@ -397,6 +407,10 @@ bool Stampa::apriUscita()
             foglio = QPageLayout(QPageSize(QSizeF(colonne() * MmColonna, righe() * MmRiga), QPageSize::Millimeter),
                                  QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
         QPagedPaintDevice *dispositivo = nullptr;
+        if (mPdfNegato) {
+            sbaglia(QStringLiteral("Il file PDF non si può scrivere: nessuna stampa"));
+            return false;
+        }
         if (mPdfAutom) {
             u->pdfTemporaneo = FileConsegna::NomeTemporaneo(mPdfNome);
             QFile::remove(u->pdfTemporaneo);

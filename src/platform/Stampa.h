@@ -173,6 +173,7 @@ public:
 private:
     struct Uscita;
     bool apriUscita();
+    void aggiungi(ElementoPagina e);
     void emettiPagina(bool ultima);
     void chiudiUscita(bool consegna);
     void sbaglia(const QString &perche);
@@ -198,6 +199,7 @@ private:
     QHash<QString, QVariant> mParametriNome; // by lower-case name
     QHash<QString, QFont> mFont;              // by lower-case key
     bool mPdfAutom = false;
+    bool mPdfNegato = false;
     QString mPdfNome;
 
     int mPaginaCorrente = 1, mUltimaPagina = 0, mPaginaRichiesta = 1, mStatoMemoria = 0, mPagineMemoria = 0;

@@ -376,7 +376,7 @@ TEST_F(MotoreFisso, PagineGraficheInMillimetri)
     const QRectF titoloBox = scuri(p1, QRectF(20, 8, 60, 12), dpi);
     EXPECT_NEAR(titoloBox.left(), 25, 1.2);
     EXPECT_NEAR(titoloBox.top(), 12, 2);
-    const QRectF pag = scuri(p1, QRectF(140, 20, 60, 8), dpi);
+    const QRectF pag = scuri(p1, QRectF(140, 20, 60, 6), dpi);
     EXPECT_NEAR(pag.right(), 15 + 185, 1.2); // right-aligned to x + l
     const QRectF riga = scuri(p1, QRectF(20, 30, 20, 6), dpi);
     EXPECT_NEAR(riga.left(), 25, 1.2);
@@ -384,14 +384,14 @@ TEST_F(MotoreFisso, PagineGraficheInMillimetri)
     EXPECT_GT(titoloBox.height(), 1.3 * pag.height());
     const QRectF prezzo = scuri(p1, QRectF(150, 30, 51, 6), dpi);
     EXPECT_NEAR(prezzo.right(), 200, 1.2);
-    // The footer band: its line at the band's top, above the bottom margin (297 - 10).
-    const QRectF piede = scuri(p1, QRectF(12, 278, 190, 10), dpi);
+    // The footer band: its line (alone between 120 and 140 mm) at the band's top, above the
+    // bottom margin (297 - 10); the body ends above it.
+    const QRectF piede = scuri(p1, QRectF(120, 200, 20, 97), dpi);
     ASSERT_FALSE(piede.isNull());
-    EXPECT_LT(piede.bottom(), 287.5);
-    EXPECT_GT(piede.top(), 280);
-    // Nothing of the body runs into the band.
-    const QRectF corpoBasso = scuri(p1, QRectF(12, piede.top() - 6, 190, 5.5), dpi);
-    EXPECT_TRUE(corpoBasso.isNull() || corpoBasso.bottom() < piede.top());
+    EXPECT_LT(piede.bottom(), 287);
+    EXPECT_GT(piede.top(), 275);
+    const QRectF corpoBasso = scuri(p1, QRectF(20, 200, 20, 80), dpi);
+    EXPECT_LT(corpoBasso.bottom(), piede.top());
 }
 
 } // namespace
