@@ -1,6 +1,6 @@
 // The template parser and the engine's page layout, on fixed-width pages (exact columns and
 // rows) and on proportional pages painted to PNG.
-#include "ProvaStampa.h"
+#include "support/ProvaStampa.h"
 #include "platform/ModelloStampa.h"
 #include "platform/OpzSta.h"
 #include "platform/Stampa.h"

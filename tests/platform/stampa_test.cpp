@@ -1,6 +1,6 @@
 // The print object's destinations without a printer: PDF, fixed-width bytes, records file,
 // preview pages on a window clicked by queued calls; and the end of every print path.
-#include "ProvaStampa.h"
+#include "support/ProvaStampa.h"
 #include "platform/InterfacciaAnteprima.h"
 #include "platform/OpzSta.h"
 #include "platform/Stampa.h"
