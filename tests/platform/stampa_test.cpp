@@ -2,6 +2,7 @@
 // preview pages on a window clicked by queued calls; and the end of every print path.
 #include "support/ProvaStampa.h"
 #include "platform/InterfacciaAnteprima.h"
+#include "platform/InterfacciaInCorso.h"
 #include "platform/OpzSta.h"
 #include "platform/Stampa.h"
 #include "platform/StaModuli.h"
@@ -361,6 +362,98 @@ TEST_F(StampaProva, AnteprimaUltimaPaginaStampaTerminata)
     EXPECT_EQ(f.labMsg->text(), QStringLiteral("Stampa Terminata"));
     EXPECT_EQ(chiamante.oiStaAtt(), 0);
     EXPECT_TRUE(f.esci->isEnabled());
+}
+
+// The printing-in-progress window: bound and shown while the print runs, told each page, hidden
+// at the end; its stop button stops the print.
+class InCorsoProva : public InterfacciaInCorso {
+public:
+    void ogStampaSet(Stampa *s) override { mS = s; }
+    Stampa *ogStampa() const override { return mS; }
+    void Mostra() override { visibile = true; }
+    void Nascondi() override { visibile = false; }
+    void PaginaSet(int p) override
+    {
+        pagine << p;
+        if (fermaAlla == p)
+            mS->Interrompi(1); // the stop button
+    }
+    bool ChiediEmailLogPwd() override { return false; }
+    bool visibile = false;
+    QList<int> pagine;
+    int fermaAlla = 0;
+
+private:
+    Stampa *mS = nullptr;
+};
+
+TEST_F(StampaProva, FinestraInCorsoSeguePagineEFerma)
+{
+    InCorsoProva inCorso;
+    opz.DestinazioneSet(3);
+    opz.FisFileNameSet(cartella.filePath(QStringLiteral("x.txt")));
+    opz.FisRigheSet(5);
+    stampa->FormInCorsoSet(&inCorso);
+    stampaDoc(QStringLiteral("M"), 1);
+    EXPECT_TRUE(inCorso.visibile);
+    EXPECT_EQ(inCorso.ogStampa(), stampa.get());
+    stampa->NuovaPagina();
+    stampa->Termina();
+    EXPECT_FALSE(inCorso.visibile);
+    EXPECT_EQ(inCorso.pagine, (QList<int>{1, 2}));
+
+    // Stopped at its second page: the body lines stop coming, nothing is written.
+    OpzSta o;
+    o.DestinazioneSet(3);
+    o.FisFileNameSet(cartella.filePath(QStringLiteral("y.txt")));
+    o.FisRigheSet(5);
+    InCorsoProva ferma;
+    ferma.fermaAlla = 2;
+    Stampa s;
+    s.OpzioniSet(&o);
+    s.ChiamanteSet(&chiamante);
+    s.FormInCorsoSet(&ferma);
+    motore->StampaSet(&s);
+    chiamante.setProperty("oiStaAtt", 1);
+    stampaDoc(QStringLiteral("M"), 30);
+    EXPECT_TRUE(s.Interrotta());
+    EXPECT_EQ(ferma.pagine, (QList<int>{1, 2}));
+    s.Termina();
+    EXPECT_EQ(chiamante.oiStaAtt(), 0);
+    EXPECT_FALSE(QFile::exists(o.FisFileName()));
+}
+
+TEST_F(StampaProva, GliEncoderDisegnanoSullaPagina)
+{
+    // The barcode encoders see the print object only as InterfacciaStampa.
+    InterfacciaStampa *i = stampa.get();
+    i->Linea(10, 10, 12, 30, 0, QStringLiteral("BF"));
+    i->Linea(14, 10, 15, 30, 0, QStringLiteral("bf"));
+    PaginaStampa p;
+    p.elementi.push_back({});
+    const QImage img = stampa->Immagine(p, 96); // an empty page is white
+    EXPECT_EQ(qGray(img.pixel(img.width() / 2, img.height() / 2)), 255);
+    opz.DestinazioneSet(0);
+    const QString pdf = cartella.filePath(QStringLiteral("barre.pdf"));
+    Stampa s;
+    s.OpzioniSet(&opz);
+    ASSERT_TRUE(s.LeggiPar(QStringLiteral("AttivaPdfAutom"), 12, pdf).toBool());
+    static_cast<InterfacciaStampa &>(s).Linea(10, 10, 12, 30, 0, QStringLiteral("BF"));
+    s.Termina();
+    EXPECT_EQ(s.PagineUscite(), 1);
+    EXPECT_TRUE(QFile::exists(pdf));
+}
+
+TEST_F(StampaProva, ParametriDelMotore)
+{
+    motore->ScriviPar(QStringLiteral("SotAgg"), 12, QVariantList{30, QStringLiteral("31")});
+    EXPECT_EQ(motore->LeggiPar(QStringLiteral("sotagg")).toStringList(),
+              (QStringList{QStringLiteral("30"), QStringLiteral("31")}));
+    motore->ScriviPar(QStringLiteral("RigheAlto"), 12, 3);
+    EXPECT_EQ(motore->LeggiPar(QStringLiteral("RigheAlto")).toInt(), 3);
+    motore->DriveDb(QStringLiteral("/dati"));
+    EXPECT_EQ(motore->DriveDbAttuale(), QStringLiteral("/dati"));
+    EXPECT_EQ(motore->VarUtente().Elemento(QStringLiteral("NumDoc")).toInt(), 1);
 }
 
 } // namespace
