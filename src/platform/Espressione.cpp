@@ -202,23 +202,7 @@ private:
         return catena(&Analizzatore::e, {OpEspr::Or});
     }
     Albero e() { return catena(&Analizzatore::n, {OpEspr::And}); }
-    Albero n()
-    {
-        if (eNome(u"not")) {
-            Livello l(mProfondita);
-            if (troppoProfondo())
-                return sbaglio(QStringLiteral("espressione troppo annidata"));
-            avanza();
-            Albero a = n();
-            if (!a)
-                return nullptr;
-            auto nn = std::make_shared<NodoEspr>();
-            nn->tipo = NodoEspr::Tipo::Non;
-            nn->figli.push_back(a);
-            return nn;
-        }
-        return c();
-    }
+    Albero n() { return eNome(u"not") ? unario(NodoEspr::Tipo::Non, &Analizzatore::n) : c(); }
     Albero c()
     {
         Albero a = s();
@@ -241,22 +225,21 @@ private:
     }
     Albero s() { return catena(&Analizzatore::p, {OpEspr::Piu, OpEspr::Meno, OpEspr::Unisci}); }
     Albero p() { return catena(&Analizzatore::u, {OpEspr::Per, OpEspr::Diviso, OpEspr::Mod}); }
-    Albero u()
+    Albero u() { return eOp(OpEspr::Meno) ? unario(NodoEspr::Tipo::Opposto, &Analizzatore::u) : prim(); }
+    // "Not" and the sign: one level deeper for each.
+    Albero unario(NodoEspr::Tipo tipo, Albero (Analizzatore::*sotto)())
     {
-        if (eOp(OpEspr::Meno)) {
-            Livello l(mProfondita);
-            if (troppoProfondo())
-                return sbaglio(QStringLiteral("espressione troppo annidata"));
-            avanza();
-            Albero a = u();
-            if (!a)
-                return nullptr;
-            auto nn = std::make_shared<NodoEspr>();
-            nn->tipo = NodoEspr::Tipo::Opposto;
-            nn->figli.push_back(a);
-            return nn;
-        }
-        return prim();
+        Livello l(mProfondita);
+        if (troppoProfondo())
+            return sbaglio(QStringLiteral("espressione troppo annidata"));
+        avanza();
+        Albero a = (this->*sotto)();
+        if (!a)
+            return nullptr;
+        auto nn = std::make_shared<NodoEspr>();
+        nn->tipo = tipo;
+        nn->figli.push_back(a);
+        return nn;
     }
     Albero prim()
     {

@@ -8,16 +8,6 @@ namespace {
 
 QString piega(const QString &t) { return t.toLower(); }
 
-bool eNome(const QString &t)
-{
-    if (t.isEmpty() || !t[0].isLetter())
-        return false;
-    for (const QChar c : t)
-        if (!(c.isLetterOrNumber() || c == u'_' || c == u'.'))
-            return false;
-    return true;
-}
-
 // The words of a statement: quoted texts (with "" for a quote), "=", and runs of other
 // characters. Null when a quote is not closed.
 std::optional<QStringList> parole(const QString &t, QList<bool> *citate = nullptr)
@@ -179,7 +169,7 @@ private:
         const auto p = parole(resto);
         if (!p)
             return errore(QStringLiteral("testo senza chiusura"));
-        if (p->size() < 3 || !eNome((*p)[0]) || (*p)[1] != u"=")
+        if (p->size() < 3 || !NomeValido((*p)[0]) || (*p)[1] != u"=")
             return errore(QStringLiteral("stile scritto in modo errato"));
         StileModello s;
         const QString valore = (*p)[2];
@@ -225,7 +215,7 @@ private:
             return errore(QStringLiteral("testo senza chiusura"));
         qsizetype i = 0;
         if (tipo == ElementoModello::Tipo::Var) {
-            if (p->isEmpty() || !eNome((*p)[0]) || citate[0])
+            if (p->isEmpty() || !NomeValido((*p)[0]) || citate[0])
                 return errore(QStringLiteral("var senza nome"));
             e.nome = (*p)[0];
             i = 1;
@@ -275,7 +265,7 @@ private:
         } else if (tipo == ElementoModello::Tipo::Immagine && e.contenuto.isEmpty()) {
             return errore(QStringLiteral("immagine senza file"));
         } else if (tipo == ElementoModello::Tipo::Campo && haContenuto && !e.contenuto.isEmpty() &&
-                   !eNome(e.contenuto)) {
+                   !NomeValido(e.contenuto)) {
             return errore(QStringLiteral("nome di campo non valido \"") + e.contenuto.left(40) + u'"');
         }
         m.sezioni[static_cast<size_t>(mSezione)].elementi.push_back(std::move(e));
@@ -288,6 +278,16 @@ private:
 };
 
 } // namespace
+
+bool NomeValido(const QString &t)
+{
+    if (t.isEmpty() || !t[0].isLetter())
+        return false;
+    for (const QChar c : t)
+        if (!(c.isLetterOrNumber() || c == u'_' || c == u'.'))
+            return false;
+    return true;
+}
 
 const SezioneModello *ModelloStampa::Sezione(SezioneModello::Tipo tipo, int codice, const QString &formato) const
 {

@@ -65,5 +65,8 @@ struct ModelloStampa {
     const StileModello *Stile(const QString &nome) const;
 };
 
+// A name of the template language: a letter, then letters, digits, "_" and ".".
+bool NomeValido(const QString &testo);
+
 // Parses the text; errors go into the model's list.
 ModelloStampa AnalizzaModello(const QString &testo);

@@ -15,16 +15,6 @@ namespace {
 
 constexpr double Eps = 1e-6;
 
-bool eNome(const QString &t)
-{
-    if (t.isEmpty() || !t[0].isLetter())
-        return false;
-    for (const QChar c : t)
-        if (!(c.isLetterOrNumber() || c == u'_' || c == u'.'))
-            return false;
-    return true;
-}
-
 } // namespace
 
 StaModuli::StaModuli(EventiStaModuli *eventi) : mEventi(eventi) { impostaVar(QStringLiteral("NumDoc"), 1); }
@@ -192,7 +182,7 @@ bool StaModuli::valore(const ElementoModello &e, QVariant &v, bool &numero)
 
 QString StaModuli::maschera(const QString &fmt)
 {
-    if (!eNome(fmt) || !mEventi)
+    if (!NomeValido(fmt) || !mEventi)
         return fmt;
     QString ritorno, ver, des;
     int tipo = 8;

@@ -112,12 +112,13 @@ TEST(ModelliDemo, MutatiACasoNonBloccanoIlMotore)
     for (int giro = 0; giro < 240 && !limite.hasExpired(); ++giro) {
         const DatiDemo::TestoModello &base = modelli[giro % modelli.size()];
         const QString testo = muta(gen, base.testo);
-        OpzSta opz;
-        opz.DestinazioneSet(3);
-        opz.FisFileNameSet(dir.filePath(QStringLiteral("out%1.txt").arg(giro)));
-        opz.FisColonneSet(80);
-        opz.FisRigheSet(24);
-        ChiamanteProva chiamante;
+        BancoStampa b;
+        b.opz.DestinazioneSet(3);
+        b.opz.FisFileNameSet(dir.filePath(QStringLiteral("out%1.txt").arg(giro)));
+        b.opz.FisColonneSet(80);
+        b.opz.FisRigheSet(24);
+        ChiamanteProva &chiamante = b.chiamante;
+        StaModuli &motore = *b.motore;
         chiamante.valori = {{QStringLiteral("c_rigcodart"), QStringLiteral("ART001")},
                             {QStringLiteral("c_rigdesart"), QStringLiteral("Maglia di lana ").repeated(giro % 20 + 1)},
                             {QStringLiteral("c_rigqta"), QStringLiteral("2")},
@@ -126,21 +127,13 @@ TEST(ModelliDemo, MutatiACasoNonBloccanoIlMotore)
                             {QStringLiteral("t_totpagare"), QStringLiteral("25")},
                             {QStringLiteral("t_cliragsoc"), QStringLiteral("Rossi")},
                             {QStringLiteral("fqua"), QStringLiteral("#,##0.###")}};
-        Espressione valutatore(&chiamante);
-        Stampa stampa;
-        stampa.OpzioniSet(&opz);
-        stampa.ChiamanteSet(&chiamante);
-        StaModuli motore(&chiamante);
-        chiamante.motore = &motore;
-        motore.StampaSet(&stampa);
-        motore.Valutatore(&valutatore);
         motore.DirImmagini(dir.filePath(QStringLiteral("immagini")));
         motore.CaricaTesto(testo, base.tipo, base.modello);
         QList<QPair<int, QString>> righe;
         for (int i = 0; i < 6; ++i)
             righe << qMakePair(i % 3 == 2 ? 22 : 20, QString());
         EXPECT_TRUE(chiamante.Documento(righe, 200)) << testo.left(2000).toStdString();
-        stampa.Termina();
+        b.stampa->Termina();
         EXPECT_EQ(chiamante.oiStaAtt(), 0);
         EXPECT_LE(motore.NumErrori(), StaModuli::ErroriMassimi);
         ++stampati;

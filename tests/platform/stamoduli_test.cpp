@@ -93,7 +93,7 @@ TEST(ModelloStampa, AttributiLetti)
 }
 
 // A fixed-width print of 30 columns and 12 rows to a file of the test's folder.
-class MotoreFisso : public testing::Test {
+class MotoreFisso : public testing::Test, public BancoStampa {
 protected:
     void SetUp() override
     {
@@ -102,14 +102,6 @@ protected:
         opz.FisFileNameSet(cartella.filePath(QStringLiteral("fisso.txt")));
         opz.FisColonneSet(30);
         opz.FisRigheSet(12);
-        stampa = std::make_unique<Stampa>();
-        stampa->OpzioniSet(&opz);
-        stampa->ChiamanteSet(&chiamante);
-        motore = std::make_unique<StaModuli>(&chiamante);
-        chiamante.motore = motore.get();
-        valutatore.EventiSet(&chiamante);
-        motore->StampaSet(stampa.get());
-        motore->Valutatore(&valutatore);
         chiamante.valori = {{QStringLiteral("c_nome"), QStringLiteral("Maglia")},
                             {QStringLiteral("n_prezzo"), QStringLiteral("1234,5")},
                             {QStringLiteral("c_des"), QStringLiteral("uno due tre quattro cinque sei")}};
@@ -145,11 +137,6 @@ protected:
     }
 
     QTemporaryDir cartella;
-    OpzSta opz;
-    ChiamanteProva chiamante;
-    Espressione valutatore;
-    std::unique_ptr<Stampa> stampa;
-    std::unique_ptr<StaModuli> motore;
 };
 
 TEST_F(MotoreFisso, PosizioniAllineamentiEFormati)

@@ -24,19 +24,11 @@ QStringList fileDi(const QString &cartella)
     return QDir(cartella).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
 }
 
-class StampaProva : public testing::Test {
+class StampaProva : public testing::Test, public BancoStampa {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(cartella.isValid());
-        stampa = std::make_unique<Stampa>();
-        stampa->OpzioniSet(&opz);
-        stampa->ChiamanteSet(&chiamante);
-        motore = std::make_unique<StaModuli>(&chiamante);
-        chiamante.motore = motore.get();
-        valutatore.EventiSet(&chiamante);
-        motore->StampaSet(stampa.get());
-        motore->Valutatore(&valutatore);
         chiamante.valori = {{QStringLiteral("c_nome"), QStringLiteral("Caffè €")},
                             {QStringLiteral("n_prezzo"), QStringLiteral("1234,5")}};
     }
@@ -55,11 +47,6 @@ protected:
     }
 
     QTemporaryDir cartella;
-    OpzSta opz;
-    ChiamanteProva chiamante;
-    Espressione valutatore;
-    std::unique_ptr<Stampa> stampa;
-    std::unique_ptr<StaModuli> motore;
 };
 
 TEST_F(StampaProva, PdfScrittoSottoNomeTemporaneoERinominato)

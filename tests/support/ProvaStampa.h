@@ -3,6 +3,7 @@
 // function "Doppio", keeps the page number, and drives a document as the receipt job does
 // (header, body lines with the change of page, footer, end).
 #include "platform/Espressione.h"
+#include "platform/OpzSta.h"
 #include "platform/Stampa.h"
 #include "platform/StaModuli.h"
 
@@ -10,6 +11,7 @@
 #include <QObject>
 #include <QStringList>
 #include <QVariant>
+#include <memory>
 
 // The print object sets the caller's property "oiStaAtt" by name (here a dynamic property).
 class ChiamanteProva : public QObject, public EventiStaModuli, public EventiEspressione {
@@ -97,5 +99,25 @@ public:
         motore->Piede(10, true);
         motore->FineDoc();
         return true;
+    }
+};
+
+// A print object, an engine, an evaluator and the caller wired together as a print job wires
+// them; the options say where the print goes.
+struct BancoStampa {
+    OpzSta opz;
+    ChiamanteProva chiamante;
+    Espressione valutatore;
+    std::unique_ptr<Stampa> stampa = std::make_unique<Stampa>();
+    std::unique_ptr<StaModuli> motore = std::make_unique<StaModuli>(&chiamante);
+
+    BancoStampa()
+    {
+        stampa->OpzioniSet(&opz);
+        stampa->ChiamanteSet(&chiamante);
+        chiamante.motore = motore.get();
+        valutatore.EventiSet(&chiamante);
+        motore->StampaSet(stampa.get());
+        motore->Valutatore(&valutatore);
     }
 };
