@@ -165,8 +165,12 @@ QFont Stampa::FontPersonale(const QString &chiave, bool *trovato) const
 
 QSizeF Stampa::foglioMm() const { return QSizeF(210, 297); }
 
-int Stampa::colonne() const { return mOpzioni && mOpzioni->FisColonne() > 0 ? mOpzioni->FisColonne() : 80; }
-int Stampa::righe() const { return mOpzioni && mOpzioni->FisRighe() > 0 ? mOpzioni->FisRighe() : 66; }
+// The fixed-width page: 80 × 66 unless the options say otherwise, within what a page can be.
+int Stampa::colonne() const
+{
+    return mOpzioni && mOpzioni->FisColonne() > 0 ? std::min(mOpzioni->FisColonne(), 1000) : 80;
+}
+int Stampa::righe() const { return mOpzioni && mOpzioni->FisRighe() > 0 ? std::min(mOpzioni->FisRighe(), 1000) : 66; }
 
 QRectF Stampa::Foglio() const
 {
@@ -494,7 +498,7 @@ void Stampa::emettiPagina(bool ultima)
             u.vistaLegata = true;
         }
         const float zoom = (mOpzioni && mOpzioni->Fatt() > 0 ? mOpzioni->Fatt() : 1) * (mFattore > 0 ? mFattore : 1);
-        mAnteprima->DisegnaPagina(Immagine(pagina, 96.0 * std::clamp(zoom, 0.1f, 8.0f)));
+        mAnteprima->DisegnaPagina(Immagine(pagina, 96.0 * std::clamp(zoom, 0.1f, 4.0f)));
         mUltimaPagina = numero;
         mPaginaCorrente = numero;
         ++mPagineUscite;

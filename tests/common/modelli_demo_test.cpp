@@ -9,6 +9,7 @@
 #include "platform/Stampa.h"
 #include "platform/StaModuli.h"
 #include "support/ProvaStampa.h"
+#include "support/TestDb.h"
 
 #include <QDeadlineTimer>
 #include <QSqlDatabase>
@@ -18,40 +19,39 @@
 
 namespace {
 
-TEST(ModelliDemo, CaricatiDalDatabaseComune)
+class ModelliDemoDb : public testing::TestWithParam<TestSupport::Backend> {};
+
+TEST_P(ModelliDemoDb, CaricatiDalDatabaseComune)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString file = dir.filePath(QStringLiteral("comune.db"));
+    TestDb::Database d(GetParam(), false);
+    if (!d.Disponibile())
+        GTEST_SKIP() << "no PostgreSQL test server";
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("modellidemo"));
-        db.setDatabaseName(file);
-        ASSERT_TRUE(db.open());
-        Schema::Applica(db, Schema::Archivio::Comune);
-        DatiDemo::CaricaComune(db);
-        db.close();
+        QSqlDatabase c = d.Db().Connessione(d.Chiave());
+        Schema::Applica(c, Schema::Archivio::Comune);
+        DatiDemo::CaricaComune(c);
     }
-    QSqlDatabase::removeDatabase(QStringLiteral("modellidemo"));
-    GestDb g;
-    const QString chiave = g.ApriDatabase(file);
     for (const DatiDemo::TestoModello &t : DatiDemo::TestiModelli()) {
         StaModuli m;
-        m.MotoreDb(&g);
-        m.NomeDb(chiave);
+        m.MotoreDb(&d.Db());
+        m.NomeDb(d.Chiave());
         EXPECT_TRUE(m.CaricaModello(t.programma, t.tipo.toLower(), t.modello.toLower())) << t.modello.toStdString();
         EXPECT_EQ(m.NumErrori(), 0) << m.TestoErrore().toStdString();
         EXPECT_GE(m.Modello().sezioni.size(), 3u) << t.modello.toStdString();
     }
     StaModuli m;
-    m.MotoreDb(&g);
-    m.NomeDb(chiave);
-    // The key names a model, a type and a print: a model of the other type is not found.
+    m.MotoreDb(&d.Db());
+    m.NomeDb(d.Chiave());
+    // The key names a print, a type and a model: a model of the other type is not found.
     EXPECT_FALSE(m.CaricaModello(QStringLiteral("VenduliniVendul"), QStringLiteral("M"), QStringLiteral("VEND01")));
     EXPECT_EQ(m.NumErrori(), 1);
     EXPECT_TRUE(m.TestoErrore().contains(QStringLiteral("Modello VEND01 riga 0: modello non trovato")));
     // A value with quotes is only a value.
     EXPECT_FALSE(m.CaricaModello(QStringLiteral("x' OR '1'='1"), QStringLiteral("L"), QStringLiteral("VEND01")));
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, ModelliDemoDb, testing::ValuesIn(TestSupport::allBackends()),
+                         TestSupport::backendName);
 
 QString muta(std::mt19937 &gen, const QString &testo)
 {
