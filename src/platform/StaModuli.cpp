@@ -434,6 +434,8 @@ void StaModuli::preparaPagina()
     if (mPaginaPronta)
         return;
     mPaginaPronta = true;
+    if (mStampa)
+        mStampa->UnitaFisseSet(mFisso);
     mY = mInizioCorpo = origine().y();
 }
 
