@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QPainter>
 #include <QSaveFile>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -1380,19 +1379,19 @@ QStringList CreaCartella(const QString &cartella)
     d = QDir(assoluta);
     for (const char *sotto : {"immagini", "pdf", "carica", "daordi", "registratore"})
         d.mkpath(QString::fromLatin1(sotto));
-    // The logo of the template "Vendulino con logo".
+    // The logo of the template "Vendulino con logo": a blue tag with a white "V", drawn pixel
+    // by pixel (the demo tool runs without a display or its fonts).
     const QString logo = d.filePath(QStringLiteral("immagini/logo.png"));
     if (!QFileInfo::exists(logo)) {
         QImage img(400, 200, QImage::Format_RGB32);
         img.fill(QColor(0x1f, 0x5f, 0x8f));
-        QPainter p(&img);
-        p.setPen(Qt::white);
-        QFont f(QStringLiteral("DejaVu Sans"));
-        f.setPixelSize(64);
-        f.setBold(true);
-        p.setFont(f);
-        p.drawText(img.rect(), Qt::AlignCenter, QStringLiteral("Vendulini"));
-        p.end();
+        for (int y = 30; y < 170; ++y) {
+            const int dx = (y - 30) * 48 / 140; // the two strokes meet at the bottom
+            for (int w = 0; w < 24; ++w) {
+                img.setPixel(140 + dx + w, y, qRgb(255, 255, 255));
+                img.setPixel(260 - dx - w, y, qRgb(255, 255, 255));
+            }
+        }
         img.save(logo);
     }
 
