@@ -3,11 +3,11 @@
 // The seed is fixed, so every run tries the same texts.
 #include "common/DatiDemo.h"
 #include "common/Schema.h"
-#include "platform/Espressione.h"
-#include "platform/GestDb.h"
-#include "platform/OpzSta.h"
-#include "platform/Stampa.h"
-#include "platform/StaModuli.h"
+#include "platform/stampa/Espressione.h"
+#include "platform/dati/GestDb.h"
+#include "platform/stampa/OpzSta.h"
+#include "platform/stampa/Stampa.h"
+#include "platform/stampa/StaModuli.h"
 #include "support/ProvaStampa.h"
 #include "support/TestDb.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 // What the print entry points share: a headless application for the fonts, and a caller that
 // answers every name and the function "Doppio".
-#include "platform/Espressione.h"
-#include "platform/StaModuli.h"
+#include "platform/stampa/Espressione.h"
+#include "platform/stampa/StaModuli.h"
 
 #include <QGuiApplication>
 #include <cstdlib>

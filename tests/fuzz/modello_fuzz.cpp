@@ -1,8 +1,8 @@
 // Any text as a print template: parsed, then a short document printed from it on fixed-width
 // pages (and thrown away) and on proportional pages (kept in memory).
 #include "FuzzComune.h"
-#include "platform/OpzSta.h"
-#include "platform/Stampa.h"
+#include "platform/stampa/OpzSta.h"
+#include "platform/stampa/Stampa.h"
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {

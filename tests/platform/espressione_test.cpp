@@ -1,6 +1,6 @@
 // The template evaluator: precedence, operators, numbers against texts, its own functions, the
 // caller's names and functions through the four events, and the bounds on stored expressions.
-#include "platform/Espressione.h"
+#include "platform/stampa/Espressione.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // The template parser and the engine's page layout, on fixed-width pages (exact columns and
 // rows) and on proportional pages painted to PNG.
 #include "support/ProvaStampa.h"
-#include "platform/ModelloStampa.h"
-#include "platform/OpzSta.h"
-#include "platform/Stampa.h"
-#include "platform/StaModuli.h"
-#include "platform/Cp1252.h"
-#include "platform/FontPers.h"
-#include "platform/InterfacciaAnteprima.h"
+#include "platform/stampa/ModelloStampa.h"
+#include "platform/stampa/OpzSta.h"
+#include "platform/stampa/Stampa.h"
+#include "platform/stampa/StaModuli.h"
+#include "platform/testo/Cp1252.h"
+#include "platform/stampa/FontPers.h"
+#include "platform/stampa/InterfacciaAnteprima.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
 // The print object on paper and raw jobs, against a throwaway CUPS scheduler of the test's own:
 // the queues and their device URIs, the current printer following the scheduler's default,
 // copies, trays, raw fixed-width jobs; and the system's default printer left as it was.
-#include "platform/OpzSta.h"
-#include "platform/Stampa.h"
-#include "platform/Stampanti.h"
+#include "platform/stampa/OpzSta.h"
+#include "platform/stampa/Stampa.h"
+#include "platform/stampa/Stampanti.h"
 #include "support/CupsProva.h"
 
 #include <QProcess>

@@ -1,11 +1,11 @@
 // The print object's destinations without a printer: PDF, fixed-width bytes, records file,
 // preview pages on a window clicked by queued calls; and the end of every print path.
 #include "support/ProvaStampa.h"
-#include "platform/InterfacciaAnteprima.h"
-#include "platform/InterfacciaInCorso.h"
-#include "platform/OpzSta.h"
-#include "platform/Stampa.h"
-#include "platform/StaModuli.h"
+#include "platform/stampa/InterfacciaAnteprima.h"
+#include "platform/stampa/InterfacciaInCorso.h"
+#include "platform/stampa/OpzSta.h"
+#include "platform/stampa/Stampa.h"
+#include "platform/stampa/StaModuli.h"
 
 #include <QDir>
 #include <QEventLoop>

@@ -2,10 +2,10 @@
 // A caller of the template engine for the print tests: it answers names from a table, knows the
 // function "Doppio", keeps the page number, and drives a document as the receipt job does
 // (header, body lines with the change of page, footer, end).
-#include "platform/Espressione.h"
-#include "platform/OpzSta.h"
-#include "platform/Stampa.h"
-#include "platform/StaModuli.h"
+#include "platform/stampa/Espressione.h"
+#include "platform/stampa/OpzSta.h"
+#include "platform/stampa/Stampa.h"
+#include "platform/stampa/StaModuli.h"
 
 #include <QHash>
 #include <QObject>

@@ -1,7 +1,7 @@
 #include "platform/stampa/OpzSta.h"
 
-#include "platform/FunzGen.h"
-#include "platform/Stampanti.h"
+#include "platform/testo/FunzGen.h"
+#include "platform/stampa/Stampanti.h"
 
 QVariant OpzSta::LeggiOpz(const QString &nome) const { return mOpzioni.value(nome.toLower()).valore; }
 

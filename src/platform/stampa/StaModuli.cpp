@@ -1,8 +1,8 @@
-#include "platform/StaModuli.h"
+#include "platform/stampa/StaModuli.h"
 
-#include "platform/Espressione.h"
-#include "platform/FunzGen.h"
-#include "platform/RecDat.h"
+#include "platform/stampa/Espressione.h"
+#include "platform/testo/FunzGen.h"
+#include "platform/dati/RecDat.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,15 +1,15 @@
-#include "platform/Stampa.h"
+#include "platform/stampa/Stampa.h"
 
-#include "platform/ColoreBGR.h"
-#include "platform/Cp1252.h"
-#include "platform/Espressione.h"
-#include "platform/FileConsegna.h"
-#include "platform/FontPers.h"
-#include "platform/FunzGen.h"
-#include "platform/InterfacciaAnteprima.h"
-#include "platform/InterfacciaInCorso.h"
-#include "platform/OpzSta.h"
-#include "platform/Stampanti.h"
+#include "platform/finestre/ColoreBGR.h"
+#include "platform/testo/Cp1252.h"
+#include "platform/stampa/Espressione.h"
+#include "platform/consegna/FileConsegna.h"
+#include "platform/stampa/FontPers.h"
+#include "platform/testo/FunzGen.h"
+#include "platform/stampa/InterfacciaAnteprima.h"
+#include "platform/stampa/InterfacciaInCorso.h"
+#include "platform/stampa/OpzSta.h"
+#include "platform/stampa/Stampanti.h"
 
 #include <QDir>
 #include <QFile>

@@ -11,7 +11,7 @@
 //     linea: a line (h 0 or l 0) or a filled box; immagine: a file of the images folder.
 //
 // A line that cannot be read is left out and reported with its number; the rest stands.
-#include "platform/Espressione.h"
+#include "platform/stampa/Espressione.h"
 
 #include <QHash>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "platform/Espressione.h"
+#include "platform/stampa/Espressione.h"
 
-#include "platform/FunzGen.h"
+#include "platform/testo/FunzGen.h"
 
 #include <QDate>
 #include <QDateTime>

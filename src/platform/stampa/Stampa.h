@@ -14,7 +14,7 @@
 //
 // Units: "L" prints in millimetres on an A4 sheet; "M" in columns and rows of the fixed-width
 // page (FisColonne × FisRighe, 10 characters an inch and 6 lines an inch when painted).
-#include "platform/InterfacciaStampa.h"
+#include "platform/stampa/InterfacciaStampa.h"
 
 #include <QFont>
 #include <QHash>

@@ -1,6 +1,6 @@
-#include "platform/ModelloStampa.h"
+#include "platform/stampa/ModelloStampa.h"
 
-#include "platform/FunzGen.h"
+#include "platform/testo/FunzGen.h"
 
 #include <cmath>
 

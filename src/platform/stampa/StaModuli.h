@@ -11,9 +11,9 @@
 // does not fit prints its whole lines that fit, sets page-full and more-to-print, and the next
 // call goes on with the rest; one that an empty page cannot hold is cut (an engine error).
 // A field in error prints empty; each distinct error counts once.
-#include "platform/CollChiavi.h"
-#include "platform/ModelloStampa.h"
-#include "platform/Stampa.h"
+#include "platform/testo/CollChiavi.h"
+#include "platform/stampa/ModelloStampa.h"
+#include "platform/stampa/Stampa.h"
 
 #include <QHash>
 #include <QSet>

@@ -1,4 +1,4 @@
-#include "platform/Stampanti.h"
+#include "platform/stampa/Stampanti.h"
 
 #include <cups/cups.h>
 
