@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QSaveFile>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -876,6 +877,141 @@ void caricaDitta(QSqlDatabase &db)
             inLire(9), 9.0});
 }
 
+// The receipt's templates: A4 with and without the logo, the dot-matrix page and a narrow one.
+const char *const ModelloA4 = R"(# Vendulino su foglio A4
+stile Titolo = FFPers-§-02
+stile CorpoLab = "DejaVu Sans" 8
+stile CorpoCampo = "DejaVu Sans" 9
+stile Totale = "DejaVu Sans" 11 grassetto
+
+[testata 0 1]
+testo x=0 y=0 stile=Titolo : Vendulino
+campo x=140 y=0 l=45 al=d : = "Pag. " & Formato(NumPag, "000")
+campo x=140 y=6 l=45 al=d : = "del " & T_DataDoc
+campo x=0 y=12 l=100 : T_CliRagSoc
+campo x=0 y=16 l=100 : = Se(T_Indir = "", "", T_Indir & " - " & T_CAP & " " & T_Localita)
+testo x=0 y=24 : Codice
+testo x=32 y=24 : Descrizione
+testo x=125 y=24 l=15 al=d : Q.tà
+testo x=142 y=24 l=20 al=d : Prezzo
+testo x=164 y=24 l=21 al=d : Importo
+linea x=0 y=29 l=185 h=0
+
+[corpo 20]
+campo x=0 l=30 : C_RigCodArt
+campo x=32 l=90 acapo : C_RigDesArt
+campo x=125 l=15 al=d fmt=FQua : C_RigQta
+campo x=142 l=20 al=d fmt=FMon : C_RigPrz
+campo x=164 l=21 al=d fmt=FMon : C_PrzTot
+
+[corpo 21 22 23 27]
+campo x=32 l=130 acapo : C_RigDesArt
+
+[corpo 39]
+testo x=32 : Totale omaggi
+campo x=164 l=21 al=d fmt=FMon : T_TotImpOmaggi
+
+[piede 11]
+linea x=0 y=0 l=185 h=0
+testo x=140 y=2 l=45 al=d : segue ...
+
+[piede 10]
+linea x=0 y=0 l=185 h=0
+testo x=100 y=2 : Totale merce
+campo x=140 y=2 l=45 al=d fmt=FMon : T_TotMerce
+testo x=100 y=7 : di cui IVA
+campo x=140 y=7 l=45 al=d fmt=FMon : T_TotIva
+testo x=100 y=13 stile=Totale : Totale da pagare
+campo x=130 y=13 l=55 al=d fmt=FMon stile=Totale : T_TotPagare
+)";
+
+const char *const ModelloLogo = R"(# Vendulino con logo
+stile CorpoCampo = "DejaVu Sans" 9
+stile Totale = "DejaVu Sans" 11 grassetto
+
+[testata 0 1]
+immagine x=0 y=0 l=40 h=20 : logo.png
+campo x=140 y=0 l=45 al=d : = "Pag. " & Formato(NumPag, "000")
+campo x=140 y=6 l=45 al=d : = "del " & T_DataDoc
+campo x=60 y=8 l=75 acapo : T_CliRagSoc
+linea x=0 y=24 l=185 h=0
+
+[corpo 20]
+campo x=0 l=30 : C_RigCodArt
+campo x=32 l=100 acapo : C_RigDesArt
+campo x=140 l=15 al=d fmt=FQua : C_RigQta
+campo x=160 l=25 al=d fmt=FMon : C_PrzTot
+
+[corpo 21 22 23 27]
+campo x=32 l=120 acapo : C_RigDesArt
+
+[piede 10 11]
+linea x=0 y=0 l=185 h=0.4
+campo x=100 y=2 stile=Totale : = Se(NumDoc > 0, "Totale da pagare", "")
+campo x=130 y=2 l=55 al=d fmt=FMon stile=Totale : T_TotPagare
+)";
+
+const char *const ModelloAghi = R"(# Vendulino su stampante ad aghi: 80 colonne
+[testata 0 1]
+testo x=0 y=0 : VENDULINO
+campo x=60 y=0 l=20 al=d : = "Pag. " & Formato(NumPag, "000")
+campo x=0 y=1 l=50 : T_CliRagSoc
+campo x=60 y=1 l=20 al=d : T_DataDoc
+linea x=0 y=2 l=80 h=0
+
+[corpo 20]
+campo x=0 l=14 : C_RigCodArt
+campo x=15 l=36 acapo : C_RigDesArt
+campo x=52 l=8 al=d fmt=FQua : C_RigQta
+campo x=61 l=9 al=d fmt=FMon : C_RigPrz
+campo x=70 l=10 al=d fmt=FMon : C_PrzTot
+
+[corpo 21 22 23 27]
+campo x=15 l=50 acapo : C_RigDesArt
+
+[piede 11]
+testo x=60 y=0 l=20 al=d : segue ...
+
+[piede 10]
+linea x=0 y=0 l=80 h=0
+testo x=40 y=1 : TOTALE DA PAGARE
+campo x=60 y=1 l=20 al=d fmt=FMon : T_TotPagare
+)";
+
+const char *const ModelloRidotto = R"(# Vendulino ridotto: 40 colonne
+[testata 0 1]
+testo x=0 y=0 : VENDULINO
+campo x=20 y=0 l=20 al=d : T_DataDoc
+
+[corpo 20]
+campo x=0 l=28 acapo : C_RigDesArt
+campo x=29 l=11 al=d fmt=FMon : C_PrzTot
+
+[piede 10 11]
+campo x=0 y=0 l=40 al=d : = "TOTALE " & Formato(T_TotPagare, FMon)
+)";
+
+} // namespace
+
+QList<TestoModello> TestiModelli()
+{
+    const QString p = QStringLiteral("VenduliniVendul");
+    return {{p, QStringLiteral("L"), QStringLiteral("VEND01"), QString::fromUtf8(ModelloA4)},
+            {p, QStringLiteral("L"), QStringLiteral("VEND02"), QString::fromUtf8(ModelloLogo)},
+            {p, QStringLiteral("M"), QStringLiteral("VEND01T"), QString::fromUtf8(ModelloAghi)},
+            {p, QStringLiteral("M"), QStringLiteral("VEND02T"), QString::fromUtf8(ModelloRidotto)}};
+}
+
+namespace {
+
+void caricaTestiModelli(QSqlDatabase &db)
+{
+    Tabella testi(db, QStringLiteral("StaModTesti"),
+                  {QStringLiteral("Programma"), QStringLiteral("Tipo"), QStringLiteral("Modello"), QStringLiteral("Testo")});
+    for (const TestoModello &t : TestiModelli())
+        testi({t.programma, t.tipo, t.modello, t.testo});
+}
+
 void caricaComune(QSqlDatabase &db)
 {
     for (const char *t : {"StaLasTes", "StaModTes"}) {
@@ -893,6 +1029,7 @@ void caricaComune(QSqlDatabase &db)
     font({1, QStringLiteral("DejaVu Sans"), 10.0, QStringLiteral("N"), QStringLiteral("N"), QStringLiteral("N"), QStringLiteral("N")});
     font({2, QStringLiteral("DejaVu Sans"), 14.0, QStringLiteral("S"), QStringLiteral("N"), QStringLiteral("N"), QStringLiteral("N")});
     font({3, QStringLiteral("DejaVu Sans Mono"), 9.0, QStringLiteral("N"), QStringLiteral("N"), QStringLiteral("N"), QStringLiteral("N")});
+    caricaTestiModelli(db);
 
     Tabella menu(db, QStringLiteral("MenuDett"),
                  {QStringLiteral("Chiave"), QStringLiteral("ChiaveSec"), QStringLiteral("Caption"), QStringLiteral("DescPrg")});
@@ -974,6 +1111,13 @@ bool aggiornaSchema(const QString &percorso, Schema::Archivio archivio)
             aggiornato = Schema::Versione(db, archivio) < Schema::Versione(archivio);
             if (aggiornato)
                 Schema::Applica(db, archivio);
+            // A demo made before the templates' table gets the demo's templates with it.
+            if (aggiornato && archivio == Schema::Archivio::Comune) {
+                QSqlQuery q(db);
+                if (q.exec(QStringLiteral("SELECT 1 FROM StaModTesti LIMIT 1")) && !q.next() &&
+                    q.exec(QStringLiteral("SELECT 1 FROM StaLasTes LIMIT 1")) && q.next())
+                    inTransazione(db, caricaTestiModelli);
+            }
             db.close();
         }
         QSqlDatabase::removeDatabase(conn);
@@ -1253,6 +1397,21 @@ QStringList CreaCartella(const QString &cartella)
     d = QDir(assoluta);
     for (const char *sotto : {"immagini", "pdf", "carica", "daordi", "registratore"})
         d.mkpath(QString::fromLatin1(sotto));
+    // The logo of the template "Vendulino con logo": a blue tag with a white "V", drawn pixel
+    // by pixel (the demo tool runs without a display or its fonts).
+    const QString logo = d.filePath(QStringLiteral("immagini/logo.png"));
+    if (!QFileInfo::exists(logo)) {
+        QImage img(400, 200, QImage::Format_RGB32);
+        img.fill(QColor(0x1f, 0x5f, 0x8f));
+        for (int y = 30; y < 170; ++y) {
+            const int dx = (y - 30) * 48 / 140; // the two strokes meet at the bottom
+            for (int w = 0; w < 24; ++w) {
+                img.setPixel(140 + dx + w, y, qRgb(255, 255, 255));
+                img.setPixel(260 - dx - w, y, qRgb(255, 255, 255));
+            }
+        }
+        img.save(logo);
+    }
 
     QStringList creati;
     auto manca = [&](const QString &nome) { return !QFileInfo::exists(d.filePath(nome)); };

@@ -28,6 +28,12 @@ void CaricaComune(QSqlDatabase &db);
 bool PresentiDitta(const QSqlDatabase &db);
 bool PresentiComune(const QSqlDatabase &db);
 
+// The print templates of the demo's models (table StaModTesti): print key, type, model, text.
+struct TestoModello {
+    QString programma, tipo, modello, testo;
+};
+QList<TestoModello> TestiModelli();
+
 // Texts of the ini files for a data folder (paths inside are relative to it).
 QString TestoIni(const QString &cartella);
 QString TestoIni2(const QString &cartella);

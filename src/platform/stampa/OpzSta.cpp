@@ -1,10 +1,27 @@
 #include "platform/stampa/OpzSta.h"
 
-#include <QPrinterInfo>
+#include "platform/testo/FunzGen.h"
+#include "platform/stampa/Stampanti.h"
 
-QVariant OpzSta::LeggiOpz(const QString &nome) const { return mOpzioni.value(nome.toLower()); }
+QVariant OpzSta::LeggiOpz(const QString &nome) const { return mOpzioni.value(nome.toLower()).valore; }
 
-void OpzSta::ScriviOpz(const QString &nome, const QVariant &valore) { mOpzioni.insert(nome.toLower(), valore); }
+void OpzSta::ScriviOpz(const QString &nome, int tipo, const QVariant &valore)
+{
+    QVariant v = valore;
+    if (tipo == FunzGen::TvIntero)
+        v = FunzGen::AIntero(valore);
+    else if (tipo == FunzGen::TvTesto)
+        v = valore.isValid() ? valore.toString() : QString();
+    else
+        tipo = 12;
+    mOpzioni.insert(nome.toLower(), {tipo, v});
+}
+
+int OpzSta::TipoOpz(const QString &nome) const
+{
+    const auto it = mOpzioni.constFind(nome.toLower());
+    return it == mOpzioni.cend() ? 0 : it->tipo;
+}
 
 bool OpzSta::OpzAttiva(const QString &nome) const
 {
@@ -49,4 +66,4 @@ QString OpzSta::Descrizione(const QString &stampanteCorrente) const
     }
 }
 
-QString OpzSta::StampanteSistema() { return QPrinterInfo::defaultPrinterName(); }
+QString OpzSta::StampanteSistema() { return Stampanti::Corrente().DeviceName(); }

@@ -25,9 +25,85 @@ public:
     bool UsaModelli() const { return mUsaModelli; }
     void UsaModelliSet(bool usa) { mUsaModelli = usa; }
 
-    // Options by name (names without regard to case).
+    // Print type: "L" proportional characters (printer, preview, PDF), "M" fixed width.
+    QString Tipo() const { return mTipo; }
+    void TipoSet(const QString &tipo) { mTipo = tipo; }
+    QString Modello() const { return mModello; }
+    void ModelloSet(const QString &modello) { mModello = modello; }
+    QString DesModello() const { return mDesModello; }
+    void DesModelloSet(const QString &des) { mDesModello = des; }
+    // The printer's port (its device URI).
+    QString NomePorta() const { return mNomePorta; }
+    void NomePortaSet(const QString &porta) { mNomePorta = porta; }
+    int ForzaVert() const { return mForzaVert; }
+    void ForzaVertSet(int forza) { mForzaVert = forza; }
+
+    // File output (destination 2): the file, its format (1: the separator, qualifier and
+    // number choice below; 0 and 2: TAB, double quotes, plain numbers), the folder offered first.
+    QString FileName() const { return mFileName; }
+    void FileNameSet(const QString &nome) { mFileName = nome; }
+    int FileForm() const { return mFileForm; }
+    void FileFormSet(int forma) { mFileForm = forma; }
+    QString PathDefault() const { return mPathDefault; }
+    void PathDefaultSet(const QString &cartella) { mPathDefault = cartella; }
+    QString SepCampi() const { return mSepCampi; }
+    void SepCampiSet(const QString &sep) { mSepCampi = sep; }
+    QString DelimStr() const { return mDelimStr; }
+    void DelimStrSet(const QString &delim) { mDelimStr = delim; }
+    bool NumNoForm() const { return mNumNoForm; }
+    void NumNoFormSet(bool no) { mNumNoForm = no; }
+    bool RadSepCampo() const { return mRadSepCampo; }
+    void RadSepCampoSet(bool rad) { mRadSepCampo = rad; }
+
+    // Preview: zoom (1 = 100 %) and page memory (1 keeps the pages).
+    float Fatt() const { return mFatt; }
+    void FattSet(float fatt) { mFatt = fatt; }
+    int MemVid() const { return mMemVid; }
+    void MemVidSet(int mem) { mMemVid = mem; }
+
+    // Fixed-width output (destination 3): file, device or queue; page size; control texts sent
+    // before and after the print (decimal byte lists such as "27,64", or plain text).
+    QString FisFileName() const { return mFisFileName; }
+    void FisFileNameSet(const QString &nome) { mFisFileName = nome; }
+    bool FisStampante() const { return mFisStampante; }
+    void FisStampanteSet(bool fis) { mFisStampante = fis; }
+    int FisMrAlt() const { return mFisMrAlt; }
+    void FisMrAltSet(int v) { mFisMrAlt = v; }
+    int FisMrBas() const { return mFisMrBas; }
+    void FisMrBasSet(int v) { mFisMrBas = v; }
+    int FisColonne() const { return mFisColonne; }
+    void FisColonneSet(int v) { mFisColonne = v; }
+    int FisRighe() const { return mFisRighe; }
+    void FisRigheSet(int v) { mFisRighe = v; }
+    QString FisCodIniComp() const { return mFisCodIniComp; }
+    void FisCodIniCompSet(const QString &t) { mFisCodIniComp = t; }
+    QString FisCodFinComp() const { return mFisCodFinComp; }
+    void FisCodFinCompSet(const QString &t) { mFisCodFinComp = t; }
+    bool FisUtilComp() const { return mFisUtilComp; }
+    void FisUtilCompSet(bool usa) { mFisUtilComp = usa; }
+
+    // What the print choice window offers: formats, excluded destinations, the preview choice,
+    // hidden options, whether it is open.
+    QString Formato() const { return mFormato; }
+    void FormatoSet(const QString &f) { mFormato = f; }
+    QString FormatoExcel() const { return mFormatoExcel; }
+    void FormatoExcelSet(const QString &f) { mFormatoExcel = f; }
+    QString DestinazioneEsclusa() const { return mDestinazioneEsclusa; }
+    void DestinazioneEsclusaSet(const QString &d) { mDestinazioneEsclusa = d; }
+    int SceltaVideo() const { return mSceltaVideo; }
+    void SceltaVideoSet(int s) { mSceltaVideo = s; }
+    QString OpzioneNascosta() const { return mOpzioneNascosta; }
+    void OpzioneNascostaSet(const QString &o) { mOpzioneNascosta = o; }
+    bool InDialogo() const { return mInDialogo; }
+    void InDialogoSet(bool in) { mInDialogo = in; }
+
+    // Options by name (names without regard to case), each kept with the type code it was
+    // written with: 12 any type, 2 an integer, 8 a text (the value is converted to it).
     QVariant LeggiOpz(const QString &nome) const;
-    void ScriviOpz(const QString &nome, const QVariant &valore);
+    void ScriviOpz(const QString &nome, const QVariant &valore) { ScriviOpz(nome, 12, valore); }
+    void ScriviOpz(const QString &nome, int tipo, const QVariant &valore);
+    // The type code of an option; 0 for one never written.
+    int TipoOpz(const QString &nome) const;
     // An option read as a yes/no flag: a flag as it is, a number not 0, or a text "S", "Si",
     // "True", "Vero" or a number not 0; anything else (never written included) is no.
     bool OpzAttiva(const QString &nome) const;
@@ -35,7 +111,7 @@ public:
     // One line that tells where the print goes now, given the system's current printer.
     QString Descrizione(const QString &stampanteCorrente) const;
 
-    // The name of the system's current (default) printer; empty when there is none.
+    // The program's current printer (the printer layer's); empty when there is none.
     static QString StampanteSistema();
 
 private:
@@ -43,5 +119,22 @@ private:
     int mDestinazione = 0;
     QString mNomeStampante;
     bool mUsaModelli = false;
-    QHash<QString, QVariant> mOpzioni; // by lower-case name
+    QString mTipo, mModello, mDesModello, mNomePorta;
+    int mForzaVert = 0;
+    QString mFileName, mPathDefault, mSepCampi, mDelimStr;
+    int mFileForm = 0;
+    bool mNumNoForm = false, mRadSepCampo = false;
+    float mFatt = 1;
+    int mMemVid = 0;
+    QString mFisFileName, mFisCodIniComp, mFisCodFinComp;
+    bool mFisStampante = false, mFisUtilComp = false;
+    int mFisMrAlt = 0, mFisMrBas = 0, mFisColonne = 0, mFisRighe = 0;
+    QString mFormato, mFormatoExcel, mDestinazioneEsclusa, mOpzioneNascosta;
+    int mSceltaVideo = 0;
+    bool mInDialogo = false;
+    struct Opzione {
+        int tipo = 12;
+        QVariant valore;
+    };
+    QHash<QString, Opzione> mOpzioni; // by lower-case name
 };

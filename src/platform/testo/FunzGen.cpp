@@ -373,6 +373,17 @@ bool Vuoto(const QWidget *controllo, int tipo, int modo, bool spare)
     return Vuoto(ValoreControllo(controllo), tipo, modo, spare);
 }
 
+bool ENumero(const QVariant &valore)
+{
+    switch (valore.metaType().id()) {
+    case QMetaType::QDate:
+    case QMetaType::QDateTime:
+        return false;
+    default:
+        return DecimaleDi(valore).has_value();
+    }
+}
+
 double ANumero(const QVariant &valore, bool) { return DoppioDi(valore); }
 double ANumero(const QWidget *controllo, bool flag) { return ANumero(ValoreControllo(controllo), flag); }
 

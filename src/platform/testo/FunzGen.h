@@ -58,6 +58,8 @@ QVariant ValoreControllo(const QWidget *controllo);
 bool Vuoto(const QVariant &valore, int tipo = TvTesto, int modo = 1, bool spare = false);
 bool Vuoto(const QWidget *controllo, int tipo = TvTesto, int modo = 1, bool spare = false);
 
+// True for a number, a flag, or a text that reads as a number (Italian form or C form).
+bool ENumero(const QVariant &valore);
 // Empty, Null or not a number give 0.
 double ANumero(const QVariant &valore, bool flag = true);
 double ANumero(const QWidget *controllo, bool flag = true);

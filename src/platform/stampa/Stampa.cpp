@@ -1,0 +1,663 @@
+#include "platform/stampa/Stampa.h"
+
+#include "platform/finestre/ColoreBGR.h"
+#include "platform/testo/Cp1252.h"
+#include "platform/stampa/Espressione.h"
+#include "platform/consegna/FileConsegna.h"
+#include "platform/stampa/FontPers.h"
+#include "platform/testo/FunzGen.h"
+#include "platform/stampa/InterfacciaAnteprima.h"
+#include "platform/stampa/InterfacciaInCorso.h"
+#include "platform/stampa/OpzSta.h"
+#include "platform/stampa/Stampanti.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QMessageBox>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrintEngine>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <cmath>
+#include <map>
+
+namespace {
+
+constexpr double MmColonna = 25.4 / 10; // 10 characters an inch
+constexpr double MmRiga = 25.4 / 6;     // 6 lines an inch
+constexpr double DpiMisura = 1200;      // text is measured as it lays out at this resolution
+// The CUPS options of Qt's CUPS print engine (a property key of its own).
+constexpr auto ChiaveOpzioniCups = QPrintEngine::PrintEnginePropertyKey(0xfe00);
+
+bool formaWindows(const QString &percorso)
+{
+    return (percorso.size() >= 2 && percorso[1] == u':') || percorso.startsWith(u'\\');
+}
+
+// "27,64" is the bytes 27 and 64; any other text is itself in Windows-1252.
+QByteArray codiciControllo(const QString &testo)
+{
+    static const QRegularExpression lista(QStringLiteral(R"(^\s*\d{1,3}(\s*,\s*\d{1,3})*\s*$)"));
+    if (lista.match(testo).hasMatch()) {
+        QByteArray out;
+        bool ok = true;
+        for (const QString &p : testo.split(u',')) {
+            const int b = p.trimmed().toInt();
+            ok = ok && b <= 255;
+            out.append(static_cast<char>(b));
+        }
+        if (ok)
+            return out;
+    }
+    return Cp1252::Codifica(testo);
+}
+
+QImage immagineRiferimento()
+{
+    QImage i(1, 1, QImage::Format_ARGB32);
+    const int dpm = static_cast<int>(std::lround(DpiMisura / 0.0254));
+    i.setDotsPerMeterX(dpm);
+    i.setDotsPerMeterY(dpm);
+    return i;
+}
+
+} // namespace
+
+// Where the finished pages go: a painter on paper, PDF or nothing (preview images are painted
+// page by page), or the bytes of a text destination.
+struct Stampa::Uscita {
+    int destinazione = 0;
+    std::unique_ptr<QPrinter> stampante;
+    std::unique_ptr<QPdfWriter> pdf;
+    QString pdfTemporaneo;
+    QPainter pittore;
+    QByteArray testo;
+    bool anteprima = false;
+    bool vistaLegata = false;
+};
+
+Stampa::Stampa() = default;
+
+Stampa::~Stampa()
+{
+    if (!mTerminata) {
+        mInterrotta = true;
+        Termina();
+    }
+}
+
+QObject *Stampa::Stampante() const { return mStampante ? mStampante.data() : &Stampanti::Corrente(); }
+
+QString Stampa::CartellaLavoro() const
+{
+    if (!mCartella) {
+        const QString base = !mCartellaLavoro.isEmpty() && QFileInfo(mCartellaLavoro).isDir()
+                                 ? QDir(mCartellaLavoro).filePath(QStringLiteral("vendulini-XXXXXX"))
+                                 : QString();
+        mCartella = base.isEmpty() ? std::make_unique<QTemporaryDir>() : std::make_unique<QTemporaryDir>(base);
+        if (!mCartella->isValid())
+            mCartella = std::make_unique<QTemporaryDir>();
+    }
+    return mCartella->isValid() ? mCartella->path() + u'/' : QString();
+}
+
+QVariant Stampa::LeggiPar(const QString &nome, int, const QVariant &valore)
+{
+    if (nome.compare(u"AttivaPdfAutom", Qt::CaseInsensitive) == 0) {
+        // Only a name in an existing folder we may write; a Windows-form path is none here.
+        const QString file = valore.toString().trimmed();
+        mPdfAutom = false;
+        // A PDF asked for and not possible: the print goes nowhere rather than to paper.
+        mPdfNegato = true;
+        if (file.isEmpty() || formaWindows(file))
+            return false;
+        const QFileInfo fi(file);
+        const QFileInfo cartella(fi.absolutePath());
+        if (!cartella.isDir() || !cartella.isWritable() || fi.isDir())
+            return false;
+        mPdfNegato = false;
+        mPdfAutom = true;
+        mPdfNome = fi.absoluteFilePath();
+        return true;
+    }
+    return mParametriNome.value(nome.toLower());
+}
+
+void Stampa::ScriviPar(const QString &nome, int, const QVariant &valore) { mParametriNome.insert(nome.toLower(), valore); }
+
+void Stampa::Interrompi(int modo)
+{
+    switch (modo) {
+    case 0:
+        mInterrotta = false;
+        break;
+    case 2:
+        mFineVista = true;
+        break;
+    default:
+        mInterrotta = true;
+        break;
+    }
+}
+
+void Stampa::FontAdd(const QString &chiave, const FontPers &font) { mFont.insert(chiave.toLower(), font.Font); }
+
+QFont Stampa::FontPredefinito()
+{
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setPointSizeF(10);
+    return f;
+}
+
+QFont Stampa::FontPersonale(const QString &chiave, bool *trovato) const
+{
+    const auto it = mFont.constFind(chiave.toLower());
+    if (trovato)
+        *trovato = it != mFont.cend();
+    return it != mFont.cend() ? it.value() : FontPredefinito();
+}
+
+QSizeF Stampa::foglioMm() const { return QSizeF(210, 297); }
+
+// The fixed-width page: 80 × 66 unless the options say otherwise, within what a page can be.
+int Stampa::colonne() const
+{
+    return mOpzioni && mOpzioni->FisColonne() > 0 ? std::min(mOpzioni->FisColonne(), 1000) : 80;
+}
+int Stampa::righe() const { return mOpzioni && mOpzioni->FisRighe() > 0 ? std::min(mOpzioni->FisRighe(), 1000) : 66; }
+
+QRectF Stampa::Foglio() const
+{
+    if (mFisse)
+        return QRectF(0, 0, colonne(), righe());
+    return QRectF(QPointF(0, 0), foglioMm());
+}
+
+QRectF Stampa::AreaStampabile() const
+{
+    if (mFisse) {
+        const int alto = mOpzioni ? std::max(0, mOpzioni->FisMrAlt()) : 0;
+        const int basso = mOpzioni ? std::max(0, mOpzioni->FisMrBas()) : 0;
+        return QRectF(0, alto, colonne(), std::max(0, righe() - alto - basso));
+    }
+    const QSizeF f = foglioMm();
+    const double l = std::max(0.0f, mMargini[0]), t = std::max(0.0f, mMargini[2]);
+    return QRectF(l, t, std::max(0.0, f.width() - l - std::max(0.0f, mMargini[1])),
+                  std::max(0.0, f.height() - t - std::max(0.0f, mMargini[3])));
+}
+
+double Stampa::LarghezzaTesto(const QString &testo, const QFont &font) const
+{
+    if (mFisse)
+        return testo.size();
+    static const QImage rif = immagineRiferimento();
+    return QFontMetricsF(font, &rif).horizontalAdvance(testo) / DpiMisura * 25.4;
+}
+
+double Stampa::AltezzaRiga(const QFont &font) const
+{
+    if (mFisse)
+        return 1;
+    static const QImage rif = immagineRiferimento();
+    return QFontMetricsF(font, &rif).height() / DpiMisura * 25.4;
+}
+
+void Stampa::Testo(const QRectF &rett, const QString &testo, const QFont &font, Qt::Alignment allineamento,
+                   const QVariant &valore, bool numero)
+{
+    ElementoPagina e;
+    e.tipo = ElementoPagina::Tipo::Testo;
+    e.rett = rett;
+    e.testo = testo;
+    e.font = font;
+    e.allineamento = allineamento;
+    e.valore = valore;
+    e.numero = numero;
+    aggiungi(std::move(e));
+}
+
+void Stampa::Linea(double x1, double y1, double x2, double y2, long colore, const QString &opzioni)
+{
+    ElementoPagina e;
+    const QString o = opzioni.trimmed().toUpper();
+    e.tipo = o == u"BF" ? ElementoPagina::Tipo::Pieno
+                        : (o == u"B" ? ElementoPagina::Tipo::Riquadro : ElementoPagina::Tipo::Linea);
+    e.rett = e.tipo == ElementoPagina::Tipo::Linea ? QRectF(QPointF(x1, y1), QPointF(x2, y2))
+                                                   : QRectF(QPointF(x1, y1), QPointF(x2, y2)).normalized();
+    e.colore = colore;
+    aggiungi(std::move(e));
+}
+
+void Stampa::Immagine(const QRectF &rett, const QImage &immagine)
+{
+    ElementoPagina e;
+    e.tipo = ElementoPagina::Tipo::Immagine;
+    e.rett = rett;
+    e.immagine = immagine;
+    aggiungi(std::move(e));
+}
+
+void Stampa::aggiungi(ElementoPagina e)
+{
+    // The destination opens with the first drawing, so a print that cannot go anywhere stops
+    // at its first line.
+    if (!mUscita && !mInterrotta)
+        apriUscita();
+    mPagina.elementi.push_back(std::move(e));
+    mPaginaAperta = true;
+}
+
+void Stampa::NuovaPagina()
+{
+    mPaginaAperta = true; // an empty page is a page too
+    emettiPagina(false);
+    mPaginaAperta = true;
+}
+
+void Stampa::sbaglia(const QString &perche)
+{
+    if (mErrore.isEmpty())
+        mErrore = perche;
+    mInterrotta = true;
+    if (mMostraAvvisi)
+        QMessageBox::critical(nullptr, QStringLiteral("Stampa"), perche);
+}
+
+void Stampa::disegna(QPainter &p, const PaginaStampa &pagina, double pxPerMm) const
+{
+    // Fixed-width pages are painted at 10 characters and 6 lines an inch.
+    const double sx = (mFisse ? MmColonna : 1) * pxPerMm, sy = (mFisse ? MmRiga : 1) * pxPerMm;
+    const QPointF spostamento(mDx * pxPerMm, mDy * pxPerMm);
+    const auto mappa = [&](const QRectF &r) {
+        return QRectF(r.x() * sx, r.y() * sy, r.width() * sx, r.height() * sy).translated(spostamento);
+    };
+    QFont mono(QStringLiteral("DejaVu Sans Mono"));
+    mono.setPointSizeF(12);
+    for (const ElementoPagina &e : pagina.elementi) {
+        const QColor colore = ColoreBGR::aColore(e.colore);
+        switch (e.tipo) {
+        case ElementoPagina::Tipo::Testo:
+            if (e.testo.isEmpty())
+                break;
+            p.setPen(Qt::black);
+            p.setFont(mFisse ? mono : e.font);
+            p.drawText(mappa(e.rett), static_cast<int>(e.allineamento | Qt::AlignTop | Qt::TextSingleLine),
+                       e.testo);
+            break;
+        case ElementoPagina::Tipo::Linea: {
+            QPen penna(colore);
+            penna.setWidthF(std::max(1.0, 0.2 * pxPerMm));
+            p.setPen(penna);
+            const QRectF r = mappa(e.rett);
+            p.drawLine(r.topLeft(), r.bottomRight());
+            break;
+        }
+        case ElementoPagina::Tipo::Riquadro: {
+            QPen penna(colore);
+            penna.setWidthF(std::max(1.0, 0.2 * pxPerMm));
+            p.setPen(penna);
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(mappa(e.rett));
+            break;
+        }
+        case ElementoPagina::Tipo::Pieno:
+            p.fillRect(mappa(e.rett), colore);
+            break;
+        case ElementoPagina::Tipo::Immagine:
+            p.drawImage(mappa(e.rett), e.immagine);
+            break;
+        }
+    }
+}
+
+QImage Stampa::Immagine(const PaginaStampa &pagina, double puntiPerPollice) const
+{
+    const double pxPerMm = puntiPerPollice / 25.4;
+    const QSizeF mm = mFisse ? QSizeF(colonne() * MmColonna, righe() * MmRiga) : foglioMm();
+    QImage img(std::max(1, static_cast<int>(std::lround(mm.width() * pxPerMm))),
+               std::max(1, static_cast<int>(std::lround(mm.height() * pxPerMm))), QImage::Format_RGB32);
+    const int dpm = static_cast<int>(std::lround(puntiPerPollice / 0.0254));
+    img.setDotsPerMeterX(dpm);
+    img.setDotsPerMeterY(dpm);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    disegna(p, pagina, pxPerMm);
+    return img;
+}
+
+QStringList Stampa::TestoFisso(const PaginaStampa &pagina) const
+{
+    const int nc = colonne(), nr = righe();
+    QStringList righeTesto(nr, QString(nc, u' '));
+    for (const ElementoPagina &e : pagina.elementi) {
+        // Millimetres of a proportional page fall on the nearest cell.
+        const double x = mFisse ? e.rett.x() : e.rett.x() / MmColonna;
+        const double y = mFisse ? e.rett.y() : e.rett.y() / MmRiga;
+        const double w = mFisse ? e.rett.width() : e.rett.width() / MmColonna;
+        const int riga = static_cast<int>(std::lround(y)), col = static_cast<int>(std::lround(x));
+        const int larg = static_cast<int>(std::lround(w));
+        if (riga < 0 || riga >= nr)
+            continue;
+        QString t;
+        if (e.tipo == ElementoPagina::Tipo::Testo) {
+            t = e.testo;
+            int inizio = col;
+            if (larg > t.size()) {
+                if (e.allineamento & Qt::AlignRight)
+                    inizio = col + larg - static_cast<int>(t.size());
+                else if (e.allineamento & Qt::AlignHCenter)
+                    inizio = col + (larg - static_cast<int>(t.size())) / 2;
+            }
+            for (int i = 0; i < t.size(); ++i)
+                if (inizio + i >= 0 && inizio + i < nc)
+                    righeTesto[riga][inizio + i] = t[i];
+        } else if (e.tipo == ElementoPagina::Tipo::Linea && std::lround(e.rett.height()) == 0) {
+            for (int i = 0; i < std::max(1, larg); ++i)
+                if (col + i >= 0 && col + i < nc)
+                    righeTesto[riga][col + i] = u'-';
+        }
+    }
+    for (QString &r : righeTesto)
+        while (r.endsWith(u' '))
+            r.chop(1);
+    while (!righeTesto.isEmpty() && righeTesto.last().isEmpty())
+        righeTesto.removeLast();
+    return righeTesto;
+}
+
+bool Stampa::apriUscita()
+{
+    if (mUscita)
+        return true;
+    if (mInterrotta)
+        return false;
+    auto u = std::make_unique<Uscita>();
+    u->destinazione = mOpzioni ? mOpzioni->Destinazione() : 0;
+    switch (u->destinazione) {
+    case 1: {
+        if (!mAnteprima) {
+            sbaglia(QStringLiteral("Nessuna finestra di anteprima per la stampa a video"));
+            return false;
+        }
+        u->anteprima = true;
+        break;
+    }
+    case 2:
+        if (!mOpzioni || mOpzioni->FileName().trimmed().isEmpty()) {
+            sbaglia(QStringLiteral("Nessun file per la stampa su file"));
+            return false;
+        }
+        break;
+    case 3:
+        if (!mOpzioni || mOpzioni->FisFileName().trimmed().isEmpty()) {
+            sbaglia(QStringLiteral("Nessun file o stampante per la stampa su porta"));
+            return false;
+        }
+        if (mOpzioni->FisUtilComp() && !mOpzioni->FisCodIniComp().isEmpty())
+            u->testo += codiciControllo(mOpzioni->FisCodIniComp());
+        break;
+    default: {
+        QPageLayout foglio(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
+                           QPageLayout::Millimeter);
+        if (mFisse)
+            foglio = QPageLayout(QPageSize(QSizeF(colonne() * MmColonna, righe() * MmRiga), QPageSize::Millimeter),
+                                 QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+        QPagedPaintDevice *dispositivo = nullptr;
+        if (mPdfNegato) {
+            sbaglia(QStringLiteral("Il file PDF non si può scrivere: nessuna stampa"));
+            return false;
+        }
+        if (mPdfAutom) {
+            u->pdfTemporaneo = FileConsegna::NomeTemporaneo(mPdfNome);
+            QFile::remove(u->pdfTemporaneo);
+            u->pdf = std::make_unique<QPdfWriter>(u->pdfTemporaneo);
+            u->pdf->setResolution(600);
+            u->pdf->setPageLayout(foglio);
+            u->pdf->setTitle(mChiave);
+            dispositivo = u->pdf.get();
+        } else {
+            QString coda = mOpzioni ? mOpzioni->NomeStampante().trimmed() : QString();
+            if (coda.isEmpty())
+                coda = Stampante()->property("DeviceName").toString();
+            const QString trovata = Stampanti::CodaDi(coda);
+            if (trovata.isEmpty()) {
+                sbaglia(coda.isEmpty() ? QStringLiteral("Nessuna stampante")
+                                       : QStringLiteral("Stampante \"") + coda + QStringLiteral("\" non trovata"));
+                return false;
+            }
+            u->stampante = std::make_unique<QPrinter>(QPrinter::HighResolution);
+            QPrinter &s = *u->stampante;
+            s.setOutputFormat(QPrinter::NativeFormat);
+            s.setPrinterName(trovata);
+            s.setFullPage(true);
+            s.setPageLayout(foglio);
+            s.setDocName(mChiave.isEmpty() ? QStringLiteral("Vendulini") : mChiave);
+            const QVariant copie = Stampante()->property("copyes");
+            s.setCopyCount(copie.isValid() ? std::clamp(copie.toInt(), 1, 999) : 1);
+            QStringList opzioniCups;
+            const int cassetto = mOpzioni ? FunzGen::AIntero(mOpzioni->LeggiOpz(QStringLiteral("NumCassetto"))) : 0;
+            if (cassetto > 0) {
+                const QStringList cassetti = Stampanti::Cassetti(trovata);
+                if (cassetto <= cassetti.size())
+                    opzioniCups << QStringLiteral("media-source") << cassetti[cassetto - 1];
+            }
+            if (mForzaVert != 0)
+                opzioniCups << QStringLiteral("orientation-requested") << QStringLiteral("3");
+            if (!opzioniCups.isEmpty())
+                s.printEngine()->setProperty(ChiaveOpzioniCups, opzioniCups);
+            dispositivo = u->stampante.get();
+        }
+        if (!u->pittore.begin(dispositivo)) {
+            if (u->pdf) {
+                u->pdf.reset();
+                QFile::remove(u->pdfTemporaneo);
+            }
+            sbaglia(mPdfAutom ? QStringLiteral("Impossibile scrivere il file PDF ") + mPdfNome
+                              : QStringLiteral("Impossibile aprire la stampante"));
+            return false;
+        }
+        u->pittore.setRenderHint(QPainter::Antialiasing);
+        break;
+    }
+    }
+    if (!u->anteprima && mInCorso) {
+        mInCorso->ogStampaSet(this);
+        mInCorso->Mostra();
+    }
+    mUscita = std::move(u);
+    return true;
+}
+
+void Stampa::emettiPagina(bool ultima)
+{
+    if (!mPaginaAperta)
+        return;
+    PaginaStampa pagina;
+    std::swap(pagina, mPagina);
+    mPaginaAperta = false;
+    if (mInterrotta || !apriUscita())
+        return;
+    Uscita &u = *mUscita;
+    const int numero = mPagineUscite + 1;
+    switch (u.destinazione) {
+    case 1: {
+        if (mFineVista)
+            return; // the user left the preview: the rest of the print is not shown
+        if (!u.vistaLegata) {
+            mStatoMemoria = mOpzioni && mOpzioni->MemVid() == 1 ? -1 : 0;
+            mAnteprima->ogStampaSet(this);
+            mAnteprima->Mostra();
+            u.vistaLegata = true;
+        }
+        const float zoom = (mOpzioni && mOpzioni->Fatt() > 0 ? mOpzioni->Fatt() : 1) * (mFattore > 0 ? mFattore : 1);
+        mAnteprima->DisegnaPagina(Immagine(pagina, 96.0 * std::clamp(zoom, 0.1f, 4.0f)));
+        mUltimaPagina = numero;
+        mPaginaCorrente = numero;
+        ++mPagineUscite;
+        mAnteprima->AbilitaComandi();
+        mAnteprima->SistImgFrecce();
+        if (!ultima)
+            mAnteprima->Continua();
+        return;
+    }
+    case 2: {
+        // One record per printed line: the texts of a line, left to right.
+        const int forma = mOpzioni->FileForm();
+        const QString sep = forma == 1 && !mOpzioni->SepCampi().isEmpty() ? mOpzioni->SepCampi() : QStringLiteral("\t");
+        const QString delim = forma == 1 ? mOpzioni->DelimStr() : QStringLiteral("\"");
+        const bool numeriSemplici = forma != 1 || mOpzioni->NumNoForm();
+        std::map<long long, std::vector<const ElementoPagina *>> righeFile;
+        for (const ElementoPagina &e : pagina.elementi)
+            if (e.tipo == ElementoPagina::Tipo::Testo)
+                righeFile[std::llround(e.rett.y() * 100)].push_back(&e);
+        for (auto &[y, elementi] : righeFile) {
+            std::stable_sort(elementi.begin(), elementi.end(),
+                             [](const ElementoPagina *a, const ElementoPagina *b) { return a->rett.x() < b->rett.x(); });
+            QStringList campi;
+            for (const ElementoPagina *e : elementi) {
+                if (e->numero && !e->testo.isEmpty()) {
+                    campi << (numeriSemplici ? ValutaEspr::ATesto(ValutaEspr::ANumero(e->valore)) : e->testo);
+                } else {
+                    QString t = e->testo;
+                    if (!delim.isEmpty())
+                        t = delim + t.replace(delim, delim + delim) + delim;
+                    campi << t;
+                }
+            }
+            u.testo += Cp1252::Codifica(campi.join(sep)) + "\r\n";
+        }
+        ++mPagineUscite;
+        break;
+    }
+    case 3: {
+        const QStringList t = TestoFisso(pagina);
+        for (const QString &r : t)
+            u.testo += Cp1252::Codifica(r) + "\r\n";
+        u.testo += '\f';
+        ++mPagineUscite;
+        break;
+    }
+    default: {
+        if (mPagineUscite > 0) {
+            const bool ok = u.pdf ? u.pdf->newPage() : u.stampante->newPage();
+            if (!ok) {
+                sbaglia(QStringLiteral("Impossibile aggiungere una pagina"));
+                return;
+            }
+        }
+        const double pxPerMm = (u.pdf ? u.pdf->resolution() : u.stampante->resolution()) / 25.4;
+        disegna(u.pittore, pagina, pxPerMm);
+        ++mPagineUscite;
+        break;
+    }
+    }
+    mUltimaPagina = numero;
+    if (mInCorso)
+        mInCorso->PaginaSet(numero);
+}
+
+void Stampa::chiudiUscita(bool consegna)
+{
+    if (!mUscita)
+        return;
+    Uscita &u = *mUscita;
+    const bool conPagine = mPagineUscite > 0;
+    switch (u.destinazione) {
+    case 1:
+        if (mAnteprima && u.vistaLegata)
+            mAnteprima->ScriviMessaggio(QStringLiteral("Stampa Terminata"));
+        break;
+    case 2:
+    case 3: {
+        if (!consegna || !conPagine)
+            break;
+        if (u.destinazione == 3 && mOpzioni->FisUtilComp() && !mOpzioni->FisCodFinComp().isEmpty())
+            u.testo += codiciControllo(mOpzioni->FisCodFinComp());
+        const QString nome = (u.destinazione == 2 ? mOpzioni->FileName() : mOpzioni->FisFileName()).trimmed();
+        QString errore;
+        if (u.destinazione == 3) {
+            const QString coda = Stampanti::CodaDi(nome);
+            if (!coda.isEmpty()) {
+                if (!Stampanti::LavoroGrezzo(coda, u.testo, mChiave.isEmpty() ? QStringLiteral("Vendulini") : mChiave,
+                                             &errore))
+                    sbaglia(QStringLiteral("Stampa su ") + coda + QStringLiteral(" non riuscita: ") + errore);
+                break;
+            }
+            const QFileInfo fi(nome);
+            if (fi.exists() && !fi.isFile() && !fi.isDir()) { // a device: written directly
+                QFile f(nome);
+                if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || f.write(u.testo) != u.testo.size())
+                    sbaglia(QStringLiteral("Impossibile scrivere su ") + nome + QStringLiteral(": ") + f.errorString());
+                break;
+            }
+        }
+        if (formaWindows(nome)) {
+            sbaglia(QStringLiteral("Percorso non valido: ") + nome);
+            break;
+        }
+        const QString temporaneo = FileConsegna::NomeTemporaneo(nome);
+        if (!FileConsegna::ScriviIntero(temporaneo, u.testo, &errore)) {
+            sbaglia(QStringLiteral("Impossibile scrivere ") + nome + QStringLiteral(": ") + errore);
+            break;
+        }
+        if (FileConsegna::SpostaSenzaSostituire(temporaneo, nome, &errore) != FileConsegna::Esito::Fatto) {
+            QFile::remove(temporaneo);
+            sbaglia(QStringLiteral("Il file ") + nome + QStringLiteral(" esiste già o non si può creare ") + errore);
+        }
+        break;
+    }
+    default:
+        if (u.pdf) {
+            const bool finito = u.pittore.end();
+            u.pdf.reset();
+            if (consegna && conPagine && finito) {
+                QString errore;
+                if (FileConsegna::SpostaSenzaSostituire(u.pdfTemporaneo, mPdfNome, &errore) !=
+                    FileConsegna::Esito::Fatto)
+                    sbaglia(QStringLiteral("Il file ") + mPdfNome + QStringLiteral(" esiste già o non si può creare ") +
+                            errore);
+            }
+            QFile::remove(u.pdfTemporaneo);
+        } else if (u.stampante) {
+            if (!consegna || !conPagine)
+                u.stampante->abort();
+            if (u.pittore.isActive() && !u.pittore.end() && consegna)
+                sbaglia(QStringLiteral("Stampa non riuscita"));
+        }
+        break;
+    }
+    if (mInCorso && u.destinazione != 1)
+        mInCorso->Nascondi();
+    mUscita.reset();
+}
+
+void Stampa::Termina()
+{
+    if (mTerminata)
+        return;
+    mTerminata = true;
+    // Whatever happens here, the caller's print is over.
+    struct Fine {
+        Stampa *s;
+        ~Fine()
+        {
+            if (s->mChiamante)
+                s->mChiamante->setProperty("oiStaAtt", 0);
+        }
+    } fine{this};
+    try {
+        if (!mInterrotta)
+            emettiPagina(true);
+        chiudiUscita(!mInterrotta);
+    } catch (...) {
+        mUscita.reset();
+    }
+}

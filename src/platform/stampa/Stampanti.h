@@ -1,0 +1,56 @@
+#pragma once
+// The printer layer: the installed printers are the CUPS queues (a queue's port is its device
+// URI). The program's current printer follows the CUPS default until the program assigns one;
+// nothing here changes the default of the system or of the user.
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+struct StampanteInstallata {
+    QString nome;   // the queue
+    QString porta;  // its device URI
+    bool predefinita = false;
+};
+
+// A printer as the print object holds it. Members are read and written by name by the print
+// set-up ("copyes", spelt so): Q_PROPERTYs.
+class StampanteCorrente : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString DeviceName READ DeviceName)
+    Q_PROPERTY(QString Port READ Port)
+    Q_PROPERTY(int copyes READ copyes WRITE copyesSet)
+
+public:
+    // The queue assigned by the program; empty: the CUPS default at the moment of asking.
+    QString DeviceName() const;
+    QString Port() const;
+    int copyes() const { return mCopie; }
+    void copyesSet(int copie) { mCopie = copie < 1 ? 1 : copie; }
+
+    void Assegna(const QString &coda) { mAssegnata = coda; }
+    bool Assegnata() const { return !mAssegnata.isEmpty(); }
+
+private:
+    QString mAssegnata;
+    int mCopie = 1;
+};
+
+namespace Stampanti {
+
+// The CUPS queues, in the scheduler's order.
+QList<StampanteInstallata> Installate();
+// The CUPS default queue; empty when there is none.
+QString Predefinita();
+// The queue named so (without regard to case) or whose device URI is that text; empty when none.
+QString CodaDi(const QString &nomeOPorta);
+// The input slots a queue offers (the names its jobs take as "media-source"); empty when the
+// queue names none.
+QStringList Cassetti(const QString &coda);
+// The program's current printer (one for the program).
+StampanteCorrente &Corrente();
+// The bytes as a raw job on the queue. False with the reason.
+bool LavoroGrezzo(const QString &coda, const QByteArray &dati, const QString &titolo, QString *errore);
+
+} // namespace Stampanti

@@ -1,0 +1,177 @@
+// The demo's print templates: stored in the common database and loaded by the engine; and, as
+// stored texts that anyone may edit, mutated at random and printed: no crash, no hang.
+// The seed is fixed, so every run tries the same texts.
+#include "common/DatiDemo.h"
+#include "common/Schema.h"
+#include "platform/stampa/Espressione.h"
+#include "platform/dati/GestDb.h"
+#include "platform/stampa/OpzSta.h"
+#include "platform/stampa/Stampa.h"
+#include "platform/stampa/StaModuli.h"
+#include "support/ProvaStampa.h"
+#include "support/TestDb.h"
+
+#include <QDeadlineTimer>
+#include <QSqlDatabase>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <random>
+
+namespace {
+
+class ModelliDemoDb : public testing::TestWithParam<TestSupport::Backend> {};
+
+TEST_P(ModelliDemoDb, CaricatiDalDatabaseComune)
+{
+    TestDb::Database d(GetParam(), false);
+    if (!d.Disponibile())
+        GTEST_SKIP() << "no PostgreSQL test server";
+    {
+        QSqlDatabase c = d.Db().Connessione(d.Chiave());
+        Schema::Applica(c, Schema::Archivio::Comune);
+        DatiDemo::CaricaComune(c);
+    }
+    for (const DatiDemo::TestoModello &t : DatiDemo::TestiModelli()) {
+        StaModuli m;
+        m.MotoreDb(&d.Db());
+        m.NomeDb(d.Chiave());
+        EXPECT_TRUE(m.CaricaModello(t.programma, t.tipo.toLower(), t.modello.toLower())) << t.modello.toStdString();
+        EXPECT_EQ(m.NumErrori(), 0) << m.TestoErrore().toStdString();
+        EXPECT_GE(m.Modello().sezioni.size(), 3u) << t.modello.toStdString();
+    }
+    StaModuli m;
+    m.MotoreDb(&d.Db());
+    m.NomeDb(d.Chiave());
+    // The key names a print, a type and a model: a model of the other type is not found.
+    EXPECT_FALSE(m.CaricaModello(QStringLiteral("VenduliniVendul"), QStringLiteral("M"), QStringLiteral("VEND01")));
+    EXPECT_EQ(m.NumErrori(), 1);
+    EXPECT_TRUE(m.TestoErrore().contains(QStringLiteral("Modello VEND01 riga 0: modello non trovato")));
+    // A value with quotes is only a value.
+    EXPECT_FALSE(m.CaricaModello(QStringLiteral("x' OR '1'='1"), QStringLiteral("L"), QStringLiteral("VEND01")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, ModelliDemoDb, testing::ValuesIn(TestSupport::allBackends()),
+                         TestSupport::backendName);
+
+QString muta(std::mt19937 &gen, const QString &testo)
+{
+    static const QString pezzi[] = {
+        QStringLiteral("["), QStringLiteral("]"), QStringLiteral("\""), QStringLiteral(":"), QStringLiteral("="),
+        QStringLiteral("("), QStringLiteral(")"), QStringLiteral(","), QStringLiteral("\n"), QStringLiteral(" acapo"),
+        QStringLiteral(" l=0"), QStringLiteral(" l=1"), QStringLiteral(" y=400"), QStringLiteral(" h=999"),
+        QStringLiteral(" x=99999"), QStringLiteral("-"), QStringLiteral("Se("), QStringLiteral("Formato("),
+        QStringLiteral(" & "), QStringLiteral(" Mod 0"), QStringLiteral("/0"), QStringLiteral("NumPag"),
+        QStringLiteral("\n[corpo 20]\n"), QStringLiteral("\n[piede 10]\n"), QStringLiteral("\n[testata 0]\n"),
+        QStringLiteral("immagine x=0 : ../../etc/passwd\n"), QStringLiteral("var V : = V & V & V\n"),
+        QStringLiteral("stile X = FFPers-§-99\n"), QString(QChar(0)), QStringLiteral("é€\U0001F600"),
+        QString(300, u'W'), QStringLiteral("((((((((((((((((((((")};
+    QString t = testo;
+    std::uniform_int_distribution<int> quante(1, 12);
+    const int n = quante(gen);
+    for (int i = 0; i < n; ++i) {
+        std::uniform_int_distribution<qsizetype> dove(0, t.size());
+        const qsizetype p = dove(gen);
+        switch (std::uniform_int_distribution<int>(0, 4)(gen)) {
+        case 0:
+            t.insert(p, pezzi[std::uniform_int_distribution<size_t>(0, std::size(pezzi) - 1)(gen)]);
+            break;
+        case 1:
+            t.remove(p, std::uniform_int_distribution<int>(1, 20)(gen));
+            break;
+        case 2: { // a line repeated
+            const qsizetype a = t.lastIndexOf(u'\n', p > 0 ? p - 1 : 0);
+            const qsizetype b = t.indexOf(u'\n', p);
+            if (a >= 0 && b > a)
+                t.insert(b, t.mid(a, b - a).repeated(std::uniform_int_distribution<int>(1, 30)(gen)));
+            break;
+        }
+        case 3:
+            if (p < t.size())
+                t[p] = QChar(char16_t(std::uniform_int_distribution<int>(1, 0x2FF)(gen)));
+            break;
+        default: // a number made big
+            t.insert(p, QStringLiteral("9").repeated(std::uniform_int_distribution<int>(1, 25)(gen)));
+            break;
+        }
+    }
+    return t;
+}
+
+TEST(ModelliDemo, MutatiACasoNonBloccanoIlMotore)
+{
+    std::mt19937 gen(20261215);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QDir(dir.path()).mkdir(QStringLiteral("immagini"));
+    QImage logo(40, 20, QImage::Format_RGB32);
+    logo.fill(Qt::blue);
+    logo.save(dir.filePath(QStringLiteral("immagini/logo.png")));
+    const QList<DatiDemo::TestoModello> modelli = DatiDemo::TestiModelli();
+    const QDeadlineTimer limite(120'000);
+    int stampati = 0;
+    for (int giro = 0; giro < 240 && !limite.hasExpired(); ++giro) {
+        const DatiDemo::TestoModello &base = modelli[giro % modelli.size()];
+        const QString testo = muta(gen, base.testo);
+        BancoStampa b;
+        b.opz.DestinazioneSet(3);
+        b.opz.FisFileNameSet(dir.filePath(QStringLiteral("out%1.txt").arg(giro)));
+        b.opz.FisColonneSet(80);
+        b.opz.FisRigheSet(24);
+        ChiamanteProva &chiamante = b.chiamante;
+        StaModuli &motore = *b.motore;
+        chiamante.valori = {{QStringLiteral("c_rigcodart"), QStringLiteral("ART001")},
+                            {QStringLiteral("c_rigdesart"), QStringLiteral("Maglia di lana ").repeated(giro % 20 + 1)},
+                            {QStringLiteral("c_rigqta"), QStringLiteral("2")},
+                            {QStringLiteral("c_rigprz"), QStringLiteral("12,5")},
+                            {QStringLiteral("c_prztot"), QStringLiteral("25")},
+                            {QStringLiteral("t_totpagare"), QStringLiteral("25")},
+                            {QStringLiteral("t_cliragsoc"), QStringLiteral("Rossi")},
+                            {QStringLiteral("fqua"), QStringLiteral("#,##0.###")}};
+        motore.DirImmagini(dir.filePath(QStringLiteral("immagini")));
+        motore.CaricaTesto(testo, base.tipo, base.modello);
+        QList<QPair<int, QString>> righe;
+        for (int i = 0; i < 6; ++i)
+            righe << qMakePair(i % 3 == 2 ? 22 : 20, QString());
+        EXPECT_TRUE(chiamante.Documento(righe, 200)) << testo.left(2000).toStdString();
+        b.stampa->Termina();
+        EXPECT_EQ(chiamante.oiStaAtt(), 0);
+        EXPECT_LE(motore.NumErrori(), StaModuli::ErroriMassimi);
+        ++stampati;
+    }
+    EXPECT_GE(stampati, 40);
+}
+
+TEST(ModelliDemo, EspressioniCasualiDannoValoreOErrore)
+{
+    std::mt19937 gen(151226);
+    static const QString simboli[] = {
+        QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("2.5"), QStringLiteral("\"a\""), QStringLiteral("\"1,5\""),
+        QStringLiteral("NumPag"), QStringLiteral("C_Manca"), QStringLiteral("+"), QStringLiteral("-"), QStringLiteral("*"),
+        QStringLiteral("/"), QStringLiteral(" Mod "), QStringLiteral("&"), QStringLiteral("="), QStringLiteral("<>"),
+        QStringLiteral("<"), QStringLiteral(">="), QStringLiteral(" And "), QStringLiteral(" Or "), QStringLiteral(" Not "),
+        QStringLiteral("("), QStringLiteral(")"), QStringLiteral(","), QStringLiteral("Se("), QStringLiteral("Formato("),
+        QStringLiteral("Doppio("), QStringLiteral("Ignota("), QStringLiteral("\""), QStringLiteral("99999999999999999999"),
+        QStringLiteral(" "), QStringLiteral("é"), QStringLiteral("$")};
+    ChiamanteProva chiamante;
+    Espressione e(&chiamante);
+    int valori = 0, errori = 0;
+    for (int giro = 0; giro < 20000; ++giro) {
+        QString t;
+        const int n = std::uniform_int_distribution<int>(1, giro % 10 == 0 ? 400 : 25)(gen);
+        for (int i = 0; i < n; ++i)
+            t += simboli[std::uniform_int_distribution<size_t>(0, std::size(simboli) - 1)(gen)];
+        QVariant r;
+        QString perche;
+        if (e.Valuta(t, r, &perche)) {
+            ++valori;
+            EXPECT_LE(ValutaEspr::ATesto(r).size(), Espressione::TestoMassimo);
+        } else {
+            ++errori;
+            EXPECT_FALSE(perche.isEmpty()) << t.toStdString();
+        }
+    }
+    EXPECT_GT(valori, 100);
+    EXPECT_GT(errori, 100);
+}
+
+} // namespace
