@@ -1,10 +1,12 @@
 // The receipt program. It never runs alone: the suite's menu starts it with /M, /P and /F and
 // drives it; it ends when its hidden main window is unloaded by the orderly close.
+#include "levels/frmVendulDeLiv.h"
 #include "platform/MenuLink.h"
 #include "platform/RigaComando.h"
 #include "receipt/header/frmVendulTest.h"
 #include "receipt/footer/GiornaleEmissione.h"
 #include "receipt/footer/frmVendulPiede.h"
+#include "receipt/lines/frmVendulDett.h"
 #include "startup/mainVendulini.h"
 
 #include <QApplication>
@@ -45,6 +47,8 @@ int main(int argc, char **argv)
     app.setApplicationDisplayName(QStringLiteral("Vendulini"));
     mainVendulini::RegistraTestata([] { return new frmVendulTest(); });
     mainVendulini::RegistraPiede([] { return new frmVendulPiede(); });
+    // The level editors the lines window opens: the level-rows window (the matrix is not built).
+    frmVendulDett::RegistraEditorLivelli(nullptr, [] { return new frmVendulDeLiv(); });
     mainVendulini::RegistraControlloAvvio(GiornaleEmissione::ControlloAvvio);
     return mainVendulini::Esegui(app);
 }
