@@ -3,7 +3,10 @@
 // a shirt sold in 4 sizes by 3 colours (MAGLIA) and a skirt in one group of 5 sizes (GONNA),
 // priced on list L1, a stored line of the article being the lines window's current line. The
 // window is registered through the lines window's creators, as start-up registers it.
+#include "levels/CalcoliLivelli.h"
+#include "levels/Livelli.h"
 #include "levels/frmVendulDeLiv.h"
+#include "platform/Controlli.h"
 #include "platform/RecDat.h"
 #include "receipt/entry/RigaDiProva.h"
 
@@ -90,8 +93,11 @@ protected:
     frmVendulDeLiv *Livelli(frmVendulDett &w, const char *comando = "Livelli")
     {
         w.ButtonComando(QString::fromLatin1(comando));
-        if (editor)
+        if (editor) {
+            editor->activateWindow();
+            QApplication::setActiveWindow(editor);
             Scatta(editor);
+        }
         return editor.data();
     }
     // A stored level row of line 7.
