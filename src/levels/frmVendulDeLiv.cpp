@@ -150,7 +150,7 @@ QString frmVendulDeLiv::Messaggio() const
 
 void frmVendulDeLiv::Costruisci()
 {
-    setGeometry(Tw(0, 0, 9800, 8200));
+    setGeometry(Tw(0, 0, 11400, 8200));
     auto campo = [this](QWidget *p, int n, int x, int y, int w) {
         auto *e = new QLineEdit(p);
         e->setObjectName(QStringLiteral("txt"));
@@ -205,7 +205,7 @@ void frmVendulDeLiv::Costruisci()
 
     tolLinPag = new QToolBar(this);
     tolLinPag->setObjectName(QStringLiteral("tolLinPag"));
-    tolLinPag->setGeometry(Tw(0, 0, 9800, 420));
+    tolLinPag->setGeometry(Tw(0, 0, 11400, 420));
     for (const Bottone &b : Bottoni) {
         if (b.separa)
             tolLinPag->addSeparator();
@@ -213,7 +213,7 @@ void frmVendulDeLiv::Costruisci()
         if (chiave == QLatin1String("Posiz") || chiave == QLatin1String("du")) {
             auto *spazio = new QWidget(tolLinPag);
             spazio->setObjectName(chiave);
-            spazio->setFixedWidth(Twips::aPixel(chiave == QLatin1String("du") ? 120 : 1200));
+            spazio->setFixedWidth(Twips::aPixel(chiave == QLatin1String("du") ? 120 : 600));
             QAction *a = tolLinPag->addWidget(spazio);
             a->setObjectName(chiave);
             continue;
@@ -225,43 +225,43 @@ void frmVendulDeLiv::Costruisci()
     }
 
     // Header, display only.
-    picFisso = pannello(this, QStringLiteral("picFisso"), 60, 480, 9680, 1100);
-    testo(picFisso, QStringLiteral("Vendulino del:"), 0, 0, 1200);
-    campo(picFisso, 610, 1200, 0, 1100);
-    testo(picFisso, QStringLiteral("Causale Magazzino:"), 2450, 0, 1650);
-    campo(picFisso, 620, 4100, 0, 700);
-    testo(picFisso, QStringLiteral("Listino:"), 5000, 0, 700);
-    campo(picFisso, 700, 5700, 0, 700);
-    testo(picFisso, QStringLiteral("Moneta:"), 6600, 0, 700);
-    campo(picFisso, 710, 7300, 0, 800);
-    testo(picFisso, QStringLiteral("Cliente:"), 0, 370, 1200);
-    campo(picFisso, 630, 1200, 370, 1100);
-    valore(picFisso, 630, 2400, 370, 3500);
-    valore(picFisso, 640, 6000, 370, 3600);
-    testo(picFisso, QStringLiteral("Articolo:"), 0, 740, 1200);
-    campo(picFisso, 20, 1200, 740, 1600);
-    valore(picFisso, 20, 2900, 740, 3300);
-    testo(picFisso, QStringLiteral("UM"), 6300, 740, 400);
-    campo(picFisso, 21, 6700, 740, 600);
-    valore(picFisso, 21, 7350, 740, 1000);
-    testo(picFisso, QStringLiteral("Cod.Iva"), 8400, 740, 700);
-    valore(picFisso, 22, 9100, 740, 500);
+    picFisso = pannello(this, QStringLiteral("picFisso"), 60, 480, 11280, 1100);
+    testo(picFisso, QStringLiteral("Vendulino del:"), 0, 0, 1500);
+    campo(picFisso, 610, 1500, 0, 1200);
+    testo(picFisso, QStringLiteral("Causale Magazzino:"), 2900, 0, 2000);
+    campo(picFisso, 620, 4900, 0, 800);
+    testo(picFisso, QStringLiteral("Listino:"), 6000, 0, 900);
+    campo(picFisso, 700, 6900, 0, 800);
+    testo(picFisso, QStringLiteral("Moneta:"), 8000, 0, 900);
+    campo(picFisso, 710, 8900, 0, 900);
+    testo(picFisso, QStringLiteral("Cliente:"), 0, 370, 1500);
+    campo(picFisso, 630, 1500, 370, 1200);
+    valore(picFisso, 630, 2800, 370, 4000);
+    valore(picFisso, 640, 6900, 370, 4300);
+    testo(picFisso, QStringLiteral("Articolo:"), 0, 740, 1500);
+    campo(picFisso, 20, 1500, 740, 1800);
+    valore(picFisso, 20, 3400, 740, 3800);
+    testo(picFisso, QStringLiteral("UM"), 7400, 740, 450);
+    campo(picFisso, 21, 7850, 740, 700);
+    valore(picFisso, 21, 8600, 740, 1200);
+    testo(picFisso, QStringLiteral("Cod.Iva"), 9950, 740, 800);
+    valore(picFisso, 22, 10750, 740, 500);
     picFisso->setEnabled(false);
 
     // Totals.
-    testo(this, QStringLiteral("Quantità totale:"), 60, 1640, 1500);
-    valore(this, 270, 1560, 1640, 1300);
-    testo(this, QStringLiteral("Totale Articolo"), 3000, 1640, 1400);
-    valore(this, 280, 4400, 1640, 1600);
+    testo(this, QStringLiteral("Quantità totale:"), 60, 1640, 1700);
+    valore(this, 270, 1760, 1640, 1300);
+    testo(this, QStringLiteral("Totale Articolo"), 3300, 1640, 1600);
+    valore(this, 280, 4900, 1640, 1600);
     for (int n : {270, 280})
         Lab(n)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    Rosso(didascalia(this, 28, QStringLiteral("Non Modificabile"), 6300, 1640, 3000));
+    Rosso(didascalia(this, 28, QStringLiteral("Non Modificabile"), 7000, 1640, 3000));
     Label1(28)->hide();
 
     // Grid and row counter.
     dbgRiga = new QTableView(this);
     dbgRiga->setObjectName(QStringLiteral("dbgRiga"));
-    dbgRiga->setGeometry(Tw(60, 2000, 9680, 2600));
+    dbgRiga->setGeometry(Tw(60, 2000, 11280, 2600));
     DatRiga = new QObject(this);
     DatRiga->setObjectName(QStringLiteral("DatRiga"));
     txtRiga = new QLineEdit(QStringLiteral("99999 / 99999"), this);
@@ -272,7 +272,7 @@ void frmVendulDeLiv::Costruisci()
     txtRiga->setFocusPolicy(Qt::NoFocus);
 
     // Level codes.
-    picTest = pannello(this, QStringLiteral("picTest"), 60, 5000, 9680, 760);
+    picTest = pannello(this, QStringLiteral("picTest"), 60, 5000, 11280, 760);
     Controlli::ImpostaIndice(picTest, 0);
     didascalia(picTest, 30, QStringLiteral("Gruppo Liv.1"), 0, 0, 1500);
     campo(picTest, 30, 1500, 0, 1200);
@@ -284,7 +284,7 @@ void frmVendulDeLiv::Costruisci()
     valore(picTest, 40, 3040, 380, 3000);
 
     // Detail of the current row.
-    picDett = pannello(this, QStringLiteral("picDett"), 60, 5800, 9680, 1550);
+    picDett = pannello(this, QStringLiteral("picDett"), 60, 5800, 11280, 1550);
     Controlli::ImpostaIndice(picDett, 0);
     testo(picDett, QStringLiteral("Quantità:"), 0, 0, 1000);
     campo(picDett, 50, 1000, 0, 1100);
@@ -333,7 +333,7 @@ void frmVendulDeLiv::Costruisci()
     staMessaggi = new QStatusBar(this);
     staMessaggi->setObjectName(QStringLiteral("staMessaggi"));
     staMessaggi->setSizeGripEnabled(false);
-    staMessaggi->setGeometry(Tw(0, 7500, 9800, 360));
+    staMessaggi->setGeometry(Tw(0, 7800, 11400, 360));
     for (const QString &k : {QStringLiteral("TipOpe"), QStringLiteral("Messaggio"), QStringLiteral("Time"),
                              QStringLiteral("Date")}) {
         auto *l = new QLabel(staMessaggi);

@@ -150,6 +150,8 @@ protected:
         QLineEdit *e = editor->txt(campo);
         e->setFocus(Qt::TabFocusReason);
         e->selectAll();
+        if (testo.isEmpty())
+            QTest::keyClick(e, Qt::Key_Backspace);
         QTest::keyClicks(e, testo);
         QTest::keyClick(e, Qt::Key_Tab);
     }
