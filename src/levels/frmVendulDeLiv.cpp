@@ -213,7 +213,7 @@ void frmVendulDeLiv::Costruisci()
         if (chiave == QLatin1String("Posiz") || chiave == QLatin1String("du")) {
             auto *spazio = new QWidget(tolLinPag);
             spazio->setObjectName(chiave);
-            spazio->setFixedWidth(Twips::aPixel(chiave == QLatin1String("du") ? 120 : 600));
+            spazio->setFixedWidth(Twips::aPixel(chiave == QLatin1String("du") ? 60 : 200));
             QAction *a = tolLinPag->addWidget(spazio);
             a->setObjectName(chiave);
             continue;

@@ -107,6 +107,9 @@ public:
     void txt_GotFocus(int Index);
     Q_INVOKABLE void txt_KeyUp(int Index, int KeyCode, int Shift);
     void txt_LostFocus(int Index);
+    // The field's text differs from the one it had when it got the focus (ignoring case; a
+    // number only by its value).
+    bool Cambiato(int Index) const;
     void MostraDispGiac();
     QVariant CercaListino();
     Q_INVOKABLE int CercaPrezzo();

@@ -113,6 +113,19 @@ void frmVendulDeLiv::txt_KeyUp(int Index, int KeyCode, int Shift)
     }
 }
 
+bool frmVendulDeLiv::Cambiato(int Index) const
+{
+    const QLineEdit *e = txt(Index);
+    const QString prima = msValPrima.value(Index);
+    if (e->text().compare(prima, Qt::CaseInsensitive) == 0)
+        return false;
+    // A number the component only wrote in its other form (1 and 1,00) is the same number.
+    if ((Index == 50 || Index == 60 || Index == 70) && prima != MarcaErrore && !prima.trimmed().isEmpty() &&
+        !e->text().trimmed().isEmpty())
+        return FunzGen::ANumero(prima) != FunzGen::ANumero(e->text());
+    return true;
+}
+
 void frmVendulDeLiv::txt_LostFocus(int Index)
 {
     // 1. A toolbar command ran this check already.
@@ -124,7 +137,7 @@ void frmVendulDeLiv::txt_LostFocus(int Index)
     // 2.
     QorendaUtil::ColoreLostFocus(e, false);
     ImpostaMessaggio(QString());
-    const bool cambiato = e->text().compare(msValPrima.value(Index), Qt::CaseInsensitive) != 0;
+    const bool cambiato = Cambiato(Index);
     switch (Index) {
     case 30:
     case 40:

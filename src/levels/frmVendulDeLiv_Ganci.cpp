@@ -178,6 +178,9 @@ int frmVendulDeLiv::PersLPaDop(int piOper, QVariant &pvRit, QVariantList &)
         for (int n : secondo ? QList<int>{30, 40} : QList<int>{30})
             QorendaUtil::Decodifica(QStringLiteral("Livello"), txt(n), Lab(n),
                                     QVariantList{QVariant::fromValue<QObject *>(txt(20)), n / 10 - 2}, 1);
+        // The equivalent percentage beside the total discount is the row's: the amounts worked
+        // out next, and the propagation, apply it.
+        MostraScontoTot(false);
         // 2.
         MostraDispGiac();
         // 3.

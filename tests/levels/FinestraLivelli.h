@@ -147,7 +147,14 @@ protected:
     // A field of the level window typed as the cashier types it, then left with Tab.
     void Scrivi(int campo, const QString &testo)
     {
+        // The window's tick after the last command has run before the cashier types again.
+        Scatta(editor);
         QLineEdit *e = editor->txt(campo);
+        // The cashier types in the window in front.
+        if (QApplication::activeWindow() != editor) {
+            editor->activateWindow();
+            QApplication::setActiveWindow(editor);
+        }
         e->setFocus(Qt::TabFocusReason);
         e->selectAll();
         if (testo.isEmpty())
