@@ -225,6 +225,50 @@ TEST_P(PrezziLivelli, LevelCodesAndNumbersAreChecked)
     EXPECT_TRUE(ColoreBGR::Uguali(SfondoControllo::Leggi(d->txt(50)), glColErrore));
 }
 
+TEST_P(PrezziLivelli, StockWarnings)
+{
+    Esegui("INSERT INTO ArticoliProg (Anno, Magazzino, Articolo, Livello1, Livello2, QtaIniziale) VALUES "
+           "(2024, '01', 'MAGLIA', 'L', 'VERDE', -2), (2024, '01', 'MAGLIA', 'M', 'VERDE', 3)");
+    Esegui("INSERT INTO ArtScorte (Articolo, Magazzino, Livello1, Livello2, ScortaMinima) VALUES "
+           "('MAGLIA', '01', 'M', 'VERDE', 5)");
+    struct Caso {
+        const char *nome, *segnala, *l1, *l2, *qta;
+        bool negativa, sotto;
+        const char *giacenza;
+    };
+    const Caso casi[] = {
+        {"B: negative stock warned", "B", "L", "VERDE", "1", true, false, "-2"},
+        {"B: below the minimum not warned", "B", "M", "VERDE", "1", false, false, "3"},
+        {"S: negative, never both", "S", "L", "VERDE", "1", true, false, "-2"},
+        {"S: below the pair's minimum", "S", "M", "VERDE", "1", false, true, "3"},
+        {"S: no stock, minimum 0, a quantity above it", "S", "S", "BLU", "1", false, true, "0"},
+        {"no warnings asked", "N", "L", "VERDE", "1", false, false, "-2"},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        frmVendulDeLiv *d = Apri2("MAGLIA", [&](frmVendulDett &x) { x.osSegnalGiac = QString::fromLatin1(c.segnala); });
+        ASSERT_NE(d, nullptr);
+        f->osSegnalGiac = QString::fromLatin1(c.segnala);
+        f->odScortaMinima = 0;
+        Scrivi(30, QString::fromLatin1(c.l1));
+        Scrivi(40, QString::fromLatin1(c.l2));
+        Scrivi(50, QString::fromLatin1(c.qta));
+        EXPECT_EQ(EL(140), QString::fromLatin1(c.giacenza));
+        EXPECT_EQ(!d->Label1(140)->isHidden(), c.negativa);
+        EXPECT_EQ(!d->Label1(150)->isHidden(), c.sotto);
+        delete editor.data();
+        f.reset();
+    }
+    // Without a stock year: blank, no warning.
+    frmVendulDeLiv *d = Apri2("MAGLIA", [](frmVendulDett &x) { x.osSegnalGiac = QStringLiteral("S"); });
+    ASSERT_NE(d, nullptr);
+    d->oiAnnoMag = 0;
+    Scrivi(30, QStringLiteral("L"));
+    Scrivi(40, QStringLiteral("VERDE"));
+    EXPECT_EQ(EL(130) + EL(140), QString());
+    EXPECT_TRUE(d->Label1(140)->isHidden());
+}
+
 INSTANTIATE_TEST_SUITE_P(Backend, PrezziLivelli, testing::ValuesIn(TestSupport::allBackends()),
                          TestSupport::backendName);
 
