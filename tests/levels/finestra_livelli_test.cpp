@@ -272,6 +272,24 @@ TEST_P(FinestraRighe, CloseHandsBackTheRecountAfterTheCleanUp)
     }
 }
 
+TEST_P(FinestraRighe, APairTheLineHoldsIsRefusedBeforeTheWrite)
+{
+    auto &w = Righe();
+    RigaLiv("M", "ROSSO", 1, 110, 110);
+    frmVendulDeLiv *d = Livelli(w);
+    ASSERT_NE(d, nullptr);
+    d->ButtonComando(QStringLiteral("Nuovo"));
+    Scrivi(30, QStringLiteral("m"));
+    Scrivi(40, QStringLiteral("rosso"));
+    Scrivi(50, QStringLiteral("2"));
+    EXPECT_EQ(d->ButtonComando(QStringLiteral("Salva")).toString(),
+              QStringLiteral("Combinazione di livelli già presente nella riga"));
+    // The row stays as typed, the stored one as it was.
+    EXPECT_EQ(d->ogLinPag()->Stato(), 2);
+    EXPECT_EQ(E(50), QStringLiteral("2,00"));
+    EXPECT_EQ(Stored(), QStringList{QStringLiteral("M/ROSSO 1 110 110 110 ")});
+}
+
 INSTANTIATE_TEST_SUITE_P(Backend, FinestraRighe, testing::ValuesIn(TestSupport::allBackends()),
                          TestSupport::backendName);
 
