@@ -218,15 +218,18 @@ void frmVendulDeLiv::MostraDispGiac()
     Label1(140)->setVisible(negativa);
     if (!Uguali(segnala, "S"))
         return;
-    // 6.
-    QVariant valore;
-    const QString filtro = QStringLiteral("Magazzino = ") + FunzGen::LetteraleSql(magazzino, FunzGen::TvTesto) +
-                           QStringLiteral(" And Livello1 = ") + FunzGen::LetteraleSql(l1, FunzGen::TvTesto) +
-                           QStringLiteral(" And Livello2 = ") + FunzGen::LetteraleSql(l2, FunzGen::TvTesto);
-    const double minima = goAiuti->LeggiRecord(QStringLiteral("ArtScorte"), QStringLiteral("Articolo"), articolo,
-                                               QStringLiteral("ScortaMinima"), valore, filtro) == 0
-                              ? FunzGen::ANumero(valore)
-                              : Main("odScortaMinima").toDouble();
+    // 6. The pair's own minimum, else the article's. Read with its values bound: a text
+    // made of them would be a new statement for every pair.
+    double minima = Main("odScortaMinima").toDouble();
+    {
+        QSqlQuery *q = goDbase->EseguiLegata(gsNomeDb,
+                                            QStringLiteral("SELECT ScortaMinima FROM ArtScorte WHERE Articolo = ? AND "
+                                                           "Magazzino = ? AND Livello1 = ? AND Livello2 = ?"),
+                                            {articolo, magazzino, l1, l2});
+        if (q->next())
+            minima = FunzGen::ANumero(q->value(0));
+        q->finish();
+    }
     // 7. 8. Never both warnings.
     if (negativa)
         return;
