@@ -4,9 +4,9 @@
 // and the PostgreSQL server named by VENDULINI_BENCH_PGHOST (…_PGUSER, …_PGPORT, …_PGPASSWORD,
 // …_PGDB) or the test server's VENDULINI_TEST_PGHOST (…_PGUSER, …_PGPORT).
 #include "common/Globali.h"
-#include "platform/GestDb.h"
-#include "platform/MenuClient.h"
-#include "platform/MenuStandIn.h"
+#include "platform/dati/GestDb.h"
+#include "platform/menu/MenuClient.h"
+#include "platform/menu/MenuStandIn.h"
 
 #include <QDir>
 #include <QFile>

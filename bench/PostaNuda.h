@@ -10,8 +10,8 @@
 // traceability rows looked for and emptied, and the unload values of the sized lines recomputed
 // from their level rows. Shared by the benches that post a movement, so their bare sides agree.
 #include "common/Globali.h"
-#include "platform/FunzGen.h"
-#include "platform/GestDb.h"
+#include "platform/testo/FunzGen.h"
+#include "platform/dati/GestDb.h"
 #include "stock/UtilMovim.h"
 
 #include <QDateTime>

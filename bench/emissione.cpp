@@ -15,16 +15,16 @@
 #include "common/ComLock.h"
 #include "common/Globali.h"
 #include "common/Schema.h"
-#include "platform/ContatoreIstruzioni.h"
-#include "platform/Cp1252.h"
-#include "platform/FileConsegna.h"
-#include "platform/FunzGen.h"
-#include "platform/GestDb.h"
+#include "contatore/ContatoreIstruzioni.h"
+#include "platform/testo/Cp1252.h"
+#include "platform/consegna/FileConsegna.h"
+#include "platform/testo/FunzGen.h"
+#include "platform/dati/GestDb.h"
 #include "receipt/footer/ComandiRegistratore.h"
 #include "receipt/footer/MagazVendulino.h"
 #include "pricing/QorendaUtil.h"
 #include "receipt/footer/TotaliVendulino.h"
-#include "startup/utilprg.h"
+#include "common/utilprg.h"
 
 #include <QApplication>
 #include <QDir>

@@ -2,10 +2,10 @@
 // and with 5,000 rows in the list, beside a bare INSERT plus a one-row read. A save must not
 // read the whole list again, so the two list sizes cost about the same.
 // Run with QT_QPA_PLATFORM=offscreen.
-#include "platform/FunzGen.h"
-#include "platform/GestDb.h"
-#include "platform/LinPag.h"
-#include "platform/RecDat.h"
+#include "platform/testo/FunzGen.h"
+#include "platform/dati/GestDb.h"
+#include "platform/linpag/LinPag.h"
+#include "platform/dati/RecDat.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

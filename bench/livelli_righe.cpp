@@ -13,8 +13,8 @@
 
 #include "common/Schema.h"
 #include "levels/frmVendulDeLiv.h"
-#include "platform/FunzGen.h"
-#include "platform/QorAiuti.h"
+#include "platform/testo/FunzGen.h"
+#include "platform/aiuti/QorAiuti.h"
 #include "receipt/lines/frmVendulDett.h"
 
 #include <QApplication>

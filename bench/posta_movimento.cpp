@@ -12,10 +12,10 @@
 #include "common/ComLock.h"
 #include "common/Globali.h"
 #include "common/Schema.h"
-#include "platform/ContatoreIstruzioni.h"
-#include "platform/FunzGen.h"
-#include "platform/GestDb.h"
-#include "platform/RecDat.h"
+#include "contatore/ContatoreIstruzioni.h"
+#include "platform/testo/FunzGen.h"
+#include "platform/dati/GestDb.h"
+#include "platform/dati/RecDat.h"
 #include "stock/UtilMovim.h"
 
 #include <QApplication>

@@ -16,11 +16,11 @@
 // VENDULINI_BENCH_ARTICOLI changes the catalogue's size (default 1000000).
 #include "common/GeneraCatalogo.h"
 #include "common/Globali.h"
-#include "platform/ContatoreIstruzioni.h"
-#include "platform/GestDb.h"
-#include "platform/MenuClient.h"
-#include "platform/MenuStandIn.h"
-#include "platform/QorAiuti.h"
+#include "contatore/ContatoreIstruzioni.h"
+#include "platform/dati/GestDb.h"
+#include "platform/menu/MenuClient.h"
+#include "platform/menu/MenuStandIn.h"
+#include "platform/aiuti/QorAiuti.h"
 #include "pricing/QorendaUtil.h"
 #include "pricing/UtilDocFattGest.h"
 

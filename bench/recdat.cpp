@@ -1,7 +1,7 @@
 // Opening a one-row indexed query and reading five fields: through the recordset manager and
 // through a bare QSqlQuery, on SQLite. Prints both figures and their ratio.
-#include "platform/GestDb.h"
-#include "platform/RecDat.h"
+#include "platform/dati/GestDb.h"
+#include "platform/dati/RecDat.h"
 
 #include <benchmark/benchmark.h>
 

@@ -6,11 +6,11 @@
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_rigaprezzo [rounds, default 3]
 #include "common/DatiDemo.h"
 #include "common/Globali.h"
-#include "platform/GestDb.h"
-#include "platform/MenuClient.h"
-#include "platform/MenuStandIn.h"
-#include "platform/QorAiuti.h"
-#include "platform/RecDat.h"
+#include "platform/dati/GestDb.h"
+#include "platform/menu/MenuClient.h"
+#include "platform/menu/MenuStandIn.h"
+#include "platform/aiuti/QorAiuti.h"
+#include "platform/dati/RecDat.h"
 #include "receipt/lines/frmVendulDett.h"
 
 #include <QApplication>

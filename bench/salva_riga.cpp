@@ -10,11 +10,11 @@
 //   [VENDULINI_BENCH_PGDB=…] …: also PostgreSQL (the database is emptied and made again)
 #include "common/Globali.h"
 #include "common/Schema.h"
-#include "platform/ContatoreIstruzioni.h"
-#include "platform/FunzGen.h"
-#include "platform/GestDb.h"
-#include "platform/MenuClient.h"
-#include "platform/MenuStandIn.h"
+#include "contatore/ContatoreIstruzioni.h"
+#include "platform/testo/FunzGen.h"
+#include "platform/dati/GestDb.h"
+#include "platform/menu/MenuClient.h"
+#include "platform/menu/MenuStandIn.h"
 #include "receipt/lines/frmVendulDett.h"
 
 #include <QApplication>

@@ -6,7 +6,7 @@
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_scadenze [runs, default 2000]
 #include "common/Globali.h"
 #include "common/Schema.h"
-#include "platform/GestDb.h"
+#include "platform/dati/GestDb.h"
 #include "receipt/header/frmVendulTest.h"
 
 #include <QApplication>

@@ -120,11 +120,11 @@
 #include "common/GeneraCatalogo.h"
 #include "common/Globali.h"
 #include "common/Schema.h"
-#include "platform/FunzGen.h"
-#include "platform/ContatoreIstruzioni.h"
-#include "platform/GestDb.h"
-#include "platform/LinPag.h"
-#include "platform/QorAiuti.h"
+#include "platform/testo/FunzGen.h"
+#include "contatore/ContatoreIstruzioni.h"
+#include "platform/dati/GestDb.h"
+#include "platform/linpag/LinPag.h"
+#include "platform/aiuti/QorAiuti.h"
 #include "receipt/lines/frmVendulDett.h"
 
 #include <QApplication>

@@ -3,9 +3,9 @@
 // sums queries and one in-place update per row); then receipts per second with 8 tills at once.
 // SQLite always; PostgreSQL when VENDULINI_TEST_PGHOST (and _PGPORT, _PGUSER) name a server.
 #include "common/Schema.h"
-#include "platform/FunzGen.h"
-#include "platform/GestDb.h"
-#include "platform/IstruzioniPreparate.h"
+#include "platform/testo/FunzGen.h"
+#include "platform/dati/GestDb.h"
+#include "platform/dati/IstruzioniPreparate.h"
 #include "receipt/footer/TotaliVendulino.h"
 
 #include <QCoreApplication>

@@ -3,12 +3,12 @@
 #include "common/FunVarie.h"
 #include "common/Globali.h"
 #include "common/frmMsgCom.h"
-#include "platform/CodiciErrore.h"
-#include "platform/ErroreRT.h"
-#include "platform/FunzGen.h"
-#include "platform/GestDb.h"
-#include "platform/MenuClient.h"
-#include "platform/RecDat.h"
+#include "platform/errori/CodiciErrore.h"
+#include "platform/errori/ErroreRT.h"
+#include "platform/testo/FunzGen.h"
+#include "platform/dati/GestDb.h"
+#include "platform/menu/MenuClient.h"
+#include "platform/dati/RecDat.h"
 
 #include <QDateTime>
 #include <QGuiApplication>

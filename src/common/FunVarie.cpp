@@ -1,16 +1,16 @@
 #include "common/FunVarie.h"
 
 #include "common/Globali.h"
-#include "platform/Controlli.h"
-#include "platform/ErroreCorrente.h"
-#include "platform/ErroreRT.h"
-#include "platform/Forms.h"
-#include "platform/FunzGen.h"
-#include "platform/Schermo.h"
-#include "platform/SfondoControllo.h"
-#include "platform/Suono.h"
-#include "platform/TestoCampo.h"
-#include "platform/Variante.h"
+#include "platform/finestre/Controlli.h"
+#include "platform/errori/ErroreCorrente.h"
+#include "platform/errori/ErroreRT.h"
+#include "platform/finestre/Forms.h"
+#include "platform/testo/FunzGen.h"
+#include "platform/finestre/Schermo.h"
+#include "platform/finestre/SfondoControllo.h"
+#include "platform/finestre/Suono.h"
+#include "platform/finestre/TestoCampo.h"
+#include "platform/testo/Variante.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>

@@ -2,7 +2,7 @@
 // Field, focus and window routines the windows share, the standard error text in the plain
 // message box, the warning sound and the file move.
 //
-// Windows reached by these routines follow the conventions of platform/Controlli.h: indexed
+// Windows reached by these routines follow the conventions of platform/finestre/Controlli.h: indexed
 // fields are named "txt" (or "txtAppo") with their index, and a window with ".." buttons
 // declares Q_INVOKABLE void txt_KeyUp(int Index, int KeyCode, int Shift) (and txtAppo_KeyUp).
 #include <QByteArray>

@@ -2,7 +2,7 @@
 
 #include "common/DatiDemo.h"
 #include "common/Schema.h"
-#include "platform/ErroreRT.h"
+#include "platform/errori/ErroreRT.h"
 
 #include <QDate>
 #include <QDir>

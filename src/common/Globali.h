@@ -2,7 +2,7 @@
 // State set once at start-up and read everywhere (the settings, the open databases' keys,
 // the message box's factor …). Add a value here when a second folder needs it; keep the
 // system's names.
-#include "platform/ValoriAvvio.h" // gsNomeDb, goDbase, glColErrore, glColNormale
+#include "platform/dati/ValoriAvvio.h" // gsNomeDb, goDbase, glColErrore, glColNormale
 
 #include <QString>
 

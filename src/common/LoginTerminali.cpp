@@ -1,6 +1,6 @@
 #include "common/LoginTerminali.h"
 
-#include "platform/FunzGen.h"
+#include "platform/testo/FunzGen.h"
 
 namespace LoginTerminali {
 

@@ -1,8 +1,8 @@
 #include "common/ParametriMenu.h"
 
 #include "common/frmConn.h"
-#include "platform/ErroreRT.h"
-#include "platform/MenuClient.h"
+#include "platform/errori/ErroreRT.h"
+#include "platform/menu/MenuClient.h"
 
 #include <QLabel>
 

@@ -3,11 +3,11 @@
 // barcode level prefixes and the bracket balance of nested joins.
 //
 // A work window's public values are Q_PROPERTYs read and written by name (see
-// platform/Controlli.h): osParam (launch parameter, may carry "/RO"), oiAbilRW (1 read-write,
-// 0 read-only), ogLinPag (its page-lines list, see platform/InterfacciaLinPag.h) and
+// platform/finestre/Controlli.h): osParam (launch parameter, may carry "/RO"), oiAbilRW (1 read-write,
+// 0 read-only), ogLinPag (its page-lines list, see platform/linpag/InterfacciaLinPag.h) and
 // tolLinPag (that list's toolbar); the row counter is the control txtRiga; the window's
 // command entry point is its invokable ButtonComando(QString). A window that handles keys
-// derives from GestoreTasti (platform/AnteprimaTasti.h).
+// derives from GestoreTasti (platform/finestre/AnteprimaTasti.h).
 #include <QString>
 #include <QVariant>
 

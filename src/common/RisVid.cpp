@@ -3,9 +3,9 @@
 #include "common/FunVarie.h"
 #include "common/Globali.h"
 #include "common/Windll.h"
-#include "platform/Controlli.h"
-#include "platform/FunzGen.h"
-#include "platform/Twips.h"
+#include "platform/finestre/Controlli.h"
+#include "platform/testo/FunzGen.h"
+#include "platform/finestre/Twips.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>

@@ -1,6 +1,6 @@
 #include "common/Schema.h"
 
-#include "platform/ErroreRT.h"
+#include "platform/errori/ErroreRT.h"
 
 #include <QDir>
 #include <QFile>

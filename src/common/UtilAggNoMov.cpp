@@ -1,10 +1,10 @@
 #include "common/UtilAggNoMov.h"
 
 #include "common/Globali.h"
-#include "platform/ErroreRT.h"
-#include "platform/FunzGen.h"
-#include "platform/GestDb.h"
-#include "platform/RecDat.h"
+#include "platform/errori/ErroreRT.h"
+#include "platform/testo/FunzGen.h"
+#include "platform/dati/GestDb.h"
+#include "platform/dati/RecDat.h"
 
 #include <QRegularExpression>
 

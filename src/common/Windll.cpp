@@ -1,6 +1,6 @@
 #include "common/Windll.h"
 
-#include "platform/Twips.h"
+#include "platform/finestre/Twips.h"
 
 #include <QGuiApplication>
 #include <QHostAddress>

@@ -1,7 +1,7 @@
 #include "common/frmConn.h"
 
-#include "platform/Forms.h"
-#include "platform/Twips.h"
+#include "platform/finestre/Forms.h"
+#include "platform/finestre/Twips.h"
 
 #include <QApplication>
 #include <QCloseEvent>

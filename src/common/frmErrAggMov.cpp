@@ -1,9 +1,9 @@
 #include "common/frmErrAggMov.h"
 
 #include "common/RisVid.h"
-#include "platform/Controlli.h"
-#include "platform/Forms.h"
-#include "platform/Twips.h"
+#include "platform/finestre/Controlli.h"
+#include "platform/finestre/Forms.h"
+#include "platform/finestre/Twips.h"
 
 #include <QLabel>
 #include <QPushButton>

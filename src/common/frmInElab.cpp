@@ -1,10 +1,10 @@
 #include "common/frmInElab.h"
 
-#include "platform/Avanzamento.h"
+#include "platform/finestre/Avanzamento.h"
 
 #include "common/RisVid.h"
-#include "platform/Forms.h"
-#include "platform/Twips.h"
+#include "platform/finestre/Forms.h"
+#include "platform/finestre/Twips.h"
 
 #include <QFrame>
 #include <QGuiApplication>

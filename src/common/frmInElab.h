@@ -3,7 +3,7 @@
 // proDaFare, writes the counts LabFatti and labDaFare and the message LabMsgElab, all held in
 // the picture box PicMsgElab (hidden until the service shows it), and closes it at the end
 // (the service drives it as a FinestraAvanzamento).
-#include "platform/Avanzamento.h"
+#include "platform/finestre/Avanzamento.h"
 
 #include <QDialog>
 

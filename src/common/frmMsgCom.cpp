@@ -4,14 +4,14 @@
 #include "common/Globali.h"
 #include "common/RisVid.h"
 #include "common/modHTMLHelp.h"
-#include "platform/CodiciTasto.h"
+#include "platform/finestre/CodiciTasto.h"
 #include "common/Windll.h"
-#include "platform/ErroreCorrente.h"
-#include "platform/Controlli.h"
-#include "platform/FunzGen.h"
-#include "platform/Schermo.h"
-#include "platform/Twips.h"
-#include "platform/Variante.h"
+#include "platform/errori/ErroreCorrente.h"
+#include "platform/finestre/Controlli.h"
+#include "platform/testo/FunzGen.h"
+#include "platform/finestre/Schermo.h"
+#include "platform/finestre/Twips.h"
+#include "platform/testo/Variante.h"
 
 #include <QApplication>
 #include <QGuiApplication>

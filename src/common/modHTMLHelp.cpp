@@ -1,8 +1,8 @@
 #include "common/modHTMLHelp.h"
 
 #include "common/Globali.h"
-#include "platform/CodiciTasto.h"
-#include "platform/Controlli.h"
+#include "platform/finestre/CodiciTasto.h"
+#include "platform/finestre/Controlli.h"
 
 #include <QDesktopServices>
 #include <QDir>

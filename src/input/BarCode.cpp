@@ -1,8 +1,8 @@
 #include "input/BarCode.h"
 
 #include "common/CifraControllo.h"
-#include "platform/ErroreRT.h"
-#include "platform/InterfacciaStampa.h"
+#include "platform/errori/ErroreRT.h"
+#include "platform/stampa/InterfacciaStampa.h"
 
 #include <QStringView>
 #include <cstdint>

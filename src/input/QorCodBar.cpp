@@ -4,10 +4,10 @@
 #include "common/QorendaUtil.h"
 #include "common/frmMsgCom.h"
 #include "input/BarCode.h"
-#include "platform/ErroreRT.h"
-#include "platform/FunzGen.h"
-#include "platform/GestDb.h"
-#include "platform/IstruzioniPreparate.h"
+#include "platform/errori/ErroreRT.h"
+#include "platform/testo/FunzGen.h"
+#include "platform/dati/GestDb.h"
+#include "platform/dati/IstruzioniPreparate.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

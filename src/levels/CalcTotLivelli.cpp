@@ -2,9 +2,9 @@
 
 #include "common/Globali.h"
 #include "levels/CalcoliLivelli.h"
-#include "platform/ErroreRT.h"
-#include "platform/FunzGen.h"
-#include "platform/GestDb.h"
+#include "platform/errori/ErroreRT.h"
+#include "platform/testo/FunzGen.h"
+#include "platform/dati/GestDb.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>

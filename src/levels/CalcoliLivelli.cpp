@@ -1,7 +1,7 @@
 #include "levels/CalcoliLivelli.h"
 
-#include "platform/Decimale.h"
-#include "platform/FunzGen.h"
+#include "platform/testo/Decimale.h"
+#include "platform/testo/FunzGen.h"
 #include "pricing/QorendaUtil.h"
 
 #include <QVariant>

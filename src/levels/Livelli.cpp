@@ -1,7 +1,7 @@
 #include "levels/Livelli.h"
 
 #include "common/Globali.h"
-#include "platform/FunzGen.h"
+#include "platform/testo/FunzGen.h"
 
 namespace Livelli {
 

@@ -5,8 +5,8 @@
 // ofrmMain first, runs Form_Load, sets AbilRw and shows it; the window reads the rest of the
 // receipt from ofrmMain by name and calls back its AggQtaPrzLivelli and DopoGestLivelli by
 // name when it closes.
-#include "platform/AnteprimaTasti.h"
-#include "platform/LinPag.h"
+#include "platform/finestre/AnteprimaTasti.h"
+#include "platform/linpag/LinPag.h"
 
 #include <QMap>
 #include <QPointer>

@@ -7,11 +7,11 @@
 #include "levels/CalcTotLivelli.h"
 #include "levels/Livelli.h"
 #include "levels/frmVendulDeLiv.h"
-#include "platform/Avanzamento.h"
-#include "platform/ErroreRT.h"
-#include "platform/FunzGen.h"
-#include "platform/GestDb.h"
-#include "platform/RecDat.h"
+#include "platform/finestre/Avanzamento.h"
+#include "platform/errori/ErroreRT.h"
+#include "platform/testo/FunzGen.h"
+#include "platform/dati/GestDb.h"
+#include "platform/dati/RecDat.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,21 +1,21 @@
 #include "pricing/QorendaUtil.h"
-#include "startup/QorendaUtil.h"
-#include "startup/utilprg.h"
+#include "common/ParametriMenu.h"
+#include "common/utilprg.h"
 
 #include "common/Globali.h"
 #include "common/frmMsgCom.h"
-#include "platform/CodiciErrore.h"
-#include "platform/Decimale.h"
-#include "platform/ErroreRT.h"
-#include "platform/FunzGen.h"
-#include "platform/GestDb.h"
-#include "platform/MenuClient.h"
-#include "platform/RecDat.h"
-#include "platform/SfondoControllo.h"
-#include "platform/Variante.h"
+#include "platform/errori/CodiciErrore.h"
+#include "platform/testo/Decimale.h"
+#include "platform/errori/ErroreRT.h"
+#include "platform/testo/FunzGen.h"
+#include "platform/dati/GestDb.h"
+#include "platform/menu/MenuClient.h"
+#include "platform/dati/RecDat.h"
+#include "platform/finestre/SfondoControllo.h"
+#include "platform/testo/Variante.h"
 #include "common/FunVarie.h"
-#include "platform/QorAiuti.h"
-#include "platform/Twips.h"
+#include "platform/aiuti/QorAiuti.h"
+#include "platform/finestre/Twips.h"
 
 #include <QApplication>
 #include <QDate>
@@ -834,41 +834,6 @@ double arrotondaFasce(const QVariant &pvValore, const QString &psTabella, Fasce 
 
 } // namespace
 
-long LeggiMoneta(QString &psMoneta, long *pNumDecGest, long *pNumDec, QString *psOperatore, QString *psCee)
-{
-    long numDec = 2;
-    long numDecGest = 2;
-    QString operatore = QStringLiteral("/");
-    QString cee = QStringLiteral("N");
-    RecDat rs;
-    const QString h = rs.Apri(goDbase, gsNomeDb, QString(),
-                              QStringLiteral("Select * from Monete") + QStringLiteral(" where moneta = ") +
-                                  FunzGen::LetteraleSql(psMoneta, 8),
-                              false, RecDat::Snapshot);
-    if (!rs.Vuoto(h)) {
-        numDec = FunzGen::ALong(rs.LeggiCampo(h, QStringLiteral("NumDec")));
-        numDecGest = FunzGen::ALong(rs.LeggiCampo(h, QStringLiteral("NumDecGest")));
-        operatore = rs.LeggiCampo(h, QStringLiteral("Operatore")).toString();
-        cee = rs.LeggiCampo(h, QStringLiteral("Cee")).toString();
-    }
-    rs.Chiudi(h);
-    if (psOperatore)
-        *psOperatore = operatore;
-    if (psCee)
-        *psCee = cee;
-    if (pNumDec) {
-        *pNumDec = numDec;
-        if (pNumDecGest)
-            *pNumDecGest = numDecGest;
-        return numDec;
-    }
-    if (pNumDecGest) {
-        *pNumDecGest = numDecGest;
-        return numDecGest;
-    }
-    return numDec;
-}
-
 double CambiaInEuro(const QVariant &pvImporto, const QVariant &pvCambio, const QVariant &pvOperatore,
                     const QVariant &pvMoneta, bool pbArrotonda, const QVariant &pvDecimali, bool pbFasce)
 {
@@ -1008,6 +973,9 @@ double ConvInLire(const QVariant &pvEuro, bool pbFasce, bool pbArrotonda, const 
 
 double ArrotondaTabella(const QVariant &pvValore, const QString &psTabella)
 {
+    // The bands are read once per company database: its release forgets them.
+    static const bool registrato = (utilprg::AlRilascioDatabase(DimenticaFasce), true);
+    Q_UNUSED(registrato);
     Fasce &fasce = tabellaLire(psTabella) ? fasceLire() : fasceEuro();
     const double r = arrotondaFasce(pvValore, psTabella, fasce);
     fasce.caricata = true;

@@ -2,8 +2,10 @@
 // Article, price and amount services of the suite module: compound discounts, VAT and
 // discount arithmetic, level codes, stock and stock year, price-list periods, schema checks
 // and account codes. Every amount is computed on the decimal value of its inputs (each figure
-// as it reads at 15 significant digits) with the exact decimal type (platform/Decimale.h) and
+// as it reads at 15 significant digits) with the exact decimal type (platform/testo/Decimale.h) and
 // rounded once, as FunzGen::Arrotonda rounds: no cent lost or gained at any discount.
+#include "common/Monete.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -153,12 +155,6 @@ bool DecodConto(QWidget *txtCod, QWidget *labDescr, int piTipoConto, int piSoloD
 // "*": Euro = amount × rate; any other: both directions multiply. A conversion whose rate is
 // missing, empty or zero raises ErroreRT (CodiciErrore::CambioNonValido) instead of answering
 // a meaningless figure.
-
-// Decimals, managed decimals, exchange operator and EU flag of a currency, from Monete
-// (2, 2, "/", "N" when the currency has no row). The result is NumDec, or NumDecGest when
-// only pNumDecGest is asked for.
-long LeggiMoneta(QString &psMoneta, long *pNumDecGest = nullptr, long *pNumDec = nullptr,
-                 QString *psOperatore = nullptr, QString *psCee = nullptr);
 
 // An amount into Euro; pvMoneta absent: gsMoneta; pvDecimali absent: the Euro decimals.
 // Bands win over plain rounding.

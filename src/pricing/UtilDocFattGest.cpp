@@ -3,12 +3,12 @@
 #include "common/FunVarie.h"
 #include "common/Globali.h"
 #include "common/frmMsgCom.h"
-#include "platform/ErroreRT.h"
-#include "platform/FunzGen.h"
-#include "platform/MenuClient.h"
-#include "platform/GestDb.h"
-#include "platform/IstruzioniPreparate.h"
-#include "platform/TestoCampo.h"
+#include "platform/errori/ErroreRT.h"
+#include "platform/testo/FunzGen.h"
+#include "platform/menu/MenuClient.h"
+#include "platform/dati/GestDb.h"
+#include "platform/dati/IstruzioniPreparate.h"
+#include "platform/finestre/TestoCampo.h"
 #include "pricing/QorendaUtil.h"
 
 #include <QDateTime>

@@ -3,16 +3,16 @@
 #include "common/FunVarie.h"
 #include "common/Globali.h"
 #include "common/frmMsgCom.h"
-#include "platform/CodiciErrore.h"
-#include "platform/ErroreRT.h"
-#include "platform/FunzGen.h"
-#include "platform/GestDb.h"
-#include "platform/MenuClient.h"
-#include "platform/RecDat.h"
+#include "platform/errori/CodiciErrore.h"
+#include "platform/errori/ErroreRT.h"
+#include "platform/testo/FunzGen.h"
+#include "platform/dati/GestDb.h"
+#include "platform/menu/MenuClient.h"
+#include "platform/dati/RecDat.h"
 #include "startup/QorendaUtil.h"
 #include "common/frmConn.h"
 #include "startup/mainVendulini.h"
-#include "startup/utilprg.h"
+#include "common/utilprg.h"
 
 #include <QGuiApplication>
 #include <QMessageBox>

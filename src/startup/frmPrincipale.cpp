@@ -1,7 +1,7 @@
 #include "startup/frmPrincipale.h"
 
-#include "platform/Forms.h"
-#include "platform/Twips.h"
+#include "platform/finestre/Forms.h"
+#include "platform/finestre/Twips.h"
 #include "startup/mainVendulini.h"
 
 #include <QFont>

@@ -1,6 +1,6 @@
 #include "startup/scMenuComandiClie.h"
 
-#include "platform/MenuClient.h"
+#include "platform/menu/MenuClient.h"
 #include "startup/mainVendulini.h"
 
 scMenuComandiClie::scMenuComandiClie() { setOgMenuClient(new MenuClient()); }

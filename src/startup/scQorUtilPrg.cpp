@@ -1,7 +1,7 @@
 #include "startup/scQorUtilPrg.h"
 
 #include "common/Globali.h"
-#include "platform/QorAiuti.h"
+#include "platform/aiuti/QorAiuti.h"
 #include "startup/mainVendulini.h"
 
 scQorUtilPrg::scQorUtilPrg()

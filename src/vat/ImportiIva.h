@@ -2,7 +2,7 @@
 // The eighteen amounts that a VAT line, an account inside it and a cost-centre entry of an
 // account all carry, so that what is summed per VAT code can be held at every level. Amounts
 // are currency values (64-bit ten-thousandths): sums and differences are exact.
-#include "platform/FunzGen.h"
+#include "platform/testo/FunzGen.h"
 
 // The shared amounts in their order: X(name).
 #define VENDULINI_IMPORTI_IVA(X)                                                                                       \

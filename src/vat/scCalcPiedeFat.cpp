@@ -2,13 +2,13 @@
 
 #include "common/FunVarie.h"
 #include "common/Globali.h"
-#include "platform/ErroreCorrente.h"
-#include "platform/ErroreRT.h"
-#include "platform/GestDb.h"
-#include "platform/RecDat.h"
-#include "platform/Variante.h"
+#include "platform/errori/ErroreCorrente.h"
+#include "platform/errori/ErroreRT.h"
+#include "platform/dati/GestDb.h"
+#include "platform/dati/RecDat.h"
+#include "platform/testo/Variante.h"
 #include "pricing/QorendaUtil.h"
-#include "startup/QorendaUtil.h"
+#include "common/ParametriMenu.h"
 
 #include <limits>
 

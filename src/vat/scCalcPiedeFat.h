@@ -10,8 +10,8 @@
 // A run never raises: its errors become numbered lines in osErrori, counted in oiNumErrori.
 // No payment discount is applied: odScontoPag stays 0 and obApplScontoPag False. The expense
 // lists are emptied by each run and nothing adds to them.
-#include "platform/CollChiavi.h"
-#include "platform/FunzGen.h"
+#include "platform/testo/CollChiavi.h"
+#include "platform/testo/FunzGen.h"
 #include "vat/scIve.h"
 
 #include <QString>

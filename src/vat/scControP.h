@@ -1,7 +1,7 @@
 #pragma once
 // One revenue account inside a VAT line: the account code (its key in the VAT line), the
 // shared amounts and its cost-centre and period entries, keyed by QorendaUtil::ChiaveCdcComp.
-#include "platform/CollChiavi.h"
+#include "platform/testo/CollChiavi.h"
 #include "vat/ImportiIva.h"
 #include "vat/scControPCDCComp.h"
 

@@ -6,8 +6,8 @@
 //
 // A missing account or entry raises the collection's missing-key error, an account or entry
 // already present the duplicate-key error; nothing is changed then.
-#include "platform/CollChiavi.h"
-#include "platform/FunzGen.h"
+#include "platform/testo/CollChiavi.h"
+#include "platform/testo/FunzGen.h"
 #include "vat/ImportiIva.h"
 #include "vat/scControP.h"
 

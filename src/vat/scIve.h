@@ -3,8 +3,8 @@
 // without regard to case and walked in the order they were added. The keyed properties read
 // (psIva) or write (psIva, new value) the field of the same name of the VAT line psIva; a
 // code with no VAT line raises the collection's missing-key error.
-#include "platform/CollChiavi.h"
-#include "platform/FunzGen.h"
+#include "platform/testo/CollChiavi.h"
+#include "platform/testo/FunzGen.h"
 #include "vat/scIva.h"
 
 #include <QString>

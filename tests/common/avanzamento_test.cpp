@@ -1,6 +1,6 @@
 // The progress service in a program's window (the common notice window) and in its own.
 #include "common/frmInElab.h"
-#include "platform/Avanzamento.h"
+#include "platform/finestre/Avanzamento.h"
 
 #include <QDir>
 #include <QLabel>

@@ -2,7 +2,7 @@
 
 #include "common/frmErrAggMov.h"
 #include "common/frmInElab.h"
-#include "platform/Controlli.h"
+#include "platform/finestre/Controlli.h"
 
 #include <QApplication>
 #include <QLabel>

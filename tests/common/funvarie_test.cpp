@@ -2,10 +2,10 @@
 
 #include "common/FunVarie.h"
 #include "common/Globali.h"
-#include "platform/Controlli.h"
-#include "platform/Forms.h"
-#include "platform/Schermo.h"
-#include "platform/Variante.h"
+#include "platform/finestre/Controlli.h"
+#include "platform/finestre/Forms.h"
+#include "platform/finestre/Schermo.h"
+#include "platform/testo/Variante.h"
 
 #include <QApplication>
 #include <QDir>

@@ -2,7 +2,7 @@
 
 #include "common/Globali.h"
 #include "common/modHTMLHelp.h"
-#include "platform/Controlli.h"
+#include "platform/finestre/Controlli.h"
 
 #include <QApplication>
 #include <QDesktopServices>

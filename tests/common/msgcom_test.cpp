@@ -3,9 +3,9 @@
 #include "common/FunVarie.h"
 #include "common/Windll.h"
 #include "common/frmMsgCom.h"
-#include "platform/ErroreRT.h"
-#include "platform/Schermo.h"
-#include "platform/Twips.h"
+#include "platform/errori/ErroreRT.h"
+#include "platform/finestre/Schermo.h"
+#include "platform/finestre/Twips.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -2,10 +2,10 @@
 // Ctrl keys the menu assigns.
 #include "common/Globali.h"
 #include "common/QorendaUtil.h"
-#include "platform/AnteprimaTasti.h"
-#include "platform/CodiciTasto.h"
-#include "platform/Controlli.h"
-#include "platform/MenuClient.h"
+#include "platform/finestre/AnteprimaTasti.h"
+#include "platform/finestre/CodiciTasto.h"
+#include "platform/finestre/Controlli.h"
+#include "platform/menu/MenuClient.h"
 #include "support/MenuDiProva.h"
 
 #include <QApplication>

@@ -2,8 +2,8 @@
 
 #include "common/Globali.h"
 #include "common/RisVid.h"
-#include "platform/Controlli.h"
-#include "platform/Twips.h"
+#include "platform/finestre/Controlli.h"
+#include "platform/finestre/Twips.h"
 
 #include <QFile>
 #include <QLabel>

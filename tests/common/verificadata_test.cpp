@@ -2,7 +2,7 @@
 
 #include "common/FunVarie.h"
 #include "common/Globali.h"
-#include "platform/SfondoControllo.h"
+#include "platform/finestre/SfondoControllo.h"
 
 #include <QApplication>
 #include <QLineEdit>

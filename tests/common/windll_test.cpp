@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "common/Windll.h"
-#include "platform/Twips.h"
+#include "platform/finestre/Twips.h"
 
 TEST(Windll, ScaleFactorAgainstEightHundredBySixHundred)
 {

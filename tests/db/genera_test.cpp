@@ -2,7 +2,7 @@
 #include "Integrita.h"
 
 #include "common/GeneraCatalogo.h"
-#include "platform/ErroreRT.h"
+#include "platform/errori/ErroreRT.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "DbTest.h"
 
 #include "common/Schema.h"
-#include "platform/ErroreRT.h"
+#include "platform/errori/ErroreRT.h"
 
 #include <QSqlIndex>
 #include <QSqlQuery>

@@ -4,7 +4,7 @@
 // its own; for the long character tables of Code 39, Code 128 and the EAN sets it inverts the
 // encoders' tables, whose own shape the tests check apart.
 #include "input/BarCode.h"
-#include "platform/InterfacciaStampa.h"
+#include "platform/stampa/InterfacciaStampa.h"
 
 #include <QHash>
 #include <QList>

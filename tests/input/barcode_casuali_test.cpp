@@ -3,7 +3,7 @@
 // The seed is fixed, so every run tries the same texts.
 #include "input/BarCode.h"
 #include "input/LettoreSchemi.h"
-#include "platform/InterfacciaStampa.h"
+#include "platform/stampa/InterfacciaStampa.h"
 
 #include <gtest/gtest.h>
 #include <random>

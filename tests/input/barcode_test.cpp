@@ -2,8 +2,8 @@
 // Code 128 set choice, drawing on a recording print object, and the entry.
 #include "input/BarCode.h"
 #include "input/LettoreSchemi.h"
-#include "platform/ErroreRT.h"
-#include "platform/InterfacciaStampa.h"
+#include "platform/errori/ErroreRT.h"
+#include "platform/stampa/InterfacciaStampa.h"
 
 #include <QSet>
 #include <algorithm>

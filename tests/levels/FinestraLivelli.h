@@ -6,9 +6,9 @@
 #include "levels/CalcoliLivelli.h"
 #include "levels/Livelli.h"
 #include "levels/frmVendulDeLiv.h"
-#include "platform/Controlli.h"
-#include "platform/RecDat.h"
-#include "receipt/entry/RigaDiProva.h"
+#include "platform/finestre/Controlli.h"
+#include "platform/dati/RecDat.h"
+#include "receipt/lines/RigaDiProva.h"
 
 #include <QCoreApplication>
 #include <QPointer>

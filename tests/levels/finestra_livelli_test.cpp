@@ -2,8 +2,8 @@
 // totals, keys, deferred actions, read-only mode and its close with the hand-back.
 #include "levels/FinestraLivelli.h"
 
-#include "platform/ColoreBGR.h"
-#include "platform/SfondoControllo.h"
+#include "platform/finestre/ColoreBGR.h"
+#include "platform/finestre/SfondoControllo.h"
 
 #include <QAbstractItemModel>
 #include <QCheckBox>

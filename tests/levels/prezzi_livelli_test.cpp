@@ -3,8 +3,8 @@
 // article's price rule, the price lists with the base list, promotion warnings and price keys.
 #include "levels/FinestraLivelli.h"
 
-#include "platform/ColoreBGR.h"
-#include "platform/SfondoControllo.h"
+#include "platform/finestre/ColoreBGR.h"
+#include "platform/finestre/SfondoControllo.h"
 
 #include <QTableView>
 

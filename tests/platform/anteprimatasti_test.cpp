@@ -1,6 +1,6 @@
 // Key preview: the window sees each key once, before its control, and can swallow or change it.
-#include "platform/AnteprimaTasti.h"
-#include "platform/CodiciTasto.h"
+#include "platform/finestre/AnteprimaTasti.h"
+#include "platform/finestre/CodiciTasto.h"
 
 #include <QApplication>
 #include <QKeyEvent>

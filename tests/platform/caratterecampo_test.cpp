@@ -3,7 +3,7 @@
 // and a window shortcut fires or not exactly as without it. The insertion of a typed character:
 // for every key and every state of the field, the same text, cursor, selection, undo step and
 // signals as the field's own handling; the release of such a character drawn the same.
-#include "platform/CarattereCampo.h"
+#include "platform/finestre/CarattereCampo.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAction>

@@ -1,7 +1,7 @@
 // Grid cells drawn without the shaping engine only where it changes nothing a till shows: text in
 // a script whose letters join, or with combining marks, is drawn exactly as the standard cell
 // draws it.
-#include "platform/CelleSenzaForme.h"
+#include "platform/finestre/CelleSenzaForme.h"
 
 #include <QApplication>
 #include <QImage>

@@ -1,4 +1,4 @@
-#include "platform/CodiciTasto.h"
+#include "platform/finestre/CodiciTasto.h"
 
 #include <QKeyEvent>
 #include <gtest/gtest.h>

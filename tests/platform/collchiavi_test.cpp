@@ -1,6 +1,6 @@
 // The keyed collection: order of addition, keys without regard to case, its errors.
-#include "platform/CollChiavi.h"
-#include "platform/FunzGen.h"
+#include "platform/testo/CollChiavi.h"
+#include "platform/testo/FunzGen.h"
 
 #include "support/TestSupport.h"
 

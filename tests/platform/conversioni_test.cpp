@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/ColoreBGR.h"
-#include "platform/Twips.h"
+#include "platform/finestre/ColoreBGR.h"
+#include "platform/finestre/Twips.h"
 
 #include <QGuiApplication>
 #include <QPalette>

@@ -1,6 +1,6 @@
 // The exact decimal type: reading, exact arithmetic, rounding once in every mode, quotients,
 // and the limits it refuses instead of making up a result.
-#include "platform/Decimale.h"
+#include "platform/testo/Decimale.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Pending events run part-way through a window's work: queued calls run at once, the window's
 // paint waits for the loop (and is not lost), except under a modal window.
-#include "platform/EventiInAttesa.h"
+#include "platform/finestre/EventiInAttesa.h"
 
 #include <QApplication>
 #include <QDialog>

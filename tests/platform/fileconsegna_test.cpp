@@ -1,6 +1,6 @@
 // Files handed to outside programs: written whole, and moved onto a name without ever
 // replacing what is there.
-#include "platform/FileConsegna.h"
+#include "platform/consegna/FileConsegna.h"
 
 #include <gtest/gtest.h>
 

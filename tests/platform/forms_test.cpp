@@ -1,4 +1,4 @@
-#include "platform/Forms.h"
+#include "platform/finestre/Forms.h"
 
 #include <QCloseEvent>
 #include <QWidget>

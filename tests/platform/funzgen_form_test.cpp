@@ -1,10 +1,10 @@
-#include "platform/ValoriAvvio.h"
-#include "platform/CodiciErrore.h"
-#include "platform/Controlli.h"
-#include "platform/FunzGen.h"
-#include "platform/GestDb.h"
-#include "platform/RecDat.h"
-#include "platform/SfondoControllo.h"
+#include "platform/dati/ValoriAvvio.h"
+#include "platform/errori/CodiciErrore.h"
+#include "platform/finestre/Controlli.h"
+#include "platform/testo/FunzGen.h"
+#include "platform/dati/GestDb.h"
+#include "platform/dati/RecDat.h"
+#include "platform/finestre/SfondoControllo.h"
 
 #include <gtest/gtest.h>
 

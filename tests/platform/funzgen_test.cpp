@@ -1,7 +1,7 @@
-#include "platform/ErroreRT.h"
-#include "platform/Decimale.h"
-#include "platform/FunzGen.h"
-#include "platform/Variante.h"
+#include "platform/errori/ErroreRT.h"
+#include "platform/testo/Decimale.h"
+#include "platform/testo/FunzGen.h"
+#include "platform/testo/Variante.h"
 
 #include <gtest/gtest.h>
 

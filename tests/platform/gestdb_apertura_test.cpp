@@ -1,8 +1,8 @@
 // A database that cannot be opened is named in the message, in Italian, before the engine's
 // own (English) text; the error numbers stay those callers compare.
-#include "platform/CodiciErrore.h"
-#include "platform/ErroreRT.h"
-#include "platform/GestDb.h"
+#include "platform/errori/CodiciErrore.h"
+#include "platform/errori/ErroreRT.h"
+#include "platform/dati/GestDb.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

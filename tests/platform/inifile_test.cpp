@@ -1,5 +1,5 @@
-#include "platform/FunzGen.h"
-#include "platform/IniFile.h"
+#include "platform/testo/FunzGen.h"
+#include "platform/testo/IniFile.h"
 
 #include <gtest/gtest.h>
 

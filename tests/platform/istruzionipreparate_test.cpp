@@ -1,6 +1,6 @@
 // Prepared statements kept per connection: a statement a caller is still reading survives the
 // clearing of a full cache.
-#include "platform/IstruzioniPreparate.h"
+#include "platform/dati/IstruzioniPreparate.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // The page-lines component on a list window of the tests' own: the record cycle, its hooks in
 // order, refusals that leave the table as it was, defaults, mandatory fields, the composite
 // field, numbers, the "MsgAnn" option, read-only mode, bookmarks and the toolbar keys.
-#include "platform/ColoreBGR.h"
-#include "platform/ErroreRT.h"
-#include "platform/FunzGen.h"
-#include "platform/GestDb.h"
-#include "platform/LinPag.h"
-#include "platform/RecDat.h"
-#include "platform/SfondoControllo.h"
+#include "platform/finestre/ColoreBGR.h"
+#include "platform/errori/ErroreRT.h"
+#include "platform/testo/FunzGen.h"
+#include "platform/dati/GestDb.h"
+#include "platform/linpag/LinPag.h"
+#include "platform/dati/RecDat.h"
+#include "platform/finestre/SfondoControllo.h"
 #include "startup/Modali.h"
 #include "support/TestDb.h"
 #include "support/TestSupport.h"

@@ -1,10 +1,10 @@
 // The stand-in menu against clients that misbehave: one that never reads its answers, a select
 // that never ends, ids that are not small whole numbers. Each case is bounded by the test
 // itself; the menu must go on serving a well-behaved client afterwards.
-#include "platform/ErroreRT.h"
-#include "platform/MenuClient.h"
-#include "platform/MenuLink.h"
-#include "platform/MenuStandIn.h"
+#include "platform/errori/ErroreRT.h"
+#include "platform/menu/MenuClient.h"
+#include "platform/menu/MenuLink.h"
+#include "platform/menu/MenuStandIn.h"
 #include "support/MenuDiProva.h"
 
 #include <QDeadlineTimer>

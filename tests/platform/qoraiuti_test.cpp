@@ -1,10 +1,10 @@
 // The search help: decoding by field type and the search window driven by the keyboard.
-#include "platform/QorAiuti.h"
-#include "platform/ErroreRT.h"
-#include "platform/SfondoControllo.h"
+#include "platform/aiuti/QorAiuti.h"
+#include "platform/errori/ErroreRT.h"
+#include "platform/finestre/SfondoControllo.h"
 #include "support/TestDb.h"
 #include "support/TestSupport.h"
-#include "platform/frmQorCerca.h"
+#include "platform/aiuti/frmQorCerca.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // What a connection has written, as a save that may trust a row it read asks it: every statement
 // that may change a table counts for it, whatever its form; a statement whose table is not plain
 // counts for every table.
-#include "platform/ScrittureConnessione.h"
+#include "platform/dati/ScrittureConnessione.h"
 
 #include <gtest/gtest.h>
 

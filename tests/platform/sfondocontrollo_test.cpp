@@ -1,7 +1,7 @@
 // A control's background colour set again and again: what it reads back and what it paints
 // with always follow the last colour set, also when the same colour is set twice.
-#include "platform/ColoreBGR.h"
-#include "platform/SfondoControllo.h"
+#include "platform/finestre/ColoreBGR.h"
+#include "platform/finestre/SfondoControllo.h"
 
 #include <QLabel>
 #include <QLineEdit>

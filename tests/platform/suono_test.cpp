@@ -1,6 +1,6 @@
 // Sounds through Qt Multimedia: on a machine without an audio device (the test machines) nothing
 // plays and the caller is told so, so that it beeps instead; with a device the wave plays.
-#include "platform/Suono.h"
+#include "platform/finestre/Suono.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

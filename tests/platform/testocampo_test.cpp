@@ -1,6 +1,6 @@
 // Writing a field only when the text would change: whatever state the field is in, it ends in
 // the state QLineEdit::setText leaves it in (text, cursor, selection, modified flag, undo).
-#include "platform/TestoCampo.h"
+#include "platform/finestre/TestoCampo.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>

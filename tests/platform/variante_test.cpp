@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
-#include "platform/ErroreRT.h"
-#include "platform/Variante.h"
+#include "platform/errori/ErroreRT.h"
+#include "platform/testo/Variante.h"
 
 TEST(Variante, AbsentNullAndValueAreTold)
 {

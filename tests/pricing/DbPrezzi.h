@@ -2,7 +2,7 @@
 // A fresh company database per test on the engine under test, reached as the program reaches
 // it (goDbase, gsNomeDb), and a stand-in menu answering parameter reads through goMenuClient.
 #include "common/Globali.h"
-#include "platform/GestDb.h"
+#include "platform/dati/GestDb.h"
 #include "pricing/UtilDocFattGest.h"
 #include "support/MenuDiProva.h"
 #include "support/TestDb.h"

@@ -1,6 +1,6 @@
 // The discount decision of a line from remembered search results: which of the four discount
 // fields apply, and when a special price replaces the unit price.
-#include "platform/ErroreRT.h"
+#include "platform/errori/ErroreRT.h"
 #include "pricing/UtilDocFattGest.h"
 
 #include <gtest/gtest.h>

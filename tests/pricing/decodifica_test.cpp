@@ -1,8 +1,8 @@
 // Decoding a code field and the decode loop with the search window, driven by keys.
 #include "DbPrezzi.h"
 #include "common/frmMsgCom.h"
-#include "platform/QorAiuti.h"
-#include "platform/frmQorCerca.h"
+#include "platform/aiuti/QorAiuti.h"
+#include "platform/aiuti/frmQorCerca.h"
 #include "pricing/QorendaUtil.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "common/Globali.h"
-#include "platform/Variante.h"
+#include "platform/testo/Variante.h"
 #include "pricing/QorendaUtil.h"
 
 #include <QSet>
@@ -148,7 +148,7 @@ TEST(TipoContoHelp, KindForTheSearchWindow)
 
 } // namespace
 
-#include "platform/SfondoControllo.h"
+#include "platform/finestre/SfondoControllo.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,7 +1,7 @@
 // Currencies read from Monete and rounding by the bands of ArrotLire and ArrotEuro, on SQLite
 // and on PostgreSQL.
 #include "common/Globali.h"
-#include "platform/GestDb.h"
+#include "platform/dati/GestDb.h"
 #include "pricing/QorendaUtil.h"
 #include "support/TestDb.h"
 

@@ -1,8 +1,8 @@
 // Lire/Euro conversion with the company's defaults: "L." and "Euro", 1936,27 Lire per Euro with
 // operator "/", Lire with 0 decimals, Euro with 2.
 #include "common/Globali.h"
-#include "platform/CodiciErrore.h"
-#include "platform/ErroreRT.h"
+#include "platform/errori/CodiciErrore.h"
+#include "platform/errori/ErroreRT.h"
 #include "pricing/QorendaUtil.h"
 
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 // lines staying right when another till changes rows or the tables are re-created.
 #include "DbPrezzi.h"
 #include "common/Globali.h"
-#include "platform/ContatoreIstruzioni.h"
-#include "platform/QorAiuti.h"
+#include "contatore/ContatoreIstruzioni.h"
+#include "platform/aiuti/QorAiuti.h"
 #include "pricing/QorendaUtil.h"
 #include "pricing/UtilDocFattGest.h"
 #include "support/TestSupport.h"

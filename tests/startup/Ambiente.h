@@ -2,8 +2,8 @@
 // What every start-up test begins and ends with: no loaded window, no menu link, the globals the
 // close routines look at back to their start values.
 #include "common/Globali.h"
-#include "platform/Forms.h"
-#include "platform/MenuClient.h"
+#include "platform/finestre/Forms.h"
+#include "platform/menu/MenuClient.h"
 #include "startup/frmPrincipale.h"
 #include "startup/mainVendulini.h"
 #include "startup/scMenuComandiClie.h"

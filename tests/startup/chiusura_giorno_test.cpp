@@ -1,6 +1,6 @@
 // The date of the last evening close, from the takings table, on SQLite and on PostgreSQL.
 #include "common/Globali.h"
-#include "platform/GestDb.h"
+#include "platform/dati/GestDb.h"
 #include "startup/mainVendulini.h"
 #include "support/TestDb.h"
 

@@ -2,8 +2,8 @@
 // run, and what is sent back to the menu.
 #include "Ambiente.h"
 #include "Modali.h"
-#include "platform/ErroreRT.h"
-#include "platform/QorAiuti.h"
+#include "platform/errori/ErroreRT.h"
+#include "platform/aiuti/QorAiuti.h"
 #include "startup/UtilClient.h"
 #include "startup/scQorUtilPrg.h"
 #include "support/MenuDiProva.h"

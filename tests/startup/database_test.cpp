@@ -1,10 +1,10 @@
 // Opening the common database from the ini, and what a failed open shows.
 #include "Ambiente.h"
 #include "Modali.h"
-#include "platform/GestDb.h"
+#include "platform/dati/GestDb.h"
 #include "startup/QorOpenDbMenu.h"
 #include "startup/QorendaUtil.h"
-#include "startup/utilprg.h"
+#include "common/utilprg.h"
 #include "support/MenuDiProva.h"
 #include "support/TestSupport.h"
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "common/Windll.h"
-#include "platform/Twips.h"
-#include "startup/utilprg.h"
+#include "platform/finestre/Twips.h"
+#include "common/utilprg.h"
 
 #include <QWidget>
 

@@ -5,7 +5,7 @@
 #include "startup/UtilClient.h"
 #include "common/frmConn.h"
 
-#include "platform/Twips.h"
+#include "platform/finestre/Twips.h"
 
 #include <QLabel>
 #include <QSignalSpy>

@@ -1,7 +1,7 @@
 // The choice of the main ini and the screen factors read from it.
 #include "Ambiente.h"
 #include "startup/QorendaUtil.h"
-#include "startup/utilprg.h"
+#include "common/utilprg.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 // program reported by the menu, a demo folder that still works once copied, and the demo data
 // loaded twice on a server.
 #include "Ambiente.h"
-#include "platform/GestDb.h"
+#include "platform/dati/GestDb.h"
 #include "startup/QorOpenDbMenu.h"
 #include "support/MenuDiProva.h"
 #include "support/TestSupport.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "common/Globali.h"
-#include "platform/IniFile.h"
+#include "platform/testo/IniFile.h"
 #include "startup/mainVendulini.h"
 
 #include <QApplication>

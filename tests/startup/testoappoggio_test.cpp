@@ -2,7 +2,7 @@
 #include "Modali.h"
 #include "common/Globali.h"
 #include "common/Schema.h"
-#include "platform/GestDb.h"
+#include "platform/dati/GestDb.h"
 #include "startup/QorOpenDbMenu.h"
 #include "support/TestDb.h"
 #include "support/TestSupport.h"

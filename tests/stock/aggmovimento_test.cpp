@@ -4,9 +4,9 @@
 #include "stock/AmbienteMovimenti.h"
 #include "stock/UtilMovim.h"
 
-#include "platform/Avanzamento.h"
-#include "platform/CodiciErrore.h"
-#include "platform/FunzGen.h"
+#include "platform/finestre/Avanzamento.h"
+#include "platform/errori/CodiciErrore.h"
+#include "platform/testo/FunzGen.h"
 
 using TestSupport::Backend;
 

@@ -3,8 +3,8 @@
 #include "stock/AmbienteMovimenti.h"
 #include "stock/UtilMovim.h"
 
-#include "platform/CodiciErrore.h"
-#include "platform/ErroreRT.h"
+#include "platform/errori/CodiciErrore.h"
+#include "platform/errori/ErroreRT.h"
 
 using TestSupport::Backend;
 

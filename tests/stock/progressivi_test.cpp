@@ -3,8 +3,8 @@
 #include "stock/AmbienteMovimenti.h"
 #include "stock/UtilMovim.h"
 
-#include "platform/ErroreRT.h"
-#include "platform/FunzGen.h"
+#include "platform/errori/ErroreRT.h"
+#include "platform/testo/FunzGen.h"
 
 using TestSupport::Backend;
 using UtilMovim::Moltiplicatori;

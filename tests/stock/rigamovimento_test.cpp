@@ -4,9 +4,9 @@
 #include "stock/AmbienteMovimenti.h"
 #include "stock/UtilMovim.h"
 
-#include "platform/CodiciErrore.h"
-#include "platform/ErroreRT.h"
-#include "platform/FunzGen.h"
+#include "platform/errori/CodiciErrore.h"
+#include "platform/errori/ErroreRT.h"
+#include "platform/testo/FunzGen.h"
 
 #include <map>
 

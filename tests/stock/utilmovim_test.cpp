@@ -4,8 +4,8 @@
 #include "stock/UtilMovim.h"
 
 #include "common/frmErrAggMov.h"
-#include "platform/CodiciErrore.h"
-#include "platform/ErroreRT.h"
+#include "platform/errori/CodiciErrore.h"
+#include "platform/errori/ErroreRT.h"
 
 #include <QCursor>
 #include <QGuiApplication>

@@ -8,8 +8,8 @@
 //   MenuDiProva menu(QStringLiteral("[Parametri]\nDitta.Moneta=Euro\n"));
 //   auto client = menu.NuovoClient();           // connected
 //   goMenuClient = client.get();
-#include "platform/MenuClient.h"
-#include "platform/MenuStandIn.h"
+#include "platform/menu/MenuClient.h"
+#include "platform/menu/MenuStandIn.h"
 
 #include <QString>
 #include <QStringList>

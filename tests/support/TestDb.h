@@ -5,7 +5,7 @@
 //   TestDb::Database d(GetParam());
 //   if (!d.Disponibile()) GTEST_SKIP() << "no PostgreSQL test server";
 //   RecDat rd; rd.Apri(&d.Db(), d.Chiave(), "", "SELECT …", false, 4);
-#include "platform/GestDb.h"
+#include "platform/dati/GestDb.h"
 #include "support/TestSupport.h"
 
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 #include "support/TestSupport.h"
 
-#include "platform/ErroreRT.h"
+#include "platform/errori/ErroreRT.h"
 
 #include <QCoreApplication>
 #include <QSqlDatabase>

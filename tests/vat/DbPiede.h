@@ -2,7 +2,7 @@
 // A company database with the VAT codes of the footer tests, a stand-in menu for the level and
 // sales-account parameters, and writers of work rows (lines and level rows) for a user.
 #include "pricing/DbPrezzi.h"
-#include "platform/FunzGen.h"
+#include "platform/testo/FunzGen.h"
 #include "vat/scCalcPiedeFat.h"
 
 #include <QString>

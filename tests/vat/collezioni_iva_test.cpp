@@ -1,7 +1,7 @@
 // The VAT breakdown's classes: VAT lines, their accounts and cost-centre entries, the keyed
 // look-ups and the cascaded goods values.
-#include "platform/CollChiavi.h"
-#include "platform/FunzGen.h"
+#include "platform/testo/CollChiavi.h"
+#include "platform/testo/FunzGen.h"
 #include "vat/scIve.h"
 
 #include "support/TestSupport.h"

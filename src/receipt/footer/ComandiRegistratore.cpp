@@ -2,14 +2,14 @@
 
 #include "common/Globali.h"
 #include "common/frmMsgCom.h"
-#include "platform/Cp1252.h"
-#include "platform/Decimale.h"
-#include "platform/ErroreRT.h"
-#include "platform/FileConsegna.h"
-#include "platform/FunzGen.h"
-#include "platform/MenuClient.h"
-#include "platform/RecDat.h"
-#include "platform/Variante.h"
+#include "platform/testo/Cp1252.h"
+#include "platform/testo/Decimale.h"
+#include "platform/errori/ErroreRT.h"
+#include "platform/consegna/FileConsegna.h"
+#include "platform/testo/FunzGen.h"
+#include "platform/menu/MenuClient.h"
+#include "platform/dati/RecDat.h"
+#include "platform/testo/Variante.h"
 
 #include <QDir>
 #include <QElapsedTimer>

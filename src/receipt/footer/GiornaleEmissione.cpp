@@ -2,8 +2,8 @@
 
 #include "common/Globali.h"
 #include "common/frmMsgCom.h"
-#include "platform/GestDb.h"
-#include "platform/MenuClient.h"
+#include "platform/dati/GestDb.h"
+#include "platform/menu/MenuClient.h"
 
 #include <QDateTime>
 #include <QFile>

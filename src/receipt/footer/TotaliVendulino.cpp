@@ -1,9 +1,9 @@
 #include "receipt/footer/TotaliVendulino.h"
 
-#include "platform/CodiciErrore.h"
-#include "platform/ErroreRT.h"
-#include "platform/FunzGen.h"
-#include "platform/GestDb.h"
+#include "platform/errori/CodiciErrore.h"
+#include "platform/errori/ErroreRT.h"
+#include "platform/testo/FunzGen.h"
+#include "platform/dati/GestDb.h"
 #include "pricing/QorendaUtil.h"
 
 #include <QSqlQuery>

@@ -10,7 +10,7 @@
 // modeless; the window deletes the user's work rows when it closes as left (exit code 0) or
 // issued (1), and keeps them on the way back to the lines (2). Fields, labels and captions are
 // indexed by field number (txt, lab, Label1, ComHlp), option buttons by position.
-#include "platform/AnteprimaTasti.h"
+#include "platform/finestre/AnteprimaTasti.h"
 #include "receipt/footer/ComandiRegistratore.h"
 #include "receipt/footer/MagazVendulino.h"
 #include "receipt/footer/TotaliVendulino.h"

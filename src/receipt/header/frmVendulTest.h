@@ -7,7 +7,7 @@
 // A fresh window serves each receipt: start-up creates it through the creator registered
 // with mainVendulini::RegistraTestata, sets the launch values, runs Carica() and reads
 // oiLoadOk. Fields, labels and ".." buttons are indexed by field number (txt, lab, ComHlp).
-#include "platform/AnteprimaTasti.h"
+#include "platform/finestre/AnteprimaTasti.h"
 
 #include <QDate>
 #include <QMap>

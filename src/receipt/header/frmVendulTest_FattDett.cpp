@@ -6,15 +6,15 @@
 
 #include "common/Globali.h"
 #include "common/frmMsgCom.h"
-#include "platform/ErroreCorrente.h"
-#include "platform/ErroreRT.h"
-#include "platform/FunzGen.h"
-#include "platform/GestDb.h"
-#include "platform/MenuClient.h"
-#include "platform/RecDat.h"
+#include "platform/errori/ErroreCorrente.h"
+#include "platform/errori/ErroreRT.h"
+#include "platform/testo/FunzGen.h"
+#include "platform/dati/GestDb.h"
+#include "platform/menu/MenuClient.h"
+#include "platform/dati/RecDat.h"
 #include "startup/mainVendulini.h"
 #include "startup/scMenuComandiClie.h"
-#include "startup/utilprg.h"
+#include "common/utilprg.h"
 
 #include <QCoreApplication>
 #include <QFrame>

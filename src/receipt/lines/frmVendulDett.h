@@ -1,10 +1,10 @@
 #pragma once
 // The receipt lines window "Dettagli Vendulini": a list editor over the user's rows of the
 // lines work table, its fields bound to the page-lines component. The header sets the public
-// values (Q_PROPERTYs) and then runs Form_Load. Line entry lives in receipt/entry, the level
-// rows of a line in levels/, the file reading in input/: they are members of this window.
-#include "platform/AnteprimaTasti.h"
-#include "platform/LinPag.h"
+// values (Q_PROPERTYs) and then runs Form_Load. Its files are all here, one per part (line entry,
+// prices, fields, keys, level rows, file reading), each a part of this one class.
+#include "platform/finestre/AnteprimaTasti.h"
+#include "platform/linpag/LinPag.h"
 
 #include <QMap>
 #include <QPointer>
@@ -158,7 +158,7 @@ public:
     void ChiudiFrm() override;
     Q_INVOKABLE void MenuFrm() override;
 
-    // --- line entry (receipt/entry) -------------------------------------------------------------
+    // --- line entry (frmVendulDett_*) -------------------------------------------------------------
     void txt_GotFocus(int Index);
     void txt_LostFocus(int Index);
     void LasciaConto(const QString &testo);
@@ -176,7 +176,7 @@ public:
     void ComTipoRic_Click();
     void ColBackAutoSalva();
 
-    // --- price, discounts, amounts and stock warnings of the line (receipt/entry) ---------------
+    // --- price, discounts, amounts and stock warnings of the line (frmVendulDett_*) ---------------
     // Called by the field events, the article look-up and the hooks; they trap no errors but
     // CercaListino, which reports its own. A number written as plain text: comma, no grouping.
     static QString TestoNumero(double pdValore);
@@ -199,7 +199,7 @@ public:
     void VerScortaMin();
     QString msPrezzoTrovato; // the last search's price, as a number's text
 
-    // --- field states, keys, article look-up and line checks (receipt/entry, levels/) ---------
+    // --- field states, keys, article look-up and line checks (frmVendulDett_Campi, _Livelli) ---
     void NoObblManuale(bool pbObbl);
     void CampiObblig(bool pbObbl);
     void DisabCampiTerminale();
@@ -212,7 +212,7 @@ public:
     // The article's units (the unit check compares the typed unit with them).
     QString msUMArt, msUMAcq, msUMVen;
 
-    // --- field focus, function keys and the leave of a line field (receipt/entry) ---------------
+    // --- field focus, function keys and the leave of a line field (frmVendulDett_*) ---------------
     // A field's focus, leave and key-up events come through one filter, each inside the error
     // trap; the ".." buttons reach txt_KeyUp by name.
     Q_INVOKABLE void txt_KeyUp(int Index, int KeyCode, int Shift);
@@ -239,7 +239,7 @@ public:
     // A number written into a numeric field in the field's own format.
     void TestoCampo(int n, double valore);
 
-    // --- article look-up, price barcodes and the automatic save (receipt/entry/frmVendulDett_Articolo) ---
+    // --- article look-up, price barcodes and the automatic save (frmVendulDett_Articolo) ---
     // The article field left: a price barcode cut to its article, the article shown, the
     // scanned total worked back to the unit price. A run-time error is shown (the standard error
     // text), keeps the fields and sets mbErroreUscita. The automatic save is the caller's
@@ -272,7 +272,7 @@ public:
     bool mbBottoniTrattenuti = false;
     bool mbBottoniDaAggiornare = false;
 
-    // --- level rows of a line (levels/) -----------------------------------------------------------
+    // --- level rows of a line (frmVendulDett_Livelli) -----------------------------------------------------------
     // Locks (false) or opens (true) the level-dependent fields of the line.
     void DisCampiLiv(bool pbAbilDisab);
     // The default quantity once both level codes are known and the quantity is empty.
@@ -297,7 +297,7 @@ public:
     // the creators start-up registers. Each gets this window as ofrmMain before its load.
     static void RegistraEditorLivelli(std::function<QWidget *()> matrice, std::function<QWidget *()> righe);
 
-    // --- file input (input/) -----------------------------------------------------------------------
+    // --- file input (frmVendulDett_File) -----------------------------------------------------------------------
     void ImpLetDaFile(const QString &psLettArtDafile, bool pbDisTool);
 
     // --- controls ---------------------------------------------------------------------------------
@@ -355,7 +355,7 @@ public:
     bool mbSalvaDaLivelli = false;
     int miDopoLivelli = 0;
     bool mbCreaRAEE = false;
-    // The file-reading layout (input/).
+    // The file-reading layout (frmVendulDett_File).
     QString msLettArtDafile, msFileOrigine, msFissoSep, msSeparatore, msExePrima, msCancFile, msCodArtSeqRic;
     QString msAddArtPrima, msAddArtDopo, msCodArtInizIdent;
     int miCodInizio = 0, miQtaInizio = 0, miImpUniInizio = 0, miImpTotInizio = 0;

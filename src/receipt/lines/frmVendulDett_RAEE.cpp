@@ -8,9 +8,9 @@
 // once its fee line exists, and a link whose line is gone is cleared.
 #include "common/Globali.h"
 #include "common/frmMsgCom.h"
-#include "platform/Decimale.h"
-#include "platform/FunzGen.h"
-#include "platform/RecDat.h"
+#include "platform/testo/Decimale.h"
+#include "platform/testo/FunzGen.h"
+#include "platform/dati/RecDat.h"
 #include "pricing/QorendaUtil.h"
 #include "pricing/UtilDocFattGest.h"
 #include "receipt/lines/frmVendulDett.h"

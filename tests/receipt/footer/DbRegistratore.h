@@ -4,8 +4,8 @@
 // send folder of its own, and the stand-in register links.
 #include "common/Globali.h"
 #include "pricing/DbPrezzi.h"
-#include "platform/Cp1252.h"
-#include "platform/FunzGen.h"
+#include "platform/testo/Cp1252.h"
+#include "platform/testo/FunzGen.h"
 #include "receipt/footer/ComandiRegistratore.h"
 #include "startup/Modali.h"
 

@@ -2,8 +2,8 @@
 // A company database with articles and departments for the day's-totals tests, writers of a
 // user's lines, the posting of one receipt in its own transaction, and a readable dump of the
 // three takings tables (keys, then every column that is not zero).
-#include "platform/FunzGen.h"
-#include "platform/GestDb.h"
+#include "platform/testo/FunzGen.h"
+#include "platform/dati/GestDb.h"
 #include "receipt/footer/TotaliVendulino.h"
 #include "support/TestDb.h"
 

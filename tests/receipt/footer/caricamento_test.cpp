@@ -3,8 +3,8 @@
 // the print options, and a load whose total cannot be read.
 #include "AmbientePiede.h"
 
-#include "platform/Controlli.h"
-#include "platform/OpzSta.h"
+#include "platform/finestre/Controlli.h"
+#include "platform/stampa/OpzSta.h"
 
 #include <QCheckBox>
 #include <QDir>

@@ -2,8 +2,8 @@
 // (--senza-lancio), the program's own start in the helper till (which reports the issue its
 // till left half-way), header, lines and footer typed by keys, F10; then the register file, the
 // day's totals, the stock posted and nothing left staged, locked or traced.
-#include "platform/FunzGen.h"
-#include "platform/GestDb.h"
+#include "platform/testo/FunzGen.h"
+#include "platform/dati/GestDb.h"
 #include "receipt/footer/GiornaleEmissione.h"
 #include "support/TestDb.h"
 #include "support/TestSupport.h"

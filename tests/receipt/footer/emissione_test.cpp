@@ -4,7 +4,7 @@
 #include "AmbientePiede.h"
 
 #include "common/frmErrAggMov.h"
-#include "platform/FileConsegna.h"
+#include "platform/consegna/FileConsegna.h"
 #include "startup/Modali.h"
 #include "receipt/footer/GiornaleEmissione.h"
 #include "startup/mainVendulini.h"

@@ -2,8 +2,8 @@
 // exactly one of nothing done, all done, or the message of the stage reached, and the data
 // agree with it. The till is a process of the test helper program on the same company
 // database.
-#include "platform/FileConsegna.h"
-#include "platform/GestDb.h"
+#include "platform/consegna/FileConsegna.h"
+#include "platform/dati/GestDb.h"
 #include "support/TestDb.h"
 #include "support/TestSupport.h"
 

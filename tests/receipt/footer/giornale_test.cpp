@@ -2,7 +2,7 @@
 // message by what the data say, and the trace gone afterwards, on both engines.
 #include "receipt/footer/GiornaleEmissione.h"
 
-#include "platform/GestDb.h"
+#include "platform/dati/GestDb.h"
 #include "support/TestDb.h"
 #include "support/TestSupport.h"
 

@@ -3,9 +3,9 @@
 #include "receipt/footer/MagazVendulino.h"
 #include "stock/AmbienteMovimenti.h"
 
-#include "platform/ContatoreIstruzioni.h"
-#include "platform/FunzGen.h"
-#include "platform/RecDat.h"
+#include "contatore/ContatoreIstruzioni.h"
+#include "platform/testo/FunzGen.h"
+#include "platform/dati/RecDat.h"
 
 #include <algorithm>
 

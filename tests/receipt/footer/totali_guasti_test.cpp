@@ -3,7 +3,7 @@
 // or any other error reaches the caller, whose rollback leaves no trace in the three tables.
 #include "DbTotali.h"
 
-#include "platform/CodiciErrore.h"
+#include "platform/errori/CodiciErrore.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 // register's totals per account and payment form, on both engines.
 #include "DbTotali.h"
 
-#include "platform/CodiciErrore.h"
-#include "platform/ContatoreIstruzioni.h"
+#include "platform/errori/CodiciErrore.h"
+#include "contatore/ContatoreIstruzioni.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 // missing, that names an unknown VAT code or whose copy fails leaves no partial receipt, and no
 // other user's rows change.
 #include "AmbienteTestata.h"
-#include "platform/RecDat.h"
+#include "platform/dati/RecDat.h"
 #include "receipt/footer/frmVendulPiede.h"
 #include "startup/Modali.h"
 #include "startup/UtilClient.h"

@@ -1,8 +1,8 @@
 // The customer's overdue payments on the header's second page: which due dates count, the
 // days since the oldest, the net amounts, and the cases where nothing is asked of the database.
 #include "AmbienteTestata.h"
-#include "platform/ContatoreIstruzioni.h"
-#include "platform/RecDat.h"
+#include "contatore/ContatoreIstruzioni.h"
+#include "platform/dati/RecDat.h"
 #include "startup/Modali.h"
 
 #include <QTabBar>

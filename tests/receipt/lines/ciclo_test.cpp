@@ -3,8 +3,8 @@
 // and toolbar, the totals follow every change, and the lines go on to a footer of the tests'
 // own and come back.
 #include "receipt/lines/AmbienteRighe.h"
-#include "platform/Forms.h"
-#include "platform/RecDat.h"
+#include "platform/finestre/Forms.h"
+#include "platform/dati/RecDat.h"
 #include "receipt/lines/frmVendulDett.h"
 #include "startup/Modali.h"
 #include "startup/mainVendulini.h"

@@ -2,7 +2,7 @@
 // with "Copia" or "Taglia" (the current one, or those selected in the grid), pasted with
 // "Incolla" above the current line, or above or below the last one as the cashier answers.
 #include "receipt/lines/AmbienteRighe.h"
-#include "platform/RecDat.h"
+#include "platform/dati/RecDat.h"
 #include "receipt/lines/frmVendulDett.h"
 #include "startup/Modali.h"
 

@@ -3,7 +3,7 @@
 // currency) without discounts, kept in step with its article line's quantity and article,
 // deleted with it, and links that never reach a line other than their own fee line.
 #include "receipt/lines/AmbienteRighe.h"
-#include "platform/RecDat.h"
+#include "platform/dati/RecDat.h"
 #include "receipt/lines/frmVendulDett.h"
 #include "startup/Modali.h"
 #include "startup/mainVendulini.h"

@@ -14,7 +14,7 @@
 #include "stock/AmbienteMovimenti.h"
 #include "stock/UtilMovim.h"
 
-#include "platform/FunzGen.h"
+#include "platform/testo/FunzGen.h"
 
 #include <QApplication>
 #include <QSet>

@@ -15,9 +15,9 @@
 // Every box is answered with its first button. Exit code 0 when the run ended as asked.
 #include "common/Globali.h"
 #include "common/QorendaUtil.h"
-#include "platform/Forms.h"
-#include "platform/GestDb.h"
-#include "platform/MenuClient.h"
+#include "platform/finestre/Forms.h"
+#include "platform/dati/GestDb.h"
+#include "platform/menu/MenuClient.h"
 #include "receipt/footer/GiornaleEmissione.h"
 #include "receipt/footer/frmVendulPiede.h"
 #include "receipt/header/frmVendulTest.h"

@@ -1,0 +1,54 @@
+// The receipt program. It never runs alone: the suite's menu starts it with /M, /P and /F and
+// drives it; it ends when its hidden main window is unloaded by the orderly close.
+#include "levels/frmVendulDeLiv.h"
+#include "platform/menu/MenuLink.h"
+#include "platform/menu/RigaComando.h"
+#include "receipt/header/frmVendulTest.h"
+#include "receipt/footer/GiornaleEmissione.h"
+#include "receipt/footer/frmVendulPiede.h"
+#include "receipt/lines/frmVendulDett.h"
+#include "startup/mainVendulini.h"
+
+#include <QApplication>
+#include <cstring>
+
+namespace {
+
+QString aiuto()
+{
+    return RigaComando::TestoAiuto(
+        {QStringLiteral("vendulini /M MENU /P \"PROGRAMMA FINESTRA\" /F FINESTRA [/I FILE.INI]"),
+         QStringLiteral("vendulini --help")},
+        QStringLiteral("Emissione degli scontrini di vendita. Il programma è lanciato dal menu della suite\n"
+                       "(vendulini-menu), che ne indica il menu (/M), la chiave (/P) e la prima finestra (/F);\n"
+                       "/I indica il file ini principale. Avviato da solo non trova il menu e si chiude."),
+        {QCommandLineOption({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Mostra questo aiuto ed esce."))});
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // Read before any window system is loaded: help and wrong options need no display.
+    if (RigaComando::ChiedeAiuto(argc, argv)) {
+        RigaComando::Scrivi(aiuto(), true);
+        return 0;
+    }
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--", 2) == 0 && std::strcmp(argv[i], "--") != 0) {
+            RigaComando::Scrivi(QStringLiteral("Opzione sconosciuta: %1\n\n").arg(QString::fromLocal8Bit(argv[i])) + aiuto(),
+                                false);
+            return 2;
+        }
+    }
+    MenuLink::PreparaCartellaRuntime();
+    QApplication app(argc, argv);
+    app.setApplicationName(QStringLiteral("Vendulini"));
+    app.setApplicationDisplayName(QStringLiteral("Vendulini"));
+    mainVendulini::RegistraTestata([] { return new frmVendulTest(); });
+    mainVendulini::RegistraPiede([] { return new frmVendulPiede(); });
+    // The level editors the lines window opens: the level-rows window (the matrix is not built).
+    frmVendulDett::RegistraEditorLivelli(nullptr, [] { return new frmVendulDeLiv(); });
+    mainVendulini::RegistraControlloAvvio(GiornaleEmissione::ControlloAvvio);
+    return mainVendulini::Esegui(app);
+}

@@ -1,0 +1,247 @@
+#include "platform/aiuti/frmQorCerca.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QDir>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QStandardItemModel>
+#include <QTableView>
+
+frmQorCerca::frmQorCerca(const QStringList &colonne, const QStringList &titoli, int colonnaRicerca, Caricatore carica,
+                         QWidget *parent)
+    : QDialog(parent), mColonne(colonne), mCarica(std::move(carica))
+{
+    setWindowTitle(QStringLiteral("Ricerca"));
+    setModal(true);
+    mColonnaRicerca = qBound(0, colonnaRicerca, int(colonne.size()) - 1);
+    mColonnaCorrente = mColonnaRicerca;
+
+    mFiltro = new QLineEdit(this);
+    mFiltro->setObjectName(QStringLiteral("filtro"));
+    mVista = new QTableView(this);
+    mVista->setObjectName(QStringLiteral("elenco"));
+    mModello = new QStandardItemModel(0, int(colonne.size()), this);
+    for (int i = 0; i < colonne.size(); ++i)
+        mModello->setHeaderData(i, Qt::Horizontal, i < titoli.size() && !titoli[i].isEmpty() ? titoli[i] : colonne[i]);
+    mVista->setModel(mModello);
+    mVista->setSelectionBehavior(QAbstractItemView::SelectRows);
+    mVista->setSelectionMode(QAbstractItemView::SingleSelection);
+    mVista->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    mVista->verticalHeader()->hide();
+    mVista->horizontalHeader()->setStretchLastSection(true);
+    mVista->installEventFilter(this);
+    mFiltro->installEventFilter(this);
+    mStato = new QLabel(this);
+
+    auto *lay = new QVBoxLayout(this);
+    lay->addWidget(mFiltro);
+    lay->addWidget(mVista, 1);
+    lay->addWidget(mStato);
+    resize(720, 420);
+
+    connect(mFiltro, &QLineEdit::textChanged, this, [this] { Ricarica(); });
+    connect(mVista, &QTableView::doubleClicked, this, [this] { Scegli(); });
+    connect(mVista->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &cur) {
+                if (cur.isValid())
+                    mColonnaCorrente = cur.column();
+                AggiornaImmagine();
+            });
+    mFiltro->setFocus();
+    Ricarica();
+}
+
+QString frmQorCerca::testoFiltro() const { return mFiltro->text(); }
+
+void frmQorCerca::ImpostaFiltro(const QString &testo)
+{
+    if (mFiltro->text() == testo)
+        Ricarica();
+    else
+        mFiltro->setText(testo); // reloads
+    mFiltro->selectAll();
+}
+
+void frmQorCerca::MostraImmagini(int colonnaFile, const QString &cartella, const QString &dove, int spazioPx,
+                                 bool dimReali)
+{
+    if (colonnaFile < 0)
+        return;
+    mColonnaFile = colonnaFile;
+    mCartellaImg = cartella;
+    mDimReali = dimReali;
+    mImmagine = new QLabel(this);
+    mImmagine->setObjectName(QStringLiteral("immagine"));
+    mImmagine->setAlignment(Qt::AlignCenter);
+    auto *lay = static_cast<QVBoxLayout *>(layout());
+    lay->removeWidget(mVista);
+    const QString d = dove.toUpper();
+    QBoxLayout *riga = new QBoxLayout(d == QLatin1String("A") || d == QLatin1String("B") ? QBoxLayout::TopToBottom
+                                                                                          : QBoxLayout::LeftToRight);
+    const int px = qMax(spazioPx, 32);
+    if (d == QLatin1String("A") || d == QLatin1String("B"))
+        mImmagine->setFixedHeight(px);
+    else
+        mImmagine->setFixedWidth(px);
+    if (d == QLatin1String("A") || d == QLatin1String("S")) {
+        riga->addWidget(mImmagine);
+        riga->addWidget(mVista, 1);
+    } else {
+        riga->addWidget(mVista, 1);
+        riga->addWidget(mImmagine);
+    }
+    lay->insertLayout(1, riga, 1);
+    AggiornaImmagine();
+}
+
+void frmQorCerca::AggiornaImmagine()
+{
+    if (!mImmagine)
+        return;
+    mImmagine->clear();
+    const QModelIndex cur = mVista->currentIndex();
+    if (!cur.isValid() || mColonnaFile < 0)
+        return;
+    const QString nome = mModello->index(cur.row(), mColonnaFile).data().toString().trimmed();
+    if (nome.isEmpty() || mCartellaImg.isEmpty())
+        return;
+    // The name comes from data: it must stay inside the image folder.
+    const QDir cartella(mCartellaImg);
+    QString percorso = QDir::cleanPath(cartella.absoluteFilePath(nome));
+    const QString radice = QDir::cleanPath(cartella.absolutePath()) + QLatin1Char('/');
+    if (!percorso.startsWith(radice))
+        return;
+    // A code names its picture without the extension.
+    if (!QFileInfo::exists(percorso))
+        for (const char *est : {".jpg", ".jpeg", ".png", ".bmp", ".gif"})
+            if (QFileInfo::exists(percorso + QLatin1String(est))) {
+                percorso += QLatin1String(est);
+                break;
+            }
+    QPixmap img(percorso);
+    if (img.isNull())
+        return;
+    if (!mDimReali || img.width() > mImmagine->width() || img.height() > mImmagine->height())
+        img = img.scaled(mImmagine->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    mImmagine->setPixmap(img);
+}
+
+void frmQorCerca::Ricarica()
+{
+    const QList<QVariantList> righe = mCarica ? mCarica(mColonnaRicerca, mFiltro->text()) : QList<QVariantList>();
+    mModello->removeRows(0, mModello->rowCount());
+    for (const QVariantList &r : righe) {
+        QList<QStandardItem *> items;
+        for (int c = 0; c < mColonne.size(); ++c) {
+            auto *it = new QStandardItem;
+            it->setData(c < r.size() ? r[c] : QVariant(), Qt::DisplayRole);
+            items << it;
+        }
+        mModello->appendRow(items);
+    }
+    if (mModello->rowCount() > 0)
+        mVista->setCurrentIndex(mModello->index(0, mColonnaCorrente));
+    mStato->setText(QStringLiteral("Ricerca per %1: %2 righe")
+                        .arg(mModello->headerData(mColonnaRicerca, Qt::Horizontal).toString())
+                        .arg(mModello->rowCount()));
+    AggiornaImmagine();
+}
+
+void frmQorCerca::CambiaColonna(int colonna)
+{
+    if (colonna < 0 || colonna >= mColonne.size())
+        return;
+    mColonnaRicerca = colonna;
+    mColonnaCorrente = colonna;
+    Ricarica();
+}
+
+void frmQorCerca::Scegli()
+{
+    const QModelIndex cur = mVista->currentIndex();
+    if (!cur.isValid()) {
+        if (mTestoLibero && !mFiltro->text().trimmed().isEmpty()) {
+            mEsito = Esito::TestoLibero;
+            accept();
+        }
+        return;
+    }
+    mRiga.clear();
+    for (int c = 0; c < mColonne.size(); ++c)
+        mRiga << mModello->index(cur.row(), c).data();
+    mColonnaCorrente = cur.column();
+    mEsito = Esito::Scelta;
+    accept();
+}
+
+bool frmQorCerca::eventFilter(QObject *obj, QEvent *ev)
+{
+    if (ev->type() != QEvent::KeyPress)
+        return QDialog::eventFilter(obj, ev);
+    auto *k = static_cast<QKeyEvent *>(ev);
+    if (obj == mFiltro) {
+        switch (k->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+            QApplication::sendEvent(mVista, ev);
+            return true;
+        default:
+            break;
+        }
+    } else if (obj == mVista) {
+        // Typing in the list goes on filtering.
+        const QString t = k->text();
+        if (!t.isEmpty() && t.at(0).isPrint() && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            mFiltro->setFocus();
+            mFiltro->insert(t);
+            return true;
+        }
+        if (k->key() == Qt::Key_Backspace) {
+            mFiltro->setFocus();
+            mFiltro->backspace();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(obj, ev);
+}
+
+void frmQorCerca::keyPressEvent(QKeyEvent *ev)
+{
+    const int key = ev->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        Scegli();
+        return;
+    }
+    if (key == Qt::Key_Escape) {
+        mEsito = Esito::Nessuno;
+        reject();
+        return;
+    }
+    if (key >= Qt::Key_F2 && key <= Qt::Key_F12 && ev->modifiers() == Qt::NoModifier) {
+        CambiaColonna(key - Qt::Key_F2);
+        return;
+    }
+    if (ev->modifiers() == Qt::ControlModifier && key == Qt::Key_M) {
+        mEsito = Esito::Menu;
+        reject();
+        return;
+    }
+    if (ev->modifiers() == Qt::ControlModifier && key == Qt::Key_G) {
+        const QModelIndex cur = mVista->currentIndex();
+        mRiga.clear();
+        if (cur.isValid())
+            for (int c = 0; c < mColonne.size(); ++c)
+                mRiga << mModello->index(cur.row(), c).data();
+        mEsito = Esito::Programma;
+        reject();
+        return;
+    }
+    QDialog::keyPressEvent(ev);
+}

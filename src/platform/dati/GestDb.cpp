@@ -1,0 +1,821 @@
+#include "platform/dati/GestDb.h"
+
+#include "platform/errori/CodiciErrore.h"
+#include "platform/testo/FunzGen.h"
+#include "platform/dati/IstruzioniPreparate.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlDriver>
+#include <QSqlField>
+#include <QSqlIndex>
+#include <QSqlRecord>
+#include "platform/dati/ScrittureConnessione.h"
+
+#include <atomic>
+
+struct GestDb::Conn {
+    QString chiave;
+    QString nomeQt;
+    QSqlDatabase db; // held here: the named look-up of the driver's list costs on every statement
+    TipoDb tipo = TipoDb::SQLite;
+    int livello = 0;
+    int istruzioni = 0; // statements run since the outermost begin
+    QString isolamento;  // PostgreSQL: the session's transaction isolation, lower case (empty: not read)
+    quint64 versione = 0;
+    QHash<QString, std::shared_ptr<const InfoTabella>> tabelle;
+};
+
+namespace {
+
+constexpr int kAttesaPredefinita = 5000;
+std::atomic<quint64> gVersione{0}; // connections may be opened by several threads
+
+ErroreRT Err(long numero, const QString &descrizione, const QString &sorgente = QStringLiteral("GestDb"))
+{
+    return ErroreRT(numero, descrizione, sorgente);
+}
+
+bool Contiene(const QString &t, const char *s) { return t.contains(QLatin1String(s), Qt::CaseInsensitive); }
+
+// "k=v;k=v" → pairs (keys lower-case); a leading "ODBC;" or "PG;" is dropped.
+QList<QPair<QString, QString>> Coppie(QString testo)
+{
+    QList<QPair<QString, QString>> out;
+    testo = testo.trimmed();
+    for (const QString &parte : testo.split(u';', Qt::SkipEmptyParts)) {
+        const qsizetype uguale = parte.indexOf(u'=');
+        if (uguale < 0)
+            continue;
+        out.append({parte.left(uguale).trimmed().toLower(), parte.mid(uguale + 1).trimmed()});
+    }
+    return out;
+}
+
+int TipoDaDichiarato(const QString &dichiarato, int *dimensione)
+{
+    const QString t = dichiarato.trimmed().toLower();
+    static const QRegularExpression lunghezza(QStringLiteral(R"(\(\s*(\d+)(?:\s*,\s*(\d+))?\s*\))"));
+    const auto m = lunghezza.match(t);
+    *dimensione = 0;
+    if (t.contains(u"int")) {
+        if (t.contains(u"small") || t.contains(u"tiny"))
+            return TipoCampo::Intero;
+        if (t.contains(u"big"))
+            return TipoCampo::GrandeIntero;
+        return TipoCampo::Long;
+    }
+    if (t.contains(u"bool"))
+        return TipoCampo::Booleano;
+    if (t.contains(u"double") || t.contains(u"float") || t.contains(u"real"))
+        return TipoCampo::Doppio;
+    if (t.contains(u"numeric") || t.contains(u"decimal") || t.contains(u"money")) {
+        if (m.hasMatch() && m.captured(2) == u"4")
+            return TipoCampo::Valuta;
+        return TipoCampo::Decimale;
+    }
+    if (t.contains(u"date") || t.contains(u"time"))
+        return TipoCampo::Data;
+    if (t.contains(u"blob") || t.contains(u"bytea") || t.contains(u"binary"))
+        return TipoCampo::Binario;
+    if (t.contains(u"char") || t.contains(u"citext") || t.contains(u"text") || t.contains(u"clob") || t.isEmpty()) {
+        if (m.hasMatch()) {
+            *dimensione = m.captured(1).toInt();
+            return TipoCampo::Testo;
+        }
+        return t.startsWith(u"text") || t.contains(u"clob") ? TipoCampo::Memo : TipoCampo::Testo;
+    }
+    return TipoCampo::Testo;
+}
+
+// The isolation level a SET TRANSACTION asks for, lower case ("read committed" …), empty when
+// it asks for something else too.
+QString LivelloChiesto(const QString &sql)
+{
+    static const QRegularExpression re(
+        QStringLiteral(R"(^\s*SET\s+TRANSACTION\s+ISOLATION\s+LEVEL\s+(READ\s+UNCOMMITTED|READ\s+COMMITTED|REPEATABLE\s+READ|SERIALIZABLE)\s*;?\s*$)"),
+        QRegularExpression::CaseInsensitiveOption);
+    const auto m = re.match(sql);
+    return m.hasMatch() ? m.captured(1).simplified().toLower() : QString();
+}
+
+} // namespace
+
+// True when the transaction just begun already runs at the level the SET TRANSACTION asks for.
+bool GestDb::LivelloGiaInVigore(Conn &c, const QString &sql)
+{
+    QString chiesto = LivelloChiesto(sql);
+    if (chiesto.isEmpty())
+        return false;
+    if (chiesto == u"read uncommitted")
+        chiesto = QStringLiteral("read committed");
+    if (c.isolamento.isEmpty()) {
+        // Not counted as a statement of the transaction: it takes no snapshot, so the level can
+        // still be set after it.
+        QSqlQuery q(c.db);
+        q.setForwardOnly(true);
+        if (!q.exec(QStringLiteral("SHOW transaction_isolation")) || !q.next())
+            return false;
+        c.isolamento = q.value(0).toString().simplified().toLower();
+    }
+    return c.isolamento == chiesto;
+}
+
+// --- DbMotore --------------------------------------------------------------------------------
+
+bool DbMotore::EsisteTabella(const QString &tabella) const { return mDb->Tabella(mChiave, tabella) != nullptr; }
+
+bool DbMotore::EsisteCampo(const QString &tabella, const QString &campo) const
+{
+    const auto t = mDb->Tabella(mChiave, tabella);
+    return t && t->Campo(campo);
+}
+
+QString DbMotore::NomeTabella(const QString &tabella) const
+{
+    const auto t = mDb->Tabella(mChiave, tabella);
+    if (!t)
+        throw Err(3265, QStringLiteral("Elemento non trovato nell'insieme: tabella ") + tabella);
+    return t->nome;
+}
+
+QString DbMotore::NomeCampo(const QString &tabella, const QString &campo) const
+{
+    const auto t = mDb->Tabella(mChiave, tabella);
+    const InfoCampo *c = t ? t->Campo(campo) : nullptr;
+    if (!c)
+        throw Err(3265, QStringLiteral("Elemento non trovato nell'insieme: campo ") + tabella + u'.' + campo);
+    return c->nome;
+}
+
+QStringList DbMotore::Tabelle() const
+{
+    const QSqlDatabase db = mDb->Connessione(mChiave);
+    return db.tables(QSql::Tables);
+}
+
+QVector<InfoCampo> DbMotore::Campi(const QString &tabella) const
+{
+    const auto t = mDb->Tabella(mChiave, tabella);
+    return t ? t->campi : QVector<InfoCampo>();
+}
+
+// --- GestDb ----------------------------------------------------------------------------------
+
+GestDb::GestDb() = default;
+
+GestDb::~GestDb()
+{
+    const QStringList chiavi = mConn.keys();
+    for (const QString &k : chiavi)
+        ChiudiDatabase(k);
+}
+
+void GestDb::ScriviOpzione(const QString &nome, int, const QVariant &valore) { mOpzioni.insert(nome.toLower(), valore); }
+
+QVariant GestDb::LeggiOpzione(const QString &nome, int) const { return mOpzioni.value(nome.toLower()); }
+
+GestDb::Conn &GestDb::C(const QString &chiave) const
+{
+    const auto esatta = mConnEsatte.constFind(chiave);
+    if (esatta != mConnEsatte.constEnd())
+        return **esatta;
+    const auto it = mConn.constFind(chiave.toLower());
+    if (it == mConn.constEnd())
+        throw Err(3420, QStringLiteral("Database non aperto: ") + chiave);
+    return **it;
+}
+
+bool GestDb::Aperto(const QString &chiave) const { return mConn.contains(chiave.toLower()); }
+
+QSqlDatabase GestDb::Connessione(const QString &chiave) const { return C(chiave).db; }
+
+TipoDb GestDb::Tipo(const QString &chiave) const { return C(chiave).tipo; }
+
+QString GestDb::ApriDatabase(const QString &nome, int, const QVariant &, bool solaLettura, const QString &connetti)
+{
+    const QString n = nome.trimmed();
+    if (n.isEmpty())
+        throw Err(3024, QStringLiteral("Nome del database non indicato."));
+    const int attesa = LeggiOpzione(QStringLiteral("DbAttesaBlocchi")).isValid()
+                           ? FunzGen::ALong(LeggiOpzione(QStringLiteral("DbAttesaBlocchi")))
+                           : kAttesaPredefinita;
+    auto c = std::make_shared<Conn>();
+    c->nomeQt = QStringLiteral("vendulini_gestdb_%1_%2").arg(reinterpret_cast<quintptr>(this)).arg(++mProgressivo);
+
+    QSqlDatabase db;
+    const QFileInfo fi(n);
+    if (n.startsWith(QLatin1String("ODBC;"), Qt::CaseInsensitive) || n.endsWith(QLatin1String(".dsn"), Qt::CaseInsensitive)) {
+        c->tipo = TipoDb::Odbc;
+        QString testo;
+        if (n.startsWith(QLatin1String("ODBC;"), Qt::CaseInsensitive)) {
+            testo = n.mid(5);
+            const QString pwd = LeggiOpzione(QStringLiteral("DbAccPWD")).toString();
+            if (!pwd.isEmpty() && !Contiene(testo, "PWD="))
+                testo += QStringLiteral(";PWD=") + pwd;
+        } else {
+            testo = QStringLiteral("FILEDSN=") + n;
+            const QString uid = LeggiOpzione(QStringLiteral("DbSqlPubUID")).toString();
+            const QString pwd = LeggiOpzione(QStringLiteral("DbSqlPubPWD")).toString();
+            if (!uid.isEmpty())
+                testo += QStringLiteral(";UID=") + uid;
+            if (!pwd.isEmpty())
+                testo += QStringLiteral(";PWD=") + pwd;
+        }
+        db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), c->nomeQt);
+        db.setDatabaseName(testo);
+        db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=10;SQL_ATTR_CONNECTION_TIMEOUT=10"));
+    } else if (!n.contains(u'.')) {
+        c->tipo = TipoDb::PostgreSQL;
+        db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), c->nomeQt);
+        db.setDatabaseName(n);
+        db.setUserName(LeggiOpzione(QStringLiteral("DbSqlPubUID")).toString());
+        db.setPassword(LeggiOpzione(QStringLiteral("DbSqlPubPWD")).toString());
+        QStringList altre;
+        bool conTempo = false;
+        for (const auto &[k, v] : Coppie(connetti)) {
+            if (k == u"host" || k == u"server")
+                db.setHostName(v);
+            else if (k == u"port")
+                db.setPort(v.toInt());
+            else if (k == u"user" || k == u"uid")
+                db.setUserName(v);
+            else if (k == u"password" || k == u"pwd")
+                db.setPassword(v);
+            else if (k == u"dbname" || k == u"database" || k == u"dsn")
+                continue;
+            else {
+                conTempo = conTempo || k == u"connect_timeout";
+                altre << k + u'=' + v;
+            }
+        }
+        // A server that does not answer must not hang the till.
+        if (!conTempo)
+            altre << QStringLiteral("connect_timeout=10");
+        altre << QStringLiteral("keepalives_idle=30") << QStringLiteral("keepalives_interval=10")
+              << QStringLiteral("keepalives_count=3");
+        db.setConnectOptions(altre.join(u';'));
+    } else {
+        c->tipo = TipoDb::SQLite;
+        if (!fi.exists() || !fi.isFile())
+            throw Err(3024, QStringLiteral("Impossibile trovare il file '%1'.").arg(n));
+        // The file is not opened here to look at it: closing any descriptor of a database file
+        // drops every lock this process's connections hold on it, and other tills could then
+        // write under them. A file that is not a database fails its first statement below.
+        db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), c->nomeQt);
+        db.setDatabaseName(fi.absoluteFilePath());
+        QString opz = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(std::max(0, attesa));
+        if (solaLettura)
+            opz += QStringLiteral(";QSQLITE_OPEN_READONLY");
+        db.setConnectOptions(opz);
+    }
+
+    auto fallisci = [&](const QSqlError &e) {
+        ErroreRT err = Errore(e, c->tipo);
+        if (c->tipo == TipoDb::SQLite && err.Numero() == CodiciErrore::DatabaseNonRiconosciuto) {
+            db.close();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(c->nomeQt);
+            throw Err(CodiciErrore::DatabaseNonRiconosciuto,
+                      QStringLiteral("Formato di database non riconosciuto: '%1'.").arg(n));
+        }
+        if (c->tipo != TipoDb::SQLite && e.type() == QSqlError::ConnectionError
+            && err.Numero() != CodiciErrore::LoginNonRiuscito)
+            err = ErroreRT(CodiciErrore::ConnessioneFallita, err.Descrizione(), QStringLiteral("GestDb"));
+        err = ErroreRT(err.Numero(),
+                       DescrizioneApertura(c->tipo, err.Numero(), c->tipo == TipoDb::SQLite ? fi.absoluteFilePath() : n,
+                                           db.hostName(), db.port(), err.Descrizione()),
+                       err.Sorgente());
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(c->nomeQt);
+        throw err;
+    };
+    if (!db.open())
+        fallisci(db.lastError());
+    QStringList iniziali;
+    if (c->tipo == TipoDb::SQLite) {
+        if (!solaLettura)
+            iniziali << QStringLiteral("PRAGMA journal_mode=WAL");
+        iniziali << QStringLiteral("SELECT count(*) FROM sqlite_master");
+    } else if (c->tipo == TipoDb::PostgreSQL) {
+        iniziali << QStringLiteral("SET client_min_messages = error")
+                 << QStringLiteral("SET standard_conforming_strings = on")
+                 << QStringLiteral("SET lock_timeout = %1").arg(std::max(0, attesa));
+        if (solaLettura)
+            iniziali << QStringLiteral("SET default_transaction_read_only = on");
+    }
+    for (const QString &s : iniziali) {
+        QSqlQuery q(db);
+        if (!q.exec(s))
+            fallisci(q.lastError());
+    }
+
+    QString chiave = n;
+    for (int i = 2; mConn.contains(chiave.toLower()); ++i)
+        chiave = n + u'#' + QString::number(i);
+    c->chiave = chiave;
+    c->db = db;
+    c->versione = ++gVersione;
+    mConn.insert(chiave.toLower(), c);
+    mConnEsatte.insert(chiave, c);
+    ScriviOpzione(chiave + QStringLiteral(":DbTipoSql"), 12, c->tipo != TipoDb::SQLite);
+    return chiave;
+}
+
+void GestDb::ChiudiDatabase(const QString &chiave)
+{
+    const auto it = mConn.find(chiave.toLower());
+    if (it == mConn.end())
+        return;
+    const QString nomeQt = (*it)->nomeQt;
+    mOpzioni.remove((chiave + QStringLiteral(":DbTipoSql")).toLower());
+    mMotori.remove(chiave.toLower());
+    mConnEsatte.remove((*it)->chiave);
+    // The statements kept for the connection go with it (they hold it open otherwise).
+    IstruzioniPreparate::Dimentica(nomeQt);
+    ScrittureConnessione::Dimentica(nomeQt);
+    if ((*it)->db.isOpen())
+        (*it)->db.close();
+    (*it)->db = QSqlDatabase();
+    mConn.erase(it);
+    {
+        QSqlDatabase db = QSqlDatabase::database(nomeQt, false);
+        if (db.isOpen())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(nomeQt);
+}
+
+QString GestDb::Adatta(const QString &sql)
+{
+    static const QRegularExpression deleteStar(QStringLiteral(R"(^(\s*DELETE)\s+\*\s+(FROM\b))"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression top(QStringLiteral(R"(^(\s*SELECT\s+(?:DISTINCT\s+)?)TOP\s+(\d+)\s+)"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    // Most statements hold neither form: no pattern matching for them.
+    const QStringView t = QStringView(sql).trimmed();
+    const bool cancella = t.startsWith(QLatin1String("delete"), Qt::CaseInsensitive) && t.contains(u'*');
+    const bool primi = t.startsWith(QLatin1String("select"), Qt::CaseInsensitive)
+                       && t.left(32).contains(QLatin1String("top"), Qt::CaseInsensitive);
+    if (!cancella && !primi)
+        return sql;
+    QString s = sql;
+    s.replace(deleteStar, QStringLiteral("\\1 \\2"));
+    const auto m = top.match(s);
+    if (m.hasMatch()) {
+        const QString n = m.captured(2);
+        s.replace(m.capturedStart(), m.capturedLength(), m.captured(1));
+        while (s.endsWith(u';') || (!s.isEmpty() && s.back().isSpace()))
+            s.chop(1);
+        s += QStringLiteral(" LIMIT ") + n;
+    }
+    return s;
+}
+
+void GestDb::Fallito(Conn &c, const QSqlError &e, const QString &sorgente)
+{
+    // After a fatal server error the driver closes the connection and later calls fail
+    // without any error text.
+    if (!c.db.isOpen() || e.type() == QSqlError::NoError)
+        throw Err(CodiciErrore::ConnessioneFallita, QStringLiteral("Connessione al database persa."), sorgente);
+    throw Errore(e, c.tipo, sorgente);
+}
+
+QSqlQuery GestDb::Interroga(const QString &chiave, const QString &sql, bool adatta)
+{
+    Conn &c = C(chiave);
+    QSqlQuery q(c.db);
+    // PostgreSQL names a field's table only on a whole (not row-by-row) result.
+    q.setForwardOnly(c.tipo == TipoDb::SQLite);
+    if (c.livello > 0)
+        ++c.istruzioni;
+    ScrittureConnessione::Istruzione(c.nomeQt, sql);
+    if (!q.exec(adatta ? Adatta(sql) : sql))
+        Fallito(c, q.lastError(), QStringLiteral("GestDb"));
+    return q;
+}
+
+QSqlQuery GestDb::Interroga(const QString &chiave, const QString &sql, const QVariantList &valori)
+{
+    Conn &c = C(chiave);
+    QSqlQuery q(c.db);
+    q.setForwardOnly(c.tipo == TipoDb::SQLite);
+    if (c.livello > 0)
+        ++c.istruzioni;
+    ScrittureConnessione::Istruzione(c.nomeQt, sql);
+    if (!q.prepare(sql))
+        Fallito(c, q.lastError(), QStringLiteral("GestDb"));
+    for (int i = 0; i < valori.size(); ++i)
+        q.bindValue(i, valori[i]);
+    if (!q.exec())
+        Fallito(c, q.lastError(), QStringLiteral("GestDb"));
+    return q;
+}
+
+QSqlQuery *GestDb::EseguiLegata(const QString &chiave, const QString &sql, const QVariantList &valori)
+{
+    Conn &c = C(chiave);
+    if (c.livello > 0)
+        ++c.istruzioni;
+    QSqlQuery *q = nullptr;
+    if (!IstruzioniPreparate::Esegui(q, c.db, sql, valori))
+        Fallito(c, q ? q->lastError() : QSqlError(), QStringLiteral("GestDb"));
+    return q;
+}
+
+long GestDb::EseguiSql(const QString &chiave, const QString &sql, const QVariant &opzioni)
+{
+    Conn &c = C(chiave);
+    const bool passante = (FunzGen::ALong(opzioni) & 64) != 0;
+    static const QRegularExpression setTransazione(QStringLiteral(R"(^\s*SET\s+TRANSACTION\b)"),
+                                                   QRegularExpression::CaseInsensitiveOption);
+    // PostgreSQL accepts SET TRANSACTION only before the transaction's first statement, and a
+    // refused statement would abort the whole transaction: it is not sent then. Outside a
+    // transaction it changes nothing (the server only warns), and a level the session already
+    // has (READ UNCOMMITTED is READ COMMITTED there) changes nothing either: a round trip saved
+    // on every line of a posting.
+    if (c.tipo == TipoDb::PostgreSQL && setTransazione.match(sql).hasMatch()
+        && (c.livello == 0 || c.istruzioni > 0 || LivelloGiaInVigore(c, sql)))
+        return 0;
+    QSqlQuery q = Interroga(chiave, sql, !passante);
+    if (c.tipo == TipoDb::PostgreSQL && Contiene(sql, "isolation") && !setTransazione.match(sql).hasMatch())
+        c.isolamento.clear(); // the session's own level may have changed: read it again
+    static const QRegularExpression ddl(QStringLiteral(R"(^\s*(CREATE|ALTER|DROP)\b)"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    if (ddl.match(sql).hasMatch())
+        SvuotaDescrizioni(chiave);
+    const int n = q.numRowsAffected();
+    return n < 0 ? 0 : n;
+}
+
+DbMotore *GestDb::DatabaseDao(const QString &chiave)
+{
+    Conn &c = C(chiave);
+    auto &m = mMotori[chiave.toLower()];
+    if (!m)
+        m = std::make_shared<DbMotore>(this, c.chiave);
+    return m.get();
+}
+
+void GestDb::IniziaTransazione(const QString &chiave)
+{
+    Conn &c = C(chiave);
+    QSqlDatabase &db = c.db;
+    if (c.livello == 0) {
+        if (c.tipo == TipoDb::SQLite) {
+            QSqlQuery q(db);
+            if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
+                Fallito(c, q.lastError(), QStringLiteral("GestDb.IniziaTransazione"));
+        } else if (!db.transaction()) {
+            Fallito(c, db.lastError(), QStringLiteral("GestDb.IniziaTransazione"));
+        }
+        c.istruzioni = 0;
+        ScrittureConnessione::NuovaGenerazione(c.nomeQt);
+    } else {
+        QSqlQuery q(db);
+        ++c.istruzioni;
+        if (!q.exec(QStringLiteral("SAVEPOINT vendulini_%1").arg(c.livello)))
+            Fallito(c, q.lastError(), QStringLiteral("GestDb.IniziaTransazione"));
+    }
+    ++c.livello;
+}
+
+void GestDb::ConfermaTransazione(const QString &chiave)
+{
+    Conn &c = C(chiave);
+    if (c.livello == 0)
+        return;
+    QSqlDatabase &db = c.db;
+    if (c.livello > 1) {
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("RELEASE SAVEPOINT vendulini_%1").arg(c.livello - 1)))
+            Fallito(c, q.lastError(), QStringLiteral("GestDb.ConfermaTransazione"));
+        --c.livello;
+        return;
+    }
+    ScrittureConnessione::NuovaGenerazione(c.nomeQt);
+    if (c.tipo == TipoDb::SQLite) {
+        QSqlQuery q(db);
+        // A busy commit leaves the transaction open: the caller rolls it back.
+        if (!q.exec(QStringLiteral("COMMIT")))
+            Fallito(c, q.lastError(), QStringLiteral("GestDb.ConfermaTransazione"));
+        c.livello = 0;
+        return;
+    }
+    const bool ok = db.commit(); // on PostgreSQL also false when the server rolled back instead
+    c.livello = 0;
+    if (!ok) {
+        ErroreRT e = Errore(db.lastError(), c.tipo, QStringLiteral("GestDb.ConfermaTransazione"));
+        if (e.Numero() != CodiciErrore::ConnessioneFallita && e.Numero() != CodiciErrore::RecordBloccato
+            && e.Numero() != CodiciErrore::DatiCambiati)
+            e = ErroreRT(CodiciErrore::ConnessioneFallita,
+                         QStringLiteral("Transazione annullata dal server: ") + e.Descrizione(),
+                         QStringLiteral("GestDb.ConfermaTransazione"));
+        throw e;
+    }
+}
+
+void GestDb::AnnullaTransazione(const QString &chiave)
+{
+    Conn &c = C(chiave);
+    if (c.livello == 0)
+        return;
+    QSqlDatabase &db = c.db;
+    if (c.livello > 1) {
+        QSqlQuery q(db);
+        const QString sp = QStringLiteral("vendulini_%1").arg(c.livello - 1);
+        --c.livello;
+        // What was read after a write the rollback undid no longer holds.
+        ScrittureConnessione::TuttoCambiato(c.nomeQt);
+        if (!q.exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + sp) || !q.exec(QStringLiteral("RELEASE SAVEPOINT ") + sp))
+            Fallito(c, q.lastError(), QStringLiteral("GestDb.AnnullaTransazione"));
+        return;
+    }
+    c.livello = 0;
+    ScrittureConnessione::NuovaGenerazione(c.nomeQt);
+    if (c.tipo == TipoDb::SQLite) {
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("ROLLBACK")) && db.driver()->hasFeature(QSqlDriver::Transactions)) {
+            // Nothing open any more (the engine already rolled back): nothing to undo.
+            if (!Contiene(q.lastError().text(), "no transaction"))
+                Fallito(c, q.lastError(), QStringLiteral("GestDb.AnnullaTransazione"));
+        }
+        return;
+    }
+    if (!db.rollback()) {
+        const ErroreRT e = Errore(db.lastError(), c.tipo, QStringLiteral("GestDb.AnnullaTransazione"));
+        // A lost connection has rolled the transaction back already.
+        if (e.Numero() != CodiciErrore::ConnessioneFallita)
+            throw e;
+    }
+}
+
+int GestDb::LivelloTransazione(const QString &chiave) const { return C(chiave).livello; }
+
+ScrittureConnessione::Timbro GestDb::Timbro(const QString &chiave) const
+{
+    return ScrittureConnessione::Ora(C(chiave).nomeQt);
+}
+
+bool GestDb::Intatta(const QString &chiave, const ScrittureConnessione::Timbro &letta, const QString &tabella) const
+{
+    return ScrittureConnessione::Intatta(C(chiave).nomeQt, letta, tabella);
+}
+
+bool GestDb::TransazioneAppenaIniziata(const QString &chiave) const
+{
+    const Conn &c = C(chiave);
+    return c.livello > 0 && c.istruzioni == 0;
+}
+
+void GestDb::SvuotaDescrizioni(const QString &chiave)
+{
+    Conn &c = C(chiave);
+    c.tabelle.clear();
+    IstruzioniPreparate::Dimentica(c.nomeQt);
+    c.versione = ++gVersione;
+}
+
+quint64 GestDb::VersioneDescrizioni(const QString &chiave) const { return C(chiave).versione; }
+
+std::shared_ptr<const InfoTabella> GestDb::Tabella(const QString &chiave, const QString &tabella)
+{
+    Conn &c = C(chiave);
+    const auto esatta = c.tabelle.constFind(tabella);
+    if (esatta != c.tabelle.constEnd())
+        return *esatta;
+    const QString k = tabella.trimmed().toLower();
+    if (k.isEmpty())
+        return nullptr;
+    const auto it = c.tabelle.constFind(k);
+    if (it != c.tabelle.constEnd()) {
+        c.tabelle.insert(tabella, *it);
+        return *it;
+    }
+    QSqlDatabase &db = c.db;
+    auto info = std::make_shared<InfoTabella>();
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    auto aggiungi = [&](const QString &nome, const QString &dichiarato, bool chiaveP) {
+        InfoCampo f;
+        f.nome = nome;
+        f.tipo = TipoDaDichiarato(dichiarato, &f.dimensione);
+        f.chiave = chiaveP;
+        info->indice.insert(nome.toLower(), static_cast<int>(info->campi.size()));
+        info->campi.append(f);
+        if (chiaveP)
+            info->chiave << nome;
+    };
+    if (c.tipo == TipoDb::SQLite) {
+        // The table's own spelling, then its columns (pk gives the key order).
+        if (!q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table','view') AND name = ")
+                    + FunzGen::LetteraleSql(tabella.trimmed()) + QStringLiteral(" COLLATE NOCASE"))
+            || !q.next())
+            return nullptr;
+        info->nome = q.value(0).toString();
+        QString nomeQuotato = info->nome;
+        nomeQuotato.replace(u'"', QStringLiteral("\"\""));
+        if (!q.exec(QStringLiteral("PRAGMA table_info(\"") + nomeQuotato + QStringLiteral("\")")))
+            return nullptr;
+        QVector<QPair<int, QString>> pk;
+        while (q.next()) {
+            aggiungi(q.value(1).toString(), q.value(2).toString(), q.value(5).toInt() > 0);
+            if (q.value(5).toInt() > 0)
+                pk.append({q.value(5).toInt(), q.value(1).toString()});
+        }
+        std::sort(pk.begin(), pk.end());
+        info->chiave.clear();
+        for (const auto &p : pk)
+            info->chiave << p.second;
+    } else if (c.tipo == TipoDb::PostgreSQL) {
+        const QString lit = FunzGen::LetteraleSql(tabella.trimmed().toLower());
+        if (!q.exec(QStringLiteral(
+                        "SELECT c.column_name, c.data_type, c.udt_name, c.character_maximum_length, "
+                        "c.numeric_precision, c.numeric_scale, c.table_name, "
+                        "EXISTS (SELECT 1 FROM information_schema.table_constraints tc "
+                        " JOIN information_schema.key_column_usage k ON k.constraint_name = tc.constraint_name "
+                        "  AND k.table_schema = tc.table_schema AND k.table_name = tc.table_name "
+                        " WHERE tc.constraint_type = 'PRIMARY KEY' AND tc.table_schema = c.table_schema "
+                        "  AND tc.table_name = c.table_name AND k.column_name = c.column_name) "
+                        "FROM information_schema.columns c WHERE c.table_schema = current_schema() "
+                        "AND lower(c.table_name) = ")
+                    + lit + QStringLiteral(" ORDER BY c.ordinal_position")))
+            return nullptr;
+        while (q.next()) {
+            info->nome = q.value(6).toString();
+            QString dich = q.value(1).toString();
+            if (dich == u"USER-DEFINED")
+                dich = q.value(2).toString();
+            if (!q.value(3).isNull())
+                dich += QStringLiteral("(%1)").arg(q.value(3).toInt());
+            else if (!q.value(4).isNull() && dich == u"numeric")
+                dich += QStringLiteral("(%1,%2)").arg(q.value(4).toInt()).arg(q.value(5).toInt());
+            aggiungi(q.value(0).toString(), dich, q.value(7).toBool());
+        }
+        if (info->campi.isEmpty())
+            return nullptr;
+        // Key columns in the key's own order.
+        QSqlQuery k(db);
+        if (k.exec(QStringLiteral("SELECT a.attname FROM pg_index i JOIN pg_attribute a ON a.attrelid = i.indrelid "
+                                  "AND a.attnum = ANY(i.indkey) WHERE i.indisprimary AND i.indrelid = to_regclass(")
+                   + FunzGen::LetteraleSql(info->nome) + QStringLiteral(") ORDER BY array_position(i.indkey, a.attnum)"))) {
+            info->chiave.clear();
+            while (k.next())
+                info->chiave << k.value(0).toString();
+        }
+    } else {
+        const QSqlRecord r = db.record(tabella.trimmed());
+        if (r.isEmpty())
+            return nullptr;
+        info->nome = tabella.trimmed();
+        const QSqlIndex pk = db.primaryIndex(info->nome);
+        for (int i = 0; i < r.count(); ++i) {
+            const QSqlField f = r.field(i);
+            QString dich;
+            switch (f.metaType().id()) {
+            case QMetaType::Int: dich = QStringLiteral("integer"); break;
+            case QMetaType::Short: dich = QStringLiteral("smallint"); break;
+            case QMetaType::LongLong: dich = QStringLiteral("bigint"); break;
+            case QMetaType::Double: dich = QStringLiteral("double"); break;
+            case QMetaType::QDate:
+            case QMetaType::QDateTime: dich = QStringLiteral("timestamp"); break;
+            case QMetaType::Bool: dich = QStringLiteral("boolean"); break;
+            default: dich = QStringLiteral("varchar(%1)").arg(std::max(0, f.length())); break;
+            }
+            aggiungi(f.name(), dich, pk.contains(f.name()));
+        }
+    }
+    c.tabelle.insert(k, info);
+    c.tabelle.insert(tabella, info);
+    return info;
+}
+
+long GestDb::NumeroErrore(const QSqlError &e, TipoDb tipo)
+{
+    const QString codice = e.nativeErrorCode().trimmed();
+    const QString testo = e.databaseText() + u' ' + e.driverText();
+    using namespace CodiciErrore;
+    if (tipo == TipoDb::SQLite) {
+        const int n = codice.toInt() & 0xFF; // extended codes carry the primary one in the low byte
+        switch (n) {
+        case 19: // constraint
+            if (Contiene(testo, "UNIQUE") || Contiene(testo, "PRIMARY KEY"))
+                return ChiaveDuplicata;
+            if (Contiene(testo, "NOT NULL"))
+                return 3314;
+            if (Contiene(testo, "FOREIGN KEY"))
+                return 3201;
+            return 3317;
+        case 5:  // busy
+        case 6:  // locked
+            return RecordBloccato;
+        case 11: // corrupt
+        case 26: // not a database
+            return DatabaseNonRiconosciuto;
+        case 8:  // read only
+            return 3051;
+        case 14: // cannot open
+            return 3024;
+        case 10: // I/O error: the file went away under us
+            return ConnessioneFallita;
+        case 7:
+            return MemoriaEsaurita;
+        case 13:
+            return 3026;
+        default:
+            break;
+        }
+        if (Contiene(testo, "no such table"))
+            return 3078;
+        if (Contiene(testo, "no such column"))
+            return 3061;
+        if (Contiene(testo, "database is locked"))
+            return RecordBloccato;
+        if (Contiene(testo, "syntax error"))
+            return 3075;
+        return 3000;
+    }
+    if (tipo == TipoDb::PostgreSQL) {
+        if (codice == u"23505")
+            return ChiaveDuplicata;
+        if (codice == u"23502")
+            return 3314;
+        if (codice == u"23503")
+            return 3201;
+        if (codice == u"23514")
+            return 3317;
+        if (codice == u"22001")
+            return 3163;
+        if (codice.startsWith(u"22"))
+            return 3464;
+        if (codice == u"40001")
+            return DatiCambiati;
+        if (codice == u"40P01" || codice == u"55P03" || codice == u"57014")
+            return RecordBloccato;
+        if (codice == u"28P01" || codice == u"28000")
+            return LoginNonRiuscito;
+        if (codice.startsWith(u"08") || codice.startsWith(u"57P") || codice == u"3D000")
+            return ConnessioneFallita;
+        if (codice == u"42P01")
+            return 3078;
+        if (codice == u"42703")
+            return 3061;
+        if (codice == u"42601")
+            return 3075;
+        // A refused login comes back as a connection error without a state code: tell it
+        // apart by the server's text, so the login can be asked again instead of given up.
+        if (codice.isEmpty()
+            && (Contiene(testo, "password authentication failed") || Contiene(testo, "authentication failed")
+                || (Contiene(testo, "role") && Contiene(testo, "does not exist"))
+                || Contiene(testo, "no password supplied")))
+            return LoginNonRiuscito;
+        if (codice.isEmpty()
+            && (e.type() == QSqlError::ConnectionError || Contiene(testo, "connection") || Contiene(testo, "server")))
+            return ConnessioneFallita;
+        return 3000;
+    }
+    // ODBC: SQLSTATE classes.
+    if (codice.startsWith(u"23"))
+        return ChiaveDuplicata;
+    if (codice.startsWith(u"28"))
+        return LoginNonRiuscito;
+    if (codice == u"40001")
+        return DatiCambiati;
+    if (codice == u"HYT00" || codice == u"40P01")
+        return RecordBloccato;
+    if (codice.startsWith(u"08") || codice.startsWith(u"IM") || e.type() == QSqlError::ConnectionError)
+        return ConnessioneFallita;
+    return 3146;
+}
+
+QString GestDb::DescrizioneApertura(TipoDb tipo, long numero, const QString &nome, const QString &host, int porta,
+                                   const QString &testoMotore)
+{
+    if (tipo == TipoDb::SQLite) {
+        if (numero == 3051 || Contiene(testoMotore, "readonly") || Contiene(testoMotore, "read-only"))
+            return QStringLiteral("Impossibile scrivere nel database '%1' (file o cartella in sola lettura): %2")
+                .arg(nome, testoMotore);
+        return QStringLiteral("Impossibile aprire il database '%1': %2").arg(nome, testoMotore);
+    }
+    if (tipo == TipoDb::PostgreSQL && numero == CodiciErrore::ConnessioneFallita) {
+        const QString server = QStringLiteral("host %1, porta %2")
+                                   .arg(host.isEmpty() ? QStringLiteral("locale") : host)
+                                   .arg(porta > 0 ? porta : 5432);
+        if (Contiene(testoMotore, "does not exist"))
+            return QStringLiteral("Database PostgreSQL '%1' inesistente (%2): %3").arg(nome, server, testoMotore);
+        return QStringLiteral("Server PostgreSQL non raggiungibile (%1): %2").arg(server, testoMotore);
+    }
+    return testoMotore;
+}
+
+ErroreRT GestDb::Errore(const QSqlError &e, TipoDb tipo, const QString &sorgente)
+{
+    QString descr = e.databaseText().trimmed();
+    if (descr.isEmpty())
+        descr = e.driverText().trimmed();
+    if (descr.isEmpty())
+        descr = QStringLiteral("Errore del database");
+    return ErroreRT(NumeroErrore(e, tipo), descr, sorgente);
+}

@@ -1,0 +1,170 @@
+#pragma once
+// The database object: every open connection under its key. Kinds: an SQLite file (WAL, busy
+// time-out), a PostgreSQL server, an ODBC connect text. Engine failures reach callers as
+// ErroreRT with the numbers they compare (3021 … 3343), mapped here once.
+//
+// Names given to ApriDatabase, as the suite's settings write them:
+//   "ODBC;…"          an ODBC connect text (Qt's ODBC driver); DbAccPWD supplies PWD
+//   "x.dsn"           an ODBC file DSN, with DbSqlPubUID / DbSqlPubPWD
+//   a name with no "." a PostgreSQL database of that name (the suite's "DSN"): the server comes
+//                     from the connect text ("host=…;port=…;user=…;password=…", other
+//                     libpq keys passed on) or from libpq's defaults; user and password
+//                     otherwise from DbSqlPubUID / DbSqlPubPWD
+//   anything else     an existing SQLite file
+//
+// Options (ScriviOpzione/LeggiOpzione, names without regard to case): DbSqlPubUID, DbSqlPubPWD,
+// DbAccPWD; DbAttesaBlocchi, how long a statement waits for a row or file another station holds
+// before failing with 3260 (milliseconds, default 5000); and, after an open, key + ":DbTipoSql"
+// (True for a server).
+#include "platform/errori/ErroreRT.h"
+#include "platform/dati/ScrittureConnessione.h"
+
+#include <QHash>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+#include <memory>
+
+enum class TipoDb { SQLite, PostgreSQL, Odbc };
+
+// Field type codes, as the engine's field objects give them (CampoDao, LeggiCampo's type).
+namespace TipoCampo {
+constexpr int Booleano = 1, Byte = 2, Intero = 3, Long = 4, Valuta = 5, Singolo = 6, Doppio = 7,
+              Data = 8, Testo = 10, Binario = 11, Memo = 12, GrandeIntero = 16, Decimale = 20;
+inline bool Numerico(int t) { return (t >= Booleano && t <= Doppio) || t == GrandeIntero || t == Decimale; }
+} // namespace TipoCampo
+
+struct InfoCampo {
+    QString nome;      // as the engine spells it
+    int tipo = TipoCampo::Testo;
+    int dimensione = 0; // declared size of texts (0 when the engine declares none)
+    bool chiave = false;
+};
+
+struct InfoTabella {
+    QString nome;
+    QVector<InfoCampo> campi;
+    QHash<QString, int> indice; // lower-case name → position in campi
+    QStringList chiave;         // primary-key columns
+    const InfoCampo *Campo(const QString &nome) const
+    {
+        const auto it = indice.constFind(nome.toLower());
+        return it == indice.constEnd() ? nullptr : &campi[*it];
+    }
+};
+
+class GestDb;
+
+// What table and field checks need of one connection (the engine's database object).
+class DbMotore {
+public:
+    DbMotore(GestDb *db, QString chiave) : mDb(db), mChiave(std::move(chiave)) {}
+    bool EsisteTabella(const QString &tabella) const;
+    bool EsisteCampo(const QString &tabella, const QString &campo) const;
+    // The names as the engine spells them; error 3265 when missing.
+    QString NomeTabella(const QString &tabella) const;
+    QString NomeCampo(const QString &tabella, const QString &campo) const;
+    QStringList Tabelle() const;
+    QVector<InfoCampo> Campi(const QString &tabella) const;
+    const QString &Chiave() const { return mChiave; }
+
+private:
+    GestDb *mDb;
+    QString mChiave;
+};
+
+class GestDb {
+public:
+    GestDb();
+    ~GestDb();
+    GestDb(const GestDb &) = delete;
+    GestDb &operator=(const GestDb &) = delete;
+
+    void ScriviOpzione(const QString &nome, int tipo, const QVariant &valore);
+    QVariant LeggiOpzione(const QString &nome, int tipo = 12) const;
+
+    // Opens the database and answers its key: the name itself, or the name and "#n" when this
+    // object already holds a connection under that name.
+    QString ApriDatabase(const QString &nome, int opzioni = 0, const QVariant &opzioniApertura = QVariant(),
+                         bool solaLettura = false, const QString &connetti = QString());
+    void ChiudiDatabase(const QString &chiave);
+    bool Aperto(const QString &chiave) const;
+
+    // Runs an action statement; the answer is the number of rows it touched. Option 64 sends the
+    // text unchanged; without it the statement is first brought to the portable dialect
+    // ("DELETE * FROM" and "SELECT TOP n" are rewritten).
+    long EseguiSql(const QString &chiave, const QString &sql, const QVariant &opzioni = QVariant());
+
+    DbMotore *DatabaseDao(const QString &chiave);
+    DbMotore *DatabaseDao(const QString &chiave, DbMotore *&database)
+    {
+        return database = DatabaseDao(chiave);
+    }
+
+    // The connection of a key (error 3420 for a key not open) and its kind.
+    QSqlDatabase Connessione(const QString &chiave) const;
+    TipoDb Tipo(const QString &chiave) const;
+
+    // Runs a statement and hands back the query positioned before its first row; failures are
+    // raised mapped. Used by the recordset manager.
+    QSqlQuery Interroga(const QString &chiave, const QString &sql, bool adatta = true);
+
+    // The same with the values bound in order to the statement's '?' marks (prepared for this
+    // run only).
+    QSqlQuery Interroga(const QString &chiave, const QString &sql, const QVariantList &valori);
+
+    // Runs a statement with its values bound in order to its '?' marks, prepared once per
+    // connection and kept (IstruzioniPreparate); failures are raised mapped. The query stays the
+    // connection's: the caller reads it and calls finish() before running it again.
+    QSqlQuery *EseguiLegata(const QString &chiave, const QString &sql, const QVariantList &valori);
+
+    // Engine transactions, nested through save points. Commit and rollback with none open do
+    // nothing. SQLite begins with BEGIN IMMEDIATE (the write lock is taken at once).
+    void IniziaTransazione(const QString &chiave);
+    void ConfermaTransazione(const QString &chiave);
+    void AnnullaTransazione(const QString &chiave);
+    int LivelloTransazione(const QString &chiave) const;
+    // What the key's connection has written (see ScrittureConnessione): a stamp to take before
+    // a read, and whether the table is as that read found it as far as this connection knows.
+    ScrittureConnessione::Timbro Timbro(const QString &chiave) const;
+    bool Intatta(const QString &chiave, const ScrittureConnessione::Timbro &letta, const QString &tabella) const;
+    // True while the open transaction has not yet run any statement (PostgreSQL accepts SET
+    // TRANSACTION only then).
+    bool TransazioneAppenaIniziata(const QString &chiave) const;
+
+    // Table descriptions, read once per connection (dropped by EseguiSql after DDL, with the
+    // connection's prepared statements); nullptr when the table does not exist.
+    std::shared_ptr<const InfoTabella> Tabella(const QString &chiave, const QString &tabella);
+    void SvuotaDescrizioni(const QString &chiave);
+    // A number that changes whenever the key's descriptions may have changed, unique across
+    // connections (for caches built on them).
+    quint64 VersioneDescrizioni(const QString &chiave) const;
+
+    // The run-time error for an engine failure, mapped to the numbers callers compare.
+    static long NumeroErrore(const QSqlError &errore, TipoDb tipo);
+    static ErroreRT Errore(const QSqlError &errore, TipoDb tipo, const QString &sorgente = QStringLiteral("GestDb"));
+    // What a failed open tells the user: the file or the server named, in Italian, before the
+    // engine's own text (the number stays the engine's). host empty is the local socket; porta
+    // below 1 is the default one.
+    static QString DescrizioneApertura(TipoDb tipo, long numero, const QString &nome, const QString &host, int porta,
+                                       const QString &testoMotore);
+
+    // The statement in the portable dialect (see EseguiSql).
+    static QString Adatta(const QString &sql);
+
+private:
+    struct Conn;
+    Conn &C(const QString &chiave) const;
+    void Fallito(Conn &c, const QSqlError &e, const QString &sorgente);
+    static bool LivelloGiaInVigore(Conn &c, const QString &sql);
+
+    QHash<QString, QVariant> mOpzioni;
+    QHash<QString, std::shared_ptr<Conn>> mConn;        // lower-case key
+    QHash<QString, std::shared_ptr<Conn>> mConnEsatte;  // the key as answered
+    QHash<QString, std::shared_ptr<DbMotore>> mMotori;
+    int mProgressivo = 0;
+};

@@ -1,0 +1,142 @@
+#include "platform/finestre/AnteprimaTasti.h"
+
+#include "platform/finestre/CodiciTasto.h"
+#include "platform/errori/ErroreRT.h"
+
+#include <QApplication>
+#include <QHash>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QWidget>
+
+void GestoreTasti::Form_KeyDown(int &, int) {}
+void GestoreTasti::Form_KeyPress(int &) {}
+void GestoreTasti::Form_KeyUp(int &, int) {}
+
+namespace {
+
+// The windows that see their keys first, each with its setting until it is destroyed. Asked
+// at every key event: a hash look-up, not a property look-up by name through the window's
+// class. Never freed: a window destroyed at exit may still leave it.
+QHash<const QObject *, bool> &Finestre()
+{
+    static auto *finestre = new QHash<const QObject *, bool>;
+    return *finestre;
+}
+
+// One filter on the application sees each key before the control it is meant for.
+class FiltroAnteprima : public QObject {
+public:
+    static FiltroAnteprima *Istanza()
+    {
+        static QPointer<FiltroAnteprima> filtro;
+        if (!filtro) {
+            filtro = new FiltroAnteprima(qApp);
+            qApp->installEventFilter(filtro);
+        }
+        return filtro;
+    }
+
+protected:
+    bool eventFilter(QObject *oggetto, QEvent *evento) override
+    {
+        try {
+            return Gestisci(oggetto, evento);
+        } catch (const ErroreRT &e) {
+            // A window's key handler traps its own errors; one that did not must not unwind
+            // through the event loop. The key is used up.
+            qCritical("Errore(%ld): %s - %s", e.Numero(), qUtf8Printable(e.Descrizione()), qUtf8Printable(e.Sorgente()));
+        } catch (const std::exception &e) {
+            qCritical("%s", e.what());
+        }
+        mInoltro = false;
+        return true;
+    }
+
+private:
+    bool Gestisci(QObject *oggetto, QEvent *evento)
+    {
+        const QEvent::Type tipo = evento->type();
+        if (mInoltro || (tipo != QEvent::KeyPress && tipo != QEvent::KeyRelease) || !oggetto->isWidgetType())
+            return false;
+        auto *ricevente = static_cast<QWidget *>(oggetto);
+        QWidget *finestra = ricevente->window();
+        if (!AnteprimaTasti::Attiva(finestra))
+            return false;
+        // A key travels up to the parents when the control ignores it: handle it once, where
+        // it first arrives (the window's focused control, or the window itself).
+        QWidget *fuoco = finestra->focusWidget();
+        if (ricevente != fuoco && !(fuoco == nullptr && ricevente == finestra))
+            return false;
+        auto *gestore = dynamic_cast<GestoreTasti *>(finestra);
+        if (!gestore)
+            return false;
+        auto *tasto = static_cast<QKeyEvent *>(evento);
+        const int shift = CodiciTasto::StatoShift(tasto->modifiers());
+        int codice = CodiciTasto::DaEvento(tasto);
+        QPointer<QWidget> destinatario = ricevente;
+        QPointer<QWidget> finestraViva = finestra;
+        if (tipo == QEvent::KeyRelease) {
+            if (codice == 0)
+                return false;
+            gestore->Form_KeyUp(codice, shift);
+            return codice == 0;
+        }
+        if (codice != 0) {
+            gestore->Form_KeyDown(codice, shift);
+            if (codice == 0)
+                return true;
+        }
+        // The key-down handler may have closed the window or its control.
+        if (!destinatario || !finestraViva)
+            return true;
+        const int carattere = CodiciTasto::CarattereDaEvento(tasto);
+        if (carattere == 0)
+            return false;
+        int nuovo = carattere;
+        gestore->Form_KeyPress(nuovo);
+        if (nuovo == carattere)
+            return false;
+        if (nuovo != 0 && destinatario) {
+            // The control receives the character the window chose, on the same key.
+            const QString testo(QChar(static_cast<char16_t>(nuovo)));
+            int tastoQt = tasto->key();
+            if (nuovo == ',')
+                tastoQt = Qt::Key_Comma;
+            else if (nuovo == '.')
+                tastoQt = Qt::Key_Period;
+            QKeyEvent sostituto(QEvent::KeyPress, tastoQt, tasto->modifiers(), testo,
+                                tasto->isAutoRepeat(), static_cast<quint16>(tasto->count()));
+            mInoltro = true;
+            QApplication::sendEvent(destinatario, &sostituto);
+            mInoltro = false;
+        }
+        return true;
+    }
+
+    using QObject::QObject;
+    bool mInoltro = false;
+};
+
+} // namespace
+
+namespace AnteprimaTasti {
+
+void Imposta(QWidget *finestra, bool attiva)
+{
+    if (!finestra || !dynamic_cast<GestoreTasti *>(finestra))
+        return;
+    auto &finestre = Finestre();
+    if (!finestre.contains(finestra))
+        QObject::connect(finestra, &QObject::destroyed, [](QObject *o) { Finestre().remove(o); });
+    finestre.insert(finestra, attiva);
+    if (attiva)
+        FiltroAnteprima::Istanza();
+}
+
+bool Attiva(const QWidget *finestra)
+{
+    return finestra && Finestre().value(finestra, false);
+}
+
+} // namespace AnteprimaTasti

@@ -1,0 +1,182 @@
+#include "platform/finestre/Avanzamento.h"
+
+#include "platform/finestre/Twips.h"
+
+#include <QCoreApplication>
+#include <algorithm>
+#include <QDialog>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+
+namespace {
+
+// The service's own window: message, bar and "done of total".
+class FinestraPropriaAvanzamento : public FinestraAvanzamento {
+public:
+    QWidget *Widget() override
+    {
+        if (!mFinestra)
+            Crea();
+        return mFinestra;
+    }
+    void Prepara(const QString &titolo, const QString &messaggio, long massimo, long valore) override
+    {
+        Widget();
+        mFinestra->setWindowTitle(titolo.isEmpty() ? messaggio : titolo);
+        mMessaggio->setText(messaggio);
+        mBarra->setRange(0, static_cast<int>(std::max(0L, massimo)));
+        mMassimo = massimo;
+        ImpostaValore(valore);
+    }
+    void ImpostaMessaggio(const QString &messaggio) override
+    {
+        Widget();
+        mMessaggio->setText(messaggio);
+    }
+    void ImpostaValore(long valore) override
+    {
+        Widget();
+        Avanzamento::ImpostaBarra(mBarra, valore);
+        mConta->setText(QStringLiteral("%1 di %2").arg(valore).arg(mMassimo));
+    }
+    void ImpostaProprietaria(QWidget *proprietaria)
+    {
+        Widget();
+        mFinestra->setParent(proprietaria, mFinestra->windowFlags());
+    }
+    ~FinestraPropriaAvanzamento() override { delete mFinestra.data(); }
+
+private:
+    void Crea()
+    {
+        auto *f = new QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+        f->setObjectName(QStringLiteral("frmAvanzamento"));
+        f->setFixedSize(Twips::aPixel(6000, 1500));
+        mMessaggio = new QLabel(f);
+        mMessaggio->setObjectName(QStringLiteral("LabMessaggio"));
+        mMessaggio->setAlignment(Qt::AlignCenter);
+        mMessaggio->setGeometry(Twips::aPixel(120, 120, 5760, 375));
+        mBarra = new QProgressBar(f);
+        mBarra->setObjectName(QStringLiteral("proAvanzamento"));
+        mBarra->setTextVisible(false);
+        mBarra->setGeometry(Twips::aPixel(120, 555, 5760, 375));
+        mConta = new QLabel(f);
+        mConta->setObjectName(QStringLiteral("LabConta"));
+        mConta->setAlignment(Qt::AlignCenter);
+        mConta->setGeometry(Twips::aPixel(120, 990, 5760, 375));
+        mFinestra = f;
+    }
+
+    QPointer<QDialog> mFinestra;
+    QLabel *mMessaggio = nullptr;
+    QProgressBar *mBarra = nullptr;
+    QLabel *mConta = nullptr;
+    long mMassimo = 0;
+};
+
+} // namespace
+
+Avanzamento::Avanzamento() = default;
+Avanzamento::~Avanzamento() = default;
+
+Avanzamento &Avanzamento::Globale()
+{
+    static Avanzamento servizio;
+    return servizio;
+}
+
+void Avanzamento::FormProprietaria(QWidget *finestra)
+{
+    mProprietaria = finestra;
+    if (mPropria)
+        static_cast<FinestraPropriaAvanzamento &>(*mPropria).ImpostaProprietaria(finestra);
+}
+
+FinestraAvanzamento &Avanzamento::FinestraPropria()
+{
+    if (!mPropria) {
+        auto propria = std::make_unique<FinestraPropriaAvanzamento>();
+        propria->ImpostaProprietaria(mProprietaria);
+        mPropria = std::move(propria);
+    }
+    return *mPropria;
+}
+
+void Avanzamento::Avvia(FinestraAvanzamento *finestra, long massimo, const QString &messaggio, long inizio,
+                        const QString &titolo)
+{
+    if (mAttiva && mAttiva != finestra)
+        Chiudi(true);
+    mAttiva = finestra;
+    mMassimo = massimo;
+    mValore = mMostrato = inizio;
+    mMessaggio = messaggio;
+    if (!finestra)
+        return;
+    mUltimiEventi.invalidate();
+    finestra->Prepara(titolo, messaggio, massimo, inizio);
+    finestra->Widget()->show();
+    finestra->Widget()->raise();
+}
+
+void Avanzamento::Mostra(FinestraAvanzamento *finestra, long massimo, const QString &messaggio, long inizio,
+                         const QVariant &, const QString &titolo)
+{
+    Avvia(finestra, massimo, messaggio, inizio, titolo);
+}
+
+void Avanzamento::MostraInForm(long massimo, const QString &messaggio, long inizio, const QVariant &,
+                               const QString &titolo)
+{
+    Avvia(&FinestraPropria(), massimo, messaggio, inizio, titolo);
+}
+
+void Avanzamento::Testo(const QString &messaggio)
+{
+    mMessaggio = messaggio;
+    if (mAttiva)
+        mAttiva->ImpostaMessaggio(messaggio);
+}
+
+void Avanzamento::Avanza(long valore, const QVariant &, bool eventi)
+{
+    mValore = valore;
+    // A pass over many short lines would spend more on the bar than on its work: the window
+    // takes the count, and draws it, at most every kIntervalloEventi ms, and always at the
+    // first and the last step; Chiudi hands it the count reached. Repaints and timers only:
+    // the cashier's keys wait until the pass is over.
+    if (mUltimiEventi.isValid() && !mUltimiEventi.hasExpired(kIntervalloEventi) && valore != 1 && valore < mMassimo)
+        return;
+    Mostrato();
+    if (eventi)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    mUltimiEventi.start();
+}
+
+void Avanzamento::Mostrato()
+{
+    if (mAttiva && mMostrato != mValore)
+        mAttiva->ImpostaValore(mValore);
+    mMostrato = mValore;
+}
+
+void Avanzamento::ImpostaBarra(QProgressBar *barra, long valore)
+{
+    // QProgressBar draws itself at once on every step it shows; drawn with the rest of the
+    // window at the next event pass instead.
+    barra->setUpdatesEnabled(false);
+    barra->setValue(static_cast<int>(std::clamp(valore, static_cast<long>(barra->minimum()),
+                                                std::max(static_cast<long>(barra->minimum()), static_cast<long>(barra->maximum())))));
+    barra->setUpdatesEnabled(true);
+}
+
+void Avanzamento::Chiudi(bool nascondi)
+{
+    Mostrato();
+    if (mAttiva && nascondi)
+        mAttiva->Widget()->hide();
+    mAttiva = nullptr;
+}
+
+QWidget *Avanzamento::FinestraAttiva() const { return mAttiva ? mAttiva->Widget() : nullptr; }

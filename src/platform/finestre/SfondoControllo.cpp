@@ -1,0 +1,91 @@
+#include "platform/finestre/SfondoControllo.h"
+
+#include "platform/finestre/ColoreBGR.h"
+
+#include <QHash>
+#include <QPalette>
+#include <QWidget>
+
+namespace SfondoControllo {
+
+namespace {
+
+// The colour each control was given, by control until it is destroyed. Every focus change
+// reads the colours of all of a window's fields: a hash look-up, not a property look-up by name
+// through the class's properties. Never freed: a control destroyed at exit may still leave it.
+QHash<const QObject *, long> &Colori()
+{
+    static auto *colori = new QHash<const QObject *, long>;
+    return *colori;
+}
+
+const long *Dato(const QWidget *controllo)
+{
+    const auto &colori = Colori();
+    const auto it = colori.constFind(controllo);
+    return it == colori.cend() ? nullptr : &*it;
+}
+
+void Ricorda(QWidget *controllo, long colore)
+{
+    auto &colori = Colori();
+    const auto it = colori.find(controllo);
+    if (it != colori.end()) {
+        *it = colore;
+        return;
+    }
+    colori.insert(controllo, colore);
+    QObject::connect(controllo, &QObject::destroyed, [](QObject *o) { Colori().remove(o); });
+}
+
+} // namespace
+
+long Leggi(const QWidget *controllo)
+{
+    if (!controllo)
+        return 0;
+    if (const long *dato = Dato(controllo))
+        return *dato;
+    const QPalette::ColorRole ruolo = controllo->backgroundRole();
+    if (controllo->testAttribute(Qt::WA_SetPalette) && controllo->palette().isBrushSet(QPalette::Active, ruolo))
+        return ColoreBGR::daColore(controllo->palette().color(QPalette::Active, ruolo));
+    return ruolo == QPalette::Base ? ColoreBGR::SistemaSfondoFinestra : ColoreBGR::SistemaSfondoPulsante;
+}
+
+void Imposta(QWidget *controllo, long colore)
+{
+    if (!controllo)
+        return;
+    const QColor c = ColoreBGR::aColore(colore);
+    const QPalette::ColorRole ruolo = controllo->backgroundRole();
+    // Already in that colour (the usual case: every leave sets the normal colour again): a new
+    // palette would only make the control work it out again.
+    const long *attuale = Dato(controllo);
+    if (attuale && *attuale == colore && controllo->testAttribute(Qt::WA_SetPalette)
+        && (controllo->isWindow() || controllo->autoFillBackground())) {
+        const QPalette &ora = controllo->palette();
+        if (ora.isBrushSet(QPalette::Active, ruolo) && ora.isBrushSet(QPalette::Inactive, ruolo)
+            && ora.color(QPalette::Active, ruolo) == c && ora.color(QPalette::Inactive, ruolo) == c)
+            return;
+    }
+    Ricorda(controllo, colore);
+    QPalette p = controllo->palette();
+    p.setColor(QPalette::Active, ruolo, c);
+    p.setColor(QPalette::Inactive, ruolo, c);
+    controllo->setPalette(p);
+    if (!controllo->isWindow())
+        controllo->setAutoFillBackground(true);
+}
+
+QList<QWidget *> Colorati(long colore)
+{
+    QList<QWidget *> trovati;
+    const auto &colori = Colori();
+    for (auto it = colori.cbegin(); it != colori.cend(); ++it)
+        if (ColoreBGR::Uguali(*it, colore))
+            // Only widgets are ever recorded (by Imposta).
+            trovati.append(static_cast<QWidget *>(const_cast<QObject *>(it.key())));
+    return trovati;
+}
+
+} // namespace SfondoControllo

@@ -1,0 +1,1518 @@
+#include "platform/linpag/LinPag.h"
+
+#include "platform/errori/ErroreCorrente.h"
+#include "platform/errori/ErroreRT.h"
+#include "platform/testo/FunzGen.h"
+#include "platform/finestre/Controlli.h"
+#include "platform/dati/GestDb.h"
+#include "platform/dati/RecDat.h"
+#include "platform/finestre/SfondoControllo.h"
+#include "platform/finestre/TestoCampo.h"
+#include "platform/finestre/ColoreBGR.h"
+#include "platform/finestre/Twips.h"
+
+#include <QAbstractTableModel>
+#include <QAction>
+#include <QComboBox>
+#include <QDate>
+#include <QHeaderView>
+#include <QInputDialog>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QTableView>
+#include <QTextEdit>
+#include <QToolBar>
+#include <charconv>
+#include <cmath>
+#include <utility>
+
+namespace {
+
+const QString TestoSolaLettura = QStringLiteral("Sola visualizzazione: modifiche non consentite");
+
+bool Uguali(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+bool Uguali(const QString &a, QLatin1String b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+// A number typed or shown the Italian way ("1.234,5"); false when the text is none.
+bool NumeroItaliano(const QString &testo, double &valore)
+{
+    QString t = testo.trimmed();
+    t.remove(u'.');
+    t.replace(u',', u'.');
+    // Plain ASCII digits, as typed, are checked directly; anything else goes through the pattern.
+    const auto cifra = [&t](qsizetype i) { return t.at(i) >= u'0' && t.at(i) <= u'9'; };
+    qsizetype i = !t.isEmpty() && (t.front() == u'+' || t.front() == u'-') ? 1 : 0;
+    const qsizetype inizio = i;
+    while (i < t.size() && cifra(i))
+        ++i;
+    const bool intera = i > inizio;
+    bool decimali = false;
+    if (i < t.size() && t.at(i) == u'.')
+        for (++i; i < t.size() && cifra(i); ++i)
+            decimali = true;
+    static const QRegularExpression forma(QStringLiteral("^[+-]?(\\d+(\\.\\d*)?|\\.\\d+)$"));
+    if (i == t.size() ? !(intera || decimali) : !forma.match(t).hasMatch())
+        return false;
+    if (i == t.size() && t.size() < 64) {
+        // Plain ASCII as checked above: read by the standard library, which rounds to the nearest
+        // double as QString::toDouble does, without its conversions of the text.
+        char cifre[64];
+        qsizetype n = 0;
+        for (qsizetype k = t.front() == u'+' ? 1 : 0; k < t.size(); ++k)
+            cifre[n++] = static_cast<char>(t.at(k).unicode());
+        const auto letto = std::from_chars(cifre, cifre + n, valore);
+        if (letto.ec == std::errc() && letto.ptr == cifre + n)
+            return std::isfinite(valore);
+    }
+    bool ok = false;
+    valore = t.toDouble(&ok);
+    return ok && std::isfinite(valore);
+}
+
+// The digits before the decimal separator of a number written the Italian way.
+int CifreIntere(double valore, int decimali)
+{
+    const double a = std::fabs(FunzGen::Arrotonda(valore, QStringLiteral("A"), 1, -std::max(decimali, 0)));
+    const QString t = QString::number(std::floor(a), 'f', 0);
+    return t == QLatin1String("0") ? 0 : static_cast<int>(t.size());
+}
+
+// A number with a mask; "^" stands for the zero digit when the mask is given literally.
+QString ConMaschera(double valore, QString maschera)
+{
+    maschera.replace(u'^', u'0');
+    return FunzGen::FormattaMaschera(valore, maschera);
+}
+
+QString NumeroSemplice(double valore, int decimali)
+{
+    QString t = decimali >= 0 ? QString::number(FunzGen::Arrotonda(valore, QStringLiteral("A"), 1, -decimali), 'f', decimali)
+                              : QString::number(valore, 'g', 15);
+    t.replace(u'.', u',');
+    return t;
+}
+
+// Marks an operation of the component in progress: the grid's own row changes are then the
+// component's doing, not the user's.
+struct InCorso {
+    explicit InCorso(bool &flag) : f(flag), prima(flag) { f = true; }
+    ~InCorso() { f = prima; }
+    bool &f;
+    bool prima;
+};
+
+// The grid's headers. Qt measures a header's width or height again whenever a row is inserted or
+// the current row's layout is redone, laying out every section's text (up to 200 of them): the
+// row numbers as a receipt's lines grow, the columns' titles. The lines' model numbers its rows by
+// position and names its columns by its own titles, so a section's measure stays right until the
+// font, the style, a title or the columns change; kept here meanwhile.
+class IntestazioneGriglia : public QHeaderView {
+public:
+    IntestazioneGriglia(Qt::Orientation verso, QWidget *parent) : QHeaderView(verso, parent)
+    {
+        connect(this, &QHeaderView::sortIndicatorChanged, this, [this] { mMisure.clear(); });
+    }
+
+    void setModel(QAbstractItemModel *m) override
+    {
+        for (const QMetaObject::Connection &c : mLegami)
+            disconnect(c);
+        mLegami.clear();
+        QHeaderView::setModel(m);
+        mMisure.clear();
+        if (!m)
+            return;
+        auto svuota = [this] { mMisure.clear(); };
+        mLegami = {connect(m, &QAbstractItemModel::modelReset, this, svuota),
+                   connect(m, &QAbstractItemModel::headerDataChanged, this, svuota),
+                   connect(m, &QAbstractItemModel::layoutChanged, this, svuota)};
+        if (orientation() == Qt::Horizontal) {
+            // A row's number is its position alone; a column's title moves with the column.
+            mLegami.push_back(connect(m, &QAbstractItemModel::columnsInserted, this, svuota));
+            mLegami.push_back(connect(m, &QAbstractItemModel::columnsRemoved, this, svuota));
+            mLegami.push_back(connect(m, &QAbstractItemModel::columnsMoved, this, svuota));
+        }
+    }
+
+protected:
+    QSize sectionSizeFromContents(int sezione) const override
+    {
+        if (sezione < 0)
+            return QHeaderView::sectionSizeFromContents(sezione);
+        if (size_t(sezione) >= mMisure.size())
+            mMisure.resize(size_t(sezione) + 1);
+        QSize &m = mMisure[size_t(sezione)];
+        if (!m.isValid())
+            m = QHeaderView::sectionSizeFromContents(sezione);
+        return m;
+    }
+
+    bool event(QEvent *e) override
+    {
+        bool misura = false;
+        switch (e->type()) {
+        case QEvent::FontChange:
+        case QEvent::StyleChange:
+        case QEvent::LayoutDirectionChange:
+        case QEvent::Polish:
+            mMisure.clear();
+            misura = true;
+            break;
+        default:
+            break;
+        }
+        const bool esito = QHeaderView::event(e);
+        // The header's own width is measured again too, as with the new text sizes.
+        if (misura && count() > 0)
+            headerDataChanged(orientation(), 0, count() - 1);
+        return esito;
+    }
+
+private:
+    mutable std::vector<QSize> mMisure; // by section; an invalid size is not measured yet
+    std::vector<QMetaObject::Connection> mLegami;
+};
+
+} // namespace
+
+QString CampoLinPag::NomeMessaggio() const
+{
+    if (!Titolo.isEmpty())
+        return Titolo;
+    if (!Descrizione.isEmpty())
+        return Descrizione;
+    return Colonne.isEmpty() ? Nome : Colonne.join(QStringLiteral(", "));
+}
+
+// The grid's view of the rows: the recordset's visible columns, read without moving it.
+class LinPag::Modello : public QAbstractTableModel {
+public:
+    explicit Modello(LinPag *lp) : QAbstractTableModel(lp), mLp(lp) {}
+    void Colonne(const QStringList &c)
+    {
+        beginResetModel();
+        mColonne = c;
+        endResetModel();
+    }
+    void Reset()
+    {
+        beginResetModel();
+        endResetModel();
+    }
+    const QStringList &Colonne() const { return mColonne; }
+    QHash<QString, QString> Titoli; // lower-case column → title
+
+    int rowCount(const QModelIndex &p = QModelIndex()) const override
+    {
+        if (p.isValid() || !mLp->mRd || mLp->mHandle.isEmpty() || !mLp->mRd->Aperto(mLp->mHandle))
+            return 0;
+        return static_cast<int>(mLp->mRd->NumRec(mLp->mHandle));
+    }
+    int columnCount(const QModelIndex &p = QModelIndex()) const override { return p.isValid() ? 0 : int(mColonne.size()); }
+    QVariant data(const QModelIndex &i, int ruolo) const override
+    {
+        if (!i.isValid() || (ruolo != Qt::DisplayRole && ruolo != Qt::TextAlignmentRole))
+            return {};
+        QVariant v;
+        try {
+            v = mLp->mRd->LeggiCampoIn(mLp->mHandle, i.row(), mColonne.at(i.column()));
+        } catch (const ErroreRT &) {
+            return {};
+        }
+        const bool numero = v.metaType().id() == QMetaType::Double || v.metaType().id() == QMetaType::Int ||
+                            v.metaType().id() == QMetaType::LongLong;
+        if (ruolo == Qt::TextAlignmentRole)
+            return numero ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
+        for (const auto &c : mLp->mCampi)
+            if (c->Colonne.size() > 1 && Uguali(c->ColonnaGriglia, mColonne.at(i.column())) &&
+                mLp->ColonnaPresente(c->Colonne.first()))
+                return mLp->Composto(*c, i.row());
+        if (numero) {
+            for (const auto &c : mLp->mCampi)
+                if (Uguali(c->ColonnaGriglia, mColonne.at(i.column())) && !c->Formato.isEmpty())
+                    return ConMaschera(v.toDouble(), c->Formato);
+            return NumeroSemplice(v.toDouble(), -1);
+        }
+        if (v.metaType().id() == QMetaType::QDate)
+            return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+        return v.toString();
+    }
+    QVariant headerData(int s, Qt::Orientation o, int ruolo) const override
+    {
+        if (ruolo != Qt::DisplayRole)
+            return {};
+        if (o == Qt::Vertical)
+            return s + 1;
+        if (s < 0 || s >= mColonne.size())
+            return {};
+        return Titoli.value(mColonne.at(s).toLower(), mColonne.at(s));
+    }
+    void RigaCambiata(int r) { emit dataChanged(index(r, 0), index(r, std::max(0, int(mColonne.size()) - 1))); }
+    void InizioAggiunta(int r) { beginInsertRows(QModelIndex(), r, r); }
+    void FineAggiunta() { endInsertRows(); }
+    void InizioRimozione(int r) { beginRemoveRows(QModelIndex(), r, r); }
+    void FineRimozione() { endRemoveRows(); }
+
+private:
+    LinPag *mLp;
+    QStringList mColonne;
+};
+
+LinPag::LinPag(QObject *parent) : QObject(parent), mRd(std::make_unique<RecDat>())
+{
+    mModello = new Modello(this);
+    mOpzioni.insert(QStringLiteral("msgann"), QStringLiteral("S"));
+    // A saved line is shown in the grid straight away: it comes back whole with its addition.
+    mRd->RileggiAggiunteSubito(true);
+}
+
+LinPag::~LinPag() = default;
+
+// --- set-up ------------------------------------------------------------------------------------
+
+void LinPag::Form(QWidget *finestra, FinestraLinPag *hook)
+{
+    mForm = finestra;
+    mHook = hook;
+}
+
+void LinPag::Toolbar(QToolBar *barra) { mBarra = barra; }
+void LinPag::MotoreDb(GestDb *db) { mDb = db; }
+void LinPag::NomeDb(const QString &chiave) { mChiaveDb = chiave; }
+void LinPag::CampoContaRighe(QLineEdit *contatore) { mContatore = contatore; }
+
+void LinPag::GrigliaDati(QTableView *griglia)
+{
+    mGriglia = griglia;
+    if (!griglia)
+        return;
+    for (Qt::Orientation verso : {Qt::Horizontal, Qt::Vertical}) {
+        // Same settings as the view's own header.
+        QHeaderView *prima = verso == Qt::Vertical ? griglia->verticalHeader() : griglia->horizontalHeader();
+        auto *nuova = new IntestazioneGriglia(verso, griglia);
+        nuova->setObjectName(prima->objectName());
+        nuova->setSectionsClickable(prima->sectionsClickable());
+        nuova->setHighlightSections(prima->highlightSections());
+        nuova->setStretchLastSection(prima->stretchLastSection());
+        nuova->setVisible(!prima->isHidden());
+        if (prima->testAttribute(Qt::WA_SetFont))
+            nuova->setFont(prima->font());
+        if (verso == Qt::Vertical)
+            griglia->setVerticalHeader(nuova);
+        else
+            griglia->setHorizontalHeader(nuova);
+    }
+    griglia->setModel(mModello);
+    griglia->setSelectionBehavior(QAbstractItemView::SelectRows);
+    griglia->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    griglia->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    griglia->verticalHeader()->setDefaultSectionSize(Twips::aPixel(285));
+    connect(griglia->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &ora, const QModelIndex &prima) {
+                if (mMostrando || mOperazione || !ora.isValid() || !mRd->Aperto(mHandle))
+                    return;
+                const long riga = ora.row();
+                if (mStato == 1 && riga == mRd->Posizione(mHandle))
+                    return;
+                QString risposta;
+                if (!PuoLasciareRiga(risposta)) {
+                    mMostrando = true;
+                    if (prima.isValid())
+                        mGriglia->selectionModel()->setCurrentIndex(prima, QItemSelectionModel::ClearAndSelect |
+                                                                              QItemSelectionModel::Rows);
+                    mMostrando = false;
+                    return;
+                }
+                InCorso guardia(mOperazione);
+                VaiA(riga);
+            });
+}
+
+void LinPag::ControlloDati(QObject *controllo) { mControlloDati = controllo; }
+void LinPag::NomeTabella(const QString &tabella) { mTabella = tabella; }
+void LinPag::FormatoData(const QString &formato) { mFormatoData = formato; }
+void LinPag::Ambiente(AmbienteSuite *ambiente) { mAmbiente = ambiente; }
+void LinPag::CampoChiave1(QWidget *campo) { mChiave1 = campo; }
+void LinPag::CampoChiave2(QWidget *campo) { mChiave2 = campo; }
+
+double LinPag::DimensioneCampo(int cifre, int decimali)
+{
+    // Made as a number, never as locale text: 10 and 3 give 10.3, -14 and 2 give -14.2.
+    const double frazione = decimali <= 0 ? 0.0 : decimali / std::pow(10.0, QString::number(decimali).size());
+    return cifre < 0 ? cifre - frazione : cifre + frazione;
+}
+
+void LinPag::RegistraCampo(const QString &colonna, QWidget *controllo, const QVariant &titolo,
+                           const QVariant &colonnaGriglia, const QVariant &descrizione, int chiave, int tipo,
+                           int modoChiave, int, int, const QString &predefinito, double dimensione,
+                           const QVariant &obbligatorio, const QString &formato, const QVariant &formato2, int,
+                           bool ultimo, QVariant *risultato)
+{
+    auto c = std::make_unique<CampoLinPag>();
+    c->Nome = colonna;
+    c->Controllo = controllo;
+    if (colonna.startsWith(u'|')) {
+        // "|sep|A|B|C": one field over several columns, shown joined by sep.
+        const QStringList parti = colonna.mid(1).split(u'|');
+        c->Separatore = parti.value(0);
+        c->Colonne = parti.mid(1);
+        c->Colonne.removeAll(QString());
+    } else {
+        c->Colonne = QStringList{colonna};
+    }
+    c->Titolo = titolo.isValid() ? titolo.toString() : QString();
+    c->ColonnaGriglia = colonnaGriglia.isValid() && !colonnaGriglia.toString().isEmpty()
+                            ? colonnaGriglia.toString()
+                            : (c->Colonne.size() == 1 ? c->Colonne.first() : QString());
+    c->Descrizione = descrizione.isValid() ? descrizione.toString() : QString();
+    c->Chiave = chiave != 0;
+    c->Tipo = tipo;
+    c->ModoChiave = modoChiave;
+    c->osAzzCampo = predefinito;
+    if (dimensione != 0 && dimensione != -1) {
+        const QString t = QString::number(std::fabs(dimensione), 'g', 12);
+        const qsizetype p = t.indexOf(u'.');
+        c->Cifre = (p < 0 ? t : t.left(p)).toInt();
+        c->Decimali = p < 0 ? 0 : int(t.mid(p + 1).toInt());
+    }
+    c->oiObblig = obbligatorio.isValid() && obbligatorio.toBool();
+    c->Formato = formato;
+    c->Formato2 = formato2.isValid() ? formato2.toString() : QString();
+    c->UltimoFlag = ultimo;
+    mCampi.push_back(std::move(c));
+    if (risultato)
+        *risultato = 0;
+}
+
+void LinPag::RegistraHook(int codice, bool attivo)
+{
+    if (attivo) {
+        if (!mHookAttivi.contains(codice))
+            mHookOrdine.append(codice);
+        mHookAttivi.insert(codice);
+    } else {
+        mHookAttivi.remove(codice);
+        mHookOrdine.removeAll(codice);
+    }
+}
+
+void LinPag::ApriSql(const QString &sql, const QVariant &, bool, int)
+{
+    InCorso guardia(mOperazione);
+    mSql = sql;
+    for (auto &c : mCampi)
+        if (c->ModoChiave == 2)
+            c->ValoreFiltro = TestoControllo(c->Controllo);
+    mHandle = mRd->Apri(mDb, mChiaveDb, mHandle, sql, false, RecDat::Dynaset);
+    mModello->Colonne(mRd->Campi(mHandle));
+    // Text fields take the length of their column.
+    const RecordsetMotore rs = mRd->RecordsetDao(mHandle);
+    for (auto &c : mCampi) {
+        auto *e = qobject_cast<QLineEdit *>(c->Controllo.data());
+        if (!e || c->Numerico() || c->Colonne.size() != 1 || !rs.EsisteCampo(c->Colonne.first()))
+            continue;
+        const long n = FunzGen::DimensioneCampo(rs, c->Colonne.first());
+        if (n > 0)
+            e->setMaxLength(int(n));
+    }
+    ImpostaSolaLettura();
+    if (mRd->NumRec(mHandle) > 0) {
+        mStato = 1;
+        mRd->Primo(mHandle);
+        MostraRiga();
+        Dopo(OpStato, QString(), {1});
+    } else {
+        mStato = 1;
+        Nuovo(false);
+    }
+}
+
+// --- hooks ---------------------------------------------------------------------------------------
+
+int LinPag::Prima(int op, QVariant &rit, QVariantList arr)
+{
+    if (!mHook || !mHookAttivi.contains(op))
+        return 0;
+    try {
+        const int r = mHook->PersLPaPri(op, rit, arr);
+        // Asked whether edits are pending, 1 with no text answers that none is.
+        if (r == 1 && rit.toString().isEmpty() && op != OpVerModifiche)
+            rit = QStringLiteral("Operazione annullata");
+        return r == 1 ? 1 : 0;
+    } catch (...) {
+        rit = ErroreCorrente::TestoStandard(QVariant(), QVariant(), QString(), QString());
+        return 1;
+    }
+}
+
+void LinPag::Dopo(int op, const QVariant &rit, QVariantList arr)
+{
+    if (!mHook || !mHookAttivi.contains(op))
+        return;
+    QVariant r = rit;
+    try {
+        mHook->PersLPaDop(op, r, arr);
+    } catch (...) {
+        emit MessaggioStato(ErroreCorrente::TestoStandard(QVariant(), QVariant(), QString(), QString()));
+    }
+}
+
+void LinPag::CambiaStato(int stato)
+{
+    if (stato == mStato)
+        return;
+    mStato = stato;
+    ImpostaSolaLettura();
+    AggiornaToolbar();
+    Dopo(OpStato, QString(), {stato});
+}
+
+// --- showing ---------------------------------------------------------------------------------------
+
+QString LinPag::TestoControllo(const QWidget *c) const
+{
+    if (auto *e = qobject_cast<const QLineEdit *>(c))
+        return e->text();
+    if (auto *l = qobject_cast<const QLabel *>(c))
+        return l->text();
+    if (auto *p = qobject_cast<const QPlainTextEdit *>(c))
+        return p->toPlainText();
+    if (auto *t = qobject_cast<const QTextEdit *>(c))
+        return t->toPlainText();
+    if (auto *b = qobject_cast<const QComboBox *>(c))
+        return b->currentText();
+    return {};
+}
+
+void LinPag::ImpostaTesto(CampoLinPag &c, const QString &testo)
+{
+    // A new row writes every field with its default, most of them holding it already: those are
+    // left as they stand, which is what the write would leave.
+    QWidget *w = c.Controllo;
+    if (auto *e = qobject_cast<QLineEdit *>(w))
+        TestoCampo::Scrivi(e, testo);
+    else if (auto *l = qobject_cast<QLabel *>(w))
+        l->setText(testo);
+    else if (auto *p = qobject_cast<QPlainTextEdit *>(w))
+        TestoCampo::Scrivi(p, testo);
+    else if (auto *t = qobject_cast<QTextEdit *>(w))
+        t->setPlainText(testo);
+    else if (auto *b = qobject_cast<QComboBox *>(w))
+        b->setEditText(testo);
+}
+
+QString LinPag::TestoDaValore(const CampoLinPag &c, const QVariant &v) const
+{
+    if (!v.isValid() || v.isNull())
+        return {};
+    if (c.Numerico()) {
+        const double x = FunzGen::ANumero(v);
+        if (!c.Formato.isEmpty())
+            return ConMaschera(x, c.Formato);
+        return NumeroSemplice(x, c.Decimali);
+    }
+    if (v.metaType().id() == QMetaType::QDate)
+        return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    if (v.metaType().id() == QMetaType::Double)
+        return NumeroSemplice(v.toDouble(), -1);
+    return v.toString();
+}
+
+QString LinPag::Composto(const CampoLinPag &c, long posizione) const
+{
+    QStringList parti;
+    bool qualcuna = false;
+    for (const QString &col : c.Colonne) {
+        const QVariant v = ColonnaPresente(col) ? mRd->LeggiCampoIn(mHandle, posizione, col) : QVariant();
+        qualcuna = qualcuna || !FunzGen::Vuoto(v);
+        parti << TestoDaValore(c, v);
+    }
+    return qualcuna ? parti.join(c.Separatore) : QString();
+}
+
+bool LinPag::ColonnaPresente(const QString &colonna) const { return mRd->HaCampo(mHandle, colonna); }
+
+// campi false: the fields keep their texts, which become the row as shown (a row just written
+// from them, about to give way to a new one).
+void LinPag::MostraRiga(bool campi)
+{
+    for (auto &c : mCampi) {
+        if (!campi) {
+            c->TestoMostrato = TestoControllo(c->Controllo);
+            if (c->Controllo && ColoreBGR::Uguali(SfondoControllo::Leggi(c->Controllo), mColErrato))
+                SfondoControllo::Imposta(c->Controllo, mColNormale);
+            continue;
+        }
+        QString testo;
+        if (c->Colonne.size() > 1 && ColonnaPresente(c->Colonne.first())) {
+            // Shown from its own columns, so that a row just written shows what it holds.
+            testo = Composto(*c, mRd->Posizione(mHandle));
+        } else if (!c->ColonnaGriglia.isEmpty() && ColonnaPresente(c->ColonnaGriglia)) {
+            testo = TestoDaValore(*c, mRd->ValoreGrezzo(mHandle, c->ColonnaGriglia));
+        } else if (ColonnaPresente(c->Colonne.value(0))) {
+            testo = TestoDaValore(*c, mRd->ValoreGrezzo(mHandle, c->Colonne.value(0)));
+        }
+        ImpostaTesto(*c, testo);
+        c->TestoMostrato = testo;
+        if (c->Controllo && ColoreBGR::Uguali(SfondoControllo::Leggi(c->Controllo), mColErrato))
+            SfondoControllo::Imposta(c->Controllo, mColNormale);
+    }
+    mVarKey = false;
+    // The row just written about to give way to a new one, the toolbar held meanwhile: the
+    // fields' read-only state and the row counter are set once, for the row that then stands.
+    const bool differita = !campi && mToolbarTrattenuta;
+    if (differita)
+        mSolaLetturaDaAggiornare = mContatoreDaAggiornare = true;
+    else
+        ImpostaSolaLettura();
+    SelezionaRigaGriglia();
+    if (!differita)
+        AggiornaContatore();
+    AggiornaToolbar();
+    Dopo(OpMostrata, QString());
+}
+
+void LinPag::MostraVuoti()
+{
+    for (auto &c : mCampi) {
+        QString testo = c->osAzzCampo;
+        if (c->ModoChiave == 2)
+            testo = c->ValoreFiltro;
+        else if (c->Numerico() && !testo.isEmpty()) {
+            double x = 0;
+            if (!NumeroItaliano(testo, x))
+                x = FunzGen::ANumero(testo);
+            testo = TestoDaValore(*c, x);
+        }
+        ImpostaTesto(*c, testo);
+        if (c->Controllo && ColoreBGR::Uguali(SfondoControllo::Leggi(c->Controllo), mColErrato))
+            SfondoControllo::Imposta(c->Controllo, mColNormale);
+    }
+}
+
+void LinPag::SelezionaRigaGriglia()
+{
+    if (!mGriglia || !mRd->Aperto(mHandle))
+        return;
+    mMostrando = true;
+    const long pos = mStato == 1 ? mRd->Posizione(mHandle) : -1;
+    if (pos >= 0 && pos < mRd->NumRec(mHandle)) {
+        const QModelIndex i = mModello->index(int(pos), 0);
+        mGriglia->selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        mGriglia->scrollTo(i);
+    } else {
+        mGriglia->selectionModel()->clearSelection();
+    }
+    mMostrando = false;
+}
+
+void LinPag::AggiornaContatore()
+{
+    mContatoreDaAggiornare = false;
+    if (!mContatore)
+        return;
+    QString a, b;
+    RecCorrSuTot(a, b);
+    // Showing a row the grid has just made current finds its count already written there.
+    TestoCampo::Scrivi(mContatore, a + QStringLiteral(" / ") + b);
+}
+
+void LinPag::TrattieniToolbar(bool si)
+{
+    mToolbarTrattenuta = si;
+    if (si)
+        return;
+    if (mSolaLetturaDaAggiornare)
+        ImpostaSolaLettura();
+    if (mContatoreDaAggiornare)
+        AggiornaContatore();
+    if (std::exchange(mToolbarDaAggiornare, false))
+        AggiornaToolbar();
+}
+
+void LinPag::AggiornaToolbar()
+{
+    if (!mBarra)
+        return;
+    if (mToolbarTrattenuta) {
+        mToolbarDaAggiornare = true;
+        return;
+    }
+    const bool rw = mAbilRW != 0;
+    const bool righe = mRd->Aperto(mHandle) && mRd->NumRec(mHandle) > 0;
+    for (QAction *a : mBarra->actions()) {
+        const auto e = [a](QLatin1String nome) { return Controlli::HaNome(a, nome); };
+        if (e(QLatin1String("Nuovo")) || e(QLatin1String("Salva")) || e(QLatin1String("Duplica")))
+            a->setEnabled(rw);
+        else if (e(QLatin1String("Cancella")))
+            a->setEnabled(rw && (righe || mStato == 2));
+        else if (e(QLatin1String("VarKey")))
+            a->setEnabled(rw && mStato == 1 && righe);
+        else if (e(QLatin1String("VaiA")))
+            a->setEnabled(mHook && mHook->ovfrmBookmark().isValid() && !mHook->ovfrmBookmark().isNull());
+    }
+}
+
+void LinPag::ImpostaSolaLettura()
+{
+    mSolaLetturaDaAggiornare = false;
+    for (auto &c : mCampi) {
+        const bool chiaveFissa = c->ModoChiave == 2 || (c->Chiave && mStato == 1 && !mVarKey);
+        const bool sola = mAbilRW == 0 || chiaveFissa;
+        if (auto *e = qobject_cast<QLineEdit *>(c->Controllo.data()))
+            e->setReadOnly(sola);
+        else if (auto *p = qobject_cast<QPlainTextEdit *>(c->Controllo.data()))
+            p->setReadOnly(sola);
+    }
+}
+
+// --- state and rows ------------------------------------------------------------------------------------
+
+QList<CampoLinPag *> LinPag::Campi() const
+{
+    QList<CampoLinPag *> out;
+    for (const auto &c : mCampi)
+        out << c.get();
+    return out;
+}
+
+CampoLinPag *LinPag::Campi(const QString &nome) const
+{
+    for (const auto &c : mCampi)
+        if (Uguali(c->Nome, nome) || (c->Colonne.size() == 1 && Uguali(c->Colonne.first(), nome)))
+            return c.get();
+    return nullptr;
+}
+
+QWidget *LinPag::Campo(const QString &nome) const
+{
+    CampoLinPag *c = Campi(nome);
+    return c ? c->Controllo.data() : nullptr;
+}
+
+QVariant LinPag::SegnalibroCorrente() const
+{
+    if (mStato != 1 || !mRd->Aperto(mHandle))
+        return {};
+    const long p = mRd->Posizione(mHandle);
+    if (p < 0 || p >= mRd->NumRec(mHandle))
+        return {};
+    return mRd->SegnalibroIn(mHandle, p);
+}
+
+bool LinPag::VerBookmark(const QVariant &segnalibro) const
+{
+    const QVariant c = SegnalibroCorrente();
+    return c.isValid() && segnalibro.isValid() && c.toString() == segnalibro.toString();
+}
+
+QVariantList LinPag::SegnalibriSelezionati() const
+{
+    QVariantList out;
+    if (!mRd->Aperto(mHandle))
+        return out;
+    if (mGriglia) {
+        QList<int> righe;
+        for (const QModelIndex &i : mGriglia->selectionModel()->selectedRows())
+            righe << i.row();
+        std::sort(righe.begin(), righe.end());
+        for (int r : righe)
+            if (r < mRd->NumRec(mHandle))
+                out << mRd->SegnalibroIn(mHandle, r);
+    }
+    if (out.isEmpty() && SegnalibroCorrente().isValid())
+        out << SegnalibroCorrente();
+    return out;
+}
+
+void LinPag::VaiA(long posizione)
+{
+    const long n = mRd->NumRec(mHandle);
+    if (n == 0) {
+        Nuovo(false);
+        return;
+    }
+    posizione = std::clamp(posizione, 0L, n - 1);
+    mRd->VaiA(mHandle, posizione);
+    const bool cambio = mStato != 1;
+    mStato = 1;
+    MostraRiga();
+    if (cambio)
+        Dopo(OpStato, QString(), {1});
+}
+
+QVariantMap LinPag::ChiaveCorrente() const
+{
+    QVariantMap k;
+    for (const auto &c : mCampi)
+        if (c->Chiave)
+            for (const QString &col : c->Colonne)
+                if (ColonnaPresente(col))
+                    k.insert(col, mRd->LeggiCampo(mHandle, col));
+    return k;
+}
+
+bool LinPag::VaiAChiave(const QVariantMap &chiave)
+{
+    if (chiave.isEmpty())
+        return false;
+    const long n = mRd->NumRec(mHandle);
+    for (long i = 0; i < n; ++i) {
+        bool uguale = true;
+        for (auto it = chiave.cbegin(); it != chiave.cend() && uguale; ++it)
+            uguale = mRd->LeggiCampoIn(mHandle, i, it.key()).toString().compare(it.value().toString(),
+                                                                               Qt::CaseInsensitive) == 0;
+        if (uguale) {
+            mRd->VaiA(mHandle, i);
+            return true;
+        }
+    }
+    return false;
+}
+
+void LinPag::Rileggi(long posizione)
+{
+    mRd->ApriTab(mHandle, mSql, RecDat::Dynaset);
+    mModello->Reset();
+    const long n = mRd->NumRec(mHandle);
+    if (n > 0)
+        mRd->VaiA(mHandle, std::clamp(posizione, 0L, n - 1));
+}
+
+// --- commands ----------------------------------------------------------------------------------------
+
+bool LinPag::Scrivibile(QString &risposta) const
+{
+    if (mAbilRW != 0)
+        return true;
+    risposta = TestoSolaLettura;
+    return false;
+}
+
+QString LinPag::EseguiComando(const QString &chiave, QVariant *v)
+{
+    InCorso guardia(mOperazione);
+    QString r;
+    const QString k = chiave.trimmed();
+    auto e = [&](const char *nome) { return Uguali(k, QLatin1String(nome)); };
+    if (e("Nuovo"))
+        r = Nuovo(false);
+    else if (e("Duplica"))
+        r = Nuovo(true);
+    else if (e("Salva"))
+        r = Salva();
+    else if (e("Cancella"))
+        r = Cancella();
+    else if (e("Annulla"))
+        r = AnnullaComando();
+    else if (e("Inizio") || e("Fine") || e("PageUp") || e("PageDown") || e("Precedente") || e("Successiva"))
+        r = Muovi(k);
+    else if (e("VarKey")) {
+        if (Scrivibile(r) && mStato == 1) {
+            mVarKey = !mVarKey;
+            ImpostaSolaLettura();
+        }
+    } else if (e("Punta")) {
+        const QVariant b = SegnalibroCorrente();
+        if (!b.isValid())
+            r = QStringLiteral("Nessuna riga da puntare");
+        else if (mHook)
+            mHook->ImpostaOvfrmBookmark(b);
+        AggiornaToolbar();
+    } else if (e("VaiA")) {
+        const QVariant b = mHook ? mHook->ovfrmBookmark() : QVariant();
+        if (!b.isValid() || b.isNull())
+            r = QStringLiteral("Nessuna riga puntata");
+        else if (PuoLasciareRiga(r)) {
+            long trovata = -1;
+            for (long i = 0; i < mRd->NumRec(mHandle) && trovata < 0; ++i)
+                if (mRd->SegnalibroIn(mHandle, i).toString() == b.toString())
+                    trovata = i;
+            if (trovata < 0)
+                r = QStringLiteral("La riga puntata non esiste più");
+            else
+                VaiA(trovata);
+        }
+    } else if (e("Aggiorna")) {
+        if (PuoLasciareRiga(r)) {
+            if (mHook)
+                mHook->DatRefresh();
+            else
+                Rinfresca();
+        }
+    } else if (e("Trova")) {
+        bool ok = false;
+        const QString t = QInputDialog::getText(mForm, QStringLiteral("Trova"), QStringLiteral("Testo da cercare:"),
+                                                QLineEdit::Normal, QString(), &ok);
+        if (ok && !t.isEmpty())
+            r = Trova(t);
+    } else if (e("Chiudi")) {
+        if (!PuoChiudere())
+            r = QStringLiteral("Chiudi");
+        else if (mHook)
+            mHook->ChiudiFrm();
+    } else if (e("Menu")) {
+        if (mHook)
+            mHook->MenuFrm();
+    } else if (e("Copia") || e("Taglia")) {
+        RinfrescaGriglia();
+    } else if (e("Incolla")) {
+        // The rows as the window's paste left them; a line being changed keeps its changes.
+        if (Scrivibile(r) && VerModifiche(false).isEmpty())
+            Rinfresca();
+    }
+    // Any other key belongs to the window.
+    if (v)
+        *v = r;
+    if (!r.isEmpty())
+        emit MessaggioStato(r);
+    return r;
+}
+
+QString LinPag::Nuovo(bool duplica)
+{
+    QString r;
+    if (!Scrivibile(r))
+        return r;
+    if (mStato == 1 && SegnalibroCorrente().isValid() && !PuoLasciareRiga(r))
+        return r;
+    if (duplica) {
+        if (mStato != 1 || !SegnalibroCorrente().isValid())
+            return QStringLiteral("Nessuna riga da duplicare");
+        for (auto &c : mCampi)
+            if (c->Chiave && c->ModoChiave != 2)
+                ImpostaTesto(*c, QString());
+        CambiaStato(2);
+    } else {
+        QVariant rit;
+        if (Prima(OpNuovo, rit) == 1)
+            return rit.toString();
+        MostraVuoti();
+        mVarKey = false;
+        const bool cambio = mStato != 2;
+        mStato = 2;
+        ImpostaSolaLettura();
+        Dopo(OpNuovo, QString());
+        if (cambio)
+            Dopo(OpStato, QString(), {2});
+    }
+    RicordaMostrati();
+    SelezionaRigaGriglia();
+    AggiornaContatore();
+    AggiornaToolbar();
+    return {};
+}
+
+QString LinPag::ControllaCampi(bool, const QString &, QVariant *v) { return ControllaCampiCome({}, v); }
+
+QString LinPag::ControllaCampiCome(const QList<QPair<const QWidget *, QString>> &testi, QVariant *v)
+{
+    QString r;
+    for (auto &c : mCampi) {
+        const QWidget *w = c->Controllo;
+        const auto supposto = std::find_if(testi.cbegin(), testi.cend(), [w](const auto &p) { return w && p.first == w; });
+        const QString t = (supposto != testi.cend() ? supposto->second : TestoControllo(w)).trimmed();
+        if (c->Controllo && ColoreBGR::Uguali(SfondoControllo::Leggi(c->Controllo), mColErrato)) {
+            r = QStringLiteral("Valore non valido nel campo %1").arg(c->NomeMessaggio());
+            break;
+        }
+        if (c->Numerico() && !t.isEmpty()) {
+            double x = 0;
+            if (!NumeroItaliano(t, x)) {
+                if (c->Controllo)
+                    SfondoControllo::Imposta(c->Controllo, mColErrato);
+                r = QStringLiteral("Valore non numerico nel campo %1").arg(c->NomeMessaggio());
+                break;
+            }
+            // A number below the limit by one or more cannot reach it by rounding: the digits are
+            // counted only near it.
+            const int intere = c->Cifre - std::max(c->Decimali, 0);
+            if (c->Cifre > 0 && !(intere > 0 && intere < 16 && std::fabs(x) < std::pow(10.0, intere) - 1) &&
+                CifreIntere(x, c->Decimali) > intere) {
+                if (c->Controllo)
+                    SfondoControllo::Imposta(c->Controllo, mColErrato);
+                r = QStringLiteral("Il campo %1 ammette al massimo %2 cifre intere")
+                        .arg(c->NomeMessaggio())
+                        .arg(c->Cifre - std::max(c->Decimali, 0));
+                break;
+            }
+        }
+        if (c->oiObblig && t.isEmpty()) {
+            r = QStringLiteral("Il campo %1 è obbligatorio").arg(c->NomeMessaggio());
+            break;
+        }
+    }
+    if (v)
+        *v = r;
+    return r;
+}
+
+QString LinPag::Salva()
+{
+    QString r;
+    if (!Scrivibile(r))
+        return r;
+    QVariant rit;
+    if (Prima(OpControllo, rit) == 1)
+        return rit.toString();
+    if (Prima(OpSalva, rit) == 1)
+        return rit.toString();
+    r = ControllaCampi(true);
+    if (!r.isEmpty()) {
+        Dopo(OpSalva, r);
+        return r;
+    }
+    if (Prima(OpScrittura, rit) == 1) {
+        Dopo(OpSalva, rit);
+        return rit.toString();
+    }
+    const bool nuovo = mStato == 2;
+    const bool inserimento = nuovo && mInsDopo == 1 && mInsPrima >= 0;
+    const long n = mRd->NumRec(mHandle);
+    QVariantMap chiave;
+    bool aggiunta = false;
+    try {
+        if (nuovo)
+            mRd->Nuovo(mHandle);
+        else
+            mRd->Modifica(mHandle);
+        for (auto &c : mCampi) {
+            const QString t = TestoControllo(c->Controllo).trimmed();
+            if (!nuovo && t == c->TestoMostrato.trimmed())
+                continue;
+            if (nuovo && t.isEmpty())
+                continue; // the table's own default
+            QStringList valori;
+            if (c->Colonne.size() > 1)
+                valori = t.isEmpty() ? QStringList() : t.split(c->Separatore);
+            else
+                valori << t;
+            for (int i = 0; i < c->Colonne.size(); ++i) {
+                const QString col = c->Colonne.at(i);
+                if (!ColonnaPresente(col))
+                    continue;
+                const QString vt = valori.value(i).trimmed();
+                QVariant valore;
+                if (vt.isEmpty())
+                    valore = QVariant();
+                else if (c->Numerico()) {
+                    double x = 0;
+                    NumeroItaliano(vt, x);
+                    if (c->Decimali >= 0)
+                        x = FunzGen::Arrotonda(x, QStringLiteral("A"), 1, -c->Decimali);
+                    valore = c->Tipo == 3 ? QVariant(qlonglong(std::llround(x))) : QVariant(x);
+                } else {
+                    valore = vt;
+                }
+                mRd->ScriviCampo(mHandle, col, valore);
+                if (c->Chiave)
+                    chiave.insert(col, valore);
+            }
+        }
+        if (nuovo && !inserimento) {
+            mModello->InizioAggiunta(int(n));
+            aggiunta = true;
+        }
+        mRd->Registra(mHandle);
+        if (aggiunta)
+            mModello->FineAggiunta();
+    } catch (...) {
+        if (aggiunta) {
+            mModello->FineAggiunta();
+            mModello->Reset();
+        }
+        try {
+            mRd->AnnullaMod(mHandle);
+        } catch (...) {
+        }
+        r = ErroreCorrente::TestoStandard(QVariant(), QVariant(), QString(), QString());
+        Dopo(OpSalva, r);
+        emit MessaggioStato(r);
+        return r;
+    }
+    Dopo(OpScrittura, QString());
+    if (inserimento) {
+        // Rows were shifted around the new one: read them again in their order.
+        Rileggi(0);
+        if (!VaiAChiave(chiave))
+            mRd->VaiA(mHandle, std::clamp(mInsPrima, 0L, std::max(0L, mRd->NumRec(mHandle) - 1)));
+    } else {
+        mRd->VaiUltimoModificato(mHandle);
+        if (!nuovo)
+            mModello->RigaCambiata(int(mRd->Posizione(mHandle)));
+    }
+    Dopo(OpSalva, QString());
+    const bool cambio = mStato != 1;
+    mStato = 1;
+    MostraRiga(!mNuovaDopoSalva);
+    if (cambio)
+        Dopo(OpStato, QString(), {1});
+    Dopo(OpChiaveNormale, QString());
+    return {};
+}
+
+QString LinPag::Cancella()
+{
+    QString r;
+    if (!Scrivibile(r))
+        return r;
+    if (mStato == 2) {
+        Annulla();
+        return {};
+    }
+    const QVariantList segnalibri = SegnalibriSelezionati();
+    if (segnalibri.isEmpty())
+        return QStringLiteral("Nessuna riga da cancellare");
+    QVariant rit;
+    if (Prima(OpCancella, rit) == 1)
+        return rit.toString();
+    // The hook may add rows to the selection (linked rows go with their row).
+    const QVariantList daCancellare = SegnalibriSelezionati();
+    long primaPos = mRd->Posizione(mHandle);
+    for (const QVariant &b : daCancellare) {
+        long pos = -1;
+        for (long i = 0; i < mRd->NumRec(mHandle) && pos < 0; ++i)
+            if (mRd->SegnalibroIn(mHandle, i).toString() == b.toString())
+                pos = i;
+        if (pos < 0)
+            continue;
+        mRd->VaiA(mHandle, pos);
+        primaPos = std::min(primaPos, pos);
+        rit = QVariant();
+        if (Prima(OpCancRiga, rit) == 1) {
+            r = rit.toString();
+            break;
+        }
+        try {
+            mModello->InizioRimozione(int(pos));
+            mRd->Elimina(mHandle);
+            mModello->FineRimozione();
+        } catch (...) {
+            mModello->FineRimozione();
+            mModello->Reset();
+            r = ErroreCorrente::TestoStandard(QVariant(), QVariant(), QString(), QString());
+            break;
+        }
+    }
+    Dopo(OpCancella, r);
+    const long n = mRd->NumRec(mHandle);
+    if (n == 0) {
+        Nuovo(false);
+    } else {
+        mRd->VaiA(mHandle, std::clamp(primaPos, 0L, n - 1));
+        MostraRiga();
+    }
+    if (!r.isEmpty())
+        emit MessaggioStato(r);
+    return r;
+}
+
+QString LinPag::AnnullaComando()
+{
+    if (!VerModifiche(false).isEmpty() && !Uguali(LeggiOpzione(QStringLiteral("MsgAnn")), QStringLiteral("N"))) {
+        QMessageBox box(QMessageBox::Question, QStringLiteral("Annulla"), QStringLiteral("Annullo le modifiche?"),
+                        QMessageBox::NoButton, mForm);
+        box.setObjectName(QStringLiteral("MsgAnn"));
+        QPushButton *si = box.addButton(QStringLiteral("&Sì"), QMessageBox::YesRole);
+        box.addButton(QStringLiteral("&No"), QMessageBox::NoRole);
+        box.exec();
+        if (box.clickedButton() != si)
+            return QStringLiteral("Annulla");
+    }
+    Annulla();
+    return {};
+}
+
+void LinPag::Annulla()
+{
+    InCorso guardia(mOperazione);
+    if (!mRd->Aperto(mHandle))
+        return;
+    const long n = mRd->NumRec(mHandle);
+    if (mStato == 2) {
+        if (n == 0) {
+            MostraVuoti();
+            RicordaMostrati();
+        } else {
+            long p = mRd->Posizione(mHandle);
+            VaiA(p >= 0 && p < n ? p : n - 1);
+        }
+    } else if (n > 0) {
+        VaiA(mRd->Posizione(mHandle));
+    }
+    // The edits are gone: the fields show the stored row (or a new row's values) again.
+    Dopo(OpChiaveNormale, QString());
+}
+
+QString LinPag::Muovi(const QString &k)
+{
+    QString r;
+    const long n = mRd->NumRec(mHandle);
+    if (n == 0)
+        return {};
+    long p = mStato == 2 ? n : mRd->Posizione(mHandle);
+    int pagina = 10;
+    if (mGriglia && mGriglia->verticalHeader()->defaultSectionSize() > 0)
+        pagina = std::max(1, mGriglia->viewport()->height() / mGriglia->verticalHeader()->defaultSectionSize());
+    long nuova = p;
+    if (Uguali(k, QStringLiteral("Inizio")))
+        nuova = 0;
+    else if (Uguali(k, QStringLiteral("Fine")))
+        nuova = n - 1;
+    else if (Uguali(k, QStringLiteral("Precedente")))
+        nuova = p - 1;
+    else if (Uguali(k, QStringLiteral("Successiva")))
+        nuova = p + 1;
+    else if (Uguali(k, QStringLiteral("PageUp")))
+        nuova = p - pagina;
+    else if (Uguali(k, QStringLiteral("PageDown")))
+        nuova = p + pagina;
+    nuova = std::clamp(nuova, 0L, n - 1);
+    if (mStato == 1 && nuova == p)
+        return {};
+    if (!PuoLasciareRiga(r))
+        return r;
+    VaiA(nuova);
+    return {};
+}
+
+QString LinPag::Trova(const QString &testo)
+{
+    // The focused field's column; without one, every column the grid shows.
+    QStringList colonne;
+    QWidget *fuoco = mForm ? mForm->focusWidget() : nullptr;
+    for (const auto &c : mCampi)
+        if (fuoco && c->Controllo == fuoco && ColonnaPresente(c->ColonnaGriglia))
+            colonne << c->ColonnaGriglia;
+    if (colonne.isEmpty())
+        for (int i = 0; i < mModello->Colonne().size(); ++i)
+            if (!mGriglia || !mGriglia->isColumnHidden(i))
+                colonne << mModello->Colonne().at(i);
+    const long n = mRd->NumRec(mHandle);
+    const long da = mStato == 1 ? mRd->Posizione(mHandle) : -1;
+    for (long j = 1; j <= n; ++j) {
+        const long i = (da + j + n) % n;
+        for (const QString &colonna : colonne) {
+            if (!mRd->LeggiCampoIn(mHandle, i, colonna).toString().startsWith(testo, Qt::CaseInsensitive))
+                continue;
+            QString r;
+            if (!(mStato == 1 && i == da) && !PuoLasciareRiga(r))
+                return r;
+            VaiA(i);
+            return {};
+        }
+    }
+    return QStringLiteral("Nessuna riga trovata");
+}
+
+void LinPag::RicordaMostrati()
+{
+    for (auto &c : mCampi)
+        c->TestoMostrato = TestoControllo(c->Controllo);
+}
+
+bool LinPag::PuoLasciareRiga(QString &risposta)
+{
+    if (VerModifiche(false).isEmpty())
+        return true;
+    risposta = Messaggio();
+    if (!risposta.isEmpty())
+        return false;
+    Annulla();
+    return true;
+}
+
+QString LinPag::VerModifiche(bool, QVariant *v)
+{
+    QString r;
+    QVariant rit;
+    if (Prima(OpVerModifiche, rit) == 1) {
+        r = rit.toString();
+    } else {
+        for (const auto &c : mCampi) {
+            if (!c->Controllo)
+                continue;
+            const QString ora = TestoControllo(c->Controllo).trimmed(), prima = c->TestoMostrato.trimmed();
+            if (ora == prima)
+                continue;
+            // A number shown in its editing form while the field has the focus is no change.
+            double x = 0, y = 0;
+            if (c->Numerico() && !ora.isEmpty() && !prima.isEmpty() && NumeroItaliano(ora, x) &&
+                NumeroItaliano(prima, y) && x == y)
+                continue;
+            r = c->NomeMessaggio();
+            break;
+        }
+    }
+    if (v)
+        *v = r;
+    return r;
+}
+
+QString LinPag::Messaggio(const QVariant &)
+{
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Modifiche"),
+                    QStringLiteral("La riga è stata modificata e non salvata.\nAbbandono le modifiche?"),
+                    QMessageBox::NoButton, mForm);
+    box.setObjectName(QStringLiteral("MsgModifiche"));
+    QPushButton *si = box.addButton(QStringLiteral("&Sì"), QMessageBox::YesRole);
+    box.addButton(QStringLiteral("&No"), QMessageBox::NoRole);
+    box.exec();
+    return box.clickedButton() == si ? QString() : QStringLiteral("Modifiche non salvate");
+}
+
+bool LinPag::PuoChiudere()
+{
+    if (VerModifiche(false).isEmpty())
+        return true;
+    return Messaggio().isEmpty();
+}
+
+void LinPag::Posiziona(bool, bool, int modo, long posizione, int rigaGriglia)
+{
+    InCorso guardia(mOperazione);
+    const long prima = mRd->Aperto(mHandle) ? mRd->Posizione(mHandle) : 0;
+    Rileggi(posizione >= 0 ? posizione : prima);
+    if (modo == 1) {
+        mInsPrima = posizione;
+        mInsFondo = rigaGriglia;
+    }
+    MostraDopoRilettura();
+}
+
+void LinPag::RinfrescaRiga()
+{
+    InCorso guardia(mOperazione);
+    if (!mRd->Aperto(mHandle))
+        return;
+    const QVariantMap chiave = mStato == 1 ? ChiaveCorrente() : QVariantMap();
+    Rileggi(mRd->Posizione(mHandle));
+    VaiAChiave(chiave);
+    MostraDopoRilettura();
+}
+
+void LinPag::Rinfresca(bool, const QString &, int, const QString &)
+{
+    InCorso guardia(mOperazione);
+    if (!mRd->Aperto(mHandle))
+        return;
+    Rileggi(mRd->Posizione(mHandle));
+    MostraDopoRilettura();
+}
+
+// After the rows were read again: the current row shown, or a new row when none is left.
+void LinPag::MostraDopoRilettura()
+{
+    if (mRd->NumRec(mHandle) == 0) {
+        Nuovo(false);
+        return;
+    }
+    if (mStato == 1)
+        MostraRiga();
+    else
+        AggiornaContatore();
+}
+
+void LinPag::RinfrescaGriglia()
+{
+    if (mGriglia)
+        mGriglia->viewport()->update();
+    AggiornaContatore();
+}
+
+void LinPag::CambioSelezione(bool &annulla) { annulla = false; }
+
+void LinPag::TestoRighe(int, int, int &flag, QString &corrente, QString &totale)
+{
+    RecCorrSuTot(corrente, totale);
+    flag = 0;
+}
+
+QString LinPag::LeggiOpzione(const QString &nome, int) const { return mOpzioni.value(nome.toLower()); }
+void LinPag::ScriviOpzione(const QString &nome, int, const QString &valore) { mOpzioni.insert(nome.toLower(), valore); }
+
+// --- grid ----------------------------------------------------------------------------------------------
+
+int LinPag::ColonnaNum(const QString &colonna) const
+{
+    const QStringList c = mModello->Colonne();
+    for (int i = 0; i < c.size(); ++i)
+        if (Uguali(c.at(i), colonna))
+            return i;
+    // A column may also be named by its field's title or by the title it shows.
+    for (const auto &f : mCampi)
+        if (Uguali(f->Titolo, colonna) && !f->ColonnaGriglia.isEmpty())
+            for (int i = 0; i < c.size(); ++i)
+                if (Uguali(c.at(i), f->ColonnaGriglia))
+                    return i;
+    for (int i = 0; i < c.size(); ++i)
+        if (Uguali(mModello->headerData(i, Qt::Horizontal, Qt::DisplayRole).toString(), colonna))
+            return i;
+    return -1;
+}
+
+int LinPag::ColonnaEsistente(const QString &colonna) const
+{
+    const int i = ColonnaNum(colonna);
+    if (i < 0)
+        throw ErroreRT(3265, QStringLiteral("Colonna non trovata: ") + colonna);
+    return i;
+}
+
+void LinPag::LarghezzaColonna(const QString &colonna, int twips)
+{
+    const int i = ColonnaEsistente(colonna);
+    if (mGriglia)
+        mGriglia->setColumnWidth(i, Twips::aPixel(twips));
+}
+
+void LinPag::TitoloColonna(const QString &colonna, const QString &titolo)
+{
+    const int i = ColonnaEsistente(colonna);
+    mModello->Titoli.insert(mModello->Colonne().at(i).toLower(), titolo);
+    emit mModello->headerDataChanged(Qt::Horizontal, i, i);
+}
+
+void LinPag::NascondiColonna(const QString &colonna, int, int)
+{
+    const int i = ColonnaEsistente(colonna);
+    if (mGriglia)
+        mGriglia->setColumnHidden(i, true);
+}
+
+void LinPag::Ridimensiona()
+{
+    if (!mGriglia || !mGriglia->parentWidget())
+        return;
+    const QWidget *p = mGriglia->parentWidget();
+    const int larghezza = p->width() - 2 * mGriglia->x();
+    if (larghezza > 0)
+        mGriglia->resize(larghezza, mGriglia->height());
+}
+
+// --- field entry -----------------------------------------------------------------------------------------
+
+void LinPag::CampoGotFocus(QWidget *campo)
+{
+    for (auto &c : mCampi) {
+        if (c->Controllo != campo || !c->Numerico())
+            continue;
+        auto *e = qobject_cast<QLineEdit *>(campo);
+        double x = 0;
+        if (e && NumeroItaliano(e->text(), x) && !e->text().trimmed().isEmpty())
+            e->setText(NumeroSemplice(x, -1));
+        if (e)
+            e->selectAll();
+    }
+}
+
+void LinPag::CampoLostFocus(QWidget *campo)
+{
+    for (auto &c : mCampi) {
+        if (c->Controllo != campo || !c->Numerico())
+            continue;
+        auto *e = qobject_cast<QLineEdit *>(campo);
+        if (!e)
+            continue;
+        const QString t = e->text().trimmed();
+        double x = 0;
+        if (t.isEmpty()) {
+            if (ColoreBGR::Uguali(SfondoControllo::Leggi(campo), mColErrato))
+                SfondoControllo::Imposta(campo, mColNormale);
+            continue;
+        }
+        if (!NumeroItaliano(t, x)) {
+            SfondoControllo::Imposta(campo, mColErrato);
+            continue;
+        }
+        e->setText(TestoDaValore(*c, x));
+        if (ColoreBGR::Uguali(SfondoControllo::Leggi(campo), mColErrato))
+            SfondoControllo::Imposta(campo, mColNormale);
+    }
+}
+
+// --- InterfacciaLinPag ----------------------------------------------------------------------------------------
+
+void LinPag::ImpostaLeggiPar(const QString &nome, const QVariant &valore) { mParametri.insert(nome.toLower(), valore); }
+
+void LinPag::ImpostaAbilRW(int abilRW)
+{
+    mAbilRW = abilRW == 0 ? 0 : 1;
+    ImpostaSolaLettura();
+    AggiornaToolbar();
+}
+
+void LinPag::RecCorrSuTot(QString &corrente, QString &totale)
+{
+    const long n = mRd->Aperto(mHandle) ? mRd->NumRec(mHandle) : 0;
+    long c = 0;
+    if (mStato == 2)
+        c = n + 1;
+    else if (n > 0)
+        c = mRd->Posizione(mHandle) + 1;
+    corrente = QString::number(c);
+    totale = QString::number(mStato == 2 ? n + 1 : n);
+}
+
+QString LinPag::TastoPremuto(int codiceTasto)
+{
+    if (!mBarra)
+        return {};
+    // A button's letter is the one in brackets at the start of its tip: "(N) Nuovo".
+    static const QRegularExpression lettera(QStringLiteral("^\\((.)\\)"));
+    for (QAction *a : mBarra->actions()) {
+        const auto m = lettera.match(a->toolTip());
+        if (m.hasMatch() && m.captured(1).toUpper().at(0).unicode() == codiceTasto)
+            return a->objectName();
+    }
+    return {};
+}
+
+QVariant LinPag::ProprietaCampo(const LinPag *lista, const QTableView *griglia, int piColIndex,
+                                const QString &psProprieta, const QString &psTabella)
+{
+    const QString p = psProprieta.toLower();
+    auto predefinito = [&p]() -> QVariant {
+        if (p == QLatin1String("type"))
+            return 10;
+        if (p == QLatin1String("name") || p == QLatin1String("sourcefield") || p == QLatin1String("sourcetable"))
+            return QString();
+        if (p == QLatin1String("dataupdatable"))
+            return false;
+        if (p == QLatin1String("size") || p == QLatin1String("fieldsize"))
+            return 0;
+        return QVariant();
+    };
+    try {
+        RecDat *rd = lista ? lista->GestRs() : nullptr;
+        if (!rd || !rd->Aperto(lista->NomeRs()) || !griglia || !griglia->model())
+            return predefinito();
+        const QString campo = rd->Campi(lista->NomeRs()).value(piColIndex);
+        if (campo.isEmpty())
+            return predefinito();
+        const RecordsetMotore rs = rd->RecordsetDao(lista->NomeRs());
+        if (!rs.EsisteCampo(campo))
+            return predefinito();
+        if (p == QLatin1String("name"))
+            return campo;
+        if (p == QLatin1String("sourcefield"))
+            return campo.contains(u'.') ? campo.section(u'.', -1) : campo;
+        if (p == QLatin1String("sourcetable"))
+            return campo.contains(u'.') ? campo.section(u'.', 0, 0) : psTabella;
+        if (p == QLatin1String("fieldsize") || p == QLatin1String("size"))
+            return qlonglong(FunzGen::DimensioneCampo(rs, campo));
+        if (p == QLatin1String("type"))
+            return int(rd->ValoreGrezzo(lista->NomeRs(), campo).typeId());
+        if (p == QLatin1String("dataupdatable"))
+            return true;
+        return QVariant();
+    } catch (...) {
+        return predefinito();
+    }
+}

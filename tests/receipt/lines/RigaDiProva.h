@@ -1,0 +1,290 @@
+#pragma once
+// The lines window offscreen over a fresh company database, opened with the header's values
+// that the test sets, a stand-in menu for the settings and the search help for decoding. The
+// message boxes (the system's box and the error box) a member opens are answered from the event loop by clicking their real
+// buttons: the answers the test expects in order, and any other box is noted and closed with
+// its first button (the test then fails on it instead of waiting).
+#include "common/Globali.h"
+#include "common/frmMsgCom.h"
+#include "platform/testo/FunzGen.h"
+#include "platform/aiuti/QorAiuti.h"
+#include "platform/dati/RecDat.h"
+#include "pricing/QorendaUtil.h"
+#include "pricing/UtilDocFattGest.h"
+#include "receipt/lines/frmVendulDett.h"
+#include "support/MenuDiProva.h"
+#include "support/TestDb.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTest>
+#include <QTextEdit>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+class RigaDiProva : public testing::TestWithParam<TestSupport::Backend> {
+protected:
+    void SetUp() override
+    {
+        prima = {gsRegPrzTotale, gsGesTaglie, gsMoneta, gsCodLira, gsCodEuro, gsCambioLiraEuro, gsOperCambio,
+                 giNumDecQta, giNumDecLire, giNumDecVet[0], giNumDecVet[1], gsDecodHelpAbil};
+        ASSERT_TRUE(menu.Avviato()) << menu.Errore().toStdString();
+        menuPrima = goMenuClient;
+        goMenuClient = client.get();
+        db = std::make_unique<TestDb::Database>(GetParam());
+        if (!db->Disponibile())
+            GTEST_SKIP() << "no PostgreSQL test server";
+        dbPrima = goDbase;
+        nomePrima = gsNomeDb;
+        goDbase = &db->Db();
+        gsNomeDb = db->Chiave();
+        gsRegPrzTotale.clear();
+        gsGesTaglie = QStringLiteral("N");
+        gsMoneta = gsCodEuro = QStringLiteral("Euro");
+        gsCodLira = QStringLiteral("L.");
+        gsCambioLiraEuro = QStringLiteral("1936,27");
+        gsOperCambio = QStringLiteral("/");
+        giNumDecQta = giNumDecVet[0] = 2;
+        giNumDecLire = 0;
+        giNumDecVet[1] = 2;
+        gsDecodHelpAbil = QStringLiteral("N");
+        Imposta("Fat.ScontoQta", QStringLiteral("S"));
+        UtilDocFattGest::AzzeraParametri();
+        aiuti.Inizializza(nullptr, nullptr, nullptr, goDbase, gsNomeDb, QVariant(), 0xFFFFFF, 255, QStringLiteral("p"),
+                          QStringLiteral("dd/mm/yyyy"));
+        aiutiPrima = goAiuti;
+        goAiuti = &aiuti;
+        QorendaUtil::AzzeraImpostazioniAiuti();
+        risponditore.setInterval(1);
+        QObject::connect(&risponditore, &QTimer::timeout, [this] { Rispondi(); });
+        risponditore.start();
+    }
+    void TearDown() override
+    {
+        risponditore.stop();
+        f.reset();
+        EXPECT_TRUE(inattesi.isEmpty()) << inattesi.join(u'\n').toStdString();
+        EXPECT_TRUE(risposte.empty()) << "a message box the test expected did not open";
+        gsRegPrzTotale = prima.regPrz;
+        gsGesTaglie = prima.gesTaglie;
+        gsMoneta = prima.moneta;
+        gsCodLira = prima.lira;
+        gsCodEuro = prima.euro;
+        gsCambioLiraEuro = prima.cambio;
+        gsOperCambio = prima.oper;
+        giNumDecQta = prima.decQta;
+        giNumDecLire = prima.decLire;
+        giNumDecVet[0] = prima.dec0;
+        giNumDecVet[1] = prima.dec1;
+        gsDecodHelpAbil = prima.help;
+        if (db && db->Disponibile()) {
+            goAiuti = aiutiPrima;
+            goDbase = dbPrima;
+            gsNomeDb = nomePrima;
+        }
+        QorendaUtil::AzzeraImpostazioniAiuti();
+        UtilDocFattGest::AzzeraParametri();
+        db.reset();
+        goMenuClient = menuPrima;
+    }
+
+    void Esegui(const QString &sql) { db->Db().EseguiSql(db->Chiave(), sql, 64); }
+    void Esegui(const char *sql) { Esegui(QString::fromUtf8(sql)); }
+    void Imposta(const char *nome, const QVariant &valore) { client->ScriviPar(QString::fromUtf8(nome), QString(), valore); }
+
+    // The window as the header hands it over: a Euro receipt of 10 May 2024 on list L1, prices
+    // with VAT, unit prices at 3 decimals and totals at 2.
+    frmVendulDett &Apri(const std::function<void(frmVendulDett &)> &imposta = {})
+    {
+        f = std::make_unique<frmVendulDett>();
+        frmVendulDett &w = *f;
+        w.osDataRif = QStringLiteral("10/05/2024");
+        w.osQualeImporto = QStringLiteral("L");
+        w.osIntTipo = QStringLiteral("3");
+        w.osListino = QStringLiteral("L1");
+        w.osListIvato = QStringLiteral("S");
+        w.osListBase = QStringLiteral("L0");
+        w.osListBaseIvato = QStringLiteral("S");
+        w.osPrzIvato = QStringLiteral("S");
+        w.osMoneta = QStringLiteral("Euro");
+        w.osCambio = QStringLiteral("1");
+        w.osMonOper = QStringLiteral("/");
+        w.oiNumDecMon = 2;
+        w.oiNumDecMonGes = 3;
+        w.osNumDecMonGes = QStringLiteral("#,##0.000");
+        w.osNumDecMonGesPers = QStringLiteral("#,###.000");
+        w.osCauzAttNoSconti = QStringLiteral("N");
+        w.osMagazzino = QStringLiteral("01");
+        if (imposta)
+            imposta(w);
+        w.Form_Load();
+        w.show();
+        w.miAnnoMag = 2024;
+        return w;
+    }
+    // What the article look-up leaves for the line's article.
+    void Articolo(const QString &codice, double percIva = 22)
+    {
+        f->txt(20)->setText(codice);
+        f->odPercIva = percIva;
+        f->AzzMemSconti();
+    }
+    // A field typed by the cashier: emptied, then keyed.
+    void Digita(int campo, const QString &testo)
+    {
+        QLineEdit *e = f->txt(campo);
+        e->clear();
+        QTest::keyClicks(e, testo);
+    }
+    // A scan as the scanner makes it, in the window in front: the article field entered (unless
+    // it has the focus already), the code's keys over its text, then Enter.
+    void Scansiona(const QString &codice)
+    {
+        QLineEdit *e = f->txt(20);
+        if (f->focusWidget() != e)
+            e->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(f->focusWidget(), e);
+        e->selectAll();
+        QTest::keyClicks(e, codice);
+        QTest::keyClick(e, Qt::Key_Return);
+    }
+    QString T(int campo) const { return f->txt(campo)->text(); }
+    QString L(int campo) const { return f->Lab(campo)->text(); }
+
+    // The next message box will be answered with this button; its text goes into *testo.
+    void Risposta(const QString &pulsante, QString *testo = nullptr) { risposte.push_back({pulsante, testo}); }
+    // A modal window that is no message box (a search window) is handed to this answer when
+    // set; otherwise it is noted and closed like any unexpected box.
+    std::function<void(QWidget *)> altraFinestra;
+
+    int Righe(const QString &tabella)
+    {
+        RecDat rd;
+        const QString h =
+            rd.Apri(goDbase, gsNomeDb, QString(), QStringLiteral("SELECT COUNT(*) AS N FROM ") + tabella, false, 4);
+        const int n = FunzGen::AIntero(rd.LeggiCampo(h, QStringLiteral("N")));
+        rd.Chiudi(h);
+        return n;
+    }
+    // The first row of a table, the columns asked; empty when the table is.
+    QVariantMap Riga(const QString &tabella, const QStringList &colonne)
+    {
+        RecDat rd;
+        const QString h = rd.Apri(goDbase, gsNomeDb, QString(),
+                                  QStringLiteral("SELECT ") + colonne.join(u',') + QStringLiteral(" FROM ") + tabella,
+                                  false, 4);
+        QVariantMap m;
+        if (!rd.Vuoto(h))
+            for (const QString &c : colonne)
+                m.insert(c, rd.LeggiCampo(h, c));
+        rd.Chiudi(h);
+        return m;
+    }
+
+    MenuDiProva menu{QStringLiteral("[Menu]\nUtente=cassa1\n")};
+    std::unique_ptr<MenuClient> client = menu.NuovoClient();
+    std::unique_ptr<TestDb::Database> db;
+    std::unique_ptr<frmVendulDett> f;
+    QStringList inattesi;
+
+private:
+    struct Attesa {
+        QString pulsante;
+        QString *testo;
+    };
+    void Rispondi()
+    {
+        QWidget *box = QApplication::activeModalWidget();
+        if (!box || !box->isVisible())
+            return;
+        const bool messaggio = qobject_cast<frmMsgCom *>(box) || qobject_cast<QMessageBox *>(box);
+        if (!messaggio && altraFinestra) {
+            altraFinestra(box);
+            return;
+        }
+        QString testo;
+        if (auto *m = qobject_cast<frmMsgCom *>(box))
+            testo = m->txtMessaggio && m->txtMessaggio->isVisible() ? m->txtMessaggio->toPlainText()
+                                                                    : m->LabMessaggio->text();
+        else if (auto *m = qobject_cast<QMessageBox *>(box))
+            testo = m->text();
+        QString pulsante;
+        if (risposte.empty()) {
+            inattesi << testo;
+        } else {
+            if (risposte.front().testo)
+                *risposte.front().testo = testo;
+            pulsante = risposte.front().pulsante;
+            risposte.erase(risposte.begin());
+        }
+        for (QAbstractButton *b : box->findChildren<QAbstractButton *>()) {
+            if (!b->isVisible())
+                continue;
+            if (pulsante.isEmpty() || b->text().remove(u'&').compare(pulsante, Qt::CaseInsensitive) == 0) {
+                b->click();
+                return;
+            }
+        }
+        // A window without buttons (a search window) must not keep the test waiting.
+        if (auto *d = qobject_cast<QDialog *>(box))
+            d->reject();
+    }
+
+    std::vector<Attesa> risposte;
+    QTimer risponditore;
+    QorAiuti aiuti;
+    QorAiuti *aiutiPrima = nullptr;
+    MenuClient *menuPrima = nullptr;
+    GestDb *dbPrima = nullptr;
+    QString nomePrima;
+    struct {
+        QString regPrz, gesTaglie, moneta, lira, euro, cambio, oper;
+        short decQta, decLire, dec0, dec1;
+        QString help;
+    } prima;
+};
+
+// The article search and scanning settings a till test changes: taken when the test is made,
+// put back when it ends. Imposta gives the usual till: price codes of 7 characters under the
+// prefixes 20 and 21, no control character, default quantity 1, composite barcodes of kind 13
+// under the prefix given, and decoding that paints with the program's own colours.
+class ScansioneDiProva {
+public:
+    ~ScansioneDiProva()
+    {
+        giTipoRic = tipoRic;
+        giCodPrezLung = lung;
+        gsCodPrezInizio = inizio;
+        gsCodPrezCarContr = contr;
+        gsVirgolaVirtualeBil = virgola;
+        gsQtaDef = qtaDef;
+        gbDisabTermPrz = terminale;
+        gsCodIniLiv[3] = iniLiv;
+    }
+    static void Imposta(short tipo, const QString &prefissoComposti)
+    {
+        giTipoRic = tipo;
+        giCodPrezLung = 7;
+        gsCodPrezInizio = QStringLiteral("20,21,");
+        gsCodPrezCarContr.clear();
+        gsVirgolaVirtualeBil = QStringLiteral("S");
+        gsQtaDef = QStringLiteral("1");
+        gbDisabTermPrz = false;
+        gsCodIniLiv[3] = prefissoComposti;
+        goAiuti->Inizializza(nullptr, nullptr, nullptr, goDbase, gsNomeDb, QVariant(), glColNormale, glColErrore,
+                             QStringLiteral("p"), QStringLiteral("dd/mm/yyyy"));
+    }
+
+private:
+    short tipoRic = giTipoRic, lung = giCodPrezLung;
+    QString inizio = gsCodPrezInizio, contr = gsCodPrezCarContr, virgola = gsVirgolaVirtualeBil, qtaDef = gsQtaDef;
+    bool terminale = gbDisabTermPrz;
+    QString iniLiv = gsCodIniLiv[3];
+};
