@@ -2,14 +2,15 @@
 // drives it; it ends when its hidden main window is unloaded by the orderly close.
 #include "common/QorendaUtil.h"
 #include "platform/finestre/CopioneTasti.h"
+#include "levels/frmGestLivelli.h"
+#include "levels/frmVendulDeLiv.h"
 #include "platform/menu/MenuLink.h"
 #include "platform/menu/RigaComando.h"
 #include "receipt/header/frmVendulTest.h"
 #include "receipt/footer/GiornaleEmissione.h"
 #include "receipt/footer/frmVendulPiede.h"
-#include "startup/mainVendulini.h"
-#include "levels/frmGestLivelli.h"
 #include "receipt/lines/frmVendulDett.h"
+#include "startup/mainVendulini.h"
 
 #include <QApplication>
 #include <cstring>
@@ -51,8 +52,9 @@ int main(int argc, char **argv)
     QorendaUtil::TraduzioneItaliana();
     mainVendulini::RegistraTestata([] { return new frmVendulTest(); });
     mainVendulini::RegistraPiede([] { return new frmVendulPiede(); });
+    // The level editors the lines window opens: the size-by-colour matrix and the level-rows window.
+    frmVendulDett::RegistraEditorLivelli(GestioneLivelli::CreaMatrice, [] { return new frmVendulDeLiv(); });
     mainVendulini::RegistraControlloAvvio(GiornaleEmissione::ControlloAvvio);
-    frmVendulDett::RegistraEditorLivelli(GestioneLivelli::CreaMatrice, {});
     // Only when a script of keys is named (end-to-end runs without a keyboard).
     CopioneTasti::AvviaDaAmbiente();
     return mainVendulini::Esegui(app);

@@ -209,7 +209,13 @@ TEST_P(LinPagTest, HooksRunInTheProtocolOrder)
              w.log.clear();
              EXPECT_EQ(w.lp.EseguiComando("Annulla"), QString());
          },
-         {"P0", "D16", "D7=1"}},
+         {"P0", "D16", "D7=1", "D4"}},
+        {"cancel an edit", [](FinestraProva &w) {
+             w.descr->setText("da buttare");
+             w.lp.ScriviOpzione(QStringLiteral("MsgAnn"), 12, QStringLiteral("N"));
+             EXPECT_EQ(w.lp.EseguiComando("Annulla"), QString());
+         },
+         {"P0", "D16", "D4"}},
     };
     for (const Caso &c : casi) {
         f->log.clear();

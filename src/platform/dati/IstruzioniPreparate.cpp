@@ -59,8 +59,14 @@ Voce *Prepara(const QSqlDatabase &db, const QString &sql, bool *pronta, bool *da
         voci.erase(it);
     }
     if (voci.size() >= kMassimo) {
-        // Statements with texts that keep changing: start again rather than grow.
-        voci.clear();
+        // Statements with texts that keep changing: start again rather than grow. A statement
+        // still being read (run and not finished) belongs to a caller that holds it: it stays.
+        for (auto i = voci.begin(); i != voci.end();) {
+            if (i->second.q && i->second.q->isActive())
+                ++i;
+            else
+                i = voci.erase(i);
+        }
     }
     auto q = std::make_unique<QSqlQuery>(db);
     q->setForwardOnly(true);

@@ -441,7 +441,8 @@ int LinPag::Prima(int op, QVariant &rit, QVariantList arr)
         return 0;
     try {
         const int r = mHook->PersLPaPri(op, rit, arr);
-        if (r == 1 && rit.toString().isEmpty())
+        // Asked whether edits are pending, 1 with no text answers that none is.
+        if (r == 1 && rit.toString().isEmpty() && op != OpVerModifiche)
             rit = QStringLiteral("Operazione annullata");
         return r == 1 ? 1 : 0;
     } catch (...) {
@@ -1138,14 +1139,15 @@ void LinPag::Annulla()
         if (n == 0) {
             MostraVuoti();
             RicordaMostrati();
-            return;
+        } else {
+            long p = mRd->Posizione(mHandle);
+            VaiA(p >= 0 && p < n ? p : n - 1);
         }
-        long p = mRd->Posizione(mHandle);
-        VaiA(p >= 0 && p < n ? p : n - 1);
-        return;
-    }
-    if (n > 0)
+    } else if (n > 0) {
         VaiA(mRd->Posizione(mHandle));
+    }
+    // The edits are gone: the fields show the stored row (or a new row's values) again.
+    Dopo(OpChiaveNormale, QString());
 }
 
 QString LinPag::Muovi(const QString &k)
@@ -1281,6 +1283,17 @@ void LinPag::Posiziona(bool, bool, int modo, long posizione, int rigaGriglia)
         mInsPrima = posizione;
         mInsFondo = rigaGriglia;
     }
+    MostraDopoRilettura();
+}
+
+void LinPag::RinfrescaRiga()
+{
+    InCorso guardia(mOperazione);
+    if (!mRd->Aperto(mHandle))
+        return;
+    const QVariantMap chiave = mStato == 1 ? ChiaveCorrente() : QVariantMap();
+    Rileggi(mRd->Posizione(mHandle));
+    VaiAChiave(chiave);
     MostraDopoRilettura();
 }
 
@@ -1459,4 +1472,47 @@ QString LinPag::TastoPremuto(int codiceTasto)
             return a->objectName();
     }
     return {};
+}
+
+QVariant LinPag::ProprietaCampo(const LinPag *lista, const QTableView *griglia, int piColIndex,
+                                const QString &psProprieta, const QString &psTabella)
+{
+    const QString p = psProprieta.toLower();
+    auto predefinito = [&p]() -> QVariant {
+        if (p == QLatin1String("type"))
+            return 10;
+        if (p == QLatin1String("name") || p == QLatin1String("sourcefield") || p == QLatin1String("sourcetable"))
+            return QString();
+        if (p == QLatin1String("dataupdatable"))
+            return false;
+        if (p == QLatin1String("size") || p == QLatin1String("fieldsize"))
+            return 0;
+        return QVariant();
+    };
+    try {
+        RecDat *rd = lista ? lista->GestRs() : nullptr;
+        if (!rd || !rd->Aperto(lista->NomeRs()) || !griglia || !griglia->model())
+            return predefinito();
+        const QString campo = rd->Campi(lista->NomeRs()).value(piColIndex);
+        if (campo.isEmpty())
+            return predefinito();
+        const RecordsetMotore rs = rd->RecordsetDao(lista->NomeRs());
+        if (!rs.EsisteCampo(campo))
+            return predefinito();
+        if (p == QLatin1String("name"))
+            return campo;
+        if (p == QLatin1String("sourcefield"))
+            return campo.contains(u'.') ? campo.section(u'.', -1) : campo;
+        if (p == QLatin1String("sourcetable"))
+            return campo.contains(u'.') ? campo.section(u'.', 0, 0) : psTabella;
+        if (p == QLatin1String("fieldsize") || p == QLatin1String("size"))
+            return qlonglong(FunzGen::DimensioneCampo(rs, campo));
+        if (p == QLatin1String("type"))
+            return int(rd->ValoreGrezzo(lista->NomeRs(), campo).typeId());
+        if (p == QLatin1String("dataupdatable"))
+            return true;
+        return QVariant();
+    } catch (...) {
+        return predefinito();
+    }
 }

@@ -11,7 +11,8 @@
 // operation with its pvRit; an error raised inside a hook ends it with the standard error
 // text and nothing written. Delete: before 17, then per row before 19 and the delete, then
 // after 17. New row: before 8, defaults, after 8. After 7 on every change of state, after 16
-// whenever a row has been shown, after 4 when a saved row is shown again.
+// whenever a row has been shown, after 4 when a saved row is shown again and when dropped
+// edits have been put back.
 #include "platform/linpag/InterfacciaLinPag.h"
 
 #include <QHash>
@@ -193,6 +194,9 @@ public:
     void InsFondo(long v) { mInsFondo = v; }
     void Rinfresca(bool flag = true, const QString &modo = QStringLiteral("M"), int opzione = 0,
                    const QString &formatoData = QString());
+    // Reads the rows again with the current row kept current by its key (the rows' order may
+    // have given it another place).
+    void RinfrescaRiga();
     void RinfrescaGriglia();
     void CambioSelezione(bool &annulla);
     void TestoRighe(int riga, int colonna, int &flag, QString &corrente, QString &totale);
@@ -217,6 +221,11 @@ public:
     QVariant SegnalibroCorrente() const;
     // True when the bookmark is the current row's (compared as text).
     bool VerBookmark(const QVariant &segnalibro) const;
+    // A property of the rows' field shown in grid column piColIndex, as a window's ovField
+    // answers it ("type", "name", "sourcefield", "sourcetable", "dataupdatable", "size",
+    // "fieldsize"; any case); the property's default when it cannot be read.
+    static QVariant ProprietaCampo(const LinPag *lista, const QTableView *griglia, int piColIndex,
+                                   const QString &psProprieta, const QString &psTabella);
 
     // --- field entry -------------------------------------------------------------------------------
     void CampoGotFocus(QWidget *campo);

@@ -131,7 +131,7 @@ public:
     void ImpostaOvfrmBookmark(const QVariant &segnalibro) override;
     void DatRefresh() override;
     void ChiudiFrm() override;
-    void MenuFrm() override;
+    Q_INVOKABLE void MenuFrm() override;
 
     // --- line entry (frmVendulDett_*) -------------------------------------------------------------
     void txt_GotFocus(int Index);
@@ -264,11 +264,15 @@ public:
     // pbQuieto: a failure is not shown (the window is going away).
     void ConfermaScritturaUnita(bool pbQuieto = false);
     bool GestLivelli(bool pbMessaggi = true);
-    // Called back by name by the level editors when they close.
-    Q_INVOKABLE void AggQtaPrzLivelli(double pdQta, double pdPrezzo, QWidget *pfrm);
+    // The editor's hand-back, called by name when it closes: the line takes the level rows'
+    // quantity and amount and the editor's five discount strings and is saved; the save's
+    // message comes back (empty when it went through).
+    Q_INVOKABLE QVariant AggQtaPrzLivelli(double pdQta, double pdPrezzo, QWidget *pfrm);
+    // Called by name by every editor as it closes: the window back to the cashier and the
+    // command that waited for the editor resumed.
     Q_INVOKABLE void DopoGestLivelli();
     // The level editors: the size-by-colour matrix and the level-rows window, created through
-    // these when their issues register them (none yet).
+    // the creators start-up registers. Each gets this window as ofrmMain before its load.
     static void RegistraEditorLivelli(std::function<QWidget *()> matrice, std::function<QWidget *()> righe);
 
     // --- file input (frmVendulDett_File) -----------------------------------------------------------------------

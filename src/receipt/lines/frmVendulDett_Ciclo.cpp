@@ -110,44 +110,7 @@ void frmVendulDett::ImpostaOvfrmBookmark(const QVariant &segnalibro)
 
 QVariant frmVendulDett::ovField(int piColIndex, const QString &psProprieta)
 {
-    const QString p = psProprieta.toLower();
-    auto predefinito = [&p]() -> QVariant {
-        if (p == QLatin1String("type"))
-            return 10;
-        if (p == QLatin1String("name") || p == QLatin1String("sourcefield") || p == QLatin1String("sourcetable"))
-            return QString();
-        if (p == QLatin1String("dataupdatable"))
-            return false;
-        if (p == QLatin1String("size") || p == QLatin1String("fieldsize"))
-            return 0;
-        return QVariant();
-    };
-    try {
-        RecDat *rd = mLinPag ? mLinPag->GestRs() : nullptr;
-        if (!rd || !rd->Aperto(mLinPag->NomeRs()) || !dbgRiga->model())
-            return predefinito();
-        const QString campo = rd->Campi(mLinPag->NomeRs()).value(piColIndex);
-        if (campo.isEmpty())
-            return predefinito();
-        const RecordsetMotore rs = rd->RecordsetDao(mLinPag->NomeRs());
-        if (!rs.EsisteCampo(campo))
-            return predefinito();
-        if (p == QLatin1String("name"))
-            return campo;
-        if (p == QLatin1String("sourcefield"))
-            return campo.contains(u'.') ? campo.section(u'.', -1) : campo;
-        if (p == QLatin1String("sourcetable"))
-            return campo.contains(u'.') ? campo.section(u'.', 0, 0) : gsTabDett;
-        if (p == QLatin1String("fieldsize") || p == QLatin1String("size"))
-            return qlonglong(FunzGen::DimensioneCampo(rs, campo));
-        if (p == QLatin1String("type"))
-            return int(rd->ValoreGrezzo(mLinPag->NomeRs(), campo).typeId());
-        if (p == QLatin1String("dataupdatable"))
-            return true;
-        return QVariant();
-    } catch (...) {
-        return predefinito();
-    }
+    return LinPag::ProprietaCampo(mLinPag, dbgRiga, piColIndex, psProprieta, gsTabDett);
 }
 
 void frmVendulDett::AbilitaBottoniStato(int s)

@@ -1,6 +1,7 @@
 // The lines window's level rows of a line: the inline level panel, its single level row, and the
 // opening of and return from the level editors.
 #include "common/Globali.h"
+#include "common/FunVarie.h"
 #include "common/frmMsgCom.h"
 #include "levels/Livelli.h"
 #include "platform/finestre/ColoreBGR.h"
@@ -18,7 +19,9 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -298,91 +301,179 @@ void frmVendulDett::LivQtaDef()
 
 bool frmVendulDett::GestLivelli(bool pbMessaggi)
 {
+    // 2.
     if (!Livelli::ArticoloConLivelli(osLivGruppo1, osLivGruppo2)) {
         if (pbMessaggi)
             frmMsgCom::msgCom(QStringLiteral("Articolo senza gestione livelli"), QStringLiteral("&Ok"));
         return false;
     }
+    // 3.
     if (!ogLinPag()->VerModifiche(true).isEmpty()) {
         if (pbMessaggi)
             frmMsgCom::msgCom(QStringLiteral("Salvare i dati prima di andare nella gestione livelli"), QStringLiteral("&Ok"));
         return false;
     }
-    // The editors are opened through the creators their modules register. The matrix serves
-    // the creation requests of an article whose levels are managed by table.
+    // 4.
+    FunVarie::Clessidra(true);
+    const auto clessidra = qScopeGuard([] { FunVarie::Clessidra(false); });
+    // 5. 6. The matrix serves only a creation request, and only when the company uses it.
     const bool matrice = obLivGestTab && oiLivelliCrea == 1;
     const auto &crea = matrice ? gCreaMatrice : gCreaRighe;
-    if (!crea)
+    QPointer<QWidget> editor = crea ? crea() : nullptr;
+    if (!editor) {
+        frmMsgCom::msgCom(QStringLiteral("La form richiesta e' inesistente"), QStringLiteral("&Ok"));
         return false;
-    QWidget *editor = crea();
-    if (!editor)
-        return false;
-    // The hand-over, by name; the mode last: it loads the editor.
-    const QVariantList valori = {QVariant::fromValue<QObject *>(this), osParam, miAnnoMag, Lab(15)->text(),
-                                 txt(20)->text(), txt(26)->text(), txt(140)->text(), Lab(140)->text(), odPercIva,
-                                 FunzGen::ANumero(txt(150)->text()) == 0 ? 1.0 : FunzGen::ANumero(txt(150)->text()),
-                                 txt(100)->text(), txt(90)->text(), txt(110)->text(), txt(120)->text(),
-                                 txt(80)->text(), txt(175)->text()};
-    const char *nomi[] = {"ofrmMain", "osParam", "oiAnnoMag", "osRigLiv", "osArticolo", "osDescArt", "osUm",
-                          "osDescUm", "odPercIva", "odFatCon", "osDetScontoClie", "osDetScontoTab",
-                          "osDetScontoArt", "osDetScontoQta", "osDetScontoTot", "osPromozione"};
-    for (int i = 0; i < valori.size(); ++i)
-        editor->setProperty(nomi[i], valori.at(i));
+    }
+    auto imposta = [&editor](const char *nome, const QVariant &valore) { editor->setProperty(nome, valore); };
+    const double fatCon = FunzGen::ANumero(txt(150)->text());
+    imposta("ofrmMain", QVariant::fromValue<QObject *>(this));
+    if (!matrice)
+        imposta("osKeySec", osKeySec);
+    imposta("osParam", osParam);
+    imposta("oiAnnoMag", miAnnoMag);
+    imposta("osRigLiv", Lab(15)->text());
+    imposta("osArticolo", txt(20)->text());
+    imposta("osDescArt", txt(26)->text());
+    imposta("osUm", txt(140)->text());
+    imposta("osDescUm", Lab(140)->text());
+    imposta("odPercIva", odPercIva);
+    imposta("odFatCon", fatCon == 0 ? 1.0 : fatCon);
+    imposta("osDetScontoClie", txt(100)->text());
+    imposta("osDetScontoTab", txt(90)->text());
+    imposta("osDetScontoArt", txt(110)->text());
+    imposta("osDetScontoQta", txt(120)->text());
+    imposta("osDetScontoTot", txt(80)->text());
+    imposta("osPromozione", txt(175)->text());
+    // The lines window waits for the editor's hand-back.
     picDett->setEnabled(false);
     setEnabled(false);
-    if (matrice) {
-        editor->setProperty("osKeySec", osKeySec);
-        editor->setProperty("osFileDocLiv", QStringLiteral("VenduliniLiv"));
-        editor->setProperty("oiTipoGest", 6);
-        editor->setProperty("obDisabTermPrz", gbDisabTermPrz);
-        editor->setProperty("obDisabTermVisPrz", false);
-        editor->setProperty("osLiv1VertOriz", osLiv1VertOriz);
-        editor->setProperty("AbilRw", oiAbilRW());
-    } else {
-        editor->setProperty("oiAbilRW", oiAbilRW());
+    try {
+        if (matrice) {
+            imposta("osKeySec", osKeySec);
+            imposta("osFileDocLiv", gsTabLiv);
+            imposta("oiTipoGest", 6);
+            imposta("obDisabTermPrz", gbDisabTermPrz);
+            imposta("obDisabTermVisPrz", false);
+            imposta("osLiv1VertOriz", osLiv1VertOriz);
+            // The matrix loads when its mode is set.
+            imposta("AbilRw", oiAbilRW());
+        } else {
+            QMetaObject::invokeMethod(editor, "Form_Load", Qt::DirectConnection);
+            if (editor)
+                imposta("AbilRw", oiAbilRW());
+        }
+    } catch (...) {
+        // An editor that failed to load never hands back: the window is the cashier's again.
+        delete editor.data();
+        picDett->setEnabled(true);
+        setEnabled(true);
+        throw;
+    }
+    if (!editor) {
+        picDett->setEnabled(true);
+        setEnabled(true);
+        return false;
     }
     editor->show();
     editor->activateWindow();
     return true;
 }
 
-void frmVendulDett::AggQtaPrzLivelli(double pdQta, double pdPrezzo, QWidget *pfrm)
+QVariant frmVendulDett::AggQtaPrzLivelli(double pdQta, double pdPrezzo, QWidget *pfrm)
 {
+    // 1. 8. The mark and the insert-between flag come back whatever the save does.
     mbSalvaDaLivelli = true;
-    txt(30)->setText(QString::number(pdQta).replace(u'.', u','));
-    txt(70)->setText(QString::number(pdPrezzo).replace(u'.', u','));
-    // The editor's discounts, read by name.
+    const bool inserisciTra = mbModoInsCom;
+    const auto ripristino = qScopeGuard([this, inserisciTra] {
+        mbModoInsCom = inserisciTra;
+        mbSalvaDaLivelli = false;
+    });
+    auto numero = [](double valore, int decimali) {
+        return FunzGen::FormatoNumero(valore, decimali, QVariant(), false, QStringLiteral("#,###"), QVariant(),
+                                      QString(), QStringLiteral("^"));
+    };
+    // 2. 3.
+    txt(30)->setText(numero(pdQta, giNumDecQta));
+    txt(70)->setText(numero(pdPrezzo, oiNumDecMon));
+    // 4.
     if (pfrm) {
-        const std::pair<const char *, int> sconti[] = {{"osDetScontoArt", 110}, {"osDetScontoClie", 100},
-                                                        {"osDetScontoQta", 120}, {"osDetScontoTab", 90},
-                                                        {"osDetScontoTot", 80}};
-        for (const auto &[nome, campo] : sconti)
-            if (Controlli::HaValore(pfrm, nome))
-                txt(campo)->setText(pfrm->property(nome).toString());
-        MostraScontoTot(false);
-        CalcPrezzo(2);
+        auto sconto = [pfrm](const char *nome) { return pfrm->property(nome).toString(); };
+        txt(110)->setText(sconto("osDetScontoArt"));
+        txt(100)->setText(sconto("osDetScontoClie"));
+        txt(120)->setText(sconto("osDetScontoQta"));
+        txt(90)->setText(sconto("osDetScontoTab"));
+        txt(80)->setText(sconto("osDetScontoTot"));
     }
-    ButtonComando(QStringLiteral("Salva"));
-    mbSalvaDaLivelli = false;
+    // 5. 6.
+    MostraScontoTot(false);
+    CalcPrezzo(2);
+    // 7.
+    return ButtonComando(QStringLiteral("Salva"));
 }
 
 void frmVendulDett::DopoGestLivelli()
 {
+    // 1.
     setEnabled(true);
-    picDett->setEnabled(true);
+    show();
+    // 2.
+    mbModoIns = false;
     oiLivelliCrea = 0;
+    // 3.
+    picDett->setEnabled(true);
+    AbilitaBottone("Livelli", true);
+    AbilitaBottone("LivelliCrea", true);
+    // 4.
     DisabSeLivelli(true, true);
+    // 5.
+    LinPag *lp = ogLinPag();
     if (mlInsPrimaSosp > 0) {
-        ogLinPag()->Posiziona(false, true, 1, mlInsPrimaSosp, miInsFondoSosp);
-        ogLinPag()->InsDopo(1);
+        lp->Posiziona(false, true, 1, mlInsPrimaSosp, miInsFondoSosp);
+        lp->InsDopo(1);
         mlInsPrimaSosp = 0;
         miInsFondoSosp = 0;
     }
-    if (miDopoLivelli == 0)
+    // 6.
+    auto rigaDaInserire = [this] {
+        const int numero = FunzGen::AIntero(txt(10)->text());
+        miRigaIns = mbModoInsCom ? numero : numero + 1;
+    };
+    switch (miDopoLivelli) {
+    case 0:
         miStatoTimer = 0;
-    if (mbCreaRAEE)
+        break;
+    case 1:
+    case 2:
+    case 3:
+        if (miDopoLivelli == 1) {
+            rigaDaInserire();
+            QString comando;
+            CompletaInserisci(comando);
+            lp->EseguiComando(comando);
+        } else {
+            lp->EseguiComando(miDopoLivelli == 2 ? QStringLiteral("LivelliCrea") : QStringLiteral("Livelli"));
+        }
+        if (!mbInChiusura)
+            timLinPag->start();
+        mbModoIns = mbModoInsCom;
+        break;
+    case 4: {
+        rigaDaInserire();
+        QString comando;
+        CompletaInserisci(comando);
+        ButtonComando(QStringLiteral("Nuovo"));
+        miDopoLivelli = 0;
+        break;
+    }
+    default:
+        break;
+    }
+    // 7.
+    if (mbCreaRAEE) {
         miStatoTimer = 9;
-    else if (mbLetturaFile)
+        timLinPag->start();
+    } else if (mbLetturaFile) {
         miStatoTimer = 5;
-    timLinPag->start();
+        timLinPag->start();
+    }
 }

@@ -23,6 +23,18 @@ struct Linea {
     QString scontoCli, scontoTot, flScontoPag;
 };
 
+// A level editor of the tests' own: the five discount strings it is handed and hands back.
+class EditorLivelliDiProva : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(QString osDetScontoClie MEMBER osDetScontoClie)
+    Q_PROPERTY(QString osDetScontoTab MEMBER osDetScontoTab)
+    Q_PROPERTY(QString osDetScontoArt MEMBER osDetScontoArt)
+    Q_PROPERTY(QString osDetScontoQta MEMBER osDetScontoQta)
+    Q_PROPERTY(QString osDetScontoTot MEMBER osDetScontoTot)
+public:
+    QString osDetScontoClie, osDetScontoTab, osDetScontoArt, osDetScontoQta, osDetScontoTot;
+};
+
 class RigheRAEE : public AmbienteRighe {
 protected:
     void SetUp() override
@@ -478,9 +490,9 @@ TEST_P(RigheRAEE, ArticoloALivelliDopoLEditor)
     gsGesTaglie = QStringLiteral("S");
     Esegui(QStringLiteral("INSERT INTO Articoli (Articolo, Descrizione, Reparto, ArtUM, ArtUMVen, FatConVen, ArtRAEE, "
                           "LivGruppo1) VALUES ('AL', 'Condizionatore', 1, 'PZ', 'PZ', 1, 'F1', 'TG')"));
-    QPointer<QWidget> editor;
+    QPointer<EditorLivelliDiProva> editor;
     auto crea = [&editor]() -> QWidget * {
-        editor = new QWidget;
+        editor = new EditorLivelliDiProva;
         return editor.data();
     };
     frmVendulDett::RegistraEditorLivelli(crea, crea);
@@ -494,8 +506,13 @@ TEST_P(RigheRAEE, ArticoloALivelliDopoLEditor)
     Scatta(w);
     ASSERT_FALSE(editor.isNull());
     EXPECT_EQ(Schema(), QStringLiteral("1:AL"));
-    // The editor hands back the total of the level rows and closes.
-    w->AggQtaPrzLivelli(4, 40, editor);
+    // The editor hands back the total of the level rows, its discounts, and closes.
+    EXPECT_EQ(editor->osDetScontoClie, QStringLiteral("10"));
+    editor->osDetScontoTot = QStringLiteral("5");
+    editor->osDetScontoArt = QStringLiteral("5");
+    editor->osDetScontoClie.clear();
+    EXPECT_EQ(w->AggQtaPrzLivelli(4, 40, editor).toString(), QString());
+    EXPECT_EQ(w->txt(80)->text(), QStringLiteral("5"));
     delete editor.data();
     w->DopoGestLivelli();
     EXPECT_EQ(w->miStatoTimer, 9);
@@ -514,3 +531,5 @@ TEST_P(RigheRAEE, ArticoloALivelliDopoLEditor)
 INSTANTIATE_TEST_SUITE_P(Backend, RigheRAEE, testing::ValuesIn(TestSupport::allBackends()), TestSupport::backendName);
 
 } // namespace
+
+#include "raee_test.moc"

@@ -1,0 +1,206 @@
+// The level-rows window's rows made and cleared at once: every combination of the article's
+// level codes created when the window opens (one transaction), the empty rows deleted at
+// close, and a changed price or total discount carried to the sibling rows (one transaction).
+#include "common/FunVarie.h"
+#include "common/Globali.h"
+#include "common/frmMsgCom.h"
+#include "levels/CalcTotLivelli.h"
+#include "levels/Livelli.h"
+#include "levels/frmVendulDeLiv.h"
+#include "platform/finestre/Avanzamento.h"
+#include "platform/errori/ErroreRT.h"
+#include "platform/testo/FunzGen.h"
+#include "platform/dati/GestDb.h"
+#include "platform/dati/RecDat.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QSqlQuery>
+#include <QTimer>
+
+namespace {
+
+// The rollback after a failure; a failure of its own has nothing more to undo.
+void Annulla()
+{
+    try {
+        goDbase->AnnullaTransazione(gsNomeDb);
+    } catch (...) {
+    }
+}
+
+} // namespace
+
+void frmVendulDeLiv::CreaRigheLivelli()
+{
+    // 1. 8.
+    mbCreaRighe = true;
+    msAvvisoPromo.clear();
+    struct Fine {
+        frmVendulDeLiv *w;
+        ~Fine()
+        {
+            w->mbCreaRighe = false;
+            w->mbSalvaInIns = false;
+        }
+    } fine{this};
+    const QString gruppo1 = MainS("osLivGruppo1"), gruppo2 = MainS("osLivGruppo2");
+    const bool secondo = !FunzGen::Vuoto(gruppo2);
+    Avanzamento &avanzamento = Avanzamento::Globale();
+    // 2.
+    goDbase->IniziaTransazione(gsNomeDb);
+    FunVarie::Clessidra(true);
+    QString fallita;
+    try {
+        // 3. 4. The combinations, in the order the database gives them.
+        QList<QPair<QString, QString>> coppie;
+        {
+            QSqlQuery q = secondo ? goDbase->Interroga(gsNomeDb,
+                                                       QStringLiteral("SELECT LivComp.Livello, LivComp2.Livello FROM "
+                                                                      "LivComp, LivComp LivComp2 WHERE LivComp.LivGruppo = ? "
+                                                                      "AND LivComp2.LivGruppo = ?"),
+                                                       {gruppo1, gruppo2})
+                                  : goDbase->Interroga(gsNomeDb,
+                                                       QStringLiteral("SELECT LivComp.Livello FROM LivComp WHERE "
+                                                                      "LivComp.LivGruppo = ?"),
+                                                       {gruppo1});
+            while (q.next())
+                coppie.append({q.value(0).toString(), secondo ? q.value(1).toString() : QString()});
+        }
+        // 5.
+        avanzamento.FormProprietaria(qobject_cast<QWidget *>(ofrmMain));
+        avanzamento.MostraInForm(coppie.size(), QStringLiteral("Creazione Automatica Livelli in corso"), 0);
+        // 6.
+        for (int i = 0; i < coppie.size() && fallita.isEmpty(); ++i) {
+            avanzamento.Avanza(i + 1);
+            const auto &[l1, l2] = coppie.at(i);
+            if (!MancaLivello(l1, l2))
+                continue;
+            fallita = ButtonComando(QStringLiteral("Nuovo")).toString();
+            if (!fallita.isEmpty())
+                break;
+            txt(30)->setText(l1);
+            if (secondo)
+                txt(40)->setText(l2);
+            CercaListino();
+            if (miPrezzoDaRiga == 0)
+                ElaboraSconti(true, true);
+            // Any message of the save ends the creation: nothing of it is kept.
+            fallita = ButtonComando(QStringLiteral("Salva")).toString();
+        }
+        // 7.
+        avanzamento.Chiudi();
+        if (!fallita.isEmpty())
+            throw ErroreRT(0, fallita, QStringLiteral("CreaRigheLivelli"));
+        goDbase->ConfermaTransazione(gsNomeDb);
+        FunVarie::Clessidra(false);
+    } catch (...) {
+        avanzamento.Chiudi();
+        FunVarie::Clessidra(false);
+        Annulla();
+        if (fallita.isEmpty())
+            frmMsgCom::MsgErrfrm();
+        else
+            frmMsgCom::msgCom(fallita, QStringLiteral("&Ok"));
+        msAvvisoPromo.clear();
+        // The rows as they were before the creation.
+        LinPag *lp = ogLinPag();
+        lp->Annulla();
+        lp->RinfrescaRiga();
+        CalcTotDocum();
+        return;
+    }
+    // The promotion warning, once, now that the rows are committed.
+    if (!msAvvisoPromo.isEmpty())
+        frmMsgCom::msgCom(std::exchange(msAvvisoPromo, QString()), QStringLiteral("&Ok"));
+}
+
+bool frmVendulDeLiv::MancaLivello(const QString &psLiv1, const QString &psLiv2)
+{
+    try {
+        LinPag *lp = ogLinPag();
+        RecDat *rd = lp->GestRs();
+        const QString h = lp->NomeRs();
+        for (long i = 0; rd && i < rd->NumRec(h); ++i) {
+            if (rd->LeggiCampoIn(h, i, QStringLiteral("Livello1")).toString().compare(psLiv1, Qt::CaseInsensitive) != 0)
+                continue;
+            if (psLiv2.isEmpty() ||
+                rd->LeggiCampoIn(h, i, QStringLiteral("Livello2")).toString().compare(psLiv2, Qt::CaseInsensitive) == 0)
+                return false;
+        }
+    } catch (...) {
+        frmMsgCom::MsgErrfrm();
+    }
+    return true;
+}
+
+bool frmVendulDeLiv::CancRecVuoti()
+{
+    // A row holds something when its quantity or its amount is not 0 (Null counts 0): a
+    // row of returns or of an amount only is kept and counted.
+    const QString condizione = QStringLiteral("(COALESCE(Qta, 0) <> 0 OR COALESCE(ValTotale, 0) <> 0)");
+    const QVariantList chiave{txt(600)->text(), qlonglong(FunzGen::ALong(txt(10)->text()))};
+    long piene = 0;
+    {
+        QSqlQuery q = goDbase->Interroga(gsNomeDb,
+                                         QStringLiteral("SELECT COUNT(*) AS RecVal FROM ") + gsTabLiv +
+                                             QStringLiteral(" WHERE Utente = ? AND RigLiv = ? AND ") + condizione,
+                                         chiave);
+        if (q.next())
+            piene = q.value(0).toLongLong();
+    }
+    if (piene == 0) {
+        frmMsgCom::msgCom(QStringLiteral("Nessuna riga contiene Quantità o Importo diverso da 0"), QStringLiteral("&Ok"));
+        return false;
+    }
+    QSqlQuery *q = goDbase->EseguiLegata(gsNomeDb,
+                                        QStringLiteral("DELETE FROM ") + gsTabLiv +
+                                            QStringLiteral(" WHERE Utente = ? AND RigLiv = ? AND NOT ") + condizione,
+                                        chiave);
+    q->finish();
+    return true;
+}
+
+void frmVendulDeLiv::AggPrezziAltri()
+{
+    // 1.
+    const int regola = Livelli::RegolaPrezzo(MainS("osFlagLivLis"));
+    if (!mbCaricato || (!mbScontoVariato && regola == 2))
+        return;
+    // 2.
+    FunVarie::Clessidra(true);
+    struct Fine {
+        frmVendulDeLiv *w;
+        ~Fine()
+        {
+            w->mbNoPropagazione = true;
+            FunVarie::Clessidra(false);
+        }
+    } fine{this};
+    try {
+        goDbase->IniziaTransazione(gsNomeDb);
+        try {
+            // 3. Only a price counts as the line's one price: 0 leaves the next row to search.
+            if (regola == 0 && mdPrezzoAgg != 0)
+                mvPrezzoUnico = mdPrezzoAgg;
+            // 4. 5. 6.
+            mbNoPropagazione = false;
+            mainVendulini::CalcTotLivelli(gsTabLiv, txt(600)->text(), FunzGen::ALong(txt(10)->text()),
+                                          MainS("osFlagLivLis"), mbScontoVariato, msLivello1Agg, mdPrezzoAgg,
+                                          txt(80)->text(), Lab(80), MainI("oiNumDecMon"), MainS("osCambio"),
+                                          MainS("osMonOper"), MainS("osMoneta"), MainI("oiNumDecMonGes"));
+            // 7.
+            goDbase->ConfermaTransazione(gsNomeDb);
+        } catch (...) {
+            Annulla();
+            throw;
+        }
+        // 8.
+        osDetScontoTot = txt(80)->text();
+        // 9. The same row current, the totals as stored.
+        ogLinPag()->RinfrescaRiga();
+        CalcTotDocum();
+    } catch (...) {
+        frmMsgCom::MsgErrfrm();
+    }
+}
