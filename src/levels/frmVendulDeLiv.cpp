@@ -86,8 +86,6 @@ protected:
         frmVendulDeLiv *w = mFinestra;
         const int i = *indice;
         if (tipo == QEvent::KeyRelease) {
-            if (CarattereCampo::Rilascio(oggetto, evento))
-                return true;
             const auto *k = static_cast<QKeyEvent *>(evento);
             if (k->isAutoRepeat())
                 return false;

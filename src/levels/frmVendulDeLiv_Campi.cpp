@@ -414,12 +414,12 @@ void frmVendulDeLiv::ElaboraSconti(bool pbAggPrezzi, bool pbRicalcSconti)
         SbiancaSconti();
     QString listMod = MainS("osListModSconto"), listSconto = MainS("osListSconto");
     double ridTab = 0, ridQta = 0;
-    UtilDocFattGest::ElaboraScontiRiga(
+    UtilDocFattGest::ElaboraScontiRiga({
         this, txt(120), txt(90), txt(100), txt(110), txt(60), txt(20)->text(), QtaTot(), MainS("osMoneta"),
         odQtaPrezzo, osModScontoQta, osDetScontoQta, odTabPrezzo, osModScontoTab, osDetScontoTab, osDetScontoArt,
         osArtLisModSconto, osArtLisSconto, listMod, listSconto, osDetScontoClie,
         static_cast<short>(MainI("oiNumDecMonGes")), MainS("osIntest"), MainS("osIntTipo"), MainS("osCategoria"),
-        MainS("osArtGruppo"), MainS("osArtSottoGru"), MainS("osTabSconti"), pbRicalcSconti ? 1 : 0, 0, ridTab, ridQta);
+        MainS("osArtGruppo"), MainS("osArtSottoGru"), MainS("osTabSconti"), pbRicalcSconti ? 1 : 0, 0, ridTab, ridQta});
     CalcScontoTot(pbAggPrezzi);
 }
 
