@@ -355,8 +355,10 @@ bool frmVendulDett::GestLivelli(bool pbMessaggi)
             imposta("obDisabTermPrz", gbDisabTermPrz);
             imposta("obDisabTermVisPrz", false);
             imposta("osLiv1VertOriz", osLiv1VertOriz);
-            // The matrix loads when its mode is set.
             imposta("AbilRw", oiAbilRW());
+            // A matrix that loads as its mode is set offers no Form_Load of its own.
+            if (editor->metaObject()->indexOfMethod("Form_Load()") >= 0)
+                QMetaObject::invokeMethod(editor, "Form_Load", Qt::DirectConnection);
         } else {
             QMetaObject::invokeMethod(editor, "Form_Load", Qt::DirectConnection);
             if (editor)
