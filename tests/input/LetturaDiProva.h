@@ -3,6 +3,7 @@
 // few articles by barcode and by code, a layout written into the ini file, reader files beside
 // it, the reading driven through its command and the window's deferred-action timer, and the
 // saved lines read back.
+#include "common/QorendaUtil.h"
 #include "platform/dati/RecDat.h"
 #include "receipt/lines/AmbienteRighe.h"
 #include "receipt/lines/frmVendulDett.h"
@@ -51,6 +52,7 @@ protected:
         decQtaPrima = giNumDecQta;
         gsQtaDef = QStringLiteral("1");
         giNumDecQta = 2;
+        QorendaUtil::FormatiQuantita();
         // The window's own search mode: by article code.
         tipoRicPrima = giTipoRic;
         giTipoRic = 0;
@@ -62,6 +64,7 @@ protected:
         AmbienteRighe::TearDown();
         gsQtaDef = qtaDefPrima;
         giNumDecQta = decQtaPrima;
+        QorendaUtil::FormatiQuantita();
         giTipoRic = tipoRicPrima;
         gsFileIni2.clear();
     }

@@ -2,6 +2,8 @@
 // registers: a creation request of an article managed by table opens it with the line's values.
 #include "levels/MatriceDiProva.h"
 
+#include <QPointer>
+
 namespace {
 
 class MatriceApertura : public MatriceDiProva {
@@ -79,8 +81,13 @@ TEST_P(MatriceApertura, APlainRequestDoesNotOpenTheMatrix)
 {
     auto &r = RigheMemorizzate();
     r.oiLivelliCrea = 0;
-    r.GestLivelli(true);
+    // A plain request goes to the level-rows window, here a bare stand-in.
+    QPointer<QWidget> righe;
+    frmVendulDett::RegistraEditorLivelli(GestioneLivelli::CreaMatrice, [&righe] { return righe = new QWidget(); });
+    EXPECT_TRUE(r.GestLivelli(true));
     EXPECT_EQ(Aperta(), nullptr);
+    EXPECT_FALSE(righe.isNull());
+    delete righe.data();
 }
 
 TEST_P(MatriceApertura, AReadOnlyLinesWindowOpensItReadOnly)

@@ -5,6 +5,7 @@
 // buttons: the answers the test expects in order, and any other box is noted and closed with
 // its first button (the test then fails on it instead of waiting).
 #include "common/Globali.h"
+#include "common/QorendaUtil.h"
 #include "common/frmMsgCom.h"
 #include "platform/testo/FunzGen.h"
 #include "platform/aiuti/QorAiuti.h"
@@ -52,6 +53,8 @@ protected:
         gsCambioLiraEuro = QStringLiteral("1936,27");
         gsOperCambio = QStringLiteral("/");
         giNumDecQta = giNumDecVet[0] = 2;
+        // The quantity masks follow the decimals, as the program's start builds them.
+        QorendaUtil::FormatiQuantita();
         giNumDecLire = 0;
         giNumDecVet[1] = 2;
         gsDecodHelpAbil = QStringLiteral("N");
@@ -80,6 +83,7 @@ protected:
         gsCambioLiraEuro = prima.cambio;
         gsOperCambio = prima.oper;
         giNumDecQta = prima.decQta;
+        QorendaUtil::FormatiQuantita();
         giNumDecLire = prima.decLire;
         giNumDecVet[0] = prima.dec0;
         giNumDecVet[1] = prima.dec1;
