@@ -84,6 +84,19 @@ TEST_P(Lavoro, LeavingThePreviewEndsTheRunAsNotComplete)
     EXPECT_FALSE(lavoro->obStampaCompleta());
 }
 
+TEST_P(Lavoro, TheStopButtonEndsTheCopiesAfterTheOneInProgress)
+{
+    diario.azioneInCorso = QStringLiteral("ferma");
+    lavoro->oiNumCopie = 3;
+    EXPECT_EQ(Avvia(), QStringList{});
+    EXPECT_EQ(diario.pagineInCorso, QList<int>{1}); // the second copy never started
+    EXPECT_TRUE(Pagine().isEmpty());
+    EXPECT_EQ(diario.stati.value(0), (QPair<int, bool>{1, true}));
+    EXPECT_EQ(giStaAtt, 0);
+    EXPECT_FALSE(lavoro->obStaAtt);
+    EXPECT_FALSE(lavoro->obStampaCompleta());
+}
+
 TEST_P(Lavoro, NoLinesPrintsNothingAndSaysSo)
 {
     Esegui(QStringLiteral("DELETE FROM VenduliniDett WHERE Utente = 'mario'"));
