@@ -11,22 +11,6 @@
 #include <QDir>
 #include <QFile>
 
-RispostaOk::RispostaOk(QStringList &testi) : mTesti(testi)
-{
-    mTimer.setInterval(1);
-    QObject::connect(&mTimer, &QTimer::timeout, [this] {
-        QWidget *m = QApplication::activeModalWidget();
-        if (!m || !m->isVisible())
-            return;
-        mTesti.append(Modali::Testo(m));
-        if (!Modali::Premi(m, QStringLiteral("&Ok")) && !Modali::Premi(m, QStringLiteral("OK")))
-            ADD_FAILURE() << "nessun pulsante Ok su: " << Modali::Testo(m).toStdString();
-    });
-    mTimer.start();
-}
-
-RispostaOk::~RispostaOk() { mTimer.stop(); }
-
 QString AmbienteLavoro::MenuIni()
 {
     return QStringLiteral("[Menu]\nId=MENU\nUtente=mario\nTerminale=CASSA2\nDataLavoro=14/12/2026\n"
@@ -141,8 +125,9 @@ QStringList AmbienteLavoro::Avvia()
 {
     QStringList testi;
     {
-        RispostaOk ok(testi);
+        Risposte ok({QStringLiteral("&Ok")});
         lavoro->AvviaStampa();
+        testi = ok.testi;
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return testi;

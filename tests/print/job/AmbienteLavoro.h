@@ -9,6 +9,7 @@
 #include "print/job/StVendul.h"
 #include "support/FinestreStampaProva.h"
 #include "support/MenuDiProva.h"
+#include "support/Risposte.h"
 #include "support/TestDb.h"
 #include "support/TestSupport.h"
 
@@ -20,17 +21,6 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
-
-// Answers every message box with "&Ok" while it lives, keeping its text.
-class RispostaOk {
-public:
-    explicit RispostaOk(QStringList &testi);
-    ~RispostaOk();
-
-private:
-    QStringList &mTesti;
-    QTimer mTimer;
-};
 
 // The job's private state, for the tests.
 struct StVendulProva {

@@ -21,6 +21,16 @@ QStringList PrimeRighe(const QStringList &pagine)
     return r;
 }
 
+// Every look from inside the run saw it running: the print state 1, the job's flag set.
+void SempreInCorso(const Diario &d)
+{
+    ASSERT_FALSE(d.stati.isEmpty());
+    for (const auto &[stato, attivo] : d.stati) {
+        EXPECT_EQ(stato, 1);
+        EXPECT_TRUE(attivo);
+    }
+}
+
 } // namespace
 
 TEST_P(Lavoro, ThreeCopiesPrintThreeDocumentsEachFromPageOne)
@@ -42,11 +52,7 @@ TEST_P(Lavoro, ThreeCopiesPrintThreeDocumentsEachFromPageOne)
     EXPECT_EQ(diario.pagInCorso, QStringLiteral("000"));
     EXPECT_TRUE(diario.pagVisibile);
     // Running from inside, over after.
-    ASSERT_FALSE(diario.stati.isEmpty());
-    for (const auto &[stato, attivo] : diario.stati) {
-        EXPECT_EQ(stato, 1);
-        EXPECT_TRUE(attivo);
-    }
+    SempreInCorso(diario);
     EXPECT_EQ(giStaAtt, 0);
     EXPECT_FALSE(lavoro->obStaAtt);
     EXPECT_TRUE(lavoro->obStampaCompleta());
@@ -60,11 +66,8 @@ TEST_P(Lavoro, ThreeCopiesOnThePreviewAreThreePassesWithANewPageBetween)
     EXPECT_EQ(Avvia(), QStringList{});
     EXPECT_EQ(diario.pagineAnteprima, 3);
     EXPECT_EQ(diario.continua, 2); // after each page but the last
-    ASSERT_EQ(diario.stati.size(), 5); // each copy's page label, each wait of the preview
-    for (const auto &[stato, attivo] : diario.stati) {
-        EXPECT_EQ(stato, 1);
-        EXPECT_TRUE(attivo);
-    }
+    EXPECT_EQ(diario.stati.size(), 5); // each copy's page label, each wait of the preview
+    SempreInCorso(diario);
     EXPECT_EQ(giStaAtt, 0);
     EXPECT_FALSE(lavoro->obStaAtt);
     EXPECT_TRUE(lavoro->obStampaCompleta());
