@@ -122,6 +122,32 @@ TEST_P(Lavoro, NoLinesPrintsNothingAndSaysSo)
     EXPECT_TRUE(lavoro->obStampaCompleta());
 }
 
+TEST_P(Lavoro, TheEnginesErrorsComeBeforeTheJobsList)
+{
+    Esegui(QStringLiteral("DELETE FROM VenduliniDett WHERE Utente = 'mario'"));
+    opz.ModelloSet(QStringLiteral("MANCA"));
+    const QStringList testi = Avvia();
+    ASSERT_EQ(testi.size(), 2);
+    EXPECT_TRUE(testi[0].contains(QStringLiteral("MANCA"))) << testi[0].toStdString();
+    EXPECT_EQ(testi[1].trimmed(), kSenzaDettagli);
+}
+
+TEST_P(Lavoro, ARunAskedForDuringARunIsNotStarted)
+{
+    opz.DestinazioneSet(1);
+    lavoro->oiNumCopie = 2;
+    int dentro = 0;
+    diario.allaAttesa = [&] {
+        lavoro->AvviaStampa();
+        ++dentro;
+    };
+    EXPECT_EQ(Avvia(), QStringList{});
+    EXPECT_EQ(dentro, 1);
+    EXPECT_EQ(diario.pagineAnteprima, 2);
+    EXPECT_TRUE(lavoro->obStampaCompleta());
+    EXPECT_EQ(giStaAtt, 0);
+}
+
 TEST_P(Lavoro, AFailureOfTheFirstStepsReachesTheCaller)
 {
     lavoro->ogOpzSta = nullptr;
