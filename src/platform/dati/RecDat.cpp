@@ -816,6 +816,7 @@ struct RecDat::Rs {
     GestDb *db = nullptr;
     QString chiaveDb;
     QString sql;
+    QString eseguita;    // the statement run for it: sql with the hidden key columns, when added
     QVariantList valori; // bound to the '?' marks of sql
     int tipo = RecDat::Dynaset;
     bool solaLettura = false;
@@ -961,6 +962,7 @@ void RecDat::CaricaLegata(Rs &rs)
         // Described before: the kept statement, its columns as they were.
         QSqlQuery *q = rs.db->EseguiLegata(rs.chiaveDb, nota->sql, rs.valori);
         if (StessiNomi(q->record(), nota->campi)) {
+            rs.eseguita = nota->sql;
             rs.righe.clear();
             rs.aliasFatti = false;
             rs.colonne = nota->disposizione.colonne;
@@ -991,6 +993,7 @@ void RecDat::CaricaLegata(Rs &rs)
             Descrivi(rs, q);
         }
     }
+    rs.eseguita = eseguita;
     if (note.size() > 2000)
         note.clear();
     note.insert(chiave, QueryLegata{eseguita, Disposizione{rs.colonne, rs.indice, rs.piani}, NomiCampi(q.record())});
@@ -1027,6 +1030,7 @@ void RecDat::Carica(Rs &rs)
     if (!q.isSelect())
         throw Err(3219, QStringLiteral("L'istruzione non restituisce righe."));
     Descrivi(rs, q);
+    rs.eseguita = sql;
     if (aggiornabile && nota == riscritte.constEnd()) {
         const QString nuova = ConChiaviNascoste(rs);
         if (riscritte.size() > 2000)
@@ -1035,6 +1039,7 @@ void RecDat::Carica(Rs &rs)
         if (!nuova.isEmpty()) {
             q = rs.db->Interroga(rs.chiaveDb, nuova);
             Descrivi(rs, q);
+            rs.eseguita = nuova;
         }
     }
     while (q.next()) {
@@ -1593,6 +1598,63 @@ void RecDat::Intera(Rs &rs, long posizione) const
 void RecDat::Registra(const QString &h)
 {
     Rs &rs = R(h);
+    // A manager whose saved rows are shown at once reads a row again through the layout's own
+    // statement when the layout shows what the saved table's row does not hold (a joined table's
+    // column, a computed or renamed one): the row then shows what a new open would. Found by the
+    // layout's columns that carry the table's key, each named once; a row the statement no longer
+    // finds keeps what was written.
+    auto rileggi = [&rs, this](QVector<QVariant> &valori, const QString &tabella) {
+        if (!mAggiunteIntere || rs.eseguita.isEmpty() || rs.db->Tipo(rs.chiaveDb) == TipoDb::Odbc)
+            return;
+        // Only a layout that shows something the table's own row does not hold.
+        bool altro = false;
+        for (const Colonna &c : std::as_const(rs.colonne))
+            altro = altro || (!c.nascosta && (c.origine.isEmpty() || c.tabella.compare(tabella, Qt::CaseInsensitive) != 0));
+        if (!altro)
+            return;
+        static const QRegularExpression perAggiornare(QStringLiteral(R"(\bFOR\s+UPDATE\b)"),
+                                                      QRegularExpression::CaseInsensitiveOption);
+        if (perAggiornare.match(rs.eseguita).hasMatch())
+            return;
+        const auto info = rs.db->Tabella(rs.chiaveDb, tabella);
+        if (!info || info->chiave.isEmpty())
+            return;
+        QStringList dove;
+        QVariantList legati = rs.valori;
+        for (const QString &k : info->chiave) {
+            int idx = -1;
+            for (int i = 0; i < rs.colonne.size() && idx < 0; ++i)
+                if (rs.colonne[i].tabella.compare(tabella, Qt::CaseInsensitive) == 0
+                    && rs.colonne[i].origine.compare(k, Qt::CaseInsensitive) == 0)
+                    idx = i;
+            if (idx < 0)
+                return;
+            const QString &nome = rs.colonne[idx].nome;
+            for (int i = 0; i < rs.colonne.size(); ++i)
+                if (i != idx && rs.colonne[i].nome.compare(nome, Qt::CaseInsensitive) == 0)
+                    return;
+            if (Nullo(valori[idx])) {
+                dove << QStringLiteral("vendulini_r.") + nome + QStringLiteral(" IS NULL");
+            } else {
+                dove << QStringLiteral("vendulini_r.") + nome + QStringLiteral(" = ?");
+                legati << valori[idx];
+            }
+        }
+        QString interna = rs.eseguita.trimmed();
+        while (interna.endsWith(u';'))
+            interna.chop(1);
+        const QString sql = QStringLiteral("SELECT * FROM (") + interna + QStringLiteral(") vendulini_r WHERE ")
+                            + dove.join(QStringLiteral(" AND "));
+        QSqlQuery *q = rs.db->EseguiLegata(rs.chiaveDb, sql, legati);
+        struct Finisci {
+            QSqlQuery *q;
+            ~Finisci() { q->finish(); }
+        } finisci{q};
+        if (!q->next() || q->record().count() != rs.colonne.size())
+            return; // outside the layout's rows now: it keeps what was written
+        for (int i = 0; i < rs.colonne.size(); ++i)
+            valori[i] = q->value(i);
+    };
     if (rs.stato == Rs::Stato::Nessuno)
         throw Err(3020, QStringLiteral("Registra senza Nuovo o Modifica."));
     const bool restituisce = rs.db->Tipo(rs.chiaveDb) != TipoDb::Odbc;
@@ -1710,6 +1772,8 @@ void RecDat::Registra(const QString &h)
                 }
             }
         }
+        if (daLeggere.empty() && !tabelle.isEmpty())
+            rileggi(valori, tabelle.first());
         Riga r;
         r.id = rs.prossimoId++;
         r.valori = valori;
@@ -1857,10 +1921,13 @@ void RecDat::Registra(const QString &h)
             throw Err(3167, QStringLiteral("Il record è stato eliminato da un altro utente (%1).").arg(t));
         }
     }
+    if (!tabelle.isEmpty())
+        rileggi(valori, tabelle.first());
     riga.valori = valori;
     rs.ultimoModificato = riga.id;
     rs.stato = Rs::Stato::Nessuno;
 }
+
 
 void RecDat::Elimina(const QString &h)
 {

@@ -1,0 +1,123 @@
+// The lines window as a cashier works it by keyboard: the grid shows each saved line with its
+// article's description.
+#include "RigaDiProva.h"
+
+#include "platform/finestre/Controlli.h"
+#include "platform/finestre/Twips.h"
+#include "platform/linpag/LinPag.h"
+#include "support/Leggibilita.h"
+
+#include <QAbstractItemModel>
+#include <QAction>
+#include <QDir>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTableView>
+#include <QToolBar>
+
+namespace {
+
+const char *kNegozio[] = {
+    "INSERT INTO TabIva (Iva, Descrizione, Aliquota) VALUES ('22', 'Iva 22%', 22)",
+    "INSERT INTO Reparti (Reparto, Descrizione, Iva, GruppoMerVen, MastroMerVen, ContoMerVen) VALUES "
+    "(1, 'Casalinghi', '22', '04', '01', '000099')",
+    "INSERT INTO UnitaMisura (UM, Descrizione) VALUES ('PZ', 'Pezzi')",
+    "INSERT INTO PianoConti (Gruppo, Mastro, Conto, Tipo, Descrizione) VALUES ('04', '01', '000099', '1', "
+    "'Merci c/vendite')",
+    "INSERT INTO Listini (Listino, Descrizione, Moneta, Ivato, Sconto, ScoSomSost) VALUES "
+    "('L1', 'Negozio', 'Euro', 'S', '', 'S')",
+    "INSERT INTO Articoli (Articolo, Descrizione, Reparto, ArtUM, ArtUMAcq, FatConAcq, ArtUMVen, FatConVen, "
+    "Segnalazione, Sconto) VALUES ('TAZ', 'Tazza da tè', 1, 'PZ', 'PZ', 1, 'PZ', 1, 'N', ''), "
+    "('PIA', 'Piatto fondo', 1, 'PZ', 'PZ', 1, 'PZ', 1, 'N', '')",
+    "INSERT INTO ArtListini (Articolo, Listino, Livello1, Livello2, DataInizio, DataFine, Prezzo, PrezzoLire, Sconto, "
+    "ScoSomSost) VALUES ('TAZ', 'L1', '~ç~', '~ç~', '2024-01-01', '9999-12-31', 4, 0, '', 'M'), "
+    "('PIA', 'L1', '~ç~', '~ç~', '2024-01-01', '9999-12-31', 6, 0, '', 'M')",
+};
+
+class Cassiere : public RigaDiProva {
+protected:
+    void SetUp() override
+    {
+        RigaDiProva::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        for (const char *s : kNegozio)
+            Esegui(s);
+        ScansioneDiProva::Imposta(0, QString());
+    }
+    // The window in front on an empty receipt, a new line being entered.
+    frmVendulDett &Cassa()
+    {
+        auto &w = Apri([](frmVendulDett &x) {
+            x.osGruppoMer = QStringLiteral("04");
+            x.osMastroMer = QStringLiteral("01");
+            x.osContoMer = QStringLiteral("000099");
+            x.oiPosPicLiv = 4;
+        });
+        w.activateWindow();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(w.isActiveWindow());
+        EXPECT_EQ(w.ogLinPag()->Stato(), 2);
+        return w;
+    }
+    // Keys as the cashier presses them, into whatever has the focus.
+    void Tasti(const QString &testo) { QTest::keyClicks(QApplication::focusWidget(), testo); }
+    void Tasto(Qt::Key tasto) { QTest::keyClick(QApplication::focusWidget(), tasto); }
+    // An article typed into the article field and left with Tab for the quantity.
+    void Articolo(const QString &codice)
+    {
+        f->txt(20)->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), f->txt(20));
+        f->txt(20)->selectAll();
+        Tasti(codice);
+        Tasto(Qt::Key_Tab);
+    }
+    // The grid's cell of the row and column.
+    QString Cella(int riga, const char *colonna) const
+    {
+        const QAbstractItemModel *m = f->dbgRiga->model();
+        return m->data(m->index(riga, f->ogLinPag()->ColonnaNum(QString::fromLatin1(colonna)))).toString();
+    }
+    // Back to the first saved line, from a new line with nothing typed.
+    static void ButtonInizio(frmVendulDett &w) { ASSERT_EQ(w.ButtonComando(QStringLiteral("Inizio")).toString(), QString()); }
+    QString Messaggio() const { return f->Pannelli.value(QStringLiteral("Messaggio"))->text(); }
+    void Clic(const char *chiave)
+    {
+        QAction *a = Controlli::Azione(f->tolLinPag, QLatin1String(chiave));
+        ASSERT_TRUE(a);
+        QTest::mouseClick(f->tolLinPag->widgetForAction(a), Qt::LeftButton);
+    }
+
+private:
+    ScansioneDiProva scansione;
+};
+
+// A line typed and saved shows its article's description in the grid at once, as a new
+// opening of the window would; a saved line whose article changes shows the new one.
+TEST_P(Cassiere, SavedLineShowsItsArticleDescription)
+{
+    auto &w = Cassa();
+    Articolo(QStringLiteral("TAZ"));
+    ASSERT_EQ(QApplication::focusWidget(), w.txt(30));
+    Tasto(Qt::Key_F10);
+    ASSERT_EQ(w.dbgRiga->model()->rowCount(), 1);
+    EXPECT_EQ(Cella(0, "Articolo"), QStringLiteral("TAZ"));
+    EXPECT_EQ(Cella(0, "DescrArticolo"), QStringLiteral("Tazza da tè"));
+    // The account shown joined by the query, as the field shows it.
+    EXPECT_EQ(Cella(0, "ContoRicavo"), QStringLiteral("04-01-000099"));
+    Articolo(QStringLiteral("PIA"));
+    Tasto(Qt::Key_F10);
+    ASSERT_EQ(w.dbgRiga->model()->rowCount(), 2);
+    EXPECT_EQ(Cella(1, "DescrArticolo"), QStringLiteral("Piatto fondo"));
+
+    // The first line changed to the other article, saved with the toolbar.
+    ButtonInizio(w);
+    Articolo(QStringLiteral("PIA"));
+    ASSERT_EQ(w.ButtonComando(QStringLiteral("Salva")).toString(), QString());
+    EXPECT_EQ(Cella(0, "Articolo"), QStringLiteral("PIA"));
+    EXPECT_EQ(Cella(0, "DescrArticolo"), QStringLiteral("Piatto fondo"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Backend, Cassiere, testing::ValuesIn(TestSupport::allBackends()), TestSupport::backendName);
+
+} // namespace
