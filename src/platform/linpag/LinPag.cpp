@@ -75,6 +75,31 @@ bool NumeroItaliano(const QString &testo, double &valore)
     return ok && std::isfinite(valore);
 }
 
+// A column's title as the grid shows it: a blank for each underscore; with parole, a name
+// written in joined words ("DescrArticolo", "ValUnitarioScont") is split into them, a run of
+// capitals ("RAEE") kept as one word.
+QString TitoloLeggibile(const QString &titolo, bool parole)
+{
+    QString t;
+    t.reserve(titolo.size() + 4);
+    for (qsizetype i = 0; i < titolo.size(); ++i) {
+        const QChar c = titolo.at(i);
+        if (c == u'_') {
+            t += u' ';
+            continue;
+        }
+        if (parole && i > 0 && c.isUpper() && !t.isEmpty() && !t.back().isSpace()) {
+            const QChar prima = titolo.at(i - 1);
+            const bool dopoMinuscola = prima.isLower() || prima.isDigit();
+            const bool fineSigla = prima.isUpper() && i + 1 < titolo.size() && titolo.at(i + 1).isLower();
+            if (dopoMinuscola || fineSigla)
+                t += u' ';
+        }
+        t += c;
+    }
+    return t.simplified();
+}
+
 // The digits before the decimal separator of a number written the Italian way.
 int CifreIntere(double valore, int decimali)
 {
@@ -198,6 +223,7 @@ public:
     {
         beginResetModel();
         mColonne = c;
+        mPredefiniti.clear();
         endResetModel();
     }
     void Reset()
@@ -251,7 +277,16 @@ public:
             return s + 1;
         if (s < 0 || s >= mColonne.size())
             return {};
-        return Titoli.value(mColonne.at(s).toLower(), mColonne.at(s));
+        const auto dato = Titoli.constFind(mColonne.at(s).toLower());
+        if (dato != Titoli.constEnd())
+            return TitoloLeggibile(*dato, false);
+        // Worked out once per column: a header is painted often.
+        if (mPredefiniti.size() != mColonne.size())
+            mPredefiniti = QVector<QString>(mColonne.size());
+        QString &predefinito = mPredefiniti[s];
+        if (predefinito.isNull())
+            predefinito = mLp->TitoloPredefinito(mColonne.at(s));
+        return predefinito;
     }
     void RigaCambiata(int r) { emit dataChanged(index(r, 0), index(r, std::max(0, int(mColonne.size()) - 1))); }
     void InizioAggiunta(int r) { beginInsertRows(QModelIndex(), r, r); }
@@ -262,6 +297,7 @@ public:
 private:
     LinPag *mLp;
     QStringList mColonne;
+    mutable QVector<QString> mPredefiniti; // by column; a null text is not worked out yet
 };
 
 LinPag::LinPag(QObject *parent) : QObject(parent), mRd(std::make_unique<RecDat>())
@@ -411,6 +447,7 @@ void LinPag::ApriSql(const QString &sql, const QVariant &, bool, int)
             c->ValoreFiltro = TestoControllo(c->Controllo);
     mHandle = mRd->Apri(mDb, mChiaveDb, mHandle, sql, false, RecDat::Dynaset);
     mModello->Colonne(mRd->Campi(mHandle));
+    RipristinaColonne();
     // Text fields take the length of their column.
     const RecordsetMotore rs = mRd->RecordsetDao(mHandle);
     for (auto &c : mCampi) {
@@ -780,6 +817,7 @@ void LinPag::Rileggi(long posizione)
 {
     mRd->ApriTab(mHandle, mSql, RecDat::Dynaset);
     mModello->Reset();
+    RipristinaColonne();
     const long n = mRd->NumRec(mHandle);
     if (n > 0)
         mRd->VaiA(mHandle, std::clamp(posizione, 0L, n - 1));
@@ -1026,6 +1064,7 @@ QString LinPag::Salva()
         if (aggiunta) {
             mModello->FineAggiunta();
             mModello->Reset();
+            RipristinaColonne();
         }
         try {
             mRd->AnnullaMod(mHandle);
@@ -1096,6 +1135,7 @@ QString LinPag::Cancella()
         } catch (...) {
             mModello->FineRimozione();
             mModello->Reset();
+            RipristinaColonne();
             r = ErroreCorrente::TestoStandard(QVariant(), QVariant(), QString(), QString());
             break;
         }
@@ -1365,11 +1405,13 @@ int LinPag::ColonnaEsistente(const QString &colonna) const
     return i;
 }
 
+// A column is never narrower than its title: a width given too small for it is widened.
 void LinPag::LarghezzaColonna(const QString &colonna, int twips)
 {
     const int i = ColonnaEsistente(colonna);
+    mLarghezze.insert(mModello->Colonne().at(i).toLower(), twips);
     if (mGriglia)
-        mGriglia->setColumnWidth(i, Twips::aPixel(twips));
+        mGriglia->setColumnWidth(i, LarghezzaMostrata(i, twips));
 }
 
 void LinPag::TitoloColonna(const QString &colonna, const QString &titolo)
@@ -1377,13 +1419,72 @@ void LinPag::TitoloColonna(const QString &colonna, const QString &titolo)
     const int i = ColonnaEsistente(colonna);
     mModello->Titoli.insert(mModello->Colonne().at(i).toLower(), titolo);
     emit mModello->headerDataChanged(Qt::Horizontal, i, i);
+    const auto larghezza = mLarghezze.constFind(mModello->Colonne().at(i).toLower());
+    if (mGriglia && larghezza != mLarghezze.constEnd())
+        mGriglia->setColumnWidth(i, LarghezzaMostrata(i, *larghezza));
 }
 
 void LinPag::NascondiColonna(const QString &colonna, int, int)
 {
     const int i = ColonnaEsistente(colonna);
+    mNascoste.insert(mModello->Colonne().at(i).toLower());
     if (mGriglia)
         mGriglia->setColumnHidden(i, true);
+}
+
+int LinPag::LarghezzaMostrata(int colonna, int twips) const
+{
+    const int data = Twips::aPixel(twips);
+    if (!mGriglia)
+        return data;
+    return std::max(data, mGriglia->horizontalHeader()->sectionSizeHint(colonna));
+}
+
+// The title of a column the window has not titled: its field's title or description, else the
+// column's own name, in words.
+QString LinPag::TitoloPredefinito(const QString &colonna) const
+{
+    for (const auto &c : mCampi)
+        if (Uguali(c->ColonnaGriglia, colonna)) {
+            if (!c->Titolo.isEmpty())
+                return TitoloLeggibile(c->Titolo, true);
+            if (!c->Descrizione.isEmpty())
+                return TitoloLeggibile(c->Descrizione, false);
+            return TitoloLeggibile(c->ColonnaGriglia, true);
+        }
+    // An engine may give the names in lower case: the name as the rows' statement spells it.
+    const QRegularExpression nome(QStringLiteral("\\b") + QRegularExpression::escape(colonna) + QStringLiteral("\\b"),
+                                  QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = nome.match(mSql);
+    return TitoloLeggibile(m.hasMatch() ? m.captured(0) : colonna, true);
+}
+
+// Whether the grid leaves the column out: a field registered with the last flag holds a value
+// of the row that is no reading for the user (its keys, its counter-values); the window hides
+// others by name.
+bool LinPag::ColonnaNascosta(const QString &colonna) const
+{
+    if (mNascoste.contains(colonna.toLower()))
+        return true;
+    for (const auto &c : mCampi)
+        if (c->UltimoFlag && Uguali(c->ColonnaGriglia, colonna))
+            return true;
+    return false;
+}
+
+// After the grid's columns were laid out again (new rows read): what is hidden stays hidden,
+// and the widths given stay.
+void LinPag::RipristinaColonne()
+{
+    if (!mGriglia)
+        return;
+    const QStringList &colonne = mModello->Colonne();
+    for (int i = 0; i < colonne.size(); ++i) {
+        mGriglia->setColumnHidden(i, ColonnaNascosta(colonne.at(i)));
+        const auto larghezza = mLarghezze.constFind(colonne.at(i).toLower());
+        if (larghezza != mLarghezze.constEnd())
+            mGriglia->setColumnWidth(i, LarghezzaMostrata(i, *larghezza));
+    }
 }
 
 void LinPag::Ridimensiona()

@@ -1,5 +1,6 @@
 // The lines window as a cashier works it by keyboard: the grid shows each saved line with its
-// article's description.
+// article's description and only the columns a cashier reads, under readable titles; the window
+// holds its texts at its own size.
 #include "RigaDiProva.h"
 
 #include "platform/finestre/Controlli.h"
@@ -116,6 +117,75 @@ TEST_P(Cassiere, SavedLineShowsItsArticleDescription)
     ASSERT_EQ(w.ButtonComando(QStringLiteral("Salva")).toString(), QString());
     EXPECT_EQ(Cella(0, "Articolo"), QStringLiteral("PIA"));
     EXPECT_EQ(Cella(0, "DescrArticolo"), QStringLiteral("Piatto fondo"));
+}
+
+// The grid shows what a cashier reads, in this order, under readable titles; the line's keys,
+// user, kind and counter-values stay out of it.
+TEST_P(Cassiere, GridShowsTheCashiersColumnsUnderTitles)
+{
+    auto &w = Cassa();
+    Articolo(QStringLiteral("TAZ"));
+    Tasto(Qt::Key_F10);
+    QStringList mostrate;
+    const QAbstractItemModel *m = w.dbgRiga->model();
+    const QHeaderView *h = w.dbgRiga->horizontalHeader();
+    for (int v = 0; v < h->count(); ++v) {
+        const int i = h->logicalIndex(v);
+        if (!w.dbgRiga->isColumnHidden(i))
+            mostrate << m->headerData(i, Qt::Horizontal).toString();
+    }
+    const QStringList attese = {
+        QStringLiteral("Articolo"),   QStringLiteral("Descr Articolo"), QStringLiteral("Quantità"),
+        QStringLiteral("Val Unitario"), QStringLiteral("Val Unitario Scont"), QStringLiteral("Val Totale"),
+        QStringLiteral("Sconto Tot"), QStringLiteral("Iva"),            QStringLiteral("Conto Ricavo"),
+        QStringLiteral("Lunghezza"),  QStringLiteral("Larghezza"),      QStringLiteral("Altezza"),
+        QStringLiteral("Sconto Cli"), QStringLiteral("Sconto Art"),     QStringLiteral("Sconto Tab"),
+        QStringLiteral("Sconto Quant"), QStringLiteral("Fl Sconto Pag"), QStringLiteral("Promozione"),
+        QStringLiteral("Omaggio"),    QStringLiteral("Rig Liv RAEE"),   QStringLiteral("Nota Sopra"),
+        QStringLiteral("Nota Sotto")};
+    EXPECT_EQ(mostrate.join(QStringLiteral(" | ")).toStdString(), attese.join(QStringLiteral(" | ")).toStdString());
+    for (const char *interna : {"Utente", "RigDet", "RigLiv", "TipoRiga", "Descrizione", "ValLire", "ValEuro", "UM",
+                                "FatCon", "PercIva", "GruppoVen", "MastroVen", "ContoVen", "CopiaTaglia", "Colli",
+                                "NotaSopraStamp", "NotaSottoStamp"})
+        EXPECT_TRUE(w.dbgRiga->isColumnHidden(w.ogLinPag()->ColonnaNum(QString::fromLatin1(interna)))) << interna;
+    // Widths as the window gives them, never narrower than the title.
+    EXPECT_EQ(w.dbgRiga->columnWidth(w.ogLinPag()->ColonnaNum(QStringLiteral("DescrArticolo"))), Twips::aPixel(4500));
+    for (int i = 0; i < h->count(); ++i)
+        if (!w.dbgRiga->isColumnHidden(i)) {
+            EXPECT_GE(w.dbgRiga->columnWidth(i), h->sectionSizeHint(i)) << m->headerData(i, Qt::Horizontal).toString().toStdString();
+        }
+    // Read again (the toolbar's refresh), the grid keeps all this.
+    Clic("Aggiorna");
+    EXPECT_TRUE(w.dbgRiga->isColumnHidden(w.ogLinPag()->ColonnaNum(QStringLiteral("RigDet"))));
+    EXPECT_TRUE(w.dbgRiga->isColumnHidden(w.ogLinPag()->ColonnaNum(QStringLiteral("UM"))));
+    EXPECT_FALSE(w.dbgRiga->isColumnHidden(w.ogLinPag()->ColonnaNum(QStringLiteral("Articolo"))));
+}
+
+// Every caption, button and check box holds its text at the window's own size, no two controls
+// cover each other, and the fields hold the longest codes and amounts of a receipt.
+TEST_P(Cassiere, ReadableAtItsOwnSize)
+{
+    auto &w = Cassa();
+    w.txt(630)->setText(QStringLiteral("01-02-000001"));
+    w.Lab(630)->setText(QStringLiteral("Cliente di passaggio"));
+    Articolo(QStringLiteral("TAZ"));
+    for (const char *ricerca : {"Ricerca per Codice (F9)", "Ricerca per Codice a Barre (F9)"}) {
+        w.ComTipoRic->setText(QString::fromUtf8(ricerca));
+        EXPECT_EQ(Leggibilita::TestiTagliati(&w), "") << ricerca;
+    }
+    EXPECT_EQ(Leggibilita::Sovrapposti(&w), "");
+    EXPECT_EQ(Leggibilita::CampiStretti({{w.txt(610), QStringLiteral("10/05/2024")},
+                                         {w.txt(630), QStringLiteral("01-02-000001")},
+                                         {w.txt(160), QStringLiteral("04-01-000099")},
+                                         {w.txt(20), QStringLiteral("8000000000017")},
+                                         {w.txt(30), QStringLiteral("99.999,99")},
+                                         {w.txt(60), QStringLiteral("99.999,999")},
+                                         {w.txt(70), QStringLiteral("999.999,99")},
+                                         {w.txt(80), QStringLiteral("10+5+2,5")}}),
+              "");
+    // Set VENDULINI_PNG_DIR to look at the window.
+    if (qEnvironmentVariableIsSet("VENDULINI_PNG_DIR"))
+        w.grab().save(QDir(qEnvironmentVariable("VENDULINI_PNG_DIR")).filePath(QStringLiteral("righe_cassiere.png")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backend, Cassiere, testing::ValuesIn(TestSupport::allBackends()), TestSupport::backendName);
