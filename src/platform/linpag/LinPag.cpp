@@ -952,12 +952,14 @@ QString LinPag::ControllaCampi(bool, const QString &, QVariant *v) { return Cont
 QString LinPag::ControllaCampiCome(const QList<QPair<const QWidget *, QString>> &testi, QVariant *v)
 {
     QString r;
+    mCampoRifiutato = nullptr;
     for (auto &c : mCampi) {
         const QWidget *w = c->Controllo;
         const auto supposto = std::find_if(testi.cbegin(), testi.cend(), [w](const auto &p) { return w && p.first == w; });
         const QString t = (supposto != testi.cend() ? supposto->second : TestoControllo(w)).trimmed();
         if (c->Controllo && ColoreBGR::Uguali(SfondoControllo::Leggi(c->Controllo), mColErrato)) {
             r = QStringLiteral("Valore non valido nel campo %1").arg(c->NomeMessaggio());
+            mCampoRifiutato = c->Controllo;
             break;
         }
         if (c->Numerico() && !t.isEmpty()) {
@@ -966,6 +968,7 @@ QString LinPag::ControllaCampiCome(const QList<QPair<const QWidget *, QString>> 
                 if (c->Controllo)
                     SfondoControllo::Imposta(c->Controllo, mColErrato);
                 r = QStringLiteral("Valore non numerico nel campo %1").arg(c->NomeMessaggio());
+                mCampoRifiutato = c->Controllo;
                 break;
             }
             // A number below the limit by one or more cannot reach it by rounding: the digits are
@@ -978,11 +981,13 @@ QString LinPag::ControllaCampiCome(const QList<QPair<const QWidget *, QString>> 
                 r = QStringLiteral("Il campo %1 ammette al massimo %2 cifre intere")
                         .arg(c->NomeMessaggio())
                         .arg(c->Cifre - std::max(c->Decimali, 0));
+                mCampoRifiutato = c->Controllo;
                 break;
             }
         }
         if (c->oiObblig && t.isEmpty()) {
             r = QStringLiteral("Il campo %1 è obbligatorio").arg(c->NomeMessaggio());
+            mCampoRifiutato = c->Controllo;
             break;
         }
     }
@@ -991,19 +996,36 @@ QString LinPag::ControllaCampiCome(const QList<QPair<const QWidget *, QString>> 
     return r;
 }
 
+// After a save refused by a field's check the focus goes to that field, so that what the
+// cashier types next goes where the message says (not into the grid, which holds it during
+// the save). A field the window does not show or lets no one type into keeps it where it is.
+void LinPag::FuocoSulCampoRifiutato()
+{
+    QWidget *c = mCampoRifiutato;
+    if (!c || !c->isEnabled() || c->focusPolicy() == Qt::NoFocus || !c->isVisibleTo(c->window()))
+        return;
+    c->setFocus(Qt::OtherFocusReason);
+}
+
 QString LinPag::Salva()
 {
     QString r;
     if (!Scrivibile(r))
         return r;
+    mCampoRifiutato = nullptr;
     QVariant rit;
-    if (Prima(OpControllo, rit) == 1)
+    if (Prima(OpControllo, rit) == 1) {
+        FuocoSulCampoRifiutato();
         return rit.toString();
-    if (Prima(OpSalva, rit) == 1)
+    }
+    if (Prima(OpSalva, rit) == 1) {
+        FuocoSulCampoRifiutato();
         return rit.toString();
+    }
     r = ControllaCampi(true);
     if (!r.isEmpty()) {
         Dopo(OpSalva, r);
+        FuocoSulCampoRifiutato();
         return r;
     }
     if (Prima(OpScrittura, rit) == 1) {

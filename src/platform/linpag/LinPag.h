@@ -275,6 +275,7 @@ private:
     QString TitoloPredefinito(const QString &colonna) const;
     int LarghezzaMostrata(int colonna, int twips) const;
     void RipristinaColonne();
+    void FuocoSulCampoRifiutato();
 
     QPointer<QWidget> mForm;
     FinestraLinPag *mHook = nullptr;
@@ -303,6 +304,7 @@ private:
     bool mVarKey = false;
     long mInsDopo = 0, mInsPrima = -1, mInsFondo = -1;
     QHash<QString, QString> mOpzioni;
+    QPointer<QWidget> mCampoRifiutato; // the field whose check stopped the last save
     QSet<QString> mNascoste;          // columns hidden by the window (lower case)
     QHash<QString, int> mLarghezze;   // widths given by the window, in twips (lower case)
     QHash<QString, QVariant> mParametri;

@@ -1,6 +1,7 @@
 // The lines window as a cashier works it by keyboard: the grid shows each saved line with its
 // article's description and only the columns a cashier reads, under readable titles; the window
-// holds its texts at its own size.
+// holds its texts at its own size; after a refused save the typing goes to the field the
+// message names.
 #include "RigaDiProva.h"
 
 #include "platform/finestre/Controlli.h"
@@ -186,6 +187,27 @@ TEST_P(Cassiere, ReadableAtItsOwnSize)
     // Set VENDULINI_PNG_DIR to look at the window.
     if (qEnvironmentVariableIsSet("VENDULINI_PNG_DIR"))
         w.grab().save(QDir(qEnvironmentVariable("VENDULINI_PNG_DIR")).filePath(QStringLiteral("righe_cassiere.png")));
+}
+
+// F10 on a line without quantity is refused with the field's name; the focus is on that field,
+// so that the next keys fill it and the next F10 saves the line.
+TEST_P(Cassiere, TypingAfterARefusedSaveGoesToTheNamedField)
+{
+    auto &w = Cassa();
+    Articolo(QStringLiteral("TAZ"));
+    ASSERT_EQ(QApplication::focusWidget(), w.txt(30));
+    w.txt(30)->selectAll();
+    Tasto(Qt::Key_Delete);
+    Tasto(Qt::Key_F10);
+    EXPECT_EQ(Messaggio(), QStringLiteral("Il campo Quantità è obbligatorio"));
+    EXPECT_EQ(w.dbgRiga->model()->rowCount(), 0);
+    EXPECT_EQ(QApplication::focusWidget(), w.txt(30));
+    Tasti(QStringLiteral("3"));
+    EXPECT_EQ(w.txt(30)->text(), QStringLiteral("3"));
+    Tasto(Qt::Key_F10);
+    ASSERT_EQ(w.dbgRiga->model()->rowCount(), 1);
+    EXPECT_EQ(Cella(0, "Qta"), QStringLiteral("3,00"));
+    EXPECT_EQ(Cella(0, "DescrArticolo"), QStringLiteral("Tazza da tè"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backend, Cassiere, testing::ValuesIn(TestSupport::allBackends()), TestSupport::backendName);
