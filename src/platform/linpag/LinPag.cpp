@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QScopedValueRollback>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -891,10 +892,14 @@ QString LinPag::EseguiComando(const QString &chiave, QVariant *v)
         if (ok && !t.isEmpty())
             r = Trova(t);
     } else if (e("Chiudi")) {
-        if (!PuoChiudere())
+        if (!PuoChiudere()) {
             r = QStringLiteral("Chiudi");
-        else if (mHook)
+        } else if (mHook) {
+            // The changes are given up once: the window's unload, which asks the component
+            // whether it may close, is not asked the same question again.
+            const QScopedValueRollback<bool> consenso(mChiusuraConsentita, true);
             mHook->ChiudiFrm();
+        }
     } else if (e("Menu")) {
         if (mHook)
             mHook->MenuFrm();
@@ -1331,7 +1336,7 @@ QString LinPag::Messaggio(const QVariant &)
 
 bool LinPag::PuoChiudere()
 {
-    if (VerModifiche(false).isEmpty())
+    if (mChiusuraConsentita || VerModifiche(false).isEmpty())
         return true;
     return Messaggio().isEmpty();
 }

@@ -311,6 +311,7 @@ private:
     bool mMostrando = false;
     bool mOperazione = false;
     bool mNuovaDopoSalva = false;
+    bool mChiusuraConsentita = false; // "Chiudi" asked and was answered: the close it starts asks no more
     bool mToolbarTrattenuta = false;
     bool mToolbarDaAggiornare = false;
     bool mSolaLetturaDaAggiornare = false;

@@ -1,7 +1,7 @@
 // The lines window as a cashier works it by keyboard: the grid shows each saved line with its
 // article's description and only the columns a cashier reads, under readable titles; the window
 // holds its texts at its own size; after a refused save the typing goes to the field the
-// message names.
+// message names; leaving a line with unsaved changes asks once.
 #include "RigaDiProva.h"
 
 #include "platform/finestre/Controlli.h"
@@ -208,6 +208,52 @@ TEST_P(Cassiere, TypingAfterARefusedSaveGoesToTheNamedField)
     ASSERT_EQ(w.dbgRiga->model()->rowCount(), 1);
     EXPECT_EQ(Cella(0, "Qta"), QStringLiteral("3,00"));
     EXPECT_EQ(Cella(0, "DescrArticolo"), QStringLiteral("Tazza da tè"));
+}
+
+// Leaving a line with unsaved changes through the toolbar asks "Abbandono le modifiche?" once:
+// the close the answer starts does not ask again.
+TEST_P(Cassiere, UnsavedChangesAskedOnceWhenLeaving)
+{
+    struct Caso {
+        const char *nome;
+        bool nuova;         // a new line typed, else the saved line changed
+        const char *chiave; // the toolbar's button
+        std::vector<const char *> risposte; // the boxes that open, in order, and their answer
+    };
+    const Caso casi[] = {
+        {"new line, Chiudi", true, "Chiudi", {"Sì"}},
+        {"new line, Esci Annullando", true, "EsciNoSalva", {"Sì", "OK"}},
+        {"changed line, Chiudi", false, "Chiudi", {"Sì"}},
+        {"changed line, refused", false, "Chiudi", {"No"}},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        auto &w = Cassa();
+        Articolo(QStringLiteral("TAZ"));
+        Tasto(Qt::Key_F10);
+        ASSERT_EQ(w.dbgRiga->model()->rowCount(), 1);
+        if (c.nuova) {
+            Articolo(QStringLiteral("PIA"));
+        } else {
+            ButtonInizio(w);
+            w.txt(30)->setFocus(Qt::TabFocusReason);
+            w.txt(30)->selectAll();
+            Tasti(QStringLiteral("7"));
+        }
+        std::vector<QString> testi(c.risposte.size());
+        for (size_t i = 0; i < c.risposte.size(); ++i)
+            Risposta(QString::fromUtf8(c.risposte[i]), &testi[i]);
+        Clic(c.chiave);
+        EXPECT_TRUE(testi.front().contains(QStringLiteral("Abbandono le modifiche?"))) << testi.front().toStdString();
+        for (size_t i = 1; i < testi.size(); ++i)
+            EXPECT_FALSE(testi[i].contains(QStringLiteral("Abbandono"))) << testi[i].toStdString();
+        // Nothing else was asked, and the window went or stayed as answered.
+        EXPECT_EQ(inattesi.join(u'\n').toStdString(), "");
+        inattesi.clear();
+        EXPECT_EQ(w.isVisible(), QString::fromUtf8(c.risposte.front()) == QStringLiteral("No"));
+        f.reset();
+        Esegui("DELETE FROM VenduliniDett");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backend, Cassiere, testing::ValuesIn(TestSupport::allBackends()), TestSupport::backendName);
