@@ -708,6 +708,35 @@ qsizetype FromPrincipale(const QString &sql)
     return -1;
 }
 
+// Where the FROM clause that begins at da ends: at the statement's own WHERE, ORDER BY or LIMIT
+// (outside brackets and quotes), else at its end.
+qsizetype FineFrom(const QString &sql, qsizetype da)
+{
+    static const QRegularExpression parola(QStringLiteral(R"(\b(WHERE|ORDER\s+BY|LIMIT)\b)"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    int livello = 0;
+    QChar virgolette;
+    for (qsizetype i = da; i < sql.size(); ++i) {
+        const QChar c = sql.at(i);
+        if (!virgolette.isNull()) {
+            if (c == virgolette)
+                virgolette = QChar();
+            continue;
+        }
+        if (c == u'\'' || c == u'"')
+            virgolette = c;
+        else if (c == u'(')
+            ++livello;
+        else if (c == u')')
+            --livello;
+        else if (livello == 0 && c.isLetter() && !sql.at(i - 1).isLetterOrNumber() && sql.at(i - 1) != u'_'
+                 && parola.match(sql, i, QRegularExpression::NormalMatch,
+                                 QRegularExpression::AnchorAtOffsetMatchOption).hasMatch())
+            return i;
+    }
+    return sql.size();
+}
+
 // Rewritten statements, per connection state and statement (the same text when none is needed).
 QHash<QString, QString> &Riscritte()
 {
@@ -1599,12 +1628,10 @@ void RecDat::Registra(const QString &h)
 {
     Rs &rs = R(h);
     // A manager whose saved rows are shown at once reads a row again through the layout's own
-    // statement when the layout shows what the saved table's row does not hold (a joined table's
-    // column, a computed or renamed one): the row then shows what a new open would. Found by the
-    // layout's columns that carry the table's key, each named once; a row the statement no longer
-    // finds keeps what was written.
+    // columns and tables when the layout shows what the saved table's row does not hold (a joined
+    // table's column, a computed or renamed one): the row then shows what a new open would.
     auto rileggi = [&rs, this](QVector<QVariant> &valori, const QString &tabella) {
-        if (!mAggiunteIntere || rs.eseguita.isEmpty() || rs.db->Tipo(rs.chiaveDb) == TipoDb::Odbc)
+        if (!mAggiunteIntere || rs.eseguita.isEmpty() || !rs.valori.isEmpty() || rs.db->Tipo(rs.chiaveDb) == TipoDb::Odbc)
             return;
         // Only a layout that shows something the table's own row does not hold.
         bool altro = false;
@@ -1612,15 +1639,24 @@ void RecDat::Registra(const QString &h)
             altro = altro || (!c.nascosta && (c.origine.isEmpty() || c.tabella.compare(tabella, Qt::CaseInsensitive) != 0));
         if (!altro)
             return;
-        static const QRegularExpression perAggiornare(QStringLiteral(R"(\bFOR\s+UPDATE\b)"),
-                                                      QRegularExpression::CaseInsensitiveOption);
-        if (perAggiornare.match(rs.eseguita).hasMatch())
+        // The layout's columns and tables, its own filter and order left out: the row is found by
+        // its table's key, whether or not the filter still takes it.
+        static const QRegularExpression semantica(
+            QStringLiteral(R"(\b(DISTINCT|GROUP\s+BY|UNION|HAVING|FOR\s+UPDATE)\b)"), QRegularExpression::CaseInsensitiveOption);
+        if (semantica.match(rs.eseguita).hasMatch())
+            return;
+        const qsizetype da = FromPrincipale(rs.eseguita);
+        if (da < 0)
             return;
         const auto info = rs.db->Tabella(rs.chiaveDb, tabella);
         if (!info || info->chiave.isEmpty())
             return;
+        const QStringList alias = Alias(rs.eseguita).value(tabella.toLower());
+        if (alias.size() > 1)
+            return; // the same table twice: which copy is meant cannot be told
+        const QString rif = alias.isEmpty() ? tabella : alias.first();
         QStringList dove;
-        QVariantList legati = rs.valori;
+        QVariantList legati;
         for (const QString &k : info->chiave) {
             int idx = -1;
             for (int i = 0; i < rs.colonne.size() && idx < 0; ++i)
@@ -1629,21 +1665,14 @@ void RecDat::Registra(const QString &h)
                     idx = i;
             if (idx < 0)
                 return;
-            const QString &nome = rs.colonne[idx].nome;
-            for (int i = 0; i < rs.colonne.size(); ++i)
-                if (i != idx && rs.colonne[i].nome.compare(nome, Qt::CaseInsensitive) == 0)
-                    return;
             if (Nullo(valori[idx])) {
-                dove << QStringLiteral("vendulini_r.") + nome + QStringLiteral(" IS NULL");
+                dove << rif + u'.' + k + QStringLiteral(" IS NULL");
             } else {
-                dove << QStringLiteral("vendulini_r.") + nome + QStringLiteral(" = ?");
+                dove << rif + u'.' + k + QStringLiteral(" = ?");
                 legati << valori[idx];
             }
         }
-        QString interna = rs.eseguita.trimmed();
-        while (interna.endsWith(u';'))
-            interna.chop(1);
-        const QString sql = QStringLiteral("SELECT * FROM (") + interna + QStringLiteral(") vendulini_r WHERE ")
+        const QString sql = rs.eseguita.left(FineFrom(rs.eseguita, da)).trimmed() + QStringLiteral(" WHERE ")
                             + dove.join(QStringLiteral(" AND "));
         QSqlQuery *q = rs.db->EseguiLegata(rs.chiaveDb, sql, legati);
         struct Finisci {
@@ -1651,7 +1680,7 @@ void RecDat::Registra(const QString &h)
             ~Finisci() { q->finish(); }
         } finisci{q};
         if (!q->next() || q->record().count() != rs.colonne.size())
-            return; // outside the layout's rows now: it keeps what was written
+            return; // no longer there: it keeps what was written
         for (int i = 0; i < rs.colonne.size(); ++i)
             valori[i] = q->value(i);
     };
