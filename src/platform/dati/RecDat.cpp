@@ -682,38 +682,10 @@ QHash<QString, QStringList> Alias(const QString &sql)
 
 const QString kPrefissoChiave = QStringLiteral("vendulini_k_");
 
-// Position of the statement's own FROM (outside brackets and quotes), -1 when none.
-qsizetype FromPrincipale(const QString &sql)
+// Position of the first word at or after da that the pattern takes there, in the statement's own
+// text (outside brackets and quotes); -1 when none.
+qsizetype ParolaPrincipale(const QString &sql, qsizetype da, const QRegularExpression &parola)
 {
-    int livello = 0;
-    QChar virgolette;
-    for (qsizetype i = 0; i < sql.size(); ++i) {
-        const QChar c = sql.at(i);
-        if (!virgolette.isNull()) {
-            if (c == virgolette)
-                virgolette = QChar();
-            continue;
-        }
-        if (c == u'\'' || c == u'"')
-            virgolette = c;
-        else if (c == u'(')
-            ++livello;
-        else if (c == u')')
-            --livello;
-        else if (livello == 0 && (c == u'F' || c == u'f') && i > 0 && !sql.at(i - 1).isLetterOrNumber()
-                 && sql.mid(i, 4).compare(QLatin1String("from"), Qt::CaseInsensitive) == 0
-                 && (i + 4 >= sql.size() || !sql.at(i + 4).isLetterOrNumber()))
-            return i;
-    }
-    return -1;
-}
-
-// Where the FROM clause that begins at da ends: at the statement's own WHERE, ORDER BY or LIMIT
-// (outside brackets and quotes), else at its end.
-qsizetype FineFrom(const QString &sql, qsizetype da)
-{
-    static const QRegularExpression parola(QStringLiteral(R"(\b(WHERE|ORDER\s+BY|LIMIT)\b)"),
-                                           QRegularExpression::CaseInsensitiveOption);
     int livello = 0;
     QChar virgolette;
     for (qsizetype i = da; i < sql.size(); ++i) {
@@ -729,12 +701,29 @@ qsizetype FineFrom(const QString &sql, qsizetype da)
             ++livello;
         else if (c == u')')
             --livello;
-        else if (livello == 0 && c.isLetter() && !sql.at(i - 1).isLetterOrNumber() && sql.at(i - 1) != u'_'
-                 && parola.match(sql, i, QRegularExpression::NormalMatch,
-                                 QRegularExpression::AnchorAtOffsetMatchOption).hasMatch())
+        else if (livello == 0 && c.isLetter() && i > 0 && !sql.at(i - 1).isLetterOrNumber() && sql.at(i - 1) != u'_'
+                 && parola.match(sql, i, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption)
+                        .hasMatch())
             return i;
     }
-    return sql.size();
+    return -1;
+}
+
+// Position of the statement's own FROM, -1 when none.
+qsizetype FromPrincipale(const QString &sql)
+{
+    static const QRegularExpression from(QStringLiteral(R"(FROM\b)"), QRegularExpression::CaseInsensitiveOption);
+    return ParolaPrincipale(sql, 0, from);
+}
+
+// Where the FROM clause that begins at da ends: at the statement's own WHERE, ORDER BY or LIMIT,
+// else at its end.
+qsizetype FineFrom(const QString &sql, qsizetype da)
+{
+    static const QRegularExpression fine(QStringLiteral(R"((WHERE|ORDER\s+BY|LIMIT)\b)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const qsizetype i = ParolaPrincipale(sql, da, fine);
+    return i < 0 ? sql.size() : i;
 }
 
 // Rewritten statements, per connection state and statement (the same text when none is needed).
