@@ -404,6 +404,9 @@ public:
             "VALUES ('nudo', ?, ?, 'A', ?, ?, 1, ?, ?, ?, ?, ?, ?, 22, 'PZ', 1, ?, ?, ?)",
             "INSERT INTO VenduliniLiv (Utente, RigLiv, Livello1, Livello2, Qta, ValUnitario, ValUnitarioScont, "
             "ValTotale, UM, FatCon, PercIva) VALUES ('nudo', ?, ?, ?, 1, ?, ?, ?, 'PZ', 1, 22)",
+            // the saved line read back as the grid shows it, with its article's description
+            "SELECT VenduliniDett.*, Articoli.Descrizione AS DescrArticolo FROM VenduliniDett LEFT JOIN Articoli ON "
+            "VenduliniDett.Articolo = Articoli.Articolo WHERE VenduliniDett.Utente = 'nudo' AND VenduliniDett.RigLiv = ?",
         };
         for (const char *s : sql) {
             mQ.push_back(std::make_unique<QSqlQuery>(mC));
@@ -450,7 +453,7 @@ public:
 private:
     enum {
         ArtBarCode, ArtCodice, ArtComposto, LunLiv, Livello, Reparto, Iva, UM, Conto, Promo, Listino, ScoQua,
-        Sconti, Scorta, Giacenza, InsDett, InsLiv
+        Sconti, Scorta, Giacenza, InsDett, InsLiv, RilDett
     };
 
     QSqlRecord Leggi(int i, const QVariantList &valori)
@@ -506,6 +509,7 @@ private:
         Leggi(InsDett, {riga, riga, articolo, art.value(QStringLiteral("Descrizione")), p, p, p, p, p,
                         rep.value(QStringLiteral("Iva")), rep.value(QStringLiteral("GruppoMerVen")),
                         rep.value(QStringLiteral("MastroMerVen")), rep.value(QStringLiteral("ContoMerVen"))});
+        Leggi(RilDett, {riga});
         if (tipo == Composto)
             Leggi(InsLiv, {riga, liv1, liv2, p, p, p});
     }

@@ -233,8 +233,9 @@ void frmVendulDeLiv::Costruisci()
     testo(picFisso, QStringLiteral("Moneta:"), 8000, 0, 900);
     campo(picFisso, 710, 8900, 0, 900);
     testo(picFisso, QStringLiteral("Cliente:"), 0, 370, 1500);
-    campo(picFisso, 630, 1500, 370, 1200);
-    valore(picFisso, 630, 2800, 370, 4000);
+    // The customer's code as the header shows it ("01-02-000001") needs the wider field.
+    campo(picFisso, 630, 1500, 370, 1600);
+    valore(picFisso, 630, 3200, 370, 3600);
     valore(picFisso, 640, 6900, 370, 4300);
     testo(picFisso, QStringLiteral("Articolo:"), 0, 740, 1500);
     campo(picFisso, 20, 1500, 740, 1800);
@@ -305,11 +306,11 @@ void frmVendulDeLiv::Costruisci()
     campo(picDett, 110, 1300, 760, 1300);
     testo(picDett, QStringLiteral("Sconto Qta:"), 4200, 760, 1400);
     campo(picDett, 100, 5600, 760, 1100);
-    testo(picDett, QStringLiteral("Promozione:"), 6850, 760, 1100);
+    testo(picDett, QStringLiteral("Promozione:"), 6850, 760, 1150);
     che175 = new QCheckBox(picDett);
     che175->setObjectName(QStringLiteral("che"));
     Controlli::ImpostaIndice(che175, 175);
-    che175->setGeometry(Tw(7950, 760, 300, 300));
+    che175->setGeometry(Tw(8050, 760, 300, 300));
     che175->setEnabled(false);
     testo(picDett, QStringLiteral("Disponibilità:"), 0, 1140, 1300);
     valore(picDett, 130, 1300, 1140, 1300);

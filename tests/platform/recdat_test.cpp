@@ -631,22 +631,32 @@ TEST_P(DatiTest, LaRigaPresaInteraSiLeggeComeLaSuaDisposizione)
                           "Note VARCHAR(20) DEFAULT 'nuova', Data TIMESTAMP, Colli INTEGER DEFAULT 0, Extra TEXT)")
                .arg(pg ? "SERIAL" : "INTEGER"));
     Esegui("CREATE TABLE Tipi (Codice VARCHAR(10) NOT NULL PRIMARY KEY, Descr VARCHAR(20))");
-    Esegui("INSERT INTO Tipi (Codice, Descr) VALUES ('K3', 'terzo')");
+    // Every code the cases write has its type, so that a joined column has something to show.
+    for (int n = 1; n <= 7; ++n)
+        for (int volta = 0; volta < 2; ++volta)
+            Esegui(QStringLiteral("INSERT INTO Tipi (Codice, Descr) VALUES ('K%1%2', 'tipo %1 %2')").arg(n).arg(volta));
     struct Caso {
         const char *nome;
         const char *colonne; // the layout's select list
         const char *da;      // its FROM
         QStringList campi;   // the fields compared
+        int istruzioni;      // statements per addition (SQLite)
     };
+    // A layout showing only its table's columns takes the row back with the addition itself;
+    // one that shows more (a computed, renamed or joined column) reads the row again through
+    // its own statement, so that the grid shows what a new open would.
     const Caso casi[] = {
-        {"ogni colonna", "*", "Gen", {"Id", "Codice", "Qta", "Note", "Data", "Colli", "Extra"}},
-        {"alcune colonne", "Id, Qta, Codice", "Gen", {"Id", "Qta", "Codice"}},
-        {"in un altro ordine", "Codice, Qta, Id, Colli", "Gen", {"Codice", "Qta", "Id", "Colli"}},
-        {"senza la chiave", "Codice, Note, Colli", "Gen", {"Codice", "Note", "Colli"}},
-        {"con una colonna calcolata", "Gen.Id, Gen.Codice, Gen.Qta * 2 AS Doppia, Gen.Note", "Gen",
-         {"Id", "Codice", "Note"}},
+        {"ogni colonna", "*", "Gen", {"Id", "Codice", "Qta", "Note", "Data", "Colli", "Extra"}, 1},
+        {"alcune colonne", "Id, Qta, Codice", "Gen", {"Id", "Qta", "Codice"}, 1},
+        {"in un altro ordine", "Codice, Qta, Id, Colli", "Gen", {"Codice", "Qta", "Id", "Colli"}, 1},
+        {"senza la chiave", "Codice, Note, Colli", "Gen", {"Codice", "Note", "Colli"}, 1},
+        {"con una colonna calcolata", "Gen.Id, Gen.Codice, Gen.Qta, Gen.Qta * 2 AS Doppia, Gen.Note", "Gen",
+         {"Id", "Codice", "Qta", "Doppia", "Note"}, 2},
         {"con un'altra tabella", "Gen.Id, Gen.Codice, Tipi.Descr, Gen.Qta, Gen.Data",
-         "Gen LEFT JOIN Tipi ON Gen.Codice = Tipi.Codice", {"Id", "Codice", "Qta", "Data"}},
+         "Gen LEFT JOIN Tipi ON Gen.Codice = Tipi.Codice", {"Id", "Codice", "Descr", "Qta", "Data"}, 2},
+        {"con una colonna di un'altra tabella rinominata",
+         "Gen.Id, Gen.Codice, Tipi.Descr AS DescrTipo, Gen.Qta, Gen.Qta AS Quantita",
+         "Gen LEFT JOIN Tipi ON Gen.Codice = Tipi.Codice", {"Id", "Codice", "DescrTipo", "Qta", "Quantita"}, 2},
     };
     int n = 0;
     for (const Caso &c : casi) {
@@ -673,7 +683,7 @@ TEST_P(DatiTest, LaRigaPresaInteraSiLeggeComeLaSuaDisposizione)
                 letti[f] = rd.LeggiCampoIn(h, rd.Posizione(h), f);
             }
             if (contatore.Attivo() && !pg) {
-                EXPECT_EQ(contatore.Istruzioni(), 1) << contatore.Testi().join(" | ").toStdString();
+                EXPECT_EQ(contatore.Istruzioni(), c.istruzioni) << contatore.Testi().join(" | ").toStdString();
             }
             RecDat fresco;
             const QString f = fresco.Apri(&Db(), K(), "", disposizione + " WHERE Gen.Codice = '" + questo + "'", true,
@@ -697,11 +707,24 @@ TEST_P(DatiTest, LaRigaPresaInteraSiLeggeComeLaSuaDisposizione)
             if (c.campi.contains("Id")) {
                 EXPECT_GT(grezzi["Id"].toInt(), 0);
             }
-            // The row as added can be changed at once: what it holds is what the table holds.
+            for (const char *mostrata : {"Descr", "DescrTipo"})
+                if (c.campi.contains(mostrata)) {
+                    EXPECT_EQ(grezzi[mostrata].toString(), QStringLiteral("tipo %1 %2").arg(n).arg(volta));
+                }
+            // The row as added can be changed at once: what it holds is what the table holds,
+            // and what the layout shows beside it follows the change.
             rd.Modifica(h);
             rd.ScriviCampo(h, "Codice", questo + "m");
+            if (rd.HaCampo(h, "Qta"))
+                rd.ScriviCampo(h, "Qta", 4.5);
             EXPECT_EQ(Errore([&] { rd.Registra(h); }), 0);
             EXPECT_EQ(rd.LeggiCampo(h, "Codice").toString(), questo + "m");
+            const QString cambiata = fresco.Apri(&Db(), K(), "", disposizione + " WHERE Gen.Codice = '" + questo + "m'",
+                                                 true, RecDat::Snapshot);
+            ASSERT_FALSE(fresco.Vuoto(cambiata));
+            for (const QString &campo : c.campi)
+                EXPECT_EQ(rd.LeggiCampo(h, campo), fresco.LeggiCampo(cambiata, campo)) << "dopo la modifica: "
+                                                                                        << campo.toStdString();
         }
     }
 }

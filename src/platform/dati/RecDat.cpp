@@ -682,12 +682,13 @@ QHash<QString, QStringList> Alias(const QString &sql)
 
 const QString kPrefissoChiave = QStringLiteral("vendulini_k_");
 
-// Position of the statement's own FROM (outside brackets and quotes), -1 when none.
-qsizetype FromPrincipale(const QString &sql)
+// Position of the first word at or after da that the pattern takes there, in the statement's own
+// text (outside brackets and quotes); -1 when none.
+qsizetype ParolaPrincipale(const QString &sql, qsizetype da, const QRegularExpression &parola)
 {
     int livello = 0;
     QChar virgolette;
-    for (qsizetype i = 0; i < sql.size(); ++i) {
+    for (qsizetype i = da; i < sql.size(); ++i) {
         const QChar c = sql.at(i);
         if (!virgolette.isNull()) {
             if (c == virgolette)
@@ -700,12 +701,29 @@ qsizetype FromPrincipale(const QString &sql)
             ++livello;
         else if (c == u')')
             --livello;
-        else if (livello == 0 && (c == u'F' || c == u'f') && i > 0 && !sql.at(i - 1).isLetterOrNumber()
-                 && sql.mid(i, 4).compare(QLatin1String("from"), Qt::CaseInsensitive) == 0
-                 && (i + 4 >= sql.size() || !sql.at(i + 4).isLetterOrNumber()))
+        else if (livello == 0 && c.isLetter() && i > 0 && !sql.at(i - 1).isLetterOrNumber() && sql.at(i - 1) != u'_'
+                 && parola.match(sql, i, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption)
+                        .hasMatch())
             return i;
     }
     return -1;
+}
+
+// Position of the statement's own FROM, -1 when none.
+qsizetype FromPrincipale(const QString &sql)
+{
+    static const QRegularExpression from(QStringLiteral(R"(FROM\b)"), QRegularExpression::CaseInsensitiveOption);
+    return ParolaPrincipale(sql, 0, from);
+}
+
+// Where the FROM clause that begins at da ends: at the statement's own WHERE, ORDER BY or LIMIT,
+// else at its end.
+qsizetype FineFrom(const QString &sql, qsizetype da)
+{
+    static const QRegularExpression fine(QStringLiteral(R"((WHERE|ORDER\s+BY|LIMIT)\b)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const qsizetype i = ParolaPrincipale(sql, da, fine);
+    return i < 0 ? sql.size() : i;
 }
 
 // Rewritten statements, per connection state and statement (the same text when none is needed).
@@ -816,6 +834,7 @@ struct RecDat::Rs {
     GestDb *db = nullptr;
     QString chiaveDb;
     QString sql;
+    QString eseguita;    // the statement run for it: sql with the hidden key columns, when added
     QVariantList valori; // bound to the '?' marks of sql
     int tipo = RecDat::Dynaset;
     bool solaLettura = false;
@@ -961,6 +980,7 @@ void RecDat::CaricaLegata(Rs &rs)
         // Described before: the kept statement, its columns as they were.
         QSqlQuery *q = rs.db->EseguiLegata(rs.chiaveDb, nota->sql, rs.valori);
         if (StessiNomi(q->record(), nota->campi)) {
+            rs.eseguita = nota->sql;
             rs.righe.clear();
             rs.aliasFatti = false;
             rs.colonne = nota->disposizione.colonne;
@@ -991,6 +1011,7 @@ void RecDat::CaricaLegata(Rs &rs)
             Descrivi(rs, q);
         }
     }
+    rs.eseguita = eseguita;
     if (note.size() > 2000)
         note.clear();
     note.insert(chiave, QueryLegata{eseguita, Disposizione{rs.colonne, rs.indice, rs.piani}, NomiCampi(q.record())});
@@ -1027,6 +1048,7 @@ void RecDat::Carica(Rs &rs)
     if (!q.isSelect())
         throw Err(3219, QStringLiteral("L'istruzione non restituisce righe."));
     Descrivi(rs, q);
+    rs.eseguita = sql;
     if (aggiornabile && nota == riscritte.constEnd()) {
         const QString nuova = ConChiaviNascoste(rs);
         if (riscritte.size() > 2000)
@@ -1035,6 +1057,7 @@ void RecDat::Carica(Rs &rs)
         if (!nuova.isEmpty()) {
             q = rs.db->Interroga(rs.chiaveDb, nuova);
             Descrivi(rs, q);
+            rs.eseguita = nuova;
         }
     }
     while (q.next()) {
@@ -1593,6 +1616,63 @@ void RecDat::Intera(Rs &rs, long posizione) const
 void RecDat::Registra(const QString &h)
 {
     Rs &rs = R(h);
+    // A manager whose saved rows are shown at once reads a row again through the layout's own
+    // columns and tables when the layout shows what the saved table's row does not hold (a joined
+    // table's column, a computed or renamed one): the row then shows what a new open would.
+    auto rileggi = [&rs, this](QVector<QVariant> &valori, const QString &tabella) {
+        if (!mAggiunteIntere || rs.eseguita.isEmpty() || !rs.valori.isEmpty() || rs.db->Tipo(rs.chiaveDb) == TipoDb::Odbc)
+            return;
+        // Only a layout that shows something the table's own row does not hold.
+        bool altro = false;
+        for (const Colonna &c : std::as_const(rs.colonne))
+            altro = altro || (!c.nascosta && (c.origine.isEmpty() || c.tabella.compare(tabella, Qt::CaseInsensitive) != 0));
+        if (!altro)
+            return;
+        // The layout's columns and tables, its own filter and order left out: the row is found by
+        // its table's key, whether or not the filter still takes it.
+        static const QRegularExpression semantica(
+            QStringLiteral(R"(\b(DISTINCT|GROUP\s+BY|UNION|HAVING|FOR\s+UPDATE)\b)"), QRegularExpression::CaseInsensitiveOption);
+        if (semantica.match(rs.eseguita).hasMatch())
+            return;
+        const qsizetype da = FromPrincipale(rs.eseguita);
+        if (da < 0)
+            return;
+        const auto info = rs.db->Tabella(rs.chiaveDb, tabella);
+        if (!info || info->chiave.isEmpty())
+            return;
+        const QStringList alias = Alias(rs.eseguita).value(tabella.toLower());
+        if (alias.size() > 1)
+            return; // the same table twice: which copy is meant cannot be told
+        const QString rif = alias.isEmpty() ? tabella : alias.first();
+        QStringList dove;
+        QVariantList legati;
+        for (const QString &k : info->chiave) {
+            int idx = -1;
+            for (int i = 0; i < rs.colonne.size() && idx < 0; ++i)
+                if (rs.colonne[i].tabella.compare(tabella, Qt::CaseInsensitive) == 0
+                    && rs.colonne[i].origine.compare(k, Qt::CaseInsensitive) == 0)
+                    idx = i;
+            if (idx < 0)
+                return;
+            if (Nullo(valori[idx])) {
+                dove << rif + u'.' + k + QStringLiteral(" IS NULL");
+            } else {
+                dove << rif + u'.' + k + QStringLiteral(" = ?");
+                legati << valori[idx];
+            }
+        }
+        const QString sql = rs.eseguita.left(FineFrom(rs.eseguita, da)).trimmed() + QStringLiteral(" WHERE ")
+                            + dove.join(QStringLiteral(" AND "));
+        QSqlQuery *q = rs.db->EseguiLegata(rs.chiaveDb, sql, legati);
+        struct Finisci {
+            QSqlQuery *q;
+            ~Finisci() { q->finish(); }
+        } finisci{q};
+        if (!q->next() || q->record().count() != rs.colonne.size())
+            return; // no longer there: it keeps what was written
+        for (int i = 0; i < rs.colonne.size(); ++i)
+            valori[i] = q->value(i);
+    };
     if (rs.stato == Rs::Stato::Nessuno)
         throw Err(3020, QStringLiteral("Registra senza Nuovo o Modifica."));
     const bool restituisce = rs.db->Tipo(rs.chiaveDb) != TipoDb::Odbc;
@@ -1710,6 +1790,8 @@ void RecDat::Registra(const QString &h)
                 }
             }
         }
+        if (daLeggere.empty() && !tabelle.isEmpty())
+            rileggi(valori, tabelle.first());
         Riga r;
         r.id = rs.prossimoId++;
         r.valori = valori;
@@ -1857,10 +1939,13 @@ void RecDat::Registra(const QString &h)
             throw Err(3167, QStringLiteral("Il record è stato eliminato da un altro utente (%1).").arg(t));
         }
     }
+    if (!tabelle.isEmpty())
+        rileggi(valori, tabelle.first());
     riga.valori = valori;
     rs.ultimoModificato = riga.id;
     rs.stato = Rs::Stato::Nessuno;
 }
+
 
 void RecDat::Elimina(const QString &h)
 {

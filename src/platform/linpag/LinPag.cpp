@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QScopedValueRollback>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -73,6 +74,31 @@ bool NumeroItaliano(const QString &testo, double &valore)
     bool ok = false;
     valore = t.toDouble(&ok);
     return ok && std::isfinite(valore);
+}
+
+// A column's title as the grid shows it: a blank for each underscore; with parole, a name
+// written in joined words ("DescrArticolo", "ValUnitarioScont") is split into them, a run of
+// capitals ("RAEE") kept as one word.
+QString TitoloLeggibile(const QString &titolo, bool parole)
+{
+    QString t;
+    t.reserve(titolo.size() + 4);
+    for (qsizetype i = 0; i < titolo.size(); ++i) {
+        const QChar c = titolo.at(i);
+        if (c == u'_') {
+            t += u' ';
+            continue;
+        }
+        if (parole && i > 0 && c.isUpper() && !t.isEmpty() && !t.back().isSpace()) {
+            const QChar prima = titolo.at(i - 1);
+            const bool dopoMinuscola = prima.isLower() || prima.isDigit();
+            const bool fineSigla = prima.isUpper() && i + 1 < titolo.size() && titolo.at(i + 1).isLower();
+            if (dopoMinuscola || fineSigla)
+                t += u' ';
+        }
+        t += c;
+    }
+    return t.simplified();
 }
 
 // The digits before the decimal separator of a number written the Italian way.
@@ -198,6 +224,7 @@ public:
     {
         beginResetModel();
         mColonne = c;
+        mPredefiniti.clear();
         endResetModel();
     }
     void Reset()
@@ -251,7 +278,16 @@ public:
             return s + 1;
         if (s < 0 || s >= mColonne.size())
             return {};
-        return Titoli.value(mColonne.at(s).toLower(), mColonne.at(s));
+        const auto dato = Titoli.constFind(mColonne.at(s).toLower());
+        if (dato != Titoli.constEnd())
+            return TitoloLeggibile(*dato, false);
+        // Worked out once per column: a header is painted often.
+        if (mPredefiniti.size() != mColonne.size())
+            mPredefiniti = QVector<QString>(mColonne.size());
+        QString &predefinito = mPredefiniti[s];
+        if (predefinito.isNull())
+            predefinito = mLp->TitoloPredefinito(mColonne.at(s));
+        return predefinito;
     }
     void RigaCambiata(int r) { emit dataChanged(index(r, 0), index(r, std::max(0, int(mColonne.size()) - 1))); }
     void InizioAggiunta(int r) { beginInsertRows(QModelIndex(), r, r); }
@@ -262,6 +298,7 @@ public:
 private:
     LinPag *mLp;
     QStringList mColonne;
+    mutable QVector<QString> mPredefiniti; // by column; a null text is not worked out yet
 };
 
 LinPag::LinPag(QObject *parent) : QObject(parent), mRd(std::make_unique<RecDat>())
@@ -411,6 +448,7 @@ void LinPag::ApriSql(const QString &sql, const QVariant &, bool, int)
             c->ValoreFiltro = TestoControllo(c->Controllo);
     mHandle = mRd->Apri(mDb, mChiaveDb, mHandle, sql, false, RecDat::Dynaset);
     mModello->Colonne(mRd->Campi(mHandle));
+    RipristinaColonne();
     // Text fields take the length of their column.
     const RecordsetMotore rs = mRd->RecordsetDao(mHandle);
     for (auto &c : mCampi) {
@@ -780,6 +818,7 @@ void LinPag::Rileggi(long posizione)
 {
     mRd->ApriTab(mHandle, mSql, RecDat::Dynaset);
     mModello->Reset();
+    RipristinaColonne();
     const long n = mRd->NumRec(mHandle);
     if (n > 0)
         mRd->VaiA(mHandle, std::clamp(posizione, 0L, n - 1));
@@ -853,10 +892,14 @@ QString LinPag::EseguiComando(const QString &chiave, QVariant *v)
         if (ok && !t.isEmpty())
             r = Trova(t);
     } else if (e("Chiudi")) {
-        if (!PuoChiudere())
+        if (!PuoChiudere()) {
             r = QStringLiteral("Chiudi");
-        else if (mHook)
+        } else if (mHook) {
+            // The changes are given up once: the window's unload, which asks the component
+            // whether it may close, is not asked the same question again.
+            const QScopedValueRollback<bool> consenso(mChiusuraConsentita, true);
             mHook->ChiudiFrm();
+        }
     } else if (e("Menu")) {
         if (mHook)
             mHook->MenuFrm();
@@ -914,12 +957,14 @@ QString LinPag::ControllaCampi(bool, const QString &, QVariant *v) { return Cont
 QString LinPag::ControllaCampiCome(const QList<QPair<const QWidget *, QString>> &testi, QVariant *v)
 {
     QString r;
+    mCampoRifiutato = nullptr;
     for (auto &c : mCampi) {
         const QWidget *w = c->Controllo;
         const auto supposto = std::find_if(testi.cbegin(), testi.cend(), [w](const auto &p) { return w && p.first == w; });
         const QString t = (supposto != testi.cend() ? supposto->second : TestoControllo(w)).trimmed();
         if (c->Controllo && ColoreBGR::Uguali(SfondoControllo::Leggi(c->Controllo), mColErrato)) {
             r = QStringLiteral("Valore non valido nel campo %1").arg(c->NomeMessaggio());
+            mCampoRifiutato = c->Controllo;
             break;
         }
         if (c->Numerico() && !t.isEmpty()) {
@@ -928,6 +973,7 @@ QString LinPag::ControllaCampiCome(const QList<QPair<const QWidget *, QString>> 
                 if (c->Controllo)
                     SfondoControllo::Imposta(c->Controllo, mColErrato);
                 r = QStringLiteral("Valore non numerico nel campo %1").arg(c->NomeMessaggio());
+                mCampoRifiutato = c->Controllo;
                 break;
             }
             // A number below the limit by one or more cannot reach it by rounding: the digits are
@@ -940,11 +986,13 @@ QString LinPag::ControllaCampiCome(const QList<QPair<const QWidget *, QString>> 
                 r = QStringLiteral("Il campo %1 ammette al massimo %2 cifre intere")
                         .arg(c->NomeMessaggio())
                         .arg(c->Cifre - std::max(c->Decimali, 0));
+                mCampoRifiutato = c->Controllo;
                 break;
             }
         }
         if (c->oiObblig && t.isEmpty()) {
             r = QStringLiteral("Il campo %1 è obbligatorio").arg(c->NomeMessaggio());
+            mCampoRifiutato = c->Controllo;
             break;
         }
     }
@@ -953,19 +1001,36 @@ QString LinPag::ControllaCampiCome(const QList<QPair<const QWidget *, QString>> 
     return r;
 }
 
+// After a save refused by a field's check the focus goes to that field, so that what the
+// cashier types next goes where the message says (not into the grid, which holds it during
+// the save). A field the window does not show or lets no one type into keeps it where it is.
+void LinPag::FuocoSulCampoRifiutato()
+{
+    QWidget *c = mCampoRifiutato;
+    if (!c || !c->isEnabled() || c->focusPolicy() == Qt::NoFocus || !c->isVisibleTo(c->window()))
+        return;
+    c->setFocus(Qt::OtherFocusReason);
+}
+
 QString LinPag::Salva()
 {
     QString r;
     if (!Scrivibile(r))
         return r;
+    mCampoRifiutato = nullptr;
     QVariant rit;
-    if (Prima(OpControllo, rit) == 1)
+    if (Prima(OpControllo, rit) == 1) {
+        FuocoSulCampoRifiutato();
         return rit.toString();
-    if (Prima(OpSalva, rit) == 1)
+    }
+    if (Prima(OpSalva, rit) == 1) {
+        FuocoSulCampoRifiutato();
         return rit.toString();
+    }
     r = ControllaCampi(true);
     if (!r.isEmpty()) {
         Dopo(OpSalva, r);
+        FuocoSulCampoRifiutato();
         return r;
     }
     if (Prima(OpScrittura, rit) == 1) {
@@ -1026,6 +1091,7 @@ QString LinPag::Salva()
         if (aggiunta) {
             mModello->FineAggiunta();
             mModello->Reset();
+            RipristinaColonne();
         }
         try {
             mRd->AnnullaMod(mHandle);
@@ -1096,6 +1162,7 @@ QString LinPag::Cancella()
         } catch (...) {
             mModello->FineRimozione();
             mModello->Reset();
+            RipristinaColonne();
             r = ErroreCorrente::TestoStandard(QVariant(), QVariant(), QString(), QString());
             break;
         }
@@ -1269,7 +1336,7 @@ QString LinPag::Messaggio(const QVariant &)
 
 bool LinPag::PuoChiudere()
 {
-    if (VerModifiche(false).isEmpty())
+    if (mChiusuraConsentita || VerModifiche(false).isEmpty())
         return true;
     return Messaggio().isEmpty();
 }
@@ -1365,11 +1432,13 @@ int LinPag::ColonnaEsistente(const QString &colonna) const
     return i;
 }
 
+// A column is never narrower than its title: a width given too small for it is widened.
 void LinPag::LarghezzaColonna(const QString &colonna, int twips)
 {
     const int i = ColonnaEsistente(colonna);
+    mLarghezze.insert(mModello->Colonne().at(i).toLower(), twips);
     if (mGriglia)
-        mGriglia->setColumnWidth(i, Twips::aPixel(twips));
+        mGriglia->setColumnWidth(i, LarghezzaMostrata(i, twips));
 }
 
 void LinPag::TitoloColonna(const QString &colonna, const QString &titolo)
@@ -1377,13 +1446,72 @@ void LinPag::TitoloColonna(const QString &colonna, const QString &titolo)
     const int i = ColonnaEsistente(colonna);
     mModello->Titoli.insert(mModello->Colonne().at(i).toLower(), titolo);
     emit mModello->headerDataChanged(Qt::Horizontal, i, i);
+    const auto larghezza = mLarghezze.constFind(mModello->Colonne().at(i).toLower());
+    if (mGriglia && larghezza != mLarghezze.constEnd())
+        mGriglia->setColumnWidth(i, LarghezzaMostrata(i, *larghezza));
 }
 
 void LinPag::NascondiColonna(const QString &colonna, int, int)
 {
     const int i = ColonnaEsistente(colonna);
+    mNascoste.insert(mModello->Colonne().at(i).toLower());
     if (mGriglia)
         mGriglia->setColumnHidden(i, true);
+}
+
+int LinPag::LarghezzaMostrata(int colonna, int twips) const
+{
+    const int data = Twips::aPixel(twips);
+    if (!mGriglia)
+        return data;
+    return std::max(data, mGriglia->horizontalHeader()->sectionSizeHint(colonna));
+}
+
+// The title of a column the window has not titled: its field's title or description, else the
+// column's own name, in words.
+QString LinPag::TitoloPredefinito(const QString &colonna) const
+{
+    for (const auto &c : mCampi)
+        if (Uguali(c->ColonnaGriglia, colonna)) {
+            if (!c->Titolo.isEmpty())
+                return TitoloLeggibile(c->Titolo, true);
+            if (!c->Descrizione.isEmpty())
+                return TitoloLeggibile(c->Descrizione, false);
+            return TitoloLeggibile(c->ColonnaGriglia, true);
+        }
+    // An engine may give the names in lower case: the name as the rows' statement spells it.
+    const QRegularExpression nome(QStringLiteral("\\b") + QRegularExpression::escape(colonna) + QStringLiteral("\\b"),
+                                  QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = nome.match(mSql);
+    return TitoloLeggibile(m.hasMatch() ? m.captured(0) : colonna, true);
+}
+
+// Whether the grid leaves the column out: a field registered with the last flag holds a value
+// of the row that is no reading for the user (its keys, its counter-values); the window hides
+// others by name.
+bool LinPag::ColonnaNascosta(const QString &colonna) const
+{
+    if (mNascoste.contains(colonna.toLower()))
+        return true;
+    for (const auto &c : mCampi)
+        if (c->UltimoFlag && Uguali(c->ColonnaGriglia, colonna))
+            return true;
+    return false;
+}
+
+// After the grid's columns were laid out again (new rows read): what is hidden stays hidden,
+// and the widths given stay.
+void LinPag::RipristinaColonne()
+{
+    if (!mGriglia)
+        return;
+    const QStringList &colonne = mModello->Colonne();
+    for (int i = 0; i < colonne.size(); ++i) {
+        mGriglia->setColumnHidden(i, ColonnaNascosta(colonne.at(i)));
+        const auto larghezza = mLarghezze.constFind(colonne.at(i).toLower());
+        if (larghezza != mLarghezze.constEnd())
+            mGriglia->setColumnWidth(i, LarghezzaMostrata(i, *larghezza));
+    }
 }
 
 void LinPag::Ridimensiona()

@@ -213,6 +213,8 @@ public:
     void TitoloColonna(const QString &colonna, const QString &titolo);
     void NascondiColonna(const QString &colonna, int = 0, int = 0);
     int ColonnaNum(const QString &colonna) const; // -1 when none
+    // Whether the grid leaves the column out (see RipristinaColonne).
+    bool ColonnaNascosta(const QString &colonna) const;
     int ColonnaEsistente(const QString &colonna) const; // raises 3265 when none
     void Ridimensiona();
     QTableView *Griglia() const { return mGriglia; }
@@ -270,6 +272,10 @@ private:
     bool VaiAChiave(const QVariantMap &chiave);
     QVariantMap ChiaveCorrente() const;
     void ImpostaSolaLettura();
+    QString TitoloPredefinito(const QString &colonna) const;
+    int LarghezzaMostrata(int colonna, int twips) const;
+    void RipristinaColonne();
+    void FuocoSulCampoRifiutato();
 
     QPointer<QWidget> mForm;
     FinestraLinPag *mHook = nullptr;
@@ -298,10 +304,14 @@ private:
     bool mVarKey = false;
     long mInsDopo = 0, mInsPrima = -1, mInsFondo = -1;
     QHash<QString, QString> mOpzioni;
+    QPointer<QWidget> mCampoRifiutato; // the field whose check stopped the last save
+    QSet<QString> mNascoste;          // columns hidden by the window (lower case)
+    QHash<QString, int> mLarghezze;   // widths given by the window, in twips (lower case)
     QHash<QString, QVariant> mParametri;
     bool mMostrando = false;
     bool mOperazione = false;
     bool mNuovaDopoSalva = false;
+    bool mChiusuraConsentita = false; // "Chiudi" asked and was answered: the close it starts asks no more
     bool mToolbarTrattenuta = false;
     bool mToolbarDaAggiornare = false;
     bool mSolaLetturaDaAggiornare = false;

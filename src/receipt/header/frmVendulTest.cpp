@@ -198,11 +198,14 @@ void frmVendulTest::CreaControlli()
     aiuto(this, 20, xHlp, 1000);
     descrizione(this, 20, xDescr, 1000, 3600);
 
+    // The customer's account as it is written ("01-02-000001") needs a wider field than the
+    // other codes; its button and names move right by as much.
+    constexpr int kPiuCliente = 400;
     etichetta(this, QStringLiteral("Cliente:"), kColCaption, 1400, kLargCaption);
-    campo(this, 30, kColCampo, 1400, kLargCodice);
-    aiuto(this, 30, xHlp, 1400);
-    descrizione(this, 30, xDescr, 1400, 3600);
-    descrizione(this, 40, xDescr, 1760, 3600);
+    campo(this, 30, kColCampo, 1400, kLargCodice + kPiuCliente);
+    aiuto(this, 30, xHlp + kPiuCliente, 1400);
+    descrizione(this, 30, xDescr + kPiuCliente, 1400, 3600 - kPiuCliente);
+    descrizione(this, 40, xDescr + kPiuCliente, 1760, 3600 - kPiuCliente);
     QLabel *chiuso = descrizione(this, 90, xDescr + 3660, 1400, 900, false);
     chiuso->setText(QStringLiteral("Chiuso"));
     chiuso->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
@@ -212,9 +215,9 @@ void frmVendulTest::CreaControlli()
     campo(this, 170, kColCampo, 2240, 600);
     comMemRegNum = new QPushButton(QStringLiteral("&Memorizza Numero Registratore"), this);
     comMemRegNum->setObjectName(QStringLiteral("comMemRegNum"));
-    comMemRegNum->setGeometry(Twips::aPixel(2880, 2200, 3000, 400));
+    comMemRegNum->setGeometry(Twips::aPixel(2880, 2200, 3150, 400));
     connect(comMemRegNum, &QPushButton::clicked, this, [this] { comMemRegNum_Click(); });
-    QCheckBox *raggr = casella(this, 200, QStringLiteral("In stampa raggruppo articoli uguali"), 6000, 2240, 3500);
+    QCheckBox *raggr = casella(this, 200, QStringLiteral("In stampa raggruppo articoli uguali"), 6120, 2240, 3500);
     raggr->setChecked(true);
 
     // Retailer-invoice frame, shown by that work.

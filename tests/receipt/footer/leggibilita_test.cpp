@@ -1,0 +1,33 @@
+// The footer at its own size: every caption, button, check and option button holds its text,
+// no two controls cover each other, and the fields hold the account and amounts of a receipt.
+#include "AmbientePiede.h"
+
+#include "support/Leggibilita.h"
+
+#include <QDir>
+
+namespace {
+
+using Leggibile = AmbientePiede;
+
+TEST_P(Leggibile, FooterHoldsItsTextsAtItsOwnSize)
+{
+    frmVendulPiede *p = Apri({{QStringLiteral("osIntest"), QStringLiteral("01-02-000001")}});
+    ASSERT_TRUE(p);
+    EXPECT_EQ(Leggibilita::TestiTagliati(p), "");
+    EXPECT_EQ(Leggibilita::Sovrapposti(p), "");
+    EXPECT_EQ(Leggibilita::CampiStretti({{p->txt[70], QStringLiteral("01-02-000001")},
+                                         {p->txt[20], QStringLiteral("99.999,99")},
+                                         {p->txt[40], QStringLiteral("99.999,99")},
+                                         {p->txt[50], QStringLiteral("99.999,99")},
+                                         {p->txt[110], QStringLiteral("RSSMRA80A01H501U")},
+                                         {p->txt[120], QStringLiteral("ABCD1234")}}),
+              "");
+    // Set VENDULINI_PNG_DIR to look at the window.
+    if (qEnvironmentVariableIsSet("VENDULINI_PNG_DIR"))
+        p->grab().save(QDir(qEnvironmentVariable("VENDULINI_PNG_DIR")).filePath(QStringLiteral("piede_leggibile.png")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Backend, Leggibile, testing::ValuesIn(TestSupport::allBackends()), TestSupport::backendName);
+
+} // namespace

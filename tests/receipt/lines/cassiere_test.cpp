@@ -1,0 +1,261 @@
+// The lines window as a cashier works it by keyboard: the grid shows each saved line with its
+// article's description and only the columns a cashier reads, under readable titles; the window
+// holds its texts at its own size; after a refused save the typing goes to the field the
+// message names; leaving a line with unsaved changes asks once.
+#include "RigaDiProva.h"
+
+#include "platform/finestre/Controlli.h"
+#include "platform/finestre/Twips.h"
+#include "platform/linpag/LinPag.h"
+#include "support/Leggibilita.h"
+
+#include <QAbstractItemModel>
+#include <QAction>
+#include <QDir>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTableView>
+#include <QToolBar>
+
+namespace {
+
+const char *kNegozio[] = {
+    "INSERT INTO TabIva (Iva, Descrizione, Aliquota) VALUES ('22', 'Iva 22%', 22)",
+    "INSERT INTO Reparti (Reparto, Descrizione, Iva, GruppoMerVen, MastroMerVen, ContoMerVen) VALUES "
+    "(1, 'Casalinghi', '22', '04', '01', '000099')",
+    "INSERT INTO UnitaMisura (UM, Descrizione) VALUES ('PZ', 'Pezzi')",
+    "INSERT INTO PianoConti (Gruppo, Mastro, Conto, Tipo, Descrizione) VALUES ('04', '01', '000099', '1', "
+    "'Merci c/vendite')",
+    "INSERT INTO Listini (Listino, Descrizione, Moneta, Ivato, Sconto, ScoSomSost) VALUES "
+    "('L1', 'Negozio', 'Euro', 'S', '', 'S')",
+    "INSERT INTO Articoli (Articolo, Descrizione, Reparto, ArtUM, ArtUMAcq, FatConAcq, ArtUMVen, FatConVen, "
+    "Segnalazione, Sconto) VALUES ('TAZ', 'Tazza da tè', 1, 'PZ', 'PZ', 1, 'PZ', 1, 'N', ''), "
+    "('PIA', 'Piatto fondo', 1, 'PZ', 'PZ', 1, 'PZ', 1, 'N', '')",
+    "INSERT INTO ArtListini (Articolo, Listino, Livello1, Livello2, DataInizio, DataFine, Prezzo, PrezzoLire, Sconto, "
+    "ScoSomSost) VALUES ('TAZ', 'L1', '~ç~', '~ç~', '2024-01-01', '9999-12-31', 4, 0, '', 'M'), "
+    "('PIA', 'L1', '~ç~', '~ç~', '2024-01-01', '9999-12-31', 6, 0, '', 'M')",
+};
+
+class Cassiere : public RigaDiProva {
+protected:
+    void SetUp() override
+    {
+        RigaDiProva::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        for (const char *s : kNegozio)
+            Esegui(s);
+        ScansioneDiProva::Imposta(0, QString());
+    }
+    // The window in front on an empty receipt, a new line being entered.
+    frmVendulDett &Cassa()
+    {
+        auto &w = Apri([](frmVendulDett &x) {
+            x.osGruppoMer = QStringLiteral("04");
+            x.osMastroMer = QStringLiteral("01");
+            x.osContoMer = QStringLiteral("000099");
+            x.oiPosPicLiv = 4;
+        });
+        w.activateWindow();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(w.isActiveWindow());
+        EXPECT_EQ(w.ogLinPag()->Stato(), 2);
+        return w;
+    }
+    // Keys as the cashier presses them, into whatever has the focus.
+    void Tasti(const QString &testo) { QTest::keyClicks(QApplication::focusWidget(), testo); }
+    void Tasto(Qt::Key tasto) { QTest::keyClick(QApplication::focusWidget(), tasto); }
+    // An article typed into the article field and left with Tab for the quantity.
+    void Articolo(const QString &codice)
+    {
+        f->txt(20)->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), f->txt(20));
+        f->txt(20)->selectAll();
+        Tasti(codice);
+        Tasto(Qt::Key_Tab);
+    }
+    // The grid's cell of the row and column.
+    QString Cella(int riga, const char *colonna) const
+    {
+        const QAbstractItemModel *m = f->dbgRiga->model();
+        return m->data(m->index(riga, f->ogLinPag()->ColonnaNum(QString::fromLatin1(colonna)))).toString();
+    }
+    // Back to the first saved line, from a new line with nothing typed.
+    static void ButtonInizio(frmVendulDett &w) { ASSERT_EQ(w.ButtonComando(QStringLiteral("Inizio")).toString(), QString()); }
+    QString Messaggio() const { return f->Pannelli.value(QStringLiteral("Messaggio"))->text(); }
+    void Clic(const char *chiave)
+    {
+        QAction *a = Controlli::Azione(f->tolLinPag, QLatin1String(chiave));
+        ASSERT_TRUE(a);
+        QTest::mouseClick(f->tolLinPag->widgetForAction(a), Qt::LeftButton);
+    }
+
+private:
+    ScansioneDiProva scansione;
+};
+
+// A line typed and saved shows its article's description in the grid at once, as a new
+// opening of the window would; a saved line whose article changes shows the new one.
+TEST_P(Cassiere, SavedLineShowsItsArticleDescription)
+{
+    auto &w = Cassa();
+    Articolo(QStringLiteral("TAZ"));
+    ASSERT_EQ(QApplication::focusWidget(), w.txt(30));
+    Tasto(Qt::Key_F10);
+    ASSERT_EQ(w.dbgRiga->model()->rowCount(), 1);
+    EXPECT_EQ(Cella(0, "Articolo"), QStringLiteral("TAZ"));
+    EXPECT_EQ(Cella(0, "DescrArticolo"), QStringLiteral("Tazza da tè"));
+    // The account shown joined by the query, as the field shows it.
+    EXPECT_EQ(Cella(0, "ContoRicavo"), QStringLiteral("04-01-000099"));
+    Articolo(QStringLiteral("PIA"));
+    Tasto(Qt::Key_F10);
+    ASSERT_EQ(w.dbgRiga->model()->rowCount(), 2);
+    EXPECT_EQ(Cella(1, "DescrArticolo"), QStringLiteral("Piatto fondo"));
+
+    // The first line changed to the other article, saved with the toolbar.
+    ButtonInizio(w);
+    Articolo(QStringLiteral("PIA"));
+    ASSERT_EQ(w.ButtonComando(QStringLiteral("Salva")).toString(), QString());
+    EXPECT_EQ(Cella(0, "Articolo"), QStringLiteral("PIA"));
+    EXPECT_EQ(Cella(0, "DescrArticolo"), QStringLiteral("Piatto fondo"));
+}
+
+// The grid shows what a cashier reads, in this order, under readable titles; the line's keys,
+// user, kind and counter-values stay out of it.
+TEST_P(Cassiere, GridShowsTheCashiersColumnsUnderTitles)
+{
+    auto &w = Cassa();
+    Articolo(QStringLiteral("TAZ"));
+    Tasto(Qt::Key_F10);
+    QStringList mostrate;
+    const QAbstractItemModel *m = w.dbgRiga->model();
+    const QHeaderView *h = w.dbgRiga->horizontalHeader();
+    for (int v = 0; v < h->count(); ++v) {
+        const int i = h->logicalIndex(v);
+        if (!w.dbgRiga->isColumnHidden(i))
+            mostrate << m->headerData(i, Qt::Horizontal).toString();
+    }
+    const QStringList attese = {
+        QStringLiteral("Articolo"),   QStringLiteral("Descr Articolo"), QStringLiteral("Quantità"),
+        QStringLiteral("Val Unitario"), QStringLiteral("Val Unitario Scont"), QStringLiteral("Val Totale"),
+        QStringLiteral("Sconto Tot"), QStringLiteral("Iva"),            QStringLiteral("Conto Ricavo"),
+        QStringLiteral("Lunghezza"),  QStringLiteral("Larghezza"),      QStringLiteral("Altezza"),
+        QStringLiteral("Sconto Cli"), QStringLiteral("Sconto Art"),     QStringLiteral("Sconto Tab"),
+        QStringLiteral("Sconto Quant"), QStringLiteral("Fl Sconto Pag"), QStringLiteral("Promozione"),
+        QStringLiteral("Omaggio"),    QStringLiteral("Rig Liv RAEE"),   QStringLiteral("Nota Sopra"),
+        QStringLiteral("Nota Sotto")};
+    EXPECT_EQ(mostrate.join(QStringLiteral(" | ")).toStdString(), attese.join(QStringLiteral(" | ")).toStdString());
+    for (const char *interna : {"Utente", "RigDet", "RigLiv", "TipoRiga", "Descrizione", "ValLire", "ValEuro", "UM",
+                                "FatCon", "PercIva", "GruppoVen", "MastroVen", "ContoVen", "CopiaTaglia", "Colli",
+                                "NotaSopraStamp", "NotaSottoStamp"})
+        EXPECT_TRUE(w.dbgRiga->isColumnHidden(w.ogLinPag()->ColonnaNum(QString::fromLatin1(interna)))) << interna;
+    // Widths as the window gives them, never narrower than the title.
+    EXPECT_EQ(w.dbgRiga->columnWidth(w.ogLinPag()->ColonnaNum(QStringLiteral("DescrArticolo"))), Twips::aPixel(4500));
+    for (int i = 0; i < h->count(); ++i)
+        if (!w.dbgRiga->isColumnHidden(i)) {
+            EXPECT_GE(w.dbgRiga->columnWidth(i), h->sectionSizeHint(i)) << m->headerData(i, Qt::Horizontal).toString().toStdString();
+        }
+    // Read again (the toolbar's refresh), the grid keeps all this.
+    Clic("Aggiorna");
+    EXPECT_TRUE(w.dbgRiga->isColumnHidden(w.ogLinPag()->ColonnaNum(QStringLiteral("RigDet"))));
+    EXPECT_TRUE(w.dbgRiga->isColumnHidden(w.ogLinPag()->ColonnaNum(QStringLiteral("UM"))));
+    EXPECT_FALSE(w.dbgRiga->isColumnHidden(w.ogLinPag()->ColonnaNum(QStringLiteral("Articolo"))));
+}
+
+// Every caption, button and check box holds its text at the window's own size, no two controls
+// cover each other, and the fields hold the longest codes and amounts of a receipt.
+TEST_P(Cassiere, ReadableAtItsOwnSize)
+{
+    auto &w = Cassa();
+    w.txt(630)->setText(QStringLiteral("01-02-000001"));
+    w.Lab(630)->setText(QStringLiteral("Cliente di passaggio"));
+    Articolo(QStringLiteral("TAZ"));
+    for (const char *ricerca : {"Ricerca per Codice (F9)", "Ricerca per Codice a Barre (F9)"}) {
+        w.ComTipoRic->setText(QString::fromUtf8(ricerca));
+        EXPECT_EQ(Leggibilita::TestiTagliati(&w), "") << ricerca;
+    }
+    EXPECT_EQ(Leggibilita::Sovrapposti(&w), "");
+    EXPECT_EQ(Leggibilita::CampiStretti({{w.txt(610), QStringLiteral("10/05/2024")},
+                                         {w.txt(630), QStringLiteral("01-02-000001")},
+                                         {w.txt(160), QStringLiteral("04-01-000099")},
+                                         {w.txt(20), QStringLiteral("8000000000017")},
+                                         {w.txt(30), QStringLiteral("99.999,99")},
+                                         {w.txt(60), QStringLiteral("99.999,999")},
+                                         {w.txt(70), QStringLiteral("999.999,99")},
+                                         {w.txt(80), QStringLiteral("10+5+2,5")}}),
+              "");
+    // Set VENDULINI_PNG_DIR to look at the window.
+    if (qEnvironmentVariableIsSet("VENDULINI_PNG_DIR"))
+        w.grab().save(QDir(qEnvironmentVariable("VENDULINI_PNG_DIR")).filePath(QStringLiteral("righe_cassiere.png")));
+}
+
+// F10 on a line without quantity is refused with the field's name; the focus is on that field,
+// so that the next keys fill it and the next F10 saves the line.
+TEST_P(Cassiere, TypingAfterARefusedSaveGoesToTheNamedField)
+{
+    auto &w = Cassa();
+    Articolo(QStringLiteral("TAZ"));
+    ASSERT_EQ(QApplication::focusWidget(), w.txt(30));
+    w.txt(30)->selectAll();
+    Tasto(Qt::Key_Delete);
+    Tasto(Qt::Key_F10);
+    EXPECT_EQ(Messaggio(), QStringLiteral("Il campo Quantità è obbligatorio"));
+    EXPECT_EQ(w.dbgRiga->model()->rowCount(), 0);
+    EXPECT_EQ(QApplication::focusWidget(), w.txt(30));
+    Tasti(QStringLiteral("3"));
+    EXPECT_EQ(w.txt(30)->text(), QStringLiteral("3"));
+    Tasto(Qt::Key_F10);
+    ASSERT_EQ(w.dbgRiga->model()->rowCount(), 1);
+    EXPECT_EQ(Cella(0, "Qta"), QStringLiteral("3,00"));
+    EXPECT_EQ(Cella(0, "DescrArticolo"), QStringLiteral("Tazza da tè"));
+}
+
+// Leaving a line with unsaved changes through the toolbar asks "Abbandono le modifiche?" once:
+// the close the answer starts does not ask again.
+TEST_P(Cassiere, UnsavedChangesAskedOnceWhenLeaving)
+{
+    struct Caso {
+        const char *nome;
+        bool nuova;         // a new line typed, else the saved line changed
+        const char *chiave; // the toolbar's button
+        std::vector<const char *> risposte; // the boxes that open, in order, and their answer
+    };
+    const Caso casi[] = {
+        {"new line, Chiudi", true, "Chiudi", {"Sì"}},
+        {"new line, Esci Annullando", true, "EsciNoSalva", {"Sì", "OK"}},
+        {"changed line, Chiudi", false, "Chiudi", {"Sì"}},
+        {"changed line, refused", false, "Chiudi", {"No"}},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        auto &w = Cassa();
+        Articolo(QStringLiteral("TAZ"));
+        Tasto(Qt::Key_F10);
+        ASSERT_EQ(w.dbgRiga->model()->rowCount(), 1);
+        if (c.nuova) {
+            Articolo(QStringLiteral("PIA"));
+        } else {
+            ButtonInizio(w);
+            w.txt(30)->setFocus(Qt::TabFocusReason);
+            w.txt(30)->selectAll();
+            Tasti(QStringLiteral("7"));
+        }
+        std::vector<QString> testi(c.risposte.size());
+        for (size_t i = 0; i < c.risposte.size(); ++i)
+            Risposta(QString::fromUtf8(c.risposte[i]), &testi[i]);
+        Clic(c.chiave);
+        EXPECT_TRUE(testi.front().contains(QStringLiteral("Abbandono le modifiche?"))) << testi.front().toStdString();
+        for (size_t i = 1; i < testi.size(); ++i)
+            EXPECT_FALSE(testi[i].contains(QStringLiteral("Abbandono"))) << testi[i].toStdString();
+        // Nothing else was asked, and the window went or stayed as answered.
+        EXPECT_EQ(inattesi.join(u'\n').toStdString(), "");
+        inattesi.clear();
+        EXPECT_EQ(w.isVisible(), QString::fromUtf8(c.risposte.front()) == QStringLiteral("No"));
+        f.reset();
+        Esegui("DELETE FROM VenduliniDett");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Backend, Cassiere, testing::ValuesIn(TestSupport::allBackends()), TestSupport::backendName);
+
+} // namespace

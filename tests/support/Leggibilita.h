@@ -1,0 +1,149 @@
+#pragma once
+// Whether a window can be read at its own size in the font it has: every caption, button and
+// check box shown holds its whole text, every field named holds the text given for it, and no
+// two controls shown side by side in the same container cover each other. Each answer tells
+// what fails, one line each, and is empty when all is readable.
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStringList>
+#include <QStyle>
+#include <QWidget>
+#include <string>
+
+namespace Leggibilita {
+
+inline QString Nome(const QWidget *w)
+{
+    const QVariant indice = w->property("Indice");
+    QString nome = w->objectName() + (indice.isValid() ? QStringLiteral("(%1)").arg(indice.toInt()) : QString());
+    if (const auto *l = qobject_cast<const QLabel *>(w); l && !l->text().isEmpty())
+        nome += QStringLiteral(" \"") + l->text() + u'"';
+    return nome;
+}
+
+// A control's text as it is drawn: without the mnemonic marks.
+inline QString Mostrato(QString t)
+{
+    t.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    t.remove(u'&');
+    t.replace(u'\x01', u'&');
+    return t;
+}
+
+// The width a text box needs to show the text whole: its frame, Qt's inner margin on each side
+// and the cursor after the last character.
+inline int LarghezzaCampo(const QLineEdit *e, const QString &testo)
+{
+    const int cornice = e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, e) : 0;
+    const QMargins margini = e->textMargins();
+    return QFontMetrics(e->font()).horizontalAdvance(testo) + 2 * cornice + 2 * 2 + margini.left() +
+           margini.right() + 1;
+}
+
+inline bool Contiene(const QLineEdit *e, const QString &testo) { return LarghezzaCampo(e, testo) <= e->width(); }
+
+// The fields named, each with a text of the length it must show.
+inline QStringList ElencoCampiStretti(const QList<QPair<const QLineEdit *, QString>> &campi)
+{
+    QStringList out;
+    for (const auto &[e, testo] : campi)
+        if (!e)
+            out << QStringLiteral("campo mancante per ") + testo;
+        else if (!Contiene(e, testo))
+            out << QStringLiteral("%1 largo %2 non contiene \"%3\" (ne servono %4)")
+                       .arg(Nome(e))
+                       .arg(e->width())
+                       .arg(testo)
+                       .arg(LarghezzaCampo(e, testo));
+    return out;
+}
+
+// Captions, buttons, check and option buttons shown in the window that cut their text.
+inline QStringList ElencoTestiTagliati(const QWidget *finestra)
+{
+    QStringList out;
+    for (const QWidget *w : finestra->findChildren<QWidget *>()) {
+        if (!w->isVisibleTo(finestra))
+            continue;
+        const QFontMetrics fm(w->font());
+        int serve = 0, ha = 0;
+        QString testo;
+        if (const auto *l = qobject_cast<const QLabel *>(w)) {
+            if (l->wordWrap() || l->text().isEmpty() || l->textFormat() == Qt::RichText || !l->pixmap().isNull())
+                continue;
+            testo = Mostrato(l->text());
+            serve = fm.horizontalAdvance(testo) + 2 * l->margin() + l->indent() * (l->indent() > 0);
+            ha = l->contentsRect().width();
+        } else if (const auto *b = qobject_cast<const QPushButton *>(w)) {
+            testo = Mostrato(b->text());
+            if (testo.isEmpty())
+                continue;
+            serve = fm.horizontalAdvance(testo) + 2 * b->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, b);
+            ha = b->width();
+        } else if (qobject_cast<const QCheckBox *>(w) || qobject_cast<const QRadioButton *>(w)) {
+            const auto *b = static_cast<const QAbstractButton *>(w);
+            testo = Mostrato(b->text());
+            if (testo.isEmpty())
+                continue;
+            const bool casella = qobject_cast<const QCheckBox *>(w) != nullptr;
+            const QStyle *s = b->style();
+            serve = fm.horizontalAdvance(testo) +
+                    s->pixelMetric(casella ? QStyle::PM_IndicatorWidth : QStyle::PM_ExclusiveIndicatorWidth, nullptr, b) +
+                    s->pixelMetric(casella ? QStyle::PM_CheckBoxLabelSpacing : QStyle::PM_RadioButtonLabelSpacing,
+                                   nullptr, b);
+            ha = b->width();
+        } else {
+            continue;
+        }
+        if (serve > ha)
+            out << QStringLiteral("%1: largo %2, ne servono %3").arg(Nome(w)).arg(ha).arg(serve);
+    }
+    return out;
+}
+
+// Controls shown in the same container that cover each other.
+inline QStringList ElencoSovrapposti(const QWidget *finestra)
+{
+    auto foglia = [](const QWidget *w) {
+        return qobject_cast<const QLabel *>(w) || qobject_cast<const QLineEdit *>(w) ||
+               qobject_cast<const QAbstractButton *>(w) || qobject_cast<const QComboBox *>(w) ||
+               qobject_cast<const QPlainTextEdit *>(w);
+    };
+    QStringList out;
+    QList<const QWidget *> contenitori{finestra};
+    for (const QWidget *w : finestra->findChildren<QWidget *>())
+        contenitori << w;
+    for (const QWidget *c : contenitori) {
+        QList<const QWidget *> figli;
+        for (const QObject *o : c->children())
+            if (o->isWidgetType() && foglia(static_cast<const QWidget *>(o)) &&
+                static_cast<const QWidget *>(o)->isVisibleTo(finestra) && !static_cast<const QWidget *>(o)->size().isEmpty())
+                figli << static_cast<const QWidget *>(o);
+        for (qsizetype i = 0; i < figli.size(); ++i)
+            for (qsizetype j = i + 1; j < figli.size(); ++j)
+                if (figli[i]->geometry().intersects(figli[j]->geometry()))
+                    out << QStringLiteral("%1 e %2 si coprono").arg(Nome(figli[i]), Nome(figli[j]));
+    }
+    return out;
+}
+
+inline std::string Testo(const QStringList &l) { return l.join(u'\n').toStdString(); }
+inline std::string CampiStretti(const QList<QPair<const QLineEdit *, QString>> &campi)
+{
+    return Testo(ElencoCampiStretti(campi));
+}
+inline std::string TestiTagliati(const QWidget *finestra) { return Testo(ElencoTestiTagliati(finestra)); }
+inline std::string Sovrapposti(const QWidget *finestra) { return Testo(ElencoSovrapposti(finestra)); }
+inline std::string Tutto(const QWidget *finestra)
+{
+    return Testo(ElencoTestiTagliati(finestra) + ElencoSovrapposti(finestra));
+}
+
+} // namespace Leggibilita
