@@ -40,12 +40,19 @@ protected:
                                "VALUES (NEW.Stato); RETURN NEW; END $$"));
             Sql(QStringLiteral("CREATE TRIGGER Fase AFTER UPDATE ON LockGest FOR EACH ROW EXECUTE FUNCTION fase()"));
         }
-        QString utente, hTes, chiave = QStringLiteral("Standard");
+        UtilMovim::TestataMov t;
+        t.gestione = QStringLiteral("M");
+        t.annoDoc = 2026;
+        t.dataReg = QDate(2026, 3, 15);
+        t.causale = QStringLiteral("VEN");
+        t.magProv = QStringLiteral("MAG1");
+        t.listino = QStringLiteral("LIS1");
+        t.moneta = QStringLiteral("Euro");
+        t.chiaveLock = QStringLiteral("Standard");
         RecDat rd;
-        UtilMovim::CreaTestMov(QStringLiteral("M"), 2026, QDate(2026, 3, 15), 0, rd, numReg, anno, utente, hTes,
-                               QStringLiteral("VEN"), QStringLiteral("MAG1"), QString(), QString(), QString(), QString(),
-                               QStringLiteral("LIS1"), QStringLiteral("Euro"), QString(), QString(), 1, QString(), 0,
-                               chiave, QVariant(), QString(), QString());
+        UtilMovim::CreaTestMov(rd, t);
+        numReg = t.numReg;
+        anno = t.anno;
     }
     void TearDown() override
     {
