@@ -2,6 +2,7 @@
 // actions and close.
 #include "levels/frmVendulDeLiv.h"
 
+#include "common/FuocoCampo.h"
 #include "common/FunVarie.h"
 #include "common/Globali.h"
 #include "common/QorendaUtil.h"
@@ -9,9 +10,9 @@
 #include "levels/CalcoliLivelli.h"
 #include "levels/Livelli.h"
 #include "platform/menu/AmbienteSuite.h"
-#include "platform/finestre/CarattereCampo.h"
 #include "platform/finestre/CodiciTasto.h"
 #include "platform/finestre/Controlli.h"
+#include "platform/finestre/Forms.h"
 #include "platform/testo/FunzGen.h"
 #include "platform/dati/GestDb.h"
 #include "platform/menu/MenuClient.h"
@@ -64,50 +65,6 @@ void Rosso(QLabel *l)
     l->setFont(f);
     l->setStyleSheet(QStringLiteral("color: red;"));
 }
-
-// The detail fields' focus, leave and function-key events, each inside the error trap.
-class EventiCampiLiv : public QObject {
-public:
-    explicit EventiCampiLiv(frmVendulDeLiv *finestra) : QObject(finestra), mFinestra(finestra) {}
-
-protected:
-    bool eventFilter(QObject *oggetto, QEvent *evento) override
-    {
-        const QEvent::Type tipo = evento->type();
-        if (tipo == QEvent::ShortcutOverride)
-            return CarattereCampo::Prenotazione(oggetto, evento);
-        if (tipo == QEvent::KeyPress)
-            return CarattereCampo::Inserimento(oggetto, evento);
-        if (tipo != QEvent::FocusIn && tipo != QEvent::FocusOut && tipo != QEvent::KeyRelease)
-            return false;
-        const std::optional<int> indice = Controlli::Indice(oggetto);
-        if (!indice)
-            return false;
-        frmVendulDeLiv *w = mFinestra;
-        const int i = *indice;
-        if (tipo == QEvent::KeyRelease) {
-            const auto *k = static_cast<QKeyEvent *>(evento);
-            if (k->isAutoRepeat())
-                return false;
-            const int codice = CodiciTasto::DaEvento(k);
-            const int shift = CodiciTasto::StatoShift(k->modifiers());
-            frmMsgCom::Protetto([w, i, codice, shift] { w->txt_KeyUp(i, codice, shift); });
-            return false;
-        }
-        // Another window coming forward (a message box, a search window) is no leaving of the field.
-        const auto ragione = static_cast<QFocusEvent *>(evento)->reason();
-        if (ragione == Qt::ActiveWindowFocusReason || ragione == Qt::PopupFocusReason)
-            return false;
-        if (tipo == QEvent::FocusIn)
-            frmMsgCom::Protetto([w, i] { w->txt_GotFocus(i); });
-        else
-            frmMsgCom::Protetto([w, i] { w->txt_LostFocus(i); });
-        return false;
-    }
-
-private:
-    frmVendulDeLiv *mFinestra;
-};
 
 } // namespace
 
@@ -346,7 +303,9 @@ void frmVendulDeLiv::Costruisci()
     timLinPag->setSingleShot(true);
     connect(timLinPag, &QTimer::timeout, this, [this] { frmMsgCom::Protetto([this] { timLinPag_Timer(); }); });
 
-    auto *filtro = new EventiCampiLiv(this);
+    auto *filtro = new FuocoCampo::FiltroCampi(
+        this, [this](int i) { txt_GotFocus(i); }, [this](int i) { txt_LostFocus(i); },
+        [this](int i, int codice, int shift) { txt_KeyUp(i, codice, shift); });
     for (QLineEdit *t : std::as_const(mTxt))
         t->installEventFilter(filtro);
 }
@@ -733,12 +692,7 @@ void frmVendulDeLiv::timLinPag_Timer()
 
 void frmVendulDeLiv::closeEvent(QCloseEvent *evento)
 {
-    int annulla = 0;
-    Form_Unload(annulla);
-    if (annulla)
-        evento->ignore();
-    else
-        evento->accept();
+    Forms::Chiusura(evento, [this](int &Cancel) { Form_Unload(Cancel); });
 }
 
 void frmVendulDeLiv::Form_Unload(int &Cancel)
