@@ -2,6 +2,7 @@
 // transaction each, failures that leave a line staged and untouched, conflicts with another
 // till, unposting, and the unload values of sized lines; on both engines.
 #include "stock/AmbienteMovimenti.h"
+#include "stock/TestataProva.h"
 #include "stock/UtilMovim.h"
 
 #include "platform/finestre/Avanzamento.h"
@@ -40,15 +41,7 @@ protected:
                                "VALUES (NEW.Stato); RETURN NEW; END $$"));
             Sql(QStringLiteral("CREATE TRIGGER Fase AFTER UPDATE ON LockGest FOR EACH ROW EXECUTE FUNCTION fase()"));
         }
-        UtilMovim::TestataMov t;
-        t.gestione = QStringLiteral("M");
-        t.annoDoc = 2026;
-        t.dataReg = QDate(2026, 3, 15);
-        t.causale = QStringLiteral("VEN");
-        t.magProv = QStringLiteral("MAG1");
-        t.listino = QStringLiteral("LIS1");
-        t.moneta = QStringLiteral("Euro");
-        t.chiaveLock = QStringLiteral("Standard");
+        UtilMovim::TestataMov t = TestataProva(QStringLiteral("VEN"), QStringLiteral("MAG1"), QString());
         RecDat rd;
         UtilMovim::CreaTestMov(rd, t);
         numReg = t.numReg;

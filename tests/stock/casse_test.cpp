@@ -2,6 +2,7 @@
 // or still staged, and the stock equals the sum of the posted lines. The tills are processes
 // of the test helper program on the same company database.
 #include "stock/AmbienteMovimenti.h"
+#include "stock/TestataProva.h"
 #include "stock/UtilMovim.h"
 
 #include "platform/testo/FunzGen.h"
@@ -226,16 +227,9 @@ TEST_P(Casse, CarichiEVenditeComeInSequenza)
         if (!livello && !c[24].isEmpty())
             continue;
         RecDat rd;
-        UtilMovim::TestataMov t;
-        t.gestione = QStringLiteral("M");
-        t.annoDoc = 2026;
-        t.dataReg = QDate::fromString(c[4], Qt::ISODate);
-        t.causale = c[1];
-        t.magProv = c[2];
-        t.magDest = c[3];
+        UtilMovim::TestataMov t = TestataProva(c[1], c[2], c[3], QDate::fromString(c[4], Qt::ISODate));
         t.listino = c[5];
         t.moneta = c[6];
-        t.chiaveLock = QStringLiteral("Standard");
         UtilMovim::CreaTestMov(rd, t);
         const long numReg = t.numReg;
         const short anno = t.anno;

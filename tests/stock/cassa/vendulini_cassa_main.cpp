@@ -13,6 +13,7 @@
 // Any window a routine opens is answered (Prosegui, No) and written on stderr; the exit code is
 // 0 only when every posting answered 0 and no window opened.
 #include "stock/AmbienteMovimenti.h"
+#include "stock/TestataProva.h"
 #include "stock/UtilMovim.h"
 #include "receipt/footer/MagazVendulino.h"
 
@@ -121,15 +122,7 @@ int Vendite(int cassa, int movimenti, int righe)
             continue;
         }
         RecDat rd;
-        UtilMovim::TestataMov t;
-        t.gestione = QStringLiteral("M");
-        t.annoDoc = 2026;
-        t.dataReg = data;
-        t.causale = QStringLiteral("CAR");
-        t.magDest = magazzino;
-        t.listino = QStringLiteral("LIS1");
-        t.moneta = QStringLiteral("Euro");
-        t.chiaveLock = QStringLiteral("Standard");
+        UtilMovim::TestataMov t = TestataProva(QStringLiteral("CAR"), QString(), magazzino, data);
         UtilMovim::CreaTestMov(rd, t);
         const short anno = t.anno;
         const long numReg = t.numReg;
@@ -150,14 +143,8 @@ int Vendite(int cassa, int movimenti, int righe)
 int Prepara(int righe)
 {
     RecDat rd;
-    UtilMovim::TestataMov t;
-    t.gestione = QStringLiteral("M");
-    t.annoDoc = 2026;
-    t.dataReg = QDate(2026, 3, 15);
-    t.causale = QStringLiteral("VEN");
-    t.magProv = QStringLiteral("MAG1");
-    t.listino = QStringLiteral("LIS1");
-    t.moneta = QStringLiteral("Euro");
+    UtilMovim::TestataMov t = TestataProva(QStringLiteral("VEN"), QStringLiteral("MAG1"), QString(),
+                                           QDate(2026, 3, 15), QString());
     UtilMovim::CreaTestMov(rd, t);
     const short anno = t.anno;
     const long numReg = t.numReg;
