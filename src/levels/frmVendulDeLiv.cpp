@@ -2,6 +2,7 @@
 // actions and close.
 #include "levels/frmVendulDeLiv.h"
 
+#include "common/ControlliFinestra.h"
 #include "common/FuocoCampo.h"
 #include "common/FunVarie.h"
 #include "common/Globali.h"
@@ -42,12 +43,7 @@ bool Uguali(const QString &a, const char *b) { return a.compare(QLatin1String(b)
 
 QRect Tw(int x, int y, int w, int h) { return Twips::aPixel(x, y, w, h); }
 
-struct Bottone {
-    const char *chiave;
-    const char *tip;
-    bool separa;
-};
-const Bottone Bottoni[] = {
+const ControlliFinestra::Bottone Bottoni[] = {
     {"Nuovo", "(N) Nuovo", false},           {"Salva", "(S) Salva", false},
     {"Cancella", "(C) Cancella", false},     {"Annulla", "(A) Annulla", false},
     {"Duplica", "(D) Duplica", false},       {"VarKey", "(R) Varia campi chiave", false},
@@ -58,13 +54,7 @@ const Bottone Bottoni[] = {
     {"Chiudi", "(H) Chiudi", true},          {"Menu", "(M) Menu", false},
 };
 
-void Rosso(QLabel *l)
-{
-    QFont f = l->font();
-    f.setBold(true);
-    l->setFont(f);
-    l->setStyleSheet(QStringLiteral("color: red;"));
-}
+using ControlliFinestra::Rosso;
 
 } // namespace
 
@@ -107,77 +97,29 @@ void frmVendulDeLiv::Costruisci()
 {
     setGeometry(Tw(0, 0, 11400, 8200));
     auto campo = [this](QWidget *p, int n, int x, int y, int w) {
-        auto *e = new QLineEdit(p);
-        e->setObjectName(QStringLiteral("txt"));
-        Controlli::ImpostaIndice(e, n);
-        e->setGeometry(Tw(x, y, w, 300));
-        mTxt.insert(n, e);
-        return e;
+        return ControlliFinestra::Campo(p, mTxt, n, x, y, w);
     };
     auto valore = [this](QWidget *p, int n, int x, int y, int w) {
-        auto *l = new QLabel(p);
-        l->setObjectName(QStringLiteral("Lab"));
-        Controlli::ImpostaIndice(l, n);
-        l->setGeometry(Tw(x, y, w, 300));
-        l->setFrameShape(QFrame::Panel);
-        l->setFrameShadow(QFrame::Sunken);
-        mLab.insert(n, l);
-        return l;
+        return ControlliFinestra::Valore(p, mLab, n, x, y, w);
     };
     auto didascalia = [this](QWidget *p, int n, const QString &testo, int x, int y, int w) {
-        auto *l = new QLabel(testo, p);
-        l->setObjectName(QStringLiteral("Label1"));
-        Controlli::ImpostaIndice(l, n);
-        l->setGeometry(Tw(x, y, w, 300));
-        mLabel1.insert(n, l);
-        return l;
+        return ControlliFinestra::Didascalia(p, mLabel1, n, testo, x, y, w);
     };
-    auto testo = [](QWidget *p, const QString &t, int x, int y, int w) {
-        auto *l = new QLabel(t, p);
-        l->setObjectName(QStringLiteral("Etichetta"));
-        l->setGeometry(Tw(x, y, w, 300));
-        return l;
-    };
+    const auto testo = ControlliFinestra::Testo;
     auto aiuto = [this](QWidget *p, int n, int x, int y) {
-        auto *b = new QPushButton(QStringLiteral(".."), p);
-        b->setObjectName(QStringLiteral("ComHlp"));
-        Controlli::ImpostaIndice(b, n);
-        b->setGeometry(Tw(x, y, 300, 300));
-        b->setFocusPolicy(Qt::NoFocus);
-        mComHlp.insert(n, b);
+        QPushButton *b = ControlliFinestra::Aiuto(p, mComHlp, n, x, y);
         // The ".." button runs the field's F2 look-up with the focus on the field.
         connect(b, &QPushButton::clicked, this, [this, n] {
             frmMsgCom::Protetto([this, n] { FunVarie::TastoAiuto(this, n, CodiciTasto::F2); });
         });
         return b;
     };
-    auto pannello = [](QWidget *p, const QString &nome, int x, int y, int w, int h) {
-        auto *w2 = new QWidget(p);
-        w2->setObjectName(nome);
-        w2->setGeometry(Tw(x, y, w, h));
-        return w2;
-    };
+    const auto pannello = ControlliFinestra::Pannello;
 
-    tolLinPag = new QToolBar(this);
-    tolLinPag->setObjectName(QStringLiteral("tolLinPag"));
+    tolLinPag = ControlliFinestra::BarraLinPag(this, Bottoni,
+                                               {{QStringLiteral("Posiz"), 200}, {QStringLiteral("du"), 60}},
+                                               [this](const QString &k) { ButtonComando(k); });
     tolLinPag->setGeometry(Tw(0, 0, 11400, 420));
-    for (const Bottone &b : Bottoni) {
-        if (b.separa)
-            tolLinPag->addSeparator();
-        const QString chiave = QString::fromLatin1(b.chiave);
-        if (chiave == QLatin1String("Posiz") || chiave == QLatin1String("du")) {
-            auto *spazio = new QWidget(tolLinPag);
-            spazio->setObjectName(chiave);
-            spazio->setFixedWidth(Twips::aPixel(chiave == QLatin1String("du") ? 60 : 200));
-            QAction *a = tolLinPag->addWidget(spazio);
-            a->setObjectName(chiave);
-            continue;
-        }
-        QAction *a = tolLinPag->addAction(chiave);
-        a->setObjectName(chiave);
-        a->setToolTip(QString::fromUtf8(b.tip));
-        connect(a, &QAction::triggered, this, [this, chiave] { ButtonComando(chiave); });
-    }
 
     // Header, display only.
     picFisso = pannello(this, QStringLiteral("picFisso"), 60, 480, 11280, 1100);
@@ -285,17 +227,8 @@ void frmVendulDeLiv::Costruisci()
     valore(this, 290, 0, 0, 100)->hide();
     valore(this, 300, 0, 0, 100)->hide();
 
-    staMessaggi = new QStatusBar(this);
-    staMessaggi->setObjectName(QStringLiteral("staMessaggi"));
-    staMessaggi->setSizeGripEnabled(false);
+    staMessaggi = ControlliFinestra::BarraStato(this, Pannelli);
     staMessaggi->setGeometry(Tw(0, 7800, 11400, 360));
-    for (const QString &k : {QStringLiteral("TipOpe"), QStringLiteral("Messaggio"), QStringLiteral("Time"),
-                             QStringLiteral("Date")}) {
-        auto *l = new QLabel(staMessaggi);
-        l->setObjectName(k);
-        staMessaggi->addWidget(l, k == QLatin1String("Messaggio") ? 1 : 0);
-        Pannelli.insert(k, l);
-    }
 
     timLinPag = new QTimer(this);
     timLinPag->setObjectName(QStringLiteral("timLinPag"));
