@@ -109,14 +109,22 @@ struct Movimento {
 Movimento NuovoMovimento()
 {
     Movimento m;
-    QString utente, hTes;
+    UtilMovim::TestataMov t;
+    t.gestione = QStringLiteral("M");
+    t.annoDoc = 2026;
+    t.dataReg = QDate(2026, 3, 15);
+    t.causale = QStringLiteral("VEN");
+    t.magProv = QStringLiteral("MAG1");
+    t.listino = QStringLiteral("LIS1");
+    t.moneta = QStringLiteral("Euro");
+    t.chiaveLock = m.chiave;
     RecDat rd;
-    UtilMovim::CreaTestMov(QStringLiteral("M"), 2026, QDate(2026, 3, 15), 0, rd, m.numReg, m.anno, utente, hTes,
-                           QStringLiteral("VEN"), QStringLiteral("MAG1"), QString(), QString(), QString(), QString(),
-                           QStringLiteral("LIS1"), QStringLiteral("Euro"), QString(), QString(), 1, QString(), 0, m.chiave,
-                           QVariant(), QString(), QString());
-    if (!hTes.trimmed().isEmpty())
-        rd.Chiudi(hTes);
+    UtilMovim::CreaTestMov(rd, t);
+    m.numReg = t.numReg;
+    m.anno = t.anno;
+    m.chiave = t.chiaveLock;
+    if (!t.handleTes.trimmed().isEmpty())
+        rd.Chiudi(t.handleTes);
     Metti(m.numReg);
     return m;
 }

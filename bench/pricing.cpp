@@ -288,16 +288,16 @@ struct Nude {
         }
         QString sql;
         QVariantList valori;
-        UtilDocFattGest::ApriSqlSconti(QStringLiteral("ScoQua"), sql, valori, QStringLiteral("3"), art, kCliente,
-                                       QStringLiteral("HOR"), gruppo, sotto, 0, QStringLiteral("1"), 12);
+        const UtilDocFattGest::ChiaviSconto chiavi{art,    QStringLiteral("3"), kCliente, QStringLiteral("HOR"),
+                                                   gruppo, sotto,               QStringLiteral("1")};
+        UtilDocFattGest::ApriSqlSconti(QStringLiteral("ScoQua"), sql, valori, chiavi, 0, 12);
         if (sql != sqlQta) {
             scoQua.prepare(sql);
             sqlQta = sql;
         }
         esegui(scoQua, valori);
         scoQua.finish();
-        UtilDocFattGest::ApriSqlSconti(QStringLiteral("Sconti"), sql, valori, QStringLiteral("3"), art, kCliente,
-                                       QStringLiteral("HOR"), gruppo, sotto, -1, QStringLiteral("1"), -1);
+        UtilDocFattGest::ApriSqlSconti(QStringLiteral("Sconti"), sql, valori, chiavi, -1, -1);
         if (sql != sqlTab) {
             sconti.prepare(sql);
             sqlTab = sql;

@@ -3,10 +3,13 @@
 #include "platform/finestre/Controlli.h"
 #include "platform/finestre/Twips.h"
 
+#include <QAction>
+#include <QFont>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QToolBar>
 
 namespace ControlliFinestra {
 
@@ -88,6 +91,39 @@ QWidget *Pannello(QWidget *p, const QString &nome, int x, int y, int w, int h)
     q->setObjectName(nome);
     q->setGeometry(Tw(x, y, w, h));
     return q;
+}
+
+void Rosso(QLabel *l)
+{
+    QFont f = l->font();
+    f.setBold(true);
+    l->setFont(f);
+    l->setStyleSheet(QStringLiteral("color: red;"));
+}
+
+QToolBar *BarraLinPag(QWidget *p, std::span<const Bottone> bottoni, const QMap<QString, int> &spazi,
+                      const std::function<void(const QString &)> &comando)
+{
+    auto *barra = new QToolBar(p);
+    barra->setObjectName(QStringLiteral("tolLinPag"));
+    for (const Bottone &b : bottoni) {
+        if (b.separa)
+            barra->addSeparator();
+        const QString chiave = QString::fromLatin1(b.chiave);
+        if (const auto spazio = spazi.constFind(chiave); spazio != spazi.cend()) {
+            auto *vuoto = new QWidget(barra);
+            vuoto->setObjectName(chiave);
+            vuoto->setFixedWidth(Twips::aPixel(*spazio));
+            QAction *a = barra->addWidget(vuoto);
+            a->setObjectName(chiave);
+            continue;
+        }
+        QAction *a = barra->addAction(chiave);
+        a->setObjectName(chiave);
+        a->setToolTip(QString::fromUtf8(b.tip));
+        QObject::connect(a, &QAction::triggered, p, [comando, chiave] { comando(chiave); });
+    }
+    return barra;
 }
 
 } // namespace ControlliFinestra

@@ -4,11 +4,14 @@
 // the window's indexed set of that kind.
 #include <QMap>
 #include <QString>
+#include <functional>
+#include <span>
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QStatusBar;
+class QToolBar;
 class QWidget;
 
 namespace ControlliFinestra {
@@ -28,5 +31,18 @@ QPushButton *Aiuto(QWidget *p, QMap<int, QPushButton *> &insieme, int n, int x, 
 QStatusBar *BarraStato(QWidget *p, QMap<QString, QLabel *> &pannelli);
 // A plain container.
 QWidget *Pannello(QWidget *p, const QString &nome, int x, int y, int w, int h);
+// A caption in bold red (a warning the window shows or hides).
+void Rosso(QLabel *l);
+
+// A key of a page-lines toolbar: its name, its tip, and a separator before it when marked.
+struct Bottone {
+    const char *chiave;
+    const char *tip;
+    bool separa;
+};
+// The page-lines toolbar tolLinPag: an action per key, named after it, that runs
+// comando(key); a key named in spazi is a blank of that width (twips) instead.
+QToolBar *BarraLinPag(QWidget *p, std::span<const Bottone> bottoni, const QMap<QString, int> &spazi,
+                      const std::function<void(const QString &)> &comando);
 
 } // namespace ControlliFinestra

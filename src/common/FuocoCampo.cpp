@@ -1,9 +1,12 @@
 #include "common/FuocoCampo.h"
 
 #include "common/frmMsgCom.h"
+#include "platform/finestre/CarattereCampo.h"
+#include "platform/finestre/CodiciTasto.h"
 #include "platform/finestre/Controlli.h"
 
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QWidget>
 
 namespace FuocoCampo {
@@ -26,6 +29,43 @@ void Smista(QObject *oggetto, QEvent *evento, const std::function<void(int)> &en
         frmMsgCom::Protetto([&] { entrata(i); });
     else
         frmMsgCom::Protetto([&] { uscita(i); });
+}
+
+bool TastoCampo(int codice, int shift)
+{
+    return codice >= CodiciTasto::F2 && codice <= CodiciTasto::F2 + 5 && shift == 0;
+}
+
+FiltroCampi::FiltroCampi(QObject *finestra, std::function<void(int)> entrata, std::function<void(int)> uscita,
+                         Tasto tasto)
+    : QObject(finestra), mEntrata(std::move(entrata)), mUscita(std::move(uscita)), mTasto(std::move(tasto))
+{
+}
+
+bool FiltroCampi::eventFilter(QObject *oggetto, QEvent *evento)
+{
+    const QEvent::Type tipo = evento->type();
+    if (tipo == QEvent::ShortcutOverride)
+        return CarattereCampo::Prenotazione(oggetto, evento);
+    if (tipo == QEvent::KeyPress)
+        return CarattereCampo::Inserimento(oggetto, evento);
+    if (tipo == QEvent::KeyRelease) {
+        const auto *k = static_cast<QKeyEvent *>(evento);
+        if (k->isAutoRepeat())
+            return false;
+        const int codice = CodiciTasto::DaEvento(k);
+        const int shift = CodiciTasto::StatoShift(k->modifiers());
+        // A typed character costs no more than this.
+        if (!TastoCampo(codice, shift))
+            return false;
+        const std::optional<int> indice = Controlli::Indice(oggetto);
+        if (!indice)
+            return false;
+        frmMsgCom::Protetto([this, i = *indice, codice, shift] { mTasto(i, codice, shift); });
+        return false;
+    }
+    Smista(oggetto, evento, mEntrata, mUscita);
+    return false;
 }
 
 } // namespace FuocoCampo

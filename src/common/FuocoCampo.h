@@ -1,9 +1,9 @@
 #pragma once
-// The focus events of a window's fields txt(i), as its event filter sees them.
+// The focus and key events of a window's fields txt(i), as its event filter sees them.
+#include <QObject>
 #include <functional>
 
 class QEvent;
-class QObject;
 
 namespace FuocoCampo {
 
@@ -12,5 +12,27 @@ namespace FuocoCampo {
 // search) is no leaving of the field: nothing runs then, nor for any other event or object.
 void Smista(QObject *oggetto, QEvent *evento, const std::function<void(int)> &entrata,
             const std::function<void(int)> &uscita);
+
+// F2 to F7 without Shift, Ctrl or Alt: the only keys whose release a field acts on.
+bool TastoCampo(int codice, int shift);
+
+// The filter of a line window's fields txt(i). Before each typed character, the field's answer
+// that it takes the key, and then its insertion, are given without QLineEdit's comparisons with
+// the standard key bindings (CarattereCampo). The release of a TastoCampo key, not repeated, runs
+// tasto(i, code, shift) and the focus runs entrata(i) or uscita(i) as Smista says, each inside
+// the error trap. No other event is used up.
+class FiltroCampi : public QObject {
+public:
+    using Tasto = std::function<void(int indice, int codice, int shift)>;
+    FiltroCampi(QObject *finestra, std::function<void(int)> entrata, std::function<void(int)> uscita, Tasto tasto);
+
+protected:
+    bool eventFilter(QObject *oggetto, QEvent *evento) override;
+
+private:
+    std::function<void(int)> mEntrata;
+    std::function<void(int)> mUscita;
+    Tasto mTasto;
+};
 
 } // namespace FuocoCampo

@@ -488,12 +488,7 @@ void frmGestLivelli::Form_KeyPress(int &KeyAscii) { KeyAscii = QorendaUtil::KeyP
 
 void frmGestLivelli::closeEvent(QCloseEvent *e)
 {
-    int annulla = 0;
-    frmMsgCom::Protetto([&] { Form_Unload(annulla); });
-    if (annulla)
-        e->ignore();
-    else
-        e->accept();
+    Forms::Chiusura(e, [this](int &Cancel) { frmMsgCom::Protetto([&] { Form_Unload(Cancel); }); });
 }
 
 void frmGestLivelli::Form_Unload(int &Cancel)

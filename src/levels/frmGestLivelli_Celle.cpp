@@ -286,10 +286,9 @@ void frmGestLivelli::txtLiv_LostFocus(int Index)
         const bool pieno = !Vuoto(TestoLiv(Index));
         if (!Vuoto(txt(20)->text()) && !Uguali(osPromozione, QStringLiteral("S"))) {
             double ridProvv = 0;
-            if (UtilDocFattGest::CercaScontoQta(txt(20)->text(), QtaTot(), txt(710)->text(), odQtaPrezzo,
-                                                osModScontoQta, osDetScontoQta, txt(100)->text(), S("osIntTipo"),
-                                                S("osIntest"), S("osCategoria"), S("osArtGruppo"), S("osArtSottoGru"),
-                                                S("osTabSconti"), ridProvv))
+            if (UtilDocFattGest::CercaScontoQta(UtilDocFattGest::ChiaviSconto::DellaFinestra(ofrmMain, txt(20)->text()),
+                                                QtaTot(), txt(710)->text(), odQtaPrezzo, osModScontoQta,
+                                                osDetScontoQta, txt(100)->text(), ridProvv))
                 ElaboraSconti(pieno, false);
         }
         if (pieno)

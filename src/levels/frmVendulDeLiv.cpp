@@ -2,6 +2,8 @@
 // actions and close.
 #include "levels/frmVendulDeLiv.h"
 
+#include "common/ControlliFinestra.h"
+#include "common/FuocoCampo.h"
 #include "common/FunVarie.h"
 #include "common/Globali.h"
 #include "common/QorendaUtil.h"
@@ -9,9 +11,9 @@
 #include "levels/CalcoliLivelli.h"
 #include "levels/Livelli.h"
 #include "platform/menu/AmbienteSuite.h"
-#include "platform/finestre/CarattereCampo.h"
 #include "platform/finestre/CodiciTasto.h"
 #include "platform/finestre/Controlli.h"
+#include "platform/finestre/Forms.h"
 #include "platform/testo/FunzGen.h"
 #include "platform/dati/GestDb.h"
 #include "platform/menu/MenuClient.h"
@@ -41,12 +43,7 @@ bool Uguali(const QString &a, const char *b) { return a.compare(QLatin1String(b)
 
 QRect Tw(int x, int y, int w, int h) { return Twips::aPixel(x, y, w, h); }
 
-struct Bottone {
-    const char *chiave;
-    const char *tip;
-    bool separa;
-};
-const Bottone Bottoni[] = {
+const ControlliFinestra::Bottone Bottoni[] = {
     {"Nuovo", "(N) Nuovo", false},           {"Salva", "(S) Salva", false},
     {"Cancella", "(C) Cancella", false},     {"Annulla", "(A) Annulla", false},
     {"Duplica", "(D) Duplica", false},       {"VarKey", "(R) Varia campi chiave", false},
@@ -57,57 +54,7 @@ const Bottone Bottoni[] = {
     {"Chiudi", "(H) Chiudi", true},          {"Menu", "(M) Menu", false},
 };
 
-void Rosso(QLabel *l)
-{
-    QFont f = l->font();
-    f.setBold(true);
-    l->setFont(f);
-    l->setStyleSheet(QStringLiteral("color: red;"));
-}
-
-// The detail fields' focus, leave and function-key events, each inside the error trap.
-class EventiCampiLiv : public QObject {
-public:
-    explicit EventiCampiLiv(frmVendulDeLiv *finestra) : QObject(finestra), mFinestra(finestra) {}
-
-protected:
-    bool eventFilter(QObject *oggetto, QEvent *evento) override
-    {
-        const QEvent::Type tipo = evento->type();
-        if (tipo == QEvent::ShortcutOverride)
-            return CarattereCampo::Prenotazione(oggetto, evento);
-        if (tipo == QEvent::KeyPress)
-            return CarattereCampo::Inserimento(oggetto, evento);
-        if (tipo != QEvent::FocusIn && tipo != QEvent::FocusOut && tipo != QEvent::KeyRelease)
-            return false;
-        const std::optional<int> indice = Controlli::Indice(oggetto);
-        if (!indice)
-            return false;
-        frmVendulDeLiv *w = mFinestra;
-        const int i = *indice;
-        if (tipo == QEvent::KeyRelease) {
-            const auto *k = static_cast<QKeyEvent *>(evento);
-            if (k->isAutoRepeat())
-                return false;
-            const int codice = CodiciTasto::DaEvento(k);
-            const int shift = CodiciTasto::StatoShift(k->modifiers());
-            frmMsgCom::Protetto([w, i, codice, shift] { w->txt_KeyUp(i, codice, shift); });
-            return false;
-        }
-        // Another window coming forward (a message box, a search window) is no leaving of the field.
-        const auto ragione = static_cast<QFocusEvent *>(evento)->reason();
-        if (ragione == Qt::ActiveWindowFocusReason || ragione == Qt::PopupFocusReason)
-            return false;
-        if (tipo == QEvent::FocusIn)
-            frmMsgCom::Protetto([w, i] { w->txt_GotFocus(i); });
-        else
-            frmMsgCom::Protetto([w, i] { w->txt_LostFocus(i); });
-        return false;
-    }
-
-private:
-    frmVendulDeLiv *mFinestra;
-};
+using ControlliFinestra::Rosso;
 
 } // namespace
 
@@ -150,77 +97,29 @@ void frmVendulDeLiv::Costruisci()
 {
     setGeometry(Tw(0, 0, 11400, 8200));
     auto campo = [this](QWidget *p, int n, int x, int y, int w) {
-        auto *e = new QLineEdit(p);
-        e->setObjectName(QStringLiteral("txt"));
-        Controlli::ImpostaIndice(e, n);
-        e->setGeometry(Tw(x, y, w, 300));
-        mTxt.insert(n, e);
-        return e;
+        return ControlliFinestra::Campo(p, mTxt, n, x, y, w);
     };
     auto valore = [this](QWidget *p, int n, int x, int y, int w) {
-        auto *l = new QLabel(p);
-        l->setObjectName(QStringLiteral("Lab"));
-        Controlli::ImpostaIndice(l, n);
-        l->setGeometry(Tw(x, y, w, 300));
-        l->setFrameShape(QFrame::Panel);
-        l->setFrameShadow(QFrame::Sunken);
-        mLab.insert(n, l);
-        return l;
+        return ControlliFinestra::Valore(p, mLab, n, x, y, w);
     };
     auto didascalia = [this](QWidget *p, int n, const QString &testo, int x, int y, int w) {
-        auto *l = new QLabel(testo, p);
-        l->setObjectName(QStringLiteral("Label1"));
-        Controlli::ImpostaIndice(l, n);
-        l->setGeometry(Tw(x, y, w, 300));
-        mLabel1.insert(n, l);
-        return l;
+        return ControlliFinestra::Didascalia(p, mLabel1, n, testo, x, y, w);
     };
-    auto testo = [](QWidget *p, const QString &t, int x, int y, int w) {
-        auto *l = new QLabel(t, p);
-        l->setObjectName(QStringLiteral("Etichetta"));
-        l->setGeometry(Tw(x, y, w, 300));
-        return l;
-    };
+    const auto testo = ControlliFinestra::Testo;
     auto aiuto = [this](QWidget *p, int n, int x, int y) {
-        auto *b = new QPushButton(QStringLiteral(".."), p);
-        b->setObjectName(QStringLiteral("ComHlp"));
-        Controlli::ImpostaIndice(b, n);
-        b->setGeometry(Tw(x, y, 300, 300));
-        b->setFocusPolicy(Qt::NoFocus);
-        mComHlp.insert(n, b);
+        QPushButton *b = ControlliFinestra::Aiuto(p, mComHlp, n, x, y);
         // The ".." button runs the field's F2 look-up with the focus on the field.
         connect(b, &QPushButton::clicked, this, [this, n] {
             frmMsgCom::Protetto([this, n] { FunVarie::TastoAiuto(this, n, CodiciTasto::F2); });
         });
         return b;
     };
-    auto pannello = [](QWidget *p, const QString &nome, int x, int y, int w, int h) {
-        auto *w2 = new QWidget(p);
-        w2->setObjectName(nome);
-        w2->setGeometry(Tw(x, y, w, h));
-        return w2;
-    };
+    const auto pannello = ControlliFinestra::Pannello;
 
-    tolLinPag = new QToolBar(this);
-    tolLinPag->setObjectName(QStringLiteral("tolLinPag"));
+    tolLinPag = ControlliFinestra::BarraLinPag(this, Bottoni,
+                                               {{QStringLiteral("Posiz"), 200}, {QStringLiteral("du"), 60}},
+                                               [this](const QString &k) { ButtonComando(k); });
     tolLinPag->setGeometry(Tw(0, 0, 11400, 420));
-    for (const Bottone &b : Bottoni) {
-        if (b.separa)
-            tolLinPag->addSeparator();
-        const QString chiave = QString::fromLatin1(b.chiave);
-        if (chiave == QLatin1String("Posiz") || chiave == QLatin1String("du")) {
-            auto *spazio = new QWidget(tolLinPag);
-            spazio->setObjectName(chiave);
-            spazio->setFixedWidth(Twips::aPixel(chiave == QLatin1String("du") ? 60 : 200));
-            QAction *a = tolLinPag->addWidget(spazio);
-            a->setObjectName(chiave);
-            continue;
-        }
-        QAction *a = tolLinPag->addAction(chiave);
-        a->setObjectName(chiave);
-        a->setToolTip(QString::fromUtf8(b.tip));
-        connect(a, &QAction::triggered, this, [this, chiave] { ButtonComando(chiave); });
-    }
 
     // Header, display only.
     picFisso = pannello(this, QStringLiteral("picFisso"), 60, 480, 11280, 1100);
@@ -329,17 +228,8 @@ void frmVendulDeLiv::Costruisci()
     valore(this, 290, 0, 0, 100)->hide();
     valore(this, 300, 0, 0, 100)->hide();
 
-    staMessaggi = new QStatusBar(this);
-    staMessaggi->setObjectName(QStringLiteral("staMessaggi"));
-    staMessaggi->setSizeGripEnabled(false);
+    staMessaggi = ControlliFinestra::BarraStato(this, Pannelli);
     staMessaggi->setGeometry(Tw(0, 7800, 11400, 360));
-    for (const QString &k : {QStringLiteral("TipOpe"), QStringLiteral("Messaggio"), QStringLiteral("Time"),
-                             QStringLiteral("Date")}) {
-        auto *l = new QLabel(staMessaggi);
-        l->setObjectName(k);
-        staMessaggi->addWidget(l, k == QLatin1String("Messaggio") ? 1 : 0);
-        Pannelli.insert(k, l);
-    }
 
     timLinPag = new QTimer(this);
     timLinPag->setObjectName(QStringLiteral("timLinPag"));
@@ -347,7 +237,9 @@ void frmVendulDeLiv::Costruisci()
     timLinPag->setSingleShot(true);
     connect(timLinPag, &QTimer::timeout, this, [this] { frmMsgCom::Protetto([this] { timLinPag_Timer(); }); });
 
-    auto *filtro = new EventiCampiLiv(this);
+    auto *filtro = new FuocoCampo::FiltroCampi(
+        this, [this](int i) { txt_GotFocus(i); }, [this](int i) { txt_LostFocus(i); },
+        [this](int i, int codice, int shift) { txt_KeyUp(i, codice, shift); });
     for (QLineEdit *t : std::as_const(mTxt))
         t->installEventFilter(filtro);
 }
@@ -734,12 +626,7 @@ void frmVendulDeLiv::timLinPag_Timer()
 
 void frmVendulDeLiv::closeEvent(QCloseEvent *evento)
 {
-    int annulla = 0;
-    Form_Unload(annulla);
-    if (annulla)
-        evento->ignore();
-    else
-        evento->accept();
+    Forms::Chiusura(evento, [this](int &Cancel) { Form_Unload(Cancel); });
 }
 
 void frmVendulDeLiv::Form_Unload(int &Cancel)

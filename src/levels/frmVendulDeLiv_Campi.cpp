@@ -159,11 +159,9 @@ void frmVendulDeLiv::txt_LostFocus(int Index)
             if (Index == 50) {
                 if (!FunzGen::Vuoto(txt(20)) && !Uguali(osPromozione, "S")) {
                     double rid = 0;
-                    if (UtilDocFattGest::CercaScontoQta(txt(20)->text(), QtaTot(), txt(710)->text(), odQtaPrezzo,
-                                                        osModScontoQta, osDetScontoQta, txt(100)->text(),
-                                                        MainS("osIntTipo"), MainS("osIntest"), MainS("osCategoria"),
-                                                        MainS("osArtGruppo"), MainS("osArtSottoGru"),
-                                                        MainS("osTabSconti"), rid))
+                    if (UtilDocFattGest::CercaScontoQta(
+                            UtilDocFattGest::ChiaviSconto::DellaFinestra(ofrmMain, txt(20)->text()), QtaTot(),
+                            txt(710)->text(), odQtaPrezzo, osModScontoQta, osDetScontoQta, txt(100)->text(), rid))
                         ElaboraSconti(false, false);
                 }
                 if (!FunzGen::Vuoto(txt(50)))

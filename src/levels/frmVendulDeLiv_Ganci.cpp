@@ -189,9 +189,8 @@ int frmVendulDeLiv::PersLPaDop(int piOper, QVariant &pvRit, QVariantList &)
             if (!Uguali(osPromozione, "S")) {
                 double rid = 0;
                 const bool trovato = UtilDocFattGest::CercaScontoQta(
-                    txt(20)->text(), QtaTot(), txt(710)->text(), odQtaPrezzo, osModScontoQta, osDetScontoQta,
-                    txt(100)->text(), MainS("osIntTipo"), MainS("osIntest"), MainS("osCategoria"),
-                    MainS("osArtGruppo"), MainS("osArtSottoGru"), MainS("osTabSconti"), rid);
+                    UtilDocFattGest::ChiaviSconto::DellaFinestra(ofrmMain, txt(20)->text()), QtaTot(),
+                    txt(710)->text(), odQtaPrezzo, osModScontoQta, osDetScontoQta, txt(100)->text(), rid);
                 if (trovato)
                     ElaboraSconti(false, true);
                 EventiInAttesa::Esegui(this);

@@ -241,10 +241,15 @@ void ImpostaScontoCampo(QObject *frm, QWidget *txtSconto, QString &psScontoCorr,
 
 // ---------------------------------------------------------------------------- discount search
 
+ChiaviSconto ChiaviSconto::DellaFinestra(const QObject *righe, const QString &articolo)
+{
+    const auto p = [righe](const char *nome) { return righe ? righe->property(nome).toString() : QString(); };
+    return {articolo,          p("osIntTipo"),     p("osIntest"),   p("osCategoria"),
+            p("osArtGruppo"), p("osArtSottoGru"), p("osTabSconti")};
+}
+
 void AggSelectSconti(const QString &psTabella, QString &psSql, QVariantList &pvValori, short piNum,
-                     const QString &psArticolo, const QString &psCodCF, const QString &psCategoria,
-                     const QString &psArtGruppo, const QString &psArtSottoGru, short piFlagTipo, const QString &psTipoCF,
-                     const QVariant &pvQta)
+                     const ChiaviSconto &k, short piFlagTipo, const QVariant &pvQta)
 {
     // The table name reaches SQL only from this fixed list.
     QString tabella;
@@ -256,26 +261,26 @@ void AggSelectSconti(const QString &psTabella, QString &psSql, QVariantList &pvV
         throw ErroreRT(3078, QStringLiteral("Tabella non prevista: ") + psTabella, QStringLiteral("AggSelectSconti"));
 
     QString g, m, c, tipo;
-    if (psCodCF == kVuoto) {
+    if (k.codCF == kVuoto) {
         g = QStringLiteral("~\u00e7");
         m = QStringLiteral("~\u00e7");
         c = kVuoto;
         tipo = QStringLiteral("~");
     } else {
-        QorendaUtil::SpezzaConto(psCodCF, g, m, c);
-        tipo = psTipoCF;
+        QorendaUtil::SpezzaConto(k.codCF, g, m, c);
+        tipo = k.tipoCF;
     }
     // The level number is the code's own; every other value is bound.
     psSql += QStringLiteral("SELECT ") + QString::number(piNum) + QStringLiteral(" AS Ord, ") + tabella
              + QStringLiteral(".* FROM ") + tabella
              + QStringLiteral(" WHERE Articolo = ? AND Gruppo = ? AND Mastro = ? AND Conto = ?");
-    pvValori << psArticolo << g << m << c;
+    pvValori << k.articolo << g << m << c;
     if (piFlagTipo) {
         psSql += QStringLiteral(" AND Tipo = ?");
         pvValori << tipo;
     }
     psSql += QStringLiteral(" AND ArtGruppo = ? AND ArtsottoGru = ? AND Categoria = ?");
-    pvValori << psArtGruppo << psArtSottoGru << psCategoria;
+    pvValori << k.artGruppo << k.artSottoGru << k.categoria;
     const QVariant q = valore(pvQta);
     if (!q.toString().trimmed().isEmpty() && FunzGen::ANumero(q) >= 0) {
         psSql += QStringLiteral(" AND DaQuantita <= ?");
@@ -283,22 +288,22 @@ void AggSelectSconti(const QString &psTabella, QString &psSql, QVariantList &pvV
     }
 }
 
-void ApriSqlSconti(const QString &psTabella, QString &psSql, QVariantList &pvValori, const QString &psTipoCF,
-                   const QString &psArticolo, const QString &psCodCF, const QString &psCategoria,
-                   const QString &psArtGruppo, const QString &psArtSottoGru, short piFlagTipo,
-                   const QString &psTabSconti, const QVariant &pvQta)
+void ApriSqlSconti(const QString &psTabella, QString &psSql, QVariantList &pvValori, const ChiaviSconto &k,
+                   short piFlagTipo, const QVariant &pvQta)
 {
+    const QString &psArticolo = k.articolo, &psCodCF = k.codCF, &psCategoria = k.categoria,
+                  &psArtGruppo = k.artGruppo, &psArtSottoGru = k.artSottoGru;
     QString sql;
     QVariantList valori;
     short n = 0;
     const bool cliente = !FunzGen::Vuoto(psCodCF, FunzGen::TvTesto);
     const QVariant q = valore(pvQta);
     const bool conQta = !(FunzGen::ANumero(q) < 0);
-    const bool schema1 = psTabSconti == QLatin1String("1");
+    const bool schema1 = k.tabSconti == QLatin1String("1");
     // Rows of every level come in one statement: UNION ALL, as the levels never share a row.
     const QString unione = QStringLiteral(" UNION ALL ");
     auto sel = [&](const QString &art, const QString &cf, const QString &cat, const QString &gr, const QString &sg) {
-        AggSelectSconti(psTabella, sql, valori, n, art, cf, cat, gr, sg, piFlagTipo, psTipoCF, q);
+        AggSelectSconti(psTabella, sql, valori, n, {art, k.tipoCF, cf, cat, gr, sg, k.tabSconti}, piFlagTipo, q);
     };
 
     if (cliente) {
@@ -375,10 +380,8 @@ double prezzoRiga(const Lettura &r, const QString &moneta)
 
 void AzzeraParametri() { scontoQtaTenuto().reset(); }
 
-bool CercaScontoQta(const QString &psArticolo, const QVariant &pvQta, const QString &psMoneta, double &pdPrezzo,
-                    QString &psModo, QString &psSconto, const QString &psScontoCorr, const QString &psTipoCF,
-                    const QString &psCodCF, const QString &psCategoria, const QString &psArtGruppo,
-                    const QString &psArtSottoGru, const QString &psTabSconti, double &pdPercRidProvv)
+bool CercaScontoQta(const ChiaviSconto &k, const QVariant &pvQta, const QString &psMoneta, double &pdPrezzo,
+                    QString &psModo, QString &psSconto, const QString &psScontoCorr, double &pdPercRidProvv)
 {
     try {
         pdPrezzo = 0;
@@ -393,8 +396,7 @@ bool CercaScontoQta(const QString &psArticolo, const QVariant &pvQta, const QStr
             return haTesto;
         QString sql;
         QVariantList valori;
-        ApriSqlSconti(QStringLiteral("ScoQua"), sql, valori, psTipoCF, psArticolo, psCodCF, psCategoria, psArtGruppo,
-                      psArtSottoGru, 0, psTabSconti, q);
+        ApriSqlSconti(QStringLiteral("ScoQua"), sql, valori, k, 0, q);
         const Lettura r(sql, valori);
         if (r.vuoto()) {
             psModo = QStringLiteral("T");
@@ -417,22 +419,19 @@ bool CercaScontoQta(const QString &psArticolo, const QVariant &pvQta, const QStr
     }
 }
 
-bool CercaScontoTab(const QString &psArticolo, const QString &psMoneta, double &pdPrezzo, QString &psModo,
-                    QString &psSconto, const QString &psScontoCorr, const QString &psCodCF, const QString &psTipoCF,
-                    const QString &psCategoria, const QString &psArtGruppo, const QString &psArtSottoGru,
-                    const QString &psTabSconti, double &pdPercRidProvv)
+bool CercaScontoTab(const ChiaviSconto &k, const QString &psMoneta, double &pdPrezzo, QString &psModo,
+                    QString &psSconto, const QString &psScontoCorr, double &pdPercRidProvv)
 {
     try {
         pdPrezzo = 0;
         psModo = QStringLiteral("T");
         psSconto.clear();
         pdPercRidProvv = 0;
-        if (psCodCF.trimmed().isEmpty())
+        if (k.codCF.trimmed().isEmpty())
             return true;
         QString sql;
         QVariantList valori;
-        ApriSqlSconti(QStringLiteral("Sconti"), sql, valori, psTipoCF, psArticolo, psCodCF, psCategoria, psArtGruppo,
-                      psArtSottoGru, -1, psTabSconti, -1);
+        ApriSqlSconti(QStringLiteral("Sconti"), sql, valori, k, -1, -1);
         const Lettura r(sql, valori);
         if (r.vuoto()) {
             psModo = QStringLiteral("T");
@@ -489,8 +488,8 @@ void ElaboraScontiRiga(const RigaSconti &r)
         scrivi(r.txtScoCli, r.scontoClie);
 
     if (uguale(r.modScontoQta, "N"))
-        CercaScontoQta(r.articolo, r.qta, r.moneta, r.qtaPrezzo, r.modScontoQta, r.scontoQta, qtaPrec, r.tipoCF,
-                       r.codCF, r.categoria, r.artGruppo, r.artSottoGru, r.tabSconti, r.percRidProvvQta);
+        CercaScontoQta(r.Chiavi(), r.qta, r.moneta, r.qtaPrezzo, r.modScontoQta, r.scontoQta, qtaPrec,
+                       r.percRidProvvQta);
 
     short flagPrezzoQta = -1;
     if (!uguale(r.modScontoQta, "T")) {
@@ -514,8 +513,7 @@ void ElaboraScontiRiga(const RigaSconti &r)
 void ApplicaScontoTab(const RigaSconti &r, const QString &psTabPrec, short piFlagPrezzoQta)
 {
     if (uguale(r.modScontoTab, "N"))
-        CercaScontoTab(r.articolo, r.moneta, r.tabPrezzo, r.modScontoTab, r.scontoTab, psTabPrec, r.codCF, r.tipoCF,
-                       r.categoria, r.artGruppo, r.artSottoGru, r.tabSconti, r.percRidProvvTab);
+        CercaScontoTab(r.Chiavi(), r.moneta, r.tabPrezzo, r.modScontoTab, r.scontoTab, psTabPrec, r.percRidProvvTab);
     if (uguale(r.modScontoTab, "T"))
         return;
     scrivi(r.txtScoTab, r.scontoTab);

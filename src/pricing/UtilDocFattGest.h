@@ -44,33 +44,38 @@ void ImpostaScontoCampo(QObject *frm, QWidget *txtSconto, QString &psScontoCorr,
 // Fat.ScontoQta), so that the next search reads them again.
 void AzzeraParametri();
 
+// What a line's discounts are looked up by: the article; the party's kind and account (empty:
+// no party) and category; the article's group and subgroup; the priority scheme of the
+// discount table ("1": the article's own levels first).
+struct ChiaviSconto {
+    QString articolo, tipoCF, codCF, categoria, artGruppo, artSottoGru, tabSconti;
+
+    // The lines window's keys (its osIntTipo, osIntest, osCategoria, osArtGruppo, osArtSottoGru
+    // and osTabSconti), for the article given; empty without a window.
+    static ChiaviSconto DellaFinestra(const QObject *righe, const QString &articolo);
+};
+
 // Quantity discount of the line (table ScoQua). True when the line's discounts must be
 // decided again. psModo: "T" none, "0".."3" what the discount replaces.
-bool CercaScontoQta(const QString &psArticolo, const QVariant &pvQta, const QString &psMoneta, double &pdPrezzo,
-                    QString &psModo, QString &psSconto, const QString &psScontoCorr, const QString &psTipoCF,
-                    const QString &psCodCF, const QString &psCategoria, const QString &psArtGruppo,
-                    const QString &psArtSottoGru, const QString &psTabSconti, double &pdPercRidProvv);
+bool CercaScontoQta(const ChiaviSconto &k, const QVariant &pvQta, const QString &psMoneta, double &pdPrezzo,
+                    QString &psModo, QString &psSconto, const QString &psScontoCorr, double &pdPercRidProvv);
 
 // Discount-table discount of the line (table Sconti); a party is required.
-bool CercaScontoTab(const QString &psArticolo, const QString &psMoneta, double &pdPrezzo, QString &psModo,
-                    QString &psSconto, const QString &psScontoCorr, const QString &psCodCF, const QString &psTipoCF,
-                    const QString &psCategoria, const QString &psArtGruppo, const QString &psArtSottoGru,
-                    const QString &psTabSconti, double &pdPercRidProvv);
+bool CercaScontoTab(const ChiaviSconto &k, const QString &psMoneta, double &pdPrezzo, QString &psModo,
+                    QString &psSconto, const QString &psScontoCorr, double &pdPercRidProvv);
 
 // Builds the union of the priority levels on "ScoQua" or "Sconti" as a statement and its
 // values (bound in order); run read-only on the company database, its first row is the one
 // that applies. piFlagTipo: compare the party kind (Sconti). pvQta: below 0 leaves out the
 // quantity levels (the table search passes -1).
-void ApriSqlSconti(const QString &psTabella, QString &psSql, QVariantList &pvValori, const QString &psTipoCF,
-                   const QString &psArticolo, const QString &psCodCF, const QString &psCategoria,
-                   const QString &psArtGruppo, const QString &psArtSottoGru, short piFlagTipo,
-                   const QString &psTabSconti, const QVariant &pvQta);
+void ApriSqlSconti(const QString &psTabella, QString &psSql, QVariantList &pvValori, const ChiaviSconto &k,
+                   short piFlagTipo, const QVariant &pvQta);
 
-// Appends the select of one priority level (tagged piNum) to psSql and its values to pvValori.
+// Appends the select of one priority level (tagged piNum) to psSql and its values to pvValori:
+// the rows of k's article, party account, category, article group and subgroup (k's
+// priority scheme is not read here).
 void AggSelectSconti(const QString &psTabella, QString &psSql, QVariantList &pvValori, short piNum,
-                     const QString &psArticolo, const QString &psCodCF, const QString &psCategoria,
-                     const QString &psArtGruppo, const QString &psArtSottoGru, short piFlagTipo, const QString &psTipoCF,
-                     const QVariant &pvQta);
+                     const ChiaviSconto &k, short piFlagTipo, const QVariant &pvQta);
 
 // What the discount decision of a line works on, in the order its callers give it: the window
 // and its discount and price fields; the line's article, quantity and currency; the line's
@@ -93,6 +98,8 @@ struct RigaSconti {
     QString codCF, tipoCF, categoria, artGruppo, artSottoGru, tabSconti;
     int ricalcola, listino;
     double &percRidProvvTab, &percRidProvvQta;
+
+    ChiaviSconto Chiavi() const { return {articolo, tipoCF, codCF, categoria, artGruppo, artSottoGru, tabSconti}; }
 };
 
 // Decides the line's customer, article, quantity and table discounts and a special price.

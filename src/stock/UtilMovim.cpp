@@ -979,91 +979,100 @@ void Tentativi(const std::function<void(int tentativo, bool &salvataggio)> &prov
     }
 }
 
-void CreaTestMov(const QString &psGestione, short piAnnoDoc, const QDate &ptDataReg, long plNumDoc,
-                 RecDat &pRecDat, long &plNumReg, short &piAnno, QString &psUtenteLock, QString &psHandleTes,
-                 const QString &psCausale, const QString &psMagProv, const QString &psMagDest,
-                 const QString &psGruppo, const QString &psMastro, const QString &psConto,
-                 const QString &psListino, const QString &psMoneta, const QString &psPadreTipo,
-                 const QString &psFattDocumento, double pdCambio, const QString &psPreDoc, long plNumDocNum,
-                 QString &psChiaveLock, const QVariant &pvDataDoc, const QString &psNumDocTesto,
-                 const QString &psImportoSpese)
+void CreaTestMov(RecDat &pRecDat, TestataMov &t)
 {
-    const QVariant dataDoc = Variante::IsMissing(pvDataDoc) ? QVariant(ptDataReg) : pvDataDoc;
+    const QVariant dataDoc = Variante::IsMissing(t.dataDoc) ? QVariant(t.dataReg) : t.dataDoc;
 
     int anno = 0;
     QString msg;
-    QorendaUtil::ControllaDataEsercizio(ptDataReg, anno, msg);
-    piAnno = static_cast<short>(anno);
+    QorendaUtil::ControllaDataEsercizio(t.dataReg, anno, msg);
+    t.anno = static_cast<short>(anno);
 
     const auto sqlNumero = [&](long numero) {
-        return QStringLiteral("select * from MovMagTes where anno = ") + Lit(int(piAnno), FunzGen::TvIntero) +
+        return QStringLiteral("select * from MovMagTes where anno = ") + Lit(int(t.anno), FunzGen::TvIntero) +
                QStringLiteral(" and NumReg = ") + Lit(qlonglong(numero), FunzGen::TvLong);
     };
 
     Tentativi([&](int, bool &salvataggio) {
-        long numero = UtilAggNoMov::ProssimoNumero(piAnno, QStringLiteral("MovMagTes"), QStringLiteral("numreg"));
-        psHandleTes = pRecDat.Apri(goDbase, gsNomeDb, psHandleTes, sqlNumero(numero), false, RecDat::Dynaset);
+        long numero = UtilAggNoMov::ProssimoNumero(t.anno, QStringLiteral("MovMagTes"), QStringLiteral("numreg"));
+        t.handleTes = pRecDat.Apri(goDbase, gsNomeDb, t.handleTes, sqlNumero(numero), false, RecDat::Dynaset);
         // Numbers saved since the highest was read are skipped.
-        while (!pRecDat.Vuoto(psHandleTes)) {
+        while (!pRecDat.Vuoto(t.handleTes)) {
             ++numero;
-            pRecDat.ApriTab(psHandleTes, sqlNumero(numero), RecDat::Dynaset);
+            pRecDat.ApriTab(t.handleTes, sqlNumero(numero), RecDat::Dynaset);
         }
-        const QString &h = psHandleTes;
+        const QString &h = t.handleTes;
         pRecDat.Nuovo(h);
-        pRecDat.ScriviCampo(h, QStringLiteral("Anno"), int(piAnno));
+        pRecDat.ScriviCampo(h, QStringLiteral("Anno"), int(t.anno));
         pRecDat.ScriviCampo(h, QStringLiteral("NumReg"), qlonglong(numero));
-        pRecDat.ScriviCampo(h, QStringLiteral("DataReg"), FunzGen::DataOggi(ptDataReg, FunzGen::TvData));
-        pRecDat.ScriviCampo(h, QStringLiteral("FattDocumento"), psFattDocumento);
-        if (!psPreDoc.isEmpty() || plNumDocNum > 0 || !psNumDocTesto.isEmpty()) {
-            pRecDat.ScriviCampo(h, QStringLiteral("PreDoc"), psPreDoc);
+        pRecDat.ScriviCampo(h, QStringLiteral("DataReg"), FunzGen::DataOggi(t.dataReg, FunzGen::TvData));
+        pRecDat.ScriviCampo(h, QStringLiteral("FattDocumento"), t.fattDocumento);
+        if (!t.preDoc.isEmpty() || t.numDocNum > 0 || !t.numDocTesto.isEmpty()) {
+            pRecDat.ScriviCampo(h, QStringLiteral("PreDoc"), t.preDoc);
             pRecDat.ScriviCampo(h, QStringLiteral("NumDoc"),
-                                psNumDocTesto.isEmpty() ? QString::number(plNumDocNum) : psNumDocTesto);
+                                t.numDocTesto.isEmpty() ? QString::number(t.numDocNum) : t.numDocTesto);
             pRecDat.ScriviCampo(h, QStringLiteral("DataDoc"), FunzGen::DataOggi(dataDoc, FunzGen::TvData));
         }
-        pRecDat.ScriviCampo(h, QStringLiteral("MagCausale"), psCausale);
-        pRecDat.ScriviCampo(h, QStringLiteral("MagazzinoProv"), psMagProv);
-        pRecDat.ScriviCampo(h, QStringLiteral("MagazzinoDest"), psMagDest);
-        pRecDat.ScriviCampo(h, QStringLiteral("GruppoCliFor"), psGruppo);
-        pRecDat.ScriviCampo(h, QStringLiteral("MastroCliFor"), psMastro);
-        pRecDat.ScriviCampo(h, QStringLiteral("ContoCliFor"), psConto);
-        pRecDat.ScriviCampo(h, QStringLiteral("Listino"), psListino);
-        pRecDat.ScriviCampo(h, QStringLiteral("Moneta"), psMoneta);
-        pRecDat.ScriviCampo(h, QStringLiteral("Cambio"), pdCambio);
+        pRecDat.ScriviCampo(h, QStringLiteral("MagCausale"), t.causale);
+        pRecDat.ScriviCampo(h, QStringLiteral("MagazzinoProv"), t.magProv);
+        pRecDat.ScriviCampo(h, QStringLiteral("MagazzinoDest"), t.magDest);
+        pRecDat.ScriviCampo(h, QStringLiteral("GruppoCliFor"), t.gruppo);
+        pRecDat.ScriviCampo(h, QStringLiteral("MastroCliFor"), t.mastro);
+        pRecDat.ScriviCampo(h, QStringLiteral("ContoCliFor"), t.conto);
+        pRecDat.ScriviCampo(h, QStringLiteral("Listino"), t.listino);
+        pRecDat.ScriviCampo(h, QStringLiteral("Moneta"), t.moneta);
+        pRecDat.ScriviCampo(h, QStringLiteral("Cambio"), t.cambio);
         pRecDat.ScriviCampo(h, QStringLiteral("CambioDocOrig"), 0);
         pRecDat.ScriviCampo(h, QStringLiteral("AutMan"), QStringLiteral("A"));
         pRecDat.ScriviCampo(h, QStringLiteral("Note"), QString());
-        if (!psImportoSpese.isEmpty())
-            pRecDat.ScriviCampo(h, QStringLiteral("ImportoSpese"), FunzGen::ANumero(psImportoSpese));
+        if (!t.importoSpese.isEmpty())
+            pRecDat.ScriviCampo(h, QStringLiteral("ImportoSpese"), FunzGen::ANumero(t.importoSpese));
         salvataggio = true;
         pRecDat.Registra(h);
-        plNumReg = numero;
+        t.numReg = numero;
     });
-    pRecDat.VaiUltimoModificato(psHandleTes);
+    pRecDat.VaiUltimoModificato(t.handleTes);
 
     bool blocca = true;
-    QString gestione = psGestione;
-    QString varie = QString::number(piAnnoDoc) + QLatin1Char('-') + QString::number(plNumDoc);
+    QString gestione = t.gestione;
+    QString varie = QString::number(t.annoDoc) + QLatin1Char('-') + QString::number(t.numDoc);
     QString statoLock;
-    const short esito = ComLock::BloccaDocumento(QStringLiteral("0"), QStringLiteral("M"), piAnno, plNumReg, blocca,
-                                                 false, psChiaveLock, QStringLiteral("Movimenti di magazzino"),
-                                                 psUtenteLock, gestione, varie, false, psPadreTipo, piAnnoDoc,
-                                                 plNumDoc, 0, statoLock);
+    const short esito = ComLock::BloccaDocumento(QStringLiteral("0"), QStringLiteral("M"), t.anno, t.numReg, blocca,
+                                                 false, t.chiaveLock, QStringLiteral("Movimenti di magazzino"),
+                                                 t.utenteLock, gestione, varie, false, t.padreTipo, t.annoDoc,
+                                                 t.numDoc, 0, statoLock);
     // A header without its lock would let every later phase change act on nothing.
     if (esito != ComLock::Fatto) {
         QString testo = QStringLiteral("Movimenti di magazzino (anno: %1 - Num.: %2): blocco non registrato")
-                            .arg(piAnno)
-                            .arg(plNumReg);
-        if (!psUtenteLock.isEmpty())
-            testo += QStringLiteral(", in uso da: ") + psUtenteLock;
+                            .arg(t.anno)
+                            .arg(t.numReg);
+        if (!t.utenteLock.isEmpty())
+            testo += QStringLiteral(", in uso da: ") + t.utenteLock;
         throw ErroreRT(CodiciErrore::RecordBloccato, testo, Sorgente);
     }
 }
+
+namespace {
+
+// A step of a pass outside the lines' own transactions: its error is shown, and its code
+// answered in place of the step's own.
+long Mostrando(const std::function<long()> &passo)
+{
+    try {
+        return passo();
+    } catch (const ErroreRT &e) {
+        FunVarie::MsgErrore();
+        return FunzGen::CodErrore(e.Numero());
+    }
+}
+
+} // namespace
 
 long ApriTestCausale(short piAnno, long plNumReg, RecDat &prd, QString &psHandleTes)
 {
     if (!psHandleTes.trimmed().isEmpty())
         return 0;
-    try {
+    return Mostrando([&]() -> long {
         const QString sql =
             QStringLiteral("SELECT MovMagTes.*, MagCausali.* FROM MovMagTes INNER JOIN MagCausali"
                            " ON MovMagTes.MagCausale = MagCausali.MagCausale WHERE MovMagTes.Anno = ") +
@@ -1071,10 +1080,7 @@ long ApriTestCausale(short piAnno, long plNumReg, RecDat &prd, QString &psHandle
             Lit(qlonglong(plNumReg), FunzGen::TvLong);
         psHandleTes = prd.Apri(goDbase, gsNomeDb, QString(), sql, false, RecDat::Dynaset);
         return 0;
-    } catch (const ErroreRT &e) {
-        FunVarie::MsgErrore();
-        return FunzGen::CodErrore(e.Numero());
-    }
+    });
 }
 
 namespace {
@@ -1404,6 +1410,24 @@ long EseguiRighe(const Passata &p, RecDat &rd, const QString &hTes, const QStrin
     return primoErrore;
 }
 
+// The frame of both passes: the header with its stock reason, the pass's own preparation, the
+// line loop. An error outside the lines' own transactions is shown and its code answered;
+// chiudi runs once the header is open, whatever happens after.
+long EseguiPassata(const Passata &p, short piAnno, long plNumReg, RecDat &rd, QString &psHandleTes,
+                   const QString &hRiga, const std::function<void()> &prepara,
+                   const std::function<void()> &rileggi, const std::function<void()> &chiudi, int &piModoErr)
+{
+    const long esitoTes = ApriTestCausale(piAnno, plNumReg, rd, psHandleTes);
+    if (esitoTes > 0)
+        return esitoTes;
+    const long esito = Mostrando([&] {
+        prepara();
+        return EseguiRighe(p, rd, psHandleTes, hRiga, rileggi, piModoErr);
+    });
+    chiudi();
+    return esito;
+}
+
 void ChiudiSeAperto(RecDat &rd, const QString &h)
 {
     if (!h.trimmed().isEmpty() && rd.Aperto(h))
@@ -1426,9 +1450,6 @@ long AggRighe(short piAnno, long plNumReg, RecDat &prd, const QString &psTipo, b
     const bool dett = Dettaglio(psTipo);
     const QString tabRiga = dett ? (pbStaging ? QStringLiteral("MovMagDettApp") : QStringLiteral("MovMagDett"))
                                  : (pbStaging ? QStringLiteral("MovMagLivApp") : QStringLiteral("MovMagLiv"));
-    const long esitoTes = ApriTestCausale(piAnno, plNumReg, rd, psHandleTes);
-    if (esitoTes > 0)
-        return esitoTes;
 
     bool apertaQui = false;
     QString hDest;
@@ -1449,7 +1470,7 @@ long AggRighe(short piAnno, long plNumReg, RecDat &prd, const QString &psTipo, b
         if (pbFinestraPropria)
             Avanzamento::Globale().Chiudi(true);
     };
-    try {
+    const auto prepara = [&] {
         if (psHandleRiga.trimmed().isEmpty()) {
             // Year and number bound: the statement is the same for every movement, described once.
             const QString segno = QStringLiteral("?");
@@ -1478,11 +1499,7 @@ long AggRighe(short piAnno, long plNumReg, RecDat &prd, const QString &psTipo, b
                                     FunzGen::ALong(rd.LeggiCampo(psHandleTes, QStringLiteral("MovMagTes.NumReg"))),
                                     pbStaging ? QStringLiteral("App") : QString());
         }
-    } catch (const ErroreRT &e) {
-        FunVarie::MsgErrore();
-        chiudi();
-        return FunzGen::CodErrore(e.Numero());
-    }
+    };
 
     const QString &hRiga = psHandleRiga;
     p.lavoro = [&] {
@@ -1520,16 +1537,8 @@ long AggRighe(short piAnno, long plNumReg, RecDat &prd, const QString &psTipo, b
         rd.Rileggi(hRiga);
         rd.Rileggi(hDest);
     };
-    long esito = 0;
-    try {
-        esito = EseguiRighe(p, rd, psHandleTes, hRiga, rileggi, piModoErr);
-    } catch (const ErroreRT &e) {
-        // Moving between lines failed: nothing is posted beyond this point.
-        FunVarie::MsgErrore();
-        esito = FunzGen::CodErrore(e.Numero());
-    }
-    chiudi();
-    return esito;
+    // Moving between lines can fail too: nothing is posted beyond that point.
+    return EseguiPassata(p, piAnno, plNumReg, rd, psHandleTes, hRiga, prepara, rileggi, chiudi, piModoErr);
 }
 
 long DisaggRighe(short piAnno, long plNumReg, RecDat &prd, QString &psHandleRiga, const QString &psTipo,
@@ -1539,9 +1548,6 @@ long DisaggRighe(short piAnno, long plNumReg, RecDat &prd, QString &psHandleRiga
     RecDat &rd = prd;
     const bool dett = Dettaglio(psTipo);
     const QString tabRiga = dett ? QStringLiteral("MovMagDett") : QStringLiteral("MovMagLiv");
-    const long esitoTes = ApriTestCausale(piAnno, plNumReg, rd, psHandleTes);
-    if (esitoTes > 0)
-        return esitoTes;
 
     Passata p{.dettaglio = dett,
               .tabRiga = tabRiga,
@@ -1553,18 +1559,14 @@ long DisaggRighe(short piAnno, long plNumReg, RecDat &prd, QString &psHandleRiga
         if (pbFinestraPropria)
             Avanzamento::Globale().Chiudi(true);
     };
-    try {
+    const auto prepara = [&] {
         psHandleRiga = rd.Apri(goDbase, gsNomeDb, QString(),
                                SqlRigheMov(piAnno, plNumReg, psTipo, QStringLiteral("MovMagDett"),
                                            QStringLiteral("MovMagLiv")),
                                false, RecDat::Dynaset);
         MostraAvanzamento(pbFinestraPropria, rd.NumRec(psHandleRiga), p.testo,
                           QStringLiteral(" Disaggiornamento Movimenti"));
-    } catch (const ErroreRT &e) {
-        FunVarie::MsgErrore();
-        chiudi();
-        return FunzGen::CodErrore(e.Numero());
-    }
+    };
     const QString &hRiga = psHandleRiga;
     p.lavoro = [&] {
         double valScaLire = 0;
@@ -1581,15 +1583,8 @@ long DisaggRighe(short piAnno, long plNumReg, RecDat &prd, QString &psHandleRiga
             rd.Registra(hRiga);
         }
     };
-    long esito = 0;
-    try {
-        esito = EseguiRighe(p, rd, psHandleTes, hRiga, [&] { rd.Rileggi(hRiga); }, piModoErr);
-    } catch (const ErroreRT &e) {
-        FunVarie::MsgErrore();
-        esito = FunzGen::CodErrore(e.Numero());
-    }
-    chiudi();
-    return esito;
+    return EseguiPassata(p, piAnno, plNumReg, rd, psHandleTes, hRiga, prepara, [&] { rd.Rileggi(hRiga); }, chiudi,
+                         piModoErr);
 }
 
 namespace {

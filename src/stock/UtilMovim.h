@@ -33,21 +33,41 @@ constexpr int MaxTentativiConnessione = 10;
 // transaction every attempt runs under a save point, undone when it fails.
 void Tentativi(const std::function<void(int tentativo, bool &salvataggio)> &prova);
 
+// A new movement's header and its lock: the values they are written from, and what the
+// creation gives back (the movement's number and year, the lock's holder when one is found).
+struct TestataMov {
+    // The originating document: management code, year and number (the lock's Gestione and
+    // Varie, PadreAnno, PadreNumReg) and its kind (PadreTipo).
+    QString gestione;
+    short annoDoc = 0;
+    long numDoc = 0;
+    QString padreTipo;
+    QDate dataReg;
+    QString causale, magProv, magDest;
+    QString gruppo, mastro, conto; // the party's account
+    QString listino, moneta, fattDocumento;
+    double cambio = 1;
+    // The document's own number: PreDoc, NumDoc (the text when given, else the number) and
+    // DataDoc (absent: the registration date); written only when one of the three is given.
+    QString preDoc;
+    long numDocNum = 0;
+    QString numDocTesto;
+    QVariant dataDoc;
+    QString importoSpese; // written only when not empty
+    // In and out: the header recordset's handle (reused when given, left open on the new row)
+    // and the lock's handle ("Standard": the lock routine's own).
+    QString handleTes;
+    QString chiaveLock;
+    // Out.
+    long numReg = 0;
+    short anno = 0;
+    QString utenteLock;
+};
+
 // Creates the header of a new movement under the next free number of its stock year and its
-// lock row (state "0", kind "M") on the lock handle psChiaveLock. Out: plNumReg, piAnno, the
-// lock's holder psUtenteLock; psHandleTes (reused when given) stays open on the new row.
-// pvDataDoc absent: the registration date. PreDoc, NumDoc and DataDoc are written only when a
-// prefix, a number above 0 or a number text is given; ImportoSpese only for a non-empty text.
-// A lock that cannot be taken (a row already there, a failure) raises 3260; the saved header
-// stays and its number is not used again.
-void CreaTestMov(const QString &psGestione, short piAnnoDoc, const QDate &ptDataReg, long plNumDoc,
-                 RecDat &pRecDat, long &plNumReg, short &piAnno, QString &psUtenteLock, QString &psHandleTes,
-                 const QString &psCausale, const QString &psMagProv, const QString &psMagDest,
-                 const QString &psGruppo, const QString &psMastro, const QString &psConto,
-                 const QString &psListino, const QString &psMoneta, const QString &psPadreTipo,
-                 const QString &psFattDocumento, double pdCambio, const QString &psPreDoc, long plNumDocNum,
-                 QString &psChiaveLock, const QVariant &pvDataDoc, const QString &psNumDocTesto,
-                 const QString &psImportoSpese);
+// lock row (state "0", kind "M") on the lock handle. A lock that cannot be taken (a row already
+// there, a failure) raises 3260; the saved header stays and its number is not used again.
+void CreaTestMov(RecDat &pRecDat, TestataMov &t);
 
 // Opens the header joined with its stock reason (updatable) under a new handle, unless the
 // handle (trimmed) already names one. 0, or the error's code after showing it.

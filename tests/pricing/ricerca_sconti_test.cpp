@@ -51,6 +51,13 @@ protected:
     }
 };
 
+// The customer 01-02-003 of kind 3 and category CAT, for an article of group G1 and subgroup S1.
+UtilDocFattGest::ChiaviSconto Cliente(const QString &articolo, const QString &schema)
+{
+    return {articolo, QStringLiteral("3"), QStringLiteral("0102003"), QStringLiteral("CAT"), QStringLiteral("G1"),
+            QStringLiteral("S1"), schema};
+}
+
 struct CasoQta {
     const char *nome;
     QVariant qta;
@@ -82,11 +89,11 @@ TEST_P(RicercaSconti, Quantita)
         SCOPED_TRACE(c.nome);
         double prezzo = -1, rid = -1;
         QString modo = QStringLiteral("N"), sconto = QStringLiteral("x");
-        const bool r = UtilDocFattGest::CercaScontoQta(QStringLiteral("A1"), c.qta, QString::fromUtf8(c.moneta), prezzo,
-                                                       modo, sconto, QString::fromUtf8(c.corrente), QStringLiteral("3"),
-                                                       QString::fromUtf8(c.cliente), QStringLiteral("CAT"),
-                                                       QStringLiteral("G1"), QStringLiteral("S1"),
-                                                       QString::fromUtf8(c.schema), rid);
+        const UtilDocFattGest::ChiaviSconto k{QStringLiteral("A1"),  QStringLiteral("3"),  QString::fromUtf8(c.cliente),
+                                              QStringLiteral("CAT"), QStringLiteral("G1"), QStringLiteral("S1"),
+                                              QString::fromUtf8(c.schema)};
+        const bool r = UtilDocFattGest::CercaScontoQta(k, c.qta, QString::fromUtf8(c.moneta), prezzo, modo, sconto,
+                                                       QString::fromUtf8(c.corrente), rid);
         EXPECT_EQ(r, c.risposta);
         EXPECT_EQ(modo, QString::fromUtf8(c.modo));
         EXPECT_EQ(sconto, QString::fromUtf8(c.sconto));
@@ -100,10 +107,10 @@ TEST_P(RicercaSconti, QuantitaDaUnCampoEGruppoSoltanto)
     QLineEdit qta(QStringLiteral("3"));
     double prezzo = 0, rid = 0;
     QString modo, sconto;
-    EXPECT_TRUE(UtilDocFattGest::CercaScontoQta(QStringLiteral("Z9"), QVariant::fromValue<QObject *>(&qta),
-                                                QStringLiteral("Euro"), prezzo, modo, sconto, QString(), QString(),
-                                                QString(), QString(), QStringLiteral("G2"), QStringLiteral("S7"),
-                                                QStringLiteral("1"), rid));
+    const UtilDocFattGest::ChiaviSconto k{QStringLiteral("Z9"), QString(),           QString(),          QString(),
+                                          QStringLiteral("G2"), QStringLiteral("S7"), QStringLiteral("1")};
+    EXPECT_TRUE(UtilDocFattGest::CercaScontoQta(k, QVariant::fromValue<QObject *>(&qta), QStringLiteral("Euro"), prezzo,
+                                                modo, sconto, QString(), rid));
     EXPECT_EQ(sconto, QStringLiteral("I1"));
 }
 
@@ -112,10 +119,8 @@ TEST_P(RicercaSconti, QuantitaSpenta)
     Imposta("Fat.ScontoQta", QStringLiteral("n"));
     double prezzo = 5, rid = 5;
     QString modo = QStringLiteral("N"), sconto = QStringLiteral("x");
-    EXPECT_FALSE(UtilDocFattGest::CercaScontoQta(QStringLiteral("A1"), 12, QStringLiteral("Euro"), prezzo, modo, sconto,
-                                                 QStringLiteral("7"), QStringLiteral("3"), QStringLiteral("0102003"),
-                                                 QStringLiteral("CAT"), QStringLiteral("G1"), QStringLiteral("S1"),
-                                                 QStringLiteral("1"), rid));
+    EXPECT_FALSE(UtilDocFattGest::CercaScontoQta(Cliente(QStringLiteral("A1"), QStringLiteral("1")), 12,
+                                                 QStringLiteral("Euro"), prezzo, modo, sconto, QStringLiteral("7"), rid));
     EXPECT_EQ(modo, QStringLiteral("T"));
     EXPECT_EQ(sconto, QString());
     EXPECT_EQ(prezzo, 0);
@@ -126,9 +131,8 @@ TEST_P(RicercaSconti, TabellaSenzaColonnaRiduzione)
     Esegui(QStringLiteral("ALTER TABLE ScoQua DROP COLUMN PercRidProvv"));
     double prezzo = 0, rid = 0;
     QString modo, sconto;
-    UtilDocFattGest::CercaScontoQta(QStringLiteral("A1"), 12, QStringLiteral("Euro"), prezzo, modo, sconto, QString(),
-                                    QStringLiteral("3"), QStringLiteral("0102003"), QStringLiteral("CAT"),
-                                    QStringLiteral("G1"), QStringLiteral("S1"), QStringLiteral("1"), rid);
+    UtilDocFattGest::CercaScontoQta(Cliente(QStringLiteral("A1"), QStringLiteral("1")), 12, QStringLiteral("Euro"),
+                                    prezzo, modo, sconto, QString(), rid);
     EXPECT_EQ(sconto, QStringLiteral("A10"));
     EXPECT_EQ(rid, -1);
 }
@@ -158,11 +162,12 @@ TEST_P(RicercaSconti, Tabella)
         SCOPED_TRACE(c.nome);
         double prezzo = -1, rid = -1;
         QString modo = QStringLiteral("N"), sconto = QStringLiteral("x");
-        const bool r = UtilDocFattGest::CercaScontoTab(QString::fromUtf8(c.articolo), QString::fromUtf8(c.moneta), prezzo,
-                                                       modo, sconto, QString::fromUtf8(c.corrente),
-                                                       QString::fromUtf8(c.cliente), QString::fromUtf8(c.tipo),
-                                                       QStringLiteral("CAT"), QStringLiteral("G1"), QStringLiteral("S1"),
-                                                       QString::fromUtf8(c.schema), rid);
+        const UtilDocFattGest::ChiaviSconto k{QString::fromUtf8(c.articolo), QString::fromUtf8(c.tipo),
+                                              QString::fromUtf8(c.cliente),  QStringLiteral("CAT"),
+                                              QStringLiteral("G1"),          QStringLiteral("S1"),
+                                              QString::fromUtf8(c.schema)};
+        const bool r = UtilDocFattGest::CercaScontoTab(k, QString::fromUtf8(c.moneta), prezzo, modo, sconto,
+                                                       QString::fromUtf8(c.corrente), rid);
         EXPECT_EQ(r, c.risposta);
         EXPECT_EQ(modo, QString::fromUtf8(c.modo));
         EXPECT_EQ(sconto, QString::fromUtf8(c.sconto));
@@ -178,9 +183,8 @@ TEST_P(RicercaSconti, SchemaCambiaIlGruppoCliente)
     for (const char *schema : {"1", "2"}) {
         double prezzo = 0, rid = 0;
         QString modo, sconto;
-        UtilDocFattGest::CercaScontoTab(QStringLiteral("A7"), QStringLiteral("Euro"), prezzo, modo, sconto, QString(),
-                                        QStringLiteral("0102003"), QStringLiteral("3"), QStringLiteral("CAT"),
-                                        QStringLiteral("G1"), QStringLiteral("S1"), QString::fromUtf8(schema), rid);
+        UtilDocFattGest::CercaScontoTab(Cliente(QStringLiteral("A7"), QString::fromUtf8(schema)), QStringLiteral("Euro"),
+                                        prezzo, modo, sconto, QString(), rid);
         EXPECT_EQ(sconto, QStringLiteral("TE")) << schema;
     }
 }

@@ -2,6 +2,7 @@
 // transaction each, failures that leave a line staged and untouched, conflicts with another
 // till, unposting, and the unload values of sized lines; on both engines.
 #include "stock/AmbienteMovimenti.h"
+#include "stock/TestataProva.h"
 #include "stock/UtilMovim.h"
 
 #include "platform/finestre/Avanzamento.h"
@@ -40,12 +41,11 @@ protected:
                                "VALUES (NEW.Stato); RETURN NEW; END $$"));
             Sql(QStringLiteral("CREATE TRIGGER Fase AFTER UPDATE ON LockGest FOR EACH ROW EXECUTE FUNCTION fase()"));
         }
-        QString utente, hTes, chiave = QStringLiteral("Standard");
+        UtilMovim::TestataMov t = TestataProva(QStringLiteral("VEN"), QStringLiteral("MAG1"), QString());
         RecDat rd;
-        UtilMovim::CreaTestMov(QStringLiteral("M"), 2026, QDate(2026, 3, 15), 0, rd, numReg, anno, utente, hTes,
-                               QStringLiteral("VEN"), QStringLiteral("MAG1"), QString(), QString(), QString(), QString(),
-                               QStringLiteral("LIS1"), QStringLiteral("Euro"), QString(), QString(), 1, QString(), 0,
-                               chiave, QVariant(), QString(), QString());
+        UtilMovim::CreaTestMov(rd, t);
+        numReg = t.numReg;
+        anno = t.anno;
     }
     void TearDown() override
     {

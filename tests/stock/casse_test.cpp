@@ -2,6 +2,7 @@
 // or still staged, and the stock equals the sum of the posted lines. The tills are processes
 // of the test helper program on the same company database.
 #include "stock/AmbienteMovimenti.h"
+#include "stock/TestataProva.h"
 #include "stock/UtilMovim.h"
 
 #include "platform/testo/FunzGen.h"
@@ -226,12 +227,12 @@ TEST_P(Casse, CarichiEVenditeComeInSequenza)
         if (!livello && !c[24].isEmpty())
             continue;
         RecDat rd;
-        long numReg = 0;
-        short anno = 0;
-        QString utente, hTes, chiave = QStringLiteral("Standard");
-        UtilMovim::CreaTestMov(QStringLiteral("M"), 2026, QDate::fromString(c[4], Qt::ISODate), 0, rd, numReg, anno,
-                               utente, hTes, c[1], c[2], c[3], QString(), QString(), QString(), c[5], c[6], QString(),
-                               QString(), 1, QString(), 0, chiave, QVariant(), QString(), QString());
+        UtilMovim::TestataMov t = TestataProva(c[1], c[2], c[3], QDate::fromString(c[4], Qt::ISODate));
+        t.listino = c[5];
+        t.moneta = c[6];
+        UtilMovim::CreaTestMov(rd, t);
+        const long numReg = t.numReg;
+        const short anno = t.anno;
         replica.Db().EseguiSql(replica.Chiave(),
                                QStringLiteral("INSERT INTO MovMagDettApp (Anno, NumReg, RigLiv, Articolo, RigReg, Qta, "
                                               "QtaAggMag, ValUnitario, ValTotale, ValEuro, ValLire) VALUES (%1, %2, %3, "
@@ -249,7 +250,7 @@ TEST_P(Casse, CarichiEVenditeComeInSequenza)
                                        .arg(numReg)
                                        .arg(c[7], lett(c[16]), lett(c[17]), num(c[18]), num(c[19]), num(c[20]),
                                             num(c[21]), num(c[22]), num(c[23])));
-        ASSERT_EQ(UtilMovim::AggMovimento(anno, numReg, true, false, chiave, false), 0) << r.toStdString();
+        ASSERT_EQ(UtilMovim::AggMovimento(anno, numReg, true, false, t.chiaveLock, false), 0) << r.toStdString();
         ComLock::RilasciaLock(nullptr, true);
         ++rifatte;
     }

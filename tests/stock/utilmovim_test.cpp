@@ -21,31 +21,27 @@ namespace {
 
 const QString Marcatore = QStringLiteral("~\u00e7~");
 
-// A header as the footer asks for it; the outs kept.
-struct Testata {
-    QDate data{2026, 3, 15};
-    QString prefisso;
-    long numeroDoc = 0;
-    QVariant dataDoc;
-    QString numeroTesto;
-    QString spese;
-    QString intest = QStringLiteral("01-02-000123");
-
+// A header as the footer asks for it, with a party; the outs kept.
+struct Testata : UtilMovim::TestataMov {
     RecDat rd;
-    long numReg = 0;
-    short anno = 0;
-    QString utenteLock = QStringLiteral("x");
-    QString handle;
-    QString chiaveLock = QStringLiteral("Standard");
 
-    void Crea()
+    Testata()
     {
-        UtilMovim::CreaTestMov(QStringLiteral("M"), 2026, data, 0, rd, numReg, anno, utenteLock, handle,
-                               QStringLiteral("VEN"), QStringLiteral("MAG1"), intest, QStringLiteral("01"),
-                               QStringLiteral("02"), QStringLiteral("000123"), QStringLiteral("LIS1"),
-                               QStringLiteral("Euro"), QString(), QString(), 1, prefisso, numeroDoc, chiaveLock,
-                               dataDoc, numeroTesto, spese);
+        gestione = QStringLiteral("M");
+        annoDoc = 2026;
+        dataReg = QDate(2026, 3, 15);
+        causale = QStringLiteral("VEN");
+        magProv = QStringLiteral("MAG1");
+        magDest = QStringLiteral("01-02-000123");
+        gruppo = QStringLiteral("01");
+        mastro = QStringLiteral("02");
+        conto = QStringLiteral("000123");
+        listino = QStringLiteral("LIS1");
+        moneta = QStringLiteral("Euro");
+        utenteLock = QStringLiteral("x");
+        chiaveLock = QStringLiteral("Standard");
     }
+    void Crea() { UtilMovim::CreaTestMov(rd, *this); }
 };
 
 class Movimenti : public AmbienteMovimenti {
@@ -79,7 +75,7 @@ TEST_P(Movimenti, NumeriDellAnnoConIlLoroBlocco)
     EXPECT_EQ(t.numReg, 1);
     EXPECT_TRUE(t.utenteLock.isEmpty());
     // The header recordset stays open on the new row.
-    EXPECT_EQ(t.rd.LeggiCampo(t.handle, QStringLiteral("NumReg")).toLongLong(), 1);
+    EXPECT_EQ(t.rd.LeggiCampo(t.handleTes, QStringLiteral("NumReg")).toLongLong(), 1);
     EXPECT_EQ(Righe(QStringLiteral("SELECT Anno, NumReg, DataReg, FattDocumento, PreDoc, NumDoc, DataDoc, MagCausale, "
                                    "MagazzinoProv, MagazzinoDest, GruppoCliFor, MastroCliFor, ContoCliFor, Listino, "
                                    "Moneta, Cambio, CambioDocOrig, AutMan, Note, ImportoSpese FROM MovMagTes")),
@@ -98,7 +94,7 @@ TEST_P(Movimenti, NumeriDellAnnoConIlLoroBlocco)
     EXPECT_EQ(Lock(8).size(), 1);
     // Another year starts again from 1.
     Rilascia();
-    t.data = QDate(2025, 12, 31);
+    t.dataReg = QDate(2025, 12, 31);
     t.Crea();
     EXPECT_EQ(t.anno, 2025);
     EXPECT_EQ(t.numReg, 1);
@@ -121,11 +117,11 @@ TEST_P(Movimenti, RiferimentiDelDocumentoESpeseSoloSeDati)
     };
     for (const auto &c : casi) {
         ::Testata t;
-        t.prefisso = c.prefisso;
-        t.numeroDoc = c.numero;
-        t.numeroTesto = c.testo;
+        t.preDoc = c.prefisso;
+        t.numDocNum = c.numero;
+        t.numDocTesto = c.testo;
         t.dataDoc = c.dataDoc;
-        t.spese = c.spese;
+        t.importoSpese = c.spese;
         t.Crea();
         EXPECT_EQ(Righe(QStringLiteral("SELECT PreDoc, NumDoc, DataDoc, ImportoSpese FROM MovMagTes WHERE NumReg = %1")
                             .arg(t.numReg)),

@@ -1,6 +1,7 @@
 #include "platform/finestre/Forms.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QPointer>
 #include <QWidget>
 
@@ -63,6 +64,14 @@ int Indice(const QString &nome)
         if (lista().at(i)->objectName().compare(nome, Qt::CaseInsensitive) == 0)
             return i;
     return -1;
+}
+
+bool Chiusura(QCloseEvent *evento, const std::function<void(int &Cancel)> &scarica)
+{
+    int annulla = 0;
+    scarica(annulla);
+    evento->setAccepted(annulla == 0);
+    return annulla == 0;
 }
 
 bool Scarica(QWidget *w)

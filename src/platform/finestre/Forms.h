@@ -9,7 +9,9 @@
 // that cancels does.
 #include <QList>
 #include <QString>
+#include <functional>
 
+class QCloseEvent;
 class QWidget;
 
 namespace Forms {
@@ -31,6 +33,10 @@ int Indice(const QString &nome);
 // once and is deleted from the event loop. Returns false when the window refused (it stays
 // loaded) or is not a loaded window.
 bool Scarica(QWidget *w);
+
+// A window's close event as its unload handler answers it: refused when the handler sets
+// Cancel to anything but 0, else accepted. True when accepted.
+bool Chiusura(QCloseEvent *evento, const std::function<void(int &Cancel)> &scarica);
 
 // The active window of the program (the one with the keyboard focus), nullptr when none.
 QWidget *Attiva();

@@ -61,8 +61,20 @@ bool PrepVendulMagaz(const DatiPiede &piede, Movimento &mov, const std::function
 
     if (!mov.mgRecDatMov)
         mov.mgRecDatMov = std::make_unique<RecDat>();
-    QString utenteLock;
-    QString chiaveLock = QStringLiteral("Standard");
+    // The header always passes a rate of 1 (the receipt's own rate reaches the line values).
+    UtilMovim::TestataMov t;
+    t.gestione = QStringLiteral("M");
+    t.annoDoc = annoSolare;
+    t.dataReg = data;
+    t.causale = piede.osCauMag;
+    t.magProv = piede.osMagazzino;
+    t.magDest = conto;
+    t.gruppo = gruppo;
+    t.mastro = mastro;
+    t.conto = sottoconto;
+    t.listino = piede.osListino;
+    t.moneta = piede.osMoneta;
+    t.chiaveLock = QStringLiteral("Standard");
 
     // Header, its lock, the caller's record of it, lines and level rows are committed together
     // or not at all: a till that stops half-way leaves either nothing of the movement (its
@@ -80,11 +92,16 @@ bool PrepVendulMagaz(const DatiPiede &piede, Movimento &mov, const std::function
         mov.miAnnoMov = 0;
         mov.mlNumRegMov = 0;
     });
-    // The header always passes a rate of 1 (the receipt's own rate reaches the line values).
-    UtilMovim::CreaTestMov(QStringLiteral("M"), annoSolare, data, 0, *mov.mgRecDatMov, mov.mlNumRegMov, mov.miAnnoMov,
-                           utenteLock, mov.msHandleMovTes, piede.osCauMag, piede.osMagazzino, conto, gruppo, mastro,
-                           sottoconto, piede.osListino, piede.osMoneta, QString(), QString(), 1, QString(), 0,
-                           chiaveLock, QVariant(), QString(), QString());
+    t.handleTes = mov.msHandleMovTes;
+    {
+        // Also when the lock fails after the header is saved: the footer keeps the open handle.
+        const auto riprendi = qScopeGuard([&] {
+            mov.msHandleMovTes = t.handleTes;
+            mov.mlNumRegMov = t.numReg;
+            mov.miAnnoMov = t.anno;
+        });
+        UtilMovim::CreaTestMov(*mov.mgRecDatMov, t);
+    }
     if (dopoTestata)
         dopoTestata(mov.miAnnoMov, mov.mlNumRegMov);
 
@@ -93,7 +110,7 @@ bool PrepVendulMagaz(const DatiPiede &piede, Movimento &mov, const std::function
     QString varie;
     QString stato;
     if (ComLock::BloccaDocumento(QStringLiteral("S"), QStringLiteral("M"), mov.miAnnoMov, mov.mlNumRegMov, blocca, true,
-                                 chiaveLock, QStringLiteral("Il movimento"), utenteLock, gestione, varie, false,
+                                 t.chiaveLock, QStringLiteral("Il movimento"), t.utenteLock, gestione, varie, false,
                                  QString(), 0, 0, 0, stato)
         != ComLock::Fatto)
         return false;

@@ -583,12 +583,7 @@ void frmVendulPiede::Form_Unload(int &Cancel)
 
 void frmVendulPiede::closeEvent(QCloseEvent *evento)
 {
-    int cancel = 0;
-    Form_Unload(cancel);
-    if (cancel)
-        evento->ignore();
-    else
-        evento->accept();
+    Forms::Chiusura(evento, [this](int &Cancel) { Form_Unload(Cancel); });
 }
 
 void frmVendulPiede::ComAnnulla_Click() { Forms::Scarica(this); }

@@ -663,14 +663,8 @@ void frmVendulTest::Form_Unload(int &Cancel)
 
 void frmVendulTest::closeEvent(QCloseEvent *evento)
 {
-    int cancel = 0;
-    Form_Unload(cancel);
-    if (cancel) {
-        evento->ignore();
-    } else {
+    if (Forms::Chiusura(evento, [this](int &Cancel) { Form_Unload(Cancel); }))
         mbScaricata = true;
-        evento->accept();
-    }
 }
 
 // ---- Field events -------------------------------------------------------------------------

@@ -41,13 +41,8 @@ bool Uguali(const QString &a, const QString &b) { return a.compare(b, Qt::CaseIn
 
 QRect Tw(int x, int y, int w, int h) { return Twips::aPixel(x, y, w, h); }
 
-// The toolbar as the window shows it: key, tip, and a separator before the key when marked.
-struct Bottone {
-    const char *chiave;
-    const char *tip;
-    bool separa;
-};
-const Bottone Bottoni[] = {
+// The toolbar as the window shows it.
+const ControlliFinestra::Bottone Bottoni[] = {
     {"Nuovo", "(N) Nuovo", false},          {"Salva", "(S) Salva", false},
     {"Cancella", "(C) Cancella", false},    {"Annulla", "(A) Annulla", false},
     {"Duplica", "(D) Duplica", false},      {"VarKey", "(R) Varia campi chiave", false},
@@ -62,13 +57,7 @@ const Bottone Bottoni[] = {
     {"LetturaDaFile", "(B) Lettura da File Ascii", false},
 };
 
-void Rosso(QLabel *l)
-{
-    QFont f = l->font();
-    f.setBold(true);
-    l->setFont(f);
-    l->setStyleSheet(QStringLiteral("color: red;"));
-}
+using ControlliFinestra::Rosso;
 
 // The currency caption 270 names and the counter-value follow one test.
 bool InLire(const QString &moneta)
@@ -127,25 +116,9 @@ void frmVendulDett::Costruisci()
     };
 
     // Toolbar.
-    tolLinPag = new QToolBar(this);
-    tolLinPag->setObjectName(QStringLiteral("tolLinPag"));
+    tolLinPag = ControlliFinestra::BarraLinPag(this, Bottoni, {{QStringLiteral("Posiz"), 1200}},
+                                               [this](const QString &k) { ButtonComando(k); });
     tolLinPag->setGeometry(Tw(0, 0, 12000, 420));
-    for (const Bottone &b : Bottoni) {
-        if (b.separa)
-            tolLinPag->addSeparator();
-        if (QLatin1String(b.chiave) == QLatin1String("Posiz")) {
-            auto *spazio = new QWidget(tolLinPag);
-            spazio->setObjectName(QStringLiteral("Posiz"));
-            spazio->setFixedWidth(Twips::aPixel(1200));
-            QAction *a = tolLinPag->addWidget(spazio);
-            a->setObjectName(QStringLiteral("Posiz"));
-            continue;
-        }
-        QAction *a = tolLinPag->addAction(QString::fromLatin1(b.chiave));
-        a->setObjectName(QString::fromLatin1(b.chiave));
-        a->setToolTip(QString::fromUtf8(b.tip));
-        connect(a, &QAction::triggered, this, [this, k = a->objectName()] { ButtonComando(k); });
-    }
 
     // Header strip, display only.
     picFisso = pannello(this, QStringLiteral("picFisso"), 60, 450, 11880, 700);

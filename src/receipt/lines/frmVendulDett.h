@@ -194,8 +194,6 @@ public:
     // A field's focus, leave and key-up events come through one filter, each inside the error
     // trap; the ".." buttons reach txt_KeyUp by name.
     Q_INVOKABLE void txt_KeyUp(int Index, int KeyCode, int Shift);
-    // The keys a field acts on when released: F2 to F7 without Shift, Ctrl or Alt.
-    static bool TastoCampo(int KeyCode, int Shift);
     void CollegaCampiRiga();
     // The field's text differs, ignoring case, from the one remembered when it got focus.
     bool Cambiato(int Index) const;

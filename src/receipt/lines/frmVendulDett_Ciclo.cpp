@@ -11,6 +11,7 @@
 #include "platform/finestre/CodiciTasto.h"
 #include "platform/finestre/ColoreBGR.h"
 #include "platform/finestre/Controlli.h"
+#include "platform/finestre/Forms.h"
 #include "platform/errori/ErroreCorrente.h"
 #include "platform/finestre/EventiInAttesa.h"
 #include "platform/testo/FunzGen.h"
@@ -891,12 +892,7 @@ void frmVendulDett::timLinPag_Timer()
 
 void frmVendulDett::closeEvent(QCloseEvent *evento)
 {
-    int annulla = 0;
-    Form_Unload(annulla);
-    if (annulla)
-        evento->ignore();
-    else
-        evento->accept();
+    Forms::Chiusura(evento, [this](int &Cancel) { Form_Unload(Cancel); });
 }
 
 void frmVendulDett::Form_Unload(int &Cancel)

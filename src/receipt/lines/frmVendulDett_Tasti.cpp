@@ -7,7 +7,6 @@
 #include "common/QorendaUtil.h"
 #include "common/FuocoCampo.h"
 #include "common/frmMsgCom.h"
-#include "platform/finestre/CarattereCampo.h"
 #include "platform/finestre/CodiciTasto.h"
 #include "platform/finestre/ColoreBGR.h"
 #include "platform/finestre/Controlli.h"
@@ -37,62 +36,22 @@ QString Prezzo(double valore, int decimali)
                                   QStringLiteral("^"));
 }
 
-// The line fields' focus, leave and key-up events, each run inside the error trap. An error of
-// the leave also marks it, so that the automatic save of that leave is skipped. Before each
-// typed character, the field's answer that it takes the key, and then its insertion, are given
-// without QLineEdit's comparisons with the standard key bindings.
-class EventiCampi : public QObject {
-public:
-    explicit EventiCampi(frmVendulDett *finestra) : QObject(finestra), mFinestra(finestra) {}
-
-protected:
-    bool eventFilter(QObject *oggetto, QEvent *evento) override
-    {
-        const QEvent::Type tipo = evento->type();
-        if (tipo == QEvent::ShortcutOverride)
-            return CarattereCampo::Prenotazione(oggetto, evento);
-        if (tipo == QEvent::KeyPress)
-            return CarattereCampo::Inserimento(oggetto, evento);
-        if (tipo != QEvent::FocusIn && tipo != QEvent::FocusOut && tipo != QEvent::KeyRelease)
-            return false;
-        if (tipo == QEvent::KeyRelease) {
-            const auto *k = static_cast<QKeyEvent *>(evento);
-            if (k->isAutoRepeat())
-                return false;
-            const int codice = CodiciTasto::DaEvento(k);
-            const int shift = CodiciTasto::StatoShift(k->modifiers());
-            // Only F2 to F7 without a modifier do anything on a field: a typed character
-            // costs no more than this.
-            if (!frmVendulDett::TastoCampo(codice, shift))
-                return false;
-            const std::optional<int> indice = Controlli::Indice(oggetto);
-            if (!indice)
-                return false;
-            frmVendulDett *w = mFinestra;
-            frmMsgCom::Protetto([w, i = *indice, codice, shift] { w->txt_KeyUp(i, codice, shift); });
-            return false;
-        }
-        frmVendulDett *w = mFinestra;
-        FuocoCampo::Smista(oggetto, evento, [w](int i) { w->txt_GotFocus(i); }, [w](int i) {
-            try {
-                w->txt_LostFocus(i);
-            } catch (...) {
-                w->mbErroreUscita = true;
-                throw;
-            }
-        });
-        return false;
-    }
-
-private:
-    frmVendulDett *mFinestra;
-};
-
 } // namespace
 
 void frmVendulDett::CollegaCampiRiga()
 {
-    auto *filtro = new EventiCampi(this);
+    // An error of the leave also marks it, so that the automatic save of that leave is skipped.
+    auto *filtro = new FuocoCampo::FiltroCampi(
+        this, [this](int i) { txt_GotFocus(i); },
+        [this](int i) {
+            try {
+                txt_LostFocus(i);
+            } catch (...) {
+                mbErroreUscita = true;
+                throw;
+            }
+        },
+        [this](int i, int codice, int shift) { txt_KeyUp(i, codice, shift); });
     for (QLineEdit *t : std::as_const(mTxt))
         t->installEventFilter(filtro);
 }
@@ -145,15 +104,10 @@ void frmVendulDett::txt_GotFocus(int Index)
     QorendaUtil::ColoreGotFocus(e, false);
 }
 
-bool frmVendulDett::TastoCampo(int KeyCode, int Shift)
-{
-    return KeyCode >= CodiciTasto::F2 && KeyCode <= CodiciTasto::F2 + 5 && Shift == 0;
-}
-
 void frmVendulDett::txt_KeyUp(int Index, int KeyCode, int Shift)
 {
     // F2 to F7 without Shift, Ctrl or Alt; every other key belongs to the window or the field.
-    if (!TastoCampo(KeyCode, Shift))
+    if (!FuocoCampo::TastoCampo(KeyCode, Shift))
         return;
     constexpr int F2 = CodiciTasto::F2, F3 = F2 + 1, F4 = F2 + 2, F7 = F2 + 5;
     int scelto = 0;

@@ -158,9 +158,10 @@ void frmVendulDett::ValidaQuantita()
 {
     if (!Vuoto(txt(20)->text()) && !Uguali(txt(175)->text(), QStringLiteral("S"))) {
         double nonUsato = 0;
-        if (UtilDocFattGest::CercaScontoQta(txt(20)->text(), FunzGen::ANumero(txt(30)->text()), osMoneta, odQtaPrezzo,
-                                            osModScontoQta, osScontoQta, txt(120)->text(), osIntTipo, osIntest,
-                                            osCategoria, osArtGruppo, osArtSottoGru, osTabSconti, nonUsato))
+        const UtilDocFattGest::ChiaviSconto chiavi{txt(20)->text(), osIntTipo,     osIntest,   osCategoria,
+                                                   osArtGruppo,     osArtSottoGru, osTabSconti};
+        if (UtilDocFattGest::CercaScontoQta(chiavi, FunzGen::ANumero(txt(30)->text()), osMoneta, odQtaPrezzo,
+                                            osModScontoQta, osScontoQta, txt(120)->text(), nonUsato))
             ElaboraSconti(true, false, false, false);
     }
     const double qta = FunzGen::ANumero(txt(30)->text());

@@ -1,12 +1,14 @@
 // Typing into the real lines window's article, description and quantity fields, whose plain
 // characters and shortcut questions are answered by the window's own filter: every way a
 // cashier's keyboard or input method brings text gives the field the same text as a plain
-// QLineEdit of the same length and validator.
+// QLineEdit of the same length and validator, and the line saved after it is the line saved
+// from the plain field's text.
 #include "RigaDiProva.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
+#include <QSet>
 
 namespace {
 
@@ -114,8 +116,131 @@ TEST_P(Digitazione, EachFieldTakesTheTextAPlainFieldTakes)
     EXPECT_TRUE(inattesi.isEmpty()) << inattesi.join(u'\n').toStdString();
 }
 
+// A shop where a line is accepted: a department with its VAT and revenue account, a unit and
+// a price list. Every article sold is in department 3 at 2,50.
+const char *kNegozio[] = {
+    "INSERT INTO TabIva (Iva, Descrizione, Aliquota) VALUES ('22', 'Ordinaria', 22)",
+    "INSERT INTO Reparti (Reparto, Descrizione, Iva, GruppoMerVen, MastroMerVen, ContoMerVen) VALUES "
+    "(3, 'Cartoleria', '22', '04', '02', '000003')",
+    "INSERT INTO UnitaMisura (UM, Descrizione) VALUES ('PZ', 'Pezzi')",
+    "INSERT INTO PianoConti (Gruppo, Mastro, Conto, Tipo, Descrizione) VALUES "
+    "('04', '02', '000003', '1', 'Ricavi cartoleria'), ('04', '02', '000090', '1', 'Ricavi vari')",
+    "INSERT INTO Listini (Listino, Descrizione, Moneta, Ivato, Sconto, ScoSomSost) VALUES "
+    "('L1', 'Banco', 'Euro', 'S', '', 'S'), ('L0', 'Base', 'Euro', 'S', '', 'S')",
+};
+
+// The columns of a saved line that its fields decide.
+const QStringList kColonne = {"Articolo", "Descrizione", "Qta", "ValUnitario", "ValUnitarioScont", "ValTotale",
+                              "ScontoTot", "Iva", "PercIva", "UM", "GruppoVen", "MastroVen", "ContoVen",
+                              "ValLire", "ValEuro"};
+
+class RigaDigitata : public Digitazione {
+protected:
+    void SetUp() override
+    {
+        Digitazione::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        for (const char *s : kNegozio)
+            Esegui(s);
+        Vendibile(QStringLiteral("A1"));
+    }
+    // An article of that code, priced on the list (once).
+    void Vendibile(const QString &codice)
+    {
+        if (!venduti.contains(codice))
+            for (const QString &sql :
+                 {QStringLiteral("INSERT INTO Articoli (Articolo, Descrizione, Reparto, ArtUM, ArtUMVen, FatConVen) "
+                                 "VALUES (%1, 'Vite', 3, 'PZ', 'PZ', 1)"),
+                  QStringLiteral("INSERT INTO ArtListini (Articolo, Listino, Livello1, Livello2, DataInizio, DataFine, "
+                                 "Prezzo, PrezzoLire, Sconto, ScoSomSost) VALUES (%1, 'L1', '~ç~', '~ç~', "
+                                 "'2024-01-01', '9999-12-31', 2.5, 0, '', 'M')")})
+                Esegui(sql.arg(FunzGen::LetteraleSql(codice, FunzGen::TvTesto)));
+        venduti.insert(codice);
+    }
+    // A line entered field by field as the window leads the cashier (article A1, quantity 3,
+    // then back to the description) and saved by hand, except that the field `campo`, holding
+    // "12", gets its text from `scrivi`. The save's answer and the saved line's columns.
+    std::pair<QString, QVariantMap> Salvata(int campo, const std::function<void(frmVendulDett &, QLineEdit *)> &scrivi)
+    {
+        Esegui("DELETE FROM VenduliniDett");
+        auto &w = Apri([](frmVendulDett &x) {
+            x.osGruppoMer = QStringLiteral("04");
+            x.osMastroMer = QStringLiteral("02");
+            x.osContoMer = QStringLiteral("000090");
+        });
+        for (const int i : {20, 30, 23}) {
+            QLineEdit *e = Entra(w, i);
+            if (i == campo) {
+                e->setText(QStringLiteral("12"));
+                scrivi(w, e);
+            } else if (i != 23) {
+                e->setText(i == 20 ? QStringLiteral("A1") : QStringLiteral("3"));
+            }
+        }
+        Entra(w, 30);
+        const QString esito = w.ButtonComando(QStringLiteral("Salva")).toString();
+        const QVariantMap riga = Riga(QStringLiteral("VenduliniDett"), kColonne);
+        f.reset();
+        return {esito, riga};
+    }
+
+    QSet<QString> venduti;
+};
+
+QString Colonne(const QVariantMap &riga)
+{
+    QStringList testo;
+    for (auto i = riga.cbegin(); i != riga.cend(); ++i)
+        testo << i.key() + u'=' + i.value().toString();
+    return testo.join(u' ');
+}
+
+TEST_P(RigaDigitata, EachFieldSavesTheLineAPlainFieldSaves)
+{
+    QMap<int, int> salvate;
+    for (const int campo : {20, 23, 30}) {
+        for (const Battitura &b : Battiture()) {
+            SCOPED_TRACE(std::string("field ") + std::to_string(campo) + ", " + b.nome);
+            QString atteso;
+            const auto [esito, digitata] = Salvata(campo, [&](frmVendulDett &w, QLineEdit *e) {
+                atteso = ComePiano(e, e->text(), b);
+                if (campo == 20)
+                    Vendibile(atteso);
+                Entra(w, campo);
+                e->setCursorPosition(int(e->text().size()));
+                b.esegui(e);
+                EXPECT_EQ(e->text(), atteso);
+            });
+            const auto [esitoPiano, piana] =
+                Salvata(campo, [&](frmVendulDett &, QLineEdit *e) { e->setText(atteso); });
+            // A text the field refuses is refused alike.
+            EXPECT_EQ(esito, esitoPiano);
+            EXPECT_EQ(Colonne(digitata), Colonne(piana));
+            if (!esito.isEmpty())
+                continue;
+            ++salvate[campo];
+            // The typed text reached the line.
+            if (campo == 20)
+                EXPECT_EQ(digitata.value(QStringLiteral("Articolo")).toString(), atteso);
+            else if (campo == 23)
+                EXPECT_EQ(digitata.value(QStringLiteral("Descrizione")).toString(), atteso);
+            else
+                EXPECT_EQ(digitata.value(QStringLiteral("Qta")).toDouble(), FunzGen::ANumero(atteso));
+        }
+    }
+    // Every typed code and description makes a line; of the quantities, those a plain field
+    // also gives as a number (a digit over the selection, an undone typing).
+    const int battiture = int(Battiture().size());
+    EXPECT_EQ(salvate.value(20), battiture);
+    EXPECT_EQ(salvate.value(23), battiture);
+    EXPECT_EQ(salvate.value(30), 2);
+}
+
 // The typing is the window's; the saved text is the same on either engine.
 INSTANTIATE_TEST_SUITE_P(Backend, Digitazione, testing::Values(TestSupport::Backend::SQLite),
+                         TestSupport::backendName);
+INSTANTIATE_TEST_SUITE_P(Backend, RigaDigitata, testing::Values(TestSupport::Backend::SQLite),
                          TestSupport::backendName);
 
 } // namespace

@@ -13,6 +13,7 @@
 // Any window a routine opens is answered (Prosegui, No) and written on stderr; the exit code is
 // 0 only when every posting answered 0 and no window opened.
 #include "stock/AmbienteMovimenti.h"
+#include "stock/TestataProva.h"
 #include "stock/UtilMovim.h"
 #include "receipt/footer/MagazVendulino.h"
 
@@ -121,17 +122,14 @@ int Vendite(int cassa, int movimenti, int righe)
             continue;
         }
         RecDat rd;
-        long numReg = 0;
-        short anno = 0;
-        QString utente, hTes, chiave = QStringLiteral("Standard");
-        UtilMovim::CreaTestMov(QStringLiteral("M"), 2026, data, 0, rd, numReg, anno, utente, hTes, QStringLiteral("CAR"),
-                               QString(), magazzino, QString(), QString(), QString(), QStringLiteral("LIS1"),
-                               QStringLiteral("Euro"), QString(), QString(), 1, QString(), 0, chiave, QVariant(), QString(),
-                               QString());
+        UtilMovim::TestataMov t = TestataProva(QStringLiteral("CAR"), QString(), magazzino, data);
+        UtilMovim::CreaTestMov(rd, t);
+        const short anno = t.anno;
+        const long numReg = t.numReg;
         for (int r = 1; r <= righe; ++r)
             Riga(anno, numReg, r, articoli[(r + m + cassa) % 3], 1 + (r * 7 + m * 3 + cassa) % 5,
                  2 + ((r * 3 + m + cassa) % 7) * 0.37);
-        if (const long e = UtilMovim::AggMovimento(anno, numReg, true, false, chiave, false); e != 0) {
+        if (const long e = UtilMovim::AggMovimento(anno, numReg, true, false, t.chiaveLock, false); e != 0) {
             std::fprintf(stderr, "movimento %ld: %ld\n", numReg, e);
             return 2;
         }
@@ -145,13 +143,11 @@ int Vendite(int cassa, int movimenti, int righe)
 int Prepara(int righe)
 {
     RecDat rd;
-    long numReg = 0;
-    short anno = 0;
-    QString utente, hTes, chiave;
-    UtilMovim::CreaTestMov(QStringLiteral("M"), 2026, QDate(2026, 3, 15), 0, rd, numReg, anno, utente, hTes,
-                           QStringLiteral("VEN"), QStringLiteral("MAG1"), QString(), QString(), QString(), QString(),
-                           QStringLiteral("LIS1"), QStringLiteral("Euro"), QString(), QString(), 1, QString(), 0, chiave,
-                           QVariant(), QString(), QString());
+    UtilMovim::TestataMov t = TestataProva(QStringLiteral("VEN"), QStringLiteral("MAG1"), QString(),
+                                           QDate(2026, 3, 15), QString());
+    UtilMovim::CreaTestMov(rd, t);
+    const short anno = t.anno;
+    const long numReg = t.numReg;
     static const QString articoli[] = {QStringLiteral("A1"), QStringLiteral("A2"), QStringLiteral("T1")};
     for (int r = 1; r <= righe; ++r)
         Riga(anno, numReg, r, articoli[r % 3], 1 + r % 4, 2);
