@@ -8,6 +8,7 @@
 #include "platform/finestre/AnteprimaTasti.h"
 #include "platform/linpag/LinPag.h"
 
+#include <QHash>
 #include <QMap>
 #include <QPointer>
 #include <QSet>
@@ -197,6 +198,10 @@ private:
     void RegistraCampi();
 
     LinPag *mLinPag = nullptr;
+    // The lines window's properties by name, each looked up once in its class (it has many):
+    // the index of each name, -1 for a name read as a dynamic property.
+    mutable const QMetaObject *mMetaMain = nullptr;
+    mutable QHash<QByteArray, int> mIndiciMain;
     QVariant mvBookmark;
     QMap<int, QLineEdit *> mTxt;
     QMap<int, QLabel *> mLab;
