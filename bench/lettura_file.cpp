@@ -4,12 +4,21 @@
 // saved by bare statements (the insert of one line, prepared once and bound, each in its own
 // transaction as the window's saves are). Goal: within 3 times the bare work, in the same run.
 // Usage: bench_lettura_file [articles in the catalogue, default 10,000] [records, default 9,999]
+//
+// Measured (RelWithDebInfo, the shared machine and server loaded, 500 and 2,000 records): SQLite
+// 1.3-2.2 (before 1.5-2.0), PostgreSQL 1.7-2.6 (before 4.8-7.6); statements 13.7 a record against
+// the bare 5 (before 20.6: the saved line was shown again, its article, unit, VAT, account and
+// stock read a second time, and the quantity's discount searched twice). The rest a record: the
+// article by its barcode and by its code, its department, the quantity discounts at the article
+// and at the quantity, the promotion and the list price, the line number, the stock and minimum,
+// the three decodes and the insert.
 #include "AmbienteBench.h"
 #include "VenditaBench.h"
 
 #include "common/GeneraCatalogo.h"
 #include "common/Globali.h"
 #include "common/Schema.h"
+#include "contatore/ContatoreIstruzioni.h"
 #include "platform/dati/GestDb.h"
 #include "platform/linpag/LinPag.h"
 #include "platform/aiuti/QorAiuti.h"
@@ -67,8 +76,9 @@ void Apri(frmVendulDett &w)
     QCoreApplication::processEvents();
 }
 
-// The whole file read through the window; milliseconds.
-double Finestra(const QString &ini, const QString &file, const QByteArray &contenuto)
+// The whole file read through the window; milliseconds, and in istruzioni the statements it
+// sent.
+double Finestra(const QString &ini, const QString &file, const QByteArray &contenuto, long &istruzioni)
 {
     Svuota();
     QFile f(file);
@@ -78,6 +88,7 @@ double Finestra(const QString &ini, const QString &file, const QByteArray &conte
     gsFileIni = ini;
     frmVendulDett w;
     Apri(w);
+    ContatoreIstruzioni contatore(goDbase->Connessione(gsNomeDb));
     QElapsedTimer t;
     t.start();
     w.ButtonComando(QStringLiteral("LetturaDaFile"));
@@ -87,6 +98,7 @@ double Finestra(const QString &ini, const QString &file, const QByteArray &conte
         QCoreApplication::sendEvent(w.timLinPag, &tick);
     }
     const double ms = double(t.nsecsElapsed()) / 1e6;
+    istruzioni = contatore.Istruzioni();
     if (w.mbLetturaFile)
         std::fprintf(stderr, "la lettura si è fermata al record %d\n", w.miProssimoRecord);
     return ms;
@@ -148,13 +160,16 @@ void Misura(const char *motore, const QString &cartella, qint64 n, int righe)
     i.close();
     const QByteArray contenuto = File(n, righe);
     const double nude = Nude(n, righe);
-    const double finestra = Finestra(ini, file, contenuto);
+    long istruzioni = 0;
+    const double finestra = Finestra(ini, file, contenuto, istruzioni);
     const long salvate = Conta();
     const double rapporto = finestra / nude;
     std::printf("%s: %d record | finestra %.0f ms (%.2f ms a riga), righe salvate %ld | nude %.0f ms (%.2f ms a "
                 "riga) | rapporto %.2f, obiettivo 3: %s\n",
                 motore, righe, finestra, finestra / righe, salvate, nude, nude / righe, rapporto,
                 rapporto <= 3 ? "OK" : "NON RAGGIUNTO");
+    std::printf("  istruzioni inviate dalla finestra: %ld (%.1f a record; le nude 5 a riga, inizio e conferma comprese)\n", istruzioni,
+                double(istruzioni) / righe);
     std::fflush(stdout);
     Svuota();
 }

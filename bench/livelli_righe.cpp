@@ -7,11 +7,26 @@
 //   and its stock, against the bare rows, totals, decode and stock queries.
 // Each goal: within 3 times its bare work, in the same run.
 //
+// Measured (RelWithDebInfo, the shared 8-core machine loaded, medians of 5 runs, several runs):
+// - LivelliCrea: PostgreSQL 1.9-2.9 (before 6-8), SQLite 13-22 (before 30-90); statements sent
+//   1,515 on SQLite and 1,519 on PostgreSQL against the bare 1,502 (before 3,515, and 5,045 with
+//   a PREPARE and a DEALLOCATE per row on PostgreSQL).
+// - Livelli: PostgreSQL 2.5-3.3, SQLite 8-11; 12-14 statements against 5 (the load's refresh of
+//   the grid reads the rows and shows the first again).
+// Profile of the creation (callgrind, progress bar aside, 350M instructions against the bare's
+// 36M): the statements themselves 106M (the price search joins the list and orders its periods,
+// the insert returns the row for the grid), QLineEdit::setText 55M (18 a row), the component's
+// save and show of each row, the price and discount routines, the lines window's values (13M).
+// SQLite stays CPU-bound above the goal: the window's own statements alone cost 3 times the bare.
+// Before the mends: the price statements re-prepared per pair (250M), the rows scanned per pair
+// and per write (290M), every saved row decoded with its stock read (190M).
+//
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_livelli_righe [runs, default 3]
 //   VENDULINI_BENCH_PGHOST=… (or the test server's VENDULINI_TEST_PGHOST …): also PostgreSQL
 #include "AmbienteBench.h"
 
 #include "common/Schema.h"
+#include "contatore/ContatoreIstruzioni.h"
 #include "levels/frmVendulDeLiv.h"
 #include "platform/testo/FunzGen.h"
 #include "platform/aiuti/QorAiuti.h"
@@ -213,10 +228,13 @@ void Misura(const char *motore, int giri)
     goAiuti = &aiuti;
     gsDecodHelpAbil = QStringLiteral("N");
     std::vector<double> crea, creaNuda, apri, apriNuda;
+    long istruzioniCrea = 0, istruzioniApri = 0; // the statements each command sent (the last run)
     for (int g = 0; g < giri; ++g) {
         frmVendulDett w;
         Apri(w);
+        ContatoreIstruzioni contatore(goDbase->Connessione(gsNomeDb));
         crea.push_back(Comando(w, "LivelliCrea"));
+        istruzioniCrea = contatore.Istruzioni();
         const int righe = gEditor->dbgRiga->model()->rowCount();
         if (righe != kTaglie * kColori) {
             std::fprintf(stderr, "righe create: %d\n", righe);
@@ -226,7 +244,9 @@ void Misura(const char *motore, int giri)
         delete gEditor.data();
         w.setEnabled(true);
         w.picDett->setEnabled(true);
+        contatore.Azzera();
         apri.push_back(Comando(w, "Livelli"));
+        istruzioniApri = contatore.Istruzioni();
         if (gEditor->txt(30)->text().isEmpty() || gEditor->Lab(140)->text().isEmpty()) {
             std::fprintf(stderr, "prima riga non mostrata\n");
             std::exit(1);
@@ -243,6 +263,8 @@ void Misura(const char *motore, int giri)
     std::printf("%s: articolo %d x %d, mediana di %d giri\n", motore, kTaglie, kColori, giri);
     riga("LivelliCrea (500 righe create e mostrate)", Mediana(crea), Mediana(creaNuda));
     riga("Livelli (finestra mostrata, prima riga con giacenza)", Mediana(apri), Mediana(apriNuda));
+    std::printf("  istruzioni inviate: LivelliCrea %ld (lavoro nudo %d), Livelli %ld (lavoro nudo 5)\n", istruzioniCrea,
+                3 * kTaglie * kColori + 2, istruzioniApri);
     goAiuti = nullptr;
 }
 

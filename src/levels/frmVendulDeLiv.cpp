@@ -28,6 +28,7 @@
 #include <QFont>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMetaProperty>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -77,7 +78,20 @@ LinPag *frmVendulDeLiv::ogLinPag()
 
 QObject *frmVendulDeLiv::tolLinPagObj() const { return tolLinPag; }
 
-QVariant frmVendulDeLiv::Main(const char *nome) const { return ofrmMain ? ofrmMain->property(nome) : QVariant(); }
+QVariant frmVendulDeLiv::Main(const char *nome) const
+{
+    if (!ofrmMain)
+        return QVariant();
+    const QMetaObject *mo = ofrmMain->metaObject();
+    if (mo != mMetaMain) {
+        mMetaMain = mo;
+        mIndiciMain.clear();
+    }
+    auto it = mIndiciMain.constFind(QByteArray::fromRawData(nome, qstrlen(nome)));
+    if (it == mIndiciMain.constEnd())
+        it = mIndiciMain.insert(QByteArray(nome), mo->indexOfProperty(nome));
+    return *it >= 0 ? mo->property(*it).read(ofrmMain) : ofrmMain->property(nome);
+}
 
 void frmVendulDeLiv::ImpostaMessaggio(const QString &testo)
 {

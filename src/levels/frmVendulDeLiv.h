@@ -8,8 +8,10 @@
 #include "platform/finestre/AnteprimaTasti.h"
 #include "platform/linpag/LinPag.h"
 
+#include <QHash>
 #include <QMap>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 #include <QVector>
@@ -111,6 +113,8 @@ public:
     // number only by its value).
     bool Cambiato(int Index) const;
     void MostraDispGiac();
+    // The current row's level codes decoded beside them (after a row is shown).
+    void DecodificaLivelli();
     QVariant CercaListino();
     Q_INVOKABLE int CercaPrezzo();
     bool LeggiPrezzo(double &pdPrezzo);
@@ -177,6 +181,13 @@ public:
     // The creation is running: the promotion warning is held until it is committed.
     bool mbAvvisoPromoRinviato = false;
     QString msAvvisoPromo;
+    // While the creation saves its rows: the pairs the line's rows hold, both codes trimmed and
+    // folded to one case, for the check before each write (the rows are not scanned per
+    // row); each row saved then gives way at once to the next new one, so its codes and stock
+    // are shown once, for the row standing at the end.
+    QSet<QString> *mpCoppieInCreazione = nullptr;
+    // The codes of a pair as a key: equal when the codes are equal without regard to case.
+    static QString ChiaveCoppia(const QString &psLiv1, const QString &psLiv2);
 
 protected:
     void closeEvent(QCloseEvent *evento) override;
@@ -187,6 +198,10 @@ private:
     void RegistraCampi();
 
     LinPag *mLinPag = nullptr;
+    // The lines window's properties by name, each looked up once in its class (it has many):
+    // the index of each name, -1 for a name read as a dynamic property.
+    mutable const QMetaObject *mMetaMain = nullptr;
+    mutable QHash<QByteArray, int> mIndiciMain;
     QVariant mvBookmark;
     QMap<int, QLineEdit *> mTxt;
     QMap<int, QLabel *> mLab;

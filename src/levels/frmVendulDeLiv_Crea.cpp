@@ -15,6 +15,8 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
+#include <QSet>
 #include <QSqlQuery>
 #include <QTimer>
 
@@ -51,6 +53,7 @@ void frmVendulDeLiv::CreaRigheLivelli()
     goDbase->IniziaTransazione(gsNomeDb);
     FunVarie::Clessidra(true);
     QString fallita;
+    long create = 0;
     try {
         // 3. 4. The combinations, in the order the database gives them.
         QList<QPair<QString, QString>> coppie;
@@ -70,23 +73,50 @@ void frmVendulDeLiv::CreaRigheLivelli()
         // 5.
         avanzamento.FormProprietaria(qobject_cast<QWidget *>(ofrmMain));
         avanzamento.MostraInForm(coppie.size(), QStringLiteral("Creazione Automatica Livelli in corso"), 0);
-        // 6.
-        for (int i = 0; i < coppie.size() && fallita.isEmpty(); ++i) {
-            avanzamento.Avanza(i + 1);
-            const auto &[l1, l2] = coppie.at(i);
-            if (!MancaLivello(l1, l2))
-                continue;
-            fallita = ButtonComando(QStringLiteral("Nuovo")).toString();
-            if (!fallita.isEmpty())
-                break;
-            txt(30)->setText(l1);
-            if (secondo)
-                txt(40)->setText(l2);
-            CercaListino();
-            if (miPrezzoDaRiga == 0)
-                ElaboraSconti(true, true);
-            // Any message of the save ends the creation: nothing of it is kept.
-            fallita = ButtonComando(QStringLiteral("Salva")).toString();
+        // 6. The pairs the rows hold, read once: MancaLivello's rule (level 1 alone for an
+        // article of one group) for what is missing, and the write check's (both codes
+        // trimmed) for the hook before each write.
+        QSet<QString> presenti, primi, scritte;
+        auto presente = [&](const QString &a, const QString &b) {
+            return b.isEmpty() ? primi.contains(a.toCaseFolded()) : presenti.contains(ChiaveCoppia(a, b));
+        };
+        {
+            LinPag *lp = ogLinPag();
+            RecDat *rd = lp->GestRs();
+            const QString h = lp->NomeRs();
+            for (long i = 0; rd && i < rd->NumRec(h); ++i) {
+                const QString a = rd->LeggiCampoIn(h, i, QStringLiteral("Livello1")).toString();
+                const QString b = rd->LeggiCampoIn(h, i, QStringLiteral("Livello2")).toString();
+                presenti.insert(ChiaveCoppia(a, b));
+                primi.insert(a.toCaseFolded());
+                scritte.insert(ChiaveCoppia(a.trimmed(), b.trimmed()));
+            }
+        }
+        {
+            mpCoppieInCreazione = &scritte;
+            const auto fineCiclo = qScopeGuard([this] { mpCoppieInCreazione = nullptr; });
+            for (int i = 0; i < coppie.size() && fallita.isEmpty(); ++i) {
+                avanzamento.Avanza(i + 1);
+                const auto &[l1, l2] = coppie.at(i);
+                if (presente(l1, l2))
+                    continue;
+                fallita = ButtonComando(QStringLiteral("Nuovo")).toString();
+                if (!fallita.isEmpty())
+                    break;
+                txt(30)->setText(l1);
+                if (secondo)
+                    txt(40)->setText(l2);
+                CercaListino();
+                if (miPrezzoDaRiga == 0)
+                    ElaboraSconti(true, true);
+                // Any message of the save ends the creation: nothing of it is kept.
+                fallita = ButtonComando(QStringLiteral("Salva")).toString();
+                if (fallita.isEmpty()) {
+                    presenti.insert(ChiaveCoppia(l1, l2));
+                    primi.insert(l1.toCaseFolded());
+                    ++create;
+                }
+            }
         }
         // 7.
         avanzamento.Chiudi();
@@ -109,6 +139,15 @@ void frmVendulDeLiv::CreaRigheLivelli()
         lp->RinfrescaRiga();
         CalcTotDocum();
         return;
+    }
+    // The last row saved stands: its codes and stock, as a row shown gets them.
+    if (create > 0) {
+        try {
+            DecodificaLivelli();
+            MostraDispGiac();
+        } catch (...) {
+            frmMsgCom::MsgErrfrm();
+        }
     }
     // The promotion warning, once, now that the rows are committed.
     if (!msAvvisoPromo.isEmpty())

@@ -107,6 +107,16 @@ int frmVendulDeLiv::PersLPaPri(int piOper, QVariant &pvRit, QVariantList &)
         // A pair the line holds already would fail at the write: refused before it, the row
         // kept as typed.
         const QString l1 = txt(30)->text().trimmed(), l2 = txt(40)->text().trimmed();
+        if (mpCoppieInCreazione && stato == 2) {
+            // The creation's new rows: checked against the pairs read once, each one accepted
+            // joining them.
+            if (mpCoppieInCreazione->contains(ChiaveCoppia(l1, l2))) {
+                pvRit = QStringLiteral("Combinazione di livelli già presente nella riga");
+                return 1;
+            }
+            mpCoppieInCreazione->insert(ChiaveCoppia(l1, l2));
+            return 0;
+        }
         const long corrente = stato == 1 ? rd->Posizione(h) : -1;
         for (long i = 0; i < rd->NumRec(h); ++i) {
             if (i == corrente)
@@ -173,16 +183,18 @@ int frmVendulDeLiv::PersLPaDop(int piOper, QVariant &pvRit, QVariantList &)
             FunzGen::ANumero(Lab(270)->text()) - mdQtaPrima + FunzGen::ANumero(txt(50)->text()), giNumDecQta));
         break;
     case LinPag::OpMostrata: {
-        // 1. The codes decoded (only decoded: a row shown opens no search).
-        const bool secondo = !FunzGen::Vuoto(MainS("osLivGruppo2"));
-        for (int n : secondo ? QList<int>{30, 40} : QList<int>{30})
-            QorendaUtil::Decodifica(QStringLiteral("Livello"), txt(n), Lab(n),
-                                    QVariantList{QVariant::fromValue<QObject *>(txt(20)), n / 10 - 2}, 1);
+        // A row the creation saved gives way at once to a new one: its codes and stock are
+        // shown by the creation, for the row standing at its end.
+        const bool diPassaggio = mpCoppieInCreazione != nullptr;
+        // 1.
+        if (!diPassaggio)
+            DecodificaLivelli();
         // The equivalent percentage beside the total discount is the row's: the amounts worked
         // out next, and the propagation, apply it.
         MostraScontoTot(false);
         // 2.
-        MostraDispGiac();
+        if (!diPassaggio)
+            MostraDispGiac();
         // 3.
         if (mbDopoCanc) {
             mbDopoCanc = false;
@@ -207,6 +219,20 @@ int frmVendulDeLiv::PersLPaDop(int piOper, QVariant &pvRit, QVariantList &)
         break;
     }
     return 0;
+}
+
+void frmVendulDeLiv::DecodificaLivelli()
+{
+    // Only decoded: a row shown opens no search.
+    const bool secondo = !FunzGen::Vuoto(MainS("osLivGruppo2"));
+    for (int n : secondo ? QList<int>{30, 40} : QList<int>{30})
+        QorendaUtil::Decodifica(QStringLiteral("Livello"), txt(n), Lab(n),
+                                QVariantList{QVariant::fromValue<QObject *>(txt(20)), n / 10 - 2}, 1);
+}
+
+QString frmVendulDeLiv::ChiaveCoppia(const QString &psLiv1, const QString &psLiv2)
+{
+    return psLiv1.toCaseFolded() + QChar(0x1F) + psLiv2.toCaseFolded();
 }
 
 QVariant frmVendulDeLiv::ovField(int piColIndex, const QString &psProprieta)

@@ -316,17 +316,24 @@ QVariant TogliSpaziDx(const QVariant &pvValore)
     return TogliSpaziDx(pvValore.toString());
 }
 
-QString CondLivelli(int piNumLivelli, const QVariant &pvLivello1, const QVariant &pvLivello2, bool pbIgnora,
-                   bool pbForza)
+QStringList ValoriLivelli(int piNumLivelli, const QVariant &pvLivello1, const QVariant &pvLivello2, bool pbIgnora,
+                          bool pbForza)
 {
     const bool gestiti = gsGesTaglie.compare(QLatin1String("S"), Qt::CaseInsensitive) == 0;
     auto parte = [&](const QVariant &livello, int numero) {
         const bool usato = !Variante::IsMissing(livello) && !Variante::IsNull(livello)
                            && (piNumLivelli >= numero || pbForza) && !pbIgnora && gestiti;
-        return FunzGen::LetteraleSql(usato ? livello.toString() : LivelloVuoto, FunzGen::TvTesto);
+        return usato ? livello.toString() : LivelloVuoto;
     };
-    return QStringLiteral(" And Livello1 = ") + parte(pvLivello1, 1) + QStringLiteral(" And Livello2 = ")
-           + parte(pvLivello2, 2);
+    return {parte(pvLivello1, 1), parte(pvLivello2, 2)};
+}
+
+QString CondLivelli(int piNumLivelli, const QVariant &pvLivello1, const QVariant &pvLivello2, bool pbIgnora,
+                   bool pbForza)
+{
+    const QStringList v = ValoriLivelli(piNumLivelli, pvLivello1, pvLivello2, pbIgnora, pbForza);
+    return QStringLiteral(" And Livello1 = ") + FunzGen::LetteraleSql(v.at(0), FunzGen::TvTesto)
+           + QStringLiteral(" And Livello2 = ") + FunzGen::LetteraleSql(v.at(1), FunzGen::TvTesto);
 }
 
 void EtichetteLivelli(QString &psArticolo, QLabel *pLab1, QLabel *pLab2, int &piNumLivelli)

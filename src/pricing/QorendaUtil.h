@@ -79,6 +79,10 @@ int ControllaDataEsercizio(const QDate &ptData, int &piAnno, QString &psMsg);
 // "~ç~" stands in its place. A level given as the empty text is used as it is.
 QString CondLivelli(int piNumLivelli, const QVariant &pvLivello1 = QVariant(),
                     const QVariant &pvLivello2 = QVariant(), bool pbIgnora = false, bool pbForza = false);
+// The two values CondLivelli compares Livello1 and Livello2 with, chosen by the same rule: for
+// a statement that binds them (its text then stays the same from one pair of levels to the next).
+QStringList ValoriLivelli(int piNumLivelli, const QVariant &pvLivello1 = QVariant(),
+                          const QVariant &pvLivello2 = QVariant(), bool pbIgnora = false, bool pbForza = false);
 
 // Sets the captions of an article's two level fields ("Livello 1:", "Livello 2:", or the names
 // of its level groups followed by ":") and piNumLivelli to its number of level groups. The

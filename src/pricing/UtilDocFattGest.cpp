@@ -28,8 +28,6 @@ const QString kVuoto = QStringLiteral("~\u00e7~"); // any / no value in key colu
 bool uguale(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 bool uguale(const QString &a, const char *b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
 
-QString lit(const QVariant &v, int tipo = FunzGen::TvTesto) { return FunzGen::LetteraleSql(v, tipo); }
-
 QString testo(const QWidget *w) { return TestoCampo::Di(w); }
 void scrivi(QWidget *w, const QString &t) { TestoCampo::ScriviIn(w, t); }
 bool vuoto(const QWidget *w) { return testo(w).trimmed().isEmpty(); }
@@ -110,14 +108,12 @@ QVariant CercaPrezzoArt(const QString &psTipoPrezzo, const QString &psTipoCF, co
         const bool lira = uguale(psMoneta, gsCodLira);
         const bool euro = uguale(psMoneta, gsCodEuro);
 
-        QString condLiv;
-        if (!pvFlagLivLis.isValid()) {
-            condLiv = QStringLiteral(" AND Livello1 = ") + lit(kVuoto) + QStringLiteral(" AND Livello2 = ") + lit(kVuoto);
-        } else {
-            int nLiv = FunzGen::AIntero(pvFlagLivLis);
-            int ignora = 0, forza = 0;
-            condLiv = QVariant(QorendaUtil::CondLivelli(nLiv, valore(pvLiv1), valore(pvLiv2), ignora, forza)).toString();
-        }
+        // The levels are bound: one text for every pair, prepared once.
+        const QString condLiv = QStringLiteral(" AND Livello1 = ? AND Livello2 = ?");
+        QStringList livelli{kVuoto, kVuoto};
+        if (pvFlagLivLis.isValid())
+            livelli = QorendaUtil::ValoriLivelli(FunzGen::AIntero(pvFlagLivLis), valore(pvLiv1), valore(pvLiv2));
+        const QString &liv1 = livelli.at(0), &liv2 = livelli.at(1);
         bool trovatoFor = false;
 
         // Supplier's last cost.
@@ -126,7 +122,7 @@ QVariant CercaPrezzoArt(const QString &psTipoPrezzo, const QString &psTipoCF, co
             QorendaUtil::SpezzaConto(psCodCF, g, m, c);
             Lettura r(QStringLiteral("SELECT UltUM, Moneta, CostoUltimo FROM ArticoliFor WHERE Articolo = ?") + condLiv
                           + QStringLiteral(" AND GruppoFor = ? AND MastroFor = ? AND ContoFor = ? LIMIT 1"),
-                      {psArticolo, g, m, c});
+                      {psArticolo, liv1, liv2, g, m, c});
             if (!r.vuoto() && uguale(r.testo(QStringLiteral("UltUM")), psUM)) {
                 trovatoFor = true;
                 const QString monFor = r.testo(QStringLiteral("Moneta"));
@@ -147,7 +143,7 @@ QVariant CercaPrezzoArt(const QString &psTipoPrezzo, const QString &psTipoCF, co
                     Lettura r(QStringLiteral("SELECT MedioPonderale, MedioPonderaleLire, CostoUltimo, CostoUltimoLire "
                                              "FROM ArticoliCosti WHERE Anno = ? AND Articolo = ?")
                                   + condLiv + QStringLiteral(" LIMIT 1"),
-                              {int(piAnno), psArticolo});
+                              {int(piAnno), psArticolo, liv1, liv2});
                     if (!r.vuoto()) {
                         QString col = uguale(psTipoPrezzo, "M") ? QStringLiteral("MedioPonderale")
                                                                 : QStringLiteral("CostoUltimo");
@@ -166,7 +162,7 @@ QVariant CercaPrezzoArt(const QString &psTipoPrezzo, const QString &psTipoCF, co
                               + condLiv
                               + QStringLiteral(" AND DataInizioProm <= ? AND DataFineProm >= ?"
                                                " ORDER BY DataInizioProm DESC, Livello1, Livello2 LIMIT 1"),
-                          {psArticolo, psListino, FinoAlGiorno(data), DalGiorno(data)});
+                          {psArticolo, psListino, liv1, liv2, FinoAlGiorno(data), DalGiorno(data)});
                 if (!p.vuoto()) {
                     if (uguale(p.testo(QStringLiteral("MessProm")), "S"))
                         QorendaUtil::MsgPromozione(p.testo(QStringLiteral("Descrizione")));
@@ -182,7 +178,7 @@ QVariant CercaPrezzoArt(const QString &psTipoPrezzo, const QString &psTipoCF, co
                                              "ArtListini.Listino = ?")
                                   + condLiv
                                   + QStringLiteral(" AND DataInizio <= ? ORDER BY DataInizio DESC, Livello1, Livello2 LIMIT 1"),
-                              {psArticolo, psListino, FinoAlGiorno(data)});
+                              {psArticolo, psListino, liv1, liv2, FinoAlGiorno(data)});
                     if (!l.vuoto()) {
                         prezzo = formatoPrezzo(l.numero(lira ? QStringLiteral("PrezzoLire") : QStringLiteral("Prezzo")),
                                                piNumDec);

@@ -3,11 +3,13 @@
 // checks at the opening, how a reading starts and ends, a record that is refused, a sized
 // article, and the command ignored while a reading goes on.
 #include "input/LetturaDiProva.h"
+#include "contatore/ContatoreIstruzioni.h"
 
 #include "common/Globali.h"
 #include "platform/finestre/Controlli.h"
 
 #include <QAction>
+#include <algorithm>
 #include <QToolBar>
 
 namespace {
@@ -76,6 +78,31 @@ TEST_P(LetturaFile, FileDiRiferimento)
         EXPECT_EQ(w->ogLinPag()->Stato(), 2);
         delete w;
     }
+}
+
+// A record's line, looked up and shown while its fields are entered, is saved and gives way to
+// the next line without being looked up again (SQLite's trace names every statement run).
+TEST_P(LetturaFile, OgniRecordCercatoUnaVolta)
+{
+    FileLettore(QStringLiteral("lettore.txt"), "8001234567890;2\r\n8000000000017;3\r\nA1;1\r\nA2;4\r\n");
+    Tracciato(QStringLiteral("FileOrigine=lettore.txt\nCancFile=N\nFissoSep=S\nSeparatore=59\nCodInizio=1\n"
+                             "QtaInizio=2"));
+    frmVendulDett *w = Finestra();
+    ASSERT_NE(w, nullptr);
+    ContatoreIstruzioni conta(goDbase->Connessione(gsNomeDb));
+    ASSERT_TRUE(conta.Attivo());
+    EXPECT_EQ(Leggi(w), QStringList());
+    const QStringList testi = conta.Testi();
+    EXPECT_EQ(Righe(), (QStringList{"A1|2|10|20", "A2|3|4|12", "A1|1|10|10", "A2|4|4|16"}));
+    auto quanti = [&testi](const char *pezzo) {
+        return std::count_if(testi.cbegin(), testi.cend(),
+                             [pezzo](const QString &t) { return t.contains(QLatin1String(pezzo), Qt::CaseInsensitive); });
+    };
+    const std::string tutti = testi.join(QLatin1Char('\n')).toStdString();
+    for (const char *tabella : {"FROM UnitaMisura", "FROM TabIva", "FROM PianoConti", "FROM ArtScorte"})
+        EXPECT_LE(quanti(tabella), 4) << tabella << "\n" << tutti;
+    EXPECT_LE(quanti("FROM ScoQua"), 8) << tutti;
+    delete w;
 }
 
 // An unknown code waits on its line, unsaved; "Annulla" drops it, the reading goes on, and its

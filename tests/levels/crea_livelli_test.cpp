@@ -4,6 +4,10 @@
 // article's price rule.
 #include "levels/FinestraLivelli.h"
 
+#include "contatore/ContatoreIstruzioni.h"
+
+#include <algorithm>
+
 namespace {
 
 class CreaLivelli : public FinestraLivelli {
@@ -112,6 +116,34 @@ TEST_P(CreaLivelli, AFailedSaveLeavesNothingCreated)
     EXPECT_EQ(d->dbgRiga->model()->rowCount(), 1);
     EXPECT_EQ(EL(270), QStringLiteral("1,00"));
     EXPECT_TRUE(d->ogLinPag()->Campi(QStringLiteral("Qta"))->oiObblig);
+}
+
+TEST_P(CreaLivelli, EachNewRowSendsItsPriceSearchesAndItsInsertOnly)
+{
+    auto &w = Righe();
+    ContatoreIstruzioni conta(goDbase->Connessione(gsNomeDb));
+    ASSERT_TRUE(conta.Attivo());
+    frmVendulDeLiv *d = Livelli(w, "LivelliCrea");
+    ASSERT_NE(d, nullptr);
+    const QStringList testi = conta.Testi();
+    ASSERT_EQ(Stored().size(), 12);
+    auto quanti = [&testi](const char *inizio, const char *pezzo) {
+        return std::count_if(testi.cbegin(), testi.cend(), [&](const QString &t) {
+            return t.startsWith(QLatin1String(inizio), Qt::CaseInsensitive) &&
+                   t.contains(QLatin1String(pezzo), Qt::CaseInsensitive);
+        });
+    };
+    const QString tutti = testi.join(QLatin1Char('\n'));
+    // The rows saved on the way to the next new one are neither decoded nor their stock read:
+    // only the row standing at the end, and the row the load shows after (SQLite's trace names
+    // every statement run).
+    EXPECT_LE(quanti("SELECT", "FROM Livelli WHERE"), 4) << tutti.toStdString();
+    EXPECT_LE(quanti("SELECT", "FROM ArtScorte"), 2) << tutti.toStdString();
+    EXPECT_EQ(quanti("INSERT", "INTO VenduliniLiv"), GetParam() == TestSupport::Backend::SQLite ? 12 : 0);
+    // Each pair's price searches are one statement prepared once, its levels bound
+    // (PostgreSQL's trace names each statement prepared).
+    EXPECT_LE(quanti("PREPARE", "ArtLisPromozioni"), 1) << tutti.toStdString();
+    EXPECT_LE(quanti("PREPARE", "FROM ArtListini"), 1) << tutti.toStdString();
 }
 
 TEST_P(CreaLivelli, APromotionIsToldOnceAfterTheCreation)

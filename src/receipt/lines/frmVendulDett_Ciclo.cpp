@@ -523,10 +523,12 @@ QVariant frmVendulDett::ButtonComando(const QString &psKeyIn)
                     return QStringLiteral("Articolo");
                 }
                 {
-                    // The automatic save goes on to a new line at once, unless the levels
-                    // are asked for next: its line, looked up and shown in this same leave,
-                    // is neither looked up again nor written back into the fields.
-                    const QScopedValueRollback<bool> nuova(mbNuovaDopoSalva, mbAutoSalvaInCorso && !livelliDopo);
+                    // The automatic save, and the save of a reader file's record, go on to a
+                    // new line at once, unless the levels are asked for next: its line, looked
+                    // up and shown in this same leave, is neither looked up again nor written
+                    // back into the fields.
+                    const QScopedValueRollback<bool> nuova(mbNuovaDopoSalva,
+                                                           (mbAutoSalvaInCorso || mbInserisciDaFile) && !livelliDopo);
                     struct Ripristino {
                         LinPag *lp;
                         ~Ripristino() { lp->NuovaRigaDopoSalva(false); }

@@ -304,7 +304,12 @@ void frmVendulDett::AggDettArt(QString &psArticolo, std::optional<double> pdQta,
             e->setText(testo);
             txt_LostFocus(n);
             EventiInAttesa::Esegui(this);
-            return !InErrore(e) && !InErrore(txt(20)) && !mbErroreUscita;
+            const bool preso = !InErrore(e) && !InErrore(txt(20)) && !mbErroreUscita;
+            // Left once, as the cashier's own leave leaves it: the focus moving on from the
+            // field afterwards is no second change, checked and priced again.
+            if (preso)
+                msValPrec[n] = e->text();
+            return preso;
         };
         presi = scrivi(20, psArticolo, false);
         if (presi && !Livelli::ArticoloConLivelli(osLivGruppo1, osLivGruppo2)) {
