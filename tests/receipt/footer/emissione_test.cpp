@@ -494,7 +494,8 @@ TEST_P(Emissione, AnIssuedFooterIsNeverIssuedTwice)
 }
 
 // A line whose article is not in the catalogue is issued like any other: sent as an article
-// without department and counted under department 0.
+// without department and counted under department 0. It moves no stock: nothing of it is
+// staged, and the posted receipt leaves the staging empty.
 TEST_P(Emissione, AManualLineIsInTheFileAndTheTotals)
 {
     Esegui(QStringLiteral("INSERT INTO VenduliniDett (Utente, RigLiv, RigDet, TipoRiga, Articolo, Descrizione, Qta, "
@@ -510,6 +511,8 @@ TEST_P(Emissione, AManualLineIsInTheFileAndTheTotals)
     }();
     EXPECT_TRUE(file.contains("2,50") || file.contains("250")) << file.constData();
     EXPECT_EQ(Conta(QStringLiteral("MovMagDett")), 2);
+    EXPECT_EQ(Conta(QStringLiteral("MovMagDettApp")), 0);
+    EXPECT_EQ(Conta(QStringLiteral("MovMagLivApp")), 0);
     EXPECT_EQ(Conta(QStringLiteral("LockGest")), 0);
 }
 

@@ -45,9 +45,15 @@ protected:
         return p;
     }
 
+    // A line of a catalogue article (added to Articoli when missing), or with catalogo false of
+    // an article the catalogue does not hold.
     void Riga(const QString &utente, int rigLiv, const QString &articolo, double qta, double fatCon, double unitario,
-              double totale, double percIva)
+              double totale, double percIva, bool catalogo = true)
     {
+        if (catalogo)
+            Sql(QStringLiteral("INSERT INTO Articoli (Articolo) SELECT %1 WHERE NOT EXISTS "
+                               "(SELECT 1 FROM Articoli WHERE Articolo = %1)")
+                    .arg(FunzGen::LetteraleSql(articolo)));
         Sql(QStringLiteral("INSERT INTO VenduliniDett (Utente, RigLiv, RigDet, Articolo, Qta, FatCon, ValUnitarioScont, "
                            "ValTotale, PercIva, UM, Iva) VALUES (%1, %2, %3, %4, %5, %6, %7, %8, %9, 'PZ', '22')")
                 .arg(FunzGen::LetteraleSql(utente), QString::number(rigLiv), QString::number(rigLiv * 10),
@@ -114,6 +120,27 @@ TEST_P(Staging, LoVendulinoDiventaUnMovimentoInAttesa)
     EXPECT_TRUE(caselle.isEmpty()) << caselle.join(QLatin1Char('\n')).toStdString();
 }
 
+// Only catalogue articles move stock: a line whose article is not in Articoli is left out of
+// the staging, and so are its level rows.
+TEST_P(Staging, LeRigheFuoriCatalogoNonSonoInAttesa)
+{
+    Riga(QStringLiteral("ANNA"), 1, QStringLiteral("A1"), 2, 0, 1.22, 2.44, 22);
+    Riga(QStringLiteral("ANNA"), 2, QStringLiteral("A MANO"), 1, 0, 2.44, 2.44, 22, false);
+    Riga(QStringLiteral("ANNA"), 3, QString(), 1, 0, 1.22, 1.22, 22, false);
+    Livello(QStringLiteral("ANNA"), 1, QStringLiteral("S"), 2, 1.22, 2.44);
+    Livello(QStringLiteral("ANNA"), 2, QStringLiteral("M"), 1, 2.44, 2.44);
+
+    MagazVendulino::Movimento mov;
+    ASSERT_TRUE(MagazVendulino::PrepVendulMagaz(Piede(), mov));
+    EXPECT_EQ(Righe(QStringLiteral("SELECT RigLiv, Articolo FROM MovMagDettApp ORDER BY RigLiv")),
+              QStringList{QStringLiteral("1|A1")});
+    EXPECT_EQ(Righe(QStringLiteral("SELECT RigLiv, Livello1 FROM MovMagLivApp ORDER BY RigLiv")),
+              QStringList{QStringLiteral("1|S")});
+    EXPECT_EQ(MagazVendulino::RigheInAttesa(d.Db(), d.Chiave(), mov.miAnnoMov, mov.mlNumRegMov), 2);
+    // The work rows stay whole for the register file and the day's totals.
+    EXPECT_EQ(Righe(QStringLiteral("SELECT RigLiv FROM VenduliniDett")).size(), 3);
+}
+
 TEST_P(Staging, SenzaClienteNeRigheDiLivello)
 {
     Riga(QStringLiteral("ANNA"), 1, QStringLiteral("A1"), 1, 0, 1.22, 1.22, 22);
@@ -174,6 +201,7 @@ TEST_P(Staging, ValoriDellaRiga)
 // their defaults; on SQLite each value also keeps its storage class.
 TEST_P(Staging, LaRigaCopiataPerIntero)
 {
+    Sql(QStringLiteral("INSERT INTO Articoli (Articolo) VALUES ('A1'), ('A2')"));
     Sql(QStringLiteral("INSERT INTO VenduliniDett (Utente, RigLiv, RigDet, TipoRiga, Articolo, Descrizione, Qta, Colli, "
                        "ValUnitario, ValUnitarioScont, ValTotale, ValLire, ValEuro, ScontoTot, Iva, PercIva, UM, FatCon, "
                        "GruppoVen, MastroVen, ContoVen, Omaggio, Anno) VALUES ('ANNA', 3, 7, 'A', 'A1', 'L''ARTICOLO "
