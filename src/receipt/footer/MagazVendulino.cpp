@@ -121,13 +121,21 @@ long AggMagazz(Movimento &mov)
 long RigheInAttesa(GestDb &db, const QString &chiave, short anno, long numReg)
 {
     const QVariantList mov{int(anno), qlonglong(numReg)};
-    const auto conta = [&](const QString &sql) {
-        QSqlQuery q = db.Interroga(chiave, sql, mov);
+    const auto conta = [&](const QString &sql, const QVariantList &valori) {
+        QSqlQuery q = db.Interroga(chiave, sql, valori);
         return q.next() ? static_cast<long>(q.value(0).toLongLong()) : 0L;
     };
-    // Only what moves stock is staged, and a posted movement leaves nothing of it behind.
-    return conta(QStringLiteral("SELECT COUNT(*) FROM MovMagDettApp WHERE Anno = ? AND NumReg = ?"))
-        + conta(QStringLiteral("SELECT COUNT(*) FROM MovMagLivApp WHERE Anno = ? AND NumReg = ?"));
+    // The posting never takes a line whose article is not in the catalogue (no longer staged,
+    // but a database may hold such rows from before), nor the level rows of such a line: they
+    // do not hold a finished movement up. A level row whose line has left the staging waits.
+    return conta(QStringLiteral("SELECT COUNT(*) FROM MovMagDettApp d WHERE d.Anno = ? AND d.NumReg = ? AND EXISTS "
+                                "(SELECT 1 FROM Articoli a WHERE a.Articolo = d.Articolo)"),
+                 mov)
+        + conta(QStringLiteral(
+                    "SELECT COUNT(*) FROM MovMagLivApp l WHERE l.Anno = ? AND l.NumReg = ? AND NOT EXISTS (SELECT 1 "
+                    "FROM MovMagDettApp d WHERE d.Anno = l.Anno AND d.NumReg = l.NumReg AND d.RigLiv = l.RigLiv AND "
+                    "NOT EXISTS (SELECT 1 FROM Articoli a WHERE a.Articolo = d.Articolo))"),
+                mov);
 }
 
 bool Completa(const DatiPiede &piede, Movimento &mov, const std::function<void(short, long)> &dopoTestata)

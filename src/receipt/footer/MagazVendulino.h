@@ -63,7 +63,8 @@ long AggMagazz(Movimento &mov);
 bool Completa(const DatiPiede &piede, Movimento &mov,
               const std::function<void(short anno, long numReg)> &dopoTestata = {});
 
-// The movement's staged lines and level rows still to post (only catalogue articles are staged).
+// The movement's staged rows still to post: lines of catalogue articles, and level rows but
+// those of a line whose article is not in the catalogue (rows the posting never takes).
 long RigheInAttesa(GestDb &db, const QString &chiave, short anno, long numReg);
 
 // Stages the user's rows of psFile into psFileApp ("MovMagDettApp" or "MovMagLivApp") under
