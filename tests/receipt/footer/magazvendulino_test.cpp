@@ -406,6 +406,51 @@ TEST_P(Staging, LoVendulinoPostatoRilasciaIlLock)
     EXPECT_EQ(caselle.size(), 1) << caselle.join(QLatin1Char('\n')).toStdString();
 }
 
+// A deadlock or serialization failure the server reports while the movement's header is made
+// or a line is posted: undone to its save point (the header) or rolled back and read again (the
+// line), and done at the next attempt, without a box.
+TEST_P(Staging, UnConflittoDelServerNellaRegistrazioneSiRiprova)
+{
+    if (GetParam() != Backend::PostgreSQL)
+        GTEST_SKIP() << "deadlocks and serialization failures are a server's";
+    Sql(QStringLiteral("INSERT INTO Monete (Moneta, NumDec, NumDecGest, Operatore) VALUES ('Euro', 2, 2, '/')"));
+    Sql(QStringLiteral("INSERT INTO MagCausali (MagCausale, CarScar, Segno, Prov, Dest, AcqVen) VALUES "
+                       "('VEN', 'S', '+', 'M', 'C', 'V')"));
+    Sql(QStringLiteral("INSERT INTO Articoli (Articolo, ArtMag, FlagLivLis) VALUES ('A1', 'S', '0')"));
+    const QStringList tabelle = {QStringLiteral("movmagtes"), QStringLiteral("movmagdett")};
+    for (const QString &t : tabelle)
+        Sql(QStringLiteral("CREATE SEQUENCE conflitti_") + t);
+    double scaricato = 0;
+    for (const char *stato : {"40P01", "40001"}) {
+        SCOPED_TRACE(stato);
+        // Each table's first insert fails (a sequence counts the attempts whatever is rolled back).
+        Sql(QStringLiteral("CREATE OR REPLACE FUNCTION conflitto() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN IF "
+                           "nextval(('conflitti_' || lower(TG_TABLE_NAME))::regclass) = 1 THEN RAISE EXCEPTION "
+                           "'conflitto di prova' USING ERRCODE = '%1'; END IF; RETURN NEW; END $$")
+                .arg(QLatin1String(stato)));
+        for (const QString &t : tabelle) {
+            Sql(QStringLiteral("ALTER SEQUENCE conflitti_%1 RESTART").arg(t));
+            Sql(QStringLiteral("DROP TRIGGER IF EXISTS Conflitto ON %1").arg(t));
+            Sql(QStringLiteral("CREATE TRIGGER Conflitto BEFORE INSERT ON %1 FOR EACH ROW EXECUTE FUNCTION conflitto()")
+                    .arg(t));
+        }
+        Sql(QStringLiteral("DELETE FROM VenduliniDett"));
+        Riga(QStringLiteral("ANNA"), 1, QStringLiteral("A1"), 4, 0, 3.05, 12.20, 22);
+        MagazVendulino::Movimento mov;
+        ASSERT_TRUE(MagazVendulino::PrepVendulMagaz(Piede(), mov));
+        EXPECT_EQ(MagazVendulino::AggMagazz(mov), 0);
+        scaricato += 4;
+        EXPECT_EQ(Righe(QStringLiteral("SELECT Articolo, QtaScarico FROM ArticoliProg")),
+                  QStringList{QStringLiteral("A1|") + QString::number(scaricato)});
+        for (const QString &t : tabelle)
+            EXPECT_EQ(Righe(QStringLiteral("SELECT last_value FROM conflitti_") + t), QStringList{QStringLiteral("2")})
+                << t.toStdString();
+        EXPECT_TRUE(Staged(QStringLiteral("MovMagDettApp"), mov.mlNumRegMov).isEmpty());
+        EXPECT_TRUE(Righe(QStringLiteral("SELECT Stato FROM LockGest")).isEmpty());
+        EXPECT_TRUE(caselle.isEmpty()) << caselle.join(QLatin1Char('\n')).toStdString();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Motori, Staging, testing::ValuesIn(TestSupport::allBackends()), TestSupport::backendName);
 
 } // namespace
