@@ -53,6 +53,20 @@ long Valore(GestDb &db, const QString &k, const QString &sql)
     return q.next() ? q.value(0).toLongLong() : -1;
 }
 
+// A trigger on VenduliniRep whose body runs only in this till's session, when the count of its
+// runs there (kept by a sequence, which no rollback undoes) meets the condition.
+void Innesco(GestDb &db, const QString &k, const QString &nome, const QString &quando, const QString &perCosa,
+             const QString &condizione, const QString &corpo)
+{
+    db.EseguiSql(k, QStringLiteral("CREATE SEQUENCE %1_conta").arg(nome));
+    db.EseguiSql(k, QStringLiteral("CREATE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                                   "IF COALESCE(current_setting('prova.cassa', true), '') = 'questa' THEN "
+                                   "IF nextval('%1_conta') %2 THEN %3 END IF; END IF; RETURN NULL; END $$")
+                        .arg(nome, condizione, corpo));
+    db.EseguiSql(k, QStringLiteral("CREATE TRIGGER %1 %2 ON VenduliniRep %3 EXECUTE FUNCTION %1()")
+                        .arg(nome, quando, perCosa));
+}
+
 template <typename T>
 void Attendi(std::future<T> &f, const char *cosa)
 {
@@ -77,27 +91,15 @@ TEST(TotaliStallo, ADeadlockTheServerBreaksIsPostedAgain)
     DbTotali::Righe(db, k, QStringLiteral("ANNA"), righe);
     DbTotali::Emetti(db, k, Scontrino(QStringLiteral("PRIMA")));
 
-    db.EseguiSql(k, QStringLiteral("CREATE SEQUENCE tentativi"));
-    db.EseguiSql(k, QStringLiteral(
-                        "CREATE FUNCTION segnale() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
-                        "IF COALESCE(current_setting('prova.cassa', true), '') = 'questa' THEN "
-                        "IF nextval('tentativi') = 1 THEN "
-                        "PERFORM pg_advisory_unlock(7); PERFORM pg_advisory_lock(8); PERFORM pg_advisory_unlock(8); "
-                        "END IF; END IF; RETURN NULL; END $$"));
-    db.EseguiSql(k, QStringLiteral("CREATE TRIGGER Segnale AFTER UPDATE ON VenduliniRep FOR EACH ROW WHEN "
-                                   "(NEW.Reparto = 3) EXECUTE FUNCTION segnale()"));
+    // Department 3's row: once this till has locked it, the other till may ask for it.
+    Innesco(db, k, QStringLiteral("segnale"), QStringLiteral("AFTER UPDATE"),
+            QStringLiteral("FOR EACH ROW WHEN (NEW.Reparto = 3)"), QStringLiteral("= 1"),
+            QStringLiteral("PERFORM pg_advisory_unlock(7); PERFORM pg_advisory_lock(8); PERFORM pg_advisory_unlock(8);"));
     // From this till's third update on (its second attempt), each update first waits for the
     // other till to end: the other till, freed by the rollback, takes the first row before this
     // till asks for it again.
-    db.EseguiSql(k, QStringLiteral("CREATE SEQUENCE istruzioni"));
-    db.EseguiSql(k, QStringLiteral(
-                        "CREATE FUNCTION porta() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
-                        "IF COALESCE(current_setting('prova.cassa', true), '') = 'questa' THEN "
-                        "IF nextval('istruzioni') >= 3 THEN "
-                        "PERFORM pg_advisory_lock(7); PERFORM pg_advisory_unlock(7); "
-                        "END IF; END IF; RETURN NULL; END $$"));
-    db.EseguiSql(k, QStringLiteral("CREATE TRIGGER Porta BEFORE UPDATE ON VenduliniRep FOR EACH STATEMENT "
-                                   "EXECUTE FUNCTION porta()"));
+    Innesco(db, k, QStringLiteral("porta"), QStringLiteral("BEFORE UPDATE"), QStringLiteral("FOR EACH STATEMENT"),
+            QStringLiteral(">= 3"), QStringLiteral("PERFORM pg_advisory_lock(7); PERFORM pg_advisory_unlock(7);"));
     // This till finds deadlocks fast, the other one late: this till is the one undone.
     db.EseguiSql(k, QStringLiteral("SET deadlock_timeout = '20ms'"));
     db.EseguiSql(k, QStringLiteral("SET prova.cassa = 'questa'"));
@@ -147,7 +149,7 @@ TEST(TotaliStallo, ADeadlockTheServerBreaksIsPostedAgain)
     EXPECT_EQ(errore, QString());
     // Department 3's row was written twice by this till: the attempt the server undid, and the
     // one saved.
-    EXPECT_EQ(Valore(db, k, QStringLiteral("SELECT last_value FROM tentativi")), 2);
+    EXPECT_EQ(Valore(db, k, QStringLiteral("SELECT last_value FROM segnale_conta")), 2);
     // Both receipts and both of the other till's additions, once each.
     EXPECT_DOUBLE_EQ(Quantita(db, k, 3), 1 + 1 + 1000);
     EXPECT_DOUBLE_EQ(Quantita(db, k, 5), 2 + 2 + 100);
