@@ -73,12 +73,38 @@ int Trevalond(const QStringList &arg)
     return Valore(arg, QStringLiteral("--esito"), QStringLiteral("0")).toInt();
 }
 
+const char *const Uso =
+    "Uso: vendulini-registratore --tab CARTELLA --giornale CARTELLA [--quanti N]\n"
+    "     vendulini-registratore --dromel FILE --giornale CARTELLA [--ritardo MS] [--mai] [--quanti N]\n"
+    "     vendulini-registratore FILE [ARGOMENTI] --trevalond --giornale CARTELLA [--esito N] [--crash] [--attesa MS]\n"
+    "\n"
+    "Fa le veci del collegamento al registratore di cassa: prende i file di comandi che il\n"
+    "programma scrive all'emissione di uno vendulino e ne conserva una copia, byte per byte,\n"
+    "nella cartella giornale (un file numerato per vendulino).\n"
+    "\n"
+    "  --tab CARTELLA       raccoglie ogni \"*.sco\" delle cartelle \"reg…\" della cartella di invio\n"
+    "                       (RegCassa DirInvia) e lo toglie da lì, come il collegamento a tabulazioni\n"
+    "  --dromel FILE        prende FILE ogni volta che esiste e lo toglie, come il collegamento Dromel;\n"
+    "                       --ritardo MS lo prende MS millisecondi dopo averlo visto, --mai mai\n"
+    "  --trevalond          il programma Trevalond avviato sul file: lo registra, attende --attesa MS\n"
+    "                       e finisce con lo stato --esito N (o si interrompe con --crash)\n"
+    "  --giornale CARTELLA  dove finiscono le copie dei file presi\n"
+    "  --quanti N           finisce dopo aver preso N file\n"
+    "  -h, --help           questo aiuto\n"
+    "\n"
+    "Stampa \"pronto\" quando comincia a sorvegliare. scripts/run lo avvia con --tab sulla\n"
+    "cartella registratore del negozio dimostrativo, finché il programma è in esecuzione.\n";
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList arg = app.arguments();
+    if (arg.contains(QStringLiteral("--help")) || arg.contains(QStringLiteral("-h"))) {
+        std::fputs(Uso, stdout);
+        return 0;
+    }
     if (arg.contains(QStringLiteral("--trevalond")))
         return Trevalond(arg);
 
@@ -86,7 +112,7 @@ int main(int argc, char **argv)
     const QString dromel = Valore(arg, QStringLiteral("--dromel"));
     const QString tab = Valore(arg, QStringLiteral("--tab"));
     if (giornale.isEmpty() || dromel.isEmpty() == tab.isEmpty()) {
-        std::fputs("uso: vendulini-registratore --dromel FILE | --tab CARTELLA --giornale CARTELLA\n", stderr);
+        std::fputs(Uso, stderr);
         return 2;
     }
     const int ritardo = Valore(arg, QStringLiteral("--ritardo"), QStringLiteral("0")).toInt();

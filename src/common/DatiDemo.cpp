@@ -1299,7 +1299,7 @@ QString TestoMenu(const QString &cartella)
         QStringLiteral("Mag.PercRicListClie=30"),
         QStringLiteral("Mag.AggForArt=S"),
         QStringLiteral("RegCassa.KeyRicVendulino=0"),
-        QStringLiteral("RegCassa.RegAttivo=N"),
+        QStringLiteral("RegCassa.RegAttivo=S"),
         QStringLiteral("RegCassa.NumCasse=1"),
         QStringLiteral("RegCassa.TabSconti=1"),
         QStringLiteral("RegCassa.StRigaVendulino=1"),
@@ -1395,7 +1395,9 @@ QStringList CreaCartella(const QString &cartella)
         throw ErroreRT(0, QStringLiteral("Impossibile creare la cartella ") + cartella, QStringLiteral("DatiDemo"));
     const QString assoluta = QFileInfo(cartella).absoluteFilePath();
     d = QDir(assoluta);
-    for (const char *sotto : {"immagini", "pdf", "carica", "daordi", "registratore"})
+    // registratore/reg1: the send folder of the demo till's register 1, where each issued
+    // receipt's command file is written for the register link to collect.
+    for (const char *sotto : {"immagini", "pdf", "carica", "daordi", "registratore", "registratore/reg1"})
         d.mkpath(QString::fromLatin1(sotto));
     // The logo of the template "Vendulino con logo": a blue tag with a white "V", drawn pixel
     // by pixel (the demo tool runs without a display or its fonts).

@@ -968,11 +968,13 @@ void Tentativi(const std::function<void(int tentativo, bool &salvataggio)> &prov
                     throw e; // the caller's transaction is lost with the connection
                 }
             }
-            if (tentativo == 1 && !salvataggio)
+            const bool conflitto = e.ConflittoServer();
+            if (tentativo == 1 && !salvataggio && !conflitto)
                 throw;
             const long n = e.Numero();
             const bool ancora = (n == CodiciErrore::ChiaveDuplicata && tentativo < MaxTentativiDuplicato)
-                                || (n == CodiciErrore::ConnessioneFallita && tentativo < MaxTentativiConnessione);
+                                || ((n == CodiciErrore::ConnessioneFallita || conflitto)
+                                    && tentativo < MaxTentativiConnessione);
             if (!ancora)
                 throw;
         }

@@ -28,9 +28,11 @@ constexpr int MaxTentativiConnessione = 10;
 
 // Runs prova until it succeeds. prova(tentativo, salvataggio) gets the attempt number (from 1)
 // and sets salvataggio once it reaches the save. A 3022 is retried up to MaxTentativiDuplicato
-// attempts, a 3146 while fewer than MaxTentativiConnessione were made; any other error, and
-// an error of the first attempt before its save, reaches the caller unchanged. Inside an open
-// transaction every attempt runs under a save point, undone when it fails.
+// attempts, a 3146 while fewer than MaxTentativiConnessione were made, a deadlock or
+// serialization failure the server broke (wherever it came) the same as a 3146; any other
+// error, and any other error of the first attempt before its save, reaches the caller
+// unchanged. Inside an open transaction every attempt runs under a save point, undone when it
+// fails, so an attempt after a conflict reads again what it writes.
 void Tentativi(const std::function<void(int tentativo, bool &salvataggio)> &prova);
 
 // A new movement's header and its lock: the values they are written from, and what the

@@ -46,7 +46,7 @@ Esito Esegui(const QString &programma, const QStringList &argomenti, const QList
     return r;
 }
 
-const char *const Programmi[] = {VENDULINI_EXE, VENDULINI_MENU, VENDULINI_DBTOOL};
+const char *const Programmi[] = {VENDULINI_EXE, VENDULINI_MENU, VENDULINI_DBTOOL, VENDULINI_REGISTRATORE};
 
 TEST(PrimoAvvio, HelpNeedsNoDisplayAndWrongArgumentsExitTwo)
 {
@@ -62,6 +62,8 @@ TEST(PrimoAvvio, HelpNeedsNoDisplayAndWrongArgumentsExitTwo)
                 const Esito r = Esegui(QString::fromLocal8Bit(programma), {QString::fromLatin1(opzione)}, env);
                 EXPECT_EQ(r.codice, 0) << r.errori.toStdString();
                 EXPECT_TRUE(r.uscita.startsWith(QStringLiteral("Uso:"))) << r.uscita.toStdString();
+                // More than the synopsis: what the program is for.
+                EXPECT_GE(r.uscita.trimmed().count(u'\n'), 3) << r.uscita.toStdString();
                 EXPECT_FALSE(r.uscita.contains(QStringLiteral("Usage"))) << r.uscita.toStdString();
                 EXPECT_FALSE(r.uscita.contains(QStringLiteral("Options"))) << r.uscita.toStdString();
                 EXPECT_TRUE(r.errori.isEmpty()) << r.errori.toStdString();

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QProcess>
 #include <QSqlQuery>
@@ -91,8 +92,7 @@ QString Copione(const QString &dato)
                "campo txt 10\n"
                "tasto Tab\n"
                "campo che 160\n"
-               "# the register on for this receipt\n"
-               "tasto Spazio\n"
+               "# the demo shop's register is on: left as it is\n"
                "tasto F10\n"
                "attendi frmVendulDett\n"
                "campo txt 20\n"
@@ -160,8 +160,9 @@ TEST_P(Scontrino, SoldByKeysUnderTheMenuAndRightFromTheWindowsToTheStock)
     if (a.lire) {
         ASSERT_TRUE(negozio.ParametroMenu(QStringLiteral("Ditta.Moneta"), QStringLiteral("L.")));
     }
+    // The demo made its register's send folder: the first receipt's file lands there.
     const QString registratore = negozio.Percorso(QStringLiteral("registratore/reg1"));
-    ASSERT_TRUE(QDir().mkpath(registratore));
+    ASSERT_TRUE(QFileInfo(registratore).isDir());
     QProcess menu;
     ASSERT_TRUE(negozio.AvviaConTasti(menu, QStringLiteral(VENDULINI_MENU), QStringLiteral(VENDULINI_PROGRAMMA),
                                       Copione(a.dato)));

@@ -817,5 +817,7 @@ ErroreRT GestDb::Errore(const QSqlError &e, TipoDb tipo, const QString &sorgente
         descr = e.driverText().trimmed();
     if (descr.isEmpty())
         descr = QStringLiteral("Errore del database");
-    return ErroreRT(NumeroErrore(e, tipo), descr, sorgente);
+    // SQLite's codes are its own numbers, not SQL states.
+    return ErroreRT(NumeroErrore(e, tipo), descr, sorgente,
+                    tipo == TipoDb::SQLite ? QString() : e.nativeErrorCode().trimmed());
 }

@@ -142,8 +142,9 @@ long RigheInAttesa(GestDb &db, const QString &chiave, short anno, long numReg)
         QSqlQuery q = db.Interroga(chiave, sql, valori);
         return q.next() ? static_cast<long>(q.value(0).toLongLong()) : 0L;
     };
-    // Lines of articles not in the catalogue are never posted: they stay staged by design, and
-    // so do the level rows of such a line. A level row whose line has left the staging waits.
+    // The posting never takes a line whose article is not in the catalogue (no longer staged,
+    // but a database may hold such rows from before), nor the level rows of such a line: they
+    // do not hold a finished movement up. A level row whose line has left the staging waits.
     return conta(QStringLiteral("SELECT COUNT(*) FROM MovMagDettApp d WHERE d.Anno = ? AND d.NumReg = ? AND EXISTS "
                                 "(SELECT 1 FROM Articoli a WHERE a.Articolo = d.Articolo)"),
                  mov)
@@ -207,10 +208,18 @@ int CopiaInAppVendul(const DatiPiede &piede, short piAnno, long plNumReg, const 
             throw ErroreRT(3078, QStringLiteral("Tabella '%1' non trovata.").arg(tabApp), Sorgente);
 
         // The user's rows, read whole before anything is written. Not kept prepared: a column
-        // another program adds to the work table changes what "*" means.
+        // another program adds to the work table changes what "*" means. Only catalogue
+        // articles move stock: a line whose article is not in Articoli, and its level rows, are
+        // not staged (the register file and the day's totals count them all the same).
+        const QString catalogo =
+            pbLiv ? QStringLiteral(" AND EXISTS (SELECT 1 FROM ") + NomeTabella(gsTabDett) +
+                        QStringLiteral(" d INNER JOIN Articoli a ON a.Articolo = d.Articolo WHERE d.Utente = ") + orig +
+                        QStringLiteral(".Utente AND d.RigLiv = ") + orig + QStringLiteral(".RigLiv)")
+                  : QStringLiteral(" AND EXISTS (SELECT 1 FROM Articoli a WHERE a.Articolo = ") + orig +
+                        QStringLiteral(".Articolo)");
         QSqlQuery q = goDbase->Interroga(gsNomeDb,
                                          QStringLiteral("SELECT * FROM ") + orig + QStringLiteral(" WHERE Utente = ") +
-                                             FunzGen::LetteraleSql(piede.msUtente, FunzGen::TvTesto),
+                                             FunzGen::LetteraleSql(piede.msUtente, FunzGen::TvTesto) + catalogo,
                                          false);
         const QSqlRecord rec = q.record();
         const auto indice = [&](const char *nome) {

@@ -64,12 +64,13 @@ bool Completa(const DatiPiede &piede, Movimento &mov,
               const std::function<void(short anno, long numReg)> &dopoTestata = {});
 
 // The movement's staged rows still to post: lines of catalogue articles, and level rows but
-// those of a line whose article is not in the catalogue (never posted, by design).
+// those of a line whose article is not in the catalogue (rows the posting never takes).
 long RigheInAttesa(GestDb &db, const QString &chiave, short anno, long numReg);
 
 // Stages the user's rows of psFile into psFileApp ("MovMagDettApp" or "MovMagLivApp") under
-// the movement: 0 when done or nothing to copy, 1 when it failed (the movement's rows of that
-// staging table are then deleted; an error box only for an error other than a refused row).
+// the movement, leaving out lines whose article is not in Articoli and their level rows: 0 when
+// done or nothing to copy, 1 when it failed (the movement's rows of that staging table are then
+// deleted; an error box only for an error other than a refused row).
 int CopiaInAppVendul(const DatiPiede &piede, short piAnno, long plNumReg, const QString &psFile,
                      const QString &psFileApp, bool pbLiv);
 

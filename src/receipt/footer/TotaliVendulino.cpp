@@ -129,8 +129,9 @@ Scrittura Aggiunta(const QString &tabella, const QStringList &colChiave, const Q
 }
 
 // The rows are written in order under one save point: a failed statement leaves nothing behind
-// and, on a server, the transaction usable again. A duplicate key (3022) or a failed connection
-// call (3146) on a row rolls back to the save point and writes the rows again from the first,
+// and, on a server, the transaction usable again. A duplicate key (3022), a failed connection
+// call (3146) or a deadlock or serialization conflict the server broke on a row rolls back to
+// the save point (releasing the rows' locks) and writes the rows again from the first,
 // with the same additions; a row that fails a sixth time, or any other error, reaches the
 // caller. (One save point for the receipt instead of one per row: the rows written again are
 // those the rollback undid.)
@@ -154,7 +155,7 @@ void Scrivi(const Contesto &x, const std::vector<Scrittura> &righe)
         } catch (const ErroreRT &e) {
             x.db.AnnullaTransazione(x.chiave);
             const bool ritenta = e.Numero() == CodiciErrore::ChiaveDuplicata
-                                 || e.Numero() == CodiciErrore::ConnessioneFallita;
+                                 || e.Numero() == CodiciErrore::ConnessioneFallita || e.ConflittoServer();
             if (!ritenta || ritentativi[std::min(i, righe.size() - 1)]++ >= kRitentativi)
                 throw;
         }

@@ -7,9 +7,10 @@
 // It runs inside the caller's transaction and never commits or rolls it back; every row is
 // added to in place (UPDATE … SET x = x + ?, an INSERT only when no row has the key), so tills
 // posting at once lose no update. Rows are written in the order of their full key, the same on
-// every till. The rows are written under one save point; a duplicate key (3022) or a failed
-// connection call (3146) on a row rolls back to it and writes the rows again, five times at most
-// for each row; any other error, or a row's sixth failure, reaches the caller with its number.
+// every till. The rows are written under one save point; a duplicate key (3022), a failed
+// connection call (3146) or a server's deadlock or serialization failure (SQLSTATE 40P01,
+// 40001) on a row rolls back to it and writes the rows again, five times at most for each row;
+// any other error, or a row's sixth failure, reaches the caller with its number.
 #include <QDate>
 #include <QString>
 #include <functional>

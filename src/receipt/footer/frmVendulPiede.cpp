@@ -713,6 +713,8 @@ QVariant frmVendulPiede::VerNewData()
     return true;
 }
 
+QDate frmVendulPiede::AggVendulino() { return TotaliVendulino::Registra(*goDbase, gsNomeDb, DatiTotali()); }
+
 void frmVendulPiede::ComEsegui_Click()
 {
     // An issued receipt whose closing was refused stays issued: it is never issued again; nor
@@ -815,7 +817,7 @@ void frmVendulPiede::Emetti(int &stadio)
     // 7.-9. The day's totals, in one transaction with the trace of the issue.
     utilprg::IniziaTransazione(0, true, goDbase, true, gsNomeDb);
     stadio = 1;
-    const QDate data = TotaliVendulino::Registra(*goDbase, gsNomeDb, DatiTotali());
+    const QDate data = AggVendulino();
     if (obFattDett)
         // No stock movement follows: once the totals hold, the issue has nothing left to trace.
         CancellaGiornale();

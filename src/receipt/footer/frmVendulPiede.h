@@ -168,6 +168,10 @@ public:
     // Aligns osDataRif with the date of the takings already stored; false when the cashier
     // refused the change.
     QVariant VerNewData();
+    // Adds the receipt to the day's takings (per department, the customer's open credit, per
+    // register) inside the transaction the issue has begun; answers the receipt's date, which
+    // becomes the date of the receipts counted once the transaction is committed.
+    QDate AggVendulino();
     // Print launch; the print work fills these.
     void ComStampa_Click();
     void cmdStaVid_Click();

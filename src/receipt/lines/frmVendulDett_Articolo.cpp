@@ -385,6 +385,9 @@ void frmVendulDett::PrezzoDaCodice(const QString &psCifre)
     txt(60)->clear();
     AzzMemSconti();
     SbiancaSconti();
+    // The price read from the code is final: no discount applies to it, the customer's
+    // neither, and the line's discount fields say so.
+    txt(100)->clear();
     Lab(80)->setText(TestoNumero(QorendaUtil::CalcScontoComp(txt(80)->text(), nullptr, 0, 6)));
     CalcPrezzo(2);
 }

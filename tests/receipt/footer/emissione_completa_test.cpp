@@ -173,6 +173,32 @@ TEST_P(EmissioneCompleta, AReceiptTypedAndIssuedOnTheDemoShop)
     EXPECT_EQ(capi, 1);
     EXPECT_NEAR(venduto, totale, 0.001);
 
+    // The closing record: card, the total before the discount, then the discount, the advance
+    // and the amount tendered, none of them empty: as the footer showed them, without grouping
+    // (the demo's amounts carry a decimal comma).
+    QStringList piede;
+    for (const QString &l : QString::fromStdString(uscita).split(u'\n'))
+        if (l.startsWith(QStringLiteral("piede ")))
+            piede = l.split(u' ');
+    ASSERT_EQ(piede.size(), 6) << uscita;
+    EXPECT_EQ(piede.mid(2, 3), (QStringList{QStringLiteral("1,00"), QStringLiteral("5,00"), QStringLiteral("5,00")}));
+    const auto senzaGruppi = [](QString t) { return t.remove(u'.'); };
+    QStringList chiusura;
+    for (const QByteArray &r : record)
+        if (r.startsWith("80\t"))
+            chiusura = QString::fromLatin1(r).trimmed().split(u'\t');
+    EXPECT_EQ(chiusura, (QStringList{QStringLiteral("80"), QStringLiteral("R"), senzaGruppi(piede[1]),
+                                     QStringLiteral("1,00"), QStringLiteral("5,00"), QStringLiteral("5,00")}));
+    EXPECT_NEAR(Numero(piede[1]), totale, 0.001);
+    // The day's totals by register: the discount, the advance as cash, the rest on the card.
+    QSqlQuery pagato = db.Interroga(k, QStringLiteral("SELECT ValAbb, ValPagCassaCont, ValPagCassaCarta, NumPagCassaCarta "
+                                                      "FROM VenduliniTot"));
+    ASSERT_TRUE(pagato.next());
+    EXPECT_DOUBLE_EQ(pagato.value(0).toDouble(), 1);
+    EXPECT_DOUBLE_EQ(pagato.value(1).toDouble(), 5);
+    EXPECT_NEAR(pagato.value(2).toDouble(), Numero(piede[5]) - 5, 0.001);
+    EXPECT_EQ(pagato.value(3).toInt(), 1);
+
     // The movement's garment line carries its size and colour, nothing else has levels.
     EXPECT_EQ(Conta(db, k, QStringLiteral("MovMagLivApp")), 0);
     EXPECT_EQ(Conta(db, k, QStringLiteral("VenduliniLiv")), 0);

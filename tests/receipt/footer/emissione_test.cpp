@@ -421,6 +421,43 @@ TEST_P(Emissione, TotalsErrorWithTheRegisterOffOnlyShowsTheError)
     NienteFatto(p);
 }
 
+// A deadlock or a serialization failure the server reports at every attempt on the day's
+// totals: tried again from the start of the rows, five times, then shown with the standard
+// error text and rolled back; the footer stays open with the receipt.
+TEST_P(Emissione, ServerConflictsOnTheTotalsAreRetriedThenShown)
+{
+    if (GetParam() != TestSupport::Backend::PostgreSQL)
+        GTEST_SKIP() << "deadlocks and serialization failures are a server's";
+    const struct {
+        const char *stato;
+        long numero;
+    } casi[] = {{"40P01", 3260}, {"40001", 3197}};
+    frmVendulPiede *p = Piede({{QStringLiteral("obRegDisAttivo"), true}});
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.stato);
+        Esegui(QStringLiteral("DROP SEQUENCE IF EXISTS tentativi"));
+        Esegui(QStringLiteral("CREATE SEQUENCE tentativi"));
+        Esegui(QStringLiteral("CREATE OR REPLACE FUNCTION conflitto() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                              "PERFORM nextval('tentativi'); RAISE EXCEPTION 'conflitto di prova' USING ERRCODE = "
+                              "'%1'; END $$")
+                   .arg(QLatin1String(c.stato)));
+        Esegui(QStringLiteral("DROP TRIGGER IF EXISTS Conflitto ON VenduliniTot"));
+        Esegui(QStringLiteral("CREATE TRIGGER Conflitto BEFORE INSERT OR UPDATE ON VenduliniTot FOR EACH ROW "
+                              "EXECUTE FUNCTION conflitto()"));
+        const QStringList testi = Esegui_(p);
+        ASSERT_EQ(testi.size(), 1) << testi.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(testi[0].startsWith(QStringLiteral("Errore(%1): ").arg(c.numero))) << testi[0].toStdString();
+        EXPECT_TRUE(testi[0].contains(QStringLiteral("conflitto di prova"))) << testi[0].toStdString();
+        EXPECT_EQ(Conta(QStringLiteral("VenduliniTot")), 0);
+        NienteFatto(p);
+        RecDat rd;
+        const QString h = rd.Apri(goDbase, gsNomeDb, QString(), QStringLiteral("SELECT last_value FROM tentativi"), false,
+                                  RecDat::Snapshot);
+        EXPECT_EQ(FunzGen::ALong(rd.LeggiCampo(h, QStringLiteral("last_value"))), 6);
+        rd.Chiudi(h);
+    }
+}
+
 // After the commit: the error, then the stock message; the receipt counts as issued.
 TEST_P(Emissione, StockFailuresAfterTheCommitCloseTheFooterAsIssued)
 {
@@ -495,7 +532,8 @@ TEST_P(Emissione, AnIssuedFooterIsNeverIssuedTwice)
 }
 
 // A line whose article is not in the catalogue is issued like any other: sent as an article
-// without department and counted under department 0.
+// without department and counted under department 0. It moves no stock: nothing of it is
+// staged, and the posted receipt leaves the staging empty.
 TEST_P(Emissione, AManualLineIsInTheFileAndTheTotals)
 {
     Esegui(QStringLiteral("INSERT INTO VenduliniDett (Utente, RigLiv, RigDet, TipoRiga, Articolo, Descrizione, Qta, "
@@ -511,6 +549,8 @@ TEST_P(Emissione, AManualLineIsInTheFileAndTheTotals)
     }();
     EXPECT_TRUE(file.contains("2,50") || file.contains("250")) << file.constData();
     EXPECT_EQ(Conta(QStringLiteral("MovMagDett")), 2);
+    EXPECT_EQ(Conta(QStringLiteral("MovMagDettApp")), 0);
+    EXPECT_EQ(Conta(QStringLiteral("MovMagLivApp")), 0);
     EXPECT_EQ(Conta(QStringLiteral("LockGest")), 0);
 }
 

@@ -120,7 +120,7 @@ TEST_P(Giornale, TheStartSaysWhatIsLeftToPutRight)
              G::Totali(t->d.Db(), t->d.Chiave(), QStringLiteral("ANNA"), QStringLiteral("CASSA1"), Scontrino());
          },
          magazzino},
-        {"movement posted and released (a manual line stays staged)",
+        {"movement posted and released (a manual line staged before the staging left such lines out)",
          [](Giornale *t) {
              G::Totali(t->d.Db(), t->d.Chiave(), QStringLiteral("ANNA"), QStringLiteral("CASSA1"), Scontrino());
              G::Movimento(t->d.Db(), t->d.Chiave(), QStringLiteral("ANNA"), QStringLiteral("CASSA1"), 2026, 7);

@@ -45,9 +45,15 @@ protected:
         return p;
     }
 
+    // A line of a catalogue article (added to Articoli when missing), or with catalogo false of
+    // an article the catalogue does not hold.
     void Riga(const QString &utente, int rigLiv, const QString &articolo, double qta, double fatCon, double unitario,
-              double totale, double percIva)
+              double totale, double percIva, bool catalogo = true)
     {
+        if (catalogo)
+            Sql(QStringLiteral("INSERT INTO Articoli (Articolo) SELECT %1 WHERE NOT EXISTS "
+                               "(SELECT 1 FROM Articoli WHERE Articolo = %1)")
+                    .arg(FunzGen::LetteraleSql(articolo)));
         Sql(QStringLiteral("INSERT INTO VenduliniDett (Utente, RigLiv, RigDet, Articolo, Qta, FatCon, ValUnitarioScont, "
                            "ValTotale, PercIva, UM, Iva) VALUES (%1, %2, %3, %4, %5, %6, %7, %8, %9, 'PZ', '22')")
                 .arg(FunzGen::LetteraleSql(utente), QString::number(rigLiv), QString::number(rigLiv * 10),
@@ -114,6 +120,27 @@ TEST_P(Staging, LoVendulinoDiventaUnMovimentoInAttesa)
     EXPECT_TRUE(caselle.isEmpty()) << caselle.join(QLatin1Char('\n')).toStdString();
 }
 
+// Only catalogue articles move stock: a line whose article is not in Articoli is left out of
+// the staging, and so are its level rows.
+TEST_P(Staging, LeRigheFuoriCatalogoNonSonoInAttesa)
+{
+    Riga(QStringLiteral("ANNA"), 1, QStringLiteral("A1"), 2, 0, 1.22, 2.44, 22);
+    Riga(QStringLiteral("ANNA"), 2, QStringLiteral("A MANO"), 1, 0, 2.44, 2.44, 22, false);
+    Riga(QStringLiteral("ANNA"), 3, QString(), 1, 0, 1.22, 1.22, 22, false);
+    Livello(QStringLiteral("ANNA"), 1, QStringLiteral("S"), 2, 1.22, 2.44);
+    Livello(QStringLiteral("ANNA"), 2, QStringLiteral("M"), 1, 2.44, 2.44);
+
+    MagazVendulino::Movimento mov;
+    ASSERT_TRUE(MagazVendulino::PrepVendulMagaz(Piede(), mov));
+    EXPECT_EQ(Righe(QStringLiteral("SELECT RigLiv, Articolo FROM MovMagDettApp ORDER BY RigLiv")),
+              QStringList{QStringLiteral("1|A1")});
+    EXPECT_EQ(Righe(QStringLiteral("SELECT RigLiv, Livello1 FROM MovMagLivApp ORDER BY RigLiv")),
+              QStringList{QStringLiteral("1|S")});
+    EXPECT_EQ(MagazVendulino::RigheInAttesa(d.Db(), d.Chiave(), mov.miAnnoMov, mov.mlNumRegMov), 2);
+    // The work rows stay whole for the register file and the day's totals.
+    EXPECT_EQ(Righe(QStringLiteral("SELECT RigLiv FROM VenduliniDett")).size(), 3);
+}
+
 TEST_P(Staging, SenzaClienteNeRigheDiLivello)
 {
     Riga(QStringLiteral("ANNA"), 1, QStringLiteral("A1"), 1, 0, 1.22, 1.22, 22);
@@ -174,6 +201,7 @@ TEST_P(Staging, ValoriDellaRiga)
 // their defaults; on SQLite each value also keeps its storage class.
 TEST_P(Staging, LaRigaCopiataPerIntero)
 {
+    Sql(QStringLiteral("INSERT INTO Articoli (Articolo) VALUES ('A1'), ('A2')"));
     Sql(QStringLiteral("INSERT INTO VenduliniDett (Utente, RigLiv, RigDet, TipoRiga, Articolo, Descrizione, Qta, Colli, "
                        "ValUnitario, ValUnitarioScont, ValTotale, ValLire, ValEuro, ScontoTot, Iva, PercIva, UM, FatCon, "
                        "GruppoVen, MastroVen, ContoVen, Omaggio, Anno) VALUES ('ANNA', 3, 7, 'A', 'A1', 'L''ARTICOLO "
@@ -376,6 +404,51 @@ TEST_P(Staging, LoVendulinoPostatoRilasciaIlLock)
     EXPECT_EQ(Righe(QStringLiteral("SELECT NumReg, Stato FROM LockGest")), QStringList{QStringLiteral("2|3")});
     EXPECT_EQ(Staged(QStringLiteral("MovMagDettApp"), 2).size(), 1);
     EXPECT_EQ(caselle.size(), 1) << caselle.join(QLatin1Char('\n')).toStdString();
+}
+
+// A deadlock or serialization failure the server reports while the movement's header is made
+// or a line is posted: undone to its save point (the header) or rolled back and read again (the
+// line), and done at the next attempt, without a box.
+TEST_P(Staging, UnConflittoDelServerNellaRegistrazioneSiRiprova)
+{
+    if (GetParam() != Backend::PostgreSQL)
+        GTEST_SKIP() << "deadlocks and serialization failures are a server's";
+    Sql(QStringLiteral("INSERT INTO Monete (Moneta, NumDec, NumDecGest, Operatore) VALUES ('Euro', 2, 2, '/')"));
+    Sql(QStringLiteral("INSERT INTO MagCausali (MagCausale, CarScar, Segno, Prov, Dest, AcqVen) VALUES "
+                       "('VEN', 'S', '+', 'M', 'C', 'V')"));
+    Sql(QStringLiteral("INSERT INTO Articoli (Articolo, ArtMag, FlagLivLis) VALUES ('A1', 'S', '0')"));
+    const QStringList tabelle = {QStringLiteral("movmagtes"), QStringLiteral("movmagdett")};
+    for (const QString &t : tabelle)
+        Sql(QStringLiteral("CREATE SEQUENCE conflitti_") + t);
+    double scaricato = 0;
+    for (const char *stato : {"40P01", "40001"}) {
+        SCOPED_TRACE(stato);
+        // Each table's first insert fails (a sequence counts the attempts whatever is rolled back).
+        Sql(QStringLiteral("CREATE OR REPLACE FUNCTION conflitto() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN IF "
+                           "nextval(('conflitti_' || lower(TG_TABLE_NAME))::regclass) = 1 THEN RAISE EXCEPTION "
+                           "'conflitto di prova' USING ERRCODE = '%1'; END IF; RETURN NEW; END $$")
+                .arg(QLatin1String(stato)));
+        for (const QString &t : tabelle) {
+            Sql(QStringLiteral("ALTER SEQUENCE conflitti_%1 RESTART").arg(t));
+            Sql(QStringLiteral("DROP TRIGGER IF EXISTS Conflitto ON %1").arg(t));
+            Sql(QStringLiteral("CREATE TRIGGER Conflitto BEFORE INSERT ON %1 FOR EACH ROW EXECUTE FUNCTION conflitto()")
+                    .arg(t));
+        }
+        Sql(QStringLiteral("DELETE FROM VenduliniDett"));
+        Riga(QStringLiteral("ANNA"), 1, QStringLiteral("A1"), 4, 0, 3.05, 12.20, 22);
+        MagazVendulino::Movimento mov;
+        ASSERT_TRUE(MagazVendulino::PrepVendulMagaz(Piede(), mov));
+        EXPECT_EQ(MagazVendulino::AggMagazz(mov), 0);
+        scaricato += 4;
+        EXPECT_EQ(Righe(QStringLiteral("SELECT Articolo, QtaScarico FROM ArticoliProg")),
+                  QStringList{QStringLiteral("A1|") + QString::number(scaricato)});
+        for (const QString &t : tabelle)
+            EXPECT_EQ(Righe(QStringLiteral("SELECT last_value FROM conflitti_") + t), QStringList{QStringLiteral("2")})
+                << t.toStdString();
+        EXPECT_TRUE(Staged(QStringLiteral("MovMagDettApp"), mov.mlNumRegMov).isEmpty());
+        EXPECT_TRUE(Righe(QStringLiteral("SELECT Stato FROM LockGest")).isEmpty());
+        EXPECT_TRUE(caselle.isEmpty()) << caselle.join(QLatin1Char('\n')).toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, Staging, testing::ValuesIn(TestSupport::allBackends()), TestSupport::backendName);

@@ -165,8 +165,8 @@ struct Lettura {
 // 10,28394 shown at 3 decimals 10,284, total 10,28; 10,28 x 1936,27 = 19904,86 gives 19905 whole Lire.
 // GIACCA S/ROS: 49,90 with the list's 20 in place of the article's and the customer's 3:
 // 22,4 % off, 38,7224 shown 38,722, total 38,72; 74972 Lire.
-// PROSC: the code's 003735 is the total 37,35; no discount in the total, so the unit price
-// is the total; the customer's discount is put back in its field alone. 72320 Lire.
+// PROSC: the code's 003735 is the total 37,35, final: no discount applies, so the unit price
+// is the total and every discount field is empty, the customer's too. 72320 Lire.
 std::vector<Lettura> Letture()
 {
     return {
@@ -179,11 +179,11 @@ std::vector<Lettura> Letture()
           "000004", 74972, 38.72},
          "S", "ROS"},
         {"price barcode", "", QStringLiteral("2100042003735"),
-         {"PROSC", "Prosciutto cotto", 1, 37.35, 37.35, 37.35, "", "", "3", "", "", "10", 10, "KG", 1, "04", "02",
+         {"PROSC", "Prosciutto cotto", 1, 37.35, 37.35, 37.35, "", "", "", "", "", "10", 10, "KG", 1, "04", "02",
           "000004", 72320, 37.35},
          nullptr, nullptr},
         {"price barcode with control character", "S", QStringLiteral("210004250037359"),
-         {"PROSC", "Prosciutto cotto", 1, 37.35, 37.35, 37.35, "", "", "3", "", "", "10", 10, "KG", 1, "04", "02",
+         {"PROSC", "Prosciutto cotto", 1, 37.35, 37.35, 37.35, "", "", "", "", "", "10", 10, "KG", 1, "04", "02",
           "000004", 72320, 37.35},
          nullptr, nullptr},
     };

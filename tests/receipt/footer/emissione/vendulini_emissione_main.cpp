@@ -8,8 +8,10 @@
 //       tests put one on the statement they want the till to die at;
 //   completo /M MENU /P "VEN NUOVO 2" /F frmVendulTest
 //       the program itself under the running menu (VENDULINI_MENU_SOCKET): its own start, then
-//       a receipt typed by keys into header, lines and footer and issued with F10; "fatto" on
-//       stderr when the header stands open again for the next receipt;
+//       a receipt typed by keys into header, lines and footer (a discount, a card payment
+//       with an advance; "piede" and the footer's total, discount, advance, tendered amount and
+//       net on stderr) and issued with F10; "fatto" on stderr when the header stands open
+//       again for the next receipt;
 //   riavvio <db> <connect> <send folder>
 //       runs the start's check of an issue left half-way and writes on stdout the text of each
 //       box it showed, one per line (CR LF made " / ").
@@ -32,6 +34,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSqlQuery>
 #include <QApplication>
 #include <QLabel>
@@ -130,11 +133,9 @@ int Scontrino()
         return Fallito("nessun cliente");
     Digita(t->txt[30], q.value(0).toString() + q.value(1).toString() + q.value(2).toString());
     Digita(t->txt[150], QStringLiteral("01"));
-    // The register on for this receipt.
-    if (!t->che[160]->isChecked()) {
-        t->che[160]->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(t->che[160], Qt::Key_Space);
-    }
+    // The demo shop sells with its register on: the header opens with it ticked.
+    if (!t->che[160]->isChecked())
+        return Fallito("registratore spento nel negozio dimostrativo");
     t->comDettaglio->setFocus(Qt::TabFocusReason);
     QTest::keyClick(t->comDettaglio, Qt::Key_Return);
     QCoreApplication::processEvents();
@@ -210,6 +211,16 @@ int Scontrino()
         return Fallito("nessun piede");
     QApplication::setActiveWindow(p);
     QCoreApplication::processEvents();
+    // A discount of 1,00, then the card with an advance of 5,00, which is also what is tendered.
+    Digita(p->txt[20], QStringLiteral("1"));
+    p->OptFormaPag[2]->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(p->OptFormaPag[2], Qt::Key_Space);
+    QCoreApplication::processEvents();
+    if (!p->OptFormaPag[2]->isChecked() || !p->txt[40]->isVisible())
+        return Fallito("pagamento con carta non scelto");
+    Digita(p->txt[40], QStringLiteral("5"));
+    std::fprintf(stderr, "piede %s %s %s %s %s\n", qPrintable(p->lab[10]->text()), qPrintable(p->txt[20]->text()),
+                 qPrintable(p->txt[40]->text()), qPrintable(p->txt[50]->text()), qPrintable(p->lab[30]->text()));
     std::fprintf(stderr, "F10\n");
     std::fflush(stderr);
     QTest::keyClick(p->focusWidget() ? p->focusWidget() : p, Qt::Key_F10);
