@@ -134,3 +134,6 @@ inline QString gsQtaDef;            // default quantity of a new line (Vendulini
 inline QString gsInvPIva;           // personal option Vendulini InvPIva
 inline QString gsRegPrzTotale = QStringLiteral("N"); // "S": line totals go to the register
 inline bool gbDisabTermPrz = false; // this terminal may not change prices
+
+// --- Printing ---------------------------------------------------------------------------
+inline short giStaAtt = 0; // 1 while a print job runs, else 0

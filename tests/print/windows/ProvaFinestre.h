@@ -1,0 +1,64 @@
+#pragma once
+// What the print windows' tests share: a print bench whose print object is held through a
+// shared pointer (as the print job holds it) and whose caller keeps the program's print state
+// giStaAtt, and the saving of a window's picture for a look at it.
+#include "support/ProvaStampa.h"
+
+#include "common/Globali.h"
+
+#include <QDir>
+#include <QString>
+#include <QWidget>
+#include <memory>
+
+// The caller of the print object: its oiStaAtt is the program's giStaAtt, as the print job's is.
+class ChiamanteStato : public ChiamanteProva {
+    Q_OBJECT
+    Q_PROPERTY(int oiStaAtt READ statoAttuale WRITE impostaStato)
+public:
+    int statoAttuale() const { return giStaAtt; }
+    void impostaStato(int stato) { giStaAtt = static_cast<short>(stato); }
+};
+
+struct BancoCondiviso {
+    OpzSta opz;
+    ChiamanteStato chiamante;
+    Espressione valutatore;
+    std::shared_ptr<Stampa> stampa = std::make_shared<Stampa>();
+    std::unique_ptr<StaModuli> motore = std::make_unique<StaModuli>(&chiamante);
+
+    BancoCondiviso()
+    {
+        stampa->OpzioniSet(&opz);
+        stampa->ChiamanteSet(&chiamante);
+        chiamante.motore = motore.get();
+        valutatore.EventiSet(&chiamante);
+        motore->StampaSet(stampa.get());
+        motore->Valutatore(&valutatore);
+    }
+    ~BancoCondiviso() { giStaAtt = 0; }
+
+    // A document of that many body lines, printed as the receipt job prints one: the print
+    // state is 1 until the print object ends the print.
+    void Documento(int numRighe)
+    {
+        giStaAtt = 1;
+        motore->CaricaTesto(QStringLiteral("[testata 0 1]\ntesto x=0 : TESTA\n"
+                                           "[corpo 20]\ncampo x=0 l=12 : C_Nome\n"
+                                           "[piede 10 11]\ncampo x=0 : = \"Pag. \" & NumPag\n"),
+                            QStringLiteral("L"), QStringLiteral("PROVA"));
+        chiamante.valori = {{QStringLiteral("c_nome"), QStringLiteral("Caffè")}};
+        QList<QPair<int, QString>> righe;
+        for (int i = 0; i < numRighe; ++i)
+            righe << qMakePair(20, QString());
+        chiamante.Documento(righe);
+    }
+};
+
+// With VENDULINI_PNG_DIR set, the window's picture goes there under that name.
+inline void SalvaFigura(QWidget *w, const QString &nome)
+{
+    const QString cartella = qEnvironmentVariable("VENDULINI_PNG_DIR");
+    if (!cartella.isEmpty())
+        w->grab().save(QDir(cartella).filePath(nome));
+}
