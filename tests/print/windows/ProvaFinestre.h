@@ -5,8 +5,11 @@
 #include "support/ProvaStampa.h"
 
 #include "common/Globali.h"
+#include "startup/Modali.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QTimer>
 #include <QString>
 #include <QWidget>
 #include <memory>
@@ -62,3 +65,26 @@ inline void SalvaFigura(QWidget *w, const QString &nome)
     if (!cartella.isEmpty())
         w->grab().save(QDir(cartella).filePath(nome));
 }
+
+// While it lives, every modal box that opens is answered with OK and its text kept: a box that
+// nobody expected fails the test instead of holding it.
+class ModaliInattese {
+public:
+    ModaliInattese()
+    {
+        mTimer.setInterval(1);
+        QObject::connect(&mTimer, &QTimer::timeout, [this] {
+            QWidget *m = QApplication::activeModalWidget();
+            if (!m || !m->isVisible())
+                return;
+            testi << Modali::Testo(m);
+            if (!Modali::Premi(m, QStringLiteral("OK")))
+                m->close();
+        });
+        mTimer.start();
+    }
+    QStringList testi;
+
+private:
+    QTimer mTimer;
+};

@@ -68,7 +68,12 @@ struct Caso {
     std::vector<Passo> dopo;                // the clicks once the print is over
 };
 
-class Navigazione : public testing::TestWithParam<Caso>, public BancoCondiviso {};
+void PrintTo(const Caso &c, std::ostream *os) { *os << c.nome; }
+
+class Navigazione : public testing::TestWithParam<Caso>, public BancoCondiviso {
+protected:
+    ModaliInattese inattese;
+};
 
 // A click checked against what it must do: the page shown and its label, a page asked of the
 // print object or shown from its file without asking.
@@ -141,6 +146,7 @@ TEST_P(Navigazione, FrecceSuUnaStampaDiCinquePagine)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(vista);
     EXPECT_TRUE(fileDi(cartella).isEmpty());
+    EXPECT_TRUE(inattese.testi.isEmpty()) << inattese.testi.join(u'|').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
