@@ -1,7 +1,7 @@
 #pragma once
-// What the print windows' tests share: a print bench whose print object is held through a
-// shared pointer (as the print job holds it) and whose caller keeps the program's print state
-// giStaAtt, and the saving of a window's picture for a look at it.
+// What the print windows' tests share: a print bench whose caller keeps the program's print
+// state giStaAtt, as the print job does, the saving of a window's picture for a look at it, and
+// a watch for message boxes nobody expected.
 #include "support/ProvaStampa.h"
 
 #include "common/Globali.h"
@@ -23,22 +23,7 @@ public:
     void impostaStato(int stato) { giStaAtt = static_cast<short>(stato); }
 };
 
-struct BancoCondiviso {
-    OpzSta opz;
-    ChiamanteStato chiamante;
-    Espressione valutatore;
-    std::shared_ptr<Stampa> stampa = std::make_shared<Stampa>();
-    std::unique_ptr<StaModuli> motore = std::make_unique<StaModuli>(&chiamante);
-
-    BancoCondiviso()
-    {
-        stampa->OpzioniSet(&opz);
-        stampa->ChiamanteSet(&chiamante);
-        chiamante.motore = motore.get();
-        valutatore.EventiSet(&chiamante);
-        motore->StampaSet(stampa.get());
-        motore->Valutatore(&valutatore);
-    }
+struct BancoCondiviso : BancoStampaDi<ChiamanteStato> {
     ~BancoCondiviso() { giStaAtt = 0; }
 
     // A document of that many body lines, printed as the receipt job prints one: the print

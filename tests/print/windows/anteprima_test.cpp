@@ -189,6 +189,16 @@ INSTANTIATE_TEST_SUITE_P(
 class Anteprima : public testing::Test, public BancoCondiviso {
 protected:
     void TearDown() override { Modali::Dimentica(); }
+    // A print to the screen, four body lines a page, on a fresh preview.
+    AnteprimaProva *AVideo(bool memoria)
+    {
+        opz.DestinazioneSet(1);
+        opz.MemVidSet(memoria ? 1 : 0);
+        stampa->MargineAltSet(262);
+        auto *f = new AnteprimaProva();
+        stampa->FormAnteprimaSet(f);
+        return f;
+    }
 };
 
 TEST_F(Anteprima, IlLegameAzzeraIContatoriEDaIlNomeDeiFile)
@@ -215,10 +225,7 @@ TEST_F(Anteprima, IlLegameAzzeraIContatoriEDaIlNomeDeiFile)
 
 TEST_F(Anteprima, LaFineScrittaInMinuscoloFermaLaSuccessiva)
 {
-    opz.DestinazioneSet(1);
-    stampa->MargineAltSet(262);
-    auto *f = new AnteprimaProva();
-    stampa->FormAnteprimaSet(f);
+    AnteprimaProva *f = AVideo(false);
     Documento(2);
     stampa->Termina();
     ASSERT_EQ(stampa->PaginaCorrente(), 1);
@@ -235,12 +242,8 @@ TEST_F(Anteprima, LaFineScrittaInMinuscoloFermaLaSuccessiva)
 
 TEST_F(Anteprima, EsciEChiusuraRifiutatiMentreStampaPoiEsciChiude)
 {
-    opz.DestinazioneSet(1);
-    opz.MemVidSet(1);
-    stampa->MargineAltSet(262);
-    auto *f = new AnteprimaProva();
+    AnteprimaProva *f = AVideo(true);
     QPointer<FrmVStampa> vista(f);
-    stampa->FormAnteprimaSet(f);
     const QString cartella = stampa->CartellaLavoro();
     QString messaggio;
     bool apertaDopoEsci = false, apertaDopoChiudi = false;
@@ -275,12 +278,8 @@ TEST_F(Anteprima, EsciEChiusuraRifiutatiMentreStampaPoiEsciChiude)
 
 TEST_F(Anteprima, UnFileDiPaginaMancanteNellaNavigazioneENellaChiusura)
 {
-    opz.DestinazioneSet(1);
-    opz.MemVidSet(1);
-    stampa->MargineAltSet(262);
-    auto *f = new AnteprimaProva();
+    AnteprimaProva *f = AVideo(true);
     QPointer<FrmVStampa> vista(f);
-    stampa->FormAnteprimaSet(f);
     f->azioni.push_back([f] { Clic(f, Successiva); });
     Documento(6);
     stampa->Termina();

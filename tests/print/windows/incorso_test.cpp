@@ -15,7 +15,23 @@
 
 namespace {
 
-class InCorso : public testing::Test, public BancoCondiviso {};
+class InCorso : public testing::Test, public BancoCondiviso {
+protected:
+    // A print of several pages to a fixed-width file, followed by a fresh printing window.
+    frmStampaInCorso *SuFile()
+    {
+        EXPECT_TRUE(cartella.isValid());
+        file = cartella.filePath(QStringLiteral("ordini.txt"));
+        opz.DestinazioneSet(3);
+        opz.FisFileNameSet(file);
+        stampa->MargineAltSet(262); // four body lines a page
+        auto *f = new frmStampaInCorso();
+        stampa->FormInCorsoSet(f);
+        return f;
+    }
+    QTemporaryDir cartella;
+    QString file;
+};
 
 TEST_F(InCorso, LaFinestraComeSiPresenta)
 {
@@ -58,15 +74,8 @@ TEST_F(InCorso, FermareSenzaStampaODopoLaFineNonFaNulla)
 
 TEST_F(InCorso, FermataDuranteUnaStampaSuFile)
 {
-    QTemporaryDir cartella;
-    ASSERT_TRUE(cartella.isValid());
-    const QString file = cartella.filePath(QStringLiteral("ordini.txt"));
-    opz.DestinazioneSet(3);
-    opz.FisFileNameSet(file);
-    stampa->MargineAltSet(262); // four body lines a page
-    auto *f = new frmStampaInCorso();
+    frmStampaInCorso *f = SuFile();
     QPointer<frmStampaInCorso> finestra(f);
-    stampa->FormInCorsoSet(f);
     // The user presses the button while the first page goes out.
     bool visibile = false;
     QString pagina;
@@ -97,14 +106,7 @@ TEST_F(InCorso, FermataDuranteUnaStampaSuFile)
 
 TEST_F(InCorso, UnaStampaNonFermataArrivaAllaFine)
 {
-    QTemporaryDir cartella;
-    ASSERT_TRUE(cartella.isValid());
-    const QString file = cartella.filePath(QStringLiteral("ordini.txt"));
-    opz.DestinazioneSet(3);
-    opz.FisFileNameSet(file);
-    stampa->MargineAltSet(262); // four body lines a page
-    auto *f = new frmStampaInCorso();
-    stampa->FormInCorsoSet(f);
+    frmStampaInCorso *f = SuFile();
     Documento(30);
     stampa->Termina();
     EXPECT_FALSE(stampa->Interrotta());
