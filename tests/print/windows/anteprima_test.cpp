@@ -389,6 +389,14 @@ TEST_F(Anteprima, LaPaginaNellaVistaEUnaPaginaLunghissima)
     Modali::Rispondi(QStringLiteral("OK"), &ancora);
     f->resize(f->width() + 15, f->height());
     EXPECT_TRUE(ancora.isEmpty());
+    // Nothing is laid out while the window is minimised.
+    f->showMinimized();
+    const QRect primaVista = f->PicPrinc->geometry();
+    f->DisegnaPagina(piccola);
+    EXPECT_EQ(f->PicPrinc->geometry(), primaVista);
+    EXPECT_TRUE(f->vscPosVert->isVisibleTo(f));
+    f->showNormal();
+    EXPECT_FALSE(f->vscPosVert->isVisibleTo(f));
     f->close();
 }
 
