@@ -298,6 +298,27 @@ TEST_F(Anteprima, UnFileDiPaginaMancanteNellaNavigazioneENellaChiusura)
     EXPECT_TRUE(messaggio.isEmpty());
 }
 
+TEST_F(Anteprima, UnFileDiPaginaCheNonSiCancellaNonTrattieneLaChiusura)
+{
+    AnteprimaProva *f = AVideo(true);
+    QPointer<FrmVStampa> vista(f);
+    f->azioni.push_back([f] { Clic(f, Successiva); });
+    Documento(6);
+    stampa->Termina();
+    // In place of page 1's file, a folder that cannot go.
+    const QString pagina1 = f->FilePagina(1);
+    ASSERT_TRUE(QFile::remove(pagina1));
+    ASSERT_TRUE(QDir().mkpath(pagina1 + QStringLiteral("/dentro")));
+    QString messaggio;
+    Modali::Rispondi(QStringLiteral("OK"), &messaggio);
+    f->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(messaggio.startsWith(QStringLiteral("Errore "))) << messaggio.toStdString();
+    EXPECT_TRUE(messaggio.endsWith(QStringLiteral(" in chiusura stampa a video ( 75)"))) << messaggio.toStdString();
+    EXPECT_FALSE(vista);
+    EXPECT_EQ(stampa->FormAnteprima(), nullptr);
+}
+
 struct CasoDisposizione {
     int paginaL, paginaA;
     bool entra, hAttiva, vAttiva;
