@@ -6,6 +6,9 @@
 #include "levels/frmVendulDeLiv.h"
 #include "platform/menu/MenuLink.h"
 #include "platform/menu/RigaComando.h"
+#include "print/windows/FrmVStampa.h"
+#include "print/windows/frmStampaInCorso.h"
+#include "print/windows/frmVStaPar.h"
 #include "receipt/header/frmVendulTest.h"
 #include "receipt/footer/GiornaleEmissione.h"
 #include "receipt/footer/frmVendulPiede.h"
@@ -55,6 +58,10 @@ int main(int argc, char **argv)
     // The level editors the lines window opens: the size-by-colour matrix and the level-rows window.
     frmVendulDett::RegistraEditorLivelli(GestioneLivelli::CreaMatrice, [] { return new frmVendulDeLiv(); });
     mainVendulini::RegistraControlloAvvio(GiornaleEmissione::ControlloAvvio);
+    // The print windows: every print takes a fresh one of each.
+    mainVendulini::RegistraAnteprima([] { return new FrmVStampa(); });
+    mainVendulini::RegistraInCorso([] { return new frmStampaInCorso(); });
+    mainVendulini::RegistraParametriVista([] { return new frmVStaPar(); });
     // Only when a script of keys is named (end-to-end runs without a keyboard).
     CopioneTasti::AvviaDaAmbiente();
     return mainVendulini::Esegui(app);

@@ -1,6 +1,7 @@
 #include "common/FunVarie.h"
 
 #include "common/Globali.h"
+#include "common/MsgBox.h"
 #include "platform/finestre/Controlli.h"
 #include "platform/errori/ErroreCorrente.h"
 #include "platform/errori/ErroreRT.h"
@@ -44,14 +45,6 @@ bool eNumero(const QString &s)
     bool ok = false;
     t.toDouble(&ok);
     return ok;
-}
-
-QString titoloApplicazione() { return QGuiApplication::applicationDisplayName(); }
-
-void mostraMessaggio(QMessageBox::Icon icona, const QString &testo)
-{
-    QMessageBox box(icona, titoloApplicazione(), testo, QMessageBox::Ok);
-    box.exec();
 }
 
 } // namespace
@@ -212,7 +205,7 @@ long VerificaCampoData(QWidget *campo, const QVariant &pvModo, int piAzione, con
         } else {
             const QString troppoPiccola = QStringLiteral("Data troppo piccola");
             if (piMessaggi != 0)
-                mostraMessaggio(QMessageBox::NoIcon, troppoPiccola);
+                MsgBox::Ok(troppoPiccola);
             if (psMsg)
                 *psMsg = troppoPiccola;
             risultato = kRifiutata;
@@ -227,7 +220,7 @@ long VerificaCampoData(QWidget *campo, const QVariant &pvModo, int piAzione, con
 long MsgErrore(const QVariant &pvErrore, const QVariant &pvNumero, const QString &psPrima,
                const QString &psDopo)
 {
-    mostraMessaggio(QMessageBox::Warning, ErroreCorrente::TestoStandard(pvErrore, pvNumero, psPrima, psDopo));
+    MsgBox::Ok(ErroreCorrente::TestoStandard(pvErrore, pvNumero, psPrima, psDopo), QMessageBox::Warning);
     return 1;
 }
 
@@ -375,11 +368,8 @@ long CopiaFile(QWidget *pOwner, const QString &psOrigine, const QString &psDesti
 {
     const int operazione = Variante::IsMissing(pvOperazione) ? FO_COPY : pvOperazione.toInt();
     const long errore = eseguiSuFile(psOrigine, psDestinazione, pvFlag.toInt(), operazione);
-    if (errore != 0 && piMessaggi != 0) {
-        QMessageBox box(QMessageBox::NoIcon, titoloApplicazione(), QString::number(errore),
-                        QMessageBox::Ok, pOwner);
-        box.exec();
-    }
+    if (errore != 0 && piMessaggi != 0)
+        MsgBox::Ok(QString::number(errore), QMessageBox::NoIcon, pOwner);
     return errore;
 }
 

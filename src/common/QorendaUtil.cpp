@@ -2,6 +2,7 @@
 
 #include "common/FunVarie.h"
 #include "common/Globali.h"
+#include "common/MsgBox.h"
 #include "common/ParametriMenu.h"
 #include "common/RisVid.h"
 #include "common/frmConn.h"
@@ -161,12 +162,7 @@ QString ChiediTesto(QWidget *pfrm, const QString &domanda, const QString &propos
     return dialogo.textValue();
 }
 
-void Avviso(QWidget *pfrm, const QString &testo)
-{
-    QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(), testo,
-                    QMessageBox::Ok, pfrm);
-    box.exec();
-}
+void Avviso(QWidget *pfrm, const QString &testo) { MsgBox::Ok(testo, QMessageBox::NoIcon, pfrm); }
 
 int Consuma(int &KeyCode)
 {

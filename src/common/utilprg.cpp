@@ -1,6 +1,7 @@
 #include "common/utilprg.h"
 
 #include "common/Globali.h"
+#include "common/MsgBox.h"
 #include "common/Windll.h"
 #include "platform/errori/CodiciErrore.h"
 #include "platform/errori/ErroreRT.h"
@@ -15,7 +16,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QGuiApplication>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QRect>
@@ -26,14 +26,6 @@
 namespace utilprg {
 
 namespace {
-
-QString titolo() { return QGuiApplication::applicationDisplayName(); }
-
-int messaggio(QMessageBox::Icon icona, const QString &testo, QMessageBox::StandardButtons pulsanti)
-{
-    QMessageBox box(icona, titolo(), testo, pulsanti);
-    return box.exec();
-}
 
 QString valoreIni(const QString &file, const QString &sezione, const QString &chiave, int *lunghezza = nullptr)
 {
@@ -166,7 +158,7 @@ int ApriDbPrincipale(const QString &nomeIni, GestDb *&db, QString &chiave, const
     if (gsFileIni.isEmpty()) {
         gsFileIni = CercaIniPrincipale(nomeIni, fileInstallazione, ArgomentiRiga(), QCoreApplication::applicationDirPath());
         if (gsFileIni.isEmpty()) {
-            messaggio(QMessageBox::Critical, QStringLiteral("File ini non trovato\nSistemare e rieseguire"),
+            MsgBox::Mostra(QMessageBox::Critical, QString(), QStringLiteral("File ini non trovato\nSistemare e rieseguire"),
                       QMessageBox::Ok);
             mainVendulini::AzzeraDopoErrore();
             return -1;
@@ -176,7 +168,7 @@ int ApriDbPrincipale(const QString &nomeIni, GestDb *&db, QString &chiave, const
     for (;;) {
         const std::optional<QString> secondo = sceltaSecondoIni();
         if (!secondo) {
-            messaggio(QMessageBox::Critical,
+            MsgBox::Mostra(QMessageBox::Critical, QString(),
                       QStringLiteral("File di inizializzazione non trovato\no con informazioni non corrette.\n"
                                      "Correggere e rieseguire il programma."),
                       QMessageBox::Ok);
@@ -193,7 +185,7 @@ int ApriDbPrincipale(const QString &nomeIni, GestDb *&db, QString &chiave, const
                                   QStringLiteral("\nDatabase: ") + MascheraPassword(gsNomeFileDb) +
                                   QStringLiteral("\nTipo Connessione: ") + MascheraPassword(gsConnectDb) +
                                   QStringLiteral("\n");
-            const int r = messaggio(QMessageBox::Question, testo,
+            const int r = MsgBox::Mostra(QMessageBox::Question, QString(), testo,
                                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
             if (r == QMessageBox::Cancel) {
                 mainVendulini::AzzeraDopoErrore();
@@ -229,7 +221,7 @@ int ApriDbPrincipale(const QString &nomeIni, GestDb *&db, QString &chiave, const
 bool RitentaAperturaDb(const ErroreRT &e, const QString &file)
 {
     if (e.Numero() == CodiciErrore::DatabaseNonRiconosciuto) {
-        const int r = messaggio(QMessageBox::Question,
+        const int r = MsgBox::Mostra(QMessageBox::Question, QString(),
                                 QStringLiteral("Errore nell'apertura del database ") + MascheraPassword(file) +
                                     QStringLiteral("\nVuoi tentare di recuperarlo"),
                                 QMessageBox::Ok | QMessageBox::Cancel);
@@ -238,7 +230,7 @@ bool RitentaAperturaDb(const ErroreRT &e, const QString &file)
         mainVendulini::AzzeraDopoErrore();
         return false;
     }
-    messaggio(QMessageBox::Critical,
+    MsgBox::Mostra(QMessageBox::Critical, QString(),
               QStringLiteral("Errore ") + QString::number(e.Numero()) +
                   QStringLiteral(" nell'apertura del database.\nCorreggere e riprovare. (") +
                   MascheraPassword(e.Descrizione()) + QStringLiteral(") "),

@@ -12,20 +12,14 @@
 #include "startup/QorendaUtil.h"
 #include "common/frmConn.h"
 #include "startup/mainVendulini.h"
+#include "common/MsgBox.h"
 #include "common/utilprg.h"
 
-#include <QGuiApplication>
 #include <QMessageBox>
 
 namespace QorOpenDbMenu {
 
 namespace {
-int messaggio(QMessageBox::Icon icona, const QString &testo, QMessageBox::StandardButtons pulsanti)
-{
-    QMessageBox box(icona, QGuiApplication::applicationDisplayName(), testo, pulsanti);
-    return box.exec();
-}
-
 QString parMenu(const QString &nome) { return goMenuClient->LeggiPar(nome, QString()).toString(); }
 } // namespace
 
@@ -33,7 +27,7 @@ int ApriDbComune()
 {
     QString nome;
     if (FunzGen::LeggiIniCoppia(QStringLiteral("Menu"), QStringLiteral("NomeDB"), QString(), nome, gsFileIni, gsFileIni2) == 0) {
-        messaggio(QMessageBox::Critical,
+        MsgBox::Mostra(QMessageBox::Critical, QString(),
                   QStringLiteral("File di inizializzazioni: ") + QStringLiteral("\n") + gsFileIni + QStringLiteral("\n") +
                       QStringLiteral(" non trovato ") + QStringLiteral(" o con informazioni non corrette.") +
                       QStringLiteral("\n") + QStringLiteral("Correggere e rieseguire il programma."),

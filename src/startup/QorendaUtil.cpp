@@ -1,6 +1,7 @@
 #include "startup/QorendaUtil.h"
 
 #include "common/FunVarie.h"
+#include "common/MsgBox.h"
 #include "common/QorendaUtil.h"
 #include "common/Globali.h"
 #include "common/Windll.h"
@@ -61,8 +62,7 @@ void messaggioErroreAvvio(const ErroreRT &e)
                 utilprg::MascheraPassword(e.Descrizione()) +
                 QStringLiteral("\nProbabilmente il menù non è stato avviato correttamente");
     }
-    QMessageBox box(icona, QGuiApplication::applicationDisplayName(), testo, QMessageBox::Ok);
-    box.exec();
+    MsgBox::Ok(testo, icona);
 }
 
 // The number a text begins with ("12 px" is 12, "abc" is 0).

@@ -13,6 +13,7 @@
 #include "startup/frmPrincipale.h"
 #include "startup/mainVendulini.h"
 #include "startup/scMenuComandiClie.h"
+#include "common/MsgBox.h"
 #include "common/utilprg.h"
 
 #include <QApplication>
@@ -27,16 +28,7 @@ namespace {
 
 bool uguale(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
-QString titoloApplicazione() { return QGuiApplication::applicationDisplayName(); }
-
 frmPrincipale *principale() { return qobject_cast<frmPrincipale *>(goFrmPrincipale); }
-
-// The system's message box with a single OK button and the application's title.
-void messaggioOk(const QString &testo, QWidget *sopra, QMessageBox::Icon icona = QMessageBox::NoIcon)
-{
-    QMessageBox box(icona, titoloApplicazione(), testo, QMessageBox::Ok, sopra);
-    box.exec();
-}
 
 // Gives the window the focus; false when it cannot take it (hidden or disabled), as setting the
 // focus on such a window fails.
@@ -321,7 +313,7 @@ void MsgEChiudi(const QString &messaggio)
         }
         if (sopra)
             sopra->show();
-        messaggioOk(messaggio, sopra);
+        MsgBox::Ok(messaggio, QMessageBox::NoIcon, sopra);
         if (goFrmPrincipale)
             goFrmPrincipale->hide();
         mainVendulini::ChiudiPrg(false);
@@ -394,7 +386,7 @@ void AvviaChiusura(bool subito)
     }
     frmPrincipale *p = principale();
     if (!p) {
-        messaggioOk(QStringLiteral("Non riesco a chiudere il programma"), nullptr);
+        MsgBox::Ok(QStringLiteral("Non riesco a chiudere il programma"));
         return;
     }
     p->oiChiudi = 1;
@@ -434,7 +426,7 @@ void AttivaMenu()
             throw ErroreRT(91, QStringLiteral("Menu non collegato"));
         goMenuClient->AttivaMenu(QStringLiteral("Tutti"));
     } catch (const ErroreRT &) {
-        messaggioOk(QStringLiteral("Il menu non è più disponibile"), nullptr);
+        MsgBox::Ok(QStringLiteral("Il menu non è più disponibile"));
         return;
     }
     // The menu raises its own window on AttivaMenu: a program cannot bring another process's

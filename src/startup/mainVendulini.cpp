@@ -1,6 +1,7 @@
 #include "startup/mainVendulini.h"
 
 #include "common/FunVarie.h"
+#include "common/MsgBox.h"
 #include "common/QorendaUtil.h"
 #include "common/Globali.h"
 #include "common/frmMsgCom.h"
@@ -20,8 +21,6 @@
 
 #include <QApplication>
 #include <QDateTime>
-#include <QGuiApplication>
-#include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
 
@@ -430,9 +429,7 @@ bool ScriviIni(const QString &psSezione, const QString &psChiave, const QString 
     const auto avvisa = [&](const QString &perche) {
         if (!pvMessaggi)
             return;
-        QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(), fallito + perche,
-                        QMessageBox::Ok);
-        box.exec();
+        MsgBox::Ok(fallito + perche);
     };
 
     try {

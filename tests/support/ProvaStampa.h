@@ -103,15 +103,16 @@ public:
 };
 
 // A print object, an engine, an evaluator and the caller wired together as a print job wires
-// them; the options say where the print goes.
-struct BancoStampa {
+// them; the options say where the print goes. The print object is held shared, as the print job
+// holds it (a preview on screen keeps a share of it).
+template <class Chiamante = ChiamanteProva> struct BancoStampaDi {
     OpzSta opz;
-    ChiamanteProva chiamante;
+    Chiamante chiamante;
     Espressione valutatore;
-    std::unique_ptr<Stampa> stampa = std::make_unique<Stampa>();
+    std::shared_ptr<Stampa> stampa = std::make_shared<Stampa>();
     std::unique_ptr<StaModuli> motore = std::make_unique<StaModuli>(&chiamante);
 
-    BancoStampa()
+    BancoStampaDi()
     {
         stampa->OpzioniSet(&opz);
         stampa->ChiamanteSet(&chiamante);
@@ -121,3 +122,4 @@ struct BancoStampa {
         motore->Valutatore(&valutatore);
     }
 };
+using BancoStampa = BancoStampaDi<>;

@@ -11,6 +11,7 @@
 #include "platform/stampa/OpzSta.h"
 #include "platform/stampa/Stampanti.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -489,8 +490,8 @@ void Stampa::emettiPagina(bool ultima)
     const int numero = mPagineUscite + 1;
     switch (u.destinazione) {
     case 1: {
-        if (mFineVista)
-            return; // the user left the preview: the rest of the print is not shown
+        if (mFineVista || !mAnteprima)
+            return; // the user left the preview (or closed it): the rest of the print is not shown
         if (!u.vistaLegata) {
             mStatoMemoria = mOpzioni && mOpzioni->MemVid() == 1 ? -1 : 0;
             mAnteprima->ogStampaSet(this);
@@ -502,6 +503,9 @@ void Stampa::emettiPagina(bool ultima)
         mUltimaPagina = numero;
         mPaginaCorrente = numero;
         ++mPagineUscite;
+        // The window may have gone while it showed a message about the page.
+        if (!mAnteprima)
+            return;
         mAnteprima->AbilitaComandi();
         mAnteprima->SistImgFrecce();
         if (!ultima)
@@ -560,8 +564,11 @@ void Stampa::emettiPagina(bool ultima)
     }
     }
     mUltimaPagina = numero;
-    if (mInCorso)
+    if (mInCorso) {
         mInCorso->PaginaSet(numero);
+        // The printing window's stop button is pressed between two pages.
+        QCoreApplication::processEvents();
+    }
 }
 
 void Stampa::chiudiUscita(bool consegna)

@@ -12,6 +12,10 @@
 // Termina, never replacing a file; a print with no page or a failure leaves nothing there.
 // Termina sets the caller's property "oiStaAtt" to 0 on every path.
 //
+// Ownership: the print job holds its print object through a shared pointer; the preview window
+// takes a share when it is bound (ogStampaSet), so that the print object, and with it the private
+// folder of the page files, lives until the preview closes, after the job has let it go.
+//
 // Units: "L" prints in millimetres on an A4 sheet; "M" in columns and rows of the fixed-width
 // page (FisColonne × FisRighe, 10 characters an inch and 6 lines an inch when painted).
 #include "platform/stampa/InterfacciaStampa.h"
@@ -52,7 +56,7 @@ struct PaginaStampa {
     std::vector<ElementoPagina> elementi;
 };
 
-class Stampa : public InterfacciaStampa {
+class Stampa : public InterfacciaStampa, public std::enable_shared_from_this<Stampa> {
 public:
     Stampa();
     ~Stampa() override;

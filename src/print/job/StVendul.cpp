@@ -105,7 +105,7 @@ void StVendul::AvviaStampa()
         msTabFromDec = opzione("TabFromDec", QString());
 
         // 5. The print object.
-        mgStampa = std::make_unique<Stampa>();
+        mgStampa = std::make_shared<Stampa>();
         QorendaUtilStampe::IniStampa(mgStampa.get());
         mgStampa->ChiamanteSet(this);
         mgStampa->OpzioniSet(ogOpzSta);

@@ -171,7 +171,7 @@ private:
     // Private values of the job.
     QString msChiaveSta;
     QString msTitolo;
-    std::unique_ptr<Stampa> mgStampa;
+    std::shared_ptr<Stampa> mgStampa; // shared: a preview on screen keeps it until it closes
     std::unique_ptr<RecDat> mgRecDat;
     std::unique_ptr<scCalcPiedeFat> mgCalcPiedeFat;
     QString msTabDett;

@@ -5,6 +5,7 @@
 
 #include "common/FunVarie.h"
 #include "common/Globali.h"
+#include "common/MsgBox.h"
 #include "common/QorendaUtil.h"
 #include "common/FuocoCampo.h"
 #include "common/frmMsgCom.h"
@@ -543,10 +544,8 @@ void frmVendulPiede::Form_Unload(int &Cancel)
         }
     }
     if (mgStVendul && mgStVendul->property("obStaAtt").toBool()) {
-        QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(),
-                        QStringLiteral("Stampa ancora attiva, non è possibbile uscire dal programma"), QMessageBox::Ok,
-                        this);
-        box.exec();
+        MsgBox::Ok(QStringLiteral("Stampa ancora attiva, non è possibbile uscire dal programma"), QMessageBox::NoIcon,
+                   this);
         Cancel = 1;
         return;
     }
