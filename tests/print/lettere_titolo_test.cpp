@@ -5,9 +5,6 @@
 #include "print/setup/QorendaUtilStampe_Lettere.h"
 #include "support/MenuDiProva.h"
 
-#include <QDir>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <gtest/gtest.h>
 
 namespace {
@@ -59,21 +56,10 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(menu.Avviato()) << menu.Errore().toStdString();
-        const QString percorso = QDir(menu.Cartella()).filePath(QStringLiteral("comune.db"));
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("prova_titolo"));
-            db.setDatabaseName(percorso);
-            ASSERT_TRUE(db.open());
-            QSqlQuery q(db);
-            ASSERT_TRUE(q.exec(QStringLiteral("CREATE TABLE MenuDett (Chiave VARCHAR(30), ChiaveSec VARCHAR(30), "
-                                              "Caption VARCHAR(100), DescPrg VARCHAR(100), PRIMARY KEY (Chiave, ChiaveSec))")));
-            ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO MenuDett VALUES ('VEN', 'NUOVO 2', 'Stampa vendulino', NULL), "
-                                              "('VEN', 'ALTRO', 'Altra stampa', 'Programma vendite'), "
-                                              "('VEN', 'L''APE', 'Con apostrofo', ''), "
-                                              "('ALTRO', 'NUOVO 2', 'Di un altro programma', 'x')")));
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("prova_titolo"));
+        ASSERT_TRUE(menu.CreaDbMenu({{"VEN", "NUOVO 2", "Stampa vendulino", ""},
+                                     {"VEN", "ALTRO", "Altra stampa", "Programma vendite"},
+                                     {"VEN", "L'APE", "Con apostrofo", ""},
+                                     {"ALTRO", "NUOVO 2", "Di un altro programma", "x"}}));
         client = menu.NuovoClient();
         goMenuClient = client.get();
         gsChiavePrg = QStringLiteral("VEN");
