@@ -1,14 +1,9 @@
 // The model check before a print: the graphic or fixed-width models of the common database, by
 // print key and model code, on SQLite and PostgreSQL.
-#include "common/Globali.h"
-#include "common/Schema.h"
-#include "platform/dati/GestDb.h"
 #include "platform/stampa/OpzSta.h"
 #include "print/setup/UtilDocFattStampe.h"
 #include "startup/Modali.h"
-#include "support/TestDb.h"
-
-#include <memory>
+#include "support/DbComuneDiProva.h"
 
 namespace {
 
@@ -16,35 +11,16 @@ class ControlloModello : public testing::TestWithParam<TestSupport::Backend> {
 protected:
     void SetUp() override
     {
-        mDb = std::make_unique<TestDb::Database>(GetParam(), false);
-        if (!mDb->Disponibile())
+        if (!comune.Disponibile())
             GTEST_SKIP() << "nessun server PostgreSQL di prova";
-        QSqlDatabase c = mDb->Db().Connessione(mDb->Chiave());
-        Schema::ApplicaComune(c);
-        mDbPrima = goDbase;
-        goDbase = &mDb->Db();
-        gsNomeDbMenu = mDb->Chiave();
-        goDbase->EseguiSql(gsNomeDbMenu,
-                           QStringLiteral("INSERT INTO StaLasTes (Programma, Modello, Descrizione) VALUES "
-                                          "('VENDTESTFAT', 'A4', 'Vendulino A4'), ('VENDTESTFAT', 'L''X', 'Apice'), "
-                                          "('VENDTESTFAT', '', 'Senza codice')"),
-                           64);
-        goDbase->EseguiSql(gsNomeDbMenu,
-                           QStringLiteral("INSERT INTO StaModTes (Programma, Modello, Descrizione) VALUES "
-                                          "('VENDTESTFAT', 'M80', 'Rotolo 80 colonne')"),
-                           64);
+        comune.Esegui(QStringLiteral("INSERT INTO StaLasTes (Programma, Modello, Descrizione) VALUES "
+                                     "('VENDTESTFAT', 'A4', 'Vendulino A4'), ('VENDTESTFAT', 'L''X', 'Apice'), "
+                                     "('VENDTESTFAT', '', 'Senza codice')"));
+        comune.Esegui(QStringLiteral("INSERT INTO StaModTes (Programma, Modello, Descrizione) VALUES "
+                                     "('VENDTESTFAT', 'M80', 'Rotolo 80 colonne')"));
     }
-    void TearDown() override
-    {
-        Modali::Dimentica();
-        if (mDb && mDb->Disponibile()) {
-            goDbase = mDbPrima;
-            gsNomeDbMenu.clear();
-        }
-        mDb.reset();
-    }
-    std::unique_ptr<TestDb::Database> mDb;
-    GestDb *mDbPrima = nullptr;
+    void TearDown() override { Modali::Dimentica(); }
+    DbComuneDiProva comune{GetParam()};
 };
 
 TEST_P(ControlloModello, TabellaPerTipoEChiave)
@@ -90,7 +66,7 @@ TEST_P(ControlloModello, UnModelloElencatoSenzaTestoPassaIlControllo)
 
 TEST_P(ControlloModello, ErroreDelDatabase)
 {
-    goDbase->EseguiSql(gsNomeDbMenu, QStringLiteral("DROP TABLE StaModTes"), 64);
+    comune.Esegui(QStringLiteral("DROP TABLE StaModTes"));
     OpzSta opz;
     opz.TipoSet(QStringLiteral("M"));
     opz.ChiaveSet(QStringLiteral("VENDTESTFAT"));

@@ -2,13 +2,9 @@
 // PostgreSQL: keys, flags, order, and a missing database or table.
 #include "Modali.h"
 #include "common/Globali.h"
-#include "common/Schema.h"
-#include "platform/dati/GestDb.h"
 #include "platform/stampa/Stampa.h"
 #include "startup/QorOpenDbMenu.h"
-#include "support/TestDb.h"
-
-#include <memory>
+#include "support/DbComuneDiProva.h"
 
 namespace {
 
@@ -16,27 +12,12 @@ class FontPersonali : public testing::TestWithParam<TestSupport::Backend> {
 protected:
     void SetUp() override
     {
-        mDb = std::make_unique<TestDb::Database>(GetParam(), false);
-        if (!mDb->Disponibile())
+        if (!comune.Disponibile())
             GTEST_SKIP() << "nessun server PostgreSQL di prova";
-        QSqlDatabase c = mDb->Db().Connessione(mDb->Chiave());
-        Schema::ApplicaComune(c);
-        mDbPrima = goDbase;
-        goDbase = &mDb->Db();
-        gsNomeDbMenu = mDb->Chiave();
     }
-    void TearDown() override
-    {
-        Modali::Dimentica();
-        if (mDb && mDb->Disponibile()) {
-            goDbase = mDbPrima;
-            gsNomeDbMenu.clear();
-        }
-        mDb.reset();
-    }
-    void sql(const QString &testo) { goDbase->EseguiSql(gsNomeDbMenu, testo, 64); }
-    std::unique_ptr<TestDb::Database> mDb;
-    GestDb *mDbPrima = nullptr;
+    void TearDown() override { Modali::Dimentica(); }
+    void sql(const QString &testo) { comune.Esegui(testo); }
+    DbComuneDiProva comune{GetParam()};
 };
 
 TEST_P(FontPersonali, ChiaviEAttributi)
