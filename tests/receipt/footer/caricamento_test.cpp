@@ -312,7 +312,7 @@ TEST_P(Caricamento, ThePrintOptionsComeFromTheSettings)
          QStringLiteral("[VENNUOVO 2]\nStaVid=2\nPdfNomeAutom=S\nInviaEmail=S\n"), "N", 2, "Stampa su file", false,
          false},
         {"saved model on the fixed-width port",
-         QStringLiteral("[VENNUOVO 2]\nStaVid=0\nDoveStampo=M\nModello=M80\nFisFileName=/dev/null\n"), "N", 3,
+         QStringLiteral("[VENNUOVO 2]\nDoveStampo=M\nModello=M80\nFisFileName=/dev/null\n"), "N", 3,
          "Stampa su porta", false, false},
     };
     for (const Caso &c : casi) {
@@ -320,7 +320,9 @@ TEST_P(Caricamento, ThePrintOptionsComeFromTheSettings)
         ScriviIni(c.ini);
         Imposta(QStringLiteral("UsaPdfCreator"), QString::fromLatin1(c.creator));
         Imposta(QStringLiteral("UsaPdf995"), QStringLiteral("N"));
+        Risposte risposte({QStringLiteral("OK")});
         frmVendulPiede *p = Apri();
+        EXPECT_EQ(risposte.testi, QStringList());
         EXPECT_EQ(p->mgOpzSta->Chiave(), QStringLiteral("VENNUOVO 2"));
         EXPECT_EQ(p->mgOpzSta->Destinazione(), c.destinazione);
         EXPECT_TRUE(p->mgOpzSta->UsaModelli());
