@@ -19,6 +19,7 @@
 #include "vat/scCalcPiedeFat.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPointer>
@@ -62,6 +63,10 @@ void StVendul::oiStaAttSet(int piNewValue) { giStaAtt = static_cast<short>(piNew
 
 void StVendul::AvviaStampa()
 {
+    // A run asked for while this job's run lets events happen would pull its objects from
+    // under it: the run in progress goes on alone.
+    if (obStaAtt)
+        return;
     // 1.–2. A failure here reaches the caller; the job is not running any more.
     obStaAtt = true;
     mbFineCorpo = false;
@@ -311,7 +316,7 @@ void StVendul::CartellaPdf()
     if (!PercorsiIni::Assoluto(cartella)) {
         // Still relative (or empty): under the folder of the ini file, never the root.
         const QString base = fileIni.isEmpty() ? FunzGen::CartellaWindows() : QFileInfo(fileIni).absolutePath();
-        cartella = cartella.isEmpty() ? base : PercorsiIni::DaIni(cartella, base + QStringLiteral("/x.ini"));
+        cartella = QDir::cleanPath(QDir(base).filePath(cartella));
     }
     msDirPdf = cartella;
 }
