@@ -21,6 +21,9 @@ class OpzioniStampa : public testing::Test {
 protected:
     void SetUp() override
     {
+        // A print on paper needs a default printer, or the reading says there is none.
+        if (!Cups().Disponibile())
+            GTEST_SKIP() << Cups().Errore().toStdString();
         ASSERT_TRUE(menu.Avviato()) << menu.Errore().toStdString();
         ASSERT_TRUE(menu.CreaDbMenu({{"VEN", "NUOVO 2", "Vendulino", ""}}));
         client = menu.NuovoClient();
