@@ -17,6 +17,7 @@
 #include "platform/testo/FunzGen.h"
 #include "platform/menu/MenuClient.h"
 #include "platform/stampa/OpzSta.h"
+#include "print/setup/QorendaUtilStampe.h"
 #include "platform/dati/RecDat.h"
 #include "platform/finestre/SfondoControllo.h"
 #include "platform/finestre/Twips.h"
@@ -385,14 +386,15 @@ void frmVendulPiede::Form_Load()
     Controlli::ImpostaHelpContextID(this, 24000);
     mbStampaVideo = false;
 
-    // 4. The options of this window's prints, keyed by the header's print code.
+    // 4. The options of this window's prints, read for the header's print code, with the
+    // model choice of the same code; the model mode stays on.
     frmMsgCom::Protetto([this] {
         mgOpzSta = std::make_unique<OpzSta>();
-        const QWidget *testata = mainVendulini::Testata();
-        const QString keySec = testata && Controlli::HaValore(testata, "osKeySec")
-                                   ? testata->property("osKeySec").toString()
-                                   : osKeySec;
-        mgOpzSta->ChiaveSet(gsChiavePrg + keySec);
+        QWidget *testata = mainVendulini::Testata();
+        const QObject *proprietaria =
+            testata && Controlli::HaValore(testata, "osKeySec") ? static_cast<QObject *>(testata) : this;
+        QorendaUtilStampe::IniOpzSta(*mgOpzSta, proprietaria, QString(), QString(), QString(), osPdfNomeAutom);
+        QorendaUtilStampe::IniOpzStaModelli(*mgOpzSta, false);
         mgOpzSta->UsaModelliSet(true);
         MostraStampAttuale();
     });

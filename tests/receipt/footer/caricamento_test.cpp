@@ -283,9 +283,54 @@ TEST_P(Caricamento, PdfAndEmailTicksFollowThePrintOptions)
         EXPECT_EQ(p->ChePdfAutom->isChecked(), c.spuntaPdf) << c.pdf.toString().toStdString();
         EXPECT_EQ(p->cheInvioEmail->isChecked(), c.spuntaEmail) << c.email.toString().toStdString();
     }
+    p->mgOpzSta->DestinazioneSet(0);
     p->mgOpzSta->NomeStampanteSet(QStringLiteral("Laser ufficio"));
     p->MostraStampAttuale();
     EXPECT_EQ(p->labStaAttuale->text(), QStringLiteral("Stampante attuale: Laser ufficio"));
+}
+
+// The footer reads the print options of the header's print code from the settings, with its
+// model choice; the caption and the PDF and e-mail ticks show them.
+TEST_P(Caricamento, ThePrintOptionsComeFromTheSettings)
+{
+    struct Caso {
+        const char *nome;
+        QString ini;
+        const char *creator;
+        int destinazione;
+        const char *caption;
+        bool pdf, email;
+    };
+    const Caso casi[] = {
+        {"preview", QStringLiteral("[Opzioni Stampa]\nStaVid=1\n"), "N", 1, "Stampa a video", false, false},
+        {"printer of the code", QStringLiteral("[VENNUOVO 2]\nStaVid=0\nNomeStampante=Laser ufficio\n"), "N", 0,
+         "Stampante attuale: Laser ufficio", false, false},
+        {"automatic PDF and e-mail",
+         QStringLiteral("[VENNUOVO 2]\nStaVid=0\nPdfNomeAutom=S\n[Opzioni Stampa]\nInviaEmail=S\n"), "S", 0,
+         "Stampante attuale: PDFCreator", true, true},
+        {"PDF without a PDF printer",
+         QStringLiteral("[VENNUOVO 2]\nStaVid=2\nPdfNomeAutom=S\nInviaEmail=S\n"), "N", 2, "Stampa su file", false,
+         false},
+        {"saved model on the fixed-width port",
+         QStringLiteral("[VENNUOVO 2]\nDoveStampo=M\nModello=M80\nFisFileName=/dev/null\n"), "N", 3,
+         "Stampa su porta", false, false},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        ScriviIni(c.ini);
+        Imposta(QStringLiteral("UsaPdfCreator"), QString::fromLatin1(c.creator));
+        Imposta(QStringLiteral("UsaPdf995"), QStringLiteral("N"));
+        Risposte risposte({QStringLiteral("OK")});
+        frmVendulPiede *p = Apri();
+        EXPECT_EQ(risposte.testi, QStringList());
+        EXPECT_EQ(p->mgOpzSta->Chiave(), QStringLiteral("VENNUOVO 2"));
+        EXPECT_EQ(p->mgOpzSta->Destinazione(), c.destinazione);
+        EXPECT_TRUE(p->mgOpzSta->UsaModelli());
+        EXPECT_EQ(p->labStaAttuale->text(), QString::fromLatin1(c.caption));
+        EXPECT_EQ(p->ChePdfAutom->isChecked(), c.pdf);
+        EXPECT_EQ(p->cheInvioEmail->isChecked(), c.email);
+        delete p;
+    }
 }
 
 TEST_P(Caricamento, ATotalThatCannotBeReadIsReportedAndTheWindowStaysUsable)
