@@ -10,6 +10,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QVariant>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -25,6 +26,13 @@ QString Piega(const QString &chiave);
 [[noreturn]] void ChiaveDoppia(const QString &chiave);
 [[noreturn]] void IndiceFuori(qsizetype indice);
 } // namespace CollChiaviErrori
+
+// An item that carries the variant type code of its value (2 integer, 5 double, 6 currency,
+// 7 date, 8 text): the value collections of the print templates.
+struct ValoreTipizzato {
+    int tipo = 8;
+    QVariant valore;
+};
 
 template <typename T>
 class CollChiavi {
@@ -71,6 +79,17 @@ public:
         mVoci.push_back(std::make_unique<Voce>(Voce{chiave, std::move(valore)}));
         mIndice.insert(k, mVoci.back().get());
         return mVoci.back()->valore;
+    }
+
+    // Stores the item under the key: a new key is added at the end; a key present has its item
+    // replaced where it stands (the key keeps its place and its first spelling). Returns it.
+    T &AggiungiOSostituisci(const QString &chiave, T valore)
+    {
+        const auto it = mIndice.constFind(CollChiaviErrori::Piega(chiave));
+        if (it == mIndice.constEnd())
+            return Aggiungi(chiave, std::move(valore));
+        (*it)->valore = std::move(valore);
+        return (*it)->valore;
     }
 
     bool Esiste(const QString &chiave) const { return mIndice.contains(CollChiaviErrori::Piega(chiave)); }
