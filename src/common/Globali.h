@@ -44,6 +44,9 @@ inline scQorUtilPrg *goQorUtilPrg = nullptr;
 inline QWidget *goFrmAiuti = nullptr;       // the search help's main window
 inline QWidget *goFrmPrincipale = nullptr;  // the hidden main window (frmPrincipale)
 inline QWidget *goFrmSceltaStam = nullptr;  // the print-choice window, when created
+// The print state: 1 while a print job runs, else 0. The job sets 1; the print object sets it
+// back to 0 through the job's oiStaAtt when the print is over.
+inline short giStaAtt = 0;
 // Key in goDbase of the second connection to the company database (the one the search help
 // reads through); empty when not open.
 inline QString goDbDao;

@@ -34,6 +34,9 @@ std::function<QWidget *()> gCreaPiede;
 QPointer<QWidget> gPiede;
 std::function<void()> gControlloAvvio;
 bool gAvvioFallito = false;
+std::function<InterfacciaAnteprima *()> gCreaAnteprima;
+std::function<InterfacciaInCorso *()> gCreaInCorso;
+std::function<QWidget *()> gCreaParametriVista;
 
 QString leggiPar(const QString &nome) { return goMenuClient->LeggiPar(nome, QString()).toString(); }
 
@@ -236,6 +239,13 @@ void RegistraTestata(std::function<QWidget *()> crea) { gCreaTestata = std::move
 QWidget *Testata() { return gTestata; }
 
 void RegistraPiede(std::function<QWidget *()> crea) { gCreaPiede = std::move(crea); }
+
+void RegistraAnteprima(std::function<InterfacciaAnteprima *()> crea) { gCreaAnteprima = std::move(crea); }
+void RegistraInCorso(std::function<InterfacciaInCorso *()> crea) { gCreaInCorso = std::move(crea); }
+void RegistraParametriVista(std::function<QWidget *()> crea) { gCreaParametriVista = std::move(crea); }
+InterfacciaAnteprima *CreaAnteprima() { return gCreaAnteprima ? gCreaAnteprima() : nullptr; }
+InterfacciaInCorso *CreaInCorso() { return gCreaInCorso ? gCreaInCorso() : nullptr; }
+QWidget *CreaParametriVista() { return gCreaParametriVista ? gCreaParametriVista() : nullptr; }
 
 QWidget *CreaPiede()
 {

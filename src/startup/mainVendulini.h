@@ -6,6 +6,8 @@
 #include <QVariant>
 #include <functional>
 
+class InterfacciaAnteprima;
+class InterfacciaInCorso;
 class QApplication;
 class QWidget;
 
@@ -54,6 +56,16 @@ QWidget *Testata();
 void RegistraPiede(std::function<QWidget *()> crea);
 QWidget *CreaPiede();
 QWidget *Piede();
+// The three print windows are built by their own module, which registers how to create them
+// here; the print set-up takes a fresh one of each for every print (the preview, the
+// printing-in-progress window, the preview parameters window). A creator answers nullptr, and
+// Crea* answers nullptr, when nothing is registered.
+void RegistraAnteprima(std::function<InterfacciaAnteprima *()> crea);
+void RegistraInCorso(std::function<InterfacciaInCorso *()> crea);
+void RegistraParametriVista(std::function<QWidget *()> crea);
+InterfacciaAnteprima *CreaAnteprima();
+InterfacciaInCorso *CreaInCorso();
+QWidget *CreaParametriVista();
 // What the footer's module checks at start, before the first window opens (an issue left
 // half-way by a till that died); registered like the windows. Its errors are shown in the
 // standard error box and the start goes on.

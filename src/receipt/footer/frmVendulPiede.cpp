@@ -860,6 +860,13 @@ void frmVendulPiede::Emetti(int &stadio)
     FunVarie::Clessidra(false);
 }
 
+StVendul *frmVendulPiede::LavoroStampa()
+{
+    if (!mgStVendul)
+        mgStVendul = new StVendul(this);
+    return mgStVendul;
+}
+
 void frmVendulPiede::ComStampa_Click() {}
 void frmVendulPiede::cmdStaVid_Click() {}
 void frmVendulPiede::comSceStam_Click() {}

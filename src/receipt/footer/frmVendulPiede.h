@@ -16,6 +16,7 @@
 #include "receipt/footer/GiornaleEmissione.h"
 #include "receipt/footer/MagazVendulino.h"
 #include "receipt/footer/TotaliVendulino.h"
+#include "print/job/StVendul.h"
 
 #include <QMap>
 #include <QPointer>
@@ -98,7 +99,9 @@ public:
     QString msDatoFiscale;
     std::unique_ptr<OpzSta> mgOpzSta;
     // The print job once a print ran; while its "obStaAtt" is true the window cannot close.
-    QPointer<QObject> mgStVendul;
+    QPointer<StVendul> mgStVendul;
+    // The window's print job, made on first use; it lives as long as the window.
+    StVendul *LavoroStampa();
     bool mbStampaVideo = false;
 
     // ---- Controls, by the names and numbers the system gives them ----

@@ -52,14 +52,6 @@ public:
     Q_INVOKABLE void SbiancaFattDett() { ++sbiancature; }
 };
 
-// The print job as the footer asks it whether a print is still running.
-class StampaDiProva : public QObject {
-    Q_OBJECT
-    Q_PROPERTY(bool obStaAtt MEMBER obStaAtt)
-public:
-    bool obStaAtt = true;
-};
-
 // Answers every modal window that opens while it lives, in order: records its text and presses
 // the next button of the list (the last one again when the list runs out).
 class Risposte {

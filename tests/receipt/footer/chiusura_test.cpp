@@ -71,7 +71,8 @@ TEST_P(Chiusura, ARunningPrintKeepsTheWindowAndTheRows)
 {
     frmVendulPiede *p = Apri();
     QPointer<frmVendulPiede> piede(p);
-    StampaDiProva stampa;
+    StVendul stampa;
+    stampa.obStaAtt = true; // as while its run goes on
     p->mgStVendul = &stampa;
     {
         Risposte risposte({QStringLiteral("Si"), QStringLiteral("OK")});

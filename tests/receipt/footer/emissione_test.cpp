@@ -476,7 +476,8 @@ TEST_P(Emissione, StockFailuresAfterTheCommitCloseTheFooterAsIssued)
 TEST_P(Emissione, AnIssuedFooterIsNeverIssuedTwice)
 {
     frmVendulPiede *p = Piede();
-    StampaDiProva stampa;
+    StVendul stampa;
+    stampa.obStaAtt = true; // as while its run goes on
     p->mgStVendul = &stampa;
     const QStringList testi = Esegui_(p, {QStringLiteral("OK")});
     ASSERT_EQ(testi.size(), 1);
