@@ -9,6 +9,8 @@
 #include "platform/dati/GestDb.h"
 #include "platform/menu/MenuClient.h"
 #include "platform/dati/RecDat.h"
+#include "platform/stampa/FontPers.h"
+#include "platform/stampa/Stampa.h"
 #include "startup/QorendaUtil.h"
 #include "common/frmConn.h"
 #include "startup/mainVendulini.h"
@@ -110,6 +112,48 @@ bool TestoAppoggio(const QString &psCodice, int piNumero, QString &psTesto, bool
         frmMsgCom::MsgErrfrm();
     }
     return letto;
+}
+
+void CaricaFontPers(Stampa &pgStampa)
+{
+    if (FunzGen::Vuoto(gsNomeDbMenu, FunzGen::TvTesto) || !goDbase)
+        return;
+    // A table that cannot even be looked for counts as missing.
+    bool tabella = false;
+    try {
+        tabella = goDbase->DatabaseDao(gsNomeDbMenu)->EsisteTabella(QStringLiteral("StaLasFontPers"));
+    } catch (const std::exception &) {
+    }
+    if (!tabella)
+        return;
+    RecDat rd;
+    QString h;
+    try {
+        h = rd.Apri(goDbase, gsNomeDbMenu, QString(),
+                    QStringLiteral("Select * from StaLasFontPers") + QStringLiteral(" Order by Progressivo"), true,
+                    RecDat::Snapshot);
+        const auto acceso = [&rd, &h](const char *campo) {
+            return rd.LeggiCampo(h, QString::fromLatin1(campo), QString()).toString().toUpper() == u"S";
+        };
+        while (!rd.Fine(h)) {
+            FontPers font;
+            font.Font.setFamily(rd.LeggiCampo(h, QStringLiteral("Nome"), QString()).toString());
+            const double punti = FunzGen::ANumero(rd.LeggiCampo(h, QStringLiteral("Size"), 0));
+            if (punti > 0)
+                font.Font.setPointSizeF(punti);
+            font.Font.setBold(acceso("Bold"));
+            font.Font.setItalic(acceso("Italic"));
+            font.Font.setStrikeOut(acceso("Strike"));
+            font.Font.setUnderline(acceso("Underline"));
+            const int progressivo = FunzGen::AIntero(rd.LeggiCampo(h, QStringLiteral("Progressivo"), 0));
+            const QString numero = QStringLiteral("%1").arg(progressivo, progressivo <= 99 ? 2 : 4, 10, QLatin1Char('0'));
+            pgStampa.FontAdd(QStringLiteral("FFPers-§-") + numero, font);
+            rd.Successivo(h);
+        }
+        rd.Chiudi(h);
+    } catch (const std::exception &) {
+        frmMsgCom::MsgErrfrm();
+    }
 }
 
 } // namespace QorOpenDbMenu

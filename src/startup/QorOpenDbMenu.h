@@ -3,6 +3,8 @@
 // the main ini's section [Menu].
 #include <QString>
 
+class Stampa;
+
 namespace QorOpenDbMenu {
 
 // Opens the common database into gsNomeDbMenu. 0 when it is open; −1 when it is not: after a
@@ -19,5 +21,11 @@ int ApriDbComune();
 // error is shown as the standard error text and answers false.
 bool TestoAppoggio(const QString &psCodice, int piNumero, QString &psTesto, bool pbScrivi, bool pbMsgNonTrovato,
                    QString &psDescr, bool pbDescr = false);
+
+// Hands the print object the personal printer fonts of the common database (table
+// StaLasFontPers, by Progressivo), each under its key "FFPers-§-" and the number (two digits up to
+// 99, else four). No common database or no table: no fonts, silently. An error shows the standard
+// error text; the fonts added until then stay.
+void CaricaFontPers(Stampa &pgStampa);
 
 } // namespace QorOpenDbMenu

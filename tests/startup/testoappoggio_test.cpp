@@ -1,13 +1,8 @@
 // Stored e-mail texts of the common database, read by number.
 #include "Modali.h"
-#include "common/Globali.h"
-#include "common/Schema.h"
-#include "platform/dati/GestDb.h"
 #include "startup/QorOpenDbMenu.h"
-#include "support/TestDb.h"
+#include "support/DbComuneDiProva.h"
 #include "support/TestSupport.h"
-
-#include <memory>
 
 namespace {
 
@@ -15,32 +10,15 @@ class TestoAppoggio : public testing::TestWithParam<TestSupport::Backend> {
 protected:
     void SetUp() override
     {
-        mDb = std::make_unique<TestDb::Database>(GetParam(), false);
-        if (!mDb->Disponibile())
+        if (!comune.Disponibile())
             GTEST_SKIP() << "nessun server PostgreSQL di prova";
-        QSqlDatabase c = mDb->Db().Connessione(mDb->Chiave());
-        Schema::ApplicaComune(c);
-        mDbPrima = goDbase;
-        goDbase = &mDb->Db();
-        gsNomeDbMenu = mDb->Chiave();
-        goDbase->EseguiSql(gsNomeDbMenu,
-                           QStringLiteral("INSERT INTO Appoggio (Codice, Descr1, Memo1, Descr2, Memo5) VALUES "
-                                          "('VenduliniEmail', 'Oggetto uno', 'Testo uno', 'Solo oggetto', 'Testo "
-                                          "cinque'), ('L''ape', 'Apostrofo', 'Con apostrofo', NULL, NULL)"),
-                           64);
-    }
-    void TearDown() override
-    {
-        if (mDb && mDb->Disponibile()) {
-            goDbase = mDbPrima;
-            gsNomeDbMenu.clear();
-        }
-        mDb.reset();
+        comune.Esegui(QStringLiteral("INSERT INTO Appoggio (Codice, Descr1, Memo1, Descr2, Memo5) VALUES "
+                                     "('VenduliniEmail', 'Oggetto uno', 'Testo uno', 'Solo oggetto', 'Testo "
+                                     "cinque'), ('L''ape', 'Apostrofo', 'Con apostrofo', NULL, NULL)"));
     }
 
 private:
-    std::unique_ptr<TestDb::Database> mDb;
-    GestDb *mDbPrima = nullptr;
+    DbComuneDiProva comune{GetParam()};
 };
 
 TEST_P(TestoAppoggio, LetturaPerNumero)

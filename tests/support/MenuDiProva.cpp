@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTimer>
 
 MenuDiProva::MenuDiProva(const QString &menuIni, const QString &cartella,
@@ -31,6 +33,32 @@ MenuDiProva::~MenuDiProva()
 {
     mThread.quit();
     mThread.wait();
+}
+
+bool MenuDiProva::CreaDbMenu(const QList<QStringList> &voci)
+{
+    static int numero = 0;
+    const QString nome = QStringLiteral("menu_di_prova_%1").arg(++numero);
+    bool fatto = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nome);
+        db.setDatabaseName(QDir(mCartella).filePath(QStringLiteral("comune.db")));
+        if (db.open()) {
+            QSqlQuery q(db);
+            fatto = q.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS MenuDett (Chiave VARCHAR(30) NOT NULL, "
+                                          "ChiaveSec VARCHAR(30) NOT NULL, Caption VARCHAR(100), DescPrg VARCHAR(100), "
+                                          "PRIMARY KEY (Chiave, ChiaveSec))"));
+            for (const QStringList &v : voci) {
+                q.prepare(QStringLiteral("INSERT INTO MenuDett (Chiave, ChiaveSec, Caption, DescPrg) VALUES (?, ?, ?, ?)"));
+                for (int i = 0; i < 4; ++i)
+                    q.addBindValue(v.value(i));
+                fatto = q.exec() && fatto;
+            }
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(nome);
+    return fatto;
 }
 
 QString MenuDiProva::PercorsoSocket() const { return QDir(mTemp.path()).filePath(QStringLiteral("m.sock")); }

@@ -35,6 +35,10 @@ public:
     QString Cartella() const { return mCartella; }
     QString PercorsoSocket() const;
 
+    // The menu's own database (comune.db of the folder) with its table of menu entries, made when
+    // missing; the rows given (Chiave, ChiaveSec, Caption, DescPrg) are added. False on failure.
+    bool CreaDbMenu(const QList<QStringList> &voci = {});
+
     // The stand-in, living on its own thread: connect to its signals, call it through Esegui.
     MenuStandIn *StandIn() const { return mStandIn; }
     // Runs f on the stand-in's thread and waits for it.

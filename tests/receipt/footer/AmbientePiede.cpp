@@ -42,6 +42,7 @@ QString AmbientePiede::MenuIni()
 void AmbientePiede::SetUp()
 {
     ASSERT_TRUE(menu.Avviato()) << menu.Errore().toStdString();
+    ASSERT_TRUE(menu.CreaDbMenu());
     mClient = menu.NuovoClient();
     mMenuPrima = goMenuClient;
     goMenuClient = mClient.get();
@@ -122,9 +123,14 @@ void AmbientePiede::TearDown()
 void AmbientePiede::ScriviIni(const QString &contenuto)
 {
     gsFileIni = QDir(mIni.path()).filePath(QStringLiteral("qorwin.ini"));
+    // The till's print settings when the test names none: the preview, as in the demo shop, so
+    // that loading the footer on a machine without printers asks nothing.
+    QString testo = contenuto;
+    if (!testo.contains(QStringLiteral("[Opzioni Stampa]"), Qt::CaseInsensitive))
+        testo += QStringLiteral("\n[Opzioni Stampa]\nStaVid=1\n");
     QFile f(gsFileIni);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(contenuto.toUtf8());
+    f.write(testo.toUtf8());
 }
 
 long AmbientePiede::Righe(const QString &tabella, const QString &utente)

@@ -31,12 +31,15 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QTest>
+#include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTimer>
 #include <csignal>
@@ -247,8 +250,16 @@ int main(int argc, char **argv)
     if (a.size() < 5)
         return 64;
     MenuDiProva menu(QStringLiteral("[Menu]\nId=MENU\nUtente=mario\nTerminale=CASSA2\n"));
-    if (!menu.Avviato())
+    if (!menu.Avviato() || !menu.CreaDbMenu())
         return 65;
+    // The till prints on the preview, as in the demo shop.
+    QTemporaryDir impostazioni;
+    gsFileIni = QDir(impostazioni.path()).filePath(QStringLiteral("qorwin.ini"));
+    {
+        QFile ini(gsFileIni);
+        if (!ini.open(QIODevice::WriteOnly) || ini.write("[Opzioni Stampa]\nStaVid=1\n") < 0)
+            return 65;
+    }
     auto client = menu.NuovoClient();
     goMenuClient = client.get();
     ImpostaMenuMovimenti(*client);
