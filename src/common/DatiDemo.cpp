@@ -975,7 +975,7 @@ testo x=0 y=0 : VENDULINO
 campo x=60 y=0 l=20 al=d : = "Pag. " & Formato(NumPag, "000")
 campo x=0 y=1 l=50 : T_CliRagSoc
 campo x=60 y=1 l=20 al=d : T_DataDoc
-linea x=0 y=2 l=80 h=0
+testo x=0 y=2 : --------------------------------------------------------------------------------
 
 [corpo 20]
 campo x=0 l=14 : C_RigCodArt

@@ -10,7 +10,6 @@
 
 #include <QHash>
 #include <QString>
-#include <QVariant>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -26,13 +25,6 @@ QString Piega(const QString &chiave);
 [[noreturn]] void ChiaveDoppia(const QString &chiave);
 [[noreturn]] void IndiceFuori(qsizetype indice);
 } // namespace CollChiaviErrori
-
-// An item that carries the variant type code of its value (2 integer, 5 double, 6 currency,
-// 7 date, 8 text): the value collections of the print templates.
-struct ValoreTipizzato {
-    int tipo = 8;
-    QVariant valore;
-};
 
 template <typename T>
 class CollChiavi {

@@ -4,6 +4,7 @@
 #include "platform/stampa/Espressione.h"
 #include "platform/testo/FunzGen.h"
 #include "pricing/QorendaUtil.h"
+#include "print/setup/QorendaUtilStampe_Lettere.h"
 
 #include <QDate>
 #include <QVariantList>
@@ -83,10 +84,9 @@ QVariant Conversione(const QVariant &p, bool inEuro)
 
 QVariant QtaInLett(const QVariant &p)
 {
-    FunzGen::Valuta qta = AValuta(Elemento(p, 0));
-    short decimali = Elenco(p) ? static_cast<short>(FunzGen::AIntero(ValutaEspr::ANumero(Elemento(p, 1)))) : 0;
-    (void)qta; (void)decimali; // PROVVISORIO
-    return QString();
+    const FunzGen::Valuta qta = AValuta(Elemento(p, 0));
+    const int decimali = Elenco(p) ? FunzGen::AIntero(ValutaEspr::ANumero(Elemento(p, 1))) : 0;
+    return QorendaUtilStampe::QtaInLettere(qta, decimali, 0);
 }
 
 QVariant CalcSconto(const QVariant &p)

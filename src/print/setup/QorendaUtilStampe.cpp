@@ -47,8 +47,6 @@ void StampaRilasciata(Stampa *pgStampa)
 
 void ImpostaCopie(short &, Stampa *) {}
 
-bool ImpostaStampante(OpzSta *, int) { return true; }
-
 QVariant LeggiParEmail(const QString &psChiave)
 {
     return goMenuClient ? goMenuClient->LeggiPar(psChiave, QString()) : QVariant(QString());
