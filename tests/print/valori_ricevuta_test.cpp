@@ -144,6 +144,100 @@ TEST_P(ValoriRicevuta, NamesValuesTypesAndErrors)
     StVendulProva::Chiudi(*lavoro);
 }
 
+TEST_P(ValoriRicevuta, SymbolsFunctionsAndTheGiftLines)
+{
+    lavoro->osClie = QStringLiteral("12-01-000002");
+    Avvia();
+    StVendulProva::Riapri(*lavoro);
+    StVendulProva::Corpo(*lavoro, 1);
+    const struct {
+        const char *nome;
+        long atteso;
+    } simboli[] = {{"T_Iva99Xyz", 0},   {"T_ScPa07", 0},    {"t_spesa_Q", 0},   {"T_Scad01Data", 0}, {"T_CliRagSoc", 0},
+                   {"T_NonCe", -1234},  {"P_Foo", -1234},   {"C_RigQta", 0},    {"C_NonCe", -1234},  {"NumDoc", 0},
+                   {"crlf", 0},         {"Zzz", 100},       {"M.Anything", 0},  {"T.Localita", 0},   {"T.NonCe", -1234},
+                   {"C.Articoli.Descrizione", 0}, {"C.NonCe", -1234}, {"X.Foo", -1234}};
+    for (const auto &s : simboli)
+        EXPECT_EQ(StVendulProva::Definito(*lavoro, QString::fromUtf8(s.nome)), s.atteso) << s.nome;
+
+    // The functions through the job, as the evaluator calls them.
+    long err = -1;
+    EXPECT_EQ(StVendulProva::Funzione(*lavoro, QStringLiteral("media"), QVariantList{10, QString(), 20}, &err).toDouble(), 15);
+    EXPECT_EQ(err, 0);
+    StVendulProva::Funzione(*lavoro, QStringLiteral("Somma"), 1, &err);
+    EXPECT_EQ(err, 1);
+    const QString lettere = StVendulProva::Funzione(*lavoro, QStringLiteral("QtaInLett"), 12.5).toString();
+    EXPECT_EQ(lettere.size(), 4); // "12.5": no decimals asked, as many as it has
+    const QString dueDecimali = StVendulProva::Funzione(*lavoro, QStringLiteral("QtaInLett"), QVariantList{12.5, 2, 9}).toString();
+    EXPECT_EQ(dueDecimali.size(), 5); // "12.50"; a third argument changes nothing
+    EXPECT_TRUE(dueDecimali.startsWith(lettere));
+    EXPECT_EQ(StVendulProva::Funzione(*lavoro, QStringLiteral("Giorno"), QDate(2024, 3, 3)).toString(), QStringLiteral("Domenica"));
+
+    // The gift lines: every request names the footer value for the engine; the gift total as text.
+    StVendulProva::Corpo(*lavoro, 10);
+    R r = StVendulProva::Valore(*lavoro, QStringLiteral("Pippo"));
+    EXPECT_EQ(r.ver, QStringLiteral("T_Omaggio"));
+    r = StVendulProva::Valore(*lavoro, QStringLiteral("C_PrzTot"));
+    EXPECT_EQ(r.valore, QStringLiteral("4"));
+    EXPECT_EQ(r.tipo, 8);
+    EXPECT_EQ(StVendulProva::Valore(*lavoro, QStringLiteral("C_ValUnitarioScorp")).err, -2001);
+    EXPECT_EQ(StVendulProva::Valore(*lavoro, QStringLiteral("C_RigDesArt")).valore, QStringLiteral("Totale omaggio:"));
+    StVendulProva::Corpo(*lavoro, 11);
+    EXPECT_EQ(StVendulProva::Valore(*lavoro, QStringLiteral("T_CliRagSoc")).ver, QStringLiteral("T_DesOmaggio"));
+    EXPECT_EQ(StVendulProva::Valore(*lavoro, QStringLiteral("C_PrzTot")).valore, QString());
+    // A note line: the quantity is an empty text, the price without VAT absent.
+    StVendulProva::Corpo(*lavoro, 0);
+    r = StVendulProva::Valore(*lavoro, QStringLiteral("C_RigQta"));
+    EXPECT_EQ(r.valore, QString());
+    EXPECT_EQ(r.tipo, 8);
+    EXPECT_EQ(StVendulProva::Valore(*lavoro, QStringLiteral("C_ValUnitarioScorp")).err, -2001);
+    StVendulProva::Chiudi(*lavoro);
+}
+
+TEST_P(ValoriRicevuta, BlankCustomer)
+{
+    // The counter-sales customer with the option set prints blank: no record, empty values,
+    // any "T_" name answered empty; a "T." name fails with the engine's own description.
+    Personale(QStringLiteral("StClieInBianco"), QStringLiteral("s"));
+    lavoro->osClie = QStringLiteral("1201000001");
+    lavoro->oiNumDecMon = 0;
+    lavoro->oiNumDecMonGes = 2;
+    lavoro->osMoneta = QStringLiteral("l.");
+    Avvia();
+    StVendulProva::Riapri(*lavoro); // the test opens the record: the rule stands without it
+    Controlla(*lavoro, "T_CodCli", {"", 8, 0, "prima", {}});
+    Controlla(*lavoro, "T_CliRagSoc", {"", 8, 0, "prima", {}});
+    Controlla(*lavoro, "T_NonCe", {"", 8, 0, "prima", {}});
+    Controlla(*lavoro, "T_PariEuroLireDes", {"Pari Euro:", 8, 0, "prima", {}});
+    Controlla(*lavoro, "FMonG", {"#,##0.##", 8, 0, "prima", {}});
+    Controlla(*lavoro, "FMon", {"#,##0", 8, 0, "prima", {}});
+    const R campo = StVendulProva::Valore(*lavoro, QStringLiteral("T.NonCe"));
+    EXPECT_EQ(campo.err, 3265);
+    EXPECT_FALSE(campo.des.contains(QStringLiteral("non trovato nel recordset"))) << campo.des.toStdString();
+    StVendulProva::Chiudi(*lavoro);
+
+    lavoro->osClie.clear();
+    Avvia();
+    StVendulProva::Riapri(*lavoro);
+    Controlla(*lavoro, "T_Localita", {"", 8, 0, "prima", {}});
+    const R senza = StVendulProva::Valore(*lavoro, QStringLiteral("T.Localita"));
+    EXPECT_NE(senza.err, 0);
+    EXPECT_EQ(senza.valore, QString());
+    StVendulProva::Chiudi(*lavoro);
+}
+
+TEST_P(ValoriRicevuta, RefusedOptionTextEndsTheRun)
+{
+    lavoro->osClie = QStringLiteral("12-01-000002");
+    Personale(QStringLiteral("CampiStAggDec"), QStringLiteral("PianoConti.Descrizione FROM PianoConti; --"));
+    const QStringList messaggi = Avvia();
+    ASSERT_EQ(messaggi.size(), 1);
+    EXPECT_TRUE(messaggi[0].contains(QStringLiteral("(Stampa Vendulino) Errore durante la stampa: Opzione personale non "
+                                                    "valida: CampiStAggDec")))
+        << messaggi[0].toStdString();
+    EXPECT_FALSE(lavoro->obStampaCompleta());
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, ValoriRicevuta, testing::ValuesIn(TestSupport::allBackends()),
                          TestSupport::backendName);
 
