@@ -18,6 +18,9 @@
 #include "platform/testo/FunzGen.h"
 #include "print/job/SqlStVendul.h"
 #include "print/job/StVendul.h"
+#include "platform/stampa/InterfacciaInCorso.h"
+#include "startup/QorOpenDbMenu.h"
+#include "startup/mainVendulini.h"
 
 #include <QApplication>
 #include <QDir>
@@ -29,6 +32,9 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QLabel>
+#include <QTextEdit>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -49,6 +55,26 @@ double Mediana(std::vector<double> v)
     std::fprintf(stderr, "%s\n", qPrintable(cosa));
     std::exit(1);
 }
+
+// The printing-in-progress window of the run (nothing shown); it gives the print object the
+// suite's personal fonts, as the print set-up does.
+class InCorso : public QWidget, public InterfacciaInCorso {
+public:
+    void ogStampaSet(Stampa *s) override
+    {
+        mStampa = s;
+        if (s)
+            QorOpenDbMenu::CaricaFontPers(*s);
+    }
+    Stampa *ogStampa() const override { return mStampa; }
+    void Mostra() override {}
+    void Nascondi() override {}
+    void PaginaSet(int) override {}
+    bool ChiediEmailLogPwd() override { return false; }
+
+private:
+    Stampa *mStampa = nullptr;
+};
 
 void Sql(const QString &sql) { goDbase->EseguiSql(gsNomeDb, sql, 64); }
 
@@ -228,6 +254,19 @@ void Prova(const char *motore, int giri, const QString &cartella)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    // A message box means the print went wrong: its text, and no measure.
+    QTimer guardia;
+    QObject::connect(&guardia, &QTimer::timeout, [] {
+        if (QWidget *m = QApplication::activeModalWidget()) {
+            QString testo;
+            for (const QLabel *l : m->findChildren<QLabel *>())
+                testo += l->text() + u' ';
+            for (const QTextEdit *t : m->findChildren<QTextEdit *>())
+                testo += t->toPlainText() + u' ';
+            Fallito(QStringLiteral("messaggio: ") + testo);
+        }
+    });
+    guardia.start(50);
     const int giri = argc > 1 ? std::max(1, atoi(argv[1])) : 9;
     AmbienteBench ambiente(QStringLiteral("Vendulini"));
     const QString cartella = ambiente.dati.path();
@@ -243,6 +282,7 @@ int main(int argc, char **argv)
     giNumDecVet[0] = 2;
     QorendaUtil::FormatiMonete();
 
+    mainVendulini::RegistraInCorso([]() -> InterfacciaInCorso * { return new InCorso; });
     GestDb db;
     goDbase = &db;
     // The common database (templates, fonts) in a file of its own.
