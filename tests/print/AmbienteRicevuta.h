@@ -97,6 +97,18 @@ struct RigaProva {
     QList<Livello> livelli;
 };
 
+// An article line of that quantity and unit price, its total their product.
+inline RigaProva ArticoloProva(const QString &codice, double qta, double prezzo, const QString &iva = QStringLiteral("22"))
+{
+    RigaProva r;
+    r.articolo = codice;
+    r.qta = qta;
+    r.prezzo = prezzo;
+    r.totale = qta * prezzo;
+    r.iva = iva;
+    return r;
+}
+
 class AmbienteRicevuta : public testing::TestWithParam<TestSupport::Backend> {
 protected:
     void SetUp() override;

@@ -43,13 +43,7 @@ campo x=0 y=0 l=79 : = "P10 " & T_TotPagare & " " & T_DesOmaggio1 & T_DesOmaggio
 
 RigaProva Articolo(const char *codice, double qta, double prezzo, const QString &iva = QStringLiteral("22"))
 {
-    RigaProva r;
-    r.articolo = QString::fromUtf8(codice);
-    r.qta = qta;
-    r.prezzo = prezzo;
-    r.totale = qta * prezzo;
-    r.iva = iva;
-    return r;
+    return ArticoloProva(QString::fromUtf8(codice), qta, prezzo, iva);
 }
 
 RigaProva ConTaglie(RigaProva r, const QList<RigaProva::Livello> &livelli)

@@ -20,13 +20,7 @@ bool Riscrivi() { return qEnvironmentVariableIntValue("VENDULINI_RISCRIVI_CAMPIO
 
 RigaProva Riga(const char *articolo, double qta, double prezzo, const char *iva = "22")
 {
-    RigaProva r;
-    r.articolo = QString::fromUtf8(articolo);
-    r.qta = qta;
-    r.prezzo = prezzo;
-    r.totale = qta * prezzo;
-    r.iva = QString::fromUtf8(iva);
-    return r;
+    return ArticoloProva(QString::fromUtf8(articolo), qta, prezzo, QString::fromUtf8(iva));
 }
 
 QList<RigaProva> Campione()
