@@ -55,6 +55,8 @@ void InCorsoDiProva::PaginaSet(int pagina)
     mD.pagineInCorso.append(pagina);
     mD.Osserva();
     mD.Guasto("pagina");
+    if (mD.azioneInCorso == u"ferma" && mStampa && !mStampa->Interrotta())
+        mStampa->Interrompi(1);
 }
 
 void RegistraFinestreProva(Diario &diario, QList<QPointer<QWidget>> &finestre)

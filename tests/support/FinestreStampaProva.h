@@ -29,6 +29,8 @@ struct Diario {
     QString guasto;
     // What the preview does while it waits: nothing, or "esci" (the user leaves it).
     QString azioneAnteprima;
+    // "ferma": the stop button of the printing-in-progress window is pressed at its first page.
+    QString azioneInCorso;
     // Run by the preview each time it waits (the user acting on other windows meanwhile).
     std::function<void()> allaAttesa;
     // The print job whose running flag (property "obStaAtt") is looked at.

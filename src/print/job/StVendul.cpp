@@ -62,6 +62,10 @@ void StVendul::oiStaAttSet(int piNewValue) { giStaAtt = static_cast<short>(piNew
 
 void StVendul::AvviaStampa()
 {
+    // A run asked for while this job's run lets events happen would pull its objects from
+    // under it: the run in progress goes on alone.
+    if (obStaAtt)
+        return;
     // 1.–2. A failure here reaches the caller; the job is not running any more.
     obStaAtt = true;
     mbFineCorpo = false;

@@ -14,6 +14,7 @@
 #include "pricing/QorendaUtil.h"
 #include "receipt/footer/frmVendulPiede.h"
 #include "support/MenuDiProva.h"
+#include "support/Risposte.h"
 #include "support/TestDb.h"
 #include "support/TestSupport.h"
 
@@ -50,19 +51,6 @@ public:
     Q_INVOKABLE void Carica() {}
     Q_INVOKABLE void DopoGestPiede() { ++ritorni; }
     Q_INVOKABLE void SbiancaFattDett() { ++sbiancature; }
-};
-
-// Answers every modal window that opens while it lives, in order: records its text and presses
-// the next button of the list (the last one again when the list runs out).
-class Risposte {
-public:
-    explicit Risposte(QStringList pulsanti);
-    ~Risposte();
-    QStringList testi;
-
-private:
-    QStringList mPulsanti;
-    QTimer mTimer;
 };
 
 class AmbientePiede : public testing::TestWithParam<TestSupport::Backend> {

@@ -3,7 +3,10 @@
 // look-up keys of the customer field.
 #include "AmbientePiede.h"
 
+#include "common/Schema.h"
+#include "platform/stampa/OpzSta.h"
 #include "startup/mainVendulini.h"
+#include "support/FinestreStampaProva.h"
 
 #include <QPushButton>
 #include <QRadioButton>
@@ -118,6 +121,60 @@ TEST_P(Chiusura, ARunningPrintKeepsTheWindowAndTheRows)
     EXPECT_FALSE(Caricato(piede));
     EXPECT_EQ(Righe(gsTabDett), 0);
     EXPECT_EQ(aperture, 2);
+}
+
+// The window's own print job on the preview: while it waits on a page the window refuses to
+// close; once the run is over it closes.
+TEST_P(Chiusura, TheWindowStaysWhileItsPrintJobRuns)
+{
+    TestDb::Database comune(GetParam(), false);
+    QSqlDatabase c = comune.Db().Connessione(comune.Chiave());
+    Schema::ApplicaComune(c);
+    gsNomeDbMenu = comune.Apri(*goDbase);
+    Diario diario;
+    QList<QPointer<QWidget>> finestre;
+    RegistraFinestreProva(diario, finestre);
+
+    frmVendulPiede *p = Apri();
+    StVendul *lavoro = p->LavoroStampa();
+    ASSERT_EQ(p->LavoroStampa(), lavoro);
+    EXPECT_EQ(p->mgStVendul, lavoro);
+    OpzSta *opz = p->mgOpzSta.get();
+    opz->TipoSet(QStringLiteral("M"));
+    opz->ModelloSet(QStringLiteral("M1"));
+    opz->DestinazioneSet(1);
+    comune.Db().EseguiSql(comune.Chiave(),
+                          QStringLiteral("INSERT INTO StaModTesti (Programma, Tipo, Modello, Testo) VALUES (") +
+                              FunzGen::LetteraleSql(opz->Chiave()) +
+                              QStringLiteral(", 'M', 'M1', '[testata 0 1]\ntesto x=0 y=0 : TESTA')"),
+                          64);
+    lavoro->ogOpzSta = opz;
+    lavoro->oiNumCopie = 2;
+    diario.lavoro = lavoro;
+    QStringList durante;
+    diario.allaAttesa = [&] {
+        Risposte risposte({QStringLiteral("Si"), QStringLiteral("OK")});
+        QTest::mouseClick(p->comAnnulla, Qt::LeftButton);
+        durante = risposte.testi;
+    };
+    lavoro->AvviaStampa();
+    EXPECT_EQ(diario.continua, 1);
+    EXPECT_EQ(durante, (QStringList{kDomanda, kStampa}));
+    EXPECT_TRUE(Caricato(p));
+    EXPECT_FALSE(lavoro->obStaAtt);
+    EXPECT_EQ(giStaAtt, 0);
+    {
+        Risposte risposte({QStringLiteral("Si")});
+        QTest::mouseClick(p->comAnnulla, Qt::LeftButton);
+        EXPECT_EQ(risposte.testi, QStringList{kDomanda});
+    }
+    EXPECT_FALSE(Caricato(p));
+
+    DimenticaFinestreProva();
+    for (const QPointer<QWidget> &w : finestre)
+        delete w.data();
+    goDbase->ChiudiDatabase(gsNomeDbMenu);
+    gsNomeDbMenu.clear();
 }
 
 TEST_P(Chiusura, ThePreviewOfAScreenPrintGoesWithTheWindow)

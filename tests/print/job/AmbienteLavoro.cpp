@@ -1,0 +1,145 @@
+#include "AmbienteLavoro.h"
+
+#include "common/Schema.h"
+#include "platform/stampa/Stampa.h"
+#include "platform/testo/FunzGen.h"
+#include "print/setup/NomePdf.h"
+#include "startup/Modali.h"
+#include "startup/mainVendulini.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+
+QString AmbienteLavoro::MenuIni()
+{
+    return QStringLiteral("[Menu]\nId=MENU\nUtente=mario\nTerminale=CASSA2\nDataLavoro=14/12/2026\n"
+                          "[Parametri]\n"
+                          "CauCon.GruppoCliCorr=01\nCauCon.MastroCliCorr=02\nCauCon.ContoCliCorr=001\n");
+}
+
+void AmbienteLavoro::SetUp()
+{
+    ASSERT_TRUE(menu.Avviato()) << menu.Errore().toStdString();
+    mClient = menu.NuovoClient();
+    mMenuPrima = goMenuClient;
+    goMenuClient = mClient.get();
+    mDitta = std::make_unique<TestDb::Database>(GetParam());
+    if (!mDitta->Disponibile())
+        GTEST_SKIP() << "nessun server PostgreSQL di prova";
+    mComune = std::make_unique<TestDb::Database>(GetParam(), false);
+    QSqlDatabase c = mComune->Db().Connessione(mComune->Chiave());
+    Schema::ApplicaComune(c);
+    mDbPrima = goDbase;
+    goDbase = &mDitta->Db();
+    gsNomeDb = mDitta->Chiave();
+    gsNomeDbMenu = mComune->Apri(*goDbase);
+
+    Esegui(QStringLiteral(
+        "INSERT INTO PianoConti (Gruppo, Mastro, Conto, Tipo, Descrizione, Localita, PartIva, CodFisc) VALUES "
+        "('01', '02', '001', '3', 'Cliente al banco', 'Torino', '', 'CFBANCO'), "
+        "('01', '02', '002', '3', 'Rossi/Verdi: \"A*B\"', 'Milano', '01234567890', 'RSSMRA80A01H501U')"));
+    Esegui(QStringLiteral("INSERT INTO VenduliniDett (Utente, RigLiv, RigDet, TipoRiga, Articolo, ValTotale) VALUES "
+                          "('mario', 1, 1, 'A', 'ART1', 50.25), ('mario', 2, 2, 'M', 'MAN', 3.20), "
+                          "('luigi', 1, 1, 'A', 'ART1', 100)"));
+
+    ScriviIni(QString());
+    gsFileIni2.clear();
+    gsChiavePrg = QStringLiteral("VEN");
+    gsTabDett = QStringLiteral("VenduliniDett");
+    gsTabLiv = QStringLiteral("VenduliniLiv");
+    giStaAtt = 0;
+    NomePdf::OrologioSet([] { return QDateTime(QDate(2024, 3, 5), QTime(14, 7, 31)); });
+
+    Modello(QStringLiteral("[testata 0 1]\n"
+                           "testo x=0 y=0 : TESTA\n"
+                           "campo x=10 y=0 l=5 : NumPag\n"
+                           "[piede 10 11]\n"
+                           "testo x=0 y=0 : PIEDE\n"));
+    fileUscita = cartella.filePath(QStringLiteral("uscita.txt"));
+    opz.ChiaveSet(QStringLiteral("VENPROVA"));
+    opz.TipoSet(QStringLiteral("M"));
+    opz.ModelloSet(QStringLiteral("M1"));
+    opz.DestinazioneSet(3);
+    opz.FisFileNameSet(fileUscita);
+    opz.FisRigheSet(20);
+
+    RegistraFinestreProva(diario, mFinestre);
+
+    lavoro = std::make_unique<StVendul>();
+    diario.lavoro = lavoro.get();
+    lavoro->ogOpzSta = &opz;
+    lavoro->otDataRif = QDate(2024, 3, 5);
+    lavoro->osMoneta = QStringLiteral("Euro");
+}
+
+void AmbienteLavoro::TearDown()
+{
+    lavoro.reset();
+    for (const QPointer<QWidget> &w : mFinestre)
+        delete w.data();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Modali::Dimentica();
+    DimenticaFinestreProva();
+    NomePdf::OrologioSet(nullptr);
+    if (mDitta && mDitta->Disponibile()) {
+        goDbase->ChiudiDatabase(gsNomeDbMenu);
+        goDbase = mDbPrima;
+        gsNomeDb.clear();
+        gsNomeDbMenu.clear();
+    }
+    mComune.reset();
+    mDitta.reset();
+    goMenuClient = mMenuPrima;
+    gsFileIni.clear();
+    gsTabDett = QStringLiteral("VenduliniDett");
+    giStaAtt = 0;
+}
+
+void AmbienteLavoro::Esegui(const QString &sql) { mDitta->Db().EseguiSql(mDitta->Chiave(), sql, 64); }
+
+void AmbienteLavoro::Personale(const QString &chiave, const QVariant &valore)
+{
+    mClient->ScriviPar(QStringLiteral("Personal.Vendulini.\u00a7") + chiave, QString(), valore);
+}
+
+void AmbienteLavoro::ScriviIni(const QString &contenuto)
+{
+    gsFileIni = cartella.filePath(QStringLiteral("qorwin.ini"));
+    QFile f(gsFileIni);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(contenuto.toUtf8());
+}
+
+void AmbienteLavoro::Modello(const QString &testo)
+{
+    mComune->Db().EseguiSql(mComune->Chiave(), QStringLiteral("DELETE FROM StaModTesti"), 64);
+    mComune->Db().EseguiSql(mComune->Chiave(),
+                            QStringLiteral("INSERT INTO StaModTesti (Programma, Tipo, Modello, Testo) VALUES "
+                                           "('VENPROVA', 'M', 'M1', ") +
+                                FunzGen::LetteraleSql(testo) + QStringLiteral(")"),
+                            64);
+}
+
+QStringList AmbienteLavoro::Avvia()
+{
+    QStringList testi;
+    {
+        Risposte ok({QStringLiteral("&Ok")});
+        lavoro->AvviaStampa();
+        testi = ok.testi;
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return testi;
+}
+
+QStringList AmbienteLavoro::Pagine() const
+{
+    QFile f(fileUscita);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QStringList pagine = QString::fromLatin1(f.readAll()).split(u'\f');
+    if (!pagine.isEmpty() && pagine.last().isEmpty())
+        pagine.removeLast();
+    return pagine;
+}
