@@ -8,6 +8,7 @@
 #include "platform/testo/Cp1252.h"
 #include "platform/testo/FunzGen.h"
 #include "startup/Modali.h"
+#include "support/Risposte.h"
 #include "startup/QorOpenDbMenu.h"
 #include "startup/mainVendulini.h"
 
@@ -60,20 +61,6 @@ public:
 };
 
 } // namespace
-
-OkAiMessaggi::OkAiMessaggi(QStringList &testi) : mTesti(testi)
-{
-    mTimer.setInterval(1);
-    QObject::connect(&mTimer, &QTimer::timeout, [this] {
-        QWidget *m = QApplication::activeModalWidget();
-        if (!m || !m->isVisible())
-            return;
-        mTesti.append(Modali::Testo(m));
-        if (!Modali::Premi(m, QStringLiteral("&Ok")))
-            ADD_FAILURE() << "nessun pulsante Ok su: " << Modali::Testo(m).toStdString();
-    });
-    mTimer.start();
-}
 
 QString AmbienteRicevuta::MenuIni()
 {
@@ -241,8 +228,9 @@ QStringList AmbienteRicevuta::Avvia()
     QStringList testi;
     QFile::remove(fileUscita); // the print object never writes over a file
     {
-        OkAiMessaggi ok(testi);
+        Risposte ok({QStringLiteral("&Ok")});
         lavoro->AvviaStampa();
+        testi = ok.testi;
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return testi;

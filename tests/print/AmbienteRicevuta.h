@@ -14,7 +14,6 @@
 #include <QPointer>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QVariant>
 #include <memory>
 
@@ -63,16 +62,6 @@ struct StVendulProva {
     static QString Errori(const StVendul &j) { return j.msErrori; }
     static int NumIva(const StVendul &j) { return j.miNumIva; }
     static QStringList Iva(const StVendul &j) { return j.msIva; }
-};
-
-// Answers every message box with "&Ok" while it lives, keeping its text.
-class OkAiMessaggi {
-public:
-    explicit OkAiMessaggi(QStringList &testi);
-
-private:
-    QStringList &mTesti;
-    QTimer mTimer;
 };
 
 // One work row of the lines table and its level rows ("L1/L2" with quantity and total each).

@@ -84,6 +84,8 @@ TEST_P(SqlStVendulDb, OptionsPassOnlyInTheirPlainFormWithKnownNames)
     EXPECT_EQ(SqlStVendul::CampiAggiunti(db, k, QStringLiteral("  , Stati.Iso ,PianoConti.Telefono "), QStringLiteral("C")),
               QStringLiteral(",Stati.Iso,PianoConti.Telefono"));
     EXPECT_EQ(SqlStVendul::CampiAggiunti(db, k, QStringLiteral("  "), QStringLiteral("C")), QString());
+    EXPECT_EQ(SqlStVendul::CampiAggiunti(db, k, QStringLiteral(",PianoConti.Localita as LocAgg"), QStringLiteral("C")),
+              QStringLiteral(",PianoConti.Localita AS LocAgg"));
     EXPECT_EQ(SqlStVendul::TabelleUnite(db, k, QStringLiteral("left join Stati on PianoConti.Stato = Stati.Stato)"),
                                         QStringLiteral("T")),
               QStringLiteral("LEFT JOIN Stati ON PianoConti.Stato = Stati.Stato)"));
@@ -96,7 +98,8 @@ TEST_P(SqlStVendulDb, OptionsPassOnlyInTheirPlainFormWithKnownNames)
                              "LEFT OUTER JOIN Listini ON PianoConti.Listino = Listini.Listino"));
 
     const char *campiRifiutati[] = {"Stati.Iso, (SELECT 1)", "Stati.Iso; DROP TABLE Stati", "Nessuna.Colonna",
-                                    "PianoConti.NonCe", "PianoConti.*", "Iso", "Stati.Iso AS x", "Stati.Iso,,"};
+                                    "PianoConti.NonCe", "PianoConti.*", "Iso", "Stati.Iso AS x y", "Stati.Iso AS (x)",
+                                    "Stati.Iso,,"};
     for (const char *t : campiRifiutati) {
         QString testo;
         EXPECT_EQ(Errore([&] { SqlStVendul::CampiAggiunti(db, k, QString::fromUtf8(t), QStringLiteral("CampiStAggDec")); },

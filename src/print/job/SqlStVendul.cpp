@@ -116,10 +116,20 @@ QString CampiAggiunti(GestDb *db, const QString &chiaveDb, const QString &testo,
         return QString();
     if (t.startsWith(u','))
         t = t.mid(1);
+    // Each item a known "Table.Column", with at most a name of its own ("AS Name").
+    static const QRegularExpression alias(QStringLiteral("^(\\S+)\\s+AS\\s+(\\S+)$"),
+                                          QRegularExpression::CaseInsensitiveOption);
     QStringList voci;
     for (const QString &v : t.split(u',')) {
-        const QString voce = v.trimmed();
-        if (!ColonnaNota(db, chiaveDb, voce))
+        QString voce = v.trimmed();
+        QString colonna = voce;
+        if (const auto m = alias.match(voce); m.hasMatch()) {
+            colonna = m.captured(1);
+            if (!Identificatore(m.captured(2)))
+                NonValida(nomeOpzione);
+            voce = colonna + QStringLiteral(" AS ") + m.captured(2);
+        }
+        if (!ColonnaNota(db, chiaveDb, colonna))
             NonValida(nomeOpzione);
         voci << voce;
     }

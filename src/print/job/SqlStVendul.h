@@ -8,7 +8,7 @@
 // joined tables) are outside input: they pass only in the plain form below, every table and
 // column known to the company database, and are written again from what was read; anything
 // else raises "Opzione personale non valida: " and the option's name.
-//   extra columns:  [,] Table.Column {, Table.Column}
+//   extra columns:  [,] Table.Column [AS Name] {, Table.Column [AS Name]}
 //   joined tables:  {[LEFT [OUTER] | INNER] JOIN Table ON cond {AND cond} [)]}
 //                   cond: Table.Column = Table.Column, or the same in brackets
 #include <QString>
