@@ -19,6 +19,7 @@
 #include "vat/scCalcPiedeFat.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPointer>
@@ -315,7 +316,7 @@ void StVendul::CartellaPdf()
     if (!PercorsiIni::Assoluto(cartella)) {
         // Still relative (or empty): under the folder of the ini file, never the root.
         const QString base = fileIni.isEmpty() ? FunzGen::CartellaWindows() : QFileInfo(fileIni).absolutePath();
-        cartella = cartella.isEmpty() ? base : PercorsiIni::DaIni(cartella, base + QStringLiteral("/x.ini"));
+        cartella = QDir::cleanPath(QDir(base).filePath(cartella));
     }
     msDirPdf = cartella;
 }
