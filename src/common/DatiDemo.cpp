@@ -908,8 +908,8 @@ campo x=164 l=21 al=d fmt=FMon : C_PrzTot
 campo x=32 l=130 acapo : C_RigDesArt
 
 [corpo 39]
-testo x=32 : Totale omaggi
-campo x=164 l=21 al=d fmt=FMon : T_TotImpOmaggi
+campo x=32 l=90 : C_RigDesArt
+campo x=164 l=21 al=d fmt=FMon : C_PrzTot
 
 [piede 11]
 linea x=0 y=0 l=185 h=0
@@ -917,12 +917,26 @@ testo x=140 y=2 l=45 al=d : segue ...
 
 [piede 10]
 linea x=0 y=0 l=185 h=0
+testo x=0 y=2 : IVA
+testo x=30 y=2 l=25 al=d : Imponibile
+testo x=60 y=2 l=20 al=d : Imposta
+campo x=0 y=6 l=28 : T_Iva01AliqODesc
+campo x=30 y=6 l=25 al=d fmt=FMon : T_Iva01Impon
+campo x=60 y=6 l=20 al=d fmt=FMon : T_Iva01Impos
+campo x=0 y=10 l=28 : T_Iva02AliqODesc
+campo x=30 y=10 l=25 al=d fmt=FMon : T_Iva02Impon
+campo x=60 y=10 l=20 al=d fmt=FMon : T_Iva02Impos
+campo x=0 y=14 l=28 : T_Iva03AliqODesc
+campo x=30 y=14 l=25 al=d fmt=FMon : T_Iva03Impon
+campo x=60 y=14 l=20 al=d fmt=FMon : T_Iva03Impos
 testo x=100 y=2 : Totale merce
 campo x=140 y=2 l=45 al=d fmt=FMon : T_TotMerce
 testo x=100 y=7 : di cui IVA
 campo x=140 y=7 l=45 al=d fmt=FMon : T_TotIva
 testo x=100 y=13 stile=Totale : Totale da pagare
 campo x=130 y=13 l=55 al=d fmt=FMon stile=Totale : T_TotPagare
+campo x=100 y=19 l=40 : T_PariEuroLireDes
+campo x=140 y=19 l=45 al=d : T_PariEuroLire
 )";
 
 const char *const ModelloLogo = R"(# Vendulino con logo
@@ -945,6 +959,10 @@ campo x=160 l=25 al=d fmt=FMon : C_PrzTot
 [corpo 21 22 23 27]
 campo x=32 l=120 acapo : C_RigDesArt
 
+[corpo 39]
+campo x=32 l=100 : C_RigDesArt
+campo x=160 l=25 al=d fmt=FMon : C_PrzTot
+
 [piede 10 11]
 linea x=0 y=0 l=185 h=0.4
 campo x=100 y=2 stile=Totale : = Se(NumDoc > 0, "Totale da pagare", "")
@@ -957,7 +975,7 @@ testo x=0 y=0 : VENDULINO
 campo x=60 y=0 l=20 al=d : = "Pag. " & Formato(NumPag, "000")
 campo x=0 y=1 l=50 : T_CliRagSoc
 campo x=60 y=1 l=20 al=d : T_DataDoc
-linea x=0 y=2 l=80 h=0
+testo x=0 y=2 : --------------------------------------------------------------------------------
 
 [corpo 20]
 campo x=0 l=14 : C_RigCodArt
@@ -969,13 +987,28 @@ campo x=70 l=10 al=d fmt=FMon : C_PrzTot
 [corpo 21 22 23 27]
 campo x=15 l=50 acapo : C_RigDesArt
 
+[corpo 39]
+campo x=15 l=36 : C_RigDesArt
+campo x=70 l=10 al=d fmt=FMon : C_PrzTot
+
 [piede 11]
 testo x=60 y=0 l=20 al=d : segue ...
 
 [piede 10]
 linea x=0 y=0 l=80 h=0
+campo x=0 y=1 l=10 : T_Iva01AliqODesc
+campo x=11 y=1 l=12 al=d fmt=FMon : T_Iva01Impon
+campo x=24 y=1 l=10 al=d fmt=FMon : T_Iva01Impos
+campo x=0 y=2 l=10 : T_Iva02AliqODesc
+campo x=11 y=2 l=12 al=d fmt=FMon : T_Iva02Impon
+campo x=24 y=2 l=10 al=d fmt=FMon : T_Iva02Impos
+campo x=0 y=3 l=10 : T_Iva03AliqODesc
+campo x=11 y=3 l=12 al=d fmt=FMon : T_Iva03Impon
+campo x=24 y=3 l=10 al=d fmt=FMon : T_Iva03Impos
 testo x=40 y=1 : TOTALE DA PAGARE
 campo x=60 y=1 l=20 al=d fmt=FMon : T_TotPagare
+campo x=40 y=2 l=12 : T_PariEuroLireDes
+campo x=60 y=2 l=20 al=d : T_PariEuroLire
 )";
 
 const char *const ModelloRidotto = R"(# Vendulino ridotto: 40 colonne
@@ -985,6 +1018,13 @@ campo x=20 y=0 l=20 al=d : T_DataDoc
 
 [corpo 20]
 campo x=0 l=28 acapo : C_RigDesArt
+campo x=29 l=11 al=d fmt=FMon : C_PrzTot
+
+[corpo 21 22 23 27]
+campo x=2 l=38 acapo : C_RigDesArt
+
+[corpo 39]
+campo x=0 l=28 : C_RigDesArt
 campo x=29 l=11 al=d fmt=FMon : C_PrzTot
 
 [piede 10 11]

@@ -58,6 +58,14 @@ TEST(CollChiavi, KeysOrderAndErrors)
         {"IndexPastTheEnd", [](CollChiavi<QString> &c) { c.Elemento(qsizetype(3)); }, CollChiaviErrori::ErrIndice,
          {"b", "a", "c"}},
         {"NegativeIndex", [](CollChiavi<QString> &c) { c.Chiave(-1); }, CollChiaviErrori::ErrIndice, {"b", "a", "c"}},
+        {"AddOrReplaceNewKeyGoesToTheEnd", [](CollChiavi<QString> &c) { c.AggiungiOSostituisci("d1", "d"); }, 0,
+         {"b", "a", "c", "d"}},
+        {"AddOrReplaceKeyPresentKeepsItsPlace",
+         [](CollChiavi<QString> &c) {
+             c.AggiungiOSostituisci("A1", "x");
+             c.AggiungiOSostituisci("a1", "y");
+         },
+         0, {"b", "y", "c"}},
         {"EmptiedThenFilledAgain",
          [](CollChiavi<QString> &c) {
              c.Svuota();

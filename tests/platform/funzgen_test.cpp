@@ -135,6 +135,10 @@ INSTANTIATE_TEST_SUITE_P(
     Casi, FormatoNumero,
     testing::Values(
         CasoFormato{1234.5, 2, {}, false, "#,##0", "^", "1.234,50"},
+        CasoFormato{0, 22, "0", true, "#,##0", "^", "#,##0.00##"},
+        CasoFormato{0, 2, "#", true, "#,##0", "^", "#,##0.##"},
+        CasoFormato{1.23456, 22, "0", false, "#,##0", "^", "1,2346"},
+        CasoFormato{1.2, 22, "0", false, "#,##0", "^", "1,20"},
         CasoFormato{1234.5, 2, {}, false, "#,###", "^", "1.234,50"},
         CasoFormato{-1234567.891, 2, {}, false, "#,##0", "^", "-1.234.567,89"},
         CasoFormato{2.675, 2, {}, false, "#,##0", "0", "2,68"},

@@ -73,6 +73,17 @@ public:
         return mVoci.back()->valore;
     }
 
+    // Stores the item under the key: a new key is added at the end; a key present has its item
+    // replaced where it stands (the key keeps its place and its first spelling). Returns it.
+    T &AggiungiOSostituisci(const QString &chiave, T valore)
+    {
+        const auto it = mIndice.constFind(CollChiaviErrori::Piega(chiave));
+        if (it == mIndice.constEnd())
+            return Aggiungi(chiave, std::move(valore));
+        (*it)->valore = std::move(valore);
+        return (*it)->valore;
+    }
+
     bool Esiste(const QString &chiave) const { return mIndice.contains(CollChiaviErrori::Piega(chiave)); }
 
     T &Elemento(const QString &chiave) { return Trova(chiave)->valore; }

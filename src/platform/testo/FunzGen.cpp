@@ -531,7 +531,13 @@ QString FormatoNumero(const QVariant &valore, int decimali, const QVariant &riem
     schema.reserve(modelloUsato.size() + (decimali > 0 ? 1 + decimali : 0));
     for (const QChar c : modelloUsato)
         schema += c == u'^' ? (fill.isEmpty() ? QChar(u'0') : fill.at(0)) : c;
-    if (decimali > 0) {
+    if (decimali >= 10) {
+        // Combined decimals: the tens are the digits always shown, the units those shown only
+        // when not a trailing zero (2 shown and 4 kept is 22).
+        schema += u'.';
+        schema.append(QString(decimali / 10, cifra));
+        schema.append(QString(decimali % 10, u'#'));
+    } else if (decimali > 0) {
         schema += u'.';
         schema.append(QString(decimali, cifra));
     }

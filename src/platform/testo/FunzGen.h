@@ -95,7 +95,8 @@ double Arrotonda(double valore, const QString &modo = QStringLiteral("A"), doubl
                  int esponente = 0);
 
 // The mask for a count of decimals on an integer pattern: "^" in the pattern becomes the fill
-// character (default "0"); the decimals are written with segnoDec. With maschera true the mask
+// character (default "0"); the decimals are written with segnoDec. A count of 10 or more holds
+// combined decimals, 10 × shown + kept: "0"-like digits for the tens, "#" for the units. With maschera true the mask
 // itself is the result; otherwise the value formatted with it (an empty or Null value gives the
 // empty text).
 QString FormatoNumero(const QVariant &valore, int decimali, const QVariant &riempi = QVariant(),

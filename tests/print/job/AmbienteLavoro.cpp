@@ -39,9 +39,12 @@ void AmbienteLavoro::SetUp()
         "INSERT INTO PianoConti (Gruppo, Mastro, Conto, Tipo, Descrizione, Localita, PartIva, CodFisc) VALUES "
         "('01', '02', '001', '3', 'Cliente al banco', 'Torino', '', 'CFBANCO'), "
         "('01', '02', '002', '3', 'Rossi/Verdi: \"A*B\"', 'Milano', '01234567890', 'RSSMRA80A01H501U')"));
-    Esegui(QStringLiteral("INSERT INTO VenduliniDett (Utente, RigLiv, RigDet, TipoRiga, Articolo, ValTotale) VALUES "
-                          "('mario', 1, 1, 'A', 'ART1', 50.25), ('mario', 2, 2, 'M', 'MAN', 3.20), "
-                          "('luigi', 1, 1, 'A', 'ART1', 100)"));
+    // The lines' article and VAT code exist: the document checks them and the footer needs them.
+    Esegui(QStringLiteral("INSERT INTO TabIva (Iva, Descrizione, Aliquota, TipoIva) VALUES ('22', 'Iva 22%', 22, '1')"));
+    Esegui(QStringLiteral("INSERT INTO Articoli (Articolo, Descrizione) VALUES ('ART1', 'Articolo uno')"));
+    Esegui(QStringLiteral("INSERT INTO VenduliniDett (Utente, RigLiv, RigDet, TipoRiga, Articolo, ValTotale, Iva) VALUES "
+                          "('mario', 1, 1, 'A', 'ART1', 50.25, '22'), ('mario', 2, 2, 'M', 'MAN', 3.20, '22'), "
+                          "('luigi', 1, 1, 'A', 'ART1', 100, '22')"));
 
     ScriviIni(QString());
     gsFileIni2.clear();

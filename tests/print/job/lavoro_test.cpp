@@ -114,8 +114,8 @@ TEST_P(Lavoro, NoLinesPrintsNothingAndSaysSo)
     EXPECT_FALSE(lavoro->obStaAtt);
     EXPECT_FALSE(lavoro->obStampaCompleta());
     // The same job runs again and prints once there are lines.
-    Esegui(QStringLiteral("INSERT INTO VenduliniDett (Utente, RigLiv, RigDet, TipoRiga, Articolo) VALUES "
-                          "('mario', 1, 1, 'A', 'ART1')"));
+    Esegui(QStringLiteral("INSERT INTO VenduliniDett (Utente, RigLiv, RigDet, TipoRiga, Articolo, Iva) VALUES "
+                          "('mario', 1, 1, 'A', 'ART1', '22')"));
     opz.DestinazioneSet(3);
     EXPECT_EQ(Avvia(), QStringList{});
     EXPECT_EQ(Pagine().size(), 1);

@@ -1,0 +1,160 @@
+// A whole receipt (customer, three VAT rates, gifts with and without VAT, a sized article, notes,
+// two pages) printed with the demo's templates: VEND01 to PDF, its pages turned into pictures
+// by pdftoppm and held against the stored ones; VEND01T to fixed-width text, byte for byte.
+// VENDULINI_RISCRIVI_CAMPIONI=1 writes the stored files again from this run (look at them).
+#include "AmbienteRicevuta.h"
+
+#include "print/setup/NomePdf.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <cstdlib>
+
+namespace {
+
+QString CartellaCampioni() { return TestSupport::sourceDir() + QStringLiteral("/tests/print/campioni"); }
+
+bool Riscrivi() { return qEnvironmentVariableIntValue("VENDULINI_RISCRIVI_CAMPIONI") == 1; }
+
+RigaProva Riga(const char *articolo, double qta, double prezzo, const char *iva = "22")
+{
+    return ArticoloProva(QString::fromUtf8(articolo), qta, prezzo, QString::fromUtf8(iva));
+}
+
+QList<RigaProva> Campione()
+{
+    QList<RigaProva> righe;
+    RigaProva maglia = Riga("ABB0001", 0, 12.9);
+    maglia.livelli = {{QStringLiteral("S"), QStringLiteral("BLU"), 1, 12.9},
+                      {QStringLiteral("M"), QStringLiteral("BLU"), 2, 25.8},
+                      {QStringLiteral("L"), QStringLiteral("ROS"), 1, 12.9}};
+    maglia.qta = 4;
+    maglia.totale = 51.6;
+    maglia.notaSopra = QStringLiteral("Taglie da confermare entro sabato");
+    maglia.notaSopraStamp = QStringLiteral("S");
+    maglia.desLunga = QStringLiteral("2");
+    righe << maglia;
+    RigaProva calzini = Riga("ACC0001", 2, 8.9);
+    calzini.sconto = QStringLiteral("10");
+    calzini.totale = 16.02;
+    calzini.notaSotto = QStringLiteral("Confezione regalo");
+    calzini.notaSottoStamp = QStringLiteral("A");
+    righe << calzini;
+    righe << Riga("ALI0001", 3, 4.4, "10") << Riga("LIB0001", 1, 18.9, "4");
+    RigaProva omaggioIva = Riga("ALI0002", 1, 9.9, "10");
+    omaggioIva.omaggio = QStringLiteral("I");
+    RigaProva omaggio = Riga("ACC0002", 1, 15.9);
+    omaggio.omaggio = QStringLiteral("S");
+    righe << omaggioIva << omaggio;
+    RigaProva descrizione;
+    descrizione.tipo = QStringLiteral("D");
+    descrizione.articolo = QString();
+    descrizione.iva = QString();
+    descrizione.notaSopra = QStringLiteral("Articoli per la casa");
+    descrizione.notaSopraStamp = QStringLiteral("A");
+    righe << descrizione;
+    for (int i = 1; i <= 46; ++i)
+        righe << Riga(QStringLiteral("CAS%1").arg(i, 4, 10, QLatin1Char('0')).toUtf8().constData(), 1 + i % 3,
+                      2.5 + i);
+    return righe;
+}
+
+class RicevutaCampione : public AmbienteRicevuta {
+protected:
+    void SetUp() override
+    {
+        AmbienteRicevuta::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        Righe(Campione());
+        lavoro->osClie = QStringLiteral("12-01-000002");
+        NomePdf::OrologioSet([] { return QDateTime(QDate(2024, 3, 5), QTime(14, 7)); });
+    }
+    void TearDown() override
+    {
+        NomePdf::OrologioSet(nullptr);
+        AmbienteRicevuta::TearDown();
+    }
+};
+
+// Share of pixels that differ by more than the tolerance in any channel.
+double Differenza(const QImage &a, const QImage &b, int tolleranza)
+{
+    const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
+    long diversi = 0;
+    for (int r = 0; r < x.height(); ++r) {
+        const QRgb *p = reinterpret_cast<const QRgb *>(x.constScanLine(r));
+        const QRgb *q = reinterpret_cast<const QRgb *>(y.constScanLine(r));
+        for (int c = 0; c < x.width(); ++c)
+            if (std::abs(qRed(p[c]) - qRed(q[c])) > tolleranza || std::abs(qGreen(p[c]) - qGreen(q[c])) > tolleranza ||
+                std::abs(qBlue(p[c]) - qBlue(q[c])) > tolleranza)
+                ++diversi;
+    }
+    return double(diversi) / (double(x.width()) * x.height());
+}
+
+TEST_P(RicevutaCampione, Vend01ToPdfMatchesTheStoredPages)
+{
+    ModelloDemo(QStringLiteral("L"), QStringLiteral("VEND01"));
+    opz.DestinazioneSet(0);
+    lavoro->obPdfAutom = true;
+    lavoro->osPdfNomeIni = QStringLiteral("Vend");
+    ASSERT_TRUE(QDir().mkpath(cartella.filePath(QStringLiteral("pdf"))));
+    const QStringList messaggi = Avvia();
+    EXPECT_TRUE(messaggi.isEmpty()) << messaggi.join(u'\n').toStdString();
+    const QString pdf = cartella.filePath(QStringLiteral("pdf/Vend202403051407.pdf"));
+    ASSERT_TRUE(QFile::exists(pdf));
+
+    const QString prefisso = cartella.filePath(QStringLiteral("pagina"));
+    QProcess p;
+    p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-png"), pdf, prefisso});
+    ASSERT_TRUE(p.waitForFinished(60000)) << "pdftoppm";
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    const QStringList pagine = QDir(cartella.path()).entryList({QStringLiteral("pagina-*.png")}, QDir::Files, QDir::Name);
+    ASSERT_EQ(pagine.size(), 2);
+    for (int i = 0; i < pagine.size(); ++i) {
+        SCOPED_TRACE(pagine[i].toStdString());
+        const QImage ora(cartella.filePath(pagine[i]));
+        ASSERT_FALSE(ora.isNull());
+        const QString campione = CartellaCampioni() + QStringLiteral("/vend01-%1.png").arg(i + 1);
+        if (Riscrivi()) {
+            QDir().mkpath(CartellaCampioni());
+            ASSERT_TRUE(ora.save(campione));
+            continue;
+        }
+        const QImage atteso(campione);
+        ASSERT_FALSE(atteso.isNull()) << campione.toStdString();
+        ASSERT_EQ(ora.size(), atteso.size());
+        EXPECT_LE(Differenza(ora, atteso, 48), 0.002);
+    }
+}
+
+TEST_P(RicevutaCampione, Vend01TToTextByteForByte)
+{
+    ModelloDemo(QStringLiteral("M"), QStringLiteral("VEND01T"));
+    opz.FisRigheSet(40);
+    const QStringList messaggi = Avvia();
+    EXPECT_TRUE(messaggi.isEmpty()) << messaggi.join(u'\n').toStdString();
+    QFile f(fileUscita);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray ora = f.readAll();
+    EXPECT_EQ(ora.count('\f'), 2);
+    const QString campione = CartellaCampioni() + QStringLiteral("/vend01t.txt");
+    if (Riscrivi()) {
+        QDir().mkpath(CartellaCampioni());
+        QFile s(campione);
+        ASSERT_TRUE(s.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        s.write(ora);
+        return;
+    }
+    QFile s(campione);
+    ASSERT_TRUE(s.open(QIODevice::ReadOnly)) << campione.toStdString();
+    EXPECT_EQ(ora, s.readAll());
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, RicevutaCampione, testing::ValuesIn(TestSupport::allBackends()),
+                         TestSupport::backendName);
+
+} // namespace
