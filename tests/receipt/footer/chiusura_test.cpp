@@ -148,6 +148,11 @@ TEST_P(Chiusura, TheWindowStaysWhileItsPrintJobRuns)
                               FunzGen::LetteraleSql(opz->Chiave()) +
                               QStringLiteral(", 'M', 'M1', '[testata 0 1]\ntesto x=0 y=0 : TESTA')"),
                           64);
+    // The document checks the lines' article and VAT code: give the receipt what a printed one has.
+    goDbase->EseguiSql(gsNomeDb, QStringLiteral("INSERT INTO TabIva (Iva, Descrizione, Aliquota, TipoIva) "
+                                                "VALUES ('22', 'Iva 22%', 22, '1')"), 64);
+    goDbase->EseguiSql(gsNomeDb, QStringLiteral("INSERT INTO Articoli (Articolo, Descrizione) VALUES ('ART1', 'Uno')"), 64);
+    goDbase->EseguiSql(gsNomeDb, QStringLiteral("UPDATE VenduliniDett SET Iva = '22'"), 64);
     lavoro->ogOpzSta = opz;
     lavoro->oiNumCopie = 2;
     diario.lavoro = lavoro;
