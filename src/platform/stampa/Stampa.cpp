@@ -193,20 +193,51 @@ QRectF Stampa::AreaStampabile() const
                   std::max(0.0, f.height() - t - std::max(0.0f, mMargini[3])));
 }
 
+struct Stampa::Misure {
+    static constexpr qsizetype TestiMassimi = 20000; // texts kept a font; then it starts again
+
+    explicit Misure(const QFont &font) : metriche(font, &riferimento()) {}
+    static const QImage &riferimento()
+    {
+        static const QImage rif = immagineRiferimento();
+        return rif;
+    }
+
+    QFontMetricsF metriche;
+    double altezza = -1;
+    QHash<QString, double> larghezze;
+};
+
+Stampa::Misure &Stampa::misure(const QFont &font) const
+{
+    std::shared_ptr<Misure> &m = mMisure[font];
+    if (!m)
+        m = std::make_shared<Misure>(font);
+    return *m;
+}
+
 double Stampa::LarghezzaTesto(const QString &testo, const QFont &font) const
 {
     if (mFisse)
         return testo.size();
-    static const QImage rif = immagineRiferimento();
-    return QFontMetricsF(font, &rif).horizontalAdvance(testo) / DpiMisura * 25.4;
+    Misure &m = misure(font);
+    if (const auto it = m.larghezze.constFind(testo); it != m.larghezze.cend())
+        return *it;
+    if (m.larghezze.size() >= Misure::TestiMassimi)
+        m.larghezze.clear();
+    const double l = m.metriche.horizontalAdvance(testo) / DpiMisura * 25.4;
+    m.larghezze.insert(testo, l);
+    return l;
 }
 
 double Stampa::AltezzaRiga(const QFont &font) const
 {
     if (mFisse)
         return 1;
-    static const QImage rif = immagineRiferimento();
-    return QFontMetricsF(font, &rif).height() / DpiMisura * 25.4;
+    Misure &m = misure(font);
+    if (m.altezza < 0)
+        m.altezza = m.metriche.height() / DpiMisura * 25.4;
+    return m.altezza;
 }
 
 void Stampa::Testo(const QRectF &rett, const QString &testo, const QFont &font, Qt::Alignment allineamento,

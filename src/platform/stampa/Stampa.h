@@ -185,6 +185,8 @@ private:
     QSizeF foglioMm() const;
     int colonne() const;
     int righe() const;
+    struct Misure;
+    Misure &misure(const QFont &font) const;
 
     OpzSta *mOpzioni = nullptr;
     QPointer<QObject> mChiamante;
@@ -218,4 +220,7 @@ private:
     QString mErrore;
     std::unique_ptr<Uscita> mUscita;
     mutable std::unique_ptr<class QTemporaryDir> mCartella;
+    // The measures of texts already taken, by font: a template measures the same texts (and,
+    // when it cuts a text to its width, the same characters) on every line of a print.
+    mutable QHash<QFont, std::shared_ptr<Misure>> mMisure;
 };
