@@ -62,6 +62,7 @@ bool StaModuli::CaricaTesto(const QString &testo, const QString &tipo, const QSt
     mNomeModello = modello;
     mFisso = tipo.trimmed().compare(u"M", Qt::CaseInsensitive) == 0;
     mModello = AnalizzaModello(testo);
+    mFontStili.clear();
     for (qsizetype i = 0; i < mModello.errori.size(); ++i) {
         QString t = mModello.errori[i];
         t = t.mid(t.indexOf(u':') + 2);
@@ -130,10 +131,13 @@ QFont StaModuli::font(const ElementoModello &e)
             errore(e.riga, QStringLiteral("font ") + s->fontPers + QStringLiteral(" non disponibile"));
         return f;
     }
+    if (const auto it = mFontStili.constFind(nome); it != mFontStili.cend())
+        return it.value();
     QFont f(s->famiglia);
     f.setPointSizeF(s->punti);
     f.setBold(s->grassetto);
     f.setItalic(s->corsivo);
+    mFontStili.insert(nome, f);
     return f;
 }
 

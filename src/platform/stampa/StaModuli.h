@@ -137,4 +137,5 @@ private:
     int mRestoCodice = 0;
     QString mRestoFormato;
     QHash<QString, QImage> mImmagini;
+    QHash<QString, QFont> mFontStili; // by style name: the fonts of the template's own styles
 };

@@ -210,9 +210,13 @@ struct Stampa::Misure {
 
 Stampa::Misure &Stampa::misure(const QFont &font) const
 {
+    if (mMisureUltime && font == mFontUltimo)
+        return *mMisureUltime;
     std::shared_ptr<Misure> &m = mMisure[font];
     if (!m)
         m = std::make_shared<Misure>(font);
+    mFontUltimo = font;
+    mMisureUltime = m.get();
     return *m;
 }
 

@@ -223,4 +223,6 @@ private:
     // The measures of texts already taken, by font: a template measures the same texts (and,
     // when it cuts a text to its width, the same characters) on every line of a print.
     mutable QHash<QFont, std::shared_ptr<Misure>> mMisure;
+    mutable QFont mFontUltimo; // the font measured last, and its measures
+    mutable Misure *mMisureUltime = nullptr;
 };

@@ -433,6 +433,12 @@ void StVendul::ElabCampiTesta()
 void StVendul::ElabCampiCorpo()
 {
     msRoutine = QStringLiteral("ElabCampiCorpo");
+    if (miTipoCorpo != 10 && miTipoCorpo != 11) {
+        // The row lines start from an empty collection of their own: the preset below would
+        // only be thrown away.
+        ElabCampiCorpoDet();
+        return;
+    }
     mcCampiCorpo.Svuota();
     for (const char *n : {"C_UM", "C_FatCon", "C_Qta", "C_ValUnitario", "C_ValTotale", "C_ValLire", "C_ValEuro", "C_RigCodArt",
                           "C_RigUM", "C_RigQta", "C_RigPrz", "C_RigSco", "C_RigScoOma", "C_IVA", "C_ScPaAliquota",
@@ -442,10 +448,8 @@ void StVendul::ElabCampiCorpo()
     Metti(mcCampiCorpo, QStringLiteral("C_RigDesArt"), VbTesto, QStringLiteral("Totale omaggio:"));
     if (miTipoCorpo == 10)
         ElabCampiCorpoTotOmaggio();
-    else if (miTipoCorpo == 11)
-        ElabCampiCorpoFineCorpo();
     else
-        ElabCampiCorpoDet();
+        ElabCampiCorpoFineCorpo();
 }
 
 void StVendul::ElabCampiCorpoTotOmaggio()
