@@ -381,4 +381,34 @@ TEST_F(MotoreFisso, PagineGraficheInMillimetri)
     EXPECT_LT(corpoBasso.bottom(), piede.top());
 }
 
+TEST(MotoreProporzionale, StileDiUnNuovoModelloMisuratoColSuoFont)
+{
+    // The same style name in the next template loaded, with a font twice as big: the field is
+    // cut to its width by the new font.
+    QTemporaryDir cartella;
+    ASSERT_TRUE(cartella.isValid());
+    BancoStampa b;
+    b.opz.DestinazioneSet(2);
+    b.opz.FileNameSet(cartella.filePath(QStringLiteral("record.txt")));
+    b.chiamante.valori = {{QStringLiteral("c_des"), QStringLiteral("abcdefghijklmnopqrstuvwxyz")}};
+    const auto modello = [](int punti) {
+        return QStringLiteral("stile S = \"DejaVu Sans\" %1\n[corpo 20]\ncampo x=0 l=20 stile=S : C_Des\n").arg(punti);
+    };
+    bool altro = false, stop = false, terzo = false, piena = false;
+    for (const int punti : {8, 16, 8}) {
+        b.motore->CaricaTesto(modello(punti), QStringLiteral("L"), QStringLiteral("PROVA"));
+        b.motore->Riga(20, altro, stop, terzo, piena);
+    }
+    b.stampa->Termina();
+    QFile f(b.opz.FileName());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QStringList righe = QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(righe.size(), 3);
+    const QString piccolo = righe[0].mid(1).chopped(1), grande = righe[1].mid(1).chopped(1);
+    EXPECT_GT(grande.size(), 2);
+    EXPECT_LT(grande.size(), piccolo.size());
+    EXPECT_TRUE(piccolo.startsWith(grande));
+    EXPECT_EQ(righe[2], righe[0]);
+}
+
 } // namespace

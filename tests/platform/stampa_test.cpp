@@ -443,4 +443,29 @@ TEST_F(StampaProva, ParametriDelMotore)
     EXPECT_EQ(motore->VarUtente().Elemento(QStringLiteral("NumDoc")).toInt(), 1);
 }
 
+TEST_F(StampaProva, MisureDiOgniFontAncheAlternandoli)
+{
+    // The measures are kept by font: asking with another font and back gives each its own.
+    QFont piccolo(QStringLiteral("DejaVu Sans")), grande(piccolo), grassetto(piccolo);
+    piccolo.setPointSizeF(8);
+    grande.setPointSizeF(16);
+    grassetto.setPointSizeF(8);
+    grassetto.setBold(true);
+    const QString t = QStringLiteral("Maglia lana");
+    const double l = stampa->LarghezzaTesto(t, piccolo), h = stampa->AltezzaRiga(piccolo);
+    ASSERT_GT(l, 0);
+    ASSERT_GT(h, 0);
+    for (int giro = 0; giro < 2; ++giro) {
+        EXPECT_NEAR(stampa->LarghezzaTesto(t, grande), 2 * l, 0.1 * l) << giro;
+        EXPECT_NEAR(stampa->AltezzaRiga(grande), 2 * h, 0.1 * h) << giro;
+        EXPECT_GT(stampa->LarghezzaTesto(t, grassetto), l) << giro;
+        EXPECT_DOUBLE_EQ(stampa->LarghezzaTesto(t, piccolo), l) << giro;
+        EXPECT_DOUBLE_EQ(stampa->AltezzaRiga(piccolo), h) << giro;
+        EXPECT_LT(stampa->LarghezzaTesto(t.left(3), piccolo), l) << giro;
+    }
+    stampa->UnitaFisseSet(true);
+    EXPECT_EQ(stampa->LarghezzaTesto(t, grande), t.size());
+    EXPECT_EQ(stampa->AltezzaRiga(grande), 1);
+}
+
 } // namespace
