@@ -192,7 +192,8 @@ public:
     QComboBox *cobEmailTuttiSost = nullptr;
     void CobQualeEmail_Click();
     void cobEmailTuttiSost_Click();
-    void txt_KeyUp(int Index, int &KeyCode, int Shift);
+    // Reached by name from the "..." button (FunVarie::TastoAiuto).
+    Q_INVOKABLE void txt_KeyUp(int Index, int KeyCode, int Shift);
     // --- end of the recipients ---
 
 protected:
