@@ -146,7 +146,6 @@ void FrmSceltaStamForm::CreaScelte()
         g->setGeometry(Twips::aPixel(120, 480, 5760, 2400));
     for (QTableWidget *g : {GriModelliLas, GriModelliMod})
         g->setGeometry(Twips::aPixel(6000, 480, 5520, 2400));
-    GriPri->installEventFilter(this);
     connect(GriPri, &QTableWidget::cellClicked, this, [this] { frmMsgCom::Protetto([this] { GriPri_Click(); }); });
     connect(GriPorte, &QTableWidget::cellClicked, this, [this] { frmMsgCom::Protetto([this] { GriPorte_Click(); }); });
     connect(GriModelliLas, &QTableWidget::cellClicked, this,
@@ -193,19 +192,6 @@ void FrmSceltaStamForm::CreaScelte()
     ComParIniPE = nomina(new QPushButton(QStringLiteral("Par ini Pdf/Email"), FraOpzTip[0]), "ComParIniPE");
     ComParIniPE->setGeometry(Twips::aPixel(9000, 4260, 2520, 375));
     connect(ComParIniPE, &QPushButton::clicked, this, [this] { frmMsgCom::Protetto([this] { ComParIniPE_Click(); }); });
-}
-
-bool FrmSceltaStamForm::FiltroScelte(QObject *oggetto, QEvent *evento)
-{
-    if (oggetto == GriPri && evento->type() == QEvent::KeyPress) {
-        int codice = CodiciTasto::DaEvento(static_cast<QKeyEvent *>(evento));
-        const int shift = CodiciTasto::StatoShift(static_cast<QKeyEvent *>(evento)->modifiers());
-        if (codice == CodiciTasto::Invio) {
-            frmMsgCom::Protetto([this, &codice, shift] { GriPri_KeyDown(codice, shift); });
-            return true;
-        }
-    }
-    return false;
 }
 
 // ---- Filling the grids ---------------------------------------------------------------------------
@@ -267,8 +253,10 @@ void FrmSceltaStamForm::GriPri_Click() { SelezStampante(false); }
 
 void FrmSceltaStamForm::GriPri_KeyDown(int &KeyCode, int)
 {
-    if (KeyCode == CodiciTasto::Invio)
+    if (KeyCode == CodiciTasto::Invio) {
+        KeyCode = 0;
         SelezStampante(false);
+    }
 }
 
 void FrmSceltaStamForm::SelezStampante(bool pbDefault)
