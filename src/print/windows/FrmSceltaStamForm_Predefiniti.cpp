@@ -58,11 +58,11 @@ void FrmSceltaStamForm::CreaPredefiniti()
                                                        "foglio più grande  dell' A4)"),
                                         laser),
                           "CheForzaVert");
-    CheForzaVert->setGeometry(Twips::aPixel(120, 3390, 11400, 270));
+    CheForzaVert->setGeometry(Twips::aPixel(120, 3570, 11400, 270));
     connect(CheForzaVert, &QCheckBox::clicked, this, [this] { frmMsgCom::Protetto([this] { CheForzaVert_Click(); }); });
 
     FraOpz.insert(1, nomina(new QGroupBox(QStringLiteral("Opzioni di Visualizzazione:"), laser), "FraOpz", 1));
-    FraOpz[1]->setGeometry(Twips::aPixel(2880, 3720, 5880, 1500));
+    FraOpz[1]->setGeometry(Twips::aPixel(2880, 3960, 5880, 1500));
     etichetta(QStringLiteral("Fattore di visualizzazione:"), FraOpz[1], 150, 330, 2700);
     labFatt = nomina(valore(FraOpz[1], 2900, 330, 900), "labFatt");
     etichetta(QStringLiteral("Memorizza pagine:"), FraOpz[1], 150, 700, 2700);
@@ -103,7 +103,7 @@ void FrmSceltaStamForm::CreaPredefiniti()
 
     FraOpz.insert(3, nomina(new QGroupBox(QStringLiteral("File per stampa a caratteri lunghezza fissa"), fisso),
                             "FraOpz", 3));
-    FraOpz[3]->setGeometry(Twips::aPixel(2880, 3000, 8640, 1500));
+    FraOpz[3]->setGeometry(Twips::aPixel(2880, 3120, 8640, 1440));
     etichetta(QStringLiteral("File di stampa:"), FraOpz[3], 150, 330, 1400);
     LabFileStampaFis = nomina(valore(FraOpz[3], 1560, 330, 6900), "LabFileStampaFis");
 

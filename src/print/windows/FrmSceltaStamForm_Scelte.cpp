@@ -93,6 +93,7 @@ QTableWidget *FrmSceltaStamForm::NuovaGriglia(QWidget *padre, const char *nome, 
     const QFontMetrics fm(font());
     for (int c = 0; c < 3; ++c)
         g->setColumnWidth(c, fm.horizontalAdvance(campioni[c]) + 8);
+    g->setHorizontalHeaderLabels({QString(), QString(), QString()});
     g->setProperty("Titoli", titoli);
     RiempiGriglia(g, {});
     return g;
@@ -143,9 +144,9 @@ void FrmSceltaStamForm::CreaScelte()
     GriPorte = NuovaGriglia(FraOpzTip[1], "GriPorte", titoliStampanti, {QStringLiteral("9999"), m22, m8}, true);
     GriModelliMod = NuovaGriglia(FraOpzTip[1], "GriModelliMod", titoliModelli, {QStringLiteral("9999"), m8, m30}, false);
     for (QTableWidget *g : {GriPri, GriPorte})
-        g->setGeometry(Twips::aPixel(120, 480, 5760, 2400));
+        g->setGeometry(Twips::aPixel(120, 540, 5760, 2460));
     for (QTableWidget *g : {GriModelliLas, GriModelliMod})
-        g->setGeometry(Twips::aPixel(6000, 480, 5520, 2400));
+        g->setGeometry(Twips::aPixel(6000, 540, 5520, 2460));
     connect(GriPri, &QTableWidget::cellClicked, this, [this] { frmMsgCom::Protetto([this] { GriPri_Click(); }); });
     connect(GriPorte, &QTableWidget::cellClicked, this, [this] { frmMsgCom::Protetto([this] { GriPorte_Click(); }); });
     connect(GriModelliLas, &QTableWidget::cellClicked, this,
@@ -154,9 +155,9 @@ void FrmSceltaStamForm::CreaScelte()
             [this] { frmMsgCom::Protetto([this] { GriModelliMod_Click(); }); });
 
     auto *cas = new QLabel(QStringLiteral("Cassetto:"), FraOpzTip[0]);
-    cas->setGeometry(Twips::aPixel(120, 3030, 900, 240));
+    cas->setGeometry(Twips::aPixel(120, 3180, 900, 240));
     cboCassetti = nomina(new QComboBox(FraOpzTip[0]), "cboCassetti");
-    cboCassetti->setGeometry(Twips::aPixel(1020, 2980, 4860, 315));
+    cboCassetti->setGeometry(Twips::aPixel(1020, 3120, 4860, 315));
     cboCassetti->addItem(kNessunCassetto);
     connect(cboCassetti, &QComboBox::activated, this, [this] { frmMsgCom::Protetto([this] { cboCassetti_Click(); }); });
 
@@ -166,7 +167,7 @@ void FrmSceltaStamForm::CreaScelte()
         int tipo, primo;
         const char *c1, *c2;
         int y;
-    } stampaSu[] = {{0, 0, "&Stampante", "&Video", 3720}, {1, 2, "&File", "&Stampante", 3000}};
+    } stampaSu[] = {{0, 0, "&Stampante", "&Video", 3960}, {1, 2, "&File", "&Stampante", 3120}};
     for (const auto &s : stampaSu) {
         auto *fr = nomina(new QGroupBox(QStringLiteral("Stampa su: "), FraOpzTip[s.tipo]), "FraStampaSu", s.tipo);
         fr->setGeometry(Twips::aPixel(120, s.y, 2640, 1020));
@@ -187,10 +188,10 @@ void FrmSceltaStamForm::CreaScelte()
         ComUsaDef.insert(i, b);
         connect(b, &QPushButton::clicked, this, [this, i] { frmMsgCom::Protetto([this, i] { ComUsaDef_Click(i); }); });
     }
-    ComUsaDef[0]->setGeometry(Twips::aPixel(9000, 3780, 2520, 375));
-    ComUsaDef[3]->setGeometry(Twips::aPixel(120, 4140, 2640, 375));
+    ComUsaDef[0]->setGeometry(Twips::aPixel(9000, 4080, 2520, 375));
+    ComUsaDef[3]->setGeometry(Twips::aPixel(120, 4200, 2640, 375));
     ComParIniPE = nomina(new QPushButton(QStringLiteral("Par ini Pdf/Email"), FraOpzTip[0]), "ComParIniPE");
-    ComParIniPE->setGeometry(Twips::aPixel(9000, 4260, 2520, 375));
+    ComParIniPE->setGeometry(Twips::aPixel(9000, 4560, 2520, 375));
     connect(ComParIniPE, &QPushButton::clicked, this, [this] { frmMsgCom::Protetto([this] { ComParIniPE_Click(); }); });
 }
 
