@@ -71,9 +71,9 @@ void FrmSceltaStamForm::CreaPredefiniti()
     FraOpz.insert(2, nomina(new QGroupBox(QStringLiteral("Opzioni del file:"), fisso), "FraOpz", 2));
     FraOpz[2]->setGeometry(Twips::aPixel(120, 4680, 11400, 1980));
     etichetta(QStringLiteral("File di stampa:"), FraOpz[2], 150, 330, 1400);
-    LabFileName = nomina(valore(FraOpz[2], 1560, 330, 8400), "LabFileName");
+    LabFileName = nomina(valore(FraOpz[2], 1560, 330, 2760), "LabFileName");
     etichetta(QStringLiteral("Formato:"), FraOpz[2], 150, 700, 1400);
-    LabFileForm = nomina(valore(FraOpz[2], 1560, 700, 2700), "LabFileForm");
+    LabFileForm = nomina(valore(FraOpz[2], 1560, 700, 2760), "LabFileForm");
 
     Fra.insert(1, nomina(new QGroupBox(QStringLiteral("Separatore campi :"), FraOpz[2]), "Fra", 1));
     Fra[1]->setGeometry(Twips::aPixel(4440, 240, 3300, 1620));

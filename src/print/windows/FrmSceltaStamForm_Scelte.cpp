@@ -7,7 +7,8 @@
 #include "common/Globali.h"
 #include "common/ParametriMenu.h"
 #include "common/frmMsgCom.h"
-#include "platform/dati/RecDat.h"
+#include "platform/dati/GestDb.h"
+#include "platform/dati/IstruzioniPreparate.h"
 #include "platform/finestre/CodiciTasto.h"
 #include "platform/finestre/Twips.h"
 #include "platform/stampa/OpzSta.h"
@@ -23,6 +24,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QRadioButton>
 #include <QTableWidget>
 
@@ -109,12 +112,10 @@ void FrmSceltaStamForm::RiempiGriglia(QTableWidget *griglia, const QList<QString
         t->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         griglia->setItem(0, c, t);
     }
+    // Cells are left-aligned by default.
     for (int r = 0; r < righe.size(); ++r)
-        for (int c = 0; c < 3; ++c) {
-            auto *v = new QTableWidgetItem(righe[r].value(c));
-            v->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-            griglia->setItem(r + 1, c, v);
-        }
+        for (int c = 0; c < 3; ++c)
+            griglia->setItem(r + 1, c, new QTableWidgetItem(righe[r].value(c)));
     const bool fissa = !righe.isEmpty();
     griglia->setProperty("FixedRows", fissa ? 1 : 0);
     for (int c = 0; c < 3; ++c) {
@@ -226,21 +227,26 @@ void FrmSceltaStamForm::CompilaForm(bool pbEti)
             righe << QStringList{QString::number(i), installate[i].nome, installate[i].porta};
         RiempiGriglia(GriPorte, righe);
 
-        RecDat rd;
-        const QString chiave = FunzGen::LetteraleSql(ogOpzSta ? ogOpzSta->Chiave() : QString(), FunzGen::TvTesto);
-        // Both kinds of model listed by code, so that every engine gives the same order.
+        // Both kinds of model listed by code, so that every engine gives the same order; the
+        // print key is a bound value.
+        const QSqlDatabase db = goDbase->Connessione(gsNomeDbMenu);
+        const QVariantList valori{ogOpzSta ? ogOpzSta->Chiave() : QString()};
         for (const auto &[tabella, griglia] :
              {std::pair{msTabLas, GriModelliLas}, std::pair{msTabMod, GriModelliMod}}) {
-            const QString h = rd.Apri(goDbase, gsNomeDbMenu, QStringLiteral("Modelli"),
-                                      QStringLiteral("Select * from ") + tabella +
-                                          QStringLiteral(" where Programma = ") + chiave +
-                                          QStringLiteral(" order by Modello"),
-                                      true, RecDat::Snapshot);
+            QSqlQuery *q = nullptr;
+            if (!IstruzioniPreparate::Esegui(q, db,
+                                             QStringLiteral("SELECT Modello, Descrizione FROM ") + tabella +
+                                                 QStringLiteral(" WHERE Programma = ? ORDER BY Modello"),
+                                             valori)) {
+                const QSqlError e = q->lastError();
+                q->finish();
+                throw GestDb::Errore(e, goDbase->Tipo(gsNomeDbMenu), QStringLiteral("frmSceltaStamForm"));
+            }
             righe.clear();
             int n = 0;
-            for (rd.Primo(h); !rd.Fine(h); rd.Successivo(h))
-                righe << QStringList{QString::number(++n), rd.LeggiCampo(h, QStringLiteral("Modello")).toString(),
-                                     rd.LeggiCampo(h, QStringLiteral("Descrizione")).toString()};
+            while (q->next())
+                righe << QStringList{QString::number(++n), q->value(0).toString(), q->value(1).toString()};
+            q->finish();
             RiempiGriglia(griglia, righe);
         }
     } catch (const std::exception &) {
