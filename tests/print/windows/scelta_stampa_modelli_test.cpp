@@ -120,6 +120,16 @@ TEST_F(SceltaSenzaCode, SenzaStampantiLeGriglieHannoITitoli)
     }
     EXPECT_EQ(f->GriModelliLas->rowCount(), 2);
     EXPECT_EQ(f->cboCassetti->count(), 1);
+    // No default printer for a fixed-width print: said so, and the saved target emptied.
+    IniFile::ScriviProfilo(gsFileIni, opz.Chiave(), QStringLiteral("FisFileName"), QStringLiteral("/dev/lp0"));
+    opz.FisFileNameSet(QStringLiteral("/dev/lp0"));
+    QString testo;
+    Modali::Rispondi(QStringLiteral("Ok"), &testo);
+    f->ComUsaDef_Click(3);
+    EXPECT_EQ(testo, QStringLiteral("Nella lista delle stampanti non è disponibile la stampante predefinita\n"
+                                    "Uscire dal programma e rientrare per avere impostato la stampante predefinita"));
+    EXPECT_EQ(IniFile::Leggi(gsFileIni, opz.Chiave(), QStringLiteral("FisFileName")), QString());
+    EXPECT_EQ(opz.FisFileName(), QStringLiteral("/dev/lp0"));
     FrmSceltaStamForm::Scarica();
 }
 
