@@ -18,11 +18,9 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QLabel>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTableWidget>
-#include <QTextEdit>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
@@ -128,17 +126,11 @@ void Prova(const char *motore, GestDb &db, int giri)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    // A message box means the opening went wrong: its text, and no measure.
+    // A box shown means the opening went wrong: no measure.
     QTimer guardia;
     QObject::connect(&guardia, &QTimer::timeout, [] {
-        if (QWidget *m = QApplication::activeModalWidget()) {
-            QString testo;
-            for (const QLabel *l : m->findChildren<QLabel *>())
-                testo += l->text() + u' ';
-            for (const QTextEdit *x : m->findChildren<QTextEdit *>())
-                testo += x->toPlainText() + u' ';
-            Fallito(QStringLiteral("messaggio: ") + testo);
-        }
+        if (QApplication::activeModalWidget())
+            Fallito(QStringLiteral("messaggio inatteso"));
     });
     guardia.start(50);
     const int giri = argc > 1 ? std::max(1, atoi(argv[1])) : 15;

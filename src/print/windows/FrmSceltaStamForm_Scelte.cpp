@@ -379,23 +379,17 @@ void FrmSceltaStamForm::GriPorte_Click()
     VisStaAttuale();
 }
 
-void FrmSceltaStamForm::GriModelliLas_Click()
-{
-    const int r = rigaDati(GriModelliLas);
-    if (r < 0)
-        return;
-    ogOpzSta->ModelloSet(cella(GriModelliLas, r, 1));
-    ogOpzSta->DesModelloSet(cella(GriModelliLas, r, 2));
-    VisStaAttuale();
-}
+void FrmSceltaStamForm::GriModelliLas_Click() { SceltaModello(GriModelliLas); }
 
-void FrmSceltaStamForm::GriModelliMod_Click()
+void FrmSceltaStamForm::GriModelliMod_Click() { SceltaModello(GriModelliMod); }
+
+void FrmSceltaStamForm::SceltaModello(const QTableWidget *griglia)
 {
-    const int r = rigaDati(GriModelliMod);
+    const int r = rigaDati(griglia);
     if (r < 0)
         return;
-    ogOpzSta->ModelloSet(cella(GriModelliMod, r, 1));
-    ogOpzSta->DesModelloSet(cella(GriModelliMod, r, 2));
+    ogOpzSta->ModelloSet(cella(griglia, r, 1));
+    ogOpzSta->DesModelloSet(cella(griglia, r, 2));
     VisStaAttuale();
 }
 
