@@ -4,6 +4,7 @@
 #include "platform/menu/ParametriEmail.h"
 #include "platform/menu/SegretiMenu.h"
 #include "platform/testo/IniFile.h"
+#include "MenuReale.h"
 #include "support/MenuDiProva.h"
 #include "support/TestSupport.h"
 
@@ -300,18 +301,9 @@ TEST(VenduliniMenuPassword, LUscitaDelMenuNonMostraLaPassword)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    {
-        QFile f(dir.filePath(QStringLiteral("menu.ini")));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(MenuIni.toUtf8());
-    }
     const QString socket = dir.filePath(QStringLiteral("m.sock"));
     QProcess menu;
-    menu.setProcessChannelMode(QProcess::SeparateChannels);
-    menu.start(QStringLiteral(VENDULINI_MENU_EXE),
-               {QStringLiteral("--dati"), dir.path(), QStringLiteral("--socket"), socket, QStringLiteral("--senza-lancio")});
-    ASSERT_TRUE(menu.waitForStarted(5000));
-    ASSERT_TRUE(menu.waitForReadyRead(5000)) << menu.readAllStandardError().constData();
+    ASSERT_TRUE(AvviaMenuReale(menu, dir.path(), MenuIni, socket));
     {
         MenuClient c;
         c.ImpostaPercorsoSocket(socket);

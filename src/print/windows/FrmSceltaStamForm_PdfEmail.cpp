@@ -92,6 +92,22 @@ private:
 
 } // namespace
 
+// A control of an indexed set: named, numbered and kept in its set.
+template <typename T> static T *Membro(T *controllo, const char *nome, int indice, QMap<int, T *> &insieme)
+{
+    controllo->setObjectName(QLatin1String(nome));
+    Controlli::ImpostaIndice(controllo, indice);
+    insieme.insert(indice, controllo);
+    return controllo;
+}
+
+// Places a control, in twips.
+template <typename T> static T *Posto(T *controllo, int x, int y, int larghezza, int altezza)
+{
+    controllo->setGeometry(Twips::aPixel(x, y, larghezza, altezza));
+    return controllo;
+}
+
 // Index of a setting's control in configuration c.
 static int IndTxt(int c, int p) { return 1000 + 100 * c + p; }
 static int IndChe(int c, int p) { return 100 * c + p; }
@@ -103,52 +119,27 @@ void FrmSceltaStamForm::CreaPdfEmail()
     mFiltroTxt = new FiltroTxt(this);
 
     QWidget *pannello = PicPdfEmail;
-    auto geometria = [](QWidget *w, int x, int y, int l, int a) { w->setGeometry(Twips::aPixel(x, y, l, a)); };
     auto etichetta = [&](QWidget *genitore, int indice, const QString &testo, int x, int y, int l) {
-        auto *l1 = new QLabel(testo, genitore);
-        l1->setObjectName(QStringLiteral("Lab"));
-        Controlli::ImpostaIndice(l1, indice);
-        geometria(l1, x, y, l, 300);
-        Lab.insert(indice, l1);
-        return l1;
+        return Posto(Membro(new QLabel(testo, genitore), "Lab", indice, Lab), x, y, l, 300);
     };
     auto testo = [&](QWidget *genitore, int indice, int x, int y, int l) {
-        auto *t = new QLineEdit(genitore);
-        t->setObjectName(QStringLiteral("txt"));
-        Controlli::ImpostaIndice(t, indice);
-        geometria(t, x, y, l, 330);
-        txt.insert(indice, t);
-        return t;
+        return Posto(Membro(new QLineEdit(genitore), "txt", indice, txt), x, y, l, 330);
     };
     auto salva = [&](QWidget *genitore, int indice, int x, int y) {
-        auto *c = new QCheckBox(genitore);
-        c->setObjectName(QStringLiteral("ChePdfEmailSalva"));
-        Controlli::ImpostaIndice(c, indice);
-        geometria(c, x, y, 255, 255);
-        ChePdfEmailSalva.insert(indice, c);
-        return c;
+        return Posto(Membro(new QCheckBox(genitore), "ChePdfEmailSalva", indice, ChePdfEmailSalva), x, y, 255, 255);
     };
     auto valore = [&](QWidget *genitore, int indice, const QString &caption, int x, int y, int l) {
-        auto *c = new QCheckBox(caption, genitore);
-        c->setObjectName(QStringLiteral("ChePdfEmailVal"));
-        Controlli::ImpostaIndice(c, indice);
-        geometria(c, x, y, l, 300);
-        ChePdfEmailVal.insert(indice, c);
-        return c;
+        return Posto(Membro(new QCheckBox(caption, genitore), "ChePdfEmailVal", indice, ChePdfEmailVal), x, y, l, 300);
     };
     auto cerca = [&](QWidget *genitore, int indice, int x, int y) {
-        auto *b = new QPushButton(QStringLiteral("Cerca"), genitore);
-        b->setObjectName(QStringLiteral("ComCerca"));
-        Controlli::ImpostaIndice(b, indice);
-        geometria(b, x, y, 720, 330);
-        ComCerca.insert(indice, b);
+        auto *b = Posto(Membro(new QPushButton(QStringLiteral("Cerca"), genitore), "ComCerca", indice, ComCerca), x, y, 720, 330);
         connect(b, &QPushButton::clicked, this, [this, indice] { frmMsgCom::Protetto([&] { ComCerca_Click(indice); }); });
         return b;
     };
     auto pulsante = [&](const QString &nome, const QString &caption, int n, void (FrmSceltaStamForm::*azione)()) {
         auto *b = new QPushButton(caption, pannello);
         b->setObjectName(nome);
-        geometria(b, 120 + (n % 4) * 2910, 6780 + (n / 4) * 480, 2850, 420);
+        Posto(b, 120 + (n % 4) * 2910, 6780 + (n / 4) * 480, 2850, 420);
         connect(b, &QPushButton::clicked, this, [this, azione] { frmMsgCom::Protetto([&] { (this->*azione)(); }); });
         return b;
     };
@@ -158,11 +149,11 @@ void FrmSceltaStamForm::CreaPdfEmail()
     QFont grassetto = titolo->font();
     grassetto.setBold(true);
     titolo->setFont(grassetto);
-    geometria(titolo, 120, 60, 6000, 330);
+    Posto(titolo, 120, 60, 6000, 330);
     for (const int x : {60, 5580}) {
         auto *l = new QLabel(QStringLiteral("Salvare"), pannello);
         l->setObjectName(QStringLiteral("LabSalvare"));
-        geometria(l, x, 420, 900, 255);
+        Posto(l, x, 420, 900, 255);
     }
 
     // Settings common to every configuration, left.
@@ -190,19 +181,19 @@ void FrmSceltaStamForm::CreaPdfEmail()
     CboEmailTipoNum = new QComboBox(pannello);
     CboEmailTipoNum->setObjectName(QStringLiteral("CboEmailTipoNum"));
     CboEmailTipoNum->addItems({QStringLiteral("Scelta 1"), QStringLiteral("Scelta 2"), QStringLiteral("Scelta 3")});
-    geometria(CboEmailTipoNum, 3900, y - 15, 1400, 330);
+    Posto(CboEmailTipoNum, 3900, y - 15, 1400, 330);
     connect(CboEmailTipoNum, &QComboBox::currentIndexChanged, this,
             [this] { frmMsgCom::Protetto([this] { CboEmailTipoNum_Click(); }); });
 
     // Never shown (made with the window, which hides them at each activation): the PDF name
     // pattern and the default recipients, kept as read.
-    geometria(ChePdfEmailSalva[3], 120, 3270, 255, 255);
-    geometria(ChePdfEmailSalva[5], 120, 3630, 255, 255);
-    geometria(txt[1003], 480, 3240, 2500, 330);
+    Posto(ChePdfEmailSalva[3], 120, 3270, 255, 255);
+    Posto(ChePdfEmailSalva[5], 120, 3630, 255, 255);
+    Posto(txt[1003], 480, 3240, 2500, 330);
     cerca(pannello, 1003, 3000, 3240)->hide();
     for (const int i : {1005, 1505, 1515})
-        geometria(txt[i], 480, 3600, 2500, 330);
-    geometria(CboEmailToNum, 3000, 3600, 900, 330);
+        Posto(txt[i], 480, 3600, 2500, 330);
+    Posto(CboEmailToNum, 3000, 3600, 900, 330);
     for (QWidget *w : std::initializer_list<QWidget *> {ChePdfEmailSalva[3], ChePdfEmailSalva[5], txt[1003], txt[1005],
                                                          txt[1505], txt[1515], CboEmailToNum})
         w->hide();
@@ -210,14 +201,11 @@ void FrmSceltaStamForm::CreaPdfEmail()
     // The left column from 3240 to 5580 twips down is the recipients' (made after this panel).
     auto *dove = new QGroupBox(QStringLiteral("Dove salvare"), pannello);
     dove->setObjectName(QStringLiteral("FraPEDove"));
-    geometria(dove, 120, 5640, 5300, 960);
+    Posto(dove, 120, 5640, 5300, 960);
     const char *doveCaption[] = {"Parametri di questo terminale", "Parametri comuni a tutti i terminali"};
     for (int i = 0; i < 2; ++i) {
-        auto *o = new QRadioButton(QString::fromUtf8(doveCaption[i]), dove);
-        o->setObjectName(QStringLiteral("OptPEDove"));
-        Controlli::ImpostaIndice(o, i);
-        geometria(o, 180, 300 + 300 * i, 4900, 300);
-        OptPEDove.insert(i, o);
+        Posto(Membro(new QRadioButton(QString::fromUtf8(doveCaption[i]), dove), "OptPEDove", i, OptPEDove), 180,
+              300 + 300 * i, 4900, 300);
     }
     OptPEDove[0]->setChecked(true);
 
@@ -235,23 +223,16 @@ void FrmSceltaStamForm::CreaPdfEmail()
     const char *tipi[] = {"Sendmail", "CDO", "Outlook", "See", "Non usato"};
     const int larghezzeTipo[] = {1230, 870, 1110, 780, 1290};
     for (int c = 0; c < ParametriEmail::NumConfigurazioni; ++c) {
-        auto *box = new QFrame(pannello);
-        box->setObjectName(QStringLiteral("PicEmailAttiva"));
-        Controlli::ImpostaIndice(box, c);
+        QFrame *box = Posto(Membro(new QFrame(pannello), "PicEmailAttiva", c, PicEmailAttiva), 5640, 720, 6000, 5940);
         box->setFrameShape(QFrame::Box);
-        geometria(box, 5640, 720, 6000, 5940);
-        PicEmailAttiva.insert(c, box);
 
         salva(box, IndChe(c, 6), 60, 330);
         auto *tipo = new QGroupBox(QStringLiteral("Tipo Invio"), box);
         tipo->setObjectName(QStringLiteral("FraPETipoInvio"));
-        geometria(tipo, 420, 60, 5460, 660);
+        Posto(tipo, 420, 60, 5460, 660);
         for (int k = 0, x = 90; k < (c == 0 ? 4 : 5); x += larghezzeTipo[k] + 30, ++k) {
-            auto *o = new QRadioButton(QString::fromUtf8(tipi[k]), tipo);
-            o->setObjectName(QStringLiteral("OptPETipoInvio"));
-            Controlli::ImpostaIndice(o, 5 * c + k);
-            geometria(o, x, 270, larghezzeTipo[k], 300);
-            OptPETipoInvio.insert(5 * c + k, o);
+            Posto(Membro(new QRadioButton(QString::fromUtf8(tipi[k]), tipo), "OptPETipoInvio", 5 * c + k, OptPETipoInvio), x,
+                  270, larghezzeTipo[k], 300);
         }
         OptPETipoInvio[5 * c]->setChecked(true);
 
