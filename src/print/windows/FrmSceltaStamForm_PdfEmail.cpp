@@ -441,6 +441,11 @@ void FrmSceltaStamForm::AggIniPE()
 
 bool FrmSceltaStamForm::CtrlTxtValidi()
 {
+    // A number box still holding the focus (Ok reached by its access key) was never checked on
+    // leaving: it is checked here, so that a word is never stored as 0.
+    for (int c = 0; c < ParametriEmail::NumConfigurazioni; ++c)
+        for (const int p : {PosNumTesto, PosPorta})
+            FunzGen::ControllaNumero(txt[IndTxt(c, p)], 3, QStringLiteral("0"));
     QString nome;
     int indice = -1;
     if (FunzGen::ValidaForm(this, glColErrore, &nome, &indice)) {

@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
@@ -325,6 +326,26 @@ TEST(PannelloPdfEmail, CasiDelPannello)
         Ambiente a(c.parametri);
         c.prova(a);
     }
+}
+
+// By keys alone: a wrong text number typed and Alt+O at once; the button takes the focus first,
+// so the box is checked on leaving and Ok refuses.
+TEST(PannelloPdfEmail, ConITastiUnNumeroSbagliatoFermaOk)
+{
+    Ambiente a({{ParametriEmail::ChiaveTipoNum, 1}, {QStringLiteral("EmailNumTesto1"), 2}});
+    a.Apri();
+    EXPECT_EQ(a.f->txt[1017]->text(), QStringLiteral("2"));
+    a.Digita(1017, QStringLiteral("due"));
+    QString testo;
+    Modali::Rispondi(QStringLiteral("&Ok"), &testo);
+    QSignalSpy clic(a.f->ComPEOk, &QPushButton::clicked);
+    QTest::keyClick(a.f->txt[1017], Qt::Key_O, Qt::AltModifier);
+    ASSERT_TRUE(clic.count() > 0 || clic.wait(5000));
+    QCoreApplication::processEvents();
+    Modali::Dimentica();
+    EXPECT_EQ(testo, QStringLiteral("ci sono dei dati non validi"));
+    EXPECT_TRUE(a.f->PicPdfEmail->isVisible());
+    EXPECT_EQ(a.Par(QStringLiteral("EmailNumTesto1")), QStringLiteral("2"));
 }
 
 // Every text of the window: boxes, placeholders, captions, entries.
