@@ -186,7 +186,6 @@ public:
     short miEmailToNum = 0;
     short miIndConf[13] = {};
     bool mbPwdMemorizzata[3] = {}; // a password is stored for configuration 0..2 (never the password)
-    QObject *mFiltroTxt = nullptr; // hands the text boxes' focus events to txt_GotFocus / txt_LostFocus
     // --- end of the PDF and e-mail panel ---
 
     // --- recipients ---

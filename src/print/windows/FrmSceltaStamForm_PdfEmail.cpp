@@ -22,7 +22,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QEvent>
 #include <QFileDialog>
 #include <QFrame>
 #include <QGroupBox>
@@ -68,28 +67,6 @@ int Intero(const QLineEdit *campo)
     return static_cast<int>(std::nearbyint(FunzGen::ANumero(t)));
 }
 
-// Hands the focus events of the window's text boxes to txt_GotFocus and txt_LostFocus.
-class FiltroTxt : public QObject {
-public:
-    explicit FiltroTxt(FrmSceltaStamForm *f) : QObject(f), mFinestra(f) {}
-    bool eventFilter(QObject *o, QEvent *e) override
-    {
-        if (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut) {
-            const auto indice = Controlli::Indice(o);
-            if (indice && Controlli::HaNome(o, QLatin1String("txt"))) {
-                FrmSceltaStamForm *f = mFinestra;
-                const int i = *indice;
-                const bool entra = e->type() == QEvent::FocusIn;
-                frmMsgCom::Protetto([&] { entra ? f->txt_GotFocus(i) : f->txt_LostFocus(i); });
-            }
-        }
-        return false;
-    }
-
-private:
-    FrmSceltaStamForm *mFinestra;
-};
-
 } // namespace
 
 // A control of an indexed set: named, numbered and kept in its set.
@@ -114,10 +91,6 @@ static int IndChe(int c, int p) { return 100 * c + p; }
 
 void FrmSceltaStamForm::CreaPdfEmail()
 {
-    for (int i = 0; i < int(ParametriEmail::PosizioniConfigurazione.size()); ++i)
-        miIndConf[i] = short(ParametriEmail::PosizioniConfigurazione[i]);
-    mFiltroTxt = new FiltroTxt(this);
-
     QWidget *pannello = PicPdfEmail;
     auto etichetta = [&](QWidget *genitore, int indice, const QString &testo, int x, int y, int l) {
         return Posto(Membro(new QLabel(testo, genitore), "Lab", indice, Lab), x, y, l, 300);
@@ -271,9 +244,6 @@ void FrmSceltaStamForm::CreaPdfEmail()
 
 void FrmSceltaStamForm::ComParIniPE_Click()
 {
-    // Every text box of the panel, those of the recipients included (made after this panel).
-    for (QLineEdit *t : std::as_const(txt))
-        t->installEventFilter(mFiltroTxt);
     PicPdfEmail->setGeometry(0, 0, width(), height());
     PicPdfEmail->show();
     PicPdfEmail->raise();
