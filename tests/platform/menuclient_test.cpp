@@ -4,6 +4,7 @@
 #include "platform/menu/MenuLink.h"
 #include "platform/menu/MenuStandIn.h"
 #include "platform/testo/Variante.h"
+#include "MenuReale.h"
 #include "support/MenuDiProva.h"
 #include "support/TestSupport.h"
 
@@ -579,19 +580,9 @@ TEST(VenduliniMenu, ProgrammaRealeRispondeEInoltraIComandi)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    {
-        QFile f(dir.filePath(QStringLiteral("menu.ini")));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(IniBase.toUtf8());
-    }
     const QString socket = dir.filePath(QStringLiteral("m.sock"));
     QProcess menu;
-    menu.setProcessChannelMode(QProcess::SeparateChannels);
-    menu.start(QStringLiteral(VENDULINI_MENU_EXE),
-               {QStringLiteral("--dati"), dir.path(), QStringLiteral("--socket"), socket, QStringLiteral("--senza-lancio")});
-    ASSERT_TRUE(menu.waitForStarted(5000));
-    ASSERT_TRUE(menu.waitForReadyRead(5000)) << menu.readAllStandardError().constData();
-    EXPECT_TRUE(menu.readLine().startsWith("Menu in ascolto"));
+    ASSERT_TRUE(AvviaMenuReale(menu, dir.path(), IniBase, socket));
 
     MenuClient c;
     c.ImpostaPercorsoSocket(socket);

@@ -1,6 +1,8 @@
 #include "common/QorendaUtil.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 // Every test program runs inside one headless application, so windows, timers and
@@ -9,6 +11,11 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The user's configuration folder of the tests (where the menu keeps its passwords) is a
+    // temporary one, shared with the programs the tests start, never the real one.
+    QTemporaryDir configurazione;
+    if (configurazione.isValid())
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(configurazione.path()));
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Vendulini"));
     // The colours and masks the program's start sets whatever the company: a window under test

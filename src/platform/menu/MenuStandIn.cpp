@@ -2,6 +2,7 @@
 
 #include "platform/errori/ErroreRT.h"
 #include "platform/menu/MenuLink.h"
+#include "platform/menu/ParametriEmail.h"
 #include "platform/testo/PercorsiIni.h"
 #include "platform/testo/Variante.h"
 
@@ -97,6 +98,13 @@ void MenuStandIn::ImpostaPercorsoSocket(const QString &percorso) { mPercorsoSock
 
 void MenuStandIn::ImpostaUidAmmesso(uid_t uid) { mUidAmmesso = uid; }
 
+void MenuStandIn::ImpostaFileSegreti(const QString &percorso) { mFileSegreti = percorso; }
+
+QString MenuStandIn::FileSegreti() const
+{
+    return mFileSegreti.isEmpty() ? SegretiMenu::PercorsoPredefinito(mCartella) : mFileSegreti;
+}
+
 void MenuStandIn::ImpostaLimiteSelect(int ms) { mLimiteSelectMs = ms; }
 
 QString MenuStandIn::PercorsoSocket() const { return mPercorsoSocket; }
@@ -147,6 +155,14 @@ bool MenuStandIn::Avvia(QString *errore)
     mIni = IniFile(percorsoDati(QStringLiteral("menu.ini")));
     if (!mIni.Carica())
         return fallisci(QStringLiteral("Impossibile leggere %1").arg(mIni.Percorso()));
+
+    mSegreti = SegretiMenu(FileSegreti());
+    mErroreSegreti.clear();
+    if (!mSegreti.Carica(&mErroreSegreti)) {
+        // The menu still serves everything else; the password read or written then fails.
+    } else if (QString motivo; !spostaSegretiDaMenuIni(&motivo)) {
+        return fallisci(motivo);
+    }
 
     mChiave = menu(QStringLiteral("ChiavePrg"), QStringLiteral("VEN"));
     mFinestra = menu(QStringLiteral("Finestra"), QStringLiteral("frmVendulTest"));
@@ -546,7 +562,7 @@ QVariant MenuStandIn::esegui(QLocalSocket *s, const QString &opNome, const QVari
         return data;
     }
     if (op == QLatin1String("terminale"))
-        return menu(QStringLiteral("Terminale"), QSysInfo::machineHostName());
+        return terminale();
     if (op == QLatin1String("utente"))
         return menu(QStringLiteral("Utente"), qEnvironmentVariable("USER"));
     if (op == QLatin1String("leggivarcomune"))
@@ -600,10 +616,16 @@ QVariant MenuStandIn::esegui(QLocalSocket *s, const QString &opNome, const QVari
     throw ErroreRT(MenuLink::ErrMessaggioNonValido, QStringLiteral("Richiesta sconosciuta: %1").arg(opNome));
 }
 
-QVariant MenuStandIn::leggiPar(const QString &nome, const QString &predefinito) const
+QVariant MenuStandIn::leggiPar(const QString &nomeChiesto, const QString &predefinito) const
 {
-    if (nome.startsWith(MenuClient::GetParamDbMenu + MenuClient::SepParamDb, Qt::CaseInsensitive))
-        return leggiDbMenu(nome);
+    if (nomeChiesto.startsWith(MenuClient::GetParamDbMenu + MenuClient::SepParamDb, Qt::CaseInsensitive))
+        return leggiDbMenu(nomeChiesto);
+    const QString nome = ParametriEmail::NomeNellaConfigurazione(nomeChiesto, configurazioneEmailAttiva());
+    if (ParametriEmail::EPassword(nome)) {
+        if (!mErroreSegreti.isEmpty())
+            throw ErroreRT(ErrAccessoFile, mErroreSegreti);
+        return mSegreti.Valore(nome).value_or(predefinito);
+    }
     if (const auto v = mIni.Valore(SezParametri, CodificaIni(nome, true))) {
         const QString valore = DecodificaIni(*v);
         // The company database as a file is relative to menu.ini like every path in it; a
@@ -695,6 +717,20 @@ void MenuStandIn::scriviPar(const QString &nome, const QVariant &valore)
 {
     if (nome.isEmpty() || nome.startsWith(MenuClient::GetParamDbMenu + MenuClient::SepParamDb, Qt::CaseInsensitive))
         throw ErroreRT(MenuLink::ErrMessaggioNonValido, QStringLiteral("Nome di parametro non valido: %1").arg(nome));
+    if (Uguale(nome, ParametriEmail::ScriviIniComuni)) {
+        scriviIniComuni(TestoIni(valore));
+        return;
+    }
+    if (Uguale(nome, ParametriEmail::LeggiIniComuni)) {
+        leggiIniComuni();
+        return;
+    }
+    if (ParametriEmail::EPassword(nome)) {
+        QString motivo = mErroreSegreti;
+        if (!motivo.isEmpty() || !mSegreti.Scrivi(nome, TestoIni(valore), &motivo))
+            throw ErroreRT(ErrAccessoFile, motivo);
+        return;
+    }
     mIni.Scrivi(SezParametri, CodificaIni(nome, true), CodificaIni(TestoIni(valore), false));
     if (!mIni.Salva())
         throw ErroreRT(ErrAccessoFile, QStringLiteral("Impossibile scrivere %1").arg(mIni.Percorso()));
@@ -764,4 +800,83 @@ qint64 MenuStandIn::InviaComando(const QString &com, const QVariant &param, cons
         return 0;
     }
     return invia(mProgramma, com, param, keySec);
+}
+
+QString MenuStandIn::terminale() const { return menu(QStringLiteral("Terminale"), QSysInfo::machineHostName()); }
+
+QString MenuStandIn::parametro(const QString &nome) const
+{
+    const auto v = mIni.Valore(SezParametri, CodificaIni(nome, true));
+    return v ? DecodificaIni(*v) : QString();
+}
+
+int MenuStandIn::configurazioneEmailAttiva() const
+{
+    return ParametriEmail::ConfigurazioneAttiva(parametro(ParametriEmail::ChiaveTipoNum));
+}
+
+bool MenuStandIn::spostaSegretiDaMenuIni(QString *errore)
+{
+    bool cambiato = false;
+    for (const QString &k : mIni.Chiavi(SezParametri)) {
+        const QString nome = DecodificaIni(k);
+        if (!ParametriEmail::EPassword(nome))
+            continue;
+        const QString valore = DecodificaIni(mIni.Valore(SezParametri, k).value_or(QString()));
+        // A password already kept apart is the newer one.
+        if (!mSegreti.Contiene(nome) && !mSegreti.Scrivi(nome, valore, errore))
+            return false;
+        mIni.CancellaChiave(SezParametri, k);
+        cambiato = true;
+    }
+    if (cambiato && !mIni.Salva()) {
+        if (errore)
+            *errore = QStringLiteral("Impossibile scrivere %1").arg(mIni.Percorso());
+        return false;
+    }
+    return true;
+}
+
+void MenuStandIn::scriviIniComuni(const QString &comando)
+{
+    const auto c = ParametriEmail::LeggiComando(comando, configurazioneEmailAttiva() > 0);
+    if (!c)
+        throw ErroreRT(MenuLink::ErrMessaggioNonValido, QStringLiteral("Comando %1 non valido").arg(ParametriEmail::ScriviIniComuni));
+    IniFile ini(percorsoDati(menu(QStringLiteral("Ini"), QStringLiteral("qorwin.ini"))));
+    if (!ini.Carica())
+        throw ErroreRT(ErrAccessoFile, QStringLiteral("Impossibile leggere %1").arg(ini.Percorso()));
+    const QString sezione = c->comune ? ParametriEmail::SezioneIni : ParametriEmail::SezioneIni + u' ' + terminale();
+    for (const QString &nome : c->nomi) {
+        if (c->salva)
+            ini.Scrivi(sezione, CodificaIni(nome, true), CodificaIni(parametro(nome), false));
+        else
+            ini.CancellaChiave(sezione, CodificaIni(nome, true));
+    }
+    if (!ini.Salva())
+        throw ErroreRT(ErrAccessoFile, QStringLiteral("Impossibile scrivere %1").arg(ini.Percorso()));
+    emit Evento(QStringLiteral("%1: %2 parametri %3 nella sezione [%4] di %5")
+                    .arg(ParametriEmail::ScriviIniComuni)
+                    .arg(c->nomi.size())
+                    .arg(c->salva ? QStringLiteral("salvati") : QStringLiteral("cancellati"), sezione, ini.Percorso()));
+}
+
+void MenuStandIn::leggiIniComuni()
+{
+    IniFile ini(percorsoDati(menu(QStringLiteral("Ini"), QStringLiteral("qorwin.ini"))));
+    if (!ini.Carica())
+        throw ErroreRT(ErrAccessoFile, QStringLiteral("Impossibile leggere %1").arg(ini.Percorso()));
+    int letti = 0;
+    // The terminal's own values are read last and so win.
+    for (const QString &sezione : {ParametriEmail::SezioneIni, ParametriEmail::SezioneIni + u' ' + terminale()}) {
+        for (const QString &k : ini.Chiavi(sezione)) {
+            const QString nome = DecodificaIni(k);
+            if (!ParametriEmail::NomeLeggibileDaIni(nome))
+                continue;
+            mIni.Scrivi(SezParametri, CodificaIni(nome, true), ini.Valore(sezione, k).value_or(QString()));
+            ++letti;
+        }
+    }
+    if (!mIni.Salva())
+        throw ErroreRT(ErrAccessoFile, QStringLiteral("Impossibile scrivere %1").arg(mIni.Percorso()));
+    emit Evento(QStringLiteral("%1: %2 parametri letti da %3").arg(ParametriEmail::LeggiIniComuni).arg(letti).arg(ini.Percorso()));
 }

@@ -13,6 +13,17 @@
 //   [Parametri]   name=value; personal options as Personal.<section>.§<key>
 //   [VarComuni]   values left for the program (LeggiVarComune)
 //   [TastiCtrl]   signed key code=answer to "TastiCtrl"
+// The SMTP password ("EmailPwd" and its numbered forms) never goes into menu.ini or any other
+// ini file: the menu keeps it in a file of its own (SegretiMenu) and serves it from there; one
+// found in menu.ini at the start is moved there.
+//
+// E-mail parameters (ParametriEmail): while numbered configurations are in use (EmailTipoNum
+// above 0) a per-configuration key asked without its number answers the active
+// configuration's value, so the sending reads what the PDF and e-mail panel edits. The
+// parameter "ScriviIniComuni" is a command: it saves ("+") or deletes ("-") the chosen e-mail
+// parameters in the work ini (Ini of [Menu]), section "ParametriEmail" for all terminals or
+// "ParametriEmail " + terminal; "LeggiIniComuni" reads them back, this terminal's over the
+// common ones.
 // Relative paths are taken from the data folder, the folder of menu.ini (NomeDBQore too, when
 // it names a file). In names and values written back, a
 // character the file could not hold (line ends, "=" in a name, blanks at either end, "%"
@@ -22,6 +33,7 @@
 // what the program tells the menu as Evento, for whoever shows them.
 #include "platform/testo/IniFile.h"
 #include "platform/menu/MenuClient.h"
+#include "platform/menu/SegretiMenu.h"
 
 #include <QHash>
 #include <QObject>
@@ -46,6 +58,10 @@ public:
     void ImpostaPercorsoSocket(const QString &percorso);
     // The user whose programs are served (default: this process's user).
     void ImpostaUidAmmesso(uid_t uid);
+    // Before Avvia: the file of the parameters kept out of the ini files (default:
+    // SegretiMenu::PercorsoPredefinito of the data folder).
+    void ImpostaFileSegreti(const QString &percorso);
+    QString FileSegreti() const;
 
     // Reads menu.ini and listens. False, with the reason, when the file cannot be read, the
     // socket folder is not private or another menu already listens there.
@@ -118,11 +134,20 @@ private:
     qint64 invia(QLocalSocket *programma, const QString &com, const QVariant &param, const QString &keySec);
     QString menu(const QString &chiave, const QString &predefinito = QString()) const;
     QString percorsoDati(const QString &nome) const;
+    QString terminale() const;
+    QString parametro(const QString &nome) const;
+    int configurazioneEmailAttiva() const;
+    bool spostaSegretiDaMenuIni(QString *errore);
+    void scriviIniComuni(const QString &comando);
+    void leggiIniComuni();
 
     QString mCartella;
     QString mPercorsoSocket;
     uid_t mUidAmmesso;
     IniFile mIni;
+    QString mFileSegreti;
+    SegretiMenu mSegreti;
+    QString mErroreSegreti; // why the file could not be read, raised at its first use
     QLocalServer *mServer = nullptr;
     QHash<QLocalSocket *, std::shared_ptr<Sessione>> mSessioni;
     QPointer<QLocalSocket> mProgramma; // the program that connected last

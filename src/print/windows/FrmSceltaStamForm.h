@@ -185,6 +185,7 @@ public:
     bool mbEmailTipoNum = false;
     short miEmailToNum = 0;
     short miIndConf[13] = {};
+    bool mbPwdMemorizzata[3] = {}; // a password is stored for configuration 0..2 (never the password)
     // --- end of the PDF and e-mail panel ---
 
     // --- recipients ---
