@@ -20,6 +20,7 @@
 #include <chrono>
 #include <curl/curl.h>
 #include <mutex>
+#include <sys/socket.h>
 #include <thread>
 
 namespace {
@@ -172,12 +173,15 @@ using Orologio = std::chrono::steady_clock;
 struct Trasferimento {
     const Richiesta *richiesta = nullptr;
     const std::atomic<bool> *ferma = nullptr;
+    curl_socket_t presa = CURL_SOCKET_BAD;
+    Orologio::time_point inizio = Orologio::now();
     qsizetype letti = 0;
     Orologio::time_point ultimoMovimento = Orologio::now();
     curl_off_t ultimiByte = 0;
     QByteArray ultimaRisposta;
     bool stallo = false;
     bool interrotto = false;
+    bool scaduto = false;
 };
 
 struct Risposta {
@@ -186,6 +190,7 @@ struct Risposta {
     QString rispostaServer;
     bool stallo = false;
     bool interrotto = false;
+    bool scaduto = false;
 };
 
 size_t leggiMessaggio(char *buffer, size_t dimensione, size_t quanti, void *dati)
@@ -222,15 +227,25 @@ int avanzamento(void *dati, curl_off_t, curl_off_t giu, curl_off_t, curl_off_t s
         t->ultimiByte = giu + su;
         t->ultimoMovimento = ora;
     }
-    if (*t->ferma) {
+    if (*t->ferma)
         t->interrotto = true;
-        return 1;
-    }
-    if (ora - t->ultimoMovimento > std::chrono::milliseconds(std::max(1, t->richiesta->tempi.stalloMs))) {
+    else if (ora - t->ultimoMovimento > std::chrono::milliseconds(std::max(1, t->richiesta->tempi.stalloMs)))
         t->stallo = true;
-        return 1;
-    }
-    return 0;
+    else if (ora - t->inizio > std::chrono::milliseconds(std::max(1, t->richiesta->tempi.totaleMs)))
+        t->scaduto = true;
+    else
+        return 0;
+    // After an abort libcurl says QUIT and waits for the answer of a server that may never
+    // give one: with the socket's reading side shut that wait ends at once.
+    if (t->presa != CURL_SOCKET_BAD)
+        ::shutdown(t->presa, SHUT_RD);
+    return 1;
+}
+
+int presaAperta(void *dati, curl_socket_t presa, curlsocktype)
+{
+    static_cast<Trasferimento *>(dati)->presa = presa;
+    return CURL_SOCKOPT_OK;
 }
 
 Risposta trasferisci(const Richiesta &r, const std::atomic<bool> &ferma)
@@ -278,11 +293,14 @@ Risposta trasferisci(const Richiesta &r, const std::atomic<bool> &ferma)
     curl_easy_setopt(h, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(r.messaggio.size()));
     curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, rigaServer);
     curl_easy_setopt(h, CURLOPT_HEADERDATA, &t);
+    curl_easy_setopt(h, CURLOPT_SOCKOPTFUNCTION, presaAperta);
+    curl_easy_setopt(h, CURLOPT_SOCKOPTDATA, &t);
     curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, avanzamento);
     curl_easy_setopt(h, CURLOPT_XFERINFODATA, &t);
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::max(1, r.tempi.connessioneMs)));
-    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max(1, r.tempi.totaleMs)));
+    // The whole time is watched by the progress callback; libcurl's own limit only backs it up.
+    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max(1, r.tempi.totaleMs)) + 5000L);
     curl_easy_setopt(h, CURLOPT_SERVER_RESPONSE_TIMEOUT, static_cast<long>(std::max(1, (r.tempi.totaleMs + 999) / 1000)));
     curl_multi_add_handle(m, h);
 
@@ -298,6 +316,8 @@ Risposta trasferisci(const Richiesta &r, const std::atomic<bool> &ferma)
             esito.codice = msg->data.result;
     esito.interrotto = esito.codice == CURLE_ABORTED_BY_CALLBACK && t.interrotto;
     esito.stallo = esito.codice == CURLE_ABORTED_BY_CALLBACK && t.stallo;
+    if (esito.codice == CURLE_ABORTED_BY_CALLBACK && t.scaduto)
+        esito.codice = CURLE_OPERATION_TIMEDOUT;
     if (esito.codice != CURLE_OK) {
         esito.erroreCurl = QString::fromUtf8(curl_easy_strerror(esito.codice));
         const QString dettaglio = QString::fromUtf8(erroreCurl).trimmed();
@@ -358,7 +378,9 @@ bool serverValido(const QString &server)
 void scriviLog(const QString &file, const QString &oggetto, const QString &nome, const QStringList &destinatari,
                const InvioEmail::Esito &esito, const QString &password)
 {
-    if (file.trimmed().isEmpty())
+    const QString percorso = file.trimmed();
+    // A Windows-form path names no file here.
+    if (percorso.isEmpty() || (percorso.size() >= 2 && percorso[1] == u':') || percorso.startsWith(u'\\'))
         return;
     auto campo = [&](const QString &t) {
         QString r = t;
@@ -370,7 +392,7 @@ void scriviLog(const QString &file, const QString &oggetto, const QString &nome,
                          (esito.inviata ? QStringLiteral("Inviata")
                                         : QStringLiteral("Non inviata: ") + campo(esito.motivo)) +
                          u'\n';
-    QFile f(file.trimmed());
+    QFile f(percorso);
     if (f.open(QIODevice::WriteOnly | QIODevice::Append))
         f.write(riga.toUtf8());
 }
