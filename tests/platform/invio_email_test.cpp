@@ -296,8 +296,9 @@ TEST(InvioEmailPezzi, ImmaginiSoloDallaCartella)
     for (const auto &c : casi) {
         QString errore;
         EXPECT_EQ(InvioEmail::RisolviImmagine(c.src, img, &errore), c.atteso) << c.src.toStdString();
-        if (c.atteso.isEmpty())
+        if (c.atteso.isEmpty()) {
             EXPECT_EQ(errore, c.motivo + c.src) << c.src.toStdString();
+        }
     }
     QString errore;
     EXPECT_TRUE(InvioEmail::RisolviImmagine(QStringLiteral("a.png"), QString(), &errore).isEmpty());
@@ -572,8 +573,9 @@ TEST_F(InvioEmailProva, AffidabilitaOgniGuasto)
         } else {
             EXPECT_EQ(risposte.testi.size(), 1);
         }
-        if (c.caso == Caso::Indirizzo)
+        if (c.caso == Caso::Indirizzo) {
             EXPECT_EQ(server->Connessioni(), 0);
+        }
     }
 }
 
