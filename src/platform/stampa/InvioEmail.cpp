@@ -360,11 +360,12 @@ Risposta trasferisciInAttesa(const Richiesta &r, Stampa &stampa)
 
 QString opzione(const OpzSta *o, const char *nome) { return o->LeggiOpz(QLatin1String(nome)).toString(); }
 
-// Whatever a text says, the password never shows in it.
-QString senzaPassword(QString testo, const QString &password)
+// Whatever a text says, no password used for the send shows in it.
+QString senzaPassword(QString testo, const QStringList &password)
 {
-    if (password.size() >= 3)
-        testo.replace(password, QStringLiteral("***"));
+    for (const QString &p : password)
+        if (p.size() >= 3)
+            testo.replace(p, QStringLiteral("***"));
     return testo;
 }
 
@@ -376,7 +377,7 @@ bool serverValido(const QString &server)
 }
 
 void scriviLog(const QString &file, const QString &oggetto, const QString &nome, const QStringList &destinatari,
-               const InvioEmail::Esito &esito, const QString &password)
+               const InvioEmail::Esito &esito, const QStringList &password)
 {
     const QString percorso = file.trimmed();
     // A Windows-form path names no file here.
@@ -666,6 +667,7 @@ InvioEmail::Esito InvioEmail::InviaPdf(Stampa &stampa, const QString &filePdf)
         return esito;
     QString login = opzione(o, "EmailLogin");
     QString password = opzione(o, "EmailPwd");
+    QStringList segreti{password};
     const QString server = opzione(o, "EmailServerSMTP").trimmed();
     const QString porta = opzione(o, "EmailNumPorta").trimmed();
     const QString fileCa = opzione(o, "EmailFileCA").trimmed();
@@ -697,7 +699,7 @@ InvioEmail::Esito InvioEmail::InviaPdf(Stampa &stampa, const QString &filePdf)
     const auto fallisci = [&](long numero, const QString &perche) {
         esito.inviata = false;
         esito.numero = numero;
-        esito.motivo = senzaPassword(perche, password);
+        esito.motivo = senzaPassword(perche, segreti);
     };
 
     QByteArray messaggio;
@@ -773,6 +775,7 @@ InvioEmail::Esito InvioEmail::InviaPdf(Stampa &stampa, const QString &filePdf)
             }
             login = opzione(o, "EmailLogin");
             password = opzione(o, "EmailPwd");
+            segreti << password;
             if (login.isEmpty() || password.isEmpty()) {
                 fallisci(ErrMancanoDati, QStringLiteral("Mancano dati necessari per l'invio dell'email\n - Login: ") +
                                              login + QStringLiteral("\n - pwd compilata: ") +
@@ -784,7 +787,7 @@ InvioEmail::Esito InvioEmail::InviaPdf(Stampa &stampa, const QString &filePdf)
             finestra->Nascondi();
     }
 
-    scriviLog(opzione(o, "EmailFileLog"), oggettoLog, nomeLog, destinatari, esito, password);
+    scriviLog(opzione(o, "EmailFileLog"), oggettoLog, nomeLog, destinatari, esito, segreti);
     if (!esito.inviata && stampa.MostraAvvisi())
         QMessageBox::critical(nullptr, QStringLiteral("Stampa"),
                               ErroreCorrente::TestoStandard(esito.motivo, QVariant::fromValue(esito.numero),
