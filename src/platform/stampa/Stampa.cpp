@@ -8,6 +8,7 @@
 #include "platform/testo/FunzGen.h"
 #include "platform/stampa/InterfacciaAnteprima.h"
 #include "platform/stampa/InterfacciaInCorso.h"
+#include "platform/stampa/InvioEmail.h"
 #include "platform/stampa/OpzSta.h"
 #include "platform/stampa/Stampanti.h"
 
@@ -663,7 +664,17 @@ void Stampa::Termina()
     try {
         if (!mInterrotta)
             emettiPagina(true);
+        const bool pdfGiaPresente = mPdfAutom && QFileInfo::exists(mPdfNome);
         chiudiUscita(!mInterrotta);
+        // A complete automatic PDF goes by e-mail when the options ask for it; the print counts
+        // as running until the send has ended, and the send leaves the print's outcome alone.
+        if (mPdfAutom && !mInterrotta && !pdfGiaPresente && QFileInfo::exists(mPdfNome) && mOpzioni &&
+            mOpzioni->OpzAttiva(QStringLiteral("EmailInvia"))) {
+            const InvioEmail::Esito esito = InvioEmail::InviaPdf(*this, mPdfNome);
+            mEmailInviata = esito.inviata;
+            mErroreEmail = esito.motivo;
+            mInterrotta = false;
+        }
     } catch (...) {
         mUscita.reset();
     }

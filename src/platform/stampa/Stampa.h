@@ -142,6 +142,10 @@ public:
     // Ends the print: the last page goes out, files get their names, the caller's "oiStaAtt"
     // becomes 0. A second call does nothing.
     void Termina();
+    // The e-mail of the automatic PDF, when the options asked for it ("EmailInvia"): sent, or
+    // why not. The send does not change how the print itself ended.
+    bool EmailInviata() const { return mEmailInviata; }
+    QString ErroreEmail() const { return mErroreEmail; }
 
     void FontAdd(const QString &chiave, const FontPers &font);
 
@@ -210,6 +214,8 @@ private:
     bool mFineVista = false;
     bool mInterrotta = false;
     bool mTerminata = false;
+    bool mEmailInviata = false;
+    QString mErroreEmail;
     bool mFisse = false;
 
     PaginaStampa mPagina;

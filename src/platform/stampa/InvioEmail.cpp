@@ -1,0 +1,795 @@
+#include "platform/stampa/InvioEmail.h"
+
+#include "platform/errori/ErroreCorrente.h"
+#include "platform/stampa/InterfacciaInCorso.h"
+#include "platform/stampa/OpzSta.h"
+#include "platform/stampa/Stampa.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QMessageBox>
+#include <QMimeDatabase>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QUrl>
+#include <QUuid>
+#include <atomic>
+#include <chrono>
+#include <curl/curl.h>
+#include <mutex>
+#include <sys/socket.h>
+#include <thread>
+
+namespace {
+
+InvioEmail::Tempi gTempi;
+
+const QString SegnapostoImmagini = QStringLiteral("çDirImgEmailç");
+
+// Control characters (and the line and paragraph separators) never reach a header.
+QString senzaControlli(const QString &testo)
+{
+    QString r;
+    r.reserve(testo.size());
+    for (const QChar c : testo) {
+        const auto categoria = c.category();
+        if (categoria == QChar::Other_Control || categoria == QChar::Separator_Line ||
+            categoria == QChar::Separator_Paragraph)
+            continue;
+        r += c;
+    }
+    return r;
+}
+
+bool soloAsciiStampabile(const QString &testo)
+{
+    for (const QChar c : testo)
+        if (c.unicode() < 0x20 || c.unicode() > 0x7e)
+            return false;
+    return true;
+}
+
+// RFC 2047 words of at most 30 bytes of UTF-8 each (52 characters a word), never splitting a
+// character.
+QList<QByteArray> paroleCodificate(const QString &testo)
+{
+    QList<QByteArray> parole;
+    const QByteArray utf8 = testo.toUtf8();
+    qsizetype i = 0;
+    while (i < utf8.size()) {
+        qsizetype fine = std::min<qsizetype>(i + 30, utf8.size());
+        while (fine < utf8.size() && fine > i + 1 && (static_cast<unsigned char>(utf8[fine]) & 0xC0) == 0x80)
+            --fine;
+        parole << "=?UTF-8?B?" + utf8.mid(i, fine - i).toBase64() + "?=";
+        i = fine;
+    }
+    return parole;
+}
+
+// The pieces of a header value joined by folding (CR LF and a blank) where a line would pass
+// 78 characters.
+QByteArray piega(const QByteArray &campo, const QList<QByteArray> &pezzi)
+{
+    QByteArray r = campo + ":";
+    qsizetype riga = r.size();
+    for (const QByteArray &p : pezzi) {
+        if (riga + 1 + p.size() > 78 && riga > campo.size() + 1) {
+            r += "\r\n";
+            riga = 0;
+        }
+        r += ' ' + p;
+        riga += 1 + p.size();
+    }
+    return r + "\r\n";
+}
+
+// A display name: a quoted string when plain ASCII, otherwise encoded words.
+QList<QByteArray> frase(const QString &nome)
+{
+    const QString n = senzaControlli(nome).trimmed();
+    if (n.isEmpty())
+        return {};
+    if (soloAsciiStampabile(n) && !n.contains(QLatin1String("=?"))) {
+        QByteArray q = n.toLatin1();
+        q.replace('\\', "\\\\").replace('"', "\\\"");
+        return {'"' + q + '"'};
+    }
+    return paroleCodificate(n);
+}
+
+// A file name of a MIME part: name= as a quoted string or encoded words, filename in RFC 2231
+// form when it is not plain ASCII.
+QByteArray parametriNome(const QString &nome, const QByteArray &disposizione, const QByteArray &tipo)
+{
+    QString n = senzaControlli(nome);
+    n.remove(u'"').remove(u'\\');
+    QByteArray r = "Content-Type: " + tipo;
+    QByteArray d = "Content-Disposition: " + disposizione;
+    if (soloAsciiStampabile(n)) {
+        r += "; name=\"" + n.toLatin1() + "\"";
+        d += "; filename=\"" + n.toLatin1() + "\"";
+    } else {
+        r += ";\r\n name=\"" + paroleCodificate(n).join("\r\n ") + "\"";
+        d += ";\r\n filename*=UTF-8''" + QUrl::toPercentEncoding(n);
+    }
+    return r + "\r\n" + d + "\r\n";
+}
+
+QByteArray base64Righe(const QByteArray &dati)
+{
+    const QByteArray b = dati.toBase64();
+    QByteArray r;
+    r.reserve(b.size() + b.size() / 76 * 2 + 2);
+    for (qsizetype i = 0; i < b.size(); i += 76)
+        r += b.mid(i, 76) + "\r\n";
+    return r;
+}
+
+// Line ends of any kind as CR LF.
+QString righeCrLf(QString testo)
+{
+    testo.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    testo.replace(u'\r', u'\n');
+    return testo.replace(QLatin1String("\n"), QLatin1String("\r\n"));
+}
+
+const QRegularExpression &reTag()
+{
+    static const QRegularExpression re(QStringLiteral(R"(<\s*/?\s*[A-Za-z][A-Za-z0-9]*(\s[^<>]*)?/?\s*>)"));
+    return re;
+}
+
+const QRegularExpression &reImmagine()
+{
+    static const QRegularExpression re(
+        QStringLiteral(R"re((<img\b[^>]*?\bsrc\s*=\s*)("([^"]*)"|'([^']*)'|([^\s>"']+)))re"),
+        QRegularExpression::CaseInsensitiveOption);
+    return re;
+}
+
+QString sostituisciSegnaposto(const QString &testo, const QString &cartella)
+{
+    QString r = testo;
+    return r.replace(SegnapostoImmagini, cartella, Qt::CaseInsensitive);
+}
+
+// ---- The transfer, on the worker thread ----
+
+struct Richiesta {
+    QByteArray url;
+    QByteArray utente, password;
+    QByteArray mittente;
+    QList<QByteArray> destinatari;
+    QByteArray messaggio;
+    QByteArray fileCa;
+    InvioEmail::Tempi tempi;
+};
+
+using Orologio = std::chrono::steady_clock;
+
+struct Trasferimento {
+    const Richiesta *richiesta = nullptr;
+    const std::atomic<bool> *ferma = nullptr;
+    curl_socket_t presa = CURL_SOCKET_BAD;
+    Orologio::time_point inizio = Orologio::now();
+    qsizetype letti = 0;
+    Orologio::time_point ultimoMovimento = Orologio::now();
+    curl_off_t ultimiByte = 0;
+    QByteArray ultimaRisposta;
+    bool stallo = false;
+    bool interrotto = false;
+    bool scaduto = false;
+};
+
+struct Risposta {
+    CURLcode codice = CURLE_OK;
+    QString erroreCurl;
+    QString rispostaServer;
+    bool stallo = false;
+    bool interrotto = false;
+    bool scaduto = false;
+};
+
+size_t leggiMessaggio(char *buffer, size_t dimensione, size_t quanti, void *dati)
+{
+    auto *t = static_cast<Trasferimento *>(dati);
+    const QByteArray &m = t->richiesta->messaggio;
+    const size_t n = std::min<size_t>(dimensione * quanti, static_cast<size_t>(m.size() - t->letti));
+    memcpy(buffer, m.constData() + t->letti, n);
+    t->letti += static_cast<qsizetype>(n);
+    if (n > 0)
+        t->ultimoMovimento = Orologio::now();
+    return n;
+}
+
+// The server's reply lines (libcurl hands them over as headers).
+size_t rigaServer(char *buffer, size_t dimensione, size_t quanti, void *dati)
+{
+    auto *t = static_cast<Trasferimento *>(dati);
+    const size_t n = dimensione * quanti;
+    const QByteArray riga = QByteArray(buffer, static_cast<qsizetype>(n)).trimmed();
+    if (!riga.isEmpty())
+        t->ultimaRisposta = riga.left(500);
+    t->ultimoMovimento = Orologio::now();
+    return n;
+}
+
+// libcurl calls this while it waits too (the final reply after DATA included): the only place
+// where a stop request or a stalled server can end every phase of the transfer.
+int avanzamento(void *dati, curl_off_t, curl_off_t giu, curl_off_t, curl_off_t su)
+{
+    auto *t = static_cast<Trasferimento *>(dati);
+    const auto ora = Orologio::now();
+    if (giu + su != t->ultimiByte) {
+        t->ultimiByte = giu + su;
+        t->ultimoMovimento = ora;
+    }
+    if (*t->ferma)
+        t->interrotto = true;
+    else if (ora - t->ultimoMovimento > std::chrono::milliseconds(std::max(1, t->richiesta->tempi.stalloMs)))
+        t->stallo = true;
+    else if (ora - t->inizio > std::chrono::milliseconds(std::max(1, t->richiesta->tempi.totaleMs)))
+        t->scaduto = true;
+    else
+        return 0;
+    // After an abort libcurl says QUIT and waits for the answer of a server that may never
+    // give one: with the socket's reading side shut that wait ends at once.
+    if (t->presa != CURL_SOCKET_BAD)
+        ::shutdown(t->presa, SHUT_RD);
+    return 1;
+}
+
+int presaAperta(void *dati, curl_socket_t presa, curlsocktype)
+{
+    static_cast<Trasferimento *>(dati)->presa = presa;
+    return CURL_SOCKOPT_OK;
+}
+
+Risposta trasferisci(const Richiesta &r, const std::atomic<bool> &ferma)
+{
+    Risposta esito;
+    Trasferimento t;
+    t.richiesta = &r;
+    t.ferma = &ferma;
+    char erroreCurl[CURL_ERROR_SIZE] = {0};
+    CURL *h = curl_easy_init();
+    CURLM *m = curl_multi_init();
+    curl_slist *destinatari = nullptr;
+    if (!h || !m) {
+        esito.codice = CURLE_FAILED_INIT;
+        esito.erroreCurl = QString::fromUtf8(curl_easy_strerror(esito.codice));
+        if (h)
+            curl_easy_cleanup(h);
+        if (m)
+            curl_multi_cleanup(m);
+        return esito;
+    }
+    for (const QByteArray &d : r.destinatari)
+        destinatari = curl_slist_append(destinatari, ("<" + d + ">").constData());
+
+    curl_easy_setopt(h, CURLOPT_VERBOSE, 0L);
+    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, erroreCurl);
+    curl_easy_setopt(h, CURLOPT_URL, r.url.constData());
+    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
+    curl_easy_setopt(h, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!r.fileCa.isEmpty()) {
+        // Only the CA file named: not the system's folder of authorities as well.
+        curl_easy_setopt(h, CURLOPT_CAINFO, r.fileCa.constData());
+        curl_easy_setopt(h, CURLOPT_CAPATH, nullptr);
+    }
+    curl_easy_setopt(h, CURLOPT_USERNAME, r.utente.constData());
+    curl_easy_setopt(h, CURLOPT_PASSWORD, r.password.constData());
+    curl_easy_setopt(h, CURLOPT_MAIL_FROM, ("<" + r.mittente + ">").constData());
+    curl_easy_setopt(h, CURLOPT_MAIL_RCPT, destinatari);
+    curl_easy_setopt(h, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(h, CURLOPT_READFUNCTION, leggiMessaggio);
+    curl_easy_setopt(h, CURLOPT_READDATA, &t);
+    curl_easy_setopt(h, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(r.messaggio.size()));
+    curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, rigaServer);
+    curl_easy_setopt(h, CURLOPT_HEADERDATA, &t);
+    curl_easy_setopt(h, CURLOPT_SOCKOPTFUNCTION, presaAperta);
+    curl_easy_setopt(h, CURLOPT_SOCKOPTDATA, &t);
+    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, avanzamento);
+    curl_easy_setopt(h, CURLOPT_XFERINFODATA, &t);
+    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::max(1, r.tempi.connessioneMs)));
+    // The whole time is watched by the progress callback; libcurl's own limit only backs it up.
+    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max(1, r.tempi.totaleMs)) + 5000L);
+    curl_easy_setopt(h, CURLOPT_SERVER_RESPONSE_TIMEOUT, static_cast<long>(std::max(1, (r.tempi.totaleMs + 999) / 1000)));
+    curl_multi_add_handle(m, h);
+
+    // Run to the end: a transfer taken out of the multi handle half way would wait for the
+    // server's last reply. A stop or a stall ends it through the progress callback.
+    int attivi = 1;
+    while (curl_multi_perform(m, &attivi) == CURLM_OK && attivi > 0)
+        curl_multi_poll(m, nullptr, 0, 20, nullptr);
+    int restanti = 0;
+    esito.codice = CURLE_RECV_ERROR;
+    while (CURLMsg *msg = curl_multi_info_read(m, &restanti))
+        if (msg->msg == CURLMSG_DONE && msg->easy_handle == h)
+            esito.codice = msg->data.result;
+    esito.interrotto = esito.codice == CURLE_ABORTED_BY_CALLBACK && t.interrotto;
+    esito.stallo = esito.codice == CURLE_ABORTED_BY_CALLBACK && t.stallo;
+    if (esito.codice == CURLE_ABORTED_BY_CALLBACK && t.scaduto)
+        esito.codice = CURLE_OPERATION_TIMEDOUT;
+    if (esito.codice != CURLE_OK) {
+        esito.erroreCurl = QString::fromUtf8(curl_easy_strerror(esito.codice));
+        const QString dettaglio = QString::fromUtf8(erroreCurl).trimmed();
+        if (!dettaglio.isEmpty() && dettaglio != esito.erroreCurl)
+            esito.erroreCurl += QStringLiteral(" (") + dettaglio + u')';
+    }
+    esito.rispostaServer = QString::fromUtf8(t.ultimaRisposta);
+    curl_multi_remove_handle(m, h);
+    curl_easy_cleanup(h);
+    curl_multi_cleanup(m);
+    curl_slist_free_all(destinatari);
+    return esito;
+}
+
+// One try on the worker thread; the window thread waits in an event loop, watching the print's
+// stop request.
+Risposta trasferisciInAttesa(const Richiesta &r, Stampa &stampa)
+{
+    static std::once_flag inizio;
+    std::call_once(inizio, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    std::atomic<bool> ferma{false};
+    Risposta esito;
+    QEventLoop attesa;
+    std::thread lavoro([&] {
+        esito = trasferisci(r, ferma);
+        QMetaObject::invokeMethod(&attesa, [&attesa] { attesa.quit(); }, Qt::QueuedConnection);
+    });
+    QTimer sorveglia;
+    sorveglia.setInterval(20);
+    QObject::connect(&sorveglia, &QTimer::timeout, &attesa, [&] {
+        if (stampa.Interrotta())
+            ferma = true;
+    });
+    sorveglia.start();
+    attesa.exec();
+    ferma = true; // the loop may have ended for another reason: the transfer ends with it
+    lavoro.join();
+    return esito;
+}
+
+QString opzione(const OpzSta *o, const char *nome) { return o->LeggiOpz(QLatin1String(nome)).toString(); }
+
+// Whatever a text says, the password never shows in it.
+QString senzaPassword(QString testo, const QString &password)
+{
+    if (password.size() >= 3)
+        testo.replace(password, QStringLiteral("***"));
+    return testo;
+}
+
+// A server name or address as it may stand in the URL: nothing that changes what the URL says.
+bool serverValido(const QString &server)
+{
+    static const QRegularExpression re(QStringLiteral(R"(^([A-Za-z0-9]([A-Za-z0-9._-]*[A-Za-z0-9])?|\[[0-9A-Fa-f:.]+\])$)"));
+    return re.match(server).hasMatch();
+}
+
+void scriviLog(const QString &file, const QString &oggetto, const QString &nome, const QStringList &destinatari,
+               const InvioEmail::Esito &esito, const QString &password)
+{
+    const QString percorso = file.trimmed();
+    // A Windows-form path names no file here.
+    if (percorso.isEmpty() || (percorso.size() >= 2 && percorso[1] == u':') || percorso.startsWith(u'\\'))
+        return;
+    auto campo = [&](const QString &t) {
+        QString r = t;
+        r.replace(u'\t', u' ').replace(u'\r', u' ').replace(u'\n', u' ');
+        return senzaPassword(senzaControlli(r), password);
+    };
+    const QString riga = QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) + u'\t' +
+                         campo(oggetto) + u'\t' + campo(nome) + u'\t' + campo(destinatari.join(u';')) + u'\t' +
+                         (esito.inviata ? QStringLiteral("Inviata")
+                                        : QStringLiteral("Non inviata: ") + campo(esito.motivo)) +
+                         u'\n';
+    QFile f(percorso);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Append))
+        f.write(riga.toUtf8());
+}
+
+} // namespace
+
+void InvioEmail::TempiSet(const Tempi &tempi) { gTempi = tempi; }
+InvioEmail::Tempi InvioEmail::TempiAttuali() { return gTempi; }
+
+bool InvioEmail::IndirizzoValido(const QString &indirizzo)
+{
+    if (indirizzo.count(u'@') != 1)
+        return false;
+    const qsizetype chiocciola = indirizzo.indexOf(u'@');
+    if (chiocciola == 0 || chiocciola == indirizzo.size() - 1)
+        return false;
+    for (const QChar c : indirizzo) {
+        const char16_t u = c.unicode();
+        if (u <= 0x20 || u >= 0x7f || u == u'<' || u == u'>' || u == u',' || u == u';' || u == u'"')
+            return false;
+    }
+    return true;
+}
+
+QStringList InvioEmail::DividiIndirizzi(const QString &lista)
+{
+    static const QRegularExpression separatori(QStringLiteral("[;,]"));
+    QStringList r;
+    for (const QString &p : lista.split(separatori))
+        if (!p.trimmed().isEmpty())
+            r << p.trimmed();
+    return r;
+}
+
+InvioEmail::Indirizzo InvioEmail::LeggiIndirizzo(const QString &testo, const QString &nomePredefinito)
+{
+    const QString t = testo.trimmed();
+    const qsizetype apre = t.lastIndexOf(u'<');
+    if (t.endsWith(u'>') && apre >= 0) {
+        QString nome = t.left(apre).trimmed();
+        if (nome.size() >= 2 && nome.startsWith(u'"') && nome.endsWith(u'"'))
+            nome = nome.mid(1, nome.size() - 2);
+        return {nome, t.mid(apre + 1, t.size() - apre - 2).trimmed()};
+    }
+    return {nomePredefinito, t};
+}
+
+QByteArray InvioEmail::Intestazione(const QByteArray &campo, const QString &testo)
+{
+    const QString t = senzaControlli(testo);
+    if (soloAsciiStampabile(t) && !t.contains(QLatin1String("=?"))) {
+        QList<QByteArray> pezzi;
+        for (const QString &parola : t.split(u' ', Qt::SkipEmptyParts))
+            pezzi << parola.toLatin1();
+        return piega(campo, pezzi);
+    }
+    return piega(campo, paroleCodificate(t));
+}
+
+QByteArray InvioEmail::IntestazioneIndirizzi(const QByteArray &campo, const QList<Indirizzo> &indirizzi)
+{
+    QList<QByteArray> pezzi;
+    for (qsizetype i = 0; i < indirizzi.size(); ++i) {
+        if (i == 0)
+            pezzi << frase(indirizzi[i].nome);
+        QByteArray a = "<" + indirizzi[i].indirizzo.toLatin1() + ">";
+        if (i + 1 < indirizzi.size())
+            a += ',';
+        pezzi << a;
+    }
+    return piega(campo, pezzi);
+}
+
+QByteArray InvioEmail::QuotedPrintable(const QByteArray &testo)
+{
+    static const char esad[] = "0123456789ABCDEF";
+    QByteArray r;
+    const QList<QByteArray> righe = testo.split('\n');
+    for (qsizetype n = 0; n < righe.size(); ++n) {
+        QByteArray riga = righe[n];
+        if (riga.endsWith('\r'))
+            riga.chop(1);
+        QByteArray uscita;
+        qsizetype lunghezza = 0;
+        for (qsizetype i = 0; i < riga.size(); ++i) {
+            const auto c = static_cast<unsigned char>(riga[i]);
+            const bool ultimo = i + 1 == riga.size();
+            QByteArray pezzo;
+            if ((c >= 33 && c <= 126 && c != '=') || ((c == ' ' || c == '\t') && !ultimo))
+                pezzo = QByteArray(1, static_cast<char>(c));
+            else
+                pezzo = QByteArray("=") + esad[c >> 4] + esad[c & 15];
+            if (lunghezza + pezzo.size() > 75) {
+                uscita += "=\r\n";
+                lunghezza = 0;
+            }
+            uscita += pezzo;
+            lunghezza += pezzo.size();
+        }
+        r += uscita;
+        if (n + 1 < righe.size())
+            r += "\r\n";
+    }
+    return r;
+}
+
+QByteArray InvioEmail::DataRfc5322(const QDateTime &quando)
+{
+    const QLocale c = QLocale::c();
+    const int scarto = quando.offsetFromUtc() / 60;
+    const int assoluto = std::abs(scarto);
+    return (c.toString(quando, QStringLiteral("ddd, dd MMM yyyy HH:mm:ss ")) + (scarto < 0 ? u'-' : u'+') +
+            QStringLiteral("%1%2").arg(assoluto / 60, 2, 10, QChar(u'0')).arg(assoluto % 60, 2, 10, QChar(u'0')))
+        .toLatin1();
+}
+
+QString InvioEmail::RisolviImmagine(const QString &src, const QString &cartella, QString *errore)
+{
+    const auto fuori = [&] {
+        if (errore)
+            *errore = QStringLiteral("Immagine fuori dalla cartella immagini email: ") + src;
+        return QString();
+    };
+    QString percorso = src.trimmed();
+    if (percorso.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
+        const QUrl url(percorso);
+        if (!url.isLocalFile())
+            return fuori();
+        percorso = url.toLocalFile();
+    } else if (percorso.contains(QLatin1String("://")) || percorso.startsWith(QLatin1String("cid:"), Qt::CaseInsensitive) ||
+               percorso.startsWith(QLatin1String("data:"), Qt::CaseInsensitive)) {
+        return fuori();
+    }
+    percorso.replace(u'\\', u'/');
+    QString base = cartella.trimmed();
+    base.replace(u'\\', u'/');
+    const QString radice = base.isEmpty() ? QString() : QFileInfo(base).canonicalFilePath();
+    if (radice.isEmpty() || percorso.isEmpty())
+        return fuori();
+    const QString pulito = QDir::cleanPath(QDir::isAbsolutePath(percorso) ? percorso : radice + u'/' + percorso);
+    const QString vero = QFileInfo(pulito).canonicalFilePath();
+    const QString scritta = QDir::cleanPath(QFileInfo(base).absoluteFilePath());
+    const auto sotto = [&](const QString &p) {
+        return p.startsWith(radice + u'/') || p.startsWith(scritta + u'/') || (radice == u"/" && p.size() > 1);
+    };
+    if (vero.isEmpty()) {
+        if (!sotto(pulito))
+            return fuori();
+        if (errore)
+            *errore = QStringLiteral("Immagine non trovata: ") + src;
+        return QString();
+    }
+    if (!vero.startsWith(radice + u'/') || !QFileInfo(vero).isFile())
+        return fuori();
+    return vero;
+}
+
+QByteArray InvioEmail::Componi(const DatiMessaggio &d, QString *errore)
+{
+    const auto sbagliato = [&](const QString &perche) {
+        if (errore)
+            *errore = perche;
+        return QByteArray();
+    };
+    if (!IndirizzoValido(d.da.indirizzo))
+        return sbagliato(QStringLiteral("Indirizzo email non valido: ") + d.da.indirizzo);
+    if (!d.rispondiA.indirizzo.isEmpty() && !IndirizzoValido(d.rispondiA.indirizzo))
+        return sbagliato(QStringLiteral("Indirizzo email non valido: ") + d.rispondiA.indirizzo);
+    if (d.a.isEmpty())
+        return sbagliato(QStringLiteral("Indirizzo email non valido: "));
+    QList<Indirizzo> destinatari;
+    for (const QString &a : d.a) {
+        if (!IndirizzoValido(a))
+            return sbagliato(QStringLiteral("Indirizzo email non valido: ") + a);
+        destinatari << Indirizzo{destinatari.isEmpty() ? d.nomeA : QString(), a};
+    }
+
+    QFile pdf(d.filePdf);
+    if (!pdf.open(QIODevice::ReadOnly))
+        return sbagliato(QStringLiteral("Impossibile leggere il file PDF ") + d.filePdf + QStringLiteral(": ") +
+                         pdf.errorString());
+    const QByteArray datiPdf = pdf.readAll();
+
+    const QString id = QString(d.idUnico).remove(u'-');
+    const QByteArray dominio = d.da.indirizzo.section(u'@', 1).toLatin1();
+    const QByteArray confineMisto = "=_" + id.left(24).toLatin1() + "_m";
+    const QByteArray confineCorrelato = "=_" + id.left(24).toLatin1() + "_r";
+
+    // The body: HTML when it holds a tag, its images as parts of their own.
+    QString testo = sostituisciSegnaposto(d.testo, d.cartellaImmagini);
+    const bool html = reTag().match(testo).hasMatch();
+    struct Immagine {
+        QString file;
+        QByteArray cid;
+    };
+    QList<Immagine> immagini;
+    if (html) {
+        QString nuovo;
+        qsizetype da = 0;
+        auto it = reImmagine().globalMatch(testo);
+        while (it.hasNext()) {
+            const QRegularExpressionMatch mm = it.next();
+            const int gruppo = mm.capturedStart(3) >= 0 ? 3 : (mm.capturedStart(4) >= 0 ? 4 : 5);
+            const QString src = mm.captured(gruppo).replace(QLatin1String("&amp;"), QLatin1String("&"));
+            QString perche;
+            const QString file = RisolviImmagine(src, d.cartellaImmagini, &perche);
+            if (file.isEmpty())
+                return sbagliato(perche);
+            qsizetype n = 0;
+            while (n < immagini.size() && immagini[n].file != file)
+                ++n;
+            if (n == immagini.size())
+                immagini << Immagine{file, "img" + QByteArray::number(n + 1) + "." + id.left(24).toLatin1() + "@" + dominio};
+            nuovo += testo.mid(da, mm.capturedStart(gruppo) - da) + QStringLiteral("cid:") +
+                     QString::fromLatin1(immagini[n].cid);
+            da = mm.capturedEnd(gruppo);
+        }
+        nuovo += testo.mid(da);
+        testo = nuovo;
+    }
+
+    QByteArray m;
+    m += IntestazioneIndirizzi("From", {d.da});
+    if (!d.rispondiA.indirizzo.isEmpty())
+        m += IntestazioneIndirizzi("Reply-To", {d.rispondiA});
+    m += IntestazioneIndirizzi("To", destinatari);
+    m += Intestazione("Subject", d.oggetto);
+    m += "Date: " + DataRfc5322(d.data) + "\r\n";
+    m += "Message-ID: <" + id.toLatin1() + "@" + dominio + ">\r\n";
+    if (d.notifica)
+        m += "Disposition-Notification-To: <" + d.da.indirizzo.toLatin1() + ">\r\n";
+    m += "MIME-Version: 1.0\r\n";
+    m += "Content-Type: multipart/mixed; boundary=\"" + confineMisto + "\"\r\n\r\n";
+
+    m += "--" + confineMisto + "\r\n";
+    const QByteArray corpo = QuotedPrintable(righeCrLf(testo).toUtf8()) + "\r\n";
+    const QByteArray tipoCorpo = html ? "text/html" : "text/plain";
+    if (immagini.isEmpty()) {
+        m += "Content-Type: " + tipoCorpo + "; charset=UTF-8\r\nContent-Transfer-Encoding: quoted-printable\r\n\r\n" +
+             corpo;
+    } else {
+        m += "Content-Type: multipart/related; boundary=\"" + confineCorrelato + "\"\r\n\r\n";
+        m += "--" + confineCorrelato + "\r\n";
+        m += "Content-Type: " + tipoCorpo + "; charset=UTF-8\r\nContent-Transfer-Encoding: quoted-printable\r\n\r\n" +
+             corpo;
+        const QMimeDatabase tipi;
+        for (const Immagine &i : immagini) {
+            QFile f(i.file);
+            if (!f.open(QIODevice::ReadOnly))
+                return sbagliato(QStringLiteral("Immagine non trovata: ") + i.file);
+            m += "--" + confineCorrelato + "\r\n";
+            m += parametriNome(QFileInfo(i.file).fileName(), "inline", tipi.mimeTypeForFile(i.file).name().toLatin1());
+            m += "Content-Transfer-Encoding: base64\r\nContent-ID: <" + i.cid + ">\r\n\r\n";
+            m += base64Righe(f.readAll());
+        }
+        m += "--" + confineCorrelato + "--\r\n";
+    }
+    m += "--" + confineMisto + "\r\n";
+    m += parametriNome(QFileInfo(d.filePdf).fileName(), "attachment", "application/pdf");
+    m += "Content-Transfer-Encoding: base64\r\n\r\n";
+    m += base64Righe(datiPdf);
+    m += "--" + confineMisto + "--\r\n";
+    return m;
+}
+
+InvioEmail::Esito InvioEmail::InviaPdf(Stampa &stampa, const QString &filePdf)
+{
+    Esito esito;
+    OpzSta *o = stampa.Opzioni();
+    if (!o)
+        return esito;
+    QString login = opzione(o, "EmailLogin");
+    QString password = opzione(o, "EmailPwd");
+    const QString server = opzione(o, "EmailServerSMTP").trimmed();
+    const QString porta = opzione(o, "EmailNumPorta").trimmed();
+    const QString fileCa = opzione(o, "EmailFileCA").trimmed();
+    const QString centro = opzione(o, "EmailCentro");
+    const QString listaA = opzione(o, "EmailTo");
+    const QStringList destinatari = DividiIndirizzi(listaA);
+    QString oggettoLog = opzione(o, "EmailLogTestoOgg");
+    QString nomeLog = opzione(o, "EmailLogTestoName");
+    if (oggettoLog.isEmpty())
+        oggettoLog = opzione(o, "EmailOggetto");
+    if (nomeLog.isEmpty())
+        nomeLog = opzione(o, "EmailToName");
+
+    DatiMessaggio d;
+    d.da = LeggiIndirizzo(opzione(o, "EmailInd"), centro);
+    const QString replay = opzione(o, "EmailReplay").trimmed();
+    if (!replay.isEmpty())
+        d.rispondiA = LeggiIndirizzo(replay, centro);
+    d.a = destinatari;
+    d.nomeA = opzione(o, "EmailToName");
+    d.oggetto = opzione(o, "EmailOggetto");
+    d.testo = opzione(o, "EmailTesto");
+    d.notifica = o->OpzAttiva(QStringLiteral("EmailFlagNotifica"));
+    d.cartellaImmagini = stampa.LeggiPar(QStringLiteral("DirImgEmail")).toString();
+    d.filePdf = filePdf;
+    d.data = QDateTime::currentDateTime();
+    d.idUnico = QUuid::createUuid().toString(QUuid::WithoutBraces);
+
+    const auto fallisci = [&](long numero, const QString &perche) {
+        esito.inviata = false;
+        esito.numero = numero;
+        esito.motivo = senzaPassword(perche, password);
+    };
+
+    QByteArray messaggio;
+    bool portaOk = true;
+    const int numeroPorta = porta.isEmpty() ? 0 : porta.toInt(&portaOk);
+    if (server.isEmpty() || login.isEmpty() || password.isEmpty() || destinatari.isEmpty()) {
+        fallisci(ErrMancanoDati, QStringLiteral("Mancano dati necessari per l'invio dell'email\n - Login: ") + login +
+                                     QStringLiteral("\n - pwd compilata: ") +
+                                     (password.isEmpty() ? QStringLiteral("No") : QStringLiteral("Sì")) +
+                                     QStringLiteral("\n - SMTP: ") + server + QStringLiteral("\n - Emailto: ") + listaA);
+    } else if (!serverValido(server)) {
+        fallisci(ErrDatiNonValidi, QStringLiteral("Server SMTP non valido: ") + server);
+    } else if (!portaOk || numeroPorta < 0 || numeroPorta > 65535) {
+        fallisci(ErrDatiNonValidi, QStringLiteral("Porta SMTP non valida: ") + porta);
+    } else {
+        QString perche;
+        messaggio = Componi(d, &perche);
+        if (messaggio.isEmpty())
+            fallisci(ErrDatiNonValidi, perche);
+    }
+
+    if (!messaggio.isEmpty()) {
+        Richiesta r;
+        const bool implicito = o->OpzAttiva(QStringLiteral("EmailUsaSSL"));
+        r.url = (implicito ? "smtps://" : "smtp://") + server.toLatin1() +
+                (numeroPorta > 0 ? ":" + QByteArray::number(numeroPorta) : QByteArray());
+        r.mittente = d.da.indirizzo.toLatin1();
+        for (const QString &a : destinatari)
+            r.destinatari << a.toLatin1();
+        r.messaggio = messaggio;
+        r.fileCa = QFile::encodeName(fileCa);
+        r.tempi = gTempi;
+
+        // The printing window stays up (and its stop button live) until the send has ended.
+        InterfacciaInCorso *finestra = stampa.FormAvanzamento();
+        if (finestra) {
+            finestra->ogStampaSet(&stampa);
+            finestra->Mostra();
+        }
+        for (int tentativo = 1; tentativo <= 3; ++tentativo) {
+            if (stampa.Interrotta()) {
+                fallisci(ErrInterrotto, QStringLiteral("Invio interrotto"));
+                break;
+            }
+            r.utente = login.toUtf8();
+            r.password = password.toUtf8();
+            esito.tentativi = tentativo;
+            const Risposta risposta = trasferisciInAttesa(r, stampa);
+            const QString detto = risposta.rispostaServer.isEmpty()
+                                       ? QString()
+                                       : QStringLiteral(" - Risposta del server: ") + risposta.rispostaServer;
+            if (risposta.interrotto) {
+                fallisci(ErrInterrotto, QStringLiteral("Invio interrotto") + detto);
+                break;
+            }
+            if (risposta.stallo) {
+                fallisci(ErrStallo, QStringLiteral("Nessun dato scambiato con il server SMTP per %1 ms")
+                                            .arg(r.tempi.stalloMs) +
+                                        detto);
+                break;
+            }
+            if (risposta.codice == CURLE_OK) {
+                esito = Esito{true, 0, QString(), tentativo};
+                break;
+            }
+            fallisci(risposta.codice, risposta.erroreCurl + detto);
+            if (risposta.codice != CURLE_LOGIN_DENIED || tentativo == 3 || !finestra)
+                break;
+            // Login refused: the data are asked again and read afresh from the options.
+            if (!finestra->ChiediEmailLogPwd()) {
+                esito.motivo += QStringLiteral(" - Login e password non confermati");
+                break;
+            }
+            login = opzione(o, "EmailLogin");
+            password = opzione(o, "EmailPwd");
+            if (login.isEmpty() || password.isEmpty()) {
+                fallisci(ErrMancanoDati, QStringLiteral("Mancano dati necessari per l'invio dell'email\n - Login: ") +
+                                             login + QStringLiteral("\n - pwd compilata: ") +
+                                             (password.isEmpty() ? QStringLiteral("No") : QStringLiteral("Sì")));
+                break;
+            }
+        }
+        if (finestra && stampa.FormAvanzamento() == finestra)
+            finestra->Nascondi();
+    }
+
+    scriviLog(opzione(o, "EmailFileLog"), oggettoLog, nomeLog, destinatari, esito, password);
+    if (!esito.inviata && stampa.MostraAvvisi())
+        QMessageBox::critical(nullptr, QStringLiteral("Stampa"),
+                              ErroreCorrente::TestoStandard(esito.motivo, QVariant::fromValue(esito.numero),
+                                                            QStringLiteral("Email non inviata a ") +
+                                                                senzaControlli(listaA) + QStringLiteral("\n"),
+                                                            QString()));
+    return esito;
+}

@@ -1,0 +1,610 @@
+// The e-mail of a print's PDF: the message as it reaches a real SMTP server over verified TLS,
+// the peers that are refused, and every way a send can fail: each reported with its reason,
+// logged as not sent, the PDF kept, the till answering meanwhile.
+#include "platform/stampa/InterfacciaInCorso.h"
+#include "platform/stampa/InvioEmail.h"
+#include "platform/stampa/OpzSta.h"
+#include "platform/stampa/Stampa.h"
+#include "support/CertificatiProva.h"
+#include "support/Risposte.h"
+#include "support/ServerSmtpProva.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLocale>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+const QString Password = QStringLiteral("PwdSegreta-91");
+
+// The printing window as the print object sees it: a real stop button, and a data request that
+// asks through a real modal box and, when confirmed, puts the next credentials on the options.
+class InCorsoEmail : public InterfacciaInCorso {
+public:
+    InCorsoEmail() : ferma(QStringLiteral("Interrompi la stampa"))
+    {
+        QObject::connect(&ferma, &QPushButton::clicked, [this] {
+            if (mS)
+                mS->Interrompi(1);
+        });
+    }
+    void ogStampaSet(Stampa *s) override { mS = s; }
+    Stampa *ogStampa() const override { return mS; }
+    void Mostra() override { visibile = true; }
+    void Nascondi() override { visibile = false; }
+    void PaginaSet(int) override {}
+    bool ChiediEmailLogPwd() override
+    {
+        ++richieste;
+        statoDurante << (chiamante ? chiamante->property("oiStaAtt").toInt() : -1);
+        QMessageBox box(QMessageBox::Question, QStringLiteral("Stampa"),
+                        QStringLiteral("Login o password non valida per spedizione email"));
+        QAbstractButton *si = box.addButton(QStringLiteral("&Sì"), QMessageBox::YesRole);
+        box.addButton(QStringLiteral("&No"), QMessageBox::NoRole);
+        box.exec();
+        if (box.clickedButton() != si)
+            return false;
+        opzioni->ScriviOpz(QStringLiteral("EmailLogin"), QStringLiteral("utente%1").arg(richieste + 1));
+        opzioni->ScriviOpz(QStringLiteral("EmailPwd"), Password + QString::number(richieste + 1));
+        return true;
+    }
+
+    QPushButton ferma;
+    bool visibile = false;
+    int richieste = 0;
+    QList<int> statoDurante;
+    OpzSta *opzioni = nullptr;
+    QObject *chiamante = nullptr;
+
+private:
+    Stampa *mS = nullptr;
+};
+
+class InvioEmailProva : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(cartella.isValid());
+        ASSERT_TRUE(certificati.Valido()) << "openssl non ha prodotto i certificati di prova";
+        tempiPrima = InvioEmail::TempiAttuali();
+        InvioEmail::TempiSet({3000, 20000, 800});
+        QDir(cartella.path()).mkpath(QStringLiteral("img"));
+        cartellaImg = cartella.filePath(QStringLiteral("img"));
+        QImage logo(4, 3, QImage::Format_RGB32);
+        logo.fill(Qt::red);
+        ASSERT_TRUE(logo.save(cartellaImg + QStringLiteral("/logo.png")));
+        fileLog = cartella.filePath(QStringLiteral("email.log"));
+        pdf = cartella.filePath(QStringLiteral("scontrino.pdf"));
+
+        o.ScriviOpz(QStringLiteral("EmailInvia"), QStringLiteral("S"));
+        o.ScriviOpz(QStringLiteral("EmailTipoInvio"), QStringLiteral("C"));
+        o.ScriviOpz(QStringLiteral("EmailInd"), QStringLiteral("\"Negozio Prova\" <negozio@esempio.it>"));
+        o.ScriviOpz(QStringLiteral("EmailCentro"), QStringLiteral("Negozio Prova"));
+        o.ScriviOpz(QStringLiteral("EmailReplay"), QStringLiteral("\"Negozio Prova\" <risposte@esempio.it>"));
+        o.ScriviOpz(QStringLiteral("EmailTo"), QStringLiteral("cliente@esempio.it"));
+        o.ScriviOpz(QStringLiteral("EmailToName"), QStringLiteral("Nicolò Rossi"));
+        o.ScriviOpz(QStringLiteral("EmailOggetto"), QStringLiteral("Scontrino n° 12\r\nBcc: spia@altrove.it"));
+        o.ScriviOpz(QStringLiteral("EmailTesto"), QStringLiteral("<p>Grazie è stato un piacere</p>\n"
+                                                                 "<img src=\"çDirImgEmailç\\logo.png\">"));
+        o.ScriviOpz(QStringLiteral("EmailServerSMTP"), QStringLiteral("127.0.0.1"));
+        o.ScriviOpz(QStringLiteral("EmailLogin"), QStringLiteral("utente1"));
+        o.ScriviOpz(QStringLiteral("EmailPwd"), Password);
+        o.ScriviOpz(QStringLiteral("EmailUsaSSL"), QStringLiteral("S"));
+        o.ScriviOpz(QStringLiteral("EmailFileCA"), certificati.ca.fileCertificato);
+        o.ScriviOpz(QStringLiteral("EmailFileLog"), fileLog);
+        o.ScriviOpz(QStringLiteral("EmailFlagNotifica"), true);
+        o.ScriviOpz(QStringLiteral("EmailLogTestoOgg"), QStringLiteral("Scontrino 12"));
+        o.ScriviOpz(QStringLiteral("EmailLogTestoName"), QStringLiteral("Rossi Nicolò"));
+        o.DestinazioneSet(0);
+        inCorso.opzioni = &o;
+        inCorso.chiamante = &chiamante;
+        QObject::connect(&altro, &QPushButton::clicked, [this] {
+            ++clic;
+            statoAlClic = chiamante.property("oiStaAtt").toInt();
+        });
+    }
+    void TearDown() override { InvioEmail::TempiSet(tempiPrima); }
+
+    std::unique_ptr<ServerSmtpProva> avvia(const CertificatiProva::Coppia &c, ServerSmtpProva::Tls tls)
+    {
+        auto s = std::make_unique<ServerSmtpProva>(c, tls);
+        EXPECT_TRUE(s->Avvia());
+        o.ScriviOpz(QStringLiteral("EmailNumPorta"), QString::number(s->Porta()));
+        o.ScriviOpz(QStringLiteral("EmailUsaSSL"), tls == ServerSmtpProva::Tls::Implicito ? QStringLiteral("S")
+                                                                                          : QStringLiteral("N"));
+        return s;
+    }
+
+    // One print to the automatic PDF, ended with Termina; a click on another button of the till
+    // is queued before, so that it is handled while the print (and its send) runs.
+    void stampa(Stampa &s)
+    {
+        s.OpzioniSet(&o);
+        s.ChiamanteSet(&chiamante);
+        s.FormInCorsoSet(&inCorso);
+        s.MostraAvvisiSet(true);
+        s.ScriviPar(QStringLiteral("DirImgEmail"), 12, cartellaImg);
+        ASSERT_TRUE(s.LeggiPar(QStringLiteral("AttivaPdfAutom"), 12, pdf).toBool());
+        chiamante.setProperty("oiStaAtt", 1);
+        s.Testo(QRectF(10, 10, 100, 10), QStringLiteral("Scontrino 12"), Stampa::FontPredefinito(), Qt::AlignLeft);
+        QTimer::singleShot(0, &altro, [this] { altro.click(); });
+        s.Termina();
+    }
+
+    QStringList righeLog() const
+    {
+        QFile f(fileLog);
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    }
+
+    const CertificatiProva::Insieme &certificati = CertificatiProva::Comuni();
+    QTemporaryDir cartella;
+    QString cartellaImg, fileLog, pdf;
+    OpzSta o;
+    QObject chiamante;
+    InCorsoEmail inCorso;
+    QPushButton altro{QStringLiteral("Altro")};
+    int clic = 0;
+    int statoAlClic = -1;
+    InvioEmail::Tempi tempiPrima;
+};
+
+// The bytes of a message with its random parts (Date, the id behind Message-ID, boundaries and
+// image ids) put to fixed names.
+QByteArray normalizza(QByteArray m)
+{
+    static const QRegularExpression data(QStringLiteral("\r\nDate: [^\r]*\r\n"));
+    QString t = QString::fromLatin1(m);
+    t.replace(data, QStringLiteral("\r\nDate: DATA\r\n"));
+    static const QRegularExpression id(QStringLiteral("Message-ID: <([0-9a-f]{32})@"));
+    const QString i = id.match(t).captured(1);
+    if (!i.isEmpty()) {
+        t.replace(i, QStringLiteral("ID"));
+        t.replace(i.left(24), QStringLiteral("ID24"));
+    }
+    return t.toLatin1();
+}
+
+QByteArray base64Righe(const QByteArray &dati)
+{
+    const QByteArray b = dati.toBase64();
+    QByteArray r;
+    for (qsizetype i = 0; i < b.size(); i += 76)
+        r += b.mid(i, 76) + "\r\n";
+    return r;
+}
+
+QByteArray leggiFile(const QString &nome)
+{
+    QFile f(nome);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST(InvioEmailPezzi, IndirizziControllati)
+{
+    const struct {
+        const char *indirizzo;
+        bool valido;
+    } casi[] = {
+        {"mario.rossi@esempio.it", true}, {"a@b", true},        {"", false},
+        {"senza-chiocciola", false},     {"a@@b.it", false},    {"a@b@c.it", false},
+        {"@esempio.it", false},          {"mario@", false},     {"mario rossi@esempio.it", false},
+        {"<mario@esempio.it>", false},   {"mario@esempio.it>", false},
+        {"mario@esempio.it\r\nBcc: spia@x.it", false},         {"mario@esempio.it\t", false},
+        {"nicolò@esempio.it", false},    {"a@b.it,c@d.it", false},
+    };
+    for (const auto &c : casi)
+        EXPECT_EQ(InvioEmail::IndirizzoValido(QString::fromUtf8(c.indirizzo)), c.valido) << c.indirizzo;
+    EXPECT_EQ(InvioEmail::DividiIndirizzi(QStringLiteral(" a@b.it; c@d.it ,,e@f.it ;")),
+              (QStringList{QStringLiteral("a@b.it"), QStringLiteral("c@d.it"), QStringLiteral("e@f.it")}));
+    const InvioEmail::Indirizzo forma =
+        InvioEmail::LeggiIndirizzo(QStringLiteral("\"Negozio\" <n@esempio.it>"), QStringLiteral("Altro"));
+    EXPECT_EQ(forma.nome, QStringLiteral("Negozio"));
+    EXPECT_EQ(forma.indirizzo, QStringLiteral("n@esempio.it"));
+    const InvioEmail::Indirizzo nudo = InvioEmail::LeggiIndirizzo(QStringLiteral(" n@esempio.it "), QStringLiteral("Altro"));
+    EXPECT_EQ(nudo.nome, QStringLiteral("Altro"));
+    EXPECT_EQ(nudo.indirizzo, QStringLiteral("n@esempio.it"));
+}
+
+TEST(InvioEmailPezzi, IntestazioniSenzaInIniezioniEPiegate)
+{
+    // Control characters go; what is left cannot start a header of its own.
+    EXPECT_EQ(InvioEmail::Intestazione("Subject", QStringLiteral("Conto\r\nBcc: spia@x.it")),
+              QByteArray("Subject: ContoBcc: spia@x.it\r\n"));
+    // Non-ASCII text: encoded words of at most 75 characters, lines below 78, the text intact.
+    const QString lungo = QStringLiteral("Scontrino di prova con accenti è à ù ò e un oggetto davvero lungo, più di una riga");
+    const QByteArray h = InvioEmail::Intestazione("Subject", lungo);
+    ASSERT_TRUE(h.endsWith("\r\n"));
+    QByteArray decodificato;
+    for (const QByteArray &riga : h.chopped(2).split('\n')) {
+        EXPECT_LE(riga.size(), 78) << riga.constData();
+        static const QRegularExpression parola(QStringLiteral(R"(=\?UTF-8\?B\?([A-Za-z0-9+/=]*)\?=)"));
+        auto it = parola.globalMatch(QString::fromLatin1(riga));
+        while (it.hasNext()) {
+            const auto m = it.next();
+            EXPECT_LE(m.capturedLength(0), 75);
+            decodificato += QByteArray::fromBase64(m.captured(1).toLatin1());
+        }
+    }
+    EXPECT_EQ(QString::fromUtf8(decodificato), lungo);
+    // A plain ASCII subject is folded at its blanks.
+    const QByteArray ascii = InvioEmail::Intestazione("Subject", QString(30, u'x') + u' ' + QString(30, u'y') +
+                                                                     u' ' + QString(30, u'z'));
+    EXPECT_EQ(ascii, "Subject: " + QByteArray(30, 'x') + " " + QByteArray(30, 'y') + "\r\n " + QByteArray(30, 'z') +
+                         "\r\n");
+}
+
+TEST(InvioEmailPezzi, QuotedPrintableEDataInInglese)
+{
+    EXPECT_EQ(InvioEmail::QuotedPrintable(QStringLiteral("è = 1 \r\nfine\t").toUtf8()),
+              QByteArray("=C3=A8 =3D 1=20\r\nfine=09"));
+    const QByteArray lunga = InvioEmail::QuotedPrintable(QByteArray(100, 'a') + "\xc3\xa8");
+    for (const QByteArray &r : lunga.split('\n'))
+        EXPECT_LE(r.trimmed().size(), 76);
+    EXPECT_EQ(QByteArray(lunga).replace("=\r\n", ""), QByteArray(100, 'a') + "=C3=A8");
+
+    const QLocale prima;
+    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    const QDateTime quando(QDate(2026, 3, 2), QTime(9, 5, 7), Qt::OffsetFromUTC, 3600);
+    EXPECT_EQ(InvioEmail::DataRfc5322(quando), QByteArray("Mon, 02 Mar 2026 09:05:07 +0100"));
+    QLocale::setDefault(prima);
+}
+
+TEST(InvioEmailPezzi, ImmaginiSoloDallaCartella)
+{
+    QTemporaryDir d;
+    ASSERT_TRUE(d.isValid());
+    const QDir base(d.path());
+    base.mkpath(QStringLiteral("img/sotto"));
+    base.mkpath(QStringLiteral("fuori"));
+    for (const char *f : {"img/a.png", "img/sotto/b.png", "fuori/c.png"}) {
+        QFile x(base.filePath(QString::fromLatin1(f)));
+        ASSERT_TRUE(x.open(QIODevice::WriteOnly));
+    }
+    ASSERT_TRUE(QFile::link(base.filePath(QStringLiteral("fuori/c.png")), base.filePath(QStringLiteral("img/ponte.png"))));
+    ASSERT_TRUE(QFile::link(base.filePath(QStringLiteral("fuori")), base.filePath(QStringLiteral("img/uscita"))));
+    const QString img = base.filePath(QStringLiteral("img"));
+    const QString vera = QFileInfo(img).canonicalFilePath();
+    const struct {
+        QString src;
+        QString atteso; // empty: refused
+        QString motivo;
+    } casi[] = {
+        {img + QStringLiteral("\\a.png"), vera + QStringLiteral("/a.png"), {}},
+        {QStringLiteral("sotto\\b.png"), vera + QStringLiteral("/sotto/b.png"), {}},
+        {img + QStringLiteral("/sotto/../a.png"), vera + QStringLiteral("/a.png"), {}},
+        {img + QStringLiteral("\\..\\fuori\\c.png"), {}, QStringLiteral("Immagine fuori dalla cartella immagini email: ")},
+        {QStringLiteral("../fuori/c.png"), {}, QStringLiteral("Immagine fuori dalla cartella immagini email: ")},
+        {img + QStringLiteral("/ponte.png"), {}, QStringLiteral("Immagine fuori dalla cartella immagini email: ")},
+        {QStringLiteral("uscita/c.png"), {}, QStringLiteral("Immagine fuori dalla cartella immagini email: ")},
+        {QStringLiteral("/etc/hostname"), {}, QStringLiteral("Immagine fuori dalla cartella immagini email: ")},
+        {QStringLiteral("http://esempio.it/a.png"), {}, QStringLiteral("Immagine fuori dalla cartella immagini email: ")},
+        {QStringLiteral("manca.png"), {}, QStringLiteral("Immagine non trovata: ")},
+    };
+    for (const auto &c : casi) {
+        QString errore;
+        EXPECT_EQ(InvioEmail::RisolviImmagine(c.src, img, &errore), c.atteso) << c.src.toStdString();
+        if (c.atteso.isEmpty()) {
+            EXPECT_EQ(errore, c.motivo + c.src) << c.src.toStdString();
+        }
+    }
+    QString errore;
+    EXPECT_TRUE(InvioEmail::RisolviImmagine(QStringLiteral("a.png"), QString(), &errore).isEmpty());
+    EXPECT_TRUE(errore.startsWith(QStringLiteral("Immagine fuori dalla cartella immagini email: ")));
+}
+
+TEST_F(InvioEmailProva, MessaggioArrivaComeComposto)
+{
+    auto server = avvia(certificati.server, ServerSmtpProva::Tls::Implicito);
+    // While the message arrives the print still counts as running and its window stands.
+    int statoArrivo = -1;
+    bool finestraArrivo = false;
+    QObject::connect(server.get(), &ServerSmtpProva::messaggioRicevuto, [&] {
+        statoArrivo = chiamante.property("oiStaAtt").toInt();
+        finestraArrivo = inCorso.visibile;
+    });
+    Risposte risposte({QStringLiteral("OK")});
+    Stampa s;
+    stampa(s);
+
+    EXPECT_TRUE(risposte.testi.isEmpty()) << risposte.testi.join(u'\n').toStdString();
+    EXPECT_TRUE(s.EmailInviata()) << s.ErroreEmail().toStdString();
+    ASSERT_EQ(server->Messaggi().size(), 1);
+    const ServerSmtpProva::Messaggio &m = server->Messaggi().first();
+    EXPECT_EQ(m.mittente, QByteArray("negozio@esempio.it"));
+    EXPECT_EQ(m.destinatari, QList<QByteArray>{"cliente@esempio.it"});
+    EXPECT_EQ(m.login, QStringLiteral("utente1"));
+    EXPECT_EQ(m.password, Password);
+    EXPECT_EQ(statoArrivo, 1);
+    EXPECT_TRUE(finestraArrivo);
+    EXPECT_EQ(clic, 1);
+    EXPECT_EQ(statoAlClic, 1);
+    EXPECT_EQ(chiamante.property("oiStaAtt").toInt(), 0);
+    EXPECT_FALSE(inCorso.visibile);
+    EXPECT_FALSE(s.Interrotta());
+
+    const QByteArray atteso =
+        "From: \"Negozio Prova\" <negozio@esempio.it>\r\n"
+        "Reply-To: \"Negozio Prova\" <risposte@esempio.it>\r\n"
+        "To: =?UTF-8?B?Tmljb2zDsiBSb3NzaQ==?= <cliente@esempio.it>\r\n"
+        "Subject: =?UTF-8?B?U2NvbnRyaW5vIG7CsCAxMkJjYzogc3BpYUBhbHRy?=\r\n"
+        " =?UTF-8?B?b3ZlLml0?=\r\n"
+        "Date: DATA\r\n"
+        "Message-ID: <ID@esempio.it>\r\n"
+        "Disposition-Notification-To: <negozio@esempio.it>\r\n"
+        "MIME-Version: 1.0\r\n"
+        "Content-Type: multipart/mixed; boundary=\"=_ID24_m\"\r\n"
+        "\r\n"
+        "--=_ID24_m\r\n"
+        "Content-Type: multipart/related; boundary=\"=_ID24_r\"\r\n"
+        "\r\n"
+        "--=_ID24_r\r\n"
+        "Content-Type: text/html; charset=UTF-8\r\n"
+        "Content-Transfer-Encoding: quoted-printable\r\n"
+        "\r\n"
+        "<p>Grazie =C3=A8 stato un piacere</p>\r\n"
+        "<img src=3D\"cid:img1.ID24@esempio.it\">\r\n"
+        "--=_ID24_r\r\n"
+        "Content-Type: image/png; name=\"logo.png\"\r\n"
+        "Content-Disposition: inline; filename=\"logo.png\"\r\n"
+        "Content-Transfer-Encoding: base64\r\n"
+        "Content-ID: <img1.ID24@esempio.it>\r\n"
+        "\r\n" +
+        base64Righe(leggiFile(cartellaImg + QStringLiteral("/logo.png"))) +
+        "--=_ID24_r--\r\n"
+        "--=_ID24_m\r\n"
+        "Content-Type: application/pdf; name=\"scontrino.pdf\"\r\n"
+        "Content-Disposition: attachment; filename=\"scontrino.pdf\"\r\n"
+        "Content-Transfer-Encoding: base64\r\n"
+        "\r\n" +
+        base64Righe(leggiFile(pdf)) + "--=_ID24_m--\r\n";
+    ASSERT_TRUE(leggiFile(pdf).startsWith("%PDF"));
+    EXPECT_EQ(normalizza(m.dati).toStdString(), atteso.toStdString());
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("\r\nDate: (Mon|Tue|Wed|Thu|Fri|Sat|Sun), \\d\\d "
+                                                  "(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) \\d{4} "
+                                                  "\\d\\d:\\d\\d:\\d\\d [+-]\\d{4}\r\n"))
+                    .match(QString::fromLatin1(m.dati))
+                    .hasMatch());
+
+    const QStringList log = righeLog();
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_TRUE(log[0].endsWith(QStringLiteral("\tScontrino 12\tRossi Nicolò\tcliente@esempio.it\tInviata")))
+        << log[0].toStdString();
+    EXPECT_FALSE(log[0].contains(Password));
+}
+
+TEST_F(InvioEmailProva, StartTlsTestoSempliceEAllegatoConNomeAccentato)
+{
+    auto server = avvia(certificati.server, ServerSmtpProva::Tls::StartTls);
+    o.ScriviOpz(QStringLiteral("EmailTesto"), QStringLiteral("Buongiorno,\nin allegato lo scontrino.\n.\nSaluti"));
+    o.ScriviOpz(QStringLiteral("EmailTo"), QStringLiteral("uno@esempio.it; due@esempio.it"));
+    o.ScriviOpz(QStringLiteral("EmailFlagNotifica"), false);
+    o.ScriviOpz(QStringLiteral("EmailReplay"), QString());
+    pdf = cartella.filePath(QStringLiteral("scontrino è.pdf"));
+    Risposte risposte({QStringLiteral("OK")});
+    Stampa s;
+    stampa(s);
+    EXPECT_TRUE(s.EmailInviata()) << s.ErroreEmail().toStdString();
+    ASSERT_EQ(server->Messaggi().size(), 1);
+    // The credentials travel only once the connection is encrypted.
+    const QList<QByteArray> &c = server->Comandi();
+    const qsizetype starttls = c.indexOf("STARTTLS"), auth = c.indexOf("AUTH PLAIN") >= 0 ? c.indexOf("AUTH PLAIN")
+                                                                                          : c.indexOf("AUTH LOGIN");
+    EXPECT_GE(starttls, 0);
+    EXPECT_GT(auth, starttls);
+    const ServerSmtpProva::Messaggio &m = server->Messaggi().first();
+    EXPECT_EQ(m.destinatari, (QList<QByteArray>{"uno@esempio.it", "due@esempio.it"}));
+    const QByteArray n = normalizza(m.dati);
+    EXPECT_TRUE(n.contains("To: =?UTF-8?B?Tmljb2zDsiBSb3NzaQ==?= <uno@esempio.it>, <due@esempio.it>\r\n")) << n.constData();
+    EXPECT_FALSE(n.contains("Reply-To:"));
+    EXPECT_FALSE(n.contains("Disposition-Notification-To:"));
+    EXPECT_TRUE(n.contains("Content-Type: text/plain; charset=UTF-8\r\n"
+                           "Content-Transfer-Encoding: quoted-printable\r\n\r\n"
+                           "Buongiorno,\r\nin allegato lo scontrino.\r\n.\r\nSaluti\r\n--=_ID24_m\r\n"));
+    EXPECT_TRUE(n.contains("Content-Type: application/pdf;\r\n name=\"=?UTF-8?B?c2NvbnRyaW5vIMOoLnBkZg==?=\"\r\n"
+                           "Content-Disposition: attachment;\r\n filename*=UTF-8''scontrino%20%C3%A8.pdf\r\n"))
+        << n.constData();
+    EXPECT_TRUE(n.contains(base64Righe(leggiFile(pdf))));
+}
+
+// Peers that cannot be trusted: nothing is sent, the credentials never leave, the print stays.
+TEST_F(InvioEmailProva, PeerNonVerificatiRifiutati)
+{
+    const struct {
+        const char *nome;
+        const CertificatiProva::Coppia *certificato;
+        ServerSmtpProva::Tls tls;
+        bool fileCa;
+    } casi[] = {
+        {"certificato di un'altra CA", &certificati.serverAltraCa, ServerSmtpProva::Tls::Implicito, true},
+        {"certificato per un altro host", &certificati.altroHost, ServerSmtpProva::Tls::Implicito, true},
+        {"CA di prova fuori dall'archivio di sistema", &certificati.server, ServerSmtpProva::Tls::Implicito, false},
+        {"altra CA con STARTTLS", &certificati.serverAltraCa, ServerSmtpProva::Tls::StartTls, true},
+        {"STARTTLS non offerto", &certificati.server, ServerSmtpProva::Tls::SenzaStartTls, true},
+    };
+    int riga = 0;
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.nome);
+        QFile::remove(fileLog);
+        pdf = cartella.filePath(QStringLiteral("rifiuto%1.pdf").arg(++riga));
+        auto server = avvia(*c.certificato, c.tls);
+        o.ScriviOpz(QStringLiteral("EmailFileCA"), c.fileCa ? certificati.ca.fileCertificato : QString());
+        Risposte risposte({QStringLiteral("OK")});
+        Stampa s;
+        stampa(s);
+        EXPECT_FALSE(s.EmailInviata());
+        EXPECT_TRUE(server->Messaggi().isEmpty());
+        EXPECT_EQ(server->Autenticazioni(), 0);
+        for (const QByteArray &comando : server->Comandi())
+            EXPECT_FALSE(comando.startsWith("AUTH")) << comando.constData();
+        ASSERT_EQ(risposte.testi.size(), 1);
+        EXPECT_TRUE(risposte.testi[0].startsWith(QStringLiteral("Email non inviata a cliente@esempio.it\nErrore(")))
+            << risposte.testi[0].toStdString();
+        EXPECT_FALSE(risposte.testi[0].contains(Password));
+        const QStringList log = righeLog();
+        ASSERT_EQ(log.size(), 1);
+        EXPECT_TRUE(log[0].contains(QStringLiteral("\tNon inviata: "))) << log[0].toStdString();
+        EXPECT_TRUE(QFile::exists(pdf));
+        EXPECT_EQ(clic, riga);
+        EXPECT_EQ(statoAlClic, 1);
+    }
+}
+
+// Every way a send fails: the reason shown and logged, the PDF kept, the till answering, nothing
+// taken for sent.
+TEST_F(InvioEmailProva, AffidabilitaOgniGuasto)
+{
+    enum class Caso { Indirizzo, PortaChiusa, MaiRisponde, TreRifiuti, RifiutoPoiAccettato, StalloInData, Interrompi };
+    const struct {
+        const char *nome;
+        Caso caso;
+        QString to;
+        QStringList pulsanti;
+        QString motivo; // a piece of the reason, in the message and in the log
+        bool inviata;
+    } casi[] = {
+        {"indirizzo con due @", Caso::Indirizzo, QStringLiteral("cliente@@esempio.it"), {QStringLiteral("OK")},
+         QStringLiteral("Indirizzo email non valido: cliente@@esempio.it"), false},
+        {"indirizzo con un'intestazione iniettata", Caso::Indirizzo,
+         QStringLiteral("cliente@esempio.it\r\nBcc: spia@altrove.it"), {QStringLiteral("OK")},
+         QStringLiteral("Indirizzo email non valido: "), false},
+        {"secondo indirizzo con uno spazio", Caso::Indirizzo, QStringLiteral("cliente@esempio.it; mario rossi@x.it"),
+         {QStringLiteral("OK")}, QStringLiteral("Indirizzo email non valido: mario rossi@x.it"), false},
+        {"porta chiusa", Caso::PortaChiusa, QStringLiteral("cliente@esempio.it"), {QStringLiteral("OK")},
+         QStringLiteral("connect"), false},
+        {"server che non risponde", Caso::MaiRisponde, QStringLiteral("cliente@esempio.it"), {QStringLiteral("OK")},
+         QStringLiteral("Nessun dato scambiato con il server SMTP"), false},
+        {"tre login rifiutati", Caso::TreRifiuti, QStringLiteral("cliente@esempio.it"),
+         {QStringLiteral("Sì"), QStringLiteral("Sì"), QStringLiteral("OK")}, QStringLiteral("535"), false},
+        {"login rifiutato poi accettato", Caso::RifiutoPoiAccettato, QStringLiteral("cliente@esempio.it"),
+         {QStringLiteral("Sì"), QStringLiteral("OK")}, QString(), true},
+        {"stallo durante DATA", Caso::StalloInData, QStringLiteral("cliente@esempio.it"), {QStringLiteral("OK")},
+         QStringLiteral("Nessun dato scambiato con il server SMTP"), false},
+        {"Interrompi la stampa durante un invio fermo", Caso::Interrompi, QStringLiteral("cliente@esempio.it"),
+         {QStringLiteral("OK")}, QStringLiteral("Invio interrotto"), false},
+    };
+    int riga = 0;
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.nome);
+        QFile::remove(fileLog);
+        pdf = cartella.filePath(QStringLiteral("guasto%1.pdf").arg(++riga));
+        inCorso.richieste = 0;
+        inCorso.statoDurante.clear();
+        o.ScriviOpz(QStringLiteral("EmailLogin"), QStringLiteral("utente1"));
+        o.ScriviOpz(QStringLiteral("EmailPwd"), Password);
+        o.ScriviOpz(QStringLiteral("EmailTo"), c.to);
+        InvioEmail::TempiSet({3000, 20000, c.caso == Caso::Interrompi ? 60000 : 800});
+        auto server = avvia(certificati.server, ServerSmtpProva::Tls::Implicito);
+        switch (c.caso) {
+        case Caso::PortaChiusa:
+            server->close();
+            break;
+        case Caso::MaiRisponde:
+            server->ModoSet(ServerSmtpProva::Modo::MaiRisponde);
+            break;
+        case Caso::TreRifiuti:
+            server->RifiutiLoginSet(3);
+            break;
+        case Caso::RifiutoPoiAccettato:
+            server->RifiutiLoginSet(1);
+            break;
+        case Caso::StalloInData:
+        case Caso::Interrompi:
+            server->ModoSet(ServerSmtpProva::Modo::FermaInData);
+            break;
+        case Caso::Indirizzo:
+            break;
+        }
+        if (c.caso == Caso::Interrompi)
+            QObject::connect(server.get(), &ServerSmtpProva::datiIniziati, &inCorso.ferma,
+                             [this] { QTimer::singleShot(0, &inCorso.ferma, [this] { inCorso.ferma.click(); }); });
+        Risposte risposte(c.pulsanti);
+        Stampa s;
+        stampa(s);
+
+        EXPECT_EQ(s.EmailInviata(), c.inviata) << s.ErroreEmail().toStdString();
+        EXPECT_EQ(server->Messaggi().size(), c.inviata ? 1 : 0);
+        EXPECT_TRUE(QFile::exists(pdf));
+        EXPECT_EQ(clic, riga);
+        EXPECT_EQ(statoAlClic, 1);
+        EXPECT_EQ(chiamante.property("oiStaAtt").toInt(), 0);
+        EXPECT_FALSE(inCorso.visibile);
+        EXPECT_FALSE(s.Interrotta());
+        const QStringList log = righeLog();
+        ASSERT_EQ(log.size(), 1);
+        EXPECT_FALSE(log[0].contains(Password));
+        for (const QString &t : risposte.testi)
+            EXPECT_FALSE(t.contains(Password)) << t.toStdString();
+        EXPECT_FALSE(s.ErroreEmail().contains(Password));
+        if (c.inviata) {
+            EXPECT_TRUE(log[0].endsWith(QStringLiteral("\tInviata")));
+            EXPECT_EQ(inCorso.richieste, 1);
+            EXPECT_EQ(server->Autenticazioni(), 2);
+            // The second try used the data asked again.
+            EXPECT_EQ(server->Messaggi().first().login, QStringLiteral("utente2"));
+            EXPECT_EQ(server->Messaggi().first().password, Password + u'2');
+            EXPECT_EQ(risposte.testi.size(), 1);
+            continue;
+        }
+        ASSERT_FALSE(risposte.testi.isEmpty());
+        const QString messaggio = risposte.testi.last();
+        EXPECT_TRUE(messaggio.startsWith(QStringLiteral("Email non inviata a "))) << messaggio.toStdString();
+        EXPECT_TRUE(messaggio.contains(c.motivo, Qt::CaseInsensitive)) << messaggio.toStdString();
+        EXPECT_TRUE(log[0].contains(QStringLiteral("\tNon inviata: "))) << log[0].toStdString();
+        EXPECT_TRUE(log[0].contains(c.motivo.left(20), Qt::CaseInsensitive)) << log[0].toStdString();
+        EXPECT_FALSE(log[0].contains(QStringLiteral("\tInviata")));
+        if (c.caso == Caso::TreRifiuti) {
+            EXPECT_EQ(server->Autenticazioni(), 3);
+            EXPECT_EQ(inCorso.richieste, 2);
+            EXPECT_EQ(inCorso.statoDurante, (QList<int>{1, 1}));
+            EXPECT_EQ(risposte.testi.size(), 3);
+        } else {
+            EXPECT_EQ(risposte.testi.size(), 1);
+        }
+        if (c.caso == Caso::Indirizzo) {
+            EXPECT_EQ(server->Connessioni(), 0);
+        }
+    }
+}
+
+// A print without the e-mail option, or whose PDF was not made, sends nothing.
+TEST_F(InvioEmailProva, SenzaOpzioneOPdfNienteInvio)
+{
+    auto server = avvia(certificati.server, ServerSmtpProva::Tls::Implicito);
+    o.ScriviOpz(QStringLiteral("EmailInvia"), QStringLiteral("N"));
+    Risposte risposte({QStringLiteral("OK")});
+    {
+        Stampa s;
+        stampa(s);
+        EXPECT_FALSE(s.EmailInviata());
+        EXPECT_TRUE(s.ErroreEmail().isEmpty());
+    }
+    o.ScriviOpz(QStringLiteral("EmailInvia"), QStringLiteral("S"));
+    {
+        // Stopped before its end: no PDF, no e-mail.
+        Stampa s;
+        s.OpzioniSet(&o);
+        s.ChiamanteSet(&chiamante);
+        pdf = cartella.filePath(QStringLiteral("fermata.pdf"));
+        ASSERT_TRUE(s.LeggiPar(QStringLiteral("AttivaPdfAutom"), 12, pdf).toBool());
+        s.Testo(QRectF(10, 10, 100, 10), QStringLiteral("x"), Stampa::FontPredefinito(), Qt::AlignLeft);
+        s.Interrompi(1);
+        s.Termina();
+        EXPECT_FALSE(QFile::exists(pdf));
+    }
+    EXPECT_EQ(server->Connessioni(), 0);
+    EXPECT_TRUE(righeLog().isEmpty());
+    EXPECT_TRUE(risposte.testi.isEmpty());
+}
