@@ -1,0 +1,288 @@
+// Printing from the footer: the refusals before a print, the print on screen, the automatic PDF
+// followed by the automatic issue, and a print that did not reach its end issuing nothing, on
+// both engines. The footer drives the real print job; the print windows are the tests' own.
+#include "AmbientePiede.h"
+
+#include "common/Schema.h"
+#include "platform/stampa/OpzSta.h"
+#include "support/FinestreStampaProva.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include <functional>
+
+namespace {
+
+const QString kChiave = QStringLiteral("VENNUOVO 2"); // the program key and the header's key
+
+class StampaPiede : public AmbientePiede {
+protected:
+    void SetUp() override
+    {
+        AmbientePiede::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        mComune = std::make_unique<TestDb::Database>(GetParam(), false);
+        QSqlDatabase c = mComune->Db().Connessione(mComune->Chiave());
+        Schema::ApplicaComune(c);
+        gsNomeDbMenu = mComune->Apri(*goDbase);
+        Comune(QStringLiteral("INSERT INTO StaModTes (Programma, Modello, Descrizione) VALUES (") +
+               FunzGen::LetteraleSql(kChiave) + QStringLiteral(", 'M1', 'Ricevuta')"));
+        Comune(QStringLiteral("INSERT INTO StaModTesti (Programma, Tipo, Modello, Testo) VALUES (") +
+               FunzGen::LetteraleSql(kChiave) + QStringLiteral(", 'M', 'M1', '[testata 0 1]\ntesto x=0 y=0 : TESTA')"));
+        RegistraFinestreProva(diario, mFinestre);
+
+        // A receipt as a printed one has it (the document checks the lines' article and VAT
+        // code); issued as a retailer invoice's receipt with the register off, so that the
+        // issue needs neither a register link nor a stock movement.
+        Esegui(QStringLiteral("INSERT INTO TabIva (Iva, Descrizione, Aliquota, TipoIva) VALUES ('22', 'Iva 22%', 22, '1')"));
+        Esegui(QStringLiteral("INSERT INTO Reparti (Reparto, Descrizione) VALUES (2, 'Casa')"));
+        Esegui(QStringLiteral("INSERT INTO Articoli (Articolo, Descrizione, Reparto) VALUES ('ART1', 'Uno', 2)"));
+        Esegui(QStringLiteral("DELETE FROM VenduliniDett WHERE TipoRiga <> 'A'"));
+        Esegui(QStringLiteral("UPDATE VenduliniDett SET Iva = '22', PercIva = 22"));
+        Imposta(QStringLiteral("RegCassa.RepFatturazione"), QStringLiteral("2"));
+        Personale(QStringLiteral("StAbil"), QStringLiteral("S"));
+        gtDataUltChiusura = QDate(100, 1, 1);
+        giStaAtt = 0;
+        ASSERT_TRUE(mPdf.isValid());
+    }
+
+    void TearDown() override
+    {
+        AmbientePiede::TearDown();
+        for (const QPointer<QWidget> &w : mFinestre)
+            delete w.data();
+        DimenticaFinestreProva();
+        if (mComune && goDbase)
+            goDbase->ChiudiDatabase(gsNomeDbMenu);
+        gsNomeDbMenu.clear();
+        mComune.reset();
+        gtDataUltChiusura = QDate();
+        giStaAtt = 0;
+    }
+
+    void Comune(const QString &sql) { mComune->Db().EseguiSql(mComune->Chiave(), sql, 64); }
+
+    // The footer of a retailer invoice's receipt with the register off, its print options on
+    // the fixed-width model M1 to the destination given (3: the file of the test).
+    frmVendulPiede *Piede(int destinazione)
+    {
+        frmVendulPiede *p = Apri({{QStringLiteral("obRegDisAttivo"), true}, {QStringLiteral("obFattDett"), true}});
+        if (!p)
+            return nullptr;
+        OpzSta *o = p->mgOpzSta.get();
+        o->TipoSet(QStringLiteral("M"));
+        o->ModelloSet(QStringLiteral("M1"));
+        o->DestinazioneSet(destinazione);
+        o->FisFileNameSet(Uscita());
+        o->FisRigheSet(20);
+        return p;
+    }
+
+    QString Uscita() const { return QDir(mPdf.path()).filePath(QStringLiteral("uscita.txt")); }
+    QString CartellaPdf() const { return QDir(mPdf.path()).filePath(QStringLiteral("pdf")); }
+    QStringList Pdf() const { return QDir(CartellaPdf()).entryList(QDir::Files); }
+
+    // Clicks the button and answers the boxes; their texts.
+    static QStringList Clic(QAbstractButton *b, const QStringList &risposte = {})
+    {
+        QStringList testi;
+        {
+            Risposte r(risposte);
+            QTest::mouseClick(b, Qt::LeftButton);
+            testi = r.testi;
+        }
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return testi;
+    }
+
+    long Rep() { return RigheTabella(QStringLiteral("VenduliniRep")); }
+    long RigheTabella(const QString &tabella)
+    {
+        RecDat rd;
+        const QString h = rd.Apri(goDbase, gsNomeDb, QString(), QStringLiteral("SELECT COUNT(*) AS N FROM ") + tabella,
+                                  false, RecDat::Snapshot);
+        const long n = FunzGen::ALong(rd.LeggiCampo(h, QStringLiteral("N")));
+        rd.Chiudi(h);
+        return n;
+    }
+
+    Diario diario;
+    QTemporaryDir mPdf;
+
+private:
+    std::unique_ptr<TestDb::Database> mComune;
+    QList<QPointer<QWidget>> mFinestre;
+};
+
+// Every refusal ends the print before it starts: nothing printed, nothing issued, the window
+// stays with its rows.
+TEST_P(StampaPiede, RefusalsPrintNothing)
+{
+    const struct {
+        const char *nome;
+        std::function<void(frmVendulPiede *)> prepara;
+        QStringList attesi;
+    } casi[] = {
+        {"a field shown as not valid",
+         [](frmVendulPiede *p) {
+             Scrivi(p->txt[110], QStringLiteral("ABC"));
+             Tab(p->txt[110]);
+         },
+         {QStringLiteral("Ci sono dei dati non validi")}},
+        {"suspended payment without a customer",
+         [](frmVendulPiede *p) {
+             p->OptFormaPag[1]->click();
+             p->txt[70]->clear();
+         },
+         {QStringLiteral("Codice cliente obbligatorio per pagamento Sospeso")}},
+        {"another print running", [](frmVendulPiede *) { giStaAtt = 1; },
+         {QStringLiteral("Non è possibile lanciare più di una stampa alla volta")}},
+        {"a model that does not exist", [](frmVendulPiede *p) { p->mgOpzSta->ModelloSet(QStringLiteral("XX")); },
+         {QStringLiteral("ATTENZIONE il modello di stampa M - XX non esite ")}},
+        {"a laser model looked up among the laser ones", [](frmVendulPiede *p) { p->mgOpzSta->TipoSet(QStringLiteral("L")); },
+         {QStringLiteral("ATTENZIONE il modello di stampa L - M1 non esite ")}},
+        {"e-mail without the automatic PDF", [](frmVendulPiede *p) { p->cheInvioEmail->setChecked(true); },
+         {QStringLiteral("Per inviare tramite email selezionare invio automatico Pdf")}},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.nome);
+        QPointer<frmVendulPiede> p = Piede(3);
+        ASSERT_TRUE(p);
+        ASSERT_TRUE(p->CheStampaEsegui->isChecked());
+        c.prepara(p);
+        EXPECT_EQ(Clic(p->ComStampa), c.attesi);
+        ASSERT_TRUE(p && Caricato(p));
+        EXPECT_FALSE(QFile::exists(Uscita()));
+        EXPECT_TRUE(diario.stati.isEmpty());
+        EXPECT_EQ(Rep(), 0);
+        EXPECT_EQ(Righe(gsTabDett), 1);
+        // The e-mail tick stays as the cashier set it.
+        EXPECT_EQ(p->cheInvioEmail->isChecked(), QString::fromLatin1(c.nome).startsWith(u"e-mail"));
+        giStaAtt = 0;
+        delete p.data();
+    }
+}
+
+// A print to the end issues the receipt when the tick asks for it; one stopped or one whose PDF
+// could not be made issues nothing, and the receipt can be printed again.
+TEST_P(StampaPiede, OnlyAPrintThatRanToItsEndIssues)
+{
+    const struct {
+        const char *nome;
+        int destinazione;
+        const char *dirPdf;  // nullptr: no automatic PDF; "@" stands for the test's folder
+        const char *azione;  // the printing-in-progress window's
+        bool spunta;         // "Dopo la stampa esegui automaticamente lo vendulino"
+        bool emesso;
+        int messaggi;
+    } casi[] = {
+        {"PDF into a folder, then the issue", 0, "@/pdf", "", true, true, 0},
+        {"PDF without the tick", 0, "@/pdf", "", false, false, 0},
+        {"fixed width to its end, then the issue", 3, nullptr, "", true, true, 0},
+        {"stopped", 3, nullptr, "ferma", true, false, 0},
+        {"the PDF cannot be made", 0, "/proc/nessuna/pdf", "", true, false, 1},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.nome);
+        QDir(CartellaPdf()).removeRecursively();
+        QDir().mkpath(CartellaPdf());
+        QFile::remove(Uscita());
+        ScriviIni(c.dirPdf ? QStringLiteral("[Base]\nDirPdf=") + QString::fromLatin1(c.dirPdf).replace(u'@', mPdf.path()) +
+                                 QStringLiteral("\n")
+                           : QString());
+        diario = Diario();
+        diario.azioneInCorso = QString::fromLatin1(c.azione);
+        QPointer<frmVendulPiede> p = Piede(c.destinazione);
+        ASSERT_TRUE(p);
+        if (c.dirPdf)
+            QTest::mouseClick(p->ChePdfAutom, Qt::LeftButton);
+        EXPECT_EQ(p->ChePdfAutom->isChecked(), c.dirPdf != nullptr);
+        if (!c.spunta)
+            QTest::mouseClick(p->CheStampaEsegui, Qt::LeftButton);
+        EXPECT_EQ(p->CheStampaEsegui->isChecked(), c.spunta);
+        const long rep = Rep();
+        const QStringList testi = Clic(p->ComStampa);
+        EXPECT_EQ(testi.size(), c.messaggi) << testi.join(u'\n').toStdString();
+        EXPECT_EQ(giStaAtt, 0);
+        if (c.dirPdf && c.messaggi == 0) {
+            ASSERT_EQ(Pdf().size(), 1);
+            QFile f(QDir(CartellaPdf()).filePath(Pdf().value(0)));
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.read(5), "%PDF-");
+        } else {
+            EXPECT_TRUE(Pdf().isEmpty());
+        }
+        if (c.emesso) {
+            EXPECT_FALSE(p && Caricato(p));
+            EXPECT_GT(Rep(), rep);
+            EXPECT_EQ(Righe(gsTabDett), 0);
+            // The next receipt.
+            Esegui(QStringLiteral("INSERT INTO VenduliniDett (Utente, RigLiv, RigDet, TipoRiga, Articolo, ValTotale, "
+                                  "Iva, PercIva) VALUES ('mario', 1, 1, 'A', 'ART1', 50.25, '22', 22)"));
+            continue;
+        }
+        ASSERT_TRUE(p && Caricato(p));
+        EXPECT_EQ(p->miUscita, 0);
+        EXPECT_EQ(Rep(), rep);
+        EXPECT_EQ(Righe(gsTabDett), 1);
+        delete p.data();
+    }
+}
+
+// On screen: the issue tick is cleared first, the preview shows the receipt, and the destination
+// found comes back afterwards, whatever it was.
+TEST_P(StampaPiede, ThePreviewNeverIssuesAndPutsTheDestinationBack)
+{
+    for (const int destinazione : {0, 3}) {
+        SCOPED_TRACE(destinazione);
+        diario = Diario();
+        QPointer<frmVendulPiede> p = Piede(destinazione);
+        ASSERT_TRUE(p);
+        ASSERT_TRUE(p->CheStampaEsegui->isChecked());
+        const QString prima = p->labStaAttuale->text();
+        EXPECT_EQ(Clic(p->cmdStaVid), QStringList{});
+        ASSERT_TRUE(p && Caricato(p));
+        EXPECT_FALSE(p->CheStampaEsegui->isChecked());
+        EXPECT_GE(diario.pagineAnteprima, 1);
+        EXPECT_TRUE(p->mbStampaVideo);
+        EXPECT_EQ(p->mgOpzSta->Destinazione(), destinazione);
+        EXPECT_TRUE(p->mgOpzSta->SceltaVideo());
+        EXPECT_EQ(p->labStaAttuale->text(), prima);
+        EXPECT_FALSE(QFile::exists(Uscita()));
+        EXPECT_EQ(Rep(), 0);
+        EXPECT_EQ(Righe(gsTabDett), 1);
+        delete p.data();
+    }
+}
+
+// The ticks: unticking the PDF unticks the e-mail and clears both options; ticking it hands
+// the print component its five values; the e-mail tick is the option "EmailInvia".
+TEST_P(StampaPiede, TheTicksWriteTheirOptions)
+{
+    Imposta(QStringLiteral("CreatorAutosaveStart"), QStringLiteral("1"));
+    QPointer<frmVendulPiede> p = Piede(0);
+    ASSERT_TRUE(p);
+    OpzSta *o = p->mgOpzSta.get();
+    QTest::mouseClick(p->ChePdfAutom, Qt::LeftButton);
+    EXPECT_EQ(o->LeggiOpz(QStringLiteral("PdfAutomImpPar")).toList(),
+              (QVariantList{gsFileIni, gsFileIni2, QString(), QStringLiteral("1"), QString()}));
+    QTest::mouseClick(p->cheInvioEmail, Qt::LeftButton);
+    EXPECT_TRUE(o->OpzAttiva(QStringLiteral("EmailInvia")));
+    o->ScriviOpz(QStringLiteral("PdfAutomAbil"), true);
+    QTest::mouseClick(p->ChePdfAutom, Qt::LeftButton);
+    EXPECT_FALSE(p->cheInvioEmail->isChecked());
+    EXPECT_FALSE(o->OpzAttiva(QStringLiteral("EmailInvia")));
+    EXPECT_FALSE(o->OpzAttiva(QStringLiteral("PdfAutomAbil")));
+    delete p.data();
+}
+
+INSTANTIATE_TEST_SUITE_P(Backend, StampaPiede, testing::ValuesIn(TestSupport::allBackends()), TestSupport::backendName);
+
+} // namespace
