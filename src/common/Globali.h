@@ -33,6 +33,7 @@ inline QString gsCodIniLiv[6] = {QString(), QStringLiteral("§ç°@^"), QStringL
 
 class GestDb;
 class QorAiuti;
+class FrmSceltaStamForm;
 class QWidget;
 class scMenuComandiClie;
 class scQorUtilPrg;
@@ -43,7 +44,7 @@ inline scMenuComandiClie *goMenuComandi = nullptr;
 inline scQorUtilPrg *goQorUtilPrg = nullptr;
 inline QWidget *goFrmAiuti = nullptr;       // the search help's main window
 inline QWidget *goFrmPrincipale = nullptr;  // the hidden main window (frmPrincipale)
-inline QWidget *goFrmSceltaStam = nullptr;  // the print-choice window, when created
+inline FrmSceltaStamForm *goFrmSceltaStam = nullptr; // the print-choice window, when created
 // The print state: 1 while a print job runs, else 0. The job sets 1; the print object sets it
 // back to 0 through the job's oiStaAtt when the print is over.
 inline short giStaAtt = 0;
