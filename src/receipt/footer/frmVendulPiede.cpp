@@ -19,6 +19,9 @@
 #include "platform/stampa/OpzSta.h"
 #include "print/setup/QorendaUtilStampe.h"
 #include "print/setup/UtilDocFattStampe.h"
+#include "print/setup/QorendaUtilStampe_Email.h"
+#include "print/windows/FrmSceltaStamForm.h"
+#include "common/InterfacciaTestiEmail.h"
 #include "platform/dati/RecDat.h"
 #include "platform/finestre/SfondoControllo.h"
 #include "platform/finestre/Twips.h"
@@ -1042,9 +1045,67 @@ void frmVendulPiede::cheInvioEmail_Click()
         mgOpzSta->ScriviOpz(QStringLiteral("EmailInvia"), cheInvioEmail->isChecked());
 }
 
-void frmVendulPiede::comSceStam_Click() {}
-void frmVendulPiede::ComEmailTesti_Click() {}
-bool frmVendulPiede::ChiediDatiEmail() { return false; }
+void frmVendulPiede::comSceStam_Click()
+{
+    if (!mgOpzSta)
+        return;
+    // 1.
+    FrmSceltaStamForm *scelta = FrmSceltaStamForm::Carica();
+    scelta->ogOpzSta = mgOpzSta.get();
+    scelta->oiQualeEmail = DallaTestata("oiQualeEmail").toInt();
+    const char *descrizioni[] = {"osDescEmailPri", "osDescEmailAmm", "osDescEmailComm", "osDescEmailSped"};
+    for (int i = 1; i <= 4; ++i)
+        scelta->osDescEmailSet(i, DallaTestata(descrizioni[i - 1]).toString());
+    scelta->oiEmailTuttiSost = DallaTestata("oiEmailTuttiSost").toInt();
+    const QString stampante = mgOpzSta->NomeStampante();
+    // 2. The window says itself why it does not open.
+    scelta->CompilaForm(false);
+    if (scelta->VisDecodOk()) {
+        FunzGen::MostraForm(scelta, -1, this, true);
+        if (goFrmSceltaStam == scelta) {
+            AllaTestata("oiQualeEmail", scelta->oiQualeEmail);
+            AllaTestata("oiEmailTuttiSost", scelta->oiEmailTuttiSost);
+        }
+    }
+    if (!mgOpzSta)
+        return;
+    // 3.
+    MostraStampAttuale();
+    // 4. The automatic PDF went through the printer that was current: another printer ends it.
+    if (ChePdfAutom->isChecked() && stampante.compare(mgOpzSta->NomeStampante(), Qt::CaseInsensitive) != 0) {
+        ChePdfAutom->setChecked(false);
+        cheInvioEmail->setChecked(false);
+    }
+}
+
+bool frmVendulPiede::ChiediDatiEmail()
+{
+    FrmSceltaStamForm::Carica()->ogOpzSta = mgOpzSta.get();
+    return QorendaUtilStampe::ChiediDatiEmail(false, false);
+}
+
+void frmVendulPiede::ComEmailTesti_Click()
+{
+    std::unique_ptr<InterfacciaTestiEmail> testi(mainVendulini::CreaEmailTesti());
+    if (!testi) {
+        frmMsgCom::msgCom(QStringLiteral("La form richiesta e' inesistente"), QStringLiteral("&Ok"));
+        return;
+    }
+    // 1. The code the header reads its e-mail texts under.
+    testi->osKeySec = osKeySec;
+    testi->osCodTesti = QStringLiteral("VenduliniEmail");
+    testi->osOggetto = DallaTestata("osEmailOggetto").toString();
+    testi->osMemoTesto = DallaTestata("osEmailTesto").toString();
+    testi->oiEmailNumTesto = DallaTestata("oiEmailNumTesto").toInt();
+    testi->MostraModale(this);
+    // 2. The e-mail of the next print.
+    if (testi->obOk) {
+        AllaTestata("osEmailOggetto", testi->osOggetto);
+        AllaTestata("osEmailTesto", testi->osMemoTesto);
+        AllaTestata("oiEmailNumTesto", testi->oiEmailNumTesto);
+    }
+    // 3. Unloaded with its object.
+}
 
 void frmVendulPiede::ComHlp_Click(int Index)
 {
