@@ -49,6 +49,9 @@ protected:
         Personale(QStringLiteral("StAbil"), QStringLiteral("S"));
         gtDataUltChiusura = QDate(100, 1, 1);
         giStaAtt = 0;
+        // The header opened again for the next receipt keeps the program's key.
+        mKeySecPrima = gsKeySecPrg;
+        gsKeySecPrg = QStringLiteral("NUOVO 2");
         ASSERT_TRUE(mPdf.isValid());
     }
 
@@ -64,6 +67,7 @@ protected:
         mComune.reset();
         gtDataUltChiusura = QDate();
         giStaAtt = 0;
+        gsKeySecPrg = mKeySecPrima;
     }
 
     void Comune(const QString &sql) { mComune->Db().EseguiSql(mComune->Chiave(), sql, 64); }
@@ -81,6 +85,7 @@ protected:
         o->DestinazioneSet(destinazione);
         o->FisFileNameSet(Uscita());
         o->FisRigheSet(20);
+        p->MostraStampAttuale();
         return p;
     }
 
@@ -102,12 +107,13 @@ protected:
         return testi;
     }
 
-    long Rep() { return RigheTabella(QStringLiteral("VenduliniRep")); }
-    long RigheTabella(const QString &tabella)
+    // The receipts counted in the day's takings.
+    long Rep()
     {
         RecDat rd;
-        const QString h = rd.Apri(goDbase, gsNomeDb, QString(), QStringLiteral("SELECT COUNT(*) AS N FROM ") + tabella,
-                                  false, RecDat::Snapshot);
+        const QString h = rd.Apri(goDbase, gsNomeDb, QString(),
+                                  QStringLiteral("SELECT COALESCE(SUM(Numero), 0) AS N FROM VenduliniRep"), false,
+                                  RecDat::Snapshot);
         const long n = FunzGen::ALong(rd.LeggiCampo(h, QStringLiteral("N")));
         rd.Chiudi(h);
         return n;
@@ -119,6 +125,7 @@ protected:
 private:
     std::unique_ptr<TestDb::Database> mComune;
     QList<QPointer<QWidget>> mFinestre;
+    QString mKeySecPrima;
 };
 
 // Every refusal ends the print before it starts: nothing printed, nothing issued, the window
@@ -210,6 +217,8 @@ TEST_P(StampaPiede, OnlyAPrintThatRanToItsEndIssues)
         const long rep = Rep();
         const QStringList testi = Clic(p->ComStampa);
         EXPECT_EQ(testi.size(), c.messaggi) << testi.join(u'\n').toStdString();
+        if (c.messaggi == 0)
+            EXPECT_FALSE(diario.pagineInCorso.isEmpty()); // the print reached its first page
         EXPECT_EQ(giStaAtt, 0);
         if (c.dirPdf && c.messaggi == 0) {
             ASSERT_EQ(Pdf().size(), 1);
@@ -221,7 +230,7 @@ TEST_P(StampaPiede, OnlyAPrintThatRanToItsEndIssues)
         }
         if (c.emesso) {
             EXPECT_FALSE(p && Caricato(p));
-            EXPECT_GT(Rep(), rep);
+            EXPECT_EQ(Rep(), rep + 1);
             EXPECT_EQ(Righe(gsTabDett), 0);
             // The next receipt.
             Esegui(QStringLiteral("INSERT INTO VenduliniDett (Utente, RigLiv, RigDet, TipoRiga, Articolo, ValTotale, "
