@@ -5,9 +5,12 @@
 
 #include "common/Schema.h"
 #include "platform/stampa/OpzSta.h"
+#include "common/InterfacciaTestiEmail.h"
+#include "startup/mainVendulini.h"
 #include "support/FinestreStampaProva.h"
 
 #include <QCheckBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
@@ -290,6 +293,79 @@ TEST_P(StampaPiede, TheTicksWriteTheirOptions)
     EXPECT_FALSE(o->OpzAttiva(QStringLiteral("EmailInvia")));
     EXPECT_FALSE(o->OpzAttiva(QStringLiteral("PdfAutomAbil")));
     delete p.data();
+}
+
+// An e-mail texts editor of the tests' own: it keeps what it was handed and, on "&Ok", hands
+// back texts of its own.
+class EditorDiProva : public QDialog, public InterfacciaTestiEmail {
+public:
+    explicit EditorDiProva(QStringList &diario) : mDiario(diario)
+    {
+        auto *ok = new QPushButton(QStringLiteral("&Ok"), this);
+        auto *annulla = new QPushButton(QStringLiteral("&Annulla"), this);
+        annulla->move(0, 40);
+        connect(ok, &QPushButton::clicked, this, [this] {
+            obOk = true;
+            osOggetto = QStringLiteral("Nuovo oggetto");
+            osMemoTesto = QStringLiteral("Nuovo testo");
+            oiEmailNumTesto = 4;
+            hide();
+        });
+        connect(annulla, &QPushButton::clicked, this, [this] {
+            obOk = false;
+            osOggetto = QStringLiteral("scartato");
+            hide();
+        });
+    }
+    ~EditorDiProva() override { mDiario << QStringLiteral("scaricato"); }
+    void MostraModale(QWidget *proprietario) override
+    {
+        mDiario << QStringList{osKeySec, osCodTesti, osOggetto, osMemoTesto, QString::number(oiEmailNumTesto),
+                               proprietario ? proprietario->objectName() : QString()}
+                       .join(u'|');
+        setModal(true);
+        exec();
+    }
+    QWidget *Finestra() override { return this; }
+
+private:
+    QStringList &mDiario;
+};
+
+// "Cambia testi": the editor gets the header's texts under the code the header reads them by;
+// "&Ok" makes its texts the e-mail of the next print, "&Annulla" changes nothing; without an
+// editor the cashier is told.
+TEST_P(StampaPiede, ChangingTheTextsGoesThroughTheRegisteredEditor)
+{
+    frmVendulPiede *p = Piede(0);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(Clic(p->ComEmailTesti), QStringList{QStringLiteral("La form richiesta e' inesistente")});
+
+    QStringList diarioEditor;
+    mainVendulini::RegistraEmailTesti([&diarioEditor] { return new EditorDiProva(diarioEditor); });
+    testata->setProperty("osEmailOggetto", QStringLiteral("Oggetto"));
+    testata->setProperty("osEmailTesto", QStringLiteral("Testo"));
+    testata->setProperty("oiEmailNumTesto", 2);
+    const struct {
+        const char *pulsante;
+        const char *oggetto, *testo;
+        int numero;
+    } casi[] = {
+        {"&Annulla", "Oggetto", "Testo", 2},
+        {"&Ok", "Nuovo oggetto", "Nuovo testo", 4},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.pulsante);
+        diarioEditor.clear();
+        Clic(p->ComEmailTesti, {QString::fromLatin1(c.pulsante)});
+        EXPECT_EQ(diarioEditor, (QStringList{QStringLiteral("NUOVO 2|VenduliniEmail|Oggetto|Testo|2|") + p->objectName(),
+                                             QStringLiteral("scaricato")}));
+        EXPECT_EQ(testata->property("osEmailOggetto").toString(), QString::fromLatin1(c.oggetto));
+        EXPECT_EQ(testata->property("osEmailTesto").toString(), QString::fromLatin1(c.testo));
+        EXPECT_EQ(testata->property("oiEmailNumTesto").toInt(), c.numero);
+    }
+    mainVendulini::RegistraEmailTesti({});
+    delete p;
 }
 
 INSTANTIATE_TEST_SUITE_P(Backend, StampaPiede, testing::ValuesIn(TestSupport::allBackends()), TestSupport::backendName);
