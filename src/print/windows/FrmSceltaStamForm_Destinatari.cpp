@@ -25,4 +25,4 @@ void FrmSceltaStamForm::CobQualeEmail_Click() {}
 
 void FrmSceltaStamForm::cobEmailTuttiSost_Click() {}
 
-void FrmSceltaStamForm::txt_KeyUp(int, int &, int) {}
+void FrmSceltaStamForm::txt_KeyUp(int, int, int) {}
