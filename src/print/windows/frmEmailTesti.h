@@ -3,20 +3,19 @@
 // five stored texts of a code into them, stores them as one of the five and inserts image
 // references into the body. It writes to the database only when the user stores a text; the
 // values go back to the caller only through "&Ok" (obOk true). The public values are those of
-// InterfacciaTestiEmail.
+// InterfacciaTestiEmail; "&Ok" and "&Annulla" hide the window, the caller deletes it.
 #include "common/InterfacciaTestiEmail.h"
+#include "platform/finestre/AnteprimaTasti.h"
 
 #include <QDialog>
 #include <QMap>
 
-class QFileDialog;
 class QLabel;
-class QPlainTextEdit;
 class QLineEdit;
+class QPlainTextEdit;
 class QPushButton;
-class QWidget;
 
-class frmEmailTesti : public QDialog, public InterfacciaTestiEmail {
+class frmEmailTesti : public QDialog, public InterfacciaTestiEmail, public GestoreTasti {
     Q_OBJECT
     Q_PROPERTY(QString osKeySec MEMBER osKeySec)
     Q_PROPERTY(QString osCodTesti MEMBER osCodTesti)
@@ -33,14 +32,19 @@ public:
     // Help context given to the window at load.
     int olNumHelp = 41660;
 
+    // The light cyan that marks the current text's read button.
+    static constexpr long ColoreEvidenza = 0xFFFFC0;
+    // The code the texts are read from and stored under when the caller gives none.
+    static QString CodiceTesti(const QString &psCodTesti);
+
     // ---- Controls ----
-    QLabel *LabLeggi = nullptr;              // "Testo di base da leggere:"
-    QLabel *LabSalva = nullptr;              // "Testo di base da salvare:"
+    QLabel *LabLeggi = nullptr;               // "Testo di base da leggere:"
+    QLabel *LabSalva = nullptr;               // "Testo di base da salvare:"
     QMap<int, QPushButton *> ComSelTesto;     // 0..4: read text 1..5
     QMap<int, QPushButton *> ComSelTestoScri; // 0..4: store as text 1..5
-    QMap<int, QLabel *> Lab;                  // 10 "Oggetto:", 20 the body's label
-    QLineEdit *txt10 = nullptr;               // subject
-    QPlainTextEdit *txt20 = nullptr;          // body
+    QMap<int, QLabel *> Lab;                  // 10 "Oggetto:", 20 "Testo:"
+    QLineEdit *txt10 = nullptr;               // txt(10): the subject
+    QPlainTextEdit *txt20 = nullptr;          // txt(20): the body
     QPushButton *ComCerca = nullptr;          // "Cerca I&mg"
     QPushButton *ComOk = nullptr;             // "&Ok"
     QPushButton *ComAnnulla = nullptr;        // "&Annulla"
@@ -58,8 +62,10 @@ public:
     // Marks the read button of that number.
     void ImpostaCol(int piEmailNumTesto);
 
-    // The image reference for a chosen file: the image folder's beginning becomes the
-    // placeholder; a file outside the folder keeps its full path.
+    // The image reference's path for a chosen file: a file inside the image folder (letters
+    // compared without regard to case, "\" or "/" after the folder) becomes the placeholder
+    // "çDirImgEmailç", a backslash and the rest of its path with backslashes, the form the suite
+    // stores; a file outside the folder, or no folder, keeps its full path.
     static QString PercorsoImmagine(const QString &file, const QString &cartellaImg);
 
     void ComSelTesto_Click(int indice);
@@ -67,12 +73,14 @@ public:
     void ComCerca_Click();
     void ComOk_Click();
     void ComAnnulla_Click();
+    void Form_KeyDown(int &KeyCode, int Shift) override;
+    void Form_KeyPress(int &KeyAscii) override;
 
 protected:
-    void keyPressEvent(QKeyEvent *evento) override;
     bool eventFilter(QObject *oggetto, QEvent *evento) override;
+    void closeEvent(QCloseEvent *evento) override;
 
 private:
     bool mbCaricato = false;
-    unsigned mColoreNormale = 0;    // BGR of the read buttons' normal background
+    long mColoreNormale = 0; // the read buttons' normal background (a Windows colour number)
 };
