@@ -6,6 +6,8 @@
 #include "common/Schema.h"
 #include "platform/stampa/OpzSta.h"
 #include "common/InterfacciaTestiEmail.h"
+#include "print/windows/FrmSceltaStamForm.h"
+#include "startup/Modali.h"
 #include "startup/mainVendulini.h"
 #include "support/FinestreStampaProva.h"
 
@@ -15,6 +17,7 @@
 #include <QFile>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableWidget>
 #include <QTest>
 
 #include <functional>
@@ -292,6 +295,126 @@ TEST_P(StampaPiede, TheTicksWriteTheirOptions)
     EXPECT_FALSE(p->cheInvioEmail->isChecked());
     EXPECT_FALSE(o->OpzAttiva(QStringLiteral("EmailInvia")));
     EXPECT_FALSE(o->OpzAttiva(QStringLiteral("PdfAutomAbil")));
+    delete p.data();
+}
+
+// Answers what opens while it lives: a message box with "OK" (its text kept), the print choice
+// window, once shown, with the test's action in it and then its own "&Chiudi".
+class Finestre {
+public:
+    explicit Finestre(std::function<void(FrmSceltaStamForm *)> nellaScelta) : mScelta(std::move(nellaScelta))
+    {
+        mTimer.setInterval(1);
+        QObject::connect(&mTimer, &QTimer::timeout, [this] {
+            QWidget *m = QApplication::activeModalWidget();
+            if (!m || !m->isVisible() || mViste.contains(m))
+                return;
+            mViste << m;
+            if (auto *f = qobject_cast<FrmSceltaStamForm *>(m)) {
+                testi << QStringLiteral("FrmSceltaStamForm");
+                QTimer::singleShot(0, f, [this, f] {
+                    mScelta(f);
+                    f->ComChiudi->click();
+                });
+                return;
+            }
+            testi << Modali::Testo(m);
+            if (!Modali::Premi(m, QStringLiteral("OK")))
+                ADD_FAILURE() << "nessun OK su: " << Modali::Testo(m).toStdString();
+        });
+        mTimer.start();
+    }
+    QStringList testi;
+
+private:
+    std::function<void(FrmSceltaStamForm *)> mScelta;
+    QList<QPointer<QWidget>> mViste;
+    QTimer mTimer;
+};
+
+// A print without a model opens the choice window after the warning; the model chosen there
+// is printed at once.
+TEST_P(StampaPiede, NoModelOpensTheChoiceWindowThenPrints)
+{
+    QPointer<frmVendulPiede> p = Piede(3);
+    ASSERT_TRUE(p);
+    p->mgOpzSta->ModelloSet(QString());
+    QTest::mouseClick(p->CheStampaEsegui, Qt::LeftButton);
+    QStringList testi;
+    {
+        Finestre f([](FrmSceltaStamForm *s) {
+            const auto righe = s->GriModelliMod->findItems(QStringLiteral("M1"), Qt::MatchExactly);
+            ASSERT_EQ(righe.size(), 1);
+            const QRect r = s->GriModelliMod->visualItemRect(righe[0]);
+            QTest::mouseClick(s->GriModelliMod->viewport(), Qt::LeftButton, {}, r.center());
+        });
+        QTest::mouseClick(p->ComStampa, Qt::LeftButton);
+        testi = f.testi;
+    }
+    EXPECT_EQ(testi, (QStringList{QStringLiteral("ATTENZIONE non è stato definito nessun modello di stampa.\r\n\r\n"
+                                                 "Dopo aver scelto tipo di stampa, stampante e modello,\r\n"
+                                                 "premere il pulsante 'Salva Modello' per rendere la scelta "
+                                                 "definitiva."),
+                                  QStringLiteral("FrmSceltaStamForm")}));
+    ASSERT_TRUE(p && Caricato(p));
+    EXPECT_EQ(p->mgOpzSta->Modello(), QStringLiteral("M1"));
+    EXPECT_FALSE(diario.pagineInCorso.isEmpty());
+    EXPECT_TRUE(QFile::exists(Uscita()));
+    EXPECT_EQ(Rep(), 0);
+    delete p.data();
+}
+
+// The choice window edits the footer's options and hands the address choice back to the
+// header; another printer there ends the automatic PDF and its e-mail, the same one keeps them.
+TEST_P(StampaPiede, TheChoiceWindowAndAPrinterChange)
+{
+    testata->setProperty("oiQualeEmail", 2);
+    testata->setProperty("oiEmailTuttiSost", 1);
+    testata->setProperty("osDescEmailComm", QStringLiteral("Commerciale"));
+    for (const bool cambia : {false, true}) {
+        SCOPED_TRACE(cambia);
+        QPointer<frmVendulPiede> p = Piede(0);
+        ASSERT_TRUE(p);
+        p->mgOpzSta->NomeStampanteSet(QStringLiteral("Laser1"));
+        QTest::mouseClick(p->ChePdfAutom, Qt::LeftButton);
+        QTest::mouseClick(p->cheInvioEmail, Qt::LeftButton);
+        ASSERT_TRUE(p->cheInvioEmail->isChecked());
+        OpzSta *vista = nullptr;
+        QString descrizione;
+        QStringList testi;
+        {
+            Finestre f([&](FrmSceltaStamForm *s) {
+                vista = s->ogOpzSta;
+                descrizione = s->osDescEmail(3);
+                s->oiQualeEmail = 3;
+                if (cambia)
+                    s->ogOpzSta->NomeStampanteSet(QStringLiteral("laser2"));
+            });
+            QTest::mouseClick(p->comSceStam, Qt::LeftButton);
+            testi = f.testi;
+        }
+        EXPECT_EQ(testi, QStringList{QStringLiteral("FrmSceltaStamForm")});
+        EXPECT_EQ(vista, p->mgOpzSta.get());
+        EXPECT_EQ(descrizione, QStringLiteral("Commerciale"));
+        EXPECT_EQ(testata->property("oiQualeEmail").toInt(), 3);
+        EXPECT_EQ(testata->property("oiEmailTuttiSost").toInt(), 1);
+        EXPECT_EQ(p->ChePdfAutom->isChecked(), !cambia);
+        EXPECT_EQ(p->cheInvioEmail->isChecked(), !cambia);
+        EXPECT_EQ(p->mgOpzSta->OpzAttiva(QStringLiteral("EmailInvia")), !cambia);
+        testata->setProperty("oiQualeEmail", 2);
+        delete p.data();
+    }
+}
+
+// While a print runs the choice window refuses to open and says so.
+TEST_P(StampaPiede, TheChoiceWindowStaysShutWhileAPrintRuns)
+{
+    QPointer<frmVendulPiede> p = Piede(0);
+    ASSERT_TRUE(p);
+    giStaAtt = 1;
+    EXPECT_EQ(Clic(p->comSceStam),
+              QStringList{QStringLiteral("C'è una stampa in esecuzione. Non è possibile variare i parametri di stampa")});
+    giStaAtt = 0;
     delete p.data();
 }
 
