@@ -284,6 +284,9 @@ TEST_P(StampaPiede, TheTicksWriteTheirOptions)
     Imposta(QStringLiteral("CreatorAutosaveStart"), QStringLiteral("1"));
     QPointer<frmVendulPiede> p = Piede(0);
     ASSERT_TRUE(p);
+    // Set VENDULINI_PNG_DIR to look at the window with its print panel.
+    if (qEnvironmentVariableIsSet("VENDULINI_PNG_DIR"))
+        p->grab().save(QDir(qEnvironmentVariable("VENDULINI_PNG_DIR")).filePath(QStringLiteral("piede_stampa.png")));
     OpzSta *o = p->mgOpzSta.get();
     QTest::mouseClick(p->ChePdfAutom, Qt::LeftButton);
     EXPECT_EQ(o->LeggiOpz(QStringLiteral("PdfAutomImpPar")).toList(),
