@@ -251,6 +251,60 @@ TEST_P(StampaPiede, OnlyAPrintThatRanToItsEndIssues)
     }
 }
 
+// The job is made once and gets the receipt's values before each print.
+TEST_P(StampaPiede, TheJobGetsTheReceiptsValues)
+{
+    testata->setProperty("oiQualeEmail", 3);
+    testata->setProperty("oiEmailTuttiSost", 2);
+    testata->setProperty("osEmailOggetto", QStringLiteral("Oggetto"));
+    frmVendulPiede *p = Apri({{QStringLiteral("obRegDisAttivo"), true}, {QStringLiteral("osIntest"), QStringLiteral("0102002")},
+                              {QStringLiteral("osPdfNomeIni"), QStringLiteral("Ini")}, {QStringLiteral("osPdfNomeFin"), QStringLiteral("Fin")},
+                              {QStringLiteral("osPdfNomeDoc"), QStringLiteral("Doc")}, {QStringLiteral("osPdfRiepData"), QStringLiteral("RD")},
+                              {QStringLiteral("osPdfNomeMostra"), QStringLiteral("S")}, {QStringLiteral("obRaggrArtr"), true}});
+    ASSERT_TRUE(p);
+    p->mgOpzSta->TipoSet(QStringLiteral("M"));
+    p->mgOpzSta->ModelloSet(QStringLiteral("M1"));
+    p->mgOpzSta->DestinazioneSet(3);
+    p->mgOpzSta->FisFileNameSet(Uscita());
+    QTest::mouseClick(p->CheStampaEsegui, Qt::LeftButton);
+    QTest::mouseClick(p->OptFormaPag[1], Qt::LeftButton);
+    Scrivi(p->txt[20], QStringLiteral("1,5"));
+    Tab(p->txt[20]);
+    Scrivi(p->txt[40], QStringLiteral("10,25"));
+    Tab(p->txt[40]);
+    EXPECT_EQ(Clic(p->ComStampa), QStringList{});
+    StVendul *lavoro = p->mgStVendul;
+    ASSERT_TRUE(lavoro);
+    EXPECT_FALSE(lavoro->obEmailInvia);
+    EXPECT_TRUE(lavoro->osEmailOggettoBase.isEmpty()); // only for an e-mail
+    EXPECT_EQ(lavoro->osClie, FunzGen::FormattaConto(QStringLiteral("0102002")));
+    EXPECT_EQ(lavoro->oiNumCopie, 1);
+    EXPECT_EQ(lavoro->osMoneta, QStringLiteral("Euro"));
+    EXPECT_EQ(lavoro->oiNumDecMon, 2);
+    EXPECT_EQ(lavoro->osNumDecMon, QStringLiteral("#,##0.00"));
+    EXPECT_EQ(lavoro->oiNumDecMonGes, 4);
+    EXPECT_EQ(lavoro->otDataRif, QDate(2026, 12, 14));
+    EXPECT_DOUBLE_EQ(lavoro->odAcconto, 10.25);
+    EXPECT_DOUBLE_EQ(lavoro->odAbbuono, 1.5);
+    EXPECT_EQ(lavoro->osPrezziIvati, QStringLiteral("S"));
+    EXPECT_EQ(lavoro->ogOpzSta, p->mgOpzSta.get());
+    EXPECT_FALSE(lavoro->obPdfAutom);
+    EXPECT_EQ((QStringList{lavoro->osPdfNomeIni, lavoro->osPdfNomeFin, lavoro->osPdfNomeDoc, lavoro->osPdfRiepData,
+                           lavoro->osPdfNomeMostra}),
+              (QStringList{"Ini", "Fin", "Doc", "RD", "S"}));
+    EXPECT_EQ(lavoro->oiQualeEmail, 3);
+    EXPECT_EQ(lavoro->oiEmailTuttiSost, 2);
+    EXPECT_TRUE(lavoro->obRaggrArtr);
+    EXPECT_FALSE(p->mbStampaVideo);
+    EXPECT_TRUE(lavoro->obStampaCompleta());
+    // A second print: the same job.
+    QFile::remove(Uscita());
+    EXPECT_EQ(Clic(p->ComStampa), QStringList{});
+    EXPECT_EQ(p->mgStVendul, lavoro);
+    EXPECT_EQ(Rep(), 0);
+    delete p;
+}
+
 // On screen: the issue tick is cleared first, the preview shows the receipt, and the destination
 // found comes back afterwards, whatever it was.
 TEST_P(StampaPiede, ThePreviewNeverIssuesAndPutsTheDestinationBack)
