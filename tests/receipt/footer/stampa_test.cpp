@@ -331,28 +331,37 @@ TEST_P(StampaPiede, ThePreviewNeverIssuesAndPutsTheDestinationBack)
     }
 }
 
-// The ticks: unticking the PDF unticks the e-mail and clears both options; ticking it hands
-// the print component its five values; the e-mail tick is the option "EmailInvia".
+// The ticks: ticking the PDF hands the print component its five values (a PDF printer the
+// menu names but the system lacks changes nothing: the component writes the PDF itself);
+// unticking it unticks the e-mail and clears both options; the e-mail tick is "EmailInvia".
 TEST_P(StampaPiede, TheTicksWriteTheirOptions)
 {
     Imposta(QStringLiteral("CreatorAutosaveStart"), QStringLiteral("1"));
-    QPointer<frmVendulPiede> p = Piede(0);
-    ASSERT_TRUE(p);
-    // Set VENDULINI_PNG_DIR to look at the window with its print panel.
-    if (qEnvironmentVariableIsSet("VENDULINI_PNG_DIR"))
-        p->grab().save(QDir(qEnvironmentVariable("VENDULINI_PNG_DIR")).filePath(QStringLiteral("piede_stampa.png")));
-    OpzSta *o = p->mgOpzSta.get();
-    QTest::mouseClick(p->ChePdfAutom, Qt::LeftButton);
-    EXPECT_EQ(o->LeggiOpz(QStringLiteral("PdfAutomImpPar")).toList(),
-              (QVariantList{gsFileIni, gsFileIni2, QString(), QStringLiteral("1"), QString()}));
-    QTest::mouseClick(p->cheInvioEmail, Qt::LeftButton);
-    EXPECT_TRUE(o->OpzAttiva(QStringLiteral("EmailInvia")));
-    o->ScriviOpz(QStringLiteral("PdfAutomAbil"), true);
-    QTest::mouseClick(p->ChePdfAutom, Qt::LeftButton);
-    EXPECT_FALSE(p->cheInvioEmail->isChecked());
-    EXPECT_FALSE(o->OpzAttiva(QStringLiteral("EmailInvia")));
-    EXPECT_FALSE(o->OpzAttiva(QStringLiteral("PdfAutomAbil")));
-    delete p.data();
+    for (const char *creator : {"", "S"}) {
+        SCOPED_TRACE(creator);
+        Imposta(QStringLiteral("UsaPdfCreator"), QString::fromLatin1(creator));
+        QPointer<frmVendulPiede> p = Piede(0);
+        ASSERT_TRUE(p);
+        // Set VENDULINI_PNG_DIR to look at the window with its print panel.
+        if (qEnvironmentVariableIsSet("VENDULINI_PNG_DIR"))
+            p->grab().save(QDir(qEnvironmentVariable("VENDULINI_PNG_DIR")).filePath(QStringLiteral("piede_stampa.png")));
+        OpzSta *o = p->mgOpzSta.get();
+        o->NomeStampanteSet(QStringLiteral("Laser1"));
+        QTest::mouseClick(p->ChePdfAutom, Qt::LeftButton);
+        EXPECT_TRUE(p->ChePdfAutom->isChecked());
+        EXPECT_EQ(o->NomeStampante(), QStringLiteral("Laser1"));
+        EXPECT_EQ(o->LeggiOpz(QStringLiteral("PdfAutomImpPar")).toList(),
+                  (QVariantList{gsFileIni, gsFileIni2, QString::fromLatin1(creator), QStringLiteral("1"), QString()}));
+        QTest::mouseClick(p->cheInvioEmail, Qt::LeftButton);
+        EXPECT_TRUE(o->OpzAttiva(QStringLiteral("EmailInvia")));
+        o->ScriviOpz(QStringLiteral("PdfAutomAbil"), true);
+        QTest::mouseClick(p->ChePdfAutom, Qt::LeftButton);
+        EXPECT_FALSE(p->cheInvioEmail->isChecked());
+        EXPECT_FALSE(o->OpzAttiva(QStringLiteral("EmailInvia")));
+        EXPECT_FALSE(o->OpzAttiva(QStringLiteral("PdfAutomAbil")));
+        EXPECT_EQ(o->NomeStampante(), QStringLiteral("Laser1"));
+        delete p.data();
+    }
 }
 
 // Answers what opens while it lives: a message box with "OK" (its text kept), the print choice
