@@ -7,6 +7,7 @@
 #include "platform/menu/MenuLink.h"
 #include "platform/menu/RigaComando.h"
 #include "print/windows/FrmVStampa.h"
+#include "print/windows/frmEmailTesti.h"
 #include "print/windows/frmStampaInCorso.h"
 #include "print/windows/frmVStaPar.h"
 #include "receipt/header/frmVendulTest.h"
@@ -62,6 +63,8 @@ int main(int argc, char **argv)
     mainVendulini::RegistraAnteprima([] { return new FrmVStampa(); });
     mainVendulini::RegistraInCorso([] { return new frmStampaInCorso(); });
     mainVendulini::RegistraParametriVista([] { return new frmVStaPar(); });
+    // The footer's "Cambia testi": a fresh e-mail texts window each time.
+    mainVendulini::RegistraEmailTesti([]() -> InterfacciaTestiEmail * { return new frmEmailTesti(); });
     // Only when a script of keys is named (end-to-end runs without a keyboard).
     CopioneTasti::AvviaDaAmbiente();
     return mainVendulini::Esegui(app);

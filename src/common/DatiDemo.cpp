@@ -1397,6 +1397,7 @@ QString TestoMenu(const QString &cartella)
         QStringLiteral("Personal.Vendulini.§NumDecValUni=-1"),
         QStringLiteral("Personal.Vendulini.§MostraAltraMoneta=S"),
         QStringLiteral("Personal.Vendulini.§StLanciaEsegui=N"),
+        QStringLiteral("Personal.Vendulini.§StAbil=S"),
         QStringLiteral("Personal.Vendulini.§NoAbbuono=N"),
         QStringLiteral("Personal.Vendulini.§VirgolaVirtuale=N"),
         QStringLiteral("Personal.Vendulini.§VirgolaVirtQta=N"),

@@ -1222,6 +1222,9 @@ QVariant ApriHelp(const QString &psTipo, QWidget *txtCod, QWidget *labDescr, int
     const bool conto = stessoTesto(psTipo, "Conto");
 
     QString chiaveCol = psTipo + QStringLiteral("Campi");
+    // An account search lists the kind read here, not the raw filter: "x1" with F2 is every
+    // account, where the raw text would read as general accounts only.
+    QVariant tipoRicerca = pvTipo;
     ignora([&] {
         if (!conto)
             return;
@@ -1229,6 +1232,7 @@ QVariant ApriHelp(const QString &psTipo, QWidget *txtCod, QWidget *labDescr, int
                                                   testoCampo(txtCod), piKeyCode);
         if (tipo == QLatin1String("0"))
             tipo.clear();
+        tipoRicerca = tipo;
         chiaveCol += tipo;
         par->ovLeggiPar(QStringLiteral("CFHelpRic11")) = pers(QStringLiteral("Tutti"), QStringLiteral("CFHelpRic11"));
         par->ovLeggiPar(QStringLiteral("CFHelpRic12")) = pers(QStringLiteral("Tutti"), QStringLiteral("CFHelpRic12"));
@@ -1313,7 +1317,7 @@ QVariant ApriHelp(const QString &psTipo, QWidget *txtCod, QWidget *labDescr, int
             rit->ovLeggiPar(QStringLiteral("MostraImg")) = false;
         }
     } ripristino{par, rit, colPrima};
-    return goAiuti->Cerca(psTipo, txtCod, labDescr, piKeyCode, QApplication::activeWindow(), pvTipo, piScelto,
+    return goAiuti->Cerca(psTipo, txtCod, labDescr, piKeyCode, QApplication::activeWindow(), tipoRicerca, piScelto,
                           piOpzione, colonne, psFiltro);
 }
 

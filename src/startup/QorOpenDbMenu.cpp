@@ -71,26 +71,75 @@ int ApriDbComune()
     }
 }
 
+namespace {
+
+// Writes the body (and, with pbDescr, the subject) of one number of the code, touching no other
+// column, so another till's text of the same code survives. A row missing at the update is
+// created; when another till creates it in between, the insert meets its key and the update runs
+// again.
+void ScriviTesto(const QString &psCodice, const QString &n, const QString &psTesto, bool pbDescr, const QString &psDescr)
+{
+    const QString memo = QStringLiteral("Memo") + n;
+    const QString descr = QStringLiteral("Descr") + n;
+    QString agg = QStringLiteral("UPDATE Appoggio SET ") + memo + QStringLiteral(" = ?");
+    QVariantList valori{psTesto};
+    if (pbDescr) {
+        agg += QStringLiteral(", ") + descr + QStringLiteral(" = ?");
+        valori << psDescr;
+    }
+    agg += QStringLiteral(" WHERE Codice = ?");
+    valori << psCodice;
+    if (goDbase->Interroga(gsNomeDbMenu, agg, valori).numRowsAffected() > 0)
+        return;
+    QVariantList nuovi{psCodice, psTesto};
+    QString ins = QStringLiteral("INSERT INTO Appoggio (Codice, ") + memo;
+    if (pbDescr) {
+        ins += QStringLiteral(", ") + descr;
+        nuovi << psDescr;
+    }
+    ins += pbDescr ? QStringLiteral(") VALUES (?, ?, ?)") : QStringLiteral(") VALUES (?, ?)");
+    try {
+        goDbase->Interroga(gsNomeDbMenu, ins, nuovi);
+    } catch (const ErroreRT &e) {
+        if (e.Numero() != CodiciErrore::ChiaveDuplicata)
+            throw;
+        goDbase->Interroga(gsNomeDbMenu, agg, valori);
+    }
+}
+
+} // namespace
+
 bool TestoAppoggio(const QString &psCodice, int piNumero, QString &psTesto, bool pbScrivi, bool pbMsgNonTrovato,
                    QString &psDescr, bool pbDescr)
 {
-    Q_UNUSED(pbDescr);
     if (piNumero < 1 || piNumero > 5) {
         psTesto.clear();
         psDescr.clear();
         return false;
     }
-    if (pbScrivi)
-        return false;
-    bool letto = false;
+    bool esito = false;
     RecDat rd;
+    QString h;
     try {
-        const QString h = rd.Apri(goDbase, gsNomeDbMenu, QString(),
-                                  QStringLiteral("SELECT * FROM Appoggio WHERE Codice = ") +
-                                      FunzGen::LetteraleSql(psCodice, FunzGen::TvTesto),
-                                  false, RecDat::Snapshot);
+        h = rd.Apri(goDbase, gsNomeDbMenu, QString(),
+                    QStringLiteral("SELECT * FROM Appoggio WHERE Codice = ") +
+                        FunzGen::LetteraleSql(psCodice, FunzGen::TvTesto),
+                    false, RecDat::Snapshot);
         const QString n = QString::number(piNumero);
-        if (rd.Vuoto(h)) {
+        const bool manca = rd.Vuoto(h);
+        if (pbScrivi) {
+            // The question comes before anything changes, so "&No" leaves the row as it was.
+            const bool occupato = !manca && !rd.LeggiCampo(h, QStringLiteral("Memo") + n, QString()).toString().isEmpty();
+            rd.Chiudi(h);
+            h.clear();
+            if (occupato
+                && frmMsgCom::msgCom(QStringLiteral("Dati già esistenti: confermi sovrascrittura"), QStringLiteral("&Sì"),
+                                     QStringLiteral("&No")) != 1)
+                return false;
+            ScriviTesto(psCodice, n, psTesto, pbDescr, psDescr);
+            return true;
+        }
+        if (manca) {
             psTesto.clear();
             psDescr.clear();
             rd.Chiudi(h);
@@ -100,12 +149,12 @@ bool TestoAppoggio(const QString &psCodice, int piNumero, QString &psTesto, bool
         }
         psDescr = rd.LeggiCampo(h, QStringLiteral("Descr") + n, QString()).toString();
         psTesto = rd.LeggiCampo(h, QStringLiteral("Memo") + n, QString()).toString();
-        letto = true;
+        esito = true;
         rd.Chiudi(h);
     } catch (const ErroreRT &) {
         frmMsgCom::MsgErrfrm();
     }
-    return letto;
+    return esito;
 }
 
 void CaricaFontPers(Stampa &pgStampa)

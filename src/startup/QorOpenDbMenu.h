@@ -16,9 +16,11 @@ int ApriDbComune();
 // One stored e-mail text of the common database's table Appoggio: the row of psCodice, the
 // columns "Memo" and "Descr" followed by piNumero (1 to 5). Reading (pbScrivi false) fills
 // psTesto and psDescr; a missing row empties both and, with pbMsgNonTrovato, says "Dati non
-// trovati". A number outside 1 to 5 empties both without touching the database. True when a
-// row was read. Writing is not offered here: it answers false and changes nothing. A database
-// error is shown as the standard error text and answers false.
+// trovati". Writing stores psTesto (and psDescr with pbDescr) in that number's columns only,
+// creating the row of a new code; over a non-empty body it first asks "Dati già esistenti:
+// confermi sovrascrittura", and "&No" writes nothing. A number outside 1 to 5 empties both
+// without touching the database. True when the text was read or written. A database error is
+// shown as the standard error text and answers false.
 bool TestoAppoggio(const QString &psCodice, int piNumero, QString &psTesto, bool pbScrivi, bool pbMsgNonTrovato,
                    QString &psDescr, bool pbDescr = false);
 

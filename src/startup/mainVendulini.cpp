@@ -36,6 +36,7 @@ bool gAvvioFallito = false;
 std::function<InterfacciaAnteprima *()> gCreaAnteprima;
 std::function<InterfacciaInCorso *()> gCreaInCorso;
 std::function<QWidget *()> gCreaParametriVista;
+std::function<InterfacciaTestiEmail *()> gCreaEmailTesti;
 
 QString leggiPar(const QString &nome) { return goMenuClient->LeggiPar(nome, QString()).toString(); }
 
@@ -245,6 +246,8 @@ void RegistraParametriVista(std::function<QWidget *()> crea) { gCreaParametriVis
 InterfacciaAnteprima *CreaAnteprima() { return gCreaAnteprima ? gCreaAnteprima() : nullptr; }
 InterfacciaInCorso *CreaInCorso() { return gCreaInCorso ? gCreaInCorso() : nullptr; }
 QWidget *CreaParametriVista() { return gCreaParametriVista ? gCreaParametriVista() : nullptr; }
+void RegistraEmailTesti(std::function<InterfacciaTestiEmail *()> crea) { gCreaEmailTesti = std::move(crea); }
+InterfacciaTestiEmail *CreaEmailTesti() { return gCreaEmailTesti ? gCreaEmailTesti() : nullptr; }
 
 QWidget *CreaPiede()
 {

@@ -8,6 +8,7 @@
 
 class InterfacciaAnteprima;
 class InterfacciaInCorso;
+class InterfacciaTestiEmail;
 class QApplication;
 class QWidget;
 
@@ -66,6 +67,11 @@ void RegistraParametriVista(std::function<QWidget *()> crea);
 InterfacciaAnteprima *CreaAnteprima();
 InterfacciaInCorso *CreaInCorso();
 QWidget *CreaParametriVista();
+// The e-mail texts window is built by its own module, which registers how to create it here;
+// the footer's "Cambia testi" takes a fresh one each time and deletes it after reading it.
+// CreaEmailTesti answers nullptr while nothing is registered.
+void RegistraEmailTesti(std::function<InterfacciaTestiEmail *()> crea);
+InterfacciaTestiEmail *CreaEmailTesti();
 // What the footer's module checks at start, before the first window opens (an issue left
 // half-way by a till that died); registered like the windows. Its errors are shown in the
 // standard error box and the start goes on.

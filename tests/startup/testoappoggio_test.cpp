@@ -3,6 +3,11 @@
 #include "startup/QorOpenDbMenu.h"
 #include "support/DbComuneDiProva.h"
 #include "support/TestSupport.h"
+#include "platform/dati/GestDb.h"
+#include "platform/dati/RecDat.h"
+#include "platform/testo/FunzGen.h"
+
+#include <QSqlQuery>
 
 namespace {
 
@@ -17,7 +22,6 @@ protected:
                                      "cinque'), ('L''ape', 'Apostrofo', 'Con apostrofo', NULL, NULL)"));
     }
 
-private:
     DbComuneDiProva comune{GetParam()};
 };
 
@@ -58,13 +62,150 @@ TEST_P(TestoAppoggio, DatiNonTrovatiSoloSeRichiesto)
     EXPECT_EQ(visto, QStringLiteral("Dati non trovati"));
 }
 
-TEST_P(TestoAppoggio, LaScritturaNonCambiaNulla)
+// What the row of a code holds now, read straight from the table.
+struct Riga {
+    bool esiste = false;
+    QString descr[6], memo[6];
+};
+
+Riga Leggi(const QString &codice)
 {
-    QString testo = QStringLiteral("nuovo"), oggetto = QStringLiteral("nuovo");
-    EXPECT_FALSE(QorOpenDbMenu::TestoAppoggio(QStringLiteral("VenduliniEmail"), 1, testo, true, false, oggetto, true));
-    QString letto, letta;
-    QorOpenDbMenu::TestoAppoggio(QStringLiteral("VenduliniEmail"), 1, letto, false, false, letta);
-    EXPECT_EQ(letto, QStringLiteral("Testo uno"));
+    Riga r;
+    RecDat rd;
+    const QString h = rd.Apri(goDbase, gsNomeDbMenu, QString(),
+                              QStringLiteral("SELECT * FROM Appoggio WHERE Codice = ") +
+                                  FunzGen::LetteraleSql(codice, FunzGen::TvTesto),
+                              false, RecDat::Snapshot);
+    r.esiste = !rd.Vuoto(h);
+    for (int n = 1; r.esiste && n <= 5; ++n) {
+        r.descr[n] = rd.LeggiCampo(h, QStringLiteral("Descr%1").arg(n), QString()).toString();
+        r.memo[n] = rd.LeggiCampo(h, QStringLiteral("Memo%1").arg(n), QString()).toString();
+    }
+    rd.Chiudi(h);
+    return r;
+}
+
+bool Scrivi(const QString &codice, int numero, const QString &testo, const QString &oggetto, bool conOggetto = true)
+{
+    QString t = testo, o = oggetto;
+    return QorOpenDbMenu::TestoAppoggio(codice, numero, t, true, false, o, conOggetto);
+}
+
+TEST_P(TestoAppoggio, SovrascritturaChiestaPrima)
+{
+    // Text 1 has a body: the question comes first, in both answers.
+    struct Caso {
+        const char *risposta;
+        bool esito;
+        const char *memo, *descr;
+    };
+    const Caso casi[] = {{"&No", false, "Testo uno", "Oggetto uno"}, {"&Sì", true, "Nuovo testo", "Nuovo oggetto"}};
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.risposta);
+        QString visto;
+        Modali::Rispondi(QString::fromUtf8(c.risposta), &visto);
+        EXPECT_EQ(Scrivi(QStringLiteral("VenduliniEmail"), 1, QStringLiteral("Nuovo testo"), QStringLiteral("Nuovo oggetto")),
+                  c.esito);
+        Modali::Dimentica();
+        EXPECT_EQ(visto, QStringLiteral("Dati già esistenti: confermi sovrascrittura"));
+        const Riga r = Leggi(QStringLiteral("VenduliniEmail"));
+        EXPECT_EQ(r.memo[1], QString::fromUtf8(c.memo));
+        EXPECT_EQ(r.descr[1], QString::fromUtf8(c.descr));
+        // Only that number's columns: the other texts of the code are untouched.
+        EXPECT_EQ(r.descr[2], QStringLiteral("Solo oggetto"));
+        EXPECT_EQ(r.memo[5], QStringLiteral("Testo cinque"));
+    }
+}
+
+TEST_P(TestoAppoggio, CorpoVuotoSenzaDomanda)
+{
+    // Text 2 has a subject but no body: replaced without a question (an unexpected box would be
+    // left open and fail the call).
+    EXPECT_TRUE(Scrivi(QStringLiteral("VenduliniEmail"), 2, QStringLiteral("Corpo due"), QStringLiteral("Oggetto due")));
+    const Riga r = Leggi(QStringLiteral("VenduliniEmail"));
+    EXPECT_EQ(r.memo[2], QStringLiteral("Corpo due"));
+    EXPECT_EQ(r.descr[2], QStringLiteral("Oggetto due"));
+    EXPECT_EQ(r.memo[1], QStringLiteral("Testo uno"));
+}
+
+TEST_P(TestoAppoggio, SenzaFlagOggettoLOggettoResta)
+{
+    EXPECT_TRUE(Scrivi(QStringLiteral("VenduliniEmail"), 2, QStringLiteral("Corpo due"), QStringLiteral("ignorato"), false));
+    const Riga r = Leggi(QStringLiteral("VenduliniEmail"));
+    EXPECT_EQ(r.memo[2], QStringLiteral("Corpo due"));
+    EXPECT_EQ(r.descr[2], QStringLiteral("Solo oggetto"));
+    // A new code written without its flag has no subject.
+    EXPECT_TRUE(Scrivi(QStringLiteral("SoloCorpo"), 4, QStringLiteral("Corpo"), QStringLiteral("ignorato"), false));
+    const Riga n = Leggi(QStringLiteral("SoloCorpo"));
+    EXPECT_TRUE(n.esiste);
+    EXPECT_EQ(n.memo[4], QStringLiteral("Corpo"));
+    EXPECT_EQ(n.descr[4], QString());
+}
+
+TEST_P(TestoAppoggio, CodiceConApiciCreatoELetto)
+{
+    const QString codice = QStringLiteral("O'Brien'); DELETE FROM Appoggio; --");
+    EXPECT_TRUE(Scrivi(codice, 3, QStringLiteral("Corpo 'tre'"), QStringLiteral("Oggetto \"tre\"")));
+    QString testo, oggetto;
+    EXPECT_TRUE(QorOpenDbMenu::TestoAppoggio(codice, 3, testo, false, false, oggetto));
+    EXPECT_EQ(testo, QStringLiteral("Corpo 'tre'"));
+    EXPECT_EQ(oggetto, QStringLiteral("Oggetto \"tre\""));
+    EXPECT_TRUE(Leggi(QStringLiteral("VenduliniEmail")).esiste);
+    // The existing code with a quote is updated, not duplicated.
+    EXPECT_TRUE(Scrivi(QStringLiteral("L'ape"), 2, QStringLiteral("Due"), QStringLiteral("Ape due")));
+    const Riga r = Leggi(QStringLiteral("L'ape"));
+    EXPECT_EQ(r.memo[1], QStringLiteral("Con apostrofo"));
+    EXPECT_EQ(r.memo[2], QStringLiteral("Due"));
+}
+
+TEST_P(TestoAppoggio, NumeroFuoriIntervalloNonScrive)
+{
+    for (int numero : {0, 6, -1}) {
+        SCOPED_TRACE(numero);
+        QString testo = QStringLiteral("corpo"), oggetto = QStringLiteral("oggetto");
+        EXPECT_FALSE(QorOpenDbMenu::TestoAppoggio(QStringLiteral("Fuori"), numero, testo, true, false, oggetto, true));
+        EXPECT_TRUE(testo.isEmpty());
+        EXPECT_TRUE(oggetto.isEmpty());
+    }
+    EXPECT_FALSE(Leggi(QStringLiteral("Fuori")).esiste);
+}
+
+// Two tills on one common database: each writes its own number of one code; neither loses the
+// other's text, also when both found the code missing and both create it.
+TEST_P(TestoAppoggio, DueCasseDueNumeriDiUnCodice)
+{
+    GestDb secondo;
+    const QString chiaveSeconda = comune.Apri(secondo);
+    const QString chiavePrima = gsNomeDbMenu;
+    GestDb *primo = goDbase;
+    auto comeCassa = [&](int cassa, auto &&azione) {
+        goDbase = cassa == 1 ? primo : &secondo;
+        gsNomeDbMenu = cassa == 1 ? chiavePrima : chiaveSeconda;
+        azione();
+        goDbase = primo;
+        gsNomeDbMenu = chiavePrima;
+    };
+    // Both tills create the code: the first inserts, the second updates its own number.
+    comeCassa(1, [] { EXPECT_TRUE(Scrivi(QStringLiteral("Comune"), 1, QStringLiteral("Corpo A"), QStringLiteral("Ogg A"))); });
+    comeCassa(2, [] { EXPECT_TRUE(Scrivi(QStringLiteral("comune"), 2, QStringLiteral("Corpo B"), QStringLiteral("Ogg B"))); });
+    // An existing code: each till writes its number.
+    comeCassa(2, [] { EXPECT_TRUE(Scrivi(QStringLiteral("VenduliniEmail"), 3, QStringLiteral("Tre B"), QStringLiteral("T3"))); });
+    comeCassa(1, [] { EXPECT_TRUE(Scrivi(QStringLiteral("VenduliniEmail"), 4, QStringLiteral("Quattro A"), QStringLiteral("T4"))); });
+
+    const Riga c = Leggi(QStringLiteral("Comune"));
+    EXPECT_EQ(c.memo[1], QStringLiteral("Corpo A"));
+    EXPECT_EQ(c.descr[1], QStringLiteral("Ogg A"));
+    EXPECT_EQ(c.memo[2], QStringLiteral("Corpo B"));
+    EXPECT_EQ(c.descr[2], QStringLiteral("Ogg B"));
+    const Riga v = Leggi(QStringLiteral("VenduliniEmail"));
+    EXPECT_EQ(v.memo[3], QStringLiteral("Tre B"));
+    EXPECT_EQ(v.memo[4], QStringLiteral("Quattro A"));
+    EXPECT_EQ(v.memo[1], QStringLiteral("Testo uno"));
+    QSqlQuery q = goDbase->Interroga(gsNomeDbMenu, QStringLiteral("SELECT COUNT(*) FROM Appoggio WHERE Codice = ?"),
+                                     QVariantList{QStringLiteral("Comune")});
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 1);
+    secondo.ChiudiDatabase(chiaveSeconda);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backend, TestoAppoggio, testing::ValuesIn(TestSupport::allBackends()),

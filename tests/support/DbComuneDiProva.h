@@ -32,6 +32,8 @@ public:
 
     bool Disponibile() const { return mDb.Disponibile(); }
     void Esegui(const QString &sql) { mDb.Db().EseguiSql(mDb.Chiave(), sql, 64); }
+    // The same database opened in another database object (a second till); its key there.
+    QString Apri(GestDb &altro) const { return mDb.Apri(altro); }
 
 private:
     TestDb::Database mDb;

@@ -66,4 +66,25 @@ QString OpzSta::Descrizione(const QString &stampanteCorrente) const
     }
 }
 
+QString OpzSta::Formato(int forma)
+{
+    switch (forma) {
+    case 0:
+        return QStringLiteral("Compatibile Excel");
+    case 1:
+        return QStringLiteral("Testo");
+    case 2:
+        return QStringLiteral("Formato Excel");
+    default:
+        return QString();
+    }
+}
+
+void OpzSta::FormatoExcel()
+{
+    mSepCampi = QStringLiteral("\t");
+    mDelimStr = QStringLiteral("\"");
+    mNumNoForm = true;
+}
+
 QString OpzSta::StampanteSistema() { return Stampanti::Corrente().DeviceName(); }

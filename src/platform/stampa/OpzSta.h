@@ -82,18 +82,29 @@ public:
     bool FisUtilComp() const { return mFisUtilComp; }
     void FisUtilCompSet(bool usa) { mFisUtilComp = usa; }
 
-    // What the print choice window offers: formats, excluded destinations, the preview choice,
-    // hidden options, whether it is open.
-    QString Formato() const { return mFormato; }
-    void FormatoSet(const QString &f) { mFormato = f; }
-    QString FormatoExcel() const { return mFormatoExcel; }
-    void FormatoExcelSet(const QString &f) { mFormatoExcel = f; }
-    QString DestinazioneEsclusa() const { return mDestinazioneEsclusa; }
-    void DestinazioneEsclusaSet(const QString &d) { mDestinazioneEsclusa = d; }
+    // What the print choice window offers: the name of a file format (0 "Compatibile Excel",
+    // 1 "Testo", 2 "Formato Excel"; empty for another), the fixed layout of the Excel formats
+    // (TAB, double quotes, numbers without their format), the destinations a print may not take,
+    // the preview choice, the hidden switch, whether the window is open.
+    static QString Formato(int forma);
+    void FormatoExcel();
+    bool DestinazioneEsclusa(int destinazione) const
+    {
+        return destinazione >= 0 && destinazione < 4 && (mDestinazioniEscluse & (1u << destinazione));
+    }
+    void DestinazioneEsclusaSet(int destinazione, bool esclusa)
+    {
+        if (destinazione < 0 || destinazione >= 4)
+            return;
+        if (esclusa)
+            mDestinazioniEscluse |= 1u << destinazione;
+        else
+            mDestinazioniEscluse &= ~(1u << destinazione);
+    }
     int SceltaVideo() const { return mSceltaVideo; }
     void SceltaVideoSet(int s) { mSceltaVideo = s; }
-    QString OpzioneNascosta() const { return mOpzioneNascosta; }
-    void OpzioneNascostaSet(const QString &o) { mOpzioneNascosta = o; }
+    bool OpzioneNascosta() const { return mOpzioneNascosta; }
+    void OpzioneNascostaSet(bool o) { mOpzioneNascosta = o; }
     bool InDialogo() const { return mInDialogo; }
     void InDialogoSet(bool in) { mInDialogo = in; }
 
@@ -129,7 +140,8 @@ private:
     QString mFisFileName, mFisCodIniComp, mFisCodFinComp;
     bool mFisStampante = false, mFisUtilComp = false;
     int mFisMrAlt = 0, mFisMrBas = 0, mFisColonne = 0, mFisRighe = 0;
-    QString mFormato, mFormatoExcel, mDestinazioneEsclusa, mOpzioneNascosta;
+    unsigned mDestinazioniEscluse = 0;
+    bool mOpzioneNascosta = false;
     int mSceltaVideo = 0;
     bool mInDialogo = false;
     struct Opzione {

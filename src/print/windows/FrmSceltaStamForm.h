@@ -107,7 +107,7 @@ public:
     // Indexed sets shared by the window and its panel.
     QMap<int, QLabel *> Lab;
     QMap<int, QLineEdit *> txt;
-    QMap<int, QPushButton *> ComHlp;
+    QMap<int, QPushButton *> ComHlp; // the window connects each to ComHlp_Click once made
 
     // ---- Events of the window ----
     void OptTipoStampa_Click(int Index);
@@ -192,7 +192,8 @@ public:
     QComboBox *cobEmailTuttiSost = nullptr;
     void CobQualeEmail_Click();
     void cobEmailTuttiSost_Click();
-    void txt_KeyUp(int Index, int &KeyCode, int Shift);
+    // Reached by name from the "..." button (FunVarie::TastoAiuto).
+    Q_INVOKABLE void txt_KeyUp(int Index, int KeyCode, int Shift);
     // --- end of the recipients ---
 
 protected:
@@ -212,7 +213,22 @@ private:
     void Form_Unload(int &Cancel);
     void VisFraTipo(int i);
     void VisStaAttuale();
-    void RiempiGriglia(QTableWidget *griglia, const QList<QStringList> &righe);
+    bool Laser() const; // the options' type is "L"
+    bool FiltroScelte(QObject *oggetto, QEvent *evento); // the grids' keys
+    // A new grid: three left-aligned columns, the header row alone, widths from sample texts.
+    QTableWidget *NuovaGriglia(QWidget *padre, const char *nome, const QStringList &titoli,
+                               const QStringList &campioni, bool ridimensionabile);
+    // The grid emptied to its header row, then one row per entry; the header row is fixed only
+    // when rows follow it.
+    static void RiempiGriglia(QTableWidget *griglia, const QList<QStringList> &righe);
+    // Names a control (objectName) and gives it its index in a set.
+    template <typename T> static T *nomina(T *w, const char *nome, int indice = -1)
+    {
+        w->setObjectName(QLatin1String(nome));
+        if (indice >= 0)
+            w->setProperty("Indice", indice);
+        return w;
+    }
 
     bool mbCaricamento = false; // while VisDecodOk fills the window
     bool mbScaricata = false;   // closed: the next Carica loads it again
