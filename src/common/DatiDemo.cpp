@@ -1364,6 +1364,7 @@ QString TestoMenu(const QString &cartella)
         QStringLiteral("Fat.DescLibTest=Note 1;Note 2;Note 3;Note 4"),
         QStringLiteral("EmailTipoInvio=S"),
         QStringLiteral("EmailNumTesto=1"),
+        QStringLiteral("kStaParEmailToName=§Cliente§"),
         QStringLiteral("PdfNomeFile=Vendulino_§Data§_§Ora§.pdf"),
         QStringLiteral("UsaPdfCreator=N"),
         QStringLiteral("UsaPdf995=N"),

@@ -1,10 +1,17 @@
-// Any text as the subject or body of a receipt's e-mail: the walk over the names between two
-// "§" must end, ask only for names of the text itself, and never search a value it put in
-// (values here hold the sign). Aborts when the result differs from the text with each pair
-// replaced.
+// Any text as the subject or body of a receipt's e-mail:
+// - the walk over the names between two "§" must end, ask only for names of the text itself,
+//   and never search a value it put in (values here hold the sign);
+// - the images of a body (every <img src>, "çDirImgEmailç" included) must come from the image
+//   folder: a file beside it, reached by "..", backslashes or a link, never goes out.
+// Aborts when either does not hold.
+#include "platform/stampa/InvioEmail.h"
 #include "print/job/StVendul.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <cstdlib>
 
 namespace {
@@ -25,10 +32,57 @@ void Campi(const QString &testo)
         std::abort();
 }
 
+// A folder with the image folder "img" (a picture and a link leading out of it), a file beside
+// it that must never be sent, and the PDF.
+struct Cartelle {
+    QTemporaryDir dir;
+    QString img, fuori, pdf;
+    QByteArray fuoriBase64;
+    Cartelle()
+    {
+        QDir(dir.path()).mkpath(QStringLiteral("img"));
+        img = dir.filePath(QStringLiteral("img"));
+        fuori = dir.filePath(QStringLiteral("segreto.png"));
+        pdf = dir.filePath(QStringLiteral("stampa.pdf"));
+        const QByteArray segreto = "fuori dalla cartella delle immagini";
+        for (const auto &[file, dati] : {std::pair{img + QStringLiteral("/logo.png"), QByteArray("logo")},
+                                         std::pair{fuori, segreto}, std::pair{pdf, QByteArray("%PDF-1.4\n")}}) {
+            QFile f(file);
+            if (f.open(QIODevice::WriteOnly))
+                f.write(dati);
+        }
+        QFile::link(fuori, img + QStringLiteral("/link.png"));
+        fuoriBase64 = segreto.toBase64();
+    }
+};
+
+void Immagini(const QString &testo)
+{
+    static Cartelle c;
+    QString errore;
+    const QString file = InvioEmail::RisolviImmagine(testo, c.img, &errore);
+    if (!file.isEmpty() && !file.startsWith(QFileInfo(c.img).canonicalFilePath() + u'/'))
+        std::abort();
+    InvioEmail::DatiMessaggio d;
+    d.da = {QStringLiteral("Negozio"), QStringLiteral("negozio@esempio.it")};
+    d.a = {QStringLiteral("cliente@esempio.it")};
+    d.oggetto = QStringLiteral("Prova");
+    d.testo = QStringLiteral("<p>") + testo;
+    d.cartellaImmagini = c.img;
+    d.filePdf = c.pdf;
+    d.data = QDateTime(QDate(2024, 3, 5), QTime(9, 5));
+    d.idUnico = QStringLiteral("0123456789abcdef0123456789abcdef");
+    const QByteArray messaggio = InvioEmail::Componi(d, &errore);
+    if (messaggio.contains(c.fuoriBase64))
+        std::abort();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *dati, size_t n)
 {
-    Campi(QString::fromUtf8(reinterpret_cast<const char *>(dati), static_cast<qsizetype>(n)));
+    const QString testo = QString::fromUtf8(reinterpret_cast<const char *>(dati), static_cast<qsizetype>(n));
+    Campi(testo);
+    Immagini(testo);
     return 0;
 }

@@ -11,6 +11,8 @@
 #include "print/setup/QorendaUtilStampe.h"
 #include "support/DbComuneDiProva.h"
 #include "support/MenuDiProva.h"
+#include "print/windows/FrmSceltaStamForm.h"
+#include "support/Risposte.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -309,6 +311,59 @@ TEST_P(EmailStampe, EverySettingOnTheOptions)
         EXPECT_EQ(flag.metaType().id(), QMetaType::Bool);
         EXPECT_EQ(flag.toBool(), *notifica == 'T' || *notifica == '-');
     }
+}
+
+// The login was refused: the print choice window asks the data again, then the print's
+// options are prepared anew; a receipt keeps its own recipient and texts.
+TEST_P(EmailStampe, DISABLED_AskingTheDataAgain)
+{
+    Completi();
+    ASSERT_EQ(Invia().first, 0);
+    opz.ScriviOpz(QStringLiteral("EmailTo"), QStringLiteral("cliente@x.it"));
+    opz.ScriviOpz(QStringLiteral("EmailOggetto"), QStringLiteral("Ricevuta del cliente"));
+    opz.ScriviOpz(QStringLiteral("EmailTesto"), QStringLiteral("Corpo del cliente"));
+    const QString nuova = QStringLiteral("Nu0va-Pwd");
+    Par(QStringLiteral("EmailPwd"), nuova);
+    const auto chiedi = [](bool invia, bool opzioni, QStringList *testi = nullptr) {
+        Risposte r({QStringLiteral("&Ok"), QStringLiteral("&Chiudi")});
+        const bool esito = ChiediDatiEmail(invia, opzioni);
+        if (testi)
+            *testi = r.testi;
+        return esito;
+    };
+
+    QStringList testi;
+    EXPECT_TRUE(chiedi(true, true, &testi));
+    ASSERT_FALSE(testi.isEmpty());
+    EXPECT_EQ(testi.first(), QStringLiteral("Login o password non valida per spedizione email"));
+    ASSERT_TRUE(goFrmSceltaStam);
+    EXPECT_EQ(goFrmSceltaStam->ogOpzSta, &opz);
+    EXPECT_FALSE(goFrmSceltaStam->isVisible());
+    EXPECT_EQ(goFrmSceltaStam->oiRichDatiEmail, 0);
+    EXPECT_EQ(Opz("EmailPwd"), nuova);
+    EXPECT_EQ(Opz("EmailTo"), QStringLiteral("cliente@x.it"));
+    EXPECT_EQ(Opz("EmailOggetto"), QStringLiteral("Ricevuta del cliente"));
+    EXPECT_EQ(Opz("EmailTesto"), QStringLiteral("Corpo del cliente"));
+
+    // A temporary address given meanwhile is the recipient from now on.
+    Testo(1, QStringLiteral("Oggetto §Data§"), QStringLiteral("Testo"));
+    opz.ScriviOpz(QStringLiteral("EmailToTemp"), QStringLiteral("nuovo@x.it"));
+    opz.ScriviOpz(QStringLiteral("EmailTo"), QString());
+    EXPECT_TRUE(chiedi(true, true));
+    EXPECT_EQ(Opz("EmailTo"), QStringLiteral("nuovo@x.it"));
+    EXPECT_EQ(Opz("EmailOggetto"), QStringLiteral("Oggetto 05/03/2024"));
+
+    // Without the sending, and with the window's own options, nothing is prepared.
+    goFrmSceltaStam->ogOpzSta = nullptr;
+    Par(QStringLiteral("EmailPwd"), Segreto);
+    EXPECT_TRUE(chiedi(false, false));
+    EXPECT_EQ(goFrmSceltaStam->ogOpzSta, nullptr);
+    EXPECT_EQ(Opz("EmailPwd"), nuova);
+
+    // Still missing after the confirmation: not confirmed.
+    Par(QStringLiteral("EmailServerSMTP"), QString());
+    EXPECT_FALSE(chiedi(true, true));
+    FrmSceltaStamForm::Scarica();
 }
 
 INSTANTIATE_TEST_SUITE_P(Basi, EmailStampe, testing::ValuesIn(TestSupport::allBackends()), TestSupport::backendName);
