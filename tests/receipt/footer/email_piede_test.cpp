@@ -119,7 +119,7 @@ private:
     InvioEmail::Tempi tempiPrima;
 };
 
-TEST_P(EmailPiede, DISABLED_TheReceiptReachesTheCustomersChosenAddress)
+TEST_P(EmailPiede, TheReceiptReachesTheCustomersChosenAddress)
 {
     ASSERT_TRUE(testata);
     // The header's choice: the commercial address, for every customer; the demo's subject.
