@@ -270,6 +270,7 @@ void StVendul::FineStampa(bool pbCopieFinite)
                  << QPointer<QWidget>(dynamic_cast<QWidget *>(mgStampa->FormAvanzamento()))
                  << QPointer<QWidget>(mgStampa->FormParametri());
         ignora([this] { mgStampa->Termina(); });
+        RiprendiEmail();
         interrotta = mgStampa->Interrotta() || mgStampa->VistaFinita();
         QorendaUtilStampe::StampaRilasciata(mgStampa.get());
         ignora([this] { mgStampa.reset(); });

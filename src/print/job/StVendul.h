@@ -23,6 +23,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <memory>
 
 class RecDat;
@@ -110,6 +111,9 @@ public:
     void PrepDatiEmail();
     // The text with the receipt's placeholders replaced.
     QString EmailSostPar(const QString &psTesto);
+    // Each name between two "§" replaced by its value, from the left; the search goes on after
+    // the value put in, so a value is never searched again. A lone "§" ends the walk.
+    static QString SostituisciCampi(const QString &psTesto, const std::function<QString(const QString &)> &valore);
 
 private:
     // The tests look at the run's private state through this.
@@ -123,6 +127,13 @@ private:
     bool NomePdfAutomatico();
     void FineStampa(bool pbCopieFinite);
     void AggErrore(long plNumero, const QString &psTesto);
+
+    // The e-mail of the print (StVendul_Email.cpp): the customer's address by the choice; a
+    // print whose e-mail data could not be prepared sends nothing, the options asking again
+    // for the next print once this one has ended.
+    QString IndirizzoCliente();
+    void SospendiEmail();
+    void RiprendiEmail();
 
     // The document (StVendul_Documento.cpp).
     void StampaDoc(bool &pbFine);
@@ -216,4 +227,6 @@ private:
     // The last run's outcome (obStampaCompleta); whether this run set the print state.
     bool mbCompleta = false;
     bool mbStatoPreso = false;
+    // This print's e-mail was held back (SospendiEmail).
+    bool mbEmailSospesa = false;
 };

@@ -266,9 +266,4 @@ void StampaRilasciata(Stampa *pgStampa)
         mgStampaCorrente = nullptr;
 }
 
-QVariant LeggiParEmail(const QString &psChiave)
-{
-    return goMenuClient ? goMenuClient->LeggiPar(psChiave, QString()) : QVariant(QString());
-}
-
 } // namespace QorendaUtilStampe

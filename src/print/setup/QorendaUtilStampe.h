@@ -7,7 +7,8 @@
 //
 // The rest of the module: the printers (QorendaUtilStampe_Stampanti.h), the saved options and
 // model choice of a print (QorendaUtilStampe_Opzioni.h), quantities in letters and the menu
-// caption (QorendaUtilStampe_Lettere.h).
+// caption (QorendaUtilStampe_Lettere.h), the e-mail of prints (QorendaUtilStampe_Email.h).
+#include "print/setup/QorendaUtilStampe_Email.h"
 #include "print/setup/QorendaUtilStampe_Lettere.h"
 #include "print/setup/QorendaUtilStampe_Opzioni.h"
 #include "print/setup/QorendaUtilStampe_Stampanti.h"
@@ -65,8 +66,5 @@ void StampaRilasciata(Stampa *pgStampa);
 // terminal prints copies one by one, the printer makes the copies (its member "copyes") and the
 // caller prints once; a printer that takes none leaves the copies to the caller.
 void ImpostaCopie(short &piCopie, Stampa *pgStampa);
-
-// A PDF or e-mail setting: the menu parameter of that name (empty when not set).
-QVariant LeggiParEmail(const QString &psChiave);
 
 } // namespace QorendaUtilStampe

@@ -7,6 +7,7 @@
 #include "platform/finestre/Forms.h"
 #include "platform/finestre/Twips.h"
 #include "platform/stampa/Stampa.h"
+#include "print/setup/QorendaUtilStampe_Email.h"
 #include "startup/mainVendulini.h"
 
 #include <QCloseEvent>
@@ -124,6 +125,8 @@ void frmStampaInCorso::PaginaSet(int pagina)
     LblPag->show();
     LblPag->setText(QString::number(pagina).rightJustified(3, u'0'));
 }
+
+bool frmStampaInCorso::ChiediEmailLogPwd() { return QorendaUtilStampe::ChiediDatiEmail(true, true); }
 
 void frmStampaInCorso::ComStampa_Click()
 {

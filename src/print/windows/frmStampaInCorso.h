@@ -27,8 +27,9 @@ public:
     void Mostra() override;
     void Nascondi() override;
     void PaginaSet(int pagina) override;
-    // Asking the e-mail login again comes with the e-mail of prints: until then, not confirmed.
-    bool ChiediEmailLogPwd() override { return false; }
+    // The e-mail login was refused: the print choice window asks the e-mail data again and the
+    // current print's e-mail options are prepared anew. True when confirmed and prepared.
+    bool ChiediEmailLogPwd() override;
 
     // ---- Public values ----
     QString osRisVidKey;

@@ -18,6 +18,10 @@
 #include "platform/menu/MenuClient.h"
 #include "platform/stampa/OpzSta.h"
 #include "print/setup/QorendaUtilStampe.h"
+#include "print/setup/UtilDocFattStampe.h"
+#include "print/setup/QorendaUtilStampe_Email.h"
+#include "print/windows/FrmSceltaStamForm.h"
+#include "common/InterfacciaTestiEmail.h"
 #include "platform/dati/RecDat.h"
 #include "platform/finestre/SfondoControllo.h"
 #include "platform/finestre/Twips.h"
@@ -523,8 +527,11 @@ void frmVendulPiede::MostraStampAttuale()
 void frmVendulPiede::SpuntePdfEmail()
 {
     if (mgOpzSta && mgOpzSta->OpzAttiva(QStringLiteral("PdfAutomAbil"))) {
-        ChePdfAutom->setChecked(true);
-        ChePdfAutom_Click();
+        // A tick's handler runs once per change: through its signal when the tick changes.
+        if (ChePdfAutom->isChecked())
+            ChePdfAutom_Click();
+        else
+            ChePdfAutom->setChecked(true);
         cheInvioEmail->setChecked(mgOpzSta->OpzAttiva(QStringLiteral("EmailInvia")));
     } else {
         ChePdfAutom->setChecked(false);
@@ -714,6 +721,25 @@ QVariant frmVendulPiede::VerNewData()
     return true;
 }
 
+bool frmVendulPiede::DatiValidi()
+{
+    // 1. Fields shown as not valid.
+    QString nome;
+    int indice = -1;
+    if (FunzGen::ValidaForm(this, glColErrore, &nome, &indice)) {
+        if (uguale(nome, "txt") && indice >= 0 && txt.value(indice))
+            FunzGen::SelezionaTab(txt.value(indice));
+        Avviso(QStringLiteral("Ci sono dei dati non validi"));
+        return false;
+    }
+    // 2. A suspended payment is charged to a customer.
+    if (FormaPagamento() == 1 && FunzGen::Vuoto(txt[70]->text())) {
+        Avviso(QStringLiteral("Codice cliente obbligatorio per pagamento Sospeso"));
+        return false;
+    }
+    return true;
+}
+
 QDate frmVendulPiede::AggVendulino() { return TotaliVendulino::Registra(*goDbase, gsNomeDb, DatiTotali()); }
 
 void frmVendulPiede::ComEsegui_Click()
@@ -728,20 +754,9 @@ void frmVendulPiede::ComEsegui_Click()
     // A footer opened read-only issues nothing.
     QorendaUtil::VerificaScrittura(this);
 
-    // 1. Fields shown as not valid.
-    QString nome;
-    int indice = -1;
-    if (FunzGen::ValidaForm(this, glColErrore, &nome, &indice)) {
-        if (uguale(nome, "txt") && indice >= 0 && txt.value(indice))
-            FunzGen::SelezionaTab(txt.value(indice));
-        Avviso(QStringLiteral("Ci sono dei dati non validi"));
+    // 1.-2.
+    if (!DatiValidi())
         return;
-    }
-    // 2. A suspended payment is charged to a customer.
-    if (FormaPagamento() == 1 && FunzGen::Vuoto(txt[70]->text())) {
-        Avviso(QStringLiteral("Codice cliente obbligatorio per pagamento Sospeso"));
-        return;
-    }
     // A receipt without lines is no receipt.
     {
         RecDat rd;
@@ -865,12 +880,232 @@ StVendul *frmVendulPiede::LavoroStampa()
     return mgStVendul;
 }
 
-void frmVendulPiede::ComStampa_Click() {}
-void frmVendulPiede::cmdStaVid_Click() {}
-void frmVendulPiede::comSceStam_Click() {}
-void frmVendulPiede::ChePdfAutom_Click() {}
-void frmVendulPiede::cheInvioEmail_Click() {}
-void frmVendulPiede::ComEmailTesti_Click() {}
+// ---- Printing ---------------------------------------------------------------------------------
+
+namespace {
+
+// A value the header keeps for the receipt's e-mail; none while no header is open.
+QVariant DallaTestata(const char *nome)
+{
+    const QWidget *testata = mainVendulini::Testata();
+    return testata ? testata->property(nome) : QVariant();
+}
+
+void AllaTestata(const char *nome, const QVariant &valore)
+{
+    if (QWidget *testata = mainVendulini::Testata())
+        testata->setProperty(nome, valore);
+}
+
+QString ParEmail(const char *chiave) { return QorendaUtilStampe::LeggiParEmail(QLatin1String(chiave)).toString(); }
+
+} // namespace
+
+void frmVendulPiede::ComStampa_Click()
+{
+    if (!mgOpzSta)
+        return;
+    // 1.-2.
+    if (!DatiValidi())
+        return;
+    // 3.
+    if (giStaAtt == 1) {
+        MsgBox::Ok(QStringLiteral("Non è possibile lanciare più di una stampa alla volta"), QMessageBox::NoIcon, this);
+        return;
+    }
+    // 4. No model yet: the choice window, then the print goes on with what was chosen there.
+    if (mgOpzSta->Modello().trimmed().isEmpty()) {
+        MsgBox::Ok(QStringLiteral("ATTENZIONE non è stato definito nessun modello di stampa.\r\n\r\n"
+                                  "Dopo aver scelto tipo di stampa, stampante e modello,\r\n"
+                                  "premere il pulsante 'Salva Modello' per rendere la scelta definitiva."),
+                   QMessageBox::NoIcon, this);
+        comSceStam_Click();
+        if (!mgOpzSta)
+            return;
+    }
+    // 5.
+    if (!UtilDocFattStampe::ControllaModelloOk(*mgOpzSta)) {
+        MsgBox::Ok(QStringLiteral("ATTENZIONE il modello di stampa ") + mgOpzSta->Tipo() + QStringLiteral(" - ") +
+                       mgOpzSta->Modello() + QStringLiteral(" non esite "),
+                   QMessageBox::NoIcon, this);
+        return;
+    }
+    // 6.
+    StVendul *lavoro = LavoroStampa();
+    // 7. The e-mail goes with the automatic PDF only.
+    if (cheInvioEmail->isChecked()) {
+        if (!ChePdfAutom->isChecked()) {
+            frmMsgCom::msgCom(QStringLiteral("Per inviare tramite email selezionare invio automatico Pdf"),
+                              QStringLiteral("&Ok"), QVariant(), QVariant(), QVariant(), 80, false, 600);
+            return;
+        }
+        if (!DatiEmailPronti())
+            return;
+        lavoro->osEmailOggettoBase = DallaTestata("osEmailOggetto").toString();
+        lavoro->osEmailTestoBase = DallaTestata("osEmailTesto").toString();
+        lavoro->obEmailInvia = true;
+    } else {
+        lavoro->obEmailInvia = false;
+    }
+    // 8. The rest of the job's values, in their order.
+    lavoro->osClie = FunzGen::FormattaConto(osIntest);
+    lavoro->oiNumCopie = 1;
+    lavoro->osMoneta = osMoneta;
+    lavoro->oiNumDecMon = oiNumDecMon;
+    lavoro->osNumDecMon = osNumDecMon;
+    lavoro->oiNumDecMonGes = oiNumDecMonGes;
+    lavoro->otDataRif = FunzGen::AData(osDataRif);
+    lavoro->odAcconto = static_cast<double>(FunzGen::AValuta(FunzGen::ANumero(txt[40]))) / 10000.0;
+    lavoro->odAbbuono = static_cast<double>(FunzGen::AValuta(FunzGen::ANumero(txt[20]))) / 10000.0;
+    lavoro->osPrezziIvati = QStringLiteral("S");
+    lavoro->ogOpzSta = mgOpzSta.get();
+    if (mgOpzSta->Destinazione() == 1)
+        mbStampaVideo = true;
+    lavoro->obPdfAutom = ChePdfAutom->isChecked();
+    lavoro->osPdfNomeIni = osPdfNomeIni;
+    lavoro->osPdfNomeFin = osPdfNomeFin;
+    lavoro->osPdfNomeDoc = osPdfNomeDoc;
+    lavoro->osPdfRiepData = osPdfRiepData;
+    lavoro->osPdfNomeMostra = osPdfNomeMostra;
+    lavoro->oiQualeEmail = DallaTestata("oiQualeEmail").toInt();
+    lavoro->oiEmailTuttiSost = DallaTestata("oiEmailTuttiSost").toInt();
+    lavoro->obRaggrArtr = obRaggrArtr;
+    // 9.
+    lavoro->AvviaStampa();
+    // 10. Issuing deletes the work rows: only a print that ran to its end (not stopped, nothing
+    // in its error list) may be followed by the issue, or a failed print could never be redone.
+    if (mgStVendul == lavoro && CheStampaEsegui->isChecked() && lavoro->obStampaCompleta())
+        ComEsegui_Click();
+}
+
+bool frmVendulPiede::DatiEmailPronti()
+{
+    // Sending through the program's own SMTP needs a login and a password: asked on the print
+    // choice window until both are there or the cashier gives up.
+    if (!uguale(ParEmail("EmailTipoInvio"), "S"))
+        return true;
+    while (ParEmail("EmailLogin").isEmpty() || ParEmail("EmailPwd").isEmpty()) {
+        if (!ChiediDatiEmail())
+            return false;
+    }
+    return true;
+}
+
+void frmVendulPiede::cmdStaVid_Click()
+{
+    if (!mgOpzSta)
+        return;
+    // 1. A preview never issues the receipt.
+    CheStampaEsegui->setChecked(false);
+    // 2.-4. On screen for this print only: the destination found comes back afterwards (a
+    // fixed-width print is never left on the laser printer).
+    const int destinazione = mgOpzSta->Destinazione();
+    mgOpzSta->SceltaVideoSet(true);
+    mgOpzSta->DestinazioneSet(1);
+    MostraStampAttuale();
+    const auto ripristina = qScopeGuard([this, destinazione] {
+        if (mgOpzSta) {
+            mgOpzSta->DestinazioneSet(destinazione);
+            MostraStampAttuale();
+        }
+    });
+    ComStampa_Click();
+}
+
+void frmVendulPiede::ChePdfAutom_Click()
+{
+    if (!mgOpzSta)
+        return;
+    const bool spuntato = ChePdfAutom->isChecked();
+    // 1.-2. The PDF printer the menu names, or back to the print's own printer.
+    QString driver;
+    if (uguale(ParEmail("UsaPdfCreator"), "S"))
+        driver = QStringLiteral("PDFCreator");
+    else if (uguale(ParEmail("UsaPdf995"), "S"))
+        driver = QStringLiteral("PDF995");
+    // The print component writes the PDF itself: a PDF printer that is not installed leaves
+    // the printer as it is and the tick as the cashier set it.
+    if (!driver.isEmpty() && QorendaUtilStampe::ScegliStampante(driver, *mgOpzSta, !spuntato))
+        MostraStampAttuale();
+    // 3.
+    if (spuntato) {
+        mgOpzSta->ScriviOpz(QStringLiteral("PdfAutomImpPar"),
+                            QVariantList{gsFileIni, gsFileIni2, ParEmail("UsaPdfCreator"),
+                                         ParEmail("CreatorAutosaveStart"), ParEmail("UsaPdf995")});
+    } else {
+        cheInvioEmail->setChecked(false);
+        mgOpzSta->ScriviOpz(QStringLiteral("EmailInvia"), false);
+        mgOpzSta->ScriviOpz(QStringLiteral("PdfAutomAbil"), false);
+    }
+}
+
+void frmVendulPiede::cheInvioEmail_Click()
+{
+    if (mgOpzSta)
+        mgOpzSta->ScriviOpz(QStringLiteral("EmailInvia"), cheInvioEmail->isChecked());
+}
+
+void frmVendulPiede::comSceStam_Click()
+{
+    if (!mgOpzSta)
+        return;
+    // 1.
+    FrmSceltaStamForm *scelta = FrmSceltaStamForm::Carica();
+    scelta->ogOpzSta = mgOpzSta.get();
+    scelta->oiQualeEmail = DallaTestata("oiQualeEmail").toInt();
+    const char *descrizioni[] = {"osDescEmailPri", "osDescEmailAmm", "osDescEmailComm", "osDescEmailSped"};
+    for (int i = 1; i <= 4; ++i)
+        scelta->osDescEmailSet(i, DallaTestata(descrizioni[i - 1]).toString());
+    scelta->oiEmailTuttiSost = DallaTestata("oiEmailTuttiSost").toInt();
+    const QString stampante = mgOpzSta->NomeStampante();
+    // 2. The window says itself why it does not open.
+    scelta->CompilaForm(false);
+    if (scelta->VisDecodOk()) {
+        FunzGen::MostraForm(scelta, -1, this, true);
+        if (goFrmSceltaStam == scelta) {
+            AllaTestata("oiQualeEmail", scelta->oiQualeEmail);
+            AllaTestata("oiEmailTuttiSost", scelta->oiEmailTuttiSost);
+        }
+    }
+    if (!mgOpzSta)
+        return;
+    // 3.
+    MostraStampAttuale();
+    // 4. The automatic PDF went through the printer that was current: another printer ends it.
+    if (ChePdfAutom->isChecked() && stampante.compare(mgOpzSta->NomeStampante(), Qt::CaseInsensitive) != 0) {
+        ChePdfAutom->setChecked(false);
+        cheInvioEmail->setChecked(false);
+    }
+}
+
+bool frmVendulPiede::ChiediDatiEmail()
+{
+    FrmSceltaStamForm::Carica()->ogOpzSta = mgOpzSta.get();
+    return QorendaUtilStampe::ChiediDatiEmail(false, false);
+}
+
+void frmVendulPiede::ComEmailTesti_Click()
+{
+    std::unique_ptr<InterfacciaTestiEmail> testi(mainVendulini::CreaEmailTesti());
+    if (!testi) {
+        frmMsgCom::msgCom(QStringLiteral("La form richiesta e' inesistente"), QStringLiteral("&Ok"));
+        return;
+    }
+    // 1. The code the header reads its e-mail texts under.
+    testi->osKeySec = osKeySec;
+    testi->osCodTesti = QStringLiteral("VenduliniEmail");
+    testi->osOggetto = DallaTestata("osEmailOggetto").toString();
+    testi->osMemoTesto = DallaTestata("osEmailTesto").toString();
+    testi->oiEmailNumTesto = DallaTestata("oiEmailNumTesto").toInt();
+    testi->MostraModale(this);
+    // 2. The e-mail of the next print.
+    if (testi->obOk) {
+        AllaTestata("osEmailOggetto", testi->osOggetto);
+        AllaTestata("osEmailTesto", testi->osMemoTesto);
+        AllaTestata("oiEmailNumTesto", testi->oiEmailNumTesto);
+    }
+    // 3. Unloaded with its object.
+}
 
 void frmVendulPiede::ComHlp_Click(int Index)
 {

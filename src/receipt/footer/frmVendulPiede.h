@@ -172,7 +172,8 @@ public:
     // register) inside the transaction the issue has begun; answers the receipt's date, which
     // becomes the date of the receipts counted once the transaction is committed.
     QDate AggVendulino();
-    // Print launch; the print work fills these.
+    // Print launch: print, preview, destination choice, the PDF and e-mail ticks, the e-mail
+    // texts.
     void ComStampa_Click();
     void cmdStaVid_Click();
     void comSceStam_Click();
@@ -216,6 +217,14 @@ private:
     MagazVendulino::DatiPiede DatiMagazzino() const;
     // The receipt as the issue's trace keeps it.
     GiornaleEmissione::Vendulino DatiGiornale() const;
+    // The checks an issue and a print share: no field shown as not valid, a customer for a
+    // suspended payment. False (said to the cashier) when one fails.
+    bool DatiValidi();
+    // Login and password of the program's own SMTP sending are there, asked for as long as
+    // they are missing; false when the cashier gave up.
+    bool DatiEmailPronti();
+    // One request of the e-mail data on the print choice window; false when not confirmed.
+    bool ChiediDatiEmail();
     // The issue's message box: one "&Ok", 12 points.
     void Avviso(const QString &testo) const;
     // What the cashier must put right by hand: one "&Ok", no sound.

@@ -275,10 +275,11 @@ TEST_P(Caricamento, PdfAndEmailTicksFollowThePrintOptions)
     EXPECT_FALSE(p->ChePdfAutom->isChecked());
     EXPECT_FALSE(p->cheInvioEmail->isChecked());
     for (const Caso &c : casi) {
-        p->mgOpzSta->ScriviOpz(QStringLiteral("PdfAutomAbil"), c.pdf);
-        p->mgOpzSta->ScriviOpz(QStringLiteral("emailinvia"), c.email);
+        // The ticks first: their handlers write the options.
         p->ChePdfAutom->setChecked(!c.spuntaPdf);
         p->cheInvioEmail->setChecked(!c.spuntaEmail);
+        p->mgOpzSta->ScriviOpz(QStringLiteral("PdfAutomAbil"), c.pdf);
+        p->mgOpzSta->ScriviOpz(QStringLiteral("emailinvia"), c.email);
         p->SpuntePdfEmail();
         EXPECT_EQ(p->ChePdfAutom->isChecked(), c.spuntaPdf) << c.pdf.toString().toStdString();
         EXPECT_EQ(p->cheInvioEmail->isChecked(), c.spuntaEmail) << c.email.toString().toStdString();

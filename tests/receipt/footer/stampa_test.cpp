@@ -1,0 +1,562 @@
+// Printing from the footer: the refusals before a print, the print on screen, the automatic PDF
+// followed by the automatic issue, and a print that did not reach its end issuing nothing, on
+// both engines. The footer drives the real print job; the print windows are the tests' own.
+#include "AmbientePiede.h"
+
+#include "common/Schema.h"
+#include "platform/stampa/OpzSta.h"
+#include "common/InterfacciaTestiEmail.h"
+#include "print/windows/FrmSceltaStamForm.h"
+#include "startup/Modali.h"
+#include "startup/mainVendulini.h"
+#include "support/FinestreStampaProva.h"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTest>
+
+#include <functional>
+
+namespace {
+
+const QString kChiave = QStringLiteral("VENNUOVO 2"); // the program key and the header's key
+
+class StampaPiede : public AmbientePiede {
+protected:
+    void SetUp() override
+    {
+        AmbientePiede::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        mComune = std::make_unique<TestDb::Database>(GetParam(), false);
+        QSqlDatabase c = mComune->Db().Connessione(mComune->Chiave());
+        Schema::ApplicaComune(c);
+        gsNomeDbMenu = mComune->Apri(*goDbase);
+        Comune(QStringLiteral("INSERT INTO StaModTes (Programma, Modello, Descrizione) VALUES (") +
+               FunzGen::LetteraleSql(kChiave) + QStringLiteral(", 'M1', 'Ricevuta')"));
+        Comune(QStringLiteral("INSERT INTO StaModTesti (Programma, Tipo, Modello, Testo) VALUES (") +
+               FunzGen::LetteraleSql(kChiave) + QStringLiteral(", 'M', 'M1', '[testata 0 1]\ntesto x=0 y=0 : TESTA')"));
+        RegistraFinestreProva(diario, mFinestre);
+
+        // A receipt as a printed one has it (the document checks the lines' article and VAT
+        // code); issued as a retailer invoice's receipt with the register off, so that the
+        // issue needs neither a register link nor a stock movement.
+        Esegui(QStringLiteral("INSERT INTO TabIva (Iva, Descrizione, Aliquota, TipoIva) VALUES ('22', 'Iva 22%', 22, '1')"));
+        Esegui(QStringLiteral("INSERT INTO Reparti (Reparto, Descrizione) VALUES (2, 'Casa')"));
+        Esegui(QStringLiteral("INSERT INTO Articoli (Articolo, Descrizione, Reparto) VALUES ('ART1', 'Uno', 2)"));
+        Esegui(QStringLiteral("DELETE FROM VenduliniDett WHERE TipoRiga <> 'A'"));
+        Esegui(QStringLiteral("UPDATE VenduliniDett SET Iva = '22', PercIva = 22"));
+        Imposta(QStringLiteral("RegCassa.RepFatturazione"), QStringLiteral("2"));
+        Personale(QStringLiteral("StAbil"), QStringLiteral("S"));
+        gtDataUltChiusura = QDate(100, 1, 1);
+        giStaAtt = 0;
+        // The header opened again for the next receipt keeps the program's key.
+        mKeySecPrima = gsKeySecPrg;
+        gsKeySecPrg = QStringLiteral("NUOVO 2");
+        ASSERT_TRUE(mPdf.isValid());
+    }
+
+    void TearDown() override
+    {
+        AmbientePiede::TearDown();
+        for (const QPointer<QWidget> &w : mFinestre)
+            delete w.data();
+        DimenticaFinestreProva();
+        if (mComune && goDbase)
+            goDbase->ChiudiDatabase(gsNomeDbMenu);
+        gsNomeDbMenu.clear();
+        mComune.reset();
+        gtDataUltChiusura = QDate();
+        giStaAtt = 0;
+        gsKeySecPrg = mKeySecPrima;
+    }
+
+    void Comune(const QString &sql) { mComune->Db().EseguiSql(mComune->Chiave(), sql, 64); }
+
+    // The footer of a retailer invoice's receipt with the register off, its print options on
+    // the fixed-width model M1 to the destination given (3: the file of the test).
+    frmVendulPiede *Piede(int destinazione)
+    {
+        frmVendulPiede *p = Apri({{QStringLiteral("obRegDisAttivo"), true}, {QStringLiteral("obFattDett"), true}});
+        if (!p)
+            return nullptr;
+        OpzSta *o = p->mgOpzSta.get();
+        o->TipoSet(QStringLiteral("M"));
+        o->ModelloSet(QStringLiteral("M1"));
+        o->DestinazioneSet(destinazione);
+        o->FisFileNameSet(Uscita());
+        o->FisRigheSet(20);
+        p->MostraStampAttuale();
+        return p;
+    }
+
+    QString Uscita() const { return QDir(mPdf.path()).filePath(QStringLiteral("uscita.txt")); }
+    QString CartellaPdf() const { return QDir(mPdf.path()).filePath(QStringLiteral("pdf")); }
+    QStringList Pdf() const { return QDir(CartellaPdf()).entryList(QDir::Files); }
+
+    // Clicks the button and answers the boxes; their texts.
+    static QStringList Clic(QAbstractButton *b, const QStringList &risposte = {})
+    {
+        QStringList testi;
+        {
+            Risposte r(risposte);
+            QTest::mouseClick(b, Qt::LeftButton);
+            testi = r.testi;
+        }
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return testi;
+    }
+
+    // The receipts counted in the day's takings.
+    long Rep()
+    {
+        RecDat rd;
+        const QString h = rd.Apri(goDbase, gsNomeDb, QString(),
+                                  QStringLiteral("SELECT COALESCE(SUM(Numero), 0) AS N FROM VenduliniRep"), false,
+                                  RecDat::Snapshot);
+        const long n = FunzGen::ALong(rd.LeggiCampo(h, QStringLiteral("N")));
+        rd.Chiudi(h);
+        return n;
+    }
+
+    Diario diario;
+    QTemporaryDir mPdf;
+
+private:
+    std::unique_ptr<TestDb::Database> mComune;
+    QList<QPointer<QWidget>> mFinestre;
+    QString mKeySecPrima;
+};
+
+// Every refusal ends the print before it starts: nothing printed, nothing issued, the window
+// stays with its rows.
+TEST_P(StampaPiede, RefusalsPrintNothing)
+{
+    const struct {
+        const char *nome;
+        std::function<void(frmVendulPiede *)> prepara;
+        QStringList attesi;
+    } casi[] = {
+        {"a field shown as not valid",
+         [](frmVendulPiede *p) {
+             Scrivi(p->txt[110], QStringLiteral("ABC"));
+             Tab(p->txt[110]);
+         },
+         {QStringLiteral("Ci sono dei dati non validi")}},
+        {"suspended payment without a customer",
+         [](frmVendulPiede *p) {
+             p->OptFormaPag[1]->click();
+             p->txt[70]->clear();
+         },
+         {QStringLiteral("Codice cliente obbligatorio per pagamento Sospeso")}},
+        {"another print running", [](frmVendulPiede *) { giStaAtt = 1; },
+         {QStringLiteral("Non è possibile lanciare più di una stampa alla volta")}},
+        {"a model that does not exist", [](frmVendulPiede *p) { p->mgOpzSta->ModelloSet(QStringLiteral("XX")); },
+         {QStringLiteral("ATTENZIONE il modello di stampa M - XX non esite ")}},
+        {"a laser model looked up among the laser ones", [](frmVendulPiede *p) { p->mgOpzSta->TipoSet(QStringLiteral("L")); },
+         {QStringLiteral("ATTENZIONE il modello di stampa L - M1 non esite ")}},
+        {"e-mail without the automatic PDF", [](frmVendulPiede *p) { p->cheInvioEmail->setChecked(true); },
+         {QStringLiteral("Per inviare tramite email selezionare invio automatico Pdf")}},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.nome);
+        QPointer<frmVendulPiede> p = Piede(3);
+        ASSERT_TRUE(p);
+        ASSERT_TRUE(p->CheStampaEsegui->isChecked());
+        c.prepara(p);
+        EXPECT_EQ(Clic(p->ComStampa), c.attesi);
+        ASSERT_TRUE(p && Caricato(p));
+        EXPECT_FALSE(QFile::exists(Uscita()));
+        EXPECT_TRUE(diario.stati.isEmpty());
+        EXPECT_EQ(Rep(), 0);
+        EXPECT_EQ(Righe(gsTabDett), 1);
+        // The e-mail tick stays as the cashier set it.
+        EXPECT_EQ(p->cheInvioEmail->isChecked(), QString::fromLatin1(c.nome).startsWith(u"e-mail"));
+        giStaAtt = 0;
+        delete p.data();
+    }
+}
+
+// A print to the end issues the receipt when the tick asks for it; one stopped or one whose PDF
+// could not be made issues nothing, and the receipt can be printed again.
+TEST_P(StampaPiede, OnlyAPrintThatRanToItsEndIssues)
+{
+    const struct {
+        const char *nome;
+        int destinazione;
+        const char *dirPdf;  // nullptr: no automatic PDF; "@" stands for the test's folder
+        const char *azione;  // the printing-in-progress window's
+        bool spunta;         // "Dopo la stampa esegui automaticamente lo vendulino"
+        bool emesso;
+        int messaggi;
+    } casi[] = {
+        {"PDF into a folder, then the issue", 0, "@/pdf", "", true, true, 0},
+        {"PDF without the tick", 0, "@/pdf", "", false, false, 0},
+        {"fixed width to its end, then the issue", 3, nullptr, "", true, true, 0},
+        {"stopped", 3, nullptr, "ferma", true, false, 0},
+        {"the PDF cannot be made", 0, "/proc/nessuna/pdf", "", true, false, 1},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.nome);
+        QDir(CartellaPdf()).removeRecursively();
+        QDir().mkpath(CartellaPdf());
+        QFile::remove(Uscita());
+        ScriviIni(c.dirPdf ? QStringLiteral("[Base]\nDirPdf=") + QString::fromLatin1(c.dirPdf).replace(u'@', mPdf.path()) +
+                                 QStringLiteral("\n")
+                           : QString());
+        diario = Diario();
+        diario.azioneInCorso = QString::fromLatin1(c.azione);
+        QPointer<frmVendulPiede> p = Piede(c.destinazione);
+        ASSERT_TRUE(p);
+        if (c.dirPdf)
+            QTest::mouseClick(p->ChePdfAutom, Qt::LeftButton);
+        EXPECT_EQ(p->ChePdfAutom->isChecked(), c.dirPdf != nullptr);
+        if (!c.spunta)
+            QTest::mouseClick(p->CheStampaEsegui, Qt::LeftButton);
+        EXPECT_EQ(p->CheStampaEsegui->isChecked(), c.spunta);
+        const long rep = Rep();
+        const QStringList testi = Clic(p->ComStampa);
+        EXPECT_EQ(testi.size(), c.messaggi) << testi.join(u'\n').toStdString();
+        if (c.messaggi == 0)
+            EXPECT_FALSE(diario.pagineInCorso.isEmpty()); // the print reached its first page
+        EXPECT_EQ(giStaAtt, 0);
+        if (c.dirPdf && c.messaggi == 0) {
+            ASSERT_EQ(Pdf().size(), 1);
+            QFile f(QDir(CartellaPdf()).filePath(Pdf().value(0)));
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.read(5), "%PDF-");
+        } else {
+            EXPECT_TRUE(Pdf().isEmpty());
+        }
+        if (c.emesso) {
+            EXPECT_FALSE(p && Caricato(p));
+            EXPECT_EQ(Rep(), rep + 1);
+            EXPECT_EQ(Righe(gsTabDett), 0);
+            // The next receipt.
+            Esegui(QStringLiteral("INSERT INTO VenduliniDett (Utente, RigLiv, RigDet, TipoRiga, Articolo, ValTotale, "
+                                  "Iva, PercIva) VALUES ('mario', 1, 1, 'A', 'ART1', 50.25, '22', 22)"));
+            continue;
+        }
+        ASSERT_TRUE(p && Caricato(p));
+        EXPECT_EQ(p->miUscita, 0);
+        EXPECT_EQ(Rep(), rep);
+        EXPECT_EQ(Righe(gsTabDett), 1);
+        delete p.data();
+    }
+}
+
+// The job is made once and gets the receipt's values before each print.
+TEST_P(StampaPiede, TheJobGetsTheReceiptsValues)
+{
+    testata->setProperty("oiQualeEmail", 3);
+    testata->setProperty("oiEmailTuttiSost", 2);
+    testata->setProperty("osEmailOggetto", QStringLiteral("Oggetto"));
+    frmVendulPiede *p = Apri({{QStringLiteral("obRegDisAttivo"), true}, {QStringLiteral("osIntest"), QStringLiteral("0102002")},
+                              {QStringLiteral("osPdfNomeIni"), QStringLiteral("Ini")}, {QStringLiteral("osPdfNomeFin"), QStringLiteral("Fin")},
+                              {QStringLiteral("osPdfNomeDoc"), QStringLiteral("Doc")}, {QStringLiteral("osPdfRiepData"), QStringLiteral("RD")},
+                              {QStringLiteral("osPdfNomeMostra"), QStringLiteral("S")}, {QStringLiteral("obRaggrArtr"), true}});
+    ASSERT_TRUE(p);
+    p->mgOpzSta->TipoSet(QStringLiteral("M"));
+    p->mgOpzSta->ModelloSet(QStringLiteral("M1"));
+    p->mgOpzSta->DestinazioneSet(3);
+    p->mgOpzSta->FisFileNameSet(Uscita());
+    QTest::mouseClick(p->CheStampaEsegui, Qt::LeftButton);
+    QTest::mouseClick(p->OptFormaPag[1], Qt::LeftButton);
+    Scrivi(p->txt[20], QStringLiteral("1,5"));
+    Tab(p->txt[20]);
+    Scrivi(p->txt[40], QStringLiteral("10,25"));
+    Tab(p->txt[40]);
+    EXPECT_EQ(Clic(p->ComStampa), QStringList{});
+    StVendul *lavoro = p->mgStVendul;
+    ASSERT_TRUE(lavoro);
+    EXPECT_FALSE(lavoro->obEmailInvia);
+    EXPECT_TRUE(lavoro->osEmailOggettoBase.isEmpty()); // only for an e-mail
+    EXPECT_EQ(lavoro->osClie, FunzGen::FormattaConto(QStringLiteral("0102002")));
+    EXPECT_EQ(lavoro->oiNumCopie, 1);
+    EXPECT_EQ(lavoro->osMoneta, QStringLiteral("Euro"));
+    EXPECT_EQ(lavoro->oiNumDecMon, 2);
+    EXPECT_EQ(lavoro->osNumDecMon, QStringLiteral("#,##0.00"));
+    EXPECT_EQ(lavoro->oiNumDecMonGes, 4);
+    EXPECT_EQ(lavoro->otDataRif, QDate(2026, 12, 14));
+    EXPECT_DOUBLE_EQ(lavoro->odAcconto, 10.25);
+    EXPECT_DOUBLE_EQ(lavoro->odAbbuono, 1.5);
+    EXPECT_EQ(lavoro->osPrezziIvati, QStringLiteral("S"));
+    EXPECT_EQ(lavoro->ogOpzSta, p->mgOpzSta.get());
+    EXPECT_FALSE(lavoro->obPdfAutom);
+    EXPECT_EQ((QStringList{lavoro->osPdfNomeIni, lavoro->osPdfNomeFin, lavoro->osPdfNomeDoc, lavoro->osPdfRiepData,
+                           lavoro->osPdfNomeMostra}),
+              (QStringList{"Ini", "Fin", "Doc", "RD", "S"}));
+    EXPECT_EQ(lavoro->oiQualeEmail, 3);
+    EXPECT_EQ(lavoro->oiEmailTuttiSost, 2);
+    EXPECT_TRUE(lavoro->obRaggrArtr);
+    EXPECT_FALSE(p->mbStampaVideo);
+    EXPECT_TRUE(lavoro->obStampaCompleta());
+    // A second print: the same job.
+    QFile::remove(Uscita());
+    EXPECT_EQ(Clic(p->ComStampa), QStringList{});
+    EXPECT_EQ(p->mgStVendul, lavoro);
+    EXPECT_EQ(Rep(), 0);
+    delete p;
+}
+
+// On screen: the issue tick is cleared first, the preview shows the receipt, and the destination
+// found comes back afterwards, whatever it was.
+TEST_P(StampaPiede, ThePreviewNeverIssuesAndPutsTheDestinationBack)
+{
+    for (const int destinazione : {0, 3}) {
+        SCOPED_TRACE(destinazione);
+        diario = Diario();
+        QPointer<frmVendulPiede> p = Piede(destinazione);
+        ASSERT_TRUE(p);
+        ASSERT_TRUE(p->CheStampaEsegui->isChecked());
+        const QString prima = p->labStaAttuale->text();
+        EXPECT_EQ(Clic(p->cmdStaVid), QStringList{});
+        ASSERT_TRUE(p && Caricato(p));
+        EXPECT_FALSE(p->CheStampaEsegui->isChecked());
+        EXPECT_GE(diario.pagineAnteprima, 1);
+        EXPECT_TRUE(p->mbStampaVideo);
+        EXPECT_EQ(p->mgOpzSta->Destinazione(), destinazione);
+        EXPECT_TRUE(p->mgOpzSta->SceltaVideo());
+        EXPECT_EQ(p->labStaAttuale->text(), prima);
+        EXPECT_FALSE(QFile::exists(Uscita()));
+        EXPECT_EQ(Rep(), 0);
+        EXPECT_EQ(Righe(gsTabDett), 1);
+        delete p.data();
+    }
+}
+
+// The ticks: ticking the PDF hands the print component its five values (a PDF printer the
+// menu names but the system lacks changes nothing: the component writes the PDF itself);
+// unticking it unticks the e-mail and clears both options; the e-mail tick is "EmailInvia".
+TEST_P(StampaPiede, TheTicksWriteTheirOptions)
+{
+    Imposta(QStringLiteral("CreatorAutosaveStart"), QStringLiteral("1"));
+    for (const char *creator : {"", "S"}) {
+        SCOPED_TRACE(creator);
+        Imposta(QStringLiteral("UsaPdfCreator"), QString::fromLatin1(creator));
+        QPointer<frmVendulPiede> p = Piede(0);
+        ASSERT_TRUE(p);
+        // Set VENDULINI_PNG_DIR to look at the window with its print panel.
+        if (qEnvironmentVariableIsSet("VENDULINI_PNG_DIR"))
+            p->grab().save(QDir(qEnvironmentVariable("VENDULINI_PNG_DIR")).filePath(QStringLiteral("piede_stampa.png")));
+        OpzSta *o = p->mgOpzSta.get();
+        o->NomeStampanteSet(QStringLiteral("Laser1"));
+        QTest::mouseClick(p->ChePdfAutom, Qt::LeftButton);
+        EXPECT_TRUE(p->ChePdfAutom->isChecked());
+        EXPECT_EQ(o->NomeStampante(), QStringLiteral("Laser1"));
+        EXPECT_EQ(o->LeggiOpz(QStringLiteral("PdfAutomImpPar")).toList(),
+                  (QVariantList{gsFileIni, gsFileIni2, QString::fromLatin1(creator), QStringLiteral("1"), QString()}));
+        QTest::mouseClick(p->cheInvioEmail, Qt::LeftButton);
+        EXPECT_TRUE(o->OpzAttiva(QStringLiteral("EmailInvia")));
+        o->ScriviOpz(QStringLiteral("PdfAutomAbil"), true);
+        QTest::mouseClick(p->ChePdfAutom, Qt::LeftButton);
+        EXPECT_FALSE(p->cheInvioEmail->isChecked());
+        EXPECT_FALSE(o->OpzAttiva(QStringLiteral("EmailInvia")));
+        EXPECT_FALSE(o->OpzAttiva(QStringLiteral("PdfAutomAbil")));
+        EXPECT_EQ(o->NomeStampante(), QStringLiteral("Laser1"));
+        delete p.data();
+    }
+}
+
+// Answers what opens while it lives: a message box with "OK" (its text kept), the print choice
+// window, once shown, with the test's action in it and then its own "&Chiudi".
+class Finestre {
+public:
+    explicit Finestre(std::function<void(FrmSceltaStamForm *)> nellaScelta) : mScelta(std::move(nellaScelta))
+    {
+        mTimer.setInterval(1);
+        QObject::connect(&mTimer, &QTimer::timeout, [this] {
+            QWidget *m = QApplication::activeModalWidget();
+            if (!m || !m->isVisible() || mViste.contains(m))
+                return;
+            mViste << m;
+            if (auto *f = qobject_cast<FrmSceltaStamForm *>(m)) {
+                testi << QStringLiteral("FrmSceltaStamForm");
+                QTimer::singleShot(0, f, [this, f] {
+                    mScelta(f);
+                    f->ComChiudi->click();
+                });
+                return;
+            }
+            testi << Modali::Testo(m);
+            if (!Modali::Premi(m, QStringLiteral("OK")))
+                ADD_FAILURE() << "nessun OK su: " << Modali::Testo(m).toStdString();
+        });
+        mTimer.start();
+    }
+    QStringList testi;
+
+private:
+    std::function<void(FrmSceltaStamForm *)> mScelta;
+    QList<QPointer<QWidget>> mViste;
+    QTimer mTimer;
+};
+
+// A print without a model opens the choice window after the warning; the model chosen there
+// is printed at once.
+TEST_P(StampaPiede, NoModelOpensTheChoiceWindowThenPrints)
+{
+    QPointer<frmVendulPiede> p = Piede(3);
+    ASSERT_TRUE(p);
+    p->mgOpzSta->ModelloSet(QString());
+    QTest::mouseClick(p->CheStampaEsegui, Qt::LeftButton);
+    QStringList testi;
+    {
+        Finestre f([](FrmSceltaStamForm *s) {
+            const auto righe = s->GriModelliMod->findItems(QStringLiteral("M1"), Qt::MatchExactly);
+            ASSERT_EQ(righe.size(), 1);
+            const QRect r = s->GriModelliMod->visualItemRect(righe[0]);
+            QTest::mouseClick(s->GriModelliMod->viewport(), Qt::LeftButton, {}, r.center());
+        });
+        QTest::mouseClick(p->ComStampa, Qt::LeftButton);
+        testi = f.testi;
+    }
+    EXPECT_EQ(testi, (QStringList{QStringLiteral("ATTENZIONE non è stato definito nessun modello di stampa.\r\n\r\n"
+                                                 "Dopo aver scelto tipo di stampa, stampante e modello,\r\n"
+                                                 "premere il pulsante 'Salva Modello' per rendere la scelta "
+                                                 "definitiva."),
+                                  QStringLiteral("FrmSceltaStamForm")}));
+    ASSERT_TRUE(p && Caricato(p));
+    EXPECT_EQ(p->mgOpzSta->Modello(), QStringLiteral("M1"));
+    EXPECT_FALSE(diario.pagineInCorso.isEmpty());
+    EXPECT_TRUE(QFile::exists(Uscita()));
+    EXPECT_EQ(Rep(), 0);
+    delete p.data();
+}
+
+// The choice window edits the footer's options and hands the address choice back to the
+// header; another printer there ends the automatic PDF and its e-mail, the same one keeps them.
+TEST_P(StampaPiede, TheChoiceWindowAndAPrinterChange)
+{
+    testata->setProperty("oiQualeEmail", 2);
+    testata->setProperty("oiEmailTuttiSost", 1);
+    testata->setProperty("osDescEmailComm", QStringLiteral("Commerciale"));
+    for (const bool cambia : {false, true}) {
+        SCOPED_TRACE(cambia);
+        QPointer<frmVendulPiede> p = Piede(0);
+        ASSERT_TRUE(p);
+        p->mgOpzSta->NomeStampanteSet(QStringLiteral("Laser1"));
+        QTest::mouseClick(p->ChePdfAutom, Qt::LeftButton);
+        QTest::mouseClick(p->cheInvioEmail, Qt::LeftButton);
+        ASSERT_TRUE(p->cheInvioEmail->isChecked());
+        OpzSta *vista = nullptr;
+        QString descrizione;
+        QStringList testi;
+        {
+            Finestre f([&](FrmSceltaStamForm *s) {
+                vista = s->ogOpzSta;
+                descrizione = s->osDescEmail(3);
+                s->oiQualeEmail = 3;
+                if (cambia)
+                    s->ogOpzSta->NomeStampanteSet(QStringLiteral("laser2"));
+            });
+            QTest::mouseClick(p->comSceStam, Qt::LeftButton);
+            testi = f.testi;
+        }
+        EXPECT_EQ(testi, QStringList{QStringLiteral("FrmSceltaStamForm")});
+        EXPECT_EQ(vista, p->mgOpzSta.get());
+        EXPECT_EQ(descrizione, QStringLiteral("Commerciale"));
+        EXPECT_EQ(testata->property("oiQualeEmail").toInt(), 3);
+        EXPECT_EQ(testata->property("oiEmailTuttiSost").toInt(), 1);
+        EXPECT_EQ(p->ChePdfAutom->isChecked(), !cambia);
+        EXPECT_EQ(p->cheInvioEmail->isChecked(), !cambia);
+        EXPECT_EQ(p->mgOpzSta->OpzAttiva(QStringLiteral("EmailInvia")), !cambia);
+        testata->setProperty("oiQualeEmail", 2);
+        delete p.data();
+    }
+}
+
+// While a print runs the choice window refuses to open and says so.
+TEST_P(StampaPiede, TheChoiceWindowStaysShutWhileAPrintRuns)
+{
+    QPointer<frmVendulPiede> p = Piede(0);
+    ASSERT_TRUE(p);
+    giStaAtt = 1;
+    EXPECT_EQ(Clic(p->comSceStam),
+              QStringList{QStringLiteral("C'è una stampa in esecuzione. Non è possibile variare i parametri di stampa")});
+    giStaAtt = 0;
+    delete p.data();
+}
+
+// An e-mail texts editor of the tests' own: it keeps what it was handed and, on "&Ok", hands
+// back texts of its own.
+class EditorDiProva : public QDialog, public InterfacciaTestiEmail {
+public:
+    explicit EditorDiProva(QStringList &diario) : mDiario(diario)
+    {
+        auto *ok = new QPushButton(QStringLiteral("&Ok"), this);
+        auto *annulla = new QPushButton(QStringLiteral("&Annulla"), this);
+        annulla->move(0, 40);
+        connect(ok, &QPushButton::clicked, this, [this] {
+            obOk = true;
+            osOggetto = QStringLiteral("Nuovo oggetto");
+            osMemoTesto = QStringLiteral("Nuovo testo");
+            oiEmailNumTesto = 4;
+            hide();
+        });
+        connect(annulla, &QPushButton::clicked, this, [this] {
+            obOk = false;
+            osOggetto = QStringLiteral("scartato");
+            hide();
+        });
+    }
+    ~EditorDiProva() override { mDiario << QStringLiteral("scaricato"); }
+    void MostraModale(QWidget *proprietario) override
+    {
+        mDiario << QStringList{osKeySec, osCodTesti, osOggetto, osMemoTesto, QString::number(oiEmailNumTesto),
+                               proprietario ? proprietario->objectName() : QString()}
+                       .join(u'|');
+        setModal(true);
+        exec();
+    }
+    QWidget *Finestra() override { return this; }
+
+private:
+    QStringList &mDiario;
+};
+
+// "Cambia testi": the editor gets the header's texts under the code the header reads them by;
+// "&Ok" makes its texts the e-mail of the next print, "&Annulla" changes nothing; without an
+// editor the cashier is told.
+TEST_P(StampaPiede, ChangingTheTextsGoesThroughTheRegisteredEditor)
+{
+    frmVendulPiede *p = Piede(0);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(Clic(p->ComEmailTesti), QStringList{QStringLiteral("La form richiesta e' inesistente")});
+
+    QStringList diarioEditor;
+    mainVendulini::RegistraEmailTesti([&diarioEditor] { return new EditorDiProva(diarioEditor); });
+    testata->setProperty("osEmailOggetto", QStringLiteral("Oggetto"));
+    testata->setProperty("osEmailTesto", QStringLiteral("Testo"));
+    testata->setProperty("oiEmailNumTesto", 2);
+    const struct {
+        const char *pulsante;
+        const char *oggetto, *testo;
+        int numero;
+    } casi[] = {
+        {"&Annulla", "Oggetto", "Testo", 2},
+        {"&Ok", "Nuovo oggetto", "Nuovo testo", 4},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.pulsante);
+        diarioEditor.clear();
+        Clic(p->ComEmailTesti, {QString::fromLatin1(c.pulsante)});
+        EXPECT_EQ(diarioEditor, (QStringList{QStringLiteral("NUOVO 2|VenduliniEmail|Oggetto|Testo|2|") + p->objectName(),
+                                             QStringLiteral("scaricato")}));
+        EXPECT_EQ(testata->property("osEmailOggetto").toString(), QString::fromLatin1(c.oggetto));
+        EXPECT_EQ(testata->property("osEmailTesto").toString(), QString::fromLatin1(c.testo));
+        EXPECT_EQ(testata->property("oiEmailNumTesto").toInt(), c.numero);
+    }
+    mainVendulini::RegistraEmailTesti({});
+    delete p;
+}
+
+INSTANTIATE_TEST_SUITE_P(Backend, StampaPiede, testing::ValuesIn(TestSupport::allBackends()), TestSupport::backendName);
+
+} // namespace
