@@ -1215,7 +1215,8 @@ long MostraForm(QWidget *finestra, int stato, QWidget *proprietario, bool modale
             } osservatore(&ciclo);
             finestra->installEventFilter(&osservatore);
             QObject::connect(finestra, &QObject::destroyed, &ciclo, &QEventLoop::quit);
-            if (finestra->isVisible())
+            // A close that the window refuses leaves it shown: the wait goes on.
+            while (guardia && guardia->isVisible())
                 ciclo.exec();
             if (guardia)
                 guardia->removeEventFilter(&osservatore);

@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableWidget>
 
 namespace {
 
@@ -352,6 +353,9 @@ void FrmSceltaStamForm::Form_KeyDown(int &KeyCode, int Shift)
         return;
     QString comando, tasto;
     QorendaUtil::TastiPagina(KeyCode, Shift, this, false, comando, tasto);
+    // Then the focused grid's own key handling.
+    if (KeyCode != 0 && focusWidget() == GriPri)
+        GriPri_KeyDown(KeyCode, Shift);
 }
 
 void FrmSceltaStamForm::Form_KeyPress(int &KeyAscii) { KeyAscii = QorendaUtil::KeyPressComune(KeyAscii); }
@@ -391,7 +395,7 @@ bool FrmSceltaStamForm::eventFilter(QObject *oggetto, QEvent *evento)
                 frmMsgCom::Protetto([this, i] { Fra_DblClick(i); });
             }
     }
-    return FiltroScelte(oggetto, evento) || QWidget::eventFilter(oggetto, evento);
+    return QWidget::eventFilter(oggetto, evento);
 }
 
 // ---- Closing -------------------------------------------------------------------------------------

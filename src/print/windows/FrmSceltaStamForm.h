@@ -214,7 +214,7 @@ private:
     void VisFraTipo(int i);
     void VisStaAttuale();
     bool Laser() const; // the options' type is "L"
-    bool FiltroScelte(QObject *oggetto, QEvent *evento); // the grids' keys
+    void SceltaModello(const QTableWidget *griglia); // the model of the grid's current row
     // A new grid: three left-aligned columns, the header row alone, widths from sample texts.
     QTableWidget *NuovaGriglia(QWidget *padre, const char *nome, const QStringList &titoli,
                                const QStringList &campioni, bool ridimensionabile);

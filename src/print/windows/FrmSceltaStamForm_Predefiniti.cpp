@@ -29,20 +29,16 @@ const QString kTab = QStringLiteral("\t");
 const QString kSeparatori[] = {kTab, QStringLiteral(";"), QStringLiteral(","), QStringLiteral(" ")};
 const QString kDelimitatori[] = {QStringLiteral("\""), QStringLiteral("'"), QString()};
 
-QLabel *etichetta(const QString &testo, QWidget *padre, int x, int y, int l)
+// A caption and, beside it, the sunken label that shows a value; the value label.
+QLabel *campo(const QString &testo, QWidget *padre, int y, int lTesto, int xValore, int lValore)
 {
     auto *e = new QLabel(testo, padre);
-    e->setGeometry(Twips::aPixel(x, y, l, 240));
-    return e;
-}
-
-QLabel *valore(QWidget *padre, int x, int y, int l)
-{
-    auto *e = new QLabel(padre);
-    e->setGeometry(Twips::aPixel(x, y - 30, l, 285));
-    e->setFrameShape(QFrame::Panel);
-    e->setFrameShadow(QFrame::Sunken);
-    return e;
+    e->setGeometry(Twips::aPixel(150, y, lTesto, 240));
+    auto *v = new QLabel(padre);
+    v->setGeometry(Twips::aPixel(xValore, y - 30, lValore, 285));
+    v->setFrameShape(QFrame::Panel);
+    v->setFrameShadow(QFrame::Sunken);
+    return v;
 }
 
 } // namespace
@@ -58,54 +54,51 @@ void FrmSceltaStamForm::CreaPredefiniti()
                                                        "foglio più grande  dell' A4)"),
                                         laser),
                           "CheForzaVert");
-    CheForzaVert->setGeometry(Twips::aPixel(120, 3390, 11400, 270));
+    CheForzaVert->setGeometry(Twips::aPixel(120, 3570, 11400, 270));
     connect(CheForzaVert, &QCheckBox::clicked, this, [this] { frmMsgCom::Protetto([this] { CheForzaVert_Click(); }); });
 
     FraOpz.insert(1, nomina(new QGroupBox(QStringLiteral("Opzioni di Visualizzazione:"), laser), "FraOpz", 1));
-    FraOpz[1]->setGeometry(Twips::aPixel(2880, 3720, 5880, 1500));
-    etichetta(QStringLiteral("Fattore di visualizzazione:"), FraOpz[1], 150, 330, 2700);
-    labFatt = nomina(valore(FraOpz[1], 2900, 330, 900), "labFatt");
-    etichetta(QStringLiteral("Memorizza pagine:"), FraOpz[1], 150, 700, 2700);
-    LabMemVid = nomina(valore(FraOpz[1], 2900, 700, 900), "LabMemVid");
+    FraOpz[1]->setGeometry(Twips::aPixel(2880, 3960, 5880, 1500));
+    labFatt = nomina(campo(QStringLiteral("Fattore di visualizzazione:"), FraOpz[1], 330, 2700, 2900, 900), "labFatt");
+    LabMemVid = nomina(campo(QStringLiteral("Memorizza pagine:"), FraOpz[1], 700, 2700, 2900, 900), "LabMemVid");
 
     FraOpz.insert(2, nomina(new QGroupBox(QStringLiteral("Opzioni del file:"), fisso), "FraOpz", 2));
     FraOpz[2]->setGeometry(Twips::aPixel(120, 4680, 11400, 1980));
-    etichetta(QStringLiteral("File di stampa:"), FraOpz[2], 150, 330, 1400);
-    LabFileName = nomina(valore(FraOpz[2], 1560, 330, 8400), "LabFileName");
-    etichetta(QStringLiteral("Formato:"), FraOpz[2], 150, 700, 1400);
-    LabFileForm = nomina(valore(FraOpz[2], 1560, 700, 2700), "LabFileForm");
+    LabFileName = nomina(campo(QStringLiteral("File di stampa:"), FraOpz[2], 330, 1400, 1560, 2760), "LabFileName");
+    LabFileForm = nomina(campo(QStringLiteral("Formato:"), FraOpz[2], 700, 1400, 1560, 2760), "LabFileForm");
 
+    // The separator and qualifier buttons, each set in its frame; the first selected at design.
+    const auto opzioni = [this](QGroupBox *fr, const char *nome, const QStringList &titoli, QMap<int, QRadioButton *> &insieme,
+                                void (FrmSceltaStamForm::*gestore)(int)) {
+        for (int i = 0; i < titoli.size(); ++i) {
+            auto *o = nomina(new QRadioButton(titoli[i], fr), nome, i);
+            o->setGeometry(Twips::aPixel(150, 270 + 320 * i, 3000, 270));
+            insieme.insert(i, o);
+            connect(o, &QRadioButton::clicked, this,
+                    [this, i, gestore] { frmMsgCom::Protetto([this, i, gestore] { (this->*gestore)(i); }); });
+        }
+        insieme[0]->setChecked(true);
+    };
     Fra.insert(1, nomina(new QGroupBox(QStringLiteral("Separatore campi :"), FraOpz[2]), "Fra", 1));
     Fra[1]->setGeometry(Twips::aPixel(4440, 240, 3300, 1620));
-    const char *separatori[] = {"Ta&bulatore", "&Punto e virgola", "&Virgola", "&Spazio"};
-    for (int i = 0; i < 4; ++i) {
-        auto *o = nomina(new QRadioButton(QString::fromUtf8(separatori[i]), Fra[1]), "OptSepCampi", i);
-        o->setGeometry(Twips::aPixel(150, 270 + 320 * i, 3000, 270));
-        OptSepCampi.insert(i, o);
-        connect(o, &QRadioButton::clicked, this, [this, i] { frmMsgCom::Protetto([this, i] { OptSepCampi_Click(i); }); });
-    }
-    OptSepCampi[0]->setChecked(true);
-
+    opzioni(Fra[1], "OptSepCampi",
+            {QStringLiteral("Ta&bulatore"), QStringLiteral("&Punto e virgola"), QStringLiteral("&Virgola"),
+             QStringLiteral("&Spazio")},
+            OptSepCampi, &FrmSceltaStamForm::OptSepCampi_Click);
     Fra.insert(2, nomina(new QGroupBox(QStringLiteral("Qualificatore testo:"), FraOpz[2]), "Fra", 2));
     Fra[2]->setGeometry(Twips::aPixel(7860, 240, 3400, 1300));
-    const QString delimitatori[] = {QStringLiteral("\" &Doppio apice"), QStringLiteral("' S&ingolo apice"),
-                                    QStringLiteral("&Nessuno")};
-    for (int i = 0; i < 3; ++i) {
-        auto *o = nomina(new QRadioButton(delimitatori[i], Fra[2]), "OptDelimStr", i);
-        o->setGeometry(Twips::aPixel(150, 270 + 320 * i, 3100, 270));
-        OptDelimStr.insert(i, o);
-        connect(o, &QRadioButton::clicked, this, [this, i] { frmMsgCom::Protetto([this, i] { OptDelimStr_Click(i); }); });
-    }
-    OptDelimStr[0]->setChecked(true);
+    opzioni(Fra[2], "OptDelimStr",
+            {QStringLiteral("\" &Doppio apice"), QStringLiteral("' S&ingolo apice"), QStringLiteral("&Nessuno")},
+            OptDelimStr, &FrmSceltaStamForm::OptDelimStr_Click);
     CheNumNoForm = nomina(new QCheckBox(QStringLiteral("Tolgo il formato nei campi numerici"), FraOpz[2]), "CheNumNoForm");
     CheNumNoForm->setGeometry(Twips::aPixel(7860, 1600, 3400, 270));
     connect(CheNumNoForm, &QCheckBox::clicked, this, [this] { frmMsgCom::Protetto([this] { CheNumNoForm_Click(); }); });
 
     FraOpz.insert(3, nomina(new QGroupBox(QStringLiteral("File per stampa a caratteri lunghezza fissa"), fisso),
                             "FraOpz", 3));
-    FraOpz[3]->setGeometry(Twips::aPixel(2880, 3000, 8640, 1500));
-    etichetta(QStringLiteral("File di stampa:"), FraOpz[3], 150, 330, 1400);
-    LabFileStampaFis = nomina(valore(FraOpz[3], 1560, 330, 6900), "LabFileStampaFis");
+    FraOpz[3]->setGeometry(Twips::aPixel(2880, 3120, 8640, 1440));
+    LabFileStampaFis =
+        nomina(campo(QStringLiteral("File di stampa:"), FraOpz[3], 330, 1400, 1560, 6900), "LabFileStampaFis");
 
     const struct {
         int indice;

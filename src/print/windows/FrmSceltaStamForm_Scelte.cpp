@@ -7,7 +7,8 @@
 #include "common/Globali.h"
 #include "common/ParametriMenu.h"
 #include "common/frmMsgCom.h"
-#include "platform/dati/RecDat.h"
+#include "platform/dati/GestDb.h"
+#include "platform/dati/IstruzioniPreparate.h"
 #include "platform/finestre/CodiciTasto.h"
 #include "platform/finestre/Twips.h"
 #include "platform/stampa/OpzSta.h"
@@ -23,6 +24,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QRadioButton>
 #include <QTableWidget>
 
@@ -93,6 +96,7 @@ QTableWidget *FrmSceltaStamForm::NuovaGriglia(QWidget *padre, const char *nome, 
     const QFontMetrics fm(font());
     for (int c = 0; c < 3; ++c)
         g->setColumnWidth(c, fm.horizontalAdvance(campioni[c]) + 8);
+    g->setHorizontalHeaderLabels({QString(), QString(), QString()});
     g->setProperty("Titoli", titoli);
     RiempiGriglia(g, {});
     return g;
@@ -108,12 +112,10 @@ void FrmSceltaStamForm::RiempiGriglia(QTableWidget *griglia, const QList<QString
         t->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         griglia->setItem(0, c, t);
     }
+    // Cells are left-aligned by default.
     for (int r = 0; r < righe.size(); ++r)
-        for (int c = 0; c < 3; ++c) {
-            auto *v = new QTableWidgetItem(righe[r].value(c));
-            v->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-            griglia->setItem(r + 1, c, v);
-        }
+        for (int c = 0; c < 3; ++c)
+            griglia->setItem(r + 1, c, new QTableWidgetItem(righe[r].value(c)));
     const bool fissa = !righe.isEmpty();
     griglia->setProperty("FixedRows", fissa ? 1 : 0);
     for (int c = 0; c < 3; ++c) {
@@ -143,10 +145,9 @@ void FrmSceltaStamForm::CreaScelte()
     GriPorte = NuovaGriglia(FraOpzTip[1], "GriPorte", titoliStampanti, {QStringLiteral("9999"), m22, m8}, true);
     GriModelliMod = NuovaGriglia(FraOpzTip[1], "GriModelliMod", titoliModelli, {QStringLiteral("9999"), m8, m30}, false);
     for (QTableWidget *g : {GriPri, GriPorte})
-        g->setGeometry(Twips::aPixel(120, 480, 5760, 2400));
+        g->setGeometry(Twips::aPixel(120, 540, 5760, 2460));
     for (QTableWidget *g : {GriModelliLas, GriModelliMod})
-        g->setGeometry(Twips::aPixel(6000, 480, 5520, 2400));
-    GriPri->installEventFilter(this);
+        g->setGeometry(Twips::aPixel(6000, 540, 5520, 2460));
     connect(GriPri, &QTableWidget::cellClicked, this, [this] { frmMsgCom::Protetto([this] { GriPri_Click(); }); });
     connect(GriPorte, &QTableWidget::cellClicked, this, [this] { frmMsgCom::Protetto([this] { GriPorte_Click(); }); });
     connect(GriModelliLas, &QTableWidget::cellClicked, this,
@@ -155,9 +156,9 @@ void FrmSceltaStamForm::CreaScelte()
             [this] { frmMsgCom::Protetto([this] { GriModelliMod_Click(); }); });
 
     auto *cas = new QLabel(QStringLiteral("Cassetto:"), FraOpzTip[0]);
-    cas->setGeometry(Twips::aPixel(120, 3030, 900, 240));
+    cas->setGeometry(Twips::aPixel(120, 3180, 900, 240));
     cboCassetti = nomina(new QComboBox(FraOpzTip[0]), "cboCassetti");
-    cboCassetti->setGeometry(Twips::aPixel(1020, 2980, 4860, 315));
+    cboCassetti->setGeometry(Twips::aPixel(1020, 3120, 4860, 315));
     cboCassetti->addItem(kNessunCassetto);
     connect(cboCassetti, &QComboBox::activated, this, [this] { frmMsgCom::Protetto([this] { cboCassetti_Click(); }); });
 
@@ -167,7 +168,7 @@ void FrmSceltaStamForm::CreaScelte()
         int tipo, primo;
         const char *c1, *c2;
         int y;
-    } stampaSu[] = {{0, 0, "&Stampante", "&Video", 3720}, {1, 2, "&File", "&Stampante", 3000}};
+    } stampaSu[] = {{0, 0, "&Stampante", "&Video", 3960}, {1, 2, "&File", "&Stampante", 3120}};
     for (const auto &s : stampaSu) {
         auto *fr = nomina(new QGroupBox(QStringLiteral("Stampa su: "), FraOpzTip[s.tipo]), "FraStampaSu", s.tipo);
         fr->setGeometry(Twips::aPixel(120, s.y, 2640, 1020));
@@ -188,24 +189,11 @@ void FrmSceltaStamForm::CreaScelte()
         ComUsaDef.insert(i, b);
         connect(b, &QPushButton::clicked, this, [this, i] { frmMsgCom::Protetto([this, i] { ComUsaDef_Click(i); }); });
     }
-    ComUsaDef[0]->setGeometry(Twips::aPixel(9000, 3780, 2520, 375));
-    ComUsaDef[3]->setGeometry(Twips::aPixel(120, 4140, 2640, 375));
+    ComUsaDef[0]->setGeometry(Twips::aPixel(9000, 4080, 2520, 375));
+    ComUsaDef[3]->setGeometry(Twips::aPixel(120, 4200, 2640, 375));
     ComParIniPE = nomina(new QPushButton(QStringLiteral("Par ini Pdf/Email"), FraOpzTip[0]), "ComParIniPE");
-    ComParIniPE->setGeometry(Twips::aPixel(9000, 4260, 2520, 375));
+    ComParIniPE->setGeometry(Twips::aPixel(9000, 4560, 2520, 375));
     connect(ComParIniPE, &QPushButton::clicked, this, [this] { frmMsgCom::Protetto([this] { ComParIniPE_Click(); }); });
-}
-
-bool FrmSceltaStamForm::FiltroScelte(QObject *oggetto, QEvent *evento)
-{
-    if (oggetto == GriPri && evento->type() == QEvent::KeyPress) {
-        int codice = CodiciTasto::DaEvento(static_cast<QKeyEvent *>(evento));
-        const int shift = CodiciTasto::StatoShift(static_cast<QKeyEvent *>(evento)->modifiers());
-        if (codice == CodiciTasto::Invio) {
-            frmMsgCom::Protetto([this, &codice, shift] { GriPri_KeyDown(codice, shift); });
-            return true;
-        }
-    }
-    return false;
 }
 
 // ---- Filling the grids ---------------------------------------------------------------------------
@@ -239,21 +227,26 @@ void FrmSceltaStamForm::CompilaForm(bool pbEti)
             righe << QStringList{QString::number(i), installate[i].nome, installate[i].porta};
         RiempiGriglia(GriPorte, righe);
 
-        RecDat rd;
-        const QString chiave = FunzGen::LetteraleSql(ogOpzSta ? ogOpzSta->Chiave() : QString(), FunzGen::TvTesto);
-        // Both kinds of model listed by code, so that every engine gives the same order.
+        // Both kinds of model listed by code, so that every engine gives the same order; the
+        // print key is a bound value.
+        const QSqlDatabase db = goDbase->Connessione(gsNomeDbMenu);
+        const QVariantList valori{ogOpzSta ? ogOpzSta->Chiave() : QString()};
         for (const auto &[tabella, griglia] :
              {std::pair{msTabLas, GriModelliLas}, std::pair{msTabMod, GriModelliMod}}) {
-            const QString h = rd.Apri(goDbase, gsNomeDbMenu, QStringLiteral("Modelli"),
-                                      QStringLiteral("Select * from ") + tabella +
-                                          QStringLiteral(" where Programma = ") + chiave +
-                                          QStringLiteral(" order by Modello"),
-                                      true, RecDat::Snapshot);
+            QSqlQuery *q = nullptr;
+            if (!IstruzioniPreparate::Esegui(q, db,
+                                             QStringLiteral("SELECT Modello, Descrizione FROM ") + tabella +
+                                                 QStringLiteral(" WHERE Programma = ? ORDER BY Modello"),
+                                             valori)) {
+                const QSqlError e = q->lastError();
+                q->finish();
+                throw GestDb::Errore(e, goDbase->Tipo(gsNomeDbMenu), QStringLiteral("frmSceltaStamForm"));
+            }
             righe.clear();
             int n = 0;
-            for (rd.Primo(h); !rd.Fine(h); rd.Successivo(h))
-                righe << QStringList{QString::number(++n), rd.LeggiCampo(h, QStringLiteral("Modello")).toString(),
-                                     rd.LeggiCampo(h, QStringLiteral("Descrizione")).toString()};
+            while (q->next())
+                righe << QStringList{QString::number(++n), q->value(0).toString(), q->value(1).toString()};
+            q->finish();
             RiempiGriglia(griglia, righe);
         }
     } catch (const std::exception &) {
@@ -267,8 +260,10 @@ void FrmSceltaStamForm::GriPri_Click() { SelezStampante(false); }
 
 void FrmSceltaStamForm::GriPri_KeyDown(int &KeyCode, int)
 {
-    if (KeyCode == CodiciTasto::Invio)
+    if (KeyCode == CodiciTasto::Invio) {
+        KeyCode = 0;
         SelezStampante(false);
+    }
 }
 
 void FrmSceltaStamForm::SelezStampante(bool pbDefault)
@@ -384,23 +379,17 @@ void FrmSceltaStamForm::GriPorte_Click()
     VisStaAttuale();
 }
 
-void FrmSceltaStamForm::GriModelliLas_Click()
-{
-    const int r = rigaDati(GriModelliLas);
-    if (r < 0)
-        return;
-    ogOpzSta->ModelloSet(cella(GriModelliLas, r, 1));
-    ogOpzSta->DesModelloSet(cella(GriModelliLas, r, 2));
-    VisStaAttuale();
-}
+void FrmSceltaStamForm::GriModelliLas_Click() { SceltaModello(GriModelliLas); }
 
-void FrmSceltaStamForm::GriModelliMod_Click()
+void FrmSceltaStamForm::GriModelliMod_Click() { SceltaModello(GriModelliMod); }
+
+void FrmSceltaStamForm::SceltaModello(const QTableWidget *griglia)
 {
-    const int r = rigaDati(GriModelliMod);
+    const int r = rigaDati(griglia);
     if (r < 0)
         return;
-    ogOpzSta->ModelloSet(cella(GriModelliMod, r, 1));
-    ogOpzSta->DesModelloSet(cella(GriModelliMod, r, 2));
+    ogOpzSta->ModelloSet(cella(griglia, r, 1));
+    ogOpzSta->DesModelloSet(cella(griglia, r, 2));
     VisStaAttuale();
 }
 
