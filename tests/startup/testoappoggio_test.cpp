@@ -208,6 +208,39 @@ TEST_P(TestoAppoggio, DueCasseDueNumeriDiUnCodice)
     secondo.ChiudiDatabase(chiaveSeconda);
 }
 
+// The other till creates the code after this one found it missing: this till's update meets no
+// row, its insert meets the other's key, and it updates the row the other created. A trigger
+// stands in for the other till: it swallows one update, as if the row were not there yet.
+TEST_P(TestoAppoggio, CodiceCreatoNelFrattempoDaAltraCassa)
+{
+    comune.Esegui(QStringLiteral("CREATE TABLE Salta (N INTEGER)"));
+    if (GetParam() == TestSupport::Backend::SQLite) {
+        comune.Esegui(QStringLiteral("CREATE TRIGGER AppoggioSalta BEFORE UPDATE ON Appoggio WHEN EXISTS (SELECT 1 FROM "
+                                     "Salta) BEGIN DELETE FROM Salta; SELECT RAISE(IGNORE); END"));
+    } else {
+        comune.Esegui(QStringLiteral("CREATE FUNCTION salta_appoggio() RETURNS trigger AS $$ BEGIN IF EXISTS (SELECT 1 "
+                                     "FROM Salta) THEN DELETE FROM Salta; RETURN NULL; END IF; RETURN NEW; END $$ "
+                                     "LANGUAGE plpgsql"));
+        comune.Esegui(QStringLiteral("CREATE TRIGGER AppoggioSalta BEFORE UPDATE ON Appoggio FOR EACH ROW EXECUTE "
+                                     "FUNCTION salta_appoggio()"));
+    }
+    comune.Esegui(QStringLiteral("INSERT INTO Appoggio (Codice, Descr1, Memo1) VALUES ('Gara', 'Altra cassa', 'Suo testo')"));
+    comune.Esegui(QStringLiteral("INSERT INTO Salta (N) VALUES (1)"));
+    QString visto;
+    Modali::Rispondi(QStringLiteral("&Ok"), &visto); // an error box would be answered and seen
+    EXPECT_TRUE(Scrivi(QStringLiteral("Gara"), 2, QStringLiteral("Mio testo"), QStringLiteral("Mia cassa")));
+    Modali::Dimentica();
+    EXPECT_EQ(visto, QString());
+    const Riga r = Leggi(QStringLiteral("Gara"));
+    EXPECT_EQ(r.memo[1], QStringLiteral("Suo testo"));
+    EXPECT_EQ(r.memo[2], QStringLiteral("Mio testo"));
+    EXPECT_EQ(r.descr[2], QStringLiteral("Mia cassa"));
+    // The stand-in did swallow the first update.
+    QSqlQuery q = goDbase->Interroga(gsNomeDbMenu, QStringLiteral("SELECT COUNT(*) FROM Salta"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backend, TestoAppoggio, testing::ValuesIn(TestSupport::allBackends()),
                          TestSupport::backendName);
 

@@ -9,9 +9,7 @@
 #include "pricing/QorendaUtil.h"
 #include "print/setup/QorendaUtilStampe_ScegliEmail.h"
 #include "startup/Modali.h"
-#include "support/MenuDiProva.h"
-#include "support/TestDb.h"
-#include "support/TestSupport.h"
+#include "pricing/DbPrezzi.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -26,28 +24,23 @@ namespace {
 
 using Copione = std::function<void(frmQorCerca *)>;
 
-class ScegliEmail : public testing::TestWithParam<TestSupport::Backend> {
+class ScegliEmail : public DbPrezzi {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(menu.Avviato()) << menu.Errore().toStdString();
-        mMenuPrima = goMenuClient;
-        goMenuClient = mClient.get();
-        mDb = std::make_unique<TestDb::Database>(GetParam());
-        if (!mDb->Disponibile())
-            GTEST_SKIP() << "nessun server PostgreSQL di prova";
-        QSqlDatabase c = mDb->Db().Connessione(mDb->Chiave());
+        DbPrezzi::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        QSqlDatabase c = Dati().Db().Connessione(Dati().Chiave());
         DatiDemo::CaricaDitta(c);
         // Rossi Mario has all four addresses, Bianchi Giulia only the main one; a supplier has one.
-        Esegui("UPDATE PianoConti SET EMail = 'mario@rossi.it', EMail2 = 'amm@rossi.it', EMail3 = 'comm@rossi.it', "
-               "EMail4 = 'sped@rossi.it' WHERE Gruppo = '12' AND Mastro = '01' AND Conto = '000002'");
-        Esegui("UPDATE PianoConti SET EMail = 'giulia@bianchi.it', EMail2 = NULL, EMail3 = NULL, EMail4 = NULL "
-               "WHERE Gruppo = '12' AND Mastro = '01' AND Conto = '000003'");
-        Esegui("UPDATE PianoConti SET EMail = 'ordini@lombardi.it' WHERE Gruppo = '20' AND Mastro = '01' AND Conto = '000001'");
-        mDbPrima = goDbase;
-        mNomePrima = gsNomeDb;
-        goDbase = &mDb->Db();
-        gsNomeDb = mDb->Chiave();
+        Esegui(QStringLiteral("UPDATE PianoConti SET EMail = 'mario@rossi.it', EMail2 = 'amm@rossi.it', EMail3 = "
+                              "'comm@rossi.it', EMail4 = 'sped@rossi.it' WHERE Gruppo = '12' AND Mastro = '01' AND "
+                              "Conto = '000002'"));
+        Esegui(QStringLiteral("UPDATE PianoConti SET EMail = 'giulia@bianchi.it', EMail2 = NULL, EMail3 = NULL, EMail4 "
+                              "= NULL WHERE Gruppo = '12' AND Mastro = '01' AND Conto = '000003'"));
+        Esegui(QStringLiteral("UPDATE PianoConti SET EMail = 'ordini@lombardi.it' WHERE Gruppo = '20' AND Mastro = "
+                              "'01' AND Conto = '000001'"));
         aiuti.Inizializza(nullptr, nullptr, nullptr, goDbase, gsNomeDb, QVariant(), 0xFFFFFF, 255, QStringLiteral("p"),
                           QStringLiteral("dd/mm/yyyy"));
         mAiutiPrima = goAiuti;
@@ -66,19 +59,15 @@ protected:
     void TearDown() override
     {
         Modali::Dimentica();
-        if (mDb && mDb->Disponibile()) {
+        if (mAiutiPrima)
             goAiuti = mAiutiPrima;
-            goDbase = mDbPrima;
-            gsNomeDb = mNomePrima;
-        }
-        goMenuClient = mMenuPrima;
+        DbPrezzi::TearDown();
     }
 
-    void Esegui(const char *sql) { mDb->Db().EseguiSql(mDb->Chiave(), QString::fromUtf8(sql), 64); }
     void Personale(const char *sezione, const char *chiave, const QString &valore)
     {
-        mClient->ScriviPar(QStringLiteral("Personal.%1.§%2").arg(QString::fromUtf8(sezione), QString::fromUtf8(chiave)),
-                           QString(), valore);
+        Imposta(QStringLiteral("Personal.%1.§%2").arg(QString::fromUtf8(sezione), QString::fromUtf8(chiave)).toUtf8().constData(),
+                valore);
     }
 
     // Runs the choice for that key; the search window, when one opens, is answered by copione.
@@ -111,7 +100,6 @@ protected:
         return q.next() ? q.value(0).toInt() : -1;
     }
 
-    MenuDiProva menu;
     QorAiuti aiuti;
     QWidget finestra;
     QLineEdit *campo = nullptr;
@@ -121,11 +109,6 @@ protected:
     QStringList mTitoli;
 
 private:
-    std::unique_ptr<MenuClient> mClient = menu.NuovoClient();
-    std::unique_ptr<TestDb::Database> mDb;
-    MenuClient *mMenuPrima = nullptr;
-    GestDb *mDbPrima = nullptr;
-    QString mNomePrima;
     QorAiuti *mAiutiPrima = nullptr;
 };
 
