@@ -372,6 +372,8 @@ public:
     {
         mTimer.setInterval(1);
         QObject::connect(&mTimer, &QTimer::timeout, [this] {
+            // A window hidden since is answered again when it comes back.
+            mViste.removeIf([](const QPointer<QWidget> &w) { return !w || !w->isVisible(); });
             QWidget *m = QApplication::activeModalWidget();
             if (!m || !m->isVisible() || mViste.contains(m))
                 return;
@@ -468,6 +470,65 @@ TEST_P(StampaPiede, TheChoiceWindowAndAPrinterChange)
         EXPECT_EQ(p->cheInvioEmail->isChecked(), !cambia);
         EXPECT_EQ(p->mgOpzSta->OpzAttiva(QStringLiteral("EmailInvia")), !cambia);
         testata->setProperty("oiQualeEmail", 2);
+        delete p.data();
+    }
+}
+
+// Sending through the program's own SMTP without a login or a password: the e-mail data are
+// asked on the print choice window again and again; given up, nothing prints; once both are
+// there, the print goes on with the header's e-mail.
+TEST_P(StampaPiede, MissingLoginAsksTheEmailDataUntilGivenOrGivenUp)
+{
+    const QString kRichiesta = QStringLiteral("Login o password non valida per spedizione email");
+    const QString kScelta = QStringLiteral("FrmSceltaStamForm");
+    testata->setProperty("osEmailOggetto", QStringLiteral("Oggetto"));
+    testata->setProperty("osEmailTesto", QStringLiteral("Testo"));
+    Imposta(QStringLiteral("EmailTipoInvio"), QStringLiteral("S"));
+    Imposta(QStringLiteral("EmailPwd"), QStringLiteral("segreta"));
+    ScriviIni(QStringLiteral("[Base]\nDirPdf=") + CartellaPdf() + QStringLiteral("\n"));
+    QDir().mkpath(CartellaPdf());
+    for (const bool dati : {false, true}) {
+        SCOPED_TRACE(dati);
+        QPointer<frmVendulPiede> p = Piede(0);
+        ASSERT_TRUE(p);
+        QTest::mouseClick(p->CheStampaEsegui, Qt::LeftButton);
+        QTest::mouseClick(p->ChePdfAutom, Qt::LeftButton);
+        QTest::mouseClick(p->cheInvioEmail, Qt::LeftButton);
+        int giro = 0;
+        QStringList testi;
+        {
+            // The first request is confirmed without the login; the second gives it, or gives up.
+            Finestre f([&](FrmSceltaStamForm *s) {
+                if (++giro < 2)
+                    return;
+                if (dati)
+                    Imposta(QStringLiteral("EmailLogin"), QStringLiteral("cassa"));
+                else
+                    s->oiRichDatiEmail = 200;
+            });
+            QTest::mouseClick(p->ComStampa, Qt::LeftButton);
+            QCoreApplication::processEvents();
+            testi = f.testi;
+        }
+        ASSERT_GE(testi.size(), 4);
+        EXPECT_EQ(testi.mid(0, 4), (QStringList{kRichiesta, kScelta, kRichiesta, kScelta}));
+        ASSERT_TRUE(p && Caricato(p));
+        if (dati) {
+            ASSERT_TRUE(p->mgStVendul);
+            EXPECT_TRUE(p->mgStVendul->obEmailInvia);
+            EXPECT_EQ(p->mgStVendul->osEmailOggettoBase, QStringLiteral("Oggetto"));
+            EXPECT_EQ(p->mgStVendul->osEmailTestoBase, QStringLiteral("Testo"));
+            // No server or recipient is set: the job says so (never showing the password).
+            ASSERT_EQ(testi.size(), 5);
+            EXPECT_TRUE(testi[4].contains(QStringLiteral("Mancano dati necessari per l'invio dell'email")));
+            EXPECT_TRUE(testi[4].contains(QStringLiteral("Login: cassa")));
+            EXPECT_FALSE(testi[4].contains(QStringLiteral("segreta")));
+        } else {
+            EXPECT_EQ(testi.size(), 4);
+            EXPECT_TRUE(diario.pagineInCorso.isEmpty());
+            EXPECT_TRUE(Pdf().isEmpty());
+        }
+        EXPECT_EQ(Rep(), 0);
         delete p.data();
     }
 }
