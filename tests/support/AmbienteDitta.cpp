@@ -4,36 +4,58 @@
 #include "common/Schema.h"
 #include "platform/dati/GestDb.h"
 #include "platform/menu/MenuClient.h"
+#include "pricing/QorendaUtil.h"
 
-AmbienteDitta::AmbienteDitta(const QString &menuIni) : menu(menuIni) {}
+AmbienteDitta::AmbienteDitta(const QString &menuIni, bool comune) : menu(menuIni), mConComune(comune) {}
 
 AmbienteDitta::~AmbienteDitta() = default;
 
 void AmbienteDitta::SetUp()
 {
     ASSERT_TRUE(menu.Avviato()) << menu.Errore().toStdString();
+    PreparaMenu();
+    if (HasFatalFailure())
+        return;
     mClient = menu.NuovoClient();
     mMenuPrima = goMenuClient;
     goMenuClient = mClient.get();
     mDitta = std::make_unique<TestDb::Database>(GetParam());
     if (!mDitta->Disponibile())
         GTEST_SKIP() << "nessun server PostgreSQL di prova";
-    mComune = std::make_unique<TestDb::Database>(GetParam(), false);
-    QSqlDatabase c = ConnessioneComune();
-    Schema::ApplicaComune(c);
+    if (mConComune) {
+        mComune = std::make_unique<TestDb::Database>(GetParam(), false);
+        QSqlDatabase c = ConnessioneComune();
+        Schema::ApplicaComune(c);
+    }
     mDbPrima = goDbase;
     goDbase = &mDitta->Db();
     gsNomeDb = mDitta->Chiave();
-    gsNomeDbMenu = mComune->Apri(*goDbase);
+    if (mComune)
+        gsNomeDbMenu = mComune->Apri(*goDbase);
+}
+
+void AmbienteDitta::ApriAiuti()
+{
+    mAiutiPrima = goAiuti;
+    mConAiuti = true;
+    aiuti.Inizializza(nullptr, nullptr, nullptr, goDbase, gsNomeDb, QVariant(), glColNormale, glColErrore,
+                      QStringLiteral("p"), QStringLiteral("dd/mm/yyyy"));
+    goAiuti = &aiuti;
+    gsDecodHelpAbil = QStringLiteral("N");
+    QorendaUtil::AzzeraImpostazioniAiuti();
 }
 
 void AmbienteDitta::TearDown()
 {
     if (Aperto()) {
-        goDbase->ChiudiDatabase(gsNomeDbMenu);
+        if (mConAiuti)
+            goAiuti = mAiutiPrima;
+        if (mComune) {
+            goDbase->ChiudiDatabase(gsNomeDbMenu);
+            gsNomeDbMenu.clear();
+        }
         goDbase = mDbPrima;
         gsNomeDb.clear();
-        gsNomeDbMenu.clear();
     }
     mComune.reset();
     mDitta.reset();

@@ -77,12 +77,7 @@ protected:
         EseguiComune(QStringLiteral("INSERT INTO Appoggio (Codice, Descr1, Memo1) VALUES "
                                     "('VenduliniEmail', 'Il suo scontrino', 'Gentile cliente')"));
 
-        mAiutiPrima = goAiuti;
-        aiuti.Inizializza(nullptr, nullptr, nullptr, goDbase, gsNomeDb, QVariant(), glColNormale, glColErrore,
-                          QStringLiteral("p"), QStringLiteral("dd/mm/yyyy"));
-        goAiuti = &aiuti;
-        gsDecodHelpAbil = QStringLiteral("N");
-        QorendaUtil::AzzeraImpostazioniAiuti();
+        ApriAiuti();
 
         ScriviIni(QString());
         gsFileIni2.clear();
@@ -98,8 +93,6 @@ protected:
     void TearDown() override
     {
         finestre.clear();
-        if (Aperto())
-            goAiuti = mAiutiPrima;
         AmbienteDitta::TearDown();
         UtilDocFattGest::AzzeraParametri();
         gsFileIni.clear();
@@ -149,12 +142,10 @@ protected:
 
     static bool Rosso(QWidget *w) { return ColoreBGR::Uguali(SfondoControllo::Leggi(w), glColErrore); }
 
-    QorAiuti aiuti;
     std::vector<std::unique_ptr<frmVendulTest>> finestre;
 
 private:
     QTemporaryDir mIni;
-    QorAiuti *mAiutiPrima = nullptr;
 };
 
 // Readable QString values in assertion messages.
