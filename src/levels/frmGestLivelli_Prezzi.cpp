@@ -6,10 +6,10 @@
 #include "common/frmMsgCom.h"
 #include "levels/AritmeticaLivelli.h"
 #include "levels/frmGestLivelli.h"
-#include "platform/testo/Decimale.h"
 #include "platform/testo/FunzGen.h"
 #include "platform/finestre/SfondoControllo.h"
 #include "pricing/QorendaUtil.h"
+#include "pricing/ScontoTotale.h"
 #include "pricing/UtilDocFattGest.h"
 
 #include <QLabel>
@@ -169,15 +169,7 @@ void frmGestLivelli::CalcScontoTot(bool pbAggPrezzo)
 
 void frmGestLivelli::MostraScontoTot(bool pbAggPrezzo)
 {
-    bool errore = false;
-    const double percentuale = QorendaUtil::CalcScontoComp(txt(80)->text(), &errore, 0, 6);
-    Lab(80)->setText(QString::fromStdString(Decimale(percentuale).TestoC()).replace(u'.', u','));
-    if (errore) {
-        ImpostaMessaggio(QStringLiteral("Sconto non valido"));
-        SfondoControllo::Imposta(txt(80), glColErrore);
-    } else {
-        SfondoControllo::Imposta(txt(80), glColNormale);
-    }
+    ScontoTotale::Mostra(txt(80), Lab(80), [this](const QString &testo) { ImpostaMessaggio(testo); });
     if (pbAggPrezzo && PicLivelli->Celle() > 0 && mbPannelloCella) {
         CalcPrezzo(0, -1, -1);
         for (int c1 = 1; c1 <= NumTotLiv(1, true); ++c1)

@@ -5,12 +5,12 @@
 #include "common/ControlliFinestra.h"
 #include "common/FuocoCampo.h"
 #include "common/FunVarie.h"
+#include "common/LegameLinPag.h"
 #include "common/Globali.h"
 #include "common/QorendaUtil.h"
 #include "common/frmMsgCom.h"
 #include "levels/CalcoliLivelli.h"
 #include "levels/Livelli.h"
-#include "platform/menu/AmbienteSuite.h"
 #include "platform/finestre/CodiciTasto.h"
 #include "platform/finestre/Controlli.h"
 #include "platform/finestre/Forms.h"
@@ -301,29 +301,13 @@ void frmVendulDeLiv::Form_Load()
                        static_cast<QWidget *>(Lab(40)), static_cast<QWidget *>(ComHlp(40))})
         w->setVisible(secondo);
     // 4.
-    DatRiga->setProperty("DatabaseName", QString());
-    DatRiga->setProperty("RecordSource", QString());
     LinPag *lp = ogLinPag();
-    lp->Form(this, this);
-    lp->Toolbar(tolLinPag);
-    lp->MotoreDb(goDbase);
-    lp->NomeDb(gsNomeDb);
-    lp->CampoContaRighe(txtRiga);
-    lp->GrigliaDati(dbgRiga);
-    lp->ControlloDati(DatRiga);
-    lp->NomeTabella(gsTabLiv);
-    lp->FormatoData(gsFormatData);
+    LegameLinPag::Collega(*lp, this, this, tolLinPag, txtRiga, dbgRiga, DatRiga, gsTabLiv);
     connect(lp, &LinPag::MessaggioStato, this, &frmVendulDeLiv::ImpostaMessaggio, Qt::UniqueConnection);
     // 5.
     RegistraCampi();
     // 6.
-    lp->Ambiente(AmbienteSuite::Istanza());
-    lp->CampoChiave1(txt(30));
-    lp->CampoChiave2(txt(50));
-    lp->ColoreTesto(glColTesto);
-    lp->ColoreTestoGrigio(glColGrigio);
-    lp->ColoreCampoErrato(glColErrore);
-    lp->ColoreCampoNormale(glColNormale);
+    LegameLinPag::Chiavi(*lp, txt(30), txt(50));
     // 7.
     for (int codice : {16, 4, 10, 13, 8, 0, 19, 17})
         lp->RegistraHook(codice, true);

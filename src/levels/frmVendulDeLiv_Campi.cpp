@@ -16,6 +16,7 @@
 #include "platform/dati/RecDat.h"
 #include "platform/finestre/SfondoControllo.h"
 #include "pricing/QorendaUtil.h"
+#include "pricing/ScontoTotale.h"
 #include "pricing/UtilDocFattGest.h"
 
 #include <QCheckBox>
@@ -440,15 +441,7 @@ void frmVendulDeLiv::CalcScontoTot(bool pbAggPrezzo)
 
 void frmVendulDeLiv::MostraScontoTot(bool pbAggPrezzo)
 {
-    bool errore = false;
-    const double perc = QorendaUtil::CalcScontoComp(txt(80)->text(), &errore, 0, 6);
-    Lab(80)->setText(QString::number(errore ? 0 : perc, 'g', 15).replace(u'.', u','));
-    if (errore) {
-        ImpostaMessaggio(QStringLiteral("Sconto non valido"));
-        SfondoControllo::Imposta(txt(80), glColErrore);
-    } else {
-        SfondoControllo::Imposta(txt(80), glColNormale);
-    }
+    ScontoTotale::Mostra(txt(80), Lab(80), [this](const QString &testo) { ImpostaMessaggio(testo); });
     if (pbAggPrezzo)
         CalcPrezzo(0);
 }

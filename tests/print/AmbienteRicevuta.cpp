@@ -2,15 +2,11 @@
 
 #include "common/DatiDemo.h"
 #include "common/QorendaUtil.h"
-#include "common/Schema.h"
 #include "platform/dati/RecDat.h"
 #include "platform/stampa/StaModuli.h"
 #include "platform/testo/Cp1252.h"
 #include "platform/testo/FunzGen.h"
-#include "startup/Modali.h"
-#include "support/Risposte.h"
 #include "startup/QorOpenDbMenu.h"
-#include "startup/mainVendulini.h"
 
 #include <QApplication>
 #include <QFile>
@@ -72,27 +68,17 @@ QString AmbienteRicevuta::MenuIni()
 
 void AmbienteRicevuta::SetUp()
 {
-    ASSERT_TRUE(menu.Avviato()) << menu.Errore().toStdString();
-    mClient = menu.NuovoClient();
-    mMenuPrima = goMenuClient;
-    goMenuClient = mClient.get();
-    mDitta = std::make_unique<TestDb::Database>(GetParam());
-    if (!mDitta->Disponibile())
-        GTEST_SKIP() << "nessun server PostgreSQL di prova";
+    AmbienteStVendul::SetUp();
+    if (Interrotto())
+        return;
     {
-        QSqlDatabase d = mDitta->Db().Connessione(mDitta->Chiave());
+        QSqlDatabase d = ConnessioneDitta();
         DatiDemo::CaricaDitta(d);
     }
-    mComune = std::make_unique<TestDb::Database>(GetParam(), false);
     {
-        QSqlDatabase c = mComune->Db().Connessione(mComune->Chiave());
-        Schema::ApplicaComune(c);
+        QSqlDatabase c = ConnessioneComune();
         DatiDemo::CaricaComune(c);
     }
-    mDbPrima = goDbase;
-    goDbase = &mDitta->Db();
-    gsNomeDb = mDitta->Chiave();
-    gsNomeDbMenu = mComune->Apri(*goDbase);
 
     gsFileIni = cartella.filePath(QStringLiteral("qorwin.ini"));
     QFile ini(gsFileIni);
@@ -120,26 +106,12 @@ void AmbienteRicevuta::SetUp()
     QorendaUtil::FormatiMonete();
     giStaAtt = 0;
 
-    fileUscita = cartella.filePath(QStringLiteral("uscita.txt"));
-    opz.ChiaveSet(QStringLiteral("VenduliniVendul"));
-    opz.TipoSet(QStringLiteral("M"));
-    opz.ModelloSet(QStringLiteral("PROVA"));
-    opz.DestinazioneSet(3);
-    opz.FisFileNameSet(fileUscita);
-    opz.FisRigheSet(66);
-
-    RegistraFinestreProva(diario, mFinestre);
+    ApriLavoro(QStringLiteral("VenduliniVendul"), QStringLiteral("PROVA"), 66);
     mainVendulini::RegistraInCorso([this]() -> InterfacciaInCorso * {
         auto *w = new InCorsoConFont(diario);
-        mFinestre << w;
+        finestre << w;
         return w;
     });
-
-    lavoro = std::make_unique<StVendul>();
-    diario.lavoro = lavoro.get();
-    lavoro->ogOpzSta = &opz;
-    lavoro->otDataRif = QDate(2024, 3, 5);
-    lavoro->osMoneta = QStringLiteral("Euro");
     lavoro->oiNumDecMon = 2;
     lavoro->oiNumDecMonGes = 2;
     lavoro->osPrezziIvati = QStringLiteral("S");
@@ -147,26 +119,10 @@ void AmbienteRicevuta::SetUp()
 
 void AmbienteRicevuta::TearDown()
 {
-    lavoro.reset();
-    for (const QPointer<QWidget> &w : mFinestre)
-        delete w.data();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    Modali::Dimentica();
-    DimenticaFinestreProva();
-    if (mDitta && mDitta->Disponibile()) {
-        goDbase->ChiudiDatabase(gsNomeDbMenu);
-        goDbase = mDbPrima;
-        gsNomeDb.clear();
-        gsNomeDbMenu.clear();
-    }
-    mComune.reset();
-    mDitta.reset();
-    goMenuClient = mMenuPrima;
+    AmbienteStVendul::TearDown();
     gsFileIni.clear();
     giStaAtt = 0;
 }
-
-void AmbienteRicevuta::Esegui(const QString &sql) { mDitta->Db().EseguiSql(mDitta->Chiave(), sql, 64); }
 
 void AmbienteRicevuta::Righe(const QList<RigaProva> &righe)
 {
@@ -199,20 +155,12 @@ void AmbienteRicevuta::Righe(const QList<RigaProva> &righe)
     }
 }
 
-void AmbienteRicevuta::Personale(const QString &chiave, const QVariant &valore)
-{
-    mClient->ScriviPar(QStringLiteral("Personal.Vendulini.\u00a7") + chiave, QString(), valore);
-}
-
 void AmbienteRicevuta::Modello(const QString &testo)
 {
-    mComune->Db().EseguiSql(mComune->Chiave(),
-                            QStringLiteral("DELETE FROM StaModTesti WHERE Modello = 'PROVA'"), 64);
-    mComune->Db().EseguiSql(mComune->Chiave(),
-                            QStringLiteral("INSERT INTO StaModTesti (Programma, Tipo, Modello, Testo) VALUES "
-                                           "('VenduliniVendul', 'M', 'PROVA', ") +
-                                FunzGen::LetteraleSql(testo) + u')',
-                            64);
+    EseguiComune(QStringLiteral("DELETE FROM StaModTesti WHERE Modello = 'PROVA'"));
+    EseguiComune(QStringLiteral("INSERT INTO StaModTesti (Programma, Tipo, Modello, Testo) VALUES "
+                                "('VenduliniVendul', 'M', 'PROVA', ") +
+                 FunzGen::LetteraleSql(testo) + u')');
     opz.TipoSet(QStringLiteral("M"));
     opz.ModelloSet(QStringLiteral("PROVA"));
 }
@@ -225,15 +173,8 @@ void AmbienteRicevuta::ModelloDemo(const QString &tipo, const QString &modello)
 
 QStringList AmbienteRicevuta::Avvia()
 {
-    QStringList testi;
     QFile::remove(fileUscita); // the print object never writes over a file
-    {
-        Risposte ok({QStringLiteral("&Ok")});
-        lavoro->AvviaStampa();
-        testi = ok.testi;
-    }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    return testi;
+    return AmbienteStVendul::Avvia();
 }
 
 QStringList AmbienteRicevuta::Pagine() const

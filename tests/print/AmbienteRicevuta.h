@@ -4,18 +4,10 @@
 // database with its templates and a test template, an ini file, a stand-in menu, and print
 // windows of the tests' own. The message boxes of a run are answered "&Ok" and kept.
 #include "common/Globali.h"
-#include "platform/stampa/OpzSta.h"
-#include "print/job/StVendul.h"
-#include "support/FinestreStampaProva.h"
-#include "support/MenuDiProva.h"
-#include "support/TestDb.h"
-#include "support/TestSupport.h"
+#include "print/AmbienteStVendul.h"
 
-#include <QPointer>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <QVariant>
-#include <memory>
 
 // The job's private state, for the tests of what it answers the template.
 struct StVendulProva {
@@ -98,41 +90,28 @@ inline RigaProva ArticoloProva(const QString &codice, double qta, double prezzo,
     return r;
 }
 
-class AmbienteRicevuta : public testing::TestWithParam<TestSupport::Backend> {
+class AmbienteRicevuta : public AmbienteStVendul {
 protected:
+    AmbienteRicevuta() : AmbienteStVendul(MenuIni()) {}
+
     void SetUp() override;
     void TearDown() override;
 
     // The user's work rows, in this order (RigDet 1, 2 …; RigLiv from 10 in steps of 10).
     void Righe(const QList<RigaProva> &righe);
-    void Esegui(const QString &sql);
-    void Personale(const QString &chiave, const QVariant &valore);
     // A template of the print key "VenduliniVendul", type "M", model "PROVA".
     void Modello(const QString &testo);
     // The demo's template of that type and model, to PDF (L) or to fixed-width text (M).
     void ModelloDemo(const QString &tipo, const QString &modello);
 
-    // One run; the message boxes it showed.
+    // One run, its output file written afresh; the message boxes it showed.
     QStringList Avvia();
     // The fixed-width output, one text a page: its lines that print something, without
     // trailing blanks.
     QStringList Pagine() const;
 
-    MenuDiProva menu{MenuIni()};
-    Diario diario;
-    OpzSta opz;
-    std::unique_ptr<StVendul> lavoro;
-    QTemporaryDir cartella;
-    QString fileUscita;
     QString utente = QStringLiteral("cassa1");
 
 private:
     static QString MenuIni();
-
-    std::unique_ptr<MenuClient> mClient;
-    std::unique_ptr<TestDb::Database> mDitta;
-    std::unique_ptr<TestDb::Database> mComune;
-    MenuClient *mMenuPrima = nullptr;
-    GestDb *mDbPrima = nullptr;
-    QList<QPointer<QWidget>> mFinestre;
 };

@@ -39,6 +39,35 @@ ErroreRT Err(long numero, const QString &descrizione, const QString &sorgente = 
 
 bool Contiene(const QString &t, const char *s) { return t.contains(QLatin1String(s), Qt::CaseInsensitive); }
 
+// PostgreSQL's SQL states and the error numbers they stand for: whole states, then classes (the
+// state's first characters) for the states not named.
+struct StatoErrore {
+    QStringView stato;
+    long numero;
+};
+constexpr StatoErrore StatiPostgres[] = {
+    {u"23505", CodiciErrore::ChiaveDuplicata},
+    {u"23502", 3314},
+    {u"23503", 3201},
+    {u"23514", 3317},
+    {u"22001", 3163},
+    {u"40001", CodiciErrore::DatiCambiati},
+    {u"40P01", CodiciErrore::RecordBloccato},
+    {u"55P03", CodiciErrore::RecordBloccato},
+    {u"57014", CodiciErrore::RecordBloccato},
+    {u"28P01", CodiciErrore::LoginNonRiuscito},
+    {u"28000", CodiciErrore::LoginNonRiuscito},
+    {u"3D000", CodiciErrore::ConnessioneFallita},
+    {u"42P01", 3078},
+    {u"42703", 3061},
+    {u"42601", 3075},
+};
+constexpr StatoErrore ClassiPostgres[] = {
+    {u"22", 3464},
+    {u"08", CodiciErrore::ConnessioneFallita},
+    {u"57P", CodiciErrore::ConnessioneFallita},
+};
+
 // "k=v;k=v" → pairs (keys lower-case); a leading "ODBC;" or "PG;" is dropped.
 QList<QPair<QString, QString>> Coppie(QString testo)
 {
@@ -738,32 +767,12 @@ long GestDb::NumeroErrore(const QSqlError &e, TipoDb tipo)
         return 3000;
     }
     if (tipo == TipoDb::PostgreSQL) {
-        if (codice == u"23505")
-            return ChiaveDuplicata;
-        if (codice == u"23502")
-            return 3314;
-        if (codice == u"23503")
-            return 3201;
-        if (codice == u"23514")
-            return 3317;
-        if (codice == u"22001")
-            return 3163;
-        if (codice.startsWith(u"22"))
-            return 3464;
-        if (codice == u"40001")
-            return DatiCambiati;
-        if (codice == u"40P01" || codice == u"55P03" || codice == u"57014")
-            return RecordBloccato;
-        if (codice == u"28P01" || codice == u"28000")
-            return LoginNonRiuscito;
-        if (codice.startsWith(u"08") || codice.startsWith(u"57P") || codice == u"3D000")
-            return ConnessioneFallita;
-        if (codice == u"42P01")
-            return 3078;
-        if (codice == u"42703")
-            return 3061;
-        if (codice == u"42601")
-            return 3075;
+        for (const StatoErrore &s : StatiPostgres)
+            if (codice == s.stato)
+                return s.numero;
+        for (const StatoErrore &s : ClassiPostgres)
+            if (codice.startsWith(s.stato))
+                return s.numero;
         // A refused login comes back as a connection error without a state code: tell it
         // apart by the server's text, so the login can be asked again instead of given up.
         if (codice.isEmpty()

@@ -11,6 +11,7 @@
 #include <QSqlRecord>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -21,6 +22,27 @@ ErroreRT Err(long numero, const QString &descrizione)
 }
 
 bool Nullo(const QVariant &v) { return !v.isValid() || v.isNull() || v.metaType().id() == QMetaType::Nullptr; }
+
+// The field type a driver's value type tells, for a column no table describes; none when the
+// value type tells nothing.
+std::optional<int> TipoDelValore(int tipoValore)
+{
+    switch (tipoValore) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+        return TipoCampo::Long;
+    case QMetaType::Double:
+        return TipoCampo::Doppio;
+    case QMetaType::QDate:
+    case QMetaType::QDateTime:
+        return TipoCampo::Data;
+    case QMetaType::Bool:
+        return TipoCampo::Booleano;
+    default:
+        return std::nullopt;
+    }
+}
 
 struct Colonna {
     QString nome;     // as the query names it
@@ -1167,30 +1189,10 @@ void RecDat::Descrivi(Rs &rs, const QSqlQuery &q)
                 }
             }
             if (!c.tipoNoto) {
-                switch (f.metaType().id()) {
-                case QMetaType::Int:
-                case QMetaType::LongLong:
-                case QMetaType::Short:
-                    c.tipo = TipoCampo::Long;
-                    c.tipoNoto = true;
-                    break;
-                case QMetaType::Double:
-                    c.tipo = TipoCampo::Doppio;
-                    c.tipoNoto = true;
-                    break;
-                case QMetaType::QDate:
-                case QMetaType::QDateTime:
-                    c.tipo = TipoCampo::Data;
-                    c.tipoNoto = true;
-                    break;
-                case QMetaType::Bool:
-                    c.tipo = TipoCampo::Booleano;
-                    c.tipoNoto = true;
-                    break;
-                default:
-                    c.tipo = TipoCampo::Testo; // computed text, or a type only the values will tell
-                    break;
-                }
+                const std::optional<int> tipo = TipoDelValore(f.metaType().id());
+                // Otherwise computed text, or a type only the values will tell.
+                c.tipo = tipo.value_or(TipoCampo::Testo);
+                c.tipoNoto = tipo.has_value();
             }
             // The first column of a name wins; names as given and in lower case.
             auto registra = [&](const QString &nome) {

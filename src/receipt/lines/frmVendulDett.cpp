@@ -2,8 +2,8 @@
 
 #include "common/ControlliFinestra.h"
 #include "common/Globali.h"
+#include "common/LegameLinPag.h"
 #include "common/QorendaUtil.h"
-#include "platform/menu/AmbienteSuite.h"
 #include "platform/finestre/ColoreBGR.h"
 #include "platform/finestre/Controlli.h"
 #include "platform/errori/ErroreRT.h"
@@ -458,31 +458,14 @@ void frmVendulDett::Form_Load()
     // 10.
     Label1(270)->setText(QStringLiteral("Totale in ") + (InLire(osMoneta) ? QStringLiteral("Lire:") : QStringLiteral("Euro:")));
     // 11, 12. Binding.
-    DatRiga->setProperty("DatabaseName", QString());
-    DatRiga->setProperty("RecordSource", QString());
     LinPag *lp = ogLinPag();
-    lp->Form(this, this);
-    lp->Toolbar(tolLinPag);
-    lp->MotoreDb(goDbase);
-    lp->NomeDb(gsNomeDb);
-    lp->CampoContaRighe(txtRiga);
-    lp->GrigliaDati(dbgRiga);
-    lp->ControlloDati(DatRiga);
-    lp->NomeTabella(gsTabDett);
+    LegameLinPag::Collega(*lp, this, this, tolLinPag, txtRiga, dbgRiga, DatRiga, gsTabDett);
     msSqlRighe = PrepSql();
-    lp->FormatoData(gsFormatData);
     connect(lp, &LinPag::MessaggioStato, this, &frmVendulDett::ImpostaMessaggio, Qt::UniqueConnection);
     // 13.
     RegistraCampi();
-    // 14.
-    lp->Ambiente(AmbienteSuite::Istanza());
-    lp->CampoChiave1(txt(10));
-    lp->CampoChiave2(txt(20));
-    // 15.
-    lp->ColoreTesto(glColTesto);
-    lp->ColoreGrigio(glColGrigio);
-    lp->ColoreCampoErrato(glColErrore);
-    lp->ColoreCampoNormale(glColNormale);
+    // 14, 15.
+    LegameLinPag::Chiavi(*lp, txt(10), txt(20));
     // 16. Hooks, in this order.
     for (int codice : {16, 4, 10, 13, 7, 17, 8, 6, 19, 3, 20, 0})
         lp->RegistraHook(codice, true);

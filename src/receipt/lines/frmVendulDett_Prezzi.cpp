@@ -17,6 +17,7 @@
 #include "platform/finestre/SfondoControllo.h"
 #include "platform/finestre/TestoCampo.h"
 #include "pricing/QorendaUtil.h"
+#include "pricing/ScontoTotale.h"
 #include "pricing/UtilDocFattGest.h"
 #include "receipt/lines/frmVendulDett.h"
 
@@ -179,15 +180,7 @@ void frmVendulDett::CalcScontoTot(bool pbAggPrezzo)
 
 void frmVendulDett::MostraScontoTot(bool pbAggPrezzo)
 {
-    bool errore = false;
-    const double percentuale = QorendaUtil::CalcScontoComp(txt(80)->text(), &errore, 0, 6);
-    Lab(80)->setText(TestoNumero(percentuale));
-    if (errore) {
-        ImpostaMessaggio(QStringLiteral("Sconto non valido"));
-        SfondoControllo::Imposta(txt(80), glColErrore);
-    } else {
-        SfondoControllo::Imposta(txt(80), glColNormale);
-    }
+    ScontoTotale::Mostra(txt(80), Lab(80), [this](const QString &testo) { ImpostaMessaggio(testo); });
     if (pbAggPrezzo)
         CalcPrezzo(0);
 }

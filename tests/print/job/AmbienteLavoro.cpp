@@ -1,11 +1,8 @@
 #include "AmbienteLavoro.h"
 
-#include "common/Schema.h"
 #include "platform/stampa/Stampa.h"
 #include "platform/testo/FunzGen.h"
 #include "print/setup/NomePdf.h"
-#include "startup/Modali.h"
-#include "startup/mainVendulini.h"
 
 #include <QApplication>
 #include <QDir>
@@ -20,20 +17,9 @@ QString AmbienteLavoro::MenuIni()
 
 void AmbienteLavoro::SetUp()
 {
-    ASSERT_TRUE(menu.Avviato()) << menu.Errore().toStdString();
-    mClient = menu.NuovoClient();
-    mMenuPrima = goMenuClient;
-    goMenuClient = mClient.get();
-    mDitta = std::make_unique<TestDb::Database>(GetParam());
-    if (!mDitta->Disponibile())
-        GTEST_SKIP() << "nessun server PostgreSQL di prova";
-    mComune = std::make_unique<TestDb::Database>(GetParam(), false);
-    QSqlDatabase c = mComune->Db().Connessione(mComune->Chiave());
-    Schema::ApplicaComune(c);
-    mDbPrima = goDbase;
-    goDbase = &mDitta->Db();
-    gsNomeDb = mDitta->Chiave();
-    gsNomeDbMenu = mComune->Apri(*goDbase);
+    AmbienteStVendul::SetUp();
+    if (Interrotto())
+        return;
 
     Esegui(QStringLiteral(
         "INSERT INTO PianoConti (Gruppo, Mastro, Conto, Tipo, Descrizione, Localita, PartIva, CodFisc) VALUES "
@@ -59,51 +45,16 @@ void AmbienteLavoro::SetUp()
                            "campo x=10 y=0 l=5 : NumPag\n"
                            "[piede 10 11]\n"
                            "testo x=0 y=0 : PIEDE\n"));
-    fileUscita = cartella.filePath(QStringLiteral("uscita.txt"));
-    opz.ChiaveSet(QStringLiteral("VENPROVA"));
-    opz.TipoSet(QStringLiteral("M"));
-    opz.ModelloSet(QStringLiteral("M1"));
-    opz.DestinazioneSet(3);
-    opz.FisFileNameSet(fileUscita);
-    opz.FisRigheSet(20);
-
-    RegistraFinestreProva(diario, mFinestre);
-
-    lavoro = std::make_unique<StVendul>();
-    diario.lavoro = lavoro.get();
-    lavoro->ogOpzSta = &opz;
-    lavoro->otDataRif = QDate(2024, 3, 5);
-    lavoro->osMoneta = QStringLiteral("Euro");
+    ApriLavoro(QStringLiteral("VENPROVA"), QStringLiteral("M1"), 20);
 }
 
 void AmbienteLavoro::TearDown()
 {
-    lavoro.reset();
-    for (const QPointer<QWidget> &w : mFinestre)
-        delete w.data();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    Modali::Dimentica();
-    DimenticaFinestreProva();
+    AmbienteStVendul::TearDown();
     NomePdf::OrologioSet(nullptr);
-    if (mDitta && mDitta->Disponibile()) {
-        goDbase->ChiudiDatabase(gsNomeDbMenu);
-        goDbase = mDbPrima;
-        gsNomeDb.clear();
-        gsNomeDbMenu.clear();
-    }
-    mComune.reset();
-    mDitta.reset();
-    goMenuClient = mMenuPrima;
     gsFileIni.clear();
     gsTabDett = QStringLiteral("VenduliniDett");
     giStaAtt = 0;
-}
-
-void AmbienteLavoro::Esegui(const QString &sql) { mDitta->Db().EseguiSql(mDitta->Chiave(), sql, 64); }
-
-void AmbienteLavoro::Personale(const QString &chiave, const QVariant &valore)
-{
-    mClient->ScriviPar(QStringLiteral("Personal.Vendulini.\u00a7") + chiave, QString(), valore);
 }
 
 void AmbienteLavoro::ScriviIni(const QString &contenuto)
@@ -116,24 +67,10 @@ void AmbienteLavoro::ScriviIni(const QString &contenuto)
 
 void AmbienteLavoro::Modello(const QString &testo)
 {
-    mComune->Db().EseguiSql(mComune->Chiave(), QStringLiteral("DELETE FROM StaModTesti"), 64);
-    mComune->Db().EseguiSql(mComune->Chiave(),
-                            QStringLiteral("INSERT INTO StaModTesti (Programma, Tipo, Modello, Testo) VALUES "
-                                           "('VENPROVA', 'M', 'M1', ") +
-                                FunzGen::LetteraleSql(testo) + QStringLiteral(")"),
-                            64);
-}
-
-QStringList AmbienteLavoro::Avvia()
-{
-    QStringList testi;
-    {
-        Risposte ok({QStringLiteral("&Ok")});
-        lavoro->AvviaStampa();
-        testi = ok.testi;
-    }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    return testi;
+    EseguiComune(QStringLiteral("DELETE FROM StaModTesti"));
+    EseguiComune(QStringLiteral("INSERT INTO StaModTesti (Programma, Tipo, Modello, Testo) VALUES "
+                                "('VENPROVA', 'M', 'M1', ") +
+                 FunzGen::LetteraleSql(testo) + QStringLiteral(")"));
 }
 
 QStringList AmbienteLavoro::Pagine() const

@@ -5,22 +5,13 @@
 // start-up (the real ones are built elsewhere). Each test sets the job's public values and
 // calls AvviaStampa; the message boxes are answered with "&Ok" and their texts kept.
 #include "common/Globali.h"
-#include "platform/stampa/OpzSta.h"
-#include "print/job/StVendul.h"
-#include "support/FinestreStampaProva.h"
-#include "support/MenuDiProva.h"
-#include "support/Risposte.h"
-#include "support/TestDb.h"
-#include "support/TestSupport.h"
+#include "print/AmbienteStVendul.h"
 
 #include <QLabel>
-#include <QPointer>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
-#include <memory>
 
 // The job's private state, for the tests.
 struct StVendulProva {
@@ -38,38 +29,22 @@ struct StVendulProva {
     }
 };
 
-class AmbienteLavoro : public testing::TestWithParam<TestSupport::Backend> {
+class AmbienteLavoro : public AmbienteStVendul {
 protected:
+    AmbienteLavoro() : AmbienteStVendul(MenuIni()) {}
+
     void SetUp() override;
     void TearDown() override;
 
-    void Esegui(const QString &sql);
-    void Personale(const QString &chiave, const QVariant &valore);
     void ScriviIni(const QString &contenuto);
     // The template of the print key, type "M": a header with the page number, a footer.
     void Modello(const QString &testo);
 
-    // One run with its message boxes answered; the texts shown.
-    QStringList Avvia();
     // The fixed-width output, one page a text.
     QStringList Pagine() const;
 
-    MenuDiProva menu{MenuIni()};
-    Diario diario;
-    OpzSta opz;
-    std::unique_ptr<StVendul> lavoro;
-    QTemporaryDir cartella;   // the ini file, the output, the PDF folders
-    QString fileUscita;       // the fixed-width output
-
 private:
     static QString MenuIni();
-
-    std::unique_ptr<MenuClient> mClient;
-    std::unique_ptr<TestDb::Database> mDitta;
-    std::unique_ptr<TestDb::Database> mComune;
-    MenuClient *mMenuPrima = nullptr;
-    GestDb *mDbPrima = nullptr;
-    QList<QPointer<QWidget>> mFinestre;
 };
 
 inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }

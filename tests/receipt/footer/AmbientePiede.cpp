@@ -22,17 +22,9 @@ QString AmbientePiede::MenuIni()
 
 void AmbientePiede::SetUp()
 {
-    ASSERT_TRUE(menu.Avviato()) << menu.Errore().toStdString();
-    ASSERT_TRUE(menu.CreaDbMenu());
-    mClient = menu.NuovoClient();
-    mMenuPrima = goMenuClient;
-    goMenuClient = mClient.get();
-    mDitta = std::make_unique<TestDb::Database>(GetParam());
-    if (!mDitta->Disponibile())
-        GTEST_SKIP() << "nessun server PostgreSQL di prova";
-    mDbPrima = goDbase;
-    goDbase = &mDitta->Db();
-    gsNomeDb = mDitta->Chiave();
+    AmbienteDitta::SetUp();
+    if (Interrotto())
+        return;
 
     Esegui(QStringLiteral(
         "INSERT INTO PianoConti (Gruppo, Mastro, Conto, Tipo, Descrizione, PartIva, CodFisc) VALUES "
@@ -48,12 +40,7 @@ void AmbientePiede::SetUp()
     Esegui(QStringLiteral("INSERT INTO VenduliniLiv (Utente, RigLiv, Livello1, Livello2, Qta, ValTotale) VALUES "
                           "('mario', 1, 'S', 'R', 1, 50.25), ('luigi', 1, 'M', 'B', 1, 100)"));
 
-    mAiutiPrima = goAiuti;
-    aiuti.Inizializza(nullptr, nullptr, nullptr, goDbase, gsNomeDb, QVariant(), glColNormale, glColErrore,
-                      QStringLiteral("p"), QStringLiteral("dd/mm/yyyy"));
-    goAiuti = &aiuti;
-    gsDecodHelpAbil = QStringLiteral("N");
-    QorendaUtil::AzzeraImpostazioniAiuti();
+    ApriAiuti();
 
     ScriviIni(QString());
     gsFileIni2.clear();
@@ -91,13 +78,7 @@ void AmbientePiede::TearDown()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     mainVendulini::RegistraPiede({});
     mainVendulini::RegistraTestata({});
-    if (mDitta && mDitta->Disponibile()) {
-        goAiuti = mAiutiPrima;
-        goDbase = mDbPrima;
-        gsNomeDb.clear();
-    }
-    mDitta.reset();
-    goMenuClient = mMenuPrima;
+    AmbienteDitta::TearDown();
     gsFileIni.clear();
 }
 

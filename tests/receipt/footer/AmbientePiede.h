@@ -13,7 +13,7 @@
 #include "platform/finestre/SfondoControllo.h"
 #include "pricing/QorendaUtil.h"
 #include "receipt/footer/frmVendulPiede.h"
-#include "support/MenuDiProva.h"
+#include "support/AmbienteDitta.h"
 #include "support/Risposte.h"
 #include "support/TestDb.h"
 #include "support/TestSupport.h"
@@ -53,17 +53,15 @@ public:
     Q_INVOKABLE void SbiancaFattDett() { ++sbiancature; }
 };
 
-class AmbientePiede : public testing::TestWithParam<TestSupport::Backend> {
+// The footer reads the menu's own database (made before the client connects), not a common one.
+class AmbientePiede : public AmbienteDitta {
 protected:
+    AmbientePiede() : AmbienteDitta(MenuIni(), false) {}
+
     void SetUp() override;
     void TearDown() override;
+    void PreparaMenu() override { ASSERT_TRUE(menu.CreaDbMenu()); }
 
-    void Esegui(const QString &sql) { mDitta->Db().EseguiSql(mDitta->Chiave(), sql, 64); }
-    void Imposta(const QString &nome, const QVariant &valore) { mClient->ScriviPar(nome, QString(), valore); }
-    void Personale(const QString &chiave, const QVariant &valore)
-    {
-        Imposta(QStringLiteral("Personal.Vendulini.\u00a7") + chiave, valore);
-    }
     void ScriviIni(const QString &contenuto);
     // Rows of the table for the user.
     long Righe(const QString &tabella, const QString &utente = QStringLiteral("mario"));
@@ -78,20 +76,13 @@ protected:
     static void Scrivi(QLineEdit *campo, const QString &testo);
     static void Tab(QWidget *da);
 
-    MenuDiProva menu{MenuIni()};
-    QorAiuti aiuti;
     QPointer<QWidget> testata;
     int aperture = 0; // headers made by the registered creator
 
 private:
     static QString MenuIni();
 
-    std::unique_ptr<MenuClient> mClient;
-    std::unique_ptr<TestDb::Database> mDitta;
     QTemporaryDir mIni;
-    MenuClient *mMenuPrima = nullptr;
-    GestDb *mDbPrima = nullptr;
-    QorAiuti *mAiutiPrima = nullptr;
 };
 
 // Readable QString values in assertion messages.

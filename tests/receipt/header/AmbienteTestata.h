@@ -5,7 +5,6 @@
 // as many fresh header windows as it needs, offscreen.
 #include "common/Globali.h"
 #include "common/QorendaUtil.h"
-#include "common/Schema.h"
 #include "platform/finestre/Forms.h"
 #include "platform/testo/FunzGen.h"
 #include "platform/dati/GestDb.h"
@@ -15,9 +14,7 @@
 #include "pricing/QorendaUtil.h"
 #include "pricing/UtilDocFattGest.h"
 #include "receipt/header/frmVendulTest.h"
-#include "support/MenuDiProva.h"
-#include "support/TestDb.h"
-#include "support/TestSupport.h"
+#include "support/AmbienteDitta.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -30,8 +27,10 @@
 #include <QTest>
 #include <memory>
 
-class AmbienteTestata : public testing::TestWithParam<TestSupport::Backend> {
+class AmbienteTestata : public AmbienteDitta {
 protected:
+    AmbienteTestata() : AmbienteDitta(MenuIni()) {}
+
     static QString MenuIni()
     {
         return QStringLiteral("[Menu]\nId=MENU\nUtente=mario\nTerminale=CASSA2\nDataLavoro=14/12/2026\n"
@@ -45,22 +44,10 @@ protected:
 
     void SetUp() override
     {
-        ASSERT_TRUE(menu.Avviato()) << menu.Errore().toStdString();
-        mClient = menu.NuovoClient();
-        mMenuPrima = goMenuClient;
-        goMenuClient = mClient.get();
         UtilDocFattGest::AzzeraParametri();
-        mDitta = std::make_unique<TestDb::Database>(GetParam());
-        if (!mDitta->Disponibile())
-            GTEST_SKIP() << "nessun server PostgreSQL di prova";
-        mComune = std::make_unique<TestDb::Database>(GetParam(), false);
-        QSqlDatabase c = mComune->Db().Connessione(mComune->Chiave());
-        Schema::ApplicaComune(c);
-
-        mDbPrima = goDbase;
-        goDbase = &mDitta->Db();
-        gsNomeDb = mDitta->Chiave();
-        gsNomeDbMenu = mComune->Apri(*goDbase);
+        AmbienteDitta::SetUp();
+        if (Interrotto())
+            return;
 
         Esegui(QStringLiteral(
             "INSERT INTO MagCausali (MagCausale, Descrizione, TipoMov, Prov, Dest, QualeImporto) VALUES "
@@ -87,17 +74,10 @@ protected:
             "('Euro', 'Euro', 2, 4, '/', 'S'), ('L.', 'Lire', 0, 0, '*', 'S'), ('USD', 'Dollari', 2, 2, '/', 'N')"));
         Esegui(QStringLiteral("INSERT INTO Magazzini (Magazzino, Descrizione) VALUES ('M1', 'Negozio'), "
                               "('M2', 'Deposito')"));
-        mComune->Db().EseguiSql(mComune->Chiave(),
-                                QStringLiteral("INSERT INTO Appoggio (Codice, Descr1, Memo1) VALUES "
-                                               "('VenduliniEmail', 'Il suo scontrino', 'Gentile cliente')"),
-                                64);
+        EseguiComune(QStringLiteral("INSERT INTO Appoggio (Codice, Descr1, Memo1) VALUES "
+                                    "('VenduliniEmail', 'Il suo scontrino', 'Gentile cliente')"));
 
-        mAiutiPrima = goAiuti;
-        aiuti.Inizializza(nullptr, nullptr, nullptr, goDbase, gsNomeDb, QVariant(), glColNormale, glColErrore,
-                          QStringLiteral("p"), QStringLiteral("dd/mm/yyyy"));
-        goAiuti = &aiuti;
-        gsDecodHelpAbil = QStringLiteral("N");
-        QorendaUtil::AzzeraImpostazioniAiuti();
+        ApriAiuti();
 
         ScriviIni(QString());
         gsFileIni2.clear();
@@ -113,23 +93,12 @@ protected:
     void TearDown() override
     {
         finestre.clear();
-        if (mDitta && mDitta->Disponibile()) {
-            goAiuti = mAiutiPrima;
-            goDbase->ChiudiDatabase(gsNomeDbMenu);
-            goDbase = mDbPrima;
-            gsNomeDb.clear();
-            gsNomeDbMenu.clear();
-        }
-        mComune.reset();
-        mDitta.reset();
+        AmbienteDitta::TearDown();
         UtilDocFattGest::AzzeraParametri();
-        goMenuClient = mMenuPrima;
         gsFileIni.clear();
         gbChiusura = false;
     }
 
-    void Esegui(const QString &sql) { mDitta->Db().EseguiSql(mDitta->Chiave(), sql, 64); }
-    void Imposta(const QString &nome, const QVariant &valore) { mClient->ScriviPar(nome, QString(), valore); }
     void Personale(const QString &sezione, const QString &chiave, const QVariant &valore)
     {
         Imposta(QStringLiteral("Personal.") + sezione + QStringLiteral(".\u00a7") + chiave, valore);
@@ -173,18 +142,10 @@ protected:
 
     static bool Rosso(QWidget *w) { return ColoreBGR::Uguali(SfondoControllo::Leggi(w), glColErrore); }
 
-    MenuDiProva menu{MenuIni()};
-    QorAiuti aiuti;
     std::vector<std::unique_ptr<frmVendulTest>> finestre;
 
 private:
-    std::unique_ptr<MenuClient> mClient;
-    std::unique_ptr<TestDb::Database> mDitta;
-    std::unique_ptr<TestDb::Database> mComune;
     QTemporaryDir mIni;
-    MenuClient *mMenuPrima = nullptr;
-    GestDb *mDbPrima = nullptr;
-    QorAiuti *mAiutiPrima = nullptr;
 };
 
 // Readable QString values in assertion messages.
