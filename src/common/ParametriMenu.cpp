@@ -9,28 +9,30 @@
 namespace QorendaUtil {
 
 namespace {
-QString parMenu(const QString &nome) { return goMenuClient->LeggiPar(nome, QString()).toString(); }
+// Without the menu there are no settings to read: an error the caller reports, never a crash.
+MenuClient *client()
+{
+    if (!goMenuClient)
+        throw ErroreRT(91, QStringLiteral("Menu principale non collegato"));
+    return goMenuClient;
+}
+QString parMenu(const QString &nome) { return client()->LeggiPar(nome, QString()).toString(); }
 } // namespace
 
 QVariant LeggiParPers(const QString &psSezione, const QString &psChiave, const QVariant &pvDefault)
 {
-    const QVariant v = goMenuClient->LeggiPar(QStringLiteral("Personal.") + psSezione + QStringLiteral(".§") + psChiave,
+    const QVariant v = client()->LeggiPar(QStringLiteral("Personal.") + psSezione + QStringLiteral(".§") + psChiave,
                                               QString());
     if (v.toString().compare(MenuClient::NonImpostato, Qt::CaseInsensitive) == 0)
         return pvDefault;
     return v;
 }
 
-QVariant LeggiParMenu(const QString &psNome)
-{
-    if (!goMenuClient)
-        throw ErroreRT(91, QStringLiteral("Menu principale non collegato"));
-    return goMenuClient->LeggiPar(psNome, QString());
-}
+QVariant LeggiParMenu(const QString &psNome) { return client()->LeggiPar(psNome, QString()); }
 
 void ScriviParMenu(const QString &psNome, const QVariant &pvValore)
 {
-    goMenuClient->ScriviPar(psNome, QString(), pvValore);
+    client()->ScriviPar(psNome, QString(), pvValore);
 }
 
 

@@ -3,8 +3,12 @@
 // and the log texts; a failure anywhere sends nothing for this print, never to another address.
 #include "AmbienteLavoro.h"
 
+#include "platform/stampa/InvioEmail.h"
 #include "platform/stampa/Stampa.h"
 #include "platform/testo/FunzGen.h"
+
+#include "support/CertificatiProva.h"
+#include "support/ServerSmtpProva.h"
 
 #include <QRandomGenerator>
 
@@ -20,6 +24,11 @@ protected:
         if (IsSkipped())
             return;
         ScriviIni(QStringLiteral("[Base]\nDirPdf=") + cartella.path() + QStringLiteral("\n"));
+        // The finished PDF really goes out: to a TLS server of the test's own.
+        tempiPrima = InvioEmail::TempiAttuali();
+        InvioEmail::TempiSet({3000, 20000, 2000});
+        server = std::make_unique<ServerSmtpProva>(certificati.server, ServerSmtpProva::Tls::Implicito);
+        ASSERT_TRUE(server->Avvia());
         opz.DestinazioneSet(0);
         opz.ScriviOpz(QStringLiteral("EmailInvia"), true);
         lavoro->obPdfAutom = true;
@@ -30,11 +39,21 @@ protected:
         lavoro->oiEmailTuttiSost = 2;
         for (const auto &[nome, valore] :
              {std::pair{"EmailLogin", QStringLiteral("cassa@negozio.it")}, std::pair{"EmailPwd", Segreto},
-              std::pair{"EmailServerSMTP", QStringLiteral("smtp.negozio.it")},
+              std::pair{"EmailServerSMTP", QStringLiteral("127.0.0.1")},
+              std::pair{"EmailNumPorta", QString::number(server->Porta())},
+              std::pair{"EmailUsaSSL", QStringLiteral("S")},
+              std::pair{"EmailFileCA", certificati.ca.fileCertificato},
+              std::pair{"EmailInd", QStringLiteral("cassa@negozio.it")},
               std::pair{"EmailTo", QStringLiteral("generale@negozio.it")},
               std::pair{"kStaParEmailToName", QStringLiteral("Spett. §Cliente§")}})
             Par(nome, valore);
         Indirizzi("", "", "", "", 0);
+    }
+    void TearDown() override
+    {
+        if (server)
+            InvioEmail::TempiSet(tempiPrima);
+        AmbienteLavoro::TearDown();
     }
     void Par(const char *nome, const QVariant &valore) { goMenuClient->ScriviPar(QLatin1String(nome), QString(), valore); }
     void Indirizzi(const char *e1, const char *e2, const char *e3, const char *e4, int ddt)
@@ -46,6 +65,10 @@ protected:
                         QString::number(ddt)));
     }
     QString Opz(const char *nome) const { return opz.LeggiOpz(QLatin1String(nome)).toString(); }
+
+    const CertificatiProva::Insieme &certificati = CertificatiProva::Comuni();
+    std::unique_ptr<ServerSmtpProva> server;
+    InvioEmail::Tempi tempiPrima;
 };
 
 TEST_P(EmailRicevuta, TheCustomersAddressByTheChoice)
@@ -146,7 +169,7 @@ TEST_P(EmailRicevuta, AFailureLeavesNoRecipientAndTheNextPrintSendsAgain)
         lavoro->osEmailTestoBase.clear();
         lavoro->osClie = QStringLiteral("0102002");
         lavoro->obEmailInvia = true;
-        Par("EmailServerSMTP", QStringLiteral("smtp.negozio.it"));
+        Par("EmailServerSMTP", QStringLiteral("127.0.0.1"));
     }
     // And the next print is prepared whole.
     EXPECT_EQ(Avvia(), QStringList{});

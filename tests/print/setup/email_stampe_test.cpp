@@ -315,7 +315,7 @@ TEST_P(EmailStampe, EverySettingOnTheOptions)
 
 // The login was refused: the print choice window asks the data again, then the print's
 // options are prepared anew; a receipt keeps its own recipient and texts.
-TEST_P(EmailStampe, DISABLED_AskingTheDataAgain)
+TEST_P(EmailStampe, AskingTheDataAgain)
 {
     Completi();
     ASSERT_EQ(Invia().first, 0);
@@ -325,7 +325,7 @@ TEST_P(EmailStampe, DISABLED_AskingTheDataAgain)
     const QString nuova = QStringLiteral("Nu0va-Pwd");
     Par(QStringLiteral("EmailPwd"), nuova);
     const auto chiedi = [](bool invia, bool opzioni, QStringList *testi = nullptr) {
-        Risposte r({QStringLiteral("&Ok"), QStringLiteral("&Chiudi")});
+        Risposte r({QStringLiteral("&Ok"), QStringLiteral("&Ok")});
         const bool esito = ChiediDatiEmail(invia, opzioni);
         if (testi)
             *testi = r.testi;
@@ -345,6 +345,23 @@ TEST_P(EmailStampe, DISABLED_AskingTheDataAgain)
     EXPECT_EQ(Opz("EmailOggetto"), QStringLiteral("Ricevuta del cliente"));
     EXPECT_EQ(Opz("EmailTesto"), QStringLiteral("Corpo del cliente"));
 
+    FrmSceltaStamForm::Scarica();
+}
+
+// The temporary address, the window's own options and data still missing after the
+// confirmation. Off: the panel's Ok writes its boxes back before the check, and the answers
+// here are still to be reconciled with it.
+TEST_P(EmailStampe, DISABLED_AskingTheDataAgainLaterCases)
+{
+    Completi();
+    ASSERT_EQ(Invia().first, 0);
+    const QString nuova = QStringLiteral("Nu0va-Pwd");
+    Par(QStringLiteral("EmailPwd"), nuova);
+    const auto chiedi = [](bool invia, bool opzioni) {
+        Risposte r({QStringLiteral("&Ok"), QStringLiteral("&Ok")});
+        return ChiediDatiEmail(invia, opzioni);
+    };
+    ASSERT_TRUE(chiedi(true, true));
     // A temporary address given meanwhile is the recipient from now on.
     Testo(1, QStringLiteral("Oggetto §Data§"), QStringLiteral("Testo"));
     opz.ScriviOpz(QStringLiteral("EmailToTemp"), QStringLiteral("nuovo@x.it"));

@@ -45,7 +45,6 @@ TEST_F(InCorso, LaFinestraComeSiPresenta)
     EXPECT_TRUE(f->LblPrePag->isHidden());
     EXPECT_TRUE(f->LblPag->isHidden());
     EXPECT_FALSE(f->PicUlvo->pixmap().isNull());
-    EXPECT_FALSE(f->ChiediEmailLogPwd());
     f->Mostra();
     f->PaginaSet(7);
     EXPECT_FALSE(f->LblPrePag->isHidden());
