@@ -6,6 +6,7 @@
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_daordi [runs, default 30]
 //   PostgreSQL as AmbienteBench.h says (VENDULINI_BENCH_PGHOST or VENDULINI_TEST_PGHOST).
+#include "Misure.h"
 #include "AmbienteBench.h"
 
 #include "common/Schema.h"
@@ -24,12 +25,6 @@
 namespace {
 
 constexpr int kRighe = 300, kArticoli = 150;
-
-double Mediana(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 void Prepara(GestDb &db, const QString &k)
 {

@@ -10,6 +10,7 @@
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_emissione [rounds, default 15]
 //   PostgreSQL as well when VENDULINI_BENCH_PGHOST (…_PGUSER, …_PGPORT, …_PGPASSWORD, …_PGDB)
 //   or the test server's VENDULINI_TEST_PGHOST (…_PGUSER, …_PGPORT) name a server.
+#include "Misure.h"
 #include "AmbienteBench.h"
 #include "PostaNuda.h"
 #include "common/ComLock.h"
@@ -42,19 +43,7 @@ constexpr int kRighe = 100;
 constexpr int kReparti = 10;
 const QString Utente = QStringLiteral("ANNA");
 
-double Mediana(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 void Sql(const QString &sql) { goDbase->EseguiSql(gsNomeDb, sql); }
-
-[[noreturn]] void Fallito(const QString &cosa)
-{
-    std::fprintf(stderr, "%s\n", qPrintable(cosa));
-    std::exit(1);
-}
 
 void Prepara()
 {

@@ -23,6 +23,7 @@
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_livelli_righe [runs, default 3]
 //   VENDULINI_BENCH_PGHOST=… (or the test server's VENDULINI_TEST_PGHOST …): also PostgreSQL
+#include "Misure.h"
 #include "AmbienteBench.h"
 
 #include "common/Schema.h"
@@ -211,12 +212,6 @@ double AperturaNuda()
         q.next();
     }
     return double(t.nsecsElapsed()) / 1e6;
-}
-
-double Mediana(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 void Misura(const char *motore, int giri)

@@ -11,6 +11,7 @@
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_matrice_livelli [rounds, default 10]
 //   PostgreSQL too when VENDULINI_BENCH_PGHOST (or the test server's VENDULINI_TEST_PGHOST) is
 //   set: see AmbienteBench.h.
+#include "Misure.h"
 #include "AmbienteBench.h"
 
 #include "common/Schema.h"
@@ -29,12 +30,6 @@
 namespace {
 
 constexpr int N1 = 30, N2 = 40;
-
-double Mediana(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 QString Codice(char gruppo, int i) { return QStringLiteral("%1%2").arg(QLatin1Char(gruppo)).arg(i, 2, 10, QLatin1Char('0')); }
 

@@ -7,6 +7,7 @@
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_posta_movimento [rounds, default 15]
 //   PostgreSQL as well when VENDULINI_BENCH_PGHOST (…_PGUSER, …_PGPORT, …_PGPASSWORD, …_PGDB)
 //   or the test server's VENDULINI_TEST_PGHOST (…_PGUSER, …_PGPORT) name a server.
+#include "Misure.h"
 #include "AmbienteBench.h"
 #include "PostaNuda.h"
 #include "common/ComLock.h"
@@ -30,12 +31,6 @@ namespace {
 
 constexpr int kRighe = 100;
 const QString Marcatore = QStringLiteral("~\u00e7~");
-
-double Mediana(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 void Sql(const QString &sql) { goDbase->EseguiSql(gsNomeDb, sql); }
 

@@ -6,6 +6,7 @@
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_scelta_stampa [rounds, default 15]
 //   PostgreSQL as well when VENDULINI_BENCH_PGHOST (…_PGUSER, …_PGPORT, …_PGPASSWORD, …_PGDB)
 //   or the test server's VENDULINI_TEST_PGHOST (…_PGUSER, …_PGPORT) name a server.
+#include "Misure.h"
 #include "AmbienteBench.h"
 #include "Rapporto.h"
 #include "common/Globali.h"
@@ -30,18 +31,6 @@ namespace {
 
 constexpr int kModelli = 2000;
 const QString kChiave = QStringLiteral("VENRIC");
-
-double Mediana(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-[[noreturn]] void Fallito(const QString &cosa)
-{
-    std::fprintf(stderr, "%s\n", qPrintable(cosa));
-    std::exit(1);
-}
 
 void Prepara(GestDb &db, const QString &chiave)
 {

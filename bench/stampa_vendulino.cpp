@@ -7,6 +7,7 @@
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_stampa_vendulino [rounds, default 9]
 //   PostgreSQL as well when VENDULINI_BENCH_PGHOST (…_PGUSER, …_PGPORT, …_PGPASSWORD, …_PGDB)
 //   or the test server's VENDULINI_TEST_PGHOST (…_PGUSER, …_PGPORT) name a server.
+#include "Misure.h"
 #include "AmbienteBench.h"
 #include "Rapporto.h"
 #include "common/DatiDemo.h"
@@ -43,18 +44,6 @@ namespace {
 
 constexpr int kRighe = 100;
 const QString Utente = QStringLiteral("ANNA");
-
-double Mediana(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-[[noreturn]] void Fallito(const QString &cosa)
-{
-    std::fprintf(stderr, "%s\n", qPrintable(cosa));
-    std::exit(1);
-}
 
 // The printing-in-progress window of the run (nothing shown); it gives the print object the
 // suite's personal fonts, as the print set-up does.
