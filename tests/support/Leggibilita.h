@@ -1,12 +1,17 @@
 #pragma once
-// Whether a window can be read at its own size in the font it has: every caption, button and
-// check box shown holds its whole text, every field named holds the text given for it, and no
-// two controls shown side by side in the same container cover each other. Each answer tells
-// what fails, one line each, and is empty when all is readable.
+// Whether a window can be read at its own size in the font it has: every caption, button, check
+// box and frame title shown holds its whole text, every field named holds the text given for it,
+// no two controls shown side by side in the same container cover each other, every command of
+// a toolbar is on the bar itself rather than in its overflow list, and the window fits a till's
+// screen. Each answer tells what
+// fails, one line each, and is empty when all is readable.
 #include <QAbstractButton>
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFontMetrics>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -14,6 +19,7 @@
 #include <QRadioButton>
 #include <QStringList>
 #include <QStyle>
+#include <QToolBar>
 #include <QWidget>
 #include <string>
 
@@ -99,6 +105,14 @@ inline QStringList ElencoTestiTagliati(const QWidget *finestra)
                     s->pixelMetric(casella ? QStyle::PM_CheckBoxLabelSpacing : QStyle::PM_RadioButtonLabelSpacing,
                                    nullptr, b);
             ha = b->width();
+        } else if (const auto *g = qobject_cast<const QGroupBox *>(w)) {
+            testo = Mostrato(g->title());
+            if (testo.isEmpty())
+                continue;
+            // The title sits inside the frame, clear of its corners.
+            serve = fm.horizontalAdvance(testo) + 2 * g->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, g) +
+                    fm.averageCharWidth();
+            ha = g->width();
         } else {
             continue;
         }
@@ -134,6 +148,42 @@ inline QStringList ElencoSovrapposti(const QWidget *finestra)
     return out;
 }
 
+// Toolbar commands that the bar does not show at the window's size: they wait in the bar's
+// overflow list, where a cashier does not see them.
+inline QStringList ElencoComandiNascosti(const QWidget *finestra)
+{
+    QStringList out;
+    for (const QToolBar *barra : finestra->findChildren<QToolBar *>()) {
+        if (!barra->isVisibleTo(finestra))
+            continue;
+        for (QAction *a : barra->actions()) {
+            if (!a->isVisible() || a->isSeparator())
+                continue;
+            const QWidget *b = barra->widgetForAction(a);
+            if (!b || !b->isVisibleTo(finestra) || !barra->rect().contains(b->geometry()))
+                out << QStringLiteral("%1: \"%2\" non si vede sulla barra larga %3")
+                           .arg(barra->objectName(), a->objectName().isEmpty() ? Mostrato(a->text()) : a->objectName())
+                           .arg(barra->width());
+        }
+    }
+    return out;
+}
+
+// A window larger than the smallest screen a till has, 1280 x 800.
+inline QStringList ElencoFuoriSchermo(const QWidget *finestra)
+{
+    const QSize schermo(1280, 800);
+    const QSize ha = finestra->frameGeometry().size().expandedTo(finestra->size());
+    if (ha.width() <= schermo.width() && ha.height() <= schermo.height())
+        return {};
+    return {QStringLiteral("%1 è %2 x %3, più dello schermo %4 x %5")
+                .arg(Nome(finestra))
+                .arg(ha.width())
+                .arg(ha.height())
+                .arg(schermo.width())
+                .arg(schermo.height())};
+}
+
 inline std::string Testo(const QStringList &l) { return l.join(u'\n').toStdString(); }
 inline std::string CampiStretti(const QList<QPair<const QLineEdit *, QString>> &campi)
 {
@@ -141,9 +191,33 @@ inline std::string CampiStretti(const QList<QPair<const QLineEdit *, QString>> &
 }
 inline std::string TestiTagliati(const QWidget *finestra) { return Testo(ElencoTestiTagliati(finestra)); }
 inline std::string Sovrapposti(const QWidget *finestra) { return Testo(ElencoSovrapposti(finestra)); }
+inline std::string ComandiNascosti(const QWidget *finestra) { return Testo(ElencoComandiNascosti(finestra)); }
+inline std::string FuoriSchermo(const QWidget *finestra) { return Testo(ElencoFuoriSchermo(finestra)); }
 inline std::string Tutto(const QWidget *finestra)
 {
-    return Testo(ElencoTestiTagliati(finestra) + ElencoSovrapposti(finestra));
+    return Testo(ElencoTestiTagliati(finestra) + ElencoSovrapposti(finestra) + ElencoComandiNascosti(finestra));
+}
+
+} // namespace Leggibilita
+
+// With VENDULINI_PNG_DIR set, the window's picture goes there under that name, for a look at it.
+inline void SalvaFigura(QWidget *w, const QString &nome)
+{
+    const QString cartella = qEnvironmentVariable("VENDULINI_PNG_DIR");
+    if (!cartella.isEmpty())
+        w->grab().save(QDir(cartella).filePath(nome));
+}
+
+namespace Leggibilita {
+
+// The whole check of a window (or a panel of it) shown at its own size: every text whole, no
+// controls covering each other, every toolbar command on its bar, the window within a till's
+// screen. Its picture is saved as "leggibile_<nome>.png".
+inline std::string Finestra(QWidget *w, const char *nome)
+{
+    SalvaFigura(w->window(), QStringLiteral("leggibile_") + QString::fromLatin1(nome) + QStringLiteral(".png"));
+    return Testo(ElencoTestiTagliati(w) + ElencoSovrapposti(w) + ElencoComandiNascosti(w) +
+                 ElencoFuoriSchermo(w->window()));
 }
 
 } // namespace Leggibilita

@@ -1,7 +1,8 @@
 #pragma once
 // What the print windows' tests share: a print bench whose caller keeps the program's print
-// state giStaAtt, as the print job does, the saving of a window's picture for a look at it, and
-// a watch for message boxes nobody expected.
+// state giStaAtt, as the print job does, the readability checks with the saving of a window's
+// picture, and a watch for message boxes nobody expected.
+#include "support/Leggibilita.h"
 #include "support/ProvaStampa.h"
 
 #include "common/Globali.h"
@@ -42,14 +43,6 @@ struct BancoCondiviso : BancoStampaDi<ChiamanteStato> {
         chiamante.Documento(righe);
     }
 };
-
-// With VENDULINI_PNG_DIR set, the window's picture goes there under that name.
-inline void SalvaFigura(QWidget *w, const QString &nome)
-{
-    const QString cartella = qEnvironmentVariable("VENDULINI_PNG_DIR");
-    if (!cartella.isEmpty())
-        w->grab().save(QDir(cartella).filePath(nome));
-}
 
 // While it lives, every modal box that opens is answered with OK and its text kept: a box that
 // nobody expected fails the test instead of holding it.

@@ -1,0 +1,90 @@
+// The level editors at their own size, each opened by the lines window through the creators
+// start-up registers: each caption and button holds its text, no two controls cover each other,
+// every toolbar command is on its bar, and the window fits a 1280 x 800 screen.
+#include "levels/FinestraLivelli.h"
+
+#include "levels/frmGestLivelli.h"
+#include "support/Leggibilita.h"
+
+#include <functional>
+
+namespace {
+
+class FinestreLivelli : public FinestraLivelli {
+protected:
+    void SetUp() override
+    {
+        FinestraLivelli::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        frmVendulDett::RegistraEditorLivelli(GestioneLivelli::CreaMatrice, [this]() -> QWidget * {
+            editor = new frmVendulDeLiv;
+            return editor.data();
+        });
+    }
+    void TearDown() override
+    {
+        Chiudi();
+        FinestraLivelli::TearDown();
+    }
+
+public:
+    void Chiudi()
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *g = qobject_cast<frmGestLivelli *>(w)) {
+                g->hide();
+                delete g;
+            }
+        delete editor.data();
+    }
+    // The matrix of the article's stored line, as a creation request opens it.
+    QWidget *Matrice(const char *articolo)
+    {
+        auto &w = Righe(articolo, [](frmVendulDett &x) {
+            x.obLivGestTab = true;
+            x.osLiv1VertOriz = QStringLiteral("O");
+        });
+        w.oiLivelliCrea = 1;
+        if (!w.GestLivelli(true))
+            return nullptr;
+        for (QWidget *t : QApplication::topLevelWidgets())
+            if (auto *g = qobject_cast<frmGestLivelli *>(t); g && g->isVisible())
+                return g;
+        return nullptr;
+    }
+    // The level-rows window of the article's stored line, with one row stored.
+    QWidget *RigheLivelli(const char *articolo)
+    {
+        auto &w = Righe(articolo);
+        RigaLiv("S", "ROSSO", 1, 100, 100);
+        return Livelli(w);
+    }
+};
+
+struct Finestra {
+    const char *nome;
+    std::function<QWidget *(FinestreLivelli &)> apri;
+};
+
+TEST_P(FinestreLivelli, LeggibiliAllaLoroGrandezza)
+{
+    const Finestra finestre[] = {
+        {"MatriceTaglieColori", [](FinestreLivelli &p) { return p.Matrice("MAGLIA"); }},
+        {"MatriceSoloTaglie", [](FinestreLivelli &p) { return p.Matrice("GONNA"); }},
+        {"RigheLivelli", [](FinestreLivelli &p) { return p.RigheLivelli("MAGLIA"); }},
+    };
+    for (const Finestra &f : finestre) {
+        SCOPED_TRACE(f.nome);
+        QWidget *w = f.apri(*this);
+        ASSERT_NE(w, nullptr);
+        QApplication::processEvents();
+        EXPECT_EQ(Leggibilita::Finestra(w, f.nome), "");
+        Chiudi();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Backend, FinestreLivelli, testing::ValuesIn(TestSupport::allBackends()),
+                         TestSupport::backendName);
+
+} // namespace
