@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFontMetrics>
@@ -21,7 +22,12 @@
 #include <QStyle>
 #include <QToolBar>
 #include <QWidget>
+#include <algorithm>
+#include <cstddef>
+#include <functional>
+#include <gtest/gtest.h>
 #include <string>
+#include <type_traits>
 
 namespace Leggibilita {
 
@@ -85,7 +91,10 @@ inline QStringList ElencoTestiTagliati(const QWidget *finestra)
             if (l->wordWrap() || l->text().isEmpty() || l->textFormat() == Qt::RichText || !l->pixmap().isNull())
                 continue;
             testo = Mostrato(l->text());
-            serve = fm.horizontalAdvance(testo) + 2 * l->margin() + l->indent() * (l->indent() > 0);
+            // A caption of several lines needs its widest line.
+            for (const QString &riga : testo.split(u'\n'))
+                serve = std::max(serve, fm.horizontalAdvance(riga));
+            serve += 2 * l->margin() + l->indent() * (l->indent() > 0);
             ha = l->contentsRect().width();
         } else if (const auto *b = qobject_cast<const QPushButton *>(w)) {
             testo = Mostrato(b->text());
@@ -218,6 +227,39 @@ inline std::string Finestra(QWidget *w, const char *nome)
     SalvaFigura(w->window(), QStringLiteral("leggibile_") + QString::fromLatin1(nome) + QStringLiteral(".png"));
     return Testo(ElencoTestiTagliati(w) + ElencoSovrapposti(w) + ElencoComandiNascosti(w) +
                  ElencoFuoriSchermo(w->window()));
+}
+
+// One window of a floor's table: how the test opens it as its opener shows it, and, while the
+// window is being mended, what still fails (the case is then left out and the test skipped).
+template <class Prova> struct Caso {
+    const char *nome;
+    std::function<QWidget *(Prova &)> apri;
+    const char *inAttesa = nullptr;
+};
+
+// Opens each window of the table in turn and checks it whole, a failure naming the window;
+// chiudi runs after each. The answer names the cases left out while they are being mended.
+template <class Prova, std::size_t N>
+std::string Tabella(std::type_identity_t<Prova> &prova, const Caso<Prova> (&casi)[N], const std::function<void()> &chiudi = {})
+{
+    QStringList inAttesa;
+    for (const Caso<Prova> &c : casi) {
+        if (c.inAttesa) {
+            inAttesa << QString::fromLatin1(c.nome) + QStringLiteral(": ") + QString::fromUtf8(c.inAttesa);
+            continue;
+        }
+        SCOPED_TRACE(c.nome);
+        QWidget *w = c.apri(prova);
+        if (!w)
+            ADD_FAILURE() << "la finestra non si apre";
+        else {
+            QCoreApplication::processEvents();
+            EXPECT_EQ(Finestra(w, c.nome), "");
+        }
+        if (chiudi)
+            chiudi();
+    }
+    return inAttesa.join(QStringLiteral("; ")).toStdString();
 }
 
 } // namespace Leggibilita

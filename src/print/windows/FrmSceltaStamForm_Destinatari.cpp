@@ -17,28 +17,28 @@
 
 void FrmSceltaStamForm::CreaDestinatari()
 {
-    // The panel's left column under the PDF settings: the address kind and its reach, then the
-    // temporary address with its look-up.
-    Lab[1005]->setGeometry(Twips::aPixel(120, 3300, 5200, 255));
-    CobQualeEmail->setGeometry(Twips::aPixel(120, 3600, 2520, 315));
-    cobEmailTuttiSost->setGeometry(Twips::aPixel(2760, 3600, 2520, 315));
+    // The panel's left column under the active configuration's row: the address kind and its
+    // reach, then the temporary address with its look-up.
+    Lab[1005]->setGeometry(Twips::aPixel(120, 3600, 5200, 255));
+    CobQualeEmail->setGeometry(Twips::aPixel(120, 3900, 2520, 315));
+    cobEmailTuttiSost->setGeometry(Twips::aPixel(2760, 3900, 2520, 315));
 
     auto *etichetta = new QLabel(QStringLiteral("Indir. temporaneo"), PicPdfEmail);
     etichetta->setObjectName(QStringLiteral("Lab"));
     Controlli::ImpostaIndice(etichetta, 1520);
-    etichetta->setGeometry(Twips::aPixel(120, 4230, 1500, 255));
+    etichetta->setGeometry(Twips::aPixel(120, 4530, 1500, 255));
     Lab.insert(1520, etichetta);
 
     auto *campo = new QLineEdit(PicPdfEmail);
     campo->setObjectName(QStringLiteral("txt"));
     Controlli::ImpostaIndice(campo, 1520);
-    campo->setGeometry(Twips::aPixel(1680, 4200, 3240, 315));
+    campo->setGeometry(Twips::aPixel(1680, 4500, 3240, 315));
     txt.insert(1520, campo);
 
     auto *aiuto = new QPushButton(QStringLiteral("..."), PicPdfEmail);
     aiuto->setObjectName(QStringLiteral("ComHlp"));
     Controlli::ImpostaIndice(aiuto, 1520);
-    aiuto->setGeometry(Twips::aPixel(4950, 4200, 345, 315));
+    aiuto->setGeometry(Twips::aPixel(4950, 4500, 345, 315));
     aiuto->setFocusPolicy(Qt::NoFocus);
     ComHlp.insert(1520, aiuto);
 

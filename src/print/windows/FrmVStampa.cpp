@@ -46,7 +46,10 @@ constexpr int kLarghezza = 11400;
 constexpr int kAltezza = 8100;
 constexpr int kAltTasti = 495;
 constexpr int kLatoFreccia = 495;
+// The arrows stand 480 twips apart: each is as wide as its step, so that two neighbours never
+// cover each other, and the page number ends where the next arrow begins.
 constexpr int kFrecceX[] = {1080, 1560, 3960, 4440};
+constexpr int kLarghezzaFreccia = 480;
 constexpr int kSpessoreBarra = 255;
 // The page picture's size before the print object gives it one.
 constexpr int kPaginaL = 4800;
@@ -124,7 +127,7 @@ void FrmVStampa::CreaControlli()
         auto *a = new QLabel(PicTasti);
         a->setObjectName(QStringLiteral("imaMuovi"));
         Controlli::ImpostaIndice(a, i);
-        a->setGeometry(Twips::aPixel(kFrecceX[i - 1], 0, kLatoFreccia, kLatoFreccia));
+        a->setGeometry(Twips::aPixel(kFrecceX[i - 1], 0, kLarghezzaFreccia, kLatoFreccia));
         a->setScaledContents(true);
         a->setEnabled(false);
         a->setCursor(Qt::PointingHandCursor);
@@ -134,7 +137,7 @@ void FrmVStampa::CreaControlli()
 
     labPage = new QLabel(QStringLiteral("Pag.000"), PicTasti);
     labPage->setObjectName(QStringLiteral("labPage"));
-    labPage->setGeometry(Twips::aPixel(2160, 0, 1815, kAltTasti));
+    labPage->setGeometry(Twips::aPixel(2160, 0, kFrecceX[2] - 2160, kAltTasti));
     labPage->setAlignment(Qt::AlignCenter);
     QFont fp(QStringLiteral("Arial"));
     fp.setPointSizeF(17.25);

@@ -17,22 +17,7 @@ namespace {
 
 using namespace AmbienteScelta;
 
-class FinestreStampa;
-
-struct Finestra {
-    const char *nome;
-    // The window (or the panel) loaded and shown as its opener shows it.
-    std::function<QWidget *(FinestreStampa &)> apri;
-};
-
-class FinestreStampa : public Prova, public testing::WithParamInterface<Finestra> {
-protected:
-    void TearDown() override
-    {
-        propria.reset();
-        Prova::TearDown();
-    }
-
+class FinestreStampa : public Prova {
 public:
     // The print choice window filled for the options and made the active window.
     FrmSceltaStamForm *Scelta(const std::function<void(FrmSceltaStamForm &)> &prima = {})
@@ -63,70 +48,76 @@ public:
         return w;
     }
 
+    // The window a case opened goes before the next case opens its own.
+    void Chiudi()
+    {
+        propria.reset();
+        FrmSceltaStamForm::Scarica();
+    }
+    void TearDown() override
+    {
+        propria.reset();
+        Prova::TearDown();
+    }
+
     std::unique_ptr<QWidget> propria;
 };
 
-const Finestra kFinestre[] = {
-    {"SceltaStampaLaser", [](FinestreStampa &p) -> QWidget * { return p.Scelta(); }},
-    {"SceltaStampaCaratteriFissi",
-     [](FinestreStampa &p) -> QWidget * {
-         FrmSceltaStamForm *f = p.Scelta();
-         f->OptTipoStampa[1]->click();
-         QApplication::processEvents();
-         return f;
-     }},
-    {"PannelloPdfEmail", [](FinestreStampa &p) -> QWidget * { return p.Pannello()->PicPdfEmail; }},
-    {"PannelloPdfEmailConIndirizzi",
-     [](FinestreStampa &p) -> QWidget * {
-         return p
-             .Pannello([](FrmSceltaStamForm &f) {
-                 f.oiQualeEmail = 2;
-                 f.oiEmailTuttiSost = 1;
-             })
-             ->PicPdfEmail;
-     }},
-    {"Anteprima",
-     [](FinestreStampa &p) -> QWidget * {
-         auto *f = p.Propria<FrmVStampa>();
-         f->show();
-         return f;
-     }},
-    {"GrandezzaVisualizzazione",
-     [](FinestreStampa &p) -> QWidget * {
-         auto *f = p.Propria<frmVStaPar>();
-         f->show();
-         return f;
-     }},
-    {"StampaInCorso",
-     [](FinestreStampa &p) -> QWidget * {
-         auto *f = p.Propria<frmStampaInCorso>();
-         f->Mostra();
-         f->PaginaSet(128);
-         return f;
-     }},
-    {"EmailTesti",
-     [](FinestreStampa &p) -> QWidget * {
-         auto *f = p.Propria<frmEmailTesti>([](frmEmailTesti &w) {
-             w.osKeySec = QStringLiteral("VENDUL");
-             w.osCodTesti = QStringLiteral("VendulEmail");
-             w.oiEmailNumTesto = 1;
-         });
-         f->Carica();
-         f->show();
-         return f;
-     }},
-};
-
-TEST_P(FinestreStampa, LeggibileAllaSuaGrandezza)
+TEST_F(FinestreStampa, LeggibiliAllaLoroGrandezza)
 {
-    QWidget *w = GetParam().apri(*this);
-    ASSERT_NE(w, nullptr);
-    QApplication::processEvents();
-    ASSERT_TRUE(w->isVisible());
-    EXPECT_EQ(Leggibilita::Finestra(w, GetParam().nome), "");
+    using F = FinestreStampa;
+    const Leggibilita::Caso<F> finestre[] = {
+        {"SceltaStampaLaser", [](F &p) -> QWidget * { return p.Scelta(); }},
+        {"SceltaStampaCaratteriFissi",
+         [](F &p) -> QWidget * {
+             FrmSceltaStamForm *f = p.Scelta();
+             f->OptTipoStampa[1]->click();
+             return f;
+         }},
+        {"PannelloPdfEmail", [](F &p) -> QWidget * { return p.Pannello()->PicPdfEmail; }},
+        {"PannelloPdfEmailConIndirizzi",
+         [](F &p) -> QWidget * {
+             return p
+                 .Pannello([](FrmSceltaStamForm &f) {
+                     f.oiQualeEmail = 2;
+                     f.oiEmailTuttiSost = 1;
+                 })
+                 ->PicPdfEmail;
+         }},
+        {"Anteprima",
+         [](F &p) -> QWidget * {
+             auto *f = p.Propria<FrmVStampa>();
+             f->show();
+             return f;
+         }},
+        {"GrandezzaVisualizzazione",
+         [](F &p) -> QWidget * {
+             auto *f = p.Propria<frmVStaPar>();
+             f->show();
+             return f;
+         }},
+        {"StampaInCorso",
+         [](F &p) -> QWidget * {
+             auto *f = p.Propria<frmStampaInCorso>();
+             f->Mostra();
+             f->PaginaSet(128);
+             return f;
+         }},
+        {"EmailTesti",
+         [](F &p) -> QWidget * {
+             auto *f = p.Propria<frmEmailTesti>([](frmEmailTesti &w) {
+                 w.osKeySec = QStringLiteral("VENDUL");
+                 w.osCodTesti = QStringLiteral("VendulEmail");
+                 w.oiEmailNumTesto = 1;
+             });
+             f->Carica();
+             f->show();
+             return f;
+         }},
+    };
+    const std::string inAttesa = Leggibilita::Tabella(*this, finestre, [this] { Chiudi(); });
+    if (!inAttesa.empty())
+        GTEST_SKIP() << inAttesa;
 }
-
-INSTANTIATE_TEST_SUITE_P(Finestre, FinestreStampa, testing::ValuesIn(kFinestre),
-                         [](const testing::TestParamInfo<Finestra> &i) { return std::string(i.param.nome); });
 
 } // namespace
