@@ -3,8 +3,7 @@
 // box and frame title shown holds its whole text, every field named holds the text given for it,
 // no two controls shown side by side in the same container cover each other, every command of
 // a toolbar is on the bar itself rather than in its overflow list, and the window fits a till's
-// screen. Each answer tells what
-// fails, one line each, and is empty when all is readable.
+// screen. Each answer tells what fails, one line each, and is empty when all is readable.
 #include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
@@ -200,8 +199,6 @@ inline std::string CampiStretti(const QList<QPair<const QLineEdit *, QString>> &
 }
 inline std::string TestiTagliati(const QWidget *finestra) { return Testo(ElencoTestiTagliati(finestra)); }
 inline std::string Sovrapposti(const QWidget *finestra) { return Testo(ElencoSovrapposti(finestra)); }
-inline std::string ComandiNascosti(const QWidget *finestra) { return Testo(ElencoComandiNascosti(finestra)); }
-inline std::string FuoriSchermo(const QWidget *finestra) { return Testo(ElencoFuoriSchermo(finestra)); }
 inline std::string Tutto(const QWidget *finestra)
 {
     return Testo(ElencoTestiTagliati(finestra) + ElencoSovrapposti(finestra) + ElencoComandiNascosti(finestra));
