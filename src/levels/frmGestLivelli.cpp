@@ -142,9 +142,10 @@ void frmGestLivelli::Costruisci()
     didascalia(picFisso, 38, QStringLiteral("Riferim. Cliente:"), 7100, 0, 1500);
     campo(picFisso, 690, 8600, 0, 2200);
     didascalia(picFisso, 23, QStringLiteral("Cliente/Fornit.:"), 0, 360, 1400);
-    campo(picFisso, 670, 1400, 360, 1100);
-    valore(picFisso, 670, 2600, 360, 3600);
-    valore(picFisso, 680, 6300, 360, 4500);
+    // The customer's code as the header shows it ("01-02-000001") needs the wider field.
+    campo(picFisso, 670, 1400, 360, 1600);
+    valore(picFisso, 670, 3100, 360, 3200);
+    valore(picFisso, 680, 6400, 360, 4400);
     didascalia(picFisso, 10, QStringLiteral("Articolo:"), 0, 720, 1400);
     campo(picFisso, 20, 1400, 720, 1600);
     valore(picFisso, 20, 3100, 720, 3800);
@@ -195,8 +196,8 @@ void frmGestLivelli::Costruisci()
     campo(picDett, 100, 7800, 800, 1000);
     testo(picDett, QStringLiteral("Sconto Tab:"), 0, 1200, 1300);
     campo(picDett, 110, 1300, 1200, 1000);
-    testo(picDett, QStringLiteral("Sconto Cliente:"), 2500, 1200, 1300);
-    campo(picDett, 120, 3800, 1200, 1000);
+    testo(picDett, QStringLiteral("Sconto Cliente:"), 2400, 1200, 1450);
+    campo(picDett, 120, 3950, 1200, 950);
     testo(picDett, QStringLiteral("Disponibilità:"), 5000, 1200, 1200);
     valore(picDett, 130, 6200, 1200, 1000)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     testo(picDett, QStringLiteral("Giacenza:"), 7400, 1200, 900);
@@ -424,6 +425,9 @@ void frmGestLivelli::Form_Load()
     QorendaUtil::FineCaricaForm(this, false, false, true);
     // 20.
     PrepMask();
+    // The price and the amount shown whole whatever their length, in the window's final font.
+    ControlliFinestra::TestoIntero(txt(60));
+    ControlliFinestra::TestoIntero(txt(70));
     // 21.
     CalcTotDocum();
     if (!msNonGestibili.isEmpty())
@@ -443,6 +447,8 @@ void frmGestLivelli::CalcTotDocum()
         }
     Lab(280)->setText(Formato(importo, I("oiNumDecMon")));
     Lab(270)->setText(Formato(qta, giNumDecQta));
+    ControlliFinestra::TestoIntero(Lab(280));
+    ControlliFinestra::TestoIntero(Lab(270));
 }
 
 void frmGestLivelli::showEvent(QShowEvent *e)
