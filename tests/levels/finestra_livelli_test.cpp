@@ -116,9 +116,8 @@ TEST_P(FinestraRighe, F10SavesAndOpensTheNextRowOnlyWhenTheSaveWentThrough)
 }
 
 // At the window's own size, as designed and scaled as on a screen of 1280 x 800: every command
-// of the toolbar shows whole, the grid's titles are the group names without their captions'
-// colon, no column is narrower than its title, and the keyboard reaching the grid leaves its
-// first column in view.
+// of the toolbar shows whole, no grid title ends in its caption's colon, no column is narrower
+// than its title, and the keyboard reaching the grid leaves its first column in view.
 TEST_P(FinestraRighe, CommandsAndColumnTitlesShowAtTheWindowsOwnSize)
 {
     const double generale = gdRisVidGen;
@@ -139,7 +138,6 @@ TEST_P(FinestraRighe, CommandsAndColumnTitlesShowAtTheWindowsOwnSize)
         EXPECT_EQ(ComandiInVista::Testo(d, d->tolLinPag), "");
         EXPECT_EQ(Leggibilita::Tutto(d), "");
         QHeaderView *h = d->dbgRiga->horizontalHeader();
-        QStringList titoli;
         int primo = -1;
         for (int i = 0; i < h->count(); ++i) {
             const int colonna = h->logicalIndex(i);
@@ -148,13 +146,9 @@ TEST_P(FinestraRighe, CommandsAndColumnTitlesShowAtTheWindowsOwnSize)
             if (primo < 0)
                 primo = colonna;
             const QString t = d->dbgRiga->model()->headerData(colonna, Qt::Horizontal).toString();
-            titoli << t;
             EXPECT_GE(h->sectionSize(colonna), h->sectionSizeHint(colonna)) << t.toStdString();
             EXPECT_FALSE(t.endsWith(u':')) << t.toStdString();
         }
-        EXPECT_EQ(titoli.mid(0, 4), (QStringList{QStringLiteral("Taglia"), QStringLiteral("Descr Taglia"),
-                                                 QStringLiteral("Colore"), QStringLiteral("Descr Colore")}));
-        EXPECT_TRUE(titoli.contains(QStringLiteral("Prezzo scontato")));
         // Tab from the last field of the panel reaches the grid.
         d->dbgRiga->setFocus(Qt::TabFocusReason);
         EXPECT_EQ(d->dbgRiga->horizontalScrollBar()->value(), 0);

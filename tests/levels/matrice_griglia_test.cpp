@@ -250,10 +250,13 @@ TEST_P(MatriceGriglia, LongCodesAndNumbersShowWhole)
     Vai(2);
     Scrivi(QStringLiteral("1000000000"));
     EXPECT_EQ(Leggibilita::CampiStretti({{Casella(), Casella()->text()}}), "");
+    Tasto(Qt::Key_F6);
+    ASSERT_EQ(QApplication::focusWidget(), w.txt(60));
+    Scrivi(QStringLiteral("100"));
     Tasto(Qt::Key_Tab);
     Vai(2);
-    ASSERT_EQ(Cella(2), QStringLiteral("1000000000"));
-    EXPECT_FALSE(w.txt(70)->text().isEmpty());
+    ASSERT_EQ(Cella(2), QStringLiteral("1.000.000.000"));
+    EXPECT_EQ(w.txt(70)->text(), QStringLiteral("100.000.000.000,00"));
     EXPECT_EQ(Leggibilita::TestiTagliati(&w), "");
     EXPECT_EQ(Leggibilita::CampiStretti({{w.txt(60), w.txt(60)->text()}, {w.txt(70), w.txt(70)->text()},
                                          {Casella(), Casella()->text()}}),
@@ -261,6 +264,8 @@ TEST_P(MatriceGriglia, LongCodesAndNumbersShowWhole)
     // Back to a short number: the fields' own font again.
     Scrivi(QStringLiteral("2"));
     Tasto(Qt::Key_Tab);
+    Vai(2);
+    ASSERT_EQ(Cella(2), QStringLiteral("2"));
     EXPECT_EQ(w.Lab(270)->font().pointSizeF(), w.Lab(22)->font().pointSizeF());
     EXPECT_EQ(w.txt(70)->font().pointSizeF(), w.txt(60)->font().pointSizeF());
     if (qEnvironmentVariableIsSet("VENDULINI_PNG_DIR"))
