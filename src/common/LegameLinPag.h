@@ -10,7 +10,6 @@ class QLineEdit;
 class QObject;
 class QTableView;
 class QWidget;
-class QWidget;
 
 namespace LegameLinPag {
 

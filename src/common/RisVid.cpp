@@ -261,7 +261,8 @@ void RidimControlli(QWidget *W, double F, const QVariantList &esclusioni)
             if (flag & kTieniPosizione)
                 g.setSize(QSize(scala(prima.width(), F), scala(prima.height(), F)));
             else // by its edges: controls that touched still touch, and none comes to cover another
-                g.setSize(QSize(scala(prima.x() + prima.width(), F) - g.x(), scala(prima.y() + prima.height(), F) - g.y()));
+                g.setSize(QSize(scala(prima.x() + prima.width(), F) - g.x(),
+                                scala(prima.y() + prima.height(), F) - g.y()));
         }
         w->setGeometry(g);
 
