@@ -49,14 +49,9 @@ protected:
         return nullptr;
     }
 
-    // A right-click (with the modifiers) on the toolbar's button of that name, the window wide
-    // enough for the toolbar to show every button.
+    // A right-click (with the modifiers) on the toolbar's button of that name.
     static void ClicDestro(frmVendulDett *w, const char *bottone, Qt::KeyboardModifiers tasti = {})
     {
-        if (!w->isMaximized() && w->width() < 1600) {
-            w->resize(1600, w->height());
-            QCoreApplication::processEvents();
-        }
         QWidget *b = w->tolLinPag->widgetForAction(Controlli::Azione(w->tolLinPag, QLatin1String(bottone)));
         ASSERT_NE(b, nullptr);
         ASSERT_TRUE(b->isVisible());

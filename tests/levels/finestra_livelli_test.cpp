@@ -103,6 +103,8 @@ TEST_P(FinestraRighe, F10SavesAndOpensTheNextRowOnlyWhenTheSaveWentThrough)
     EXPECT_EQ(Stored().size(), 1);
     Scrivi(50, QStringLiteral("3"));
     QTest::keyClick(d->focusWidget(), Qt::Key_F10);
+    // The save holds the focus on the grid, its first column in view.
+    EXPECT_EQ(d->dbgRiga->horizontalScrollBar()->value(), 0);
     Scatta(d);
     EXPECT_EQ(Stored().size(), 2);
     // The next row is open and empty, typed from its first level: the size goes there.
