@@ -1,15 +1,17 @@
 #include "common/ControlliFinestra.h"
 
+#include "platform/finestre/BarraComandi.h"
 #include "platform/finestre/Controlli.h"
 #include "platform/finestre/Twips.h"
 
 #include <QAction>
 #include <QFont>
+#include <QFontMetrics>
+#include <QStyle>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
-#include <QToolBar>
 
 namespace ControlliFinestra {
 
@@ -101,10 +103,10 @@ void Rosso(QLabel *l)
     l->setStyleSheet(QStringLiteral("color: red;"));
 }
 
-QToolBar *BarraLinPag(QWidget *p, std::span<const Bottone> bottoni, const QMap<QString, int> &spazi,
+BarraComandi *BarraLinPag(QWidget *p, std::span<const Bottone> bottoni, const QMap<QString, int> &spazi,
                       const std::function<void(const QString &)> &comando)
 {
-    auto *barra = new QToolBar(p);
+    auto *barra = new BarraComandi(p);
     barra->setObjectName(QStringLiteral("tolLinPag"));
     for (const Bottone &b : bottoni) {
         if (b.separa)
@@ -124,6 +126,82 @@ QToolBar *BarraLinPag(QWidget *p, std::span<const Bottone> bottoni, const QMap<Q
         QObject::connect(a, &QAction::triggered, p, [comando, chiave] { comando(chiave); });
     }
     return barra;
+}
+
+QFont FontCheContiene(const QFont &f, const QString &testo, int larghezza)
+{
+    const int serve = QFontMetrics(f).horizontalAdvance(testo);
+    if (serve <= larghezza || larghezza <= 0 || f.pointSizeF() <= 0)
+        return f;
+    QFont piccolo = f;
+    // Smaller by the ratio, then by half points until it fits (the advance is not linear).
+    double punti = f.pointSizeF() * larghezza / serve;
+    for (piccolo.setPointSizeF(punti); punti > 1 && QFontMetrics(piccolo).horizontalAdvance(testo) > larghezza;
+         piccolo.setPointSizeF(punti))
+        punti -= 0.5;
+    return piccolo;
+}
+
+namespace {
+
+// The control's own font is kept aside while a smaller one shows a long text, and put back
+// once the text fits in it again.
+void Adatta(QWidget *w, const QString &testo, int larghezza)
+{
+    const QVariant tenuto = w->property("FontProprio");
+    const QFont proprio = tenuto.isValid() ? tenuto.value<QFont>() : w->font();
+    const QFont f = FontCheContiene(proprio, testo, larghezza);
+    if (f == proprio) {
+        if (tenuto.isValid()) {
+            w->setFont(proprio);
+            w->setProperty("FontProprio", QVariant());
+        }
+        return;
+    }
+    if (!tenuto.isValid())
+        w->setProperty("FontProprio", w->font());
+    if (w->font() != f)
+        w->setFont(f);
+}
+
+} // namespace
+
+void TestoIntero(QLabel *l)
+{
+    if (!l)
+        return;
+    Adatta(l, l->text(), l->contentsRect().width() - 2 * l->margin() - 2);
+}
+
+void TestoIntero(QLineEdit *e)
+{
+    if (!e)
+        return;
+    auto adatta = [e] {
+        const int cornice = e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, e) : 0;
+        const QMargins m = e->textMargins();
+        Adatta(e, e->text(), e->width() - 2 * cornice - 2 * 2 - m.left() - m.right() - 1);
+    };
+    if (!e->property("TestoIntero").toBool()) {
+        e->setProperty("TestoIntero", true);
+        QObject::connect(e, &QLineEdit::textChanged, e, adatta);
+    }
+    adatta();
+}
+
+void SottoLaBarra(QWidget *finestra, QWidget *barra, int altezzaProgetto)
+{
+    const int progetto = Twips::aPixel(altezzaProgetto);
+    const int scarto = barra->heightForWidth(barra->width()) - progetto;
+    barra->resize(barra->width(), progetto + scarto);
+    if (scarto <= 0)
+        return;
+    for (QObject *o : finestra->children()) {
+        auto *w = qobject_cast<QWidget *>(o);
+        if (w && w != barra && !w->isWindow() && w->y() >= progetto)
+            w->move(w->x(), w->y() + scarto);
+    }
+    finestra->resize(finestra->width(), finestra->height() + scarto);
 }
 
 } // namespace ControlliFinestra

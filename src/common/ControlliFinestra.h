@@ -7,11 +7,12 @@
 #include <functional>
 #include <span>
 
+class QFont;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QStatusBar;
-class QToolBar;
+class BarraComandi;
 class QWidget;
 
 namespace ControlliFinestra {
@@ -41,8 +42,22 @@ struct Bottone {
     bool separa;
 };
 // The page-lines toolbar tolLinPag: an action per key, named after it, that runs
-// comando(key); a key named in spazi is a blank of that width (twips) instead.
-QToolBar *BarraLinPag(QWidget *p, std::span<const Bottone> bottoni, const QMap<QString, int> &spazi,
+// comando(key); a key named in spazi is a blank of that width (twips) instead. The bar wraps
+// its buttons onto further rows rather than hide any.
+BarraComandi *BarraLinPag(QWidget *p, std::span<const Bottone> bottoni, const QMap<QString, int> &spazi,
                       const std::function<void(const QString &)> &comando);
+
+// A number shown whole in its box: a label's or a text box's text wider than the box is drawn
+// in a font made smaller by as much as it needs (the control's own font again once the text
+// fits). Call it after the text changes; a text box follows its own changes once set.
+void TestoIntero(QLabel *l);
+void TestoIntero(QLineEdit *e);
+// The font in which testo fits larghezza pixels: f itself when it does.
+QFont FontCheContiene(const QFont &f, const QString &testo, int larghezza);
+
+// Makes room for a bar at the top of a window that takes more rows than the design's one
+// (altezzaProgetto twips): every other control below that height moves down by the
+// difference, and the window grows by it.
+void SottoLaBarra(QWidget *finestra, QWidget *barra, int altezzaProgetto);
 
 } // namespace ControlliFinestra

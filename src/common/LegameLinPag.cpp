@@ -8,7 +8,7 @@
 
 namespace LegameLinPag {
 
-void Collega(LinPag &lp, QWidget *finestra, FinestraLinPag *ganci, QToolBar *barra, QLineEdit *contaRighe,
+void Collega(LinPag &lp, QWidget *finestra, FinestraLinPag *ganci, QWidget *barra, QLineEdit *contaRighe,
              QTableView *griglia, QObject *controlloDati, const QString &tabella)
 {
     controlloDati->setProperty("DatabaseName", QString());

@@ -9,7 +9,6 @@ class LinPag;
 class QLineEdit;
 class QObject;
 class QTableView;
-class QToolBar;
 class QWidget;
 
 namespace LegameLinPag {
@@ -17,7 +16,7 @@ namespace LegameLinPag {
 // The window, its hooks, toolbar, row counter, grid and data control (its database name and
 // record source emptied: the component reads the rows itself), the company database, the rows'
 // table and the suite's date format.
-void Collega(LinPag &lp, QWidget *finestra, FinestraLinPag *ganci, QToolBar *barra, QLineEdit *contaRighe,
+void Collega(LinPag &lp, QWidget *finestra, FinestraLinPag *ganci, QWidget *barra, QLineEdit *contaRighe,
              QTableView *griglia, QObject *controlloDati, const QString &tabella);
 
 // The suite's environment, the two key fields of a row and the suite's text and field colours.

@@ -253,11 +253,17 @@ void RidimControlli(QWidget *W, double F, const QVariantList &esclusioni)
             w->setFont(c.font);
             continue;
         }
-        QRect g = w->geometry();
+        const QRect prima = w->geometry();
+        QRect g = prima;
         if (!(flag & kTieniPosizione))
-            g.moveTo(scala(g.x(), F), scala(g.y(), F));
-        if (!(flag & kTieniDimensione))
-            g.setSize(QSize(scala(g.width(), F), scala(g.height(), F)));
+            g.moveTo(scala(prima.x(), F), scala(prima.y(), F));
+        if (!(flag & kTieniDimensione)) {
+            if (flag & kTieniPosizione)
+                g.setSize(QSize(scala(prima.width(), F), scala(prima.height(), F)));
+            else // by its edges: controls that touched still touch, and none comes to cover another
+                g.setSize(QSize(scala(prima.x() + prima.width(), F) - g.x(),
+                                scala(prima.y() + prima.height(), F) - g.y()));
+        }
         w->setGeometry(g);
 
         if ((flag & kTieniCaratteri) || eContenitoreSemplice(w)) {

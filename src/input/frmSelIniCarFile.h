@@ -1,7 +1,8 @@
 #pragma once
 // "Selezione parametri per caricamento da file": the file-reading layouts of the two ini files
 // (the sections whose names begin with the reader kind's prefix), listed by their "Descr". The
-// opener sets the public values, calls mostra and shows the window (not modal); when it closes
+// opener sets the public values, runs Form_Load (which scales the window by the key osKeySec
+// gives it), calls mostra and shows the window (not modal); when it closes
 // it calls the opener's DopoSceIniLetFile by name, handing over the reader kind, and the opener
 // reads obOk and osLettArtDafile back.
 #include "platform/finestre/AnteprimaTasti.h"
@@ -57,8 +58,13 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *evento) override;
+    // Shown, its frame is known: the window is kept whole on the screen with it.
+    void showEvent(QShowEvent *evento) override;
 
 private:
+    // Moves the window, whole, within the free area of its screen.
+    void SulloSchermo();
+
     QString msDaChi;
     QString msPrefisso = QStringLiteral("LettArtDafile");
     QStringList mSezioni;

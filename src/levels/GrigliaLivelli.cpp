@@ -1,5 +1,7 @@
 #include "levels/GrigliaLivelli.h"
 
+#include "common/ControlliFinestra.h"
+
 #include "platform/finestre/ColoreBGR.h"
 #include "platform/finestre/Controlli.h"
 #include "platform/finestre/SfondoControllo.h"
@@ -88,7 +90,10 @@ void DelegatoCella::paint(QPainter *p, const QStyleOptionViewItem &o, const QMod
     p->drawLine(box.bottomLeft(), box.bottomRight());
     p->drawLine(box.topRight(), box.bottomRight());
     p->setPen(pal.color(QPalette::Text));
-    p->drawText(box.adjusted(2, 1, -3, -1), Qt::AlignRight | Qt::AlignVCenter, i.data().toString());
+    // A number too long for the box is drawn whole in a smaller font, never past the box.
+    const QRect testo = box.adjusted(2, 1, -3, -1);
+    p->setFont(ControlliFinestra::FontCheContiene(o.font, i.data().toString(), testo.width()));
+    p->drawText(testo, Qt::AlignRight | Qt::AlignVCenter, i.data().toString());
     p->restore();
 }
 
@@ -120,6 +125,7 @@ GrigliaLivelli::GrigliaLivelli(QWidget *genitore) : QTableView(genitore)
     mCasella = new QLineEdit(viewport());
     mCasella->setObjectName(QStringLiteral("txtLiv"));
     mCasella->setAlignment(Qt::AlignRight);
+    ControlliFinestra::TestoIntero(mCasella);
     Controlli::ImpostaIndice(mCasella, 1);
     mCasella->installEventFilter(this);
     setFocusProxy(mCasella);

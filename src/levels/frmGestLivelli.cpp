@@ -133,22 +133,24 @@ void frmGestLivelli::Costruisci()
     didascalia(picFisso, 650, QStringLiteral("Docum.:"), 5600, 0, 800);
     campo(picFisso, 650, 6400, 0, 600);
     campo(picFisso, 660, 7050, 0, 900);
-    didascalia(picFisso, 24, QStringLiteral("Listino:"), 1900, 0, 700);
+    // Each caption as wide as its text and clear of its field, whatever the rounding to pixels.
+    didascalia(picFisso, 24, QStringLiteral("Listino:"), 1800, 0, 750);
     campo(picFisso, 700, 2600, 0, 700);
-    didascalia(picFisso, 22, QStringLiteral("Moneta:"), 3500, 0, 700);
-    campo(picFisso, 710, 4200, 0, 700);
-    didascalia(picFisso, 130, QStringLiteral("Cambio:"), 5100, 0, 700);
-    campo(picFisso, 720, 5800, 0, 1100);
+    didascalia(picFisso, 22, QStringLiteral("Moneta:"), 3400, 0, 780);
+    campo(picFisso, 710, 4230, 0, 700);
+    didascalia(picFisso, 130, QStringLiteral("Cambio:"), 5030, 0, 800);
+    campo(picFisso, 720, 5880, 0, 1100);
     didascalia(picFisso, 38, QStringLiteral("Riferim. Cliente:"), 7100, 0, 1500);
     campo(picFisso, 690, 8600, 0, 2200);
     didascalia(picFisso, 23, QStringLiteral("Cliente/Fornit.:"), 0, 360, 1400);
-    campo(picFisso, 670, 1400, 360, 1100);
-    valore(picFisso, 670, 2600, 360, 3600);
-    valore(picFisso, 680, 6300, 360, 4500);
+    // The customer's code as the header shows it ("01-02-000001") needs the wider field.
+    campo(picFisso, 670, 1400, 360, 1600);
+    valore(picFisso, 670, 3100, 360, 3200);
+    valore(picFisso, 680, 6400, 360, 4400);
     didascalia(picFisso, 10, QStringLiteral("Articolo:"), 0, 720, 1400);
     campo(picFisso, 20, 1400, 720, 1600);
     valore(picFisso, 20, 3100, 720, 3800);
-    didascalia(picFisso, 12, QStringLiteral("UM"), 7000, 720, 400);
+    didascalia(picFisso, 12, QStringLiteral("UM"), 7000, 720, 350);
     campo(picFisso, 21, 7400, 720, 600);
     valore(picFisso, 21, 8050, 720, 1300);
     didascalia(picFisso, 7, QStringLiteral("Cod.Iva:"), 9450, 720, 800);
@@ -168,10 +170,10 @@ void frmGestLivelli::Costruisci()
     // Detail panel of the current cell.
     picDett = pannello(this, QStringLiteral("picDett"), 60, 5340, 10880, 1560);
     Controlli::ImpostaIndice(picDett, 0);
-    didascalia(picDett, 30, QStringLiteral("Gruppo Liv.1"), 0, 0, 1300);
+    didascalia(picDett, 30, QStringLiteral("Gruppo Liv.1"), 0, 0, 1250);
     campo(picDett, 30, 1300, 0, 900)->setEnabled(false);
     valore(picDett, 30, 2250, 0, 2200);
-    didascalia(picDett, 40, QStringLiteral("Gruppo Liv.2"), 4600, 0, 1300);
+    didascalia(picDett, 40, QStringLiteral("Gruppo Liv.2"), 4600, 0, 1250);
     campo(picDett, 40, 5900, 0, 900)->setEnabled(false);
     valore(picDett, 40, 6850, 0, 2200);
     testo(picDett, QStringLiteral("Quantità:"), 0, 400, 1300);
@@ -195,8 +197,8 @@ void frmGestLivelli::Costruisci()
     campo(picDett, 100, 7800, 800, 1000);
     testo(picDett, QStringLiteral("Sconto Tab:"), 0, 1200, 1300);
     campo(picDett, 110, 1300, 1200, 1000);
-    testo(picDett, QStringLiteral("Sconto Cliente:"), 2500, 1200, 1300);
-    campo(picDett, 120, 3800, 1200, 1000);
+    testo(picDett, QStringLiteral("Sconto Cliente:"), 2400, 1200, 1450);
+    campo(picDett, 120, 3950, 1200, 950);
     testo(picDett, QStringLiteral("Disponibilità:"), 5000, 1200, 1200);
     valore(picDett, 130, 6200, 1200, 1000)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     testo(picDett, QStringLiteral("Giacenza:"), 7400, 1200, 900);
@@ -424,6 +426,9 @@ void frmGestLivelli::Form_Load()
     QorendaUtil::FineCaricaForm(this, false, false, true);
     // 20.
     PrepMask();
+    // The price and the amount shown whole whatever their length, in the window's final font.
+    ControlliFinestra::TestoIntero(txt(60));
+    ControlliFinestra::TestoIntero(txt(70));
     // 21.
     CalcTotDocum();
     if (!msNonGestibili.isEmpty())
@@ -443,6 +448,8 @@ void frmGestLivelli::CalcTotDocum()
         }
     Lab(280)->setText(Formato(importo, I("oiNumDecMon")));
     Lab(270)->setText(Formato(qta, giNumDecQta));
+    ControlliFinestra::TestoIntero(Lab(280));
+    ControlliFinestra::TestoIntero(Lab(270));
 }
 
 void frmGestLivelli::showEvent(QShowEvent *e)

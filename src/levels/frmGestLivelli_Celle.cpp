@@ -1,6 +1,7 @@
 // Cell entry and the detail panel: what a cell or a panel field does when it gets and loses the
 // focus, the function keys of the price and discount fields, the total quantity, the remembered
 // price of a cell and the stock of the current cell.
+#include "common/ControlliFinestra.h"
 #include "common/FunVarie.h"
 #include "common/Globali.h"
 #include "common/QorendaUtil.h"
@@ -182,6 +183,7 @@ void frmGestLivelli::txtLiv_GotFocus(int Index)
     QLineEdit *casella = PicLivelli->Casella();
     // 1.
     Lab(50)->setText(TestoLiv(Index));
+    ControlliFinestra::TestoIntero(Lab(50));
     const int c1 = EleDaInd(Index, 1), c2 = EleDaInd(Index, 2);
     // 2.
     if (c1 != miRigaCor || c2 != miColCor) {
@@ -281,6 +283,7 @@ void frmGestLivelli::txtLiv_LostFocus(int Index)
     ColoraLiv(Index, SfondoControllo::Leggi(casella));
     const bool errore = ColoreBGR::Uguali(ColoreLiv(Index), glColErrore);
     Lab(50)->setText(errore ? QString() : TestoLiv(Index));
+    ControlliFinestra::TestoIntero(Lab(50));
     // 6.
     if (!Uguali(TestoLiv(Index), msValPrecLiv.value(Index))) {
         const bool pieno = !Vuoto(TestoLiv(Index));

@@ -50,7 +50,9 @@ void frmGestLivelli::PrepMask()
     auto scalaA = [bordo](const QWidget *w) { return Twips::daPixel(w->height() - 2 * bordo); };
     // 1.
     PicMain->setGeometry(0, PicMain->y(), width(), Twips::aPixel(Y(Lab(270)) - Y(PicMain) - Spazio));
-    metti(labLiv1, 0, 0, 1275, 255);
+    // The column axis's caption ends where the row axis's begins (its height is no measure of
+    // the grid's).
+    metti(labLiv1, 0, 0, 1275, 240);
     metti(labLiv2, 0, 240, 1275, 255);
     // 2.
     while (mLabLivOriz.size() > 1)

@@ -256,6 +256,8 @@ void frmVendulDeLiv::Costruisci()
         [this](int i, int codice, int shift) { txt_KeyUp(i, codice, shift); });
     for (QLineEdit *t : std::as_const(mTxt))
         t->installEventFilter(filtro);
+    // Every command in view at the window's own width: the bar's further rows push the rest down.
+    ControlliFinestra::SottoLaBarra(this, tolLinPag, 420);
 }
 
 // --- the load --------------------------------------------------------------------------------------
@@ -265,7 +267,7 @@ void frmVendulDeLiv::Form_Load()
     // 1.
     Controlli::ImpostaHelpContextID(this, 31020);
     miCampoValidato = -1;
-    QorendaUtil::IniziaForm(this, true, true, true, true);
+    QorendaUtil::IniziaForm(this, true, true, false, true);
     miStatoTimer = 0;
     mbChiusura = mbCaricato = mbDopoCanc = mbSalvaInIns = mbCreaRighe = false;
     mbNoPropagazione = true;
@@ -341,7 +343,7 @@ void frmVendulDeLiv::Form_Load()
     // 13.
     lp->Campi(QStringLiteral("Qta"))->osAzzCampo = gsQtaDef;
     // 14.
-    QorendaUtil::FineCaricaForm(this, true, true);
+    QorendaUtil::FineCaricaForm(this, true, false, true);
     // 15.
     if (QAction *a = Controlli::Azione(tolLinPag, QLatin1String("Duplica")))
         a->setVisible(false);
@@ -460,7 +462,14 @@ void frmVendulDeLiv::PersColonne()
         } catch (...) {
         }
     };
-    const QString c30 = msCampi.value(30), c40 = msCampi.value(40);
+    // A column is titled by its group's caption, without the caption's closing colon.
+    auto titolo = [](QString t) {
+        t = t.trimmed();
+        if (t.endsWith(u':'))
+            t.chop(1);
+        return t.trimmed();
+    };
+    const QString c30 = titolo(msCampi.value(30)), c40 = titolo(msCampi.value(40));
     passo([&] {
         lp->TitoloColonna(QStringLiteral("Livello1"), c30);
         lp->LarghezzaColonna(QStringLiteral("Livello1"), 900);
@@ -486,6 +495,10 @@ void frmVendulDeLiv::PersColonne()
             lp->LarghezzaColonna(QString::fromLatin1(n), 1000);
         for (const char *n : {"Utente", "RigLiv", "ValLire", "ValEuro", "UM", "FatCon", "PercIva"})
             lp->NascondiColonna(QString::fromLatin1(n));
+    });
+    // The discounted price is titled by its caption in the panel, in whole words.
+    passo([&] {
+        lp->TitoloColonna(QStringLiteral("ValUnitarioScont"), titolo(QStringLiteral("Prezzo scontato:")));
     });
 }
 
@@ -605,8 +618,12 @@ void frmVendulDeLiv::timLinPag_Timer()
         rientra();
         if (nuova) {
             miStatoTimer = 0;
-            if (!mbCreaRighe)
+            if (!mbCreaRighe) {
                 ButtonNuovo();
+                // The save left the focus on the grid: the new row is typed from its first level.
+                if (lp->Stato() == 2 && txt(30)->isEnabled() && txt(30)->isVisibleTo(this))
+                    txt(30)->setFocus(Qt::OtherFocusReason);
+            }
             mbSalvaInIns = false;
         }
         break;

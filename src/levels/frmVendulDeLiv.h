@@ -6,6 +6,7 @@
 // receipt from ofrmMain by name and calls back its AggQtaPrzLivelli and DopoGestLivelli by
 // name when it closes.
 #include "platform/finestre/AnteprimaTasti.h"
+#include "platform/finestre/BarraComandi.h"
 #include "platform/linpag/LinPag.h"
 
 #include <QHash>
@@ -24,7 +25,6 @@ class QPushButton;
 class QStatusBar;
 class QTableView;
 class QTimer;
-class QToolBar;
 
 class frmVendulDeLiv : public QWidget, public FinestraLinPag, public GestoreTasti {
     Q_OBJECT
@@ -151,7 +151,7 @@ public:
     QLabel *Lab(int n) const { return mLab.value(n); }
     QLabel *Label1(int n) const { return mLabel1.value(n); }
     QPushButton *ComHlp(int n) const { return mComHlp.value(n); }
-    QToolBar *tolLinPag = nullptr;
+    BarraComandi *tolLinPag = nullptr;
     QTableView *dbgRiga = nullptr;
     QObject *DatRiga = nullptr;
     QWidget *picFisso = nullptr, *picTest = nullptr, *picDett = nullptr;

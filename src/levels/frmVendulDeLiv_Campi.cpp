@@ -85,11 +85,12 @@ void frmVendulDeLiv::txt_KeyUp(int Index, int KeyCode, int Shift)
                                       QVariant(), MainS("osDataRif")};
             const QString prima = txt(60)->text();
             QorendaUtil::ApriHelp(QStringLiteral("ArtListino"), txt(20), txt(60), KeyCode, filtro, scelto);
-            if (scelto == 0) {
+            // Nothing chosen, or no row to read the choice from: the price stays as it was.
+            const QorRitorno *r = scelto != 0 && goAiuti ? goAiuti->UltimoRitorno() : nullptr;
+            if (!r) {
                 txt(60)->setText(prima);
                 return;
             }
-            const QorRitorno *r = goAiuti->UltimoRitorno();
             const bool lire = Uguali(MainS("osMoneta"), gsCodLira);
             double prezzo = FunzGen::ANumero(r->RetVal(lire ? QStringLiteral("PrezzoLire") : QStringLiteral("Prezzo")));
             if (!Uguali(r->RetVal(QStringLiteral("Listino.Ivato")).toString(), przIvato))

@@ -8,6 +8,7 @@
 #include "levels/Livelli.h"
 #include "levels/frmVendulDeLiv.h"
 #include "platform/finestre/Avanzamento.h"
+#include "platform/errori/CodiciErrore.h"
 #include "platform/errori/ErroreRT.h"
 #include "platform/testo/FunzGen.h"
 #include "platform/dati/GestDb.h"
@@ -73,24 +74,16 @@ void frmVendulDeLiv::CreaRigheLivelli()
         // 5.
         avanzamento.FormProprietaria(qobject_cast<QWidget *>(ofrmMain));
         avanzamento.MostraInForm(coppie.size(), QStringLiteral("Creazione Automatica Livelli in corso"), 0);
-        // 6. The pairs the rows hold, read once: MancaLivello's rule (level 1 alone for an
-        // article of one group) for what is missing, and the write check's (both codes
-        // trimmed) for the hook before each write.
-        QSet<QString> presenti, primi, scritte;
-        auto presente = [&](const QString &a, const QString &b) {
-            return b.isEmpty() ? primi.contains(a.toCaseFolded()) : presenti.contains(ChiaveCoppia(a, b));
-        };
+        // 6. The pairs the rows hold as the write check reads them (both codes trimmed), for the
+        // hook before each write.
+        QSet<QString> scritte;
         {
             LinPag *lp = ogLinPag();
             RecDat *rd = lp->GestRs();
             const QString h = lp->NomeRs();
-            for (long i = 0; rd && i < rd->NumRec(h); ++i) {
-                const QString a = rd->LeggiCampoIn(h, i, QStringLiteral("Livello1")).toString();
-                const QString b = rd->LeggiCampoIn(h, i, QStringLiteral("Livello2")).toString();
-                presenti.insert(ChiaveCoppia(a, b));
-                primi.insert(a.toCaseFolded());
-                scritte.insert(ChiaveCoppia(a.trimmed(), b.trimmed()));
-            }
+            for (long i = 0; rd && i < rd->NumRec(h); ++i)
+                scritte.insert(ChiaveCoppia(rd->LeggiCampoIn(h, i, QStringLiteral("Livello1")).toString().trimmed(),
+                                            rd->LeggiCampoIn(h, i, QStringLiteral("Livello2")).toString().trimmed()));
         }
         {
             mpCoppieInCreazione = &scritte;
@@ -98,7 +91,7 @@ void frmVendulDeLiv::CreaRigheLivelli()
             for (int i = 0; i < coppie.size() && fallita.isEmpty(); ++i) {
                 avanzamento.Avanza(i + 1);
                 const auto &[l1, l2] = coppie.at(i);
-                if (presente(l1, l2))
+                if (!MancaLivello(l1, l2))
                     continue;
                 fallita = ButtonComando(QStringLiteral("Nuovo")).toString();
                 if (!fallita.isEmpty())
@@ -111,11 +104,8 @@ void frmVendulDeLiv::CreaRigheLivelli()
                     ElaboraSconti(true, true);
                 // Any message of the save ends the creation: nothing of it is kept.
                 fallita = ButtonComando(QStringLiteral("Salva")).toString();
-                if (fallita.isEmpty()) {
-                    presenti.insert(ChiaveCoppia(l1, l2));
-                    primi.insert(l1.toCaseFolded());
+                if (fallita.isEmpty())
                     ++create;
-                }
             }
         }
         // 7.
@@ -156,17 +146,24 @@ void frmVendulDeLiv::CreaRigheLivelli()
 
 bool frmVendulDeLiv::MancaLivello(const QString &psLiv1, const QString &psLiv2)
 {
+    // The walk moves the list's current row: it stays on the matching row, or past the last.
     try {
         LinPag *lp = ogLinPag();
         RecDat *rd = lp->GestRs();
         const QString h = lp->NomeRs();
-        for (long i = 0; rd && i < rd->NumRec(h); ++i) {
-            if (rd->LeggiCampoIn(h, i, QStringLiteral("Livello1")).toString().compare(psLiv1, Qt::CaseInsensitive) != 0)
+        if (!rd || !rd->Aperto(h))
+            return true;
+        for (rd->Primo(h); !rd->Fine(h); rd->Successivo(h)) {
+            if (rd->LeggiCampo(h, QStringLiteral("Livello1")).toString().compare(psLiv1, Qt::CaseInsensitive) != 0)
                 continue;
             if (psLiv2.isEmpty() ||
-                rd->LeggiCampoIn(h, i, QStringLiteral("Livello2")).toString().compare(psLiv2, Qt::CaseInsensitive) == 0)
+                rd->LeggiCampo(h, QStringLiteral("Livello2")).toString().compare(psLiv2, Qt::CaseInsensitive) == 0)
                 return false;
         }
+    } catch (const ErroreRT &e) {
+        // A line without rows has no current one to read: nothing is missing from the walk.
+        if (FunzGen::CodErrore(e.Numero()) != CodiciErrore::NessunRecordCorrente)
+            frmMsgCom::MsgErrfrm();
     } catch (...) {
         frmMsgCom::MsgErrfrm();
     }

@@ -4,12 +4,17 @@
 // size saved by Ctrl+Alt and a right-click on its toolbar.
 #include "input/LetturaDiProva.h"
 
+#include "support/ComandiInVista.h"
+
+#include "common/Globali.h"
 #include "input/frmSelIniCarFile.h"
 #include "platform/finestre/Controlli.h"
 #include "platform/finestre/Twips.h"
 
 #include <QAction>
 #include <QListWidget>
+#include <QScopeGuard>
+#include <QScreen>
 #include <QPushButton>
 #include <QToolBar>
 
@@ -44,14 +49,9 @@ protected:
         return nullptr;
     }
 
-    // A right-click (with the modifiers) on the toolbar's button of that name, the window wide
-    // enough for the toolbar to show every button.
+    // A right-click (with the modifiers) on the toolbar's button of that name.
     static void ClicDestro(frmVendulDett *w, const char *bottone, Qt::KeyboardModifiers tasti = {})
     {
-        if (!w->isMaximized() && w->width() < 1600) {
-            w->resize(1600, w->height());
-            QCoreApplication::processEvents();
-        }
         QWidget *b = w->tolLinPag->widgetForAction(Controlli::Azione(w->tolLinPag, QLatin1String(bottone)));
         ASSERT_NE(b, nullptr);
         ASSERT_TRUE(b->isVisible());
@@ -133,6 +133,71 @@ TEST_P(SceltaTracciato, SceltaDallaFinestra)
     QTest::keyClick(f->LisParamIni, Qt::Key_Escape);
     EXPECT_EQ(Selettore(), nullptr);
     EXPECT_EQ(w->msLettArtDafile, QStringLiteral("LettArtDafileB"));
+    EXPECT_TRUE(w->isEnabled());
+}
+
+// At the lines window's own size, as designed and scaled as on a screen of 1280 x 800, every
+// toolbar command is in view, and a right-click on "LetturaDaFile" itself opens the chooser,
+// whole on the screen; the chooser is answered by a queued click on its "Annulla".
+TEST_P(SceltaTracciato, ClicDestroAllaGrandezzaDellaFinestra)
+{
+    DueIni(QStringLiteral("[LettArtDafile]\nDescr=Lettore\nFileOrigine=a.txt\nCodInizio=1\nFissoSep=A\n"), QString());
+    const double generale = gdRisVidGen;
+    const auto ripristina = qScopeGuard([generale] { gdRisVidGen = generale; });
+    for (const double fattore : {-1.0, 1.23}) {
+        SCOPED_TRACE(fattore);
+        gdRisVidGen = fattore;
+        frmVendulDett *w = Finestra();
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->width(), fattore > 0 ? 984 : 800);
+        EXPECT_EQ(ComandiInVista::Testo(w, w->tolLinPag), "");
+        QWidget *b = w->tolLinPag->widgetForAction(Controlli::Azione(w->tolLinPag, QLatin1String("LetturaDaFile")));
+        ASSERT_NE(b, nullptr);
+        QTest::mouseClick(b, Qt::RightButton, {}, b->rect().center());
+        frmSelIniCarFile *f = Selettore();
+        ASSERT_NE(f, nullptr);
+        EXPECT_FALSE(w->isEnabled());
+        EXPECT_TRUE(f->screen()->availableGeometry().contains(f->frameGeometry()));
+        QMetaObject::invokeMethod(f->ComAnnulla, "click", Qt::QueuedConnection);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Selettore(), nullptr);
+        EXPECT_TRUE(w->isEnabled());
+        if (qEnvironmentVariableIsSet("VENDULINI_PNG_DIR"))
+            w->grab().save(QDir(qEnvironmentVariable("VENDULINI_PNG_DIR"))
+                               .filePath(QStringLiteral("righe_%1.png").arg(fattore > 0 ? 123 : 100)));
+    }
+}
+
+// The chooser is scaled by the key of its own that the opener gives it before it loads, and
+// once scaled it is moved whole onto the screen.
+TEST_P(SceltaTracciato, ScalataColSuoTasto)
+{
+    frmVendulDett *w = Finestra();
+    ASSERT_NE(w, nullptr);
+    ASSERT_FALSE(w->osKeySec.isEmpty());
+    const double generale = gdRisVidGen, base = gdRisVidPersBase;
+    const auto ripristina = qScopeGuard([generale, base] {
+        gdRisVidGen = generale;
+        gdRisVidPersBase = base;
+    });
+    gdRisVidGen = -2;
+    gdRisVidPersBase = 1;
+    DueIni(QStringLiteral("[LettArtDafile]\nDescr=Lettore\n[Risoluzione Video]\n") + gsChiavePrg + u'-' + w->osKeySec +
+               QStringLiteral("=1,5\n"),
+           QString());
+    w->MostraSceIniLetFile();
+    frmSelIniCarFile *f = Selettore();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->size(), QSize(606, 533));
+    EXPECT_TRUE(f->screen()->availableGeometry().contains(f->frameGeometry()))
+        << f->frameGeometry().x() << "," << f->frameGeometry().y() << " " << f->frameGeometry().width() << "x"
+        << f->frameGeometry().height() << " in " << f->screen()->availableGeometry().width() << "x"
+        << f->screen()->availableGeometry().height();
+    EXPECT_EQ(f->LisParamIni->count(), 1);
+    if (qEnvironmentVariableIsSet("VENDULINI_PNG_DIR"))
+        f->grab().save(QDir(qEnvironmentVariable("VENDULINI_PNG_DIR")).filePath(QStringLiteral("selinicarfile_150.png")));
+    QMetaObject::invokeMethod(f->ComAnnulla, "click", Qt::QueuedConnection);
+    QCoreApplication::processEvents();
     EXPECT_TRUE(w->isEnabled());
 }
 

@@ -2,13 +2,19 @@
 // totals, keys, deferred actions, read-only mode and its close with the hand-back.
 #include "levels/FinestraLivelli.h"
 
+#include "support/ComandiInVista.h"
+#include "support/Leggibilita.h"
+
 #include "platform/finestre/ColoreBGR.h"
 #include "platform/finestre/SfondoControllo.h"
 
 #include <QAbstractItemModel>
 #include <QCheckBox>
 #include <QDir>
+#include <QHeaderView>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QScrollBar>
 #include <QTableView>
 
 namespace {
@@ -97,13 +103,63 @@ TEST_P(FinestraRighe, F10SavesAndOpensTheNextRowOnlyWhenTheSaveWentThrough)
     EXPECT_EQ(Stored().size(), 1);
     Scrivi(50, QStringLiteral("3"));
     QTest::keyClick(d->focusWidget(), Qt::Key_F10);
+    // The save holds the focus on the grid, its first column in view.
+    EXPECT_EQ(d->dbgRiga->horizontalScrollBar()->value(), 0);
     Scatta(d);
     EXPECT_EQ(Stored().size(), 2);
-    // The next row is open and empty.
+    // The next row is open and empty, typed from its first level: the size goes there.
     EXPECT_EQ(d->ogLinPag()->Stato(), 2);
     EXPECT_EQ(E(30), QString());
+    EXPECT_EQ(QApplication::focusWidget(), d->txt(30));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("L"));
+    EXPECT_EQ(E(30), QStringLiteral("L"));
     EXPECT_EQ(EL(270), QStringLiteral("4,00"));
     EXPECT_EQ(EL(280), QStringLiteral("430,00"));
+}
+
+// At the window's own size, as designed and scaled as on a screen of 1280 x 800: every command
+// of the toolbar shows whole, no grid title ends in its caption's colon, no column is narrower
+// than its title, and the keyboard reaching the grid leaves its first column in view.
+TEST_P(FinestraRighe, CommandsAndColumnTitlesShowAtTheWindowsOwnSize)
+{
+    const double generale = gdRisVidGen;
+    const auto ripristina = qScopeGuard([generale] { gdRisVidGen = generale; });
+    const struct {
+        const char *nome;
+        double fattore; // the factor every window takes; -1 none
+        int larghezza;  // the window's width in pixels
+    } casi[] = {{"as designed", -1, 760}, {"scaled as on 1280 x 800", 1.33, 1011}};
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.nome);
+        gdRisVidGen = c.fattore;
+        auto &w = Righe();
+        RigaLiv("S", "ROSSO", 1, 100, 100);
+        frmVendulDeLiv *d = Livelli(w);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->width(), c.larghezza);
+        EXPECT_EQ(ComandiInVista::Testo(d, d->tolLinPag), "");
+        EXPECT_EQ(Leggibilita::Tutto(d), "");
+        QHeaderView *h = d->dbgRiga->horizontalHeader();
+        int primo = -1;
+        for (int i = 0; i < h->count(); ++i) {
+            const int colonna = h->logicalIndex(i);
+            if (h->isSectionHidden(colonna))
+                continue;
+            if (primo < 0)
+                primo = colonna;
+            const QString t = d->dbgRiga->model()->headerData(colonna, Qt::Horizontal).toString();
+            EXPECT_GE(h->sectionSize(colonna), h->sectionSizeHint(colonna)) << t.toStdString();
+            EXPECT_FALSE(t.endsWith(u':')) << t.toStdString();
+        }
+        // Tab from the last field of the panel reaches the grid.
+        d->dbgRiga->setFocus(Qt::TabFocusReason);
+        EXPECT_EQ(d->dbgRiga->horizontalScrollBar()->value(), 0);
+        EXPECT_EQ(h->sectionViewportPosition(primo), 0);
+        if (qEnvironmentVariableIsSet("VENDULINI_PNG_DIR"))
+            d->grab().save(QDir(qEnvironmentVariable("VENDULINI_PNG_DIR"))
+                               .filePath(QStringLiteral("livelli_righe_%1.png").arg(c.fattore > 0 ? 133 : 100)));
+        delete editor.data();
+    }
 }
 
 TEST_P(FinestraRighe, EscDropsOnlyANewRowWithoutLevelCodes)

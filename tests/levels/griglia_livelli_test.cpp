@@ -43,10 +43,12 @@ TEST_P(GrigliaRighe, ColumnsTitledAndSavedRowDescribed)
     RigaLiv("S", "ROSSO", 1, 100, 100);
     frmVendulDeLiv *d = Livelli(w);
     ASSERT_NE(d, nullptr);
-    const QString g1 = d->Label1(30)->text(), g2 = d->Label1(40)->text();
-    EXPECT_EQ(Titoli(d), (QStringList{g1, QStringLiteral("Descr ") + g1, g2, QStringLiteral("Descr ") + g2,
-                                      QStringLiteral("Quantità"), QStringLiteral("Val Unitario"),
-                                      QStringLiteral("Val Unitario Scont"), QStringLiteral("Val Totale"),
+    // The groups' names without their captions' colon; the discounted price in whole words.
+    EXPECT_EQ(d->Label1(30)->text(), QStringLiteral("Taglia:"));
+    EXPECT_EQ(Titoli(d), (QStringList{QStringLiteral("Taglia"), QStringLiteral("Descr Taglia"), QStringLiteral("Colore"),
+                                      QStringLiteral("Descr Colore"), QStringLiteral("Quantità"),
+                                      QStringLiteral("Val Unitario"), QStringLiteral("Prezzo scontato"),
+                                      QStringLiteral("Val Totale"),
                                       QStringLiteral("Sconto Tot"), QStringLiteral("Val Agg Mag")}));
     for (const char *nascosta : {"Utente", "RigLiv", "ValLire", "ValEuro", "UM", "FatCon", "PercIva"})
         EXPECT_TRUE(d->dbgRiga->isColumnHidden(d->ogLinPag()->ColonnaNum(QString::fromLatin1(nascosta)))) << nascosta;

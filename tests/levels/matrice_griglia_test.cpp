@@ -2,6 +2,8 @@
 // thresholds, scrolling, both orientations, the keys that move between cells and the picture.
 #include "levels/MatriceDiProva.h"
 
+#include "support/Leggibilita.h"
+
 #include "platform/finestre/Twips.h"
 
 #include <QDir>
@@ -233,6 +235,41 @@ TEST_P(MatriceGriglia, MovingWithTheFocusInThePriceKeepsTypingThere)
     w.comSalva->setFocus();
     Tasto(Qt::Key_F6);
     EXPECT_EQ(QApplication::focusWidget(), w.comSalva);
+}
+
+// The header shows the customer's whole code, every caption holds its text and touches no
+// field, and a quantity of a thousand million with the amounts it makes shows whole in the
+// cell, the panel and the totals.
+TEST_P(MatriceGriglia, LongCodesAndNumbersShowWhole)
+{
+    Righe();
+    f->osIntest = QStringLiteral("01-02-000001");
+    auto &w = Matrice();
+    EXPECT_EQ(Leggibilita::Tutto(&w), "");
+    EXPECT_EQ(Leggibilita::CampiStretti({{w.txt(670), QStringLiteral("01-02-000001")}}), "");
+    Vai(2);
+    Scrivi(QStringLiteral("1000000000"));
+    EXPECT_EQ(Leggibilita::CampiStretti({{Casella(), Casella()->text()}}), "");
+    Tasto(Qt::Key_F6);
+    ASSERT_EQ(QApplication::focusWidget(), w.txt(60));
+    Scrivi(QStringLiteral("100"));
+    Tasto(Qt::Key_Tab);
+    Vai(2);
+    ASSERT_EQ(Cella(2), QStringLiteral("1.000.000.000"));
+    EXPECT_EQ(w.txt(70)->text(), QStringLiteral("100.000.000.000,00"));
+    EXPECT_EQ(Leggibilita::TestiTagliati(&w), "");
+    EXPECT_EQ(Leggibilita::CampiStretti({{w.txt(60), w.txt(60)->text()}, {w.txt(70), w.txt(70)->text()},
+                                         {Casella(), Casella()->text()}}),
+              "");
+    // Back to a short number: the fields' own font again.
+    Scrivi(QStringLiteral("2"));
+    Tasto(Qt::Key_Tab);
+    Vai(2);
+    ASSERT_EQ(Cella(2), QStringLiteral("2"));
+    EXPECT_EQ(w.Lab(270)->font().pointSizeF(), w.Lab(22)->font().pointSizeF());
+    EXPECT_EQ(w.txt(70)->font().pointSizeF(), w.txt(60)->font().pointSizeF());
+    if (qEnvironmentVariableIsSet("VENDULINI_PNG_DIR"))
+        w.grab().save(QDir(qEnvironmentVariable("VENDULINI_PNG_DIR")).filePath(QStringLiteral("matrice_lunghi.png")));
 }
 
 TEST_P(MatriceGriglia, PictureOfBothOrientations)

@@ -319,7 +319,7 @@ void LinPag::Form(QWidget *finestra, FinestraLinPag *hook)
     mHook = hook;
 }
 
-void LinPag::Toolbar(QToolBar *barra) { mBarra = barra; }
+void LinPag::Toolbar(QWidget *barra) { mBarra = barra; }
 void LinPag::MotoreDb(GestDb *db) { mDb = db; }
 void LinPag::NomeDb(const QString &chiave) { mChiaveDb = chiave; }
 void LinPag::CampoContaRighe(QLineEdit *contatore) { mContatore = contatore; }
@@ -1461,7 +1461,9 @@ void LinPag::NascondiColonna(const QString &colonna, int, int)
 
 int LinPag::LarghezzaMostrata(int colonna, int twips) const
 {
-    const int data = Twips::aPixel(twips);
+    // A window scaled to the screen scales the widths it gives by the same factor.
+    const double fattore = mParametri.value(QStringLiteral("risvid")).toDouble();
+    const int data = Twips::aPixel(fattore > 0 ? int(std::lround(twips * fattore)) : twips);
     if (!mGriglia)
         return data;
     return std::max(data, mGriglia->horizontalHeader()->sectionSizeHint(colonna));
@@ -1567,7 +1569,14 @@ void LinPag::CampoLostFocus(QWidget *campo)
 
 // --- InterfacciaLinPag ----------------------------------------------------------------------------------------
 
-void LinPag::ImpostaLeggiPar(const QString &nome, const QVariant &valore) { mParametri.insert(nome.toLower(), valore); }
+void LinPag::ImpostaLeggiPar(const QString &nome, const QVariant &valore)
+{
+    mParametri.insert(nome.toLower(), valore);
+    // The window is scaled now, its grid's titles in their new font: the widths given are laid
+    // out again by the factor, none narrower than its title.
+    if (nome.compare(QLatin1String("RisVidFatta"), Qt::CaseInsensitive) == 0 && valore.toBool())
+        RipristinaColonne();
+}
 
 void LinPag::ImpostaAbilRW(int abilRW)
 {

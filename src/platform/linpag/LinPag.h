@@ -109,7 +109,8 @@ public:
 
     // --- set-up ------------------------------------------------------------------------------
     void Form(QWidget *finestra, FinestraLinPag *hook);
-    void Toolbar(QToolBar *barra);
+    // The toolbar: any widget whose actions are the commands, named as their keys.
+    void Toolbar(QWidget *barra);
     void MotoreDb(GestDb *db);
     void NomeDb(const QString &chiave);
     void CampoContaRighe(QLineEdit *contatore);
@@ -279,7 +280,7 @@ private:
 
     QPointer<QWidget> mForm;
     FinestraLinPag *mHook = nullptr;
-    QPointer<QToolBar> mBarra;
+    QPointer<QWidget> mBarra;
     GestDb *mDb = nullptr;
     QString mChiaveDb;
     QPointer<QLineEdit> mContatore;

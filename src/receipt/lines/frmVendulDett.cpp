@@ -359,6 +359,8 @@ void frmVendulDett::Costruisci()
     CollegaCampiStato();
     CollegaCampiRiga();
     SenzaFormeSuCodiciEImporti();
+    // Every command in view at the window's own width: the bar's further rows push the rest down.
+    ControlliFinestra::SottoLaBarra(this, tolLinPag, 420);
 }
 
 // Every scan rewrites a score of fields, and each write lays the field's text out again; for codes

@@ -6,6 +6,7 @@
 #include "receipt/header/ConsegnaTestata.h"
 #include "input/RecordLettore.h"
 #include "platform/finestre/AnteprimaTasti.h"
+#include "platform/finestre/BarraComandi.h"
 #include "platform/linpag/LinPag.h"
 
 #include <QMap>
@@ -30,7 +31,6 @@ class QStatusBar;
 class QTabBar;
 class QTableView;
 class QTimer;
-class QToolBar;
 class RecDat;
 
 class frmVendulDett : public QWidget, public FinestraLinPag, public GestoreTasti, public ConsegnaTestata {
@@ -320,7 +320,7 @@ public:
     QPushButton *ComHlp(int n) const { return mComHlp.value(n); }
     QPlainTextEdit *Nota(int n) const { return mNote.value(n); }
     QWidget *PicDati(int n) const { return mPicDati.value(n); }
-    QToolBar *tolLinPag = nullptr;
+    BarraComandi *tolLinPag = nullptr;
     QTableView *dbgRiga = nullptr;
     QObject *DatRiga = nullptr;
     QWidget *picFisso = nullptr, *picDett = nullptr, *picLivelli = nullptr, *PicMsgElab = nullptr;

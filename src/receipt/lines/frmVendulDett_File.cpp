@@ -406,6 +406,8 @@ void frmVendulDett::MostraSceIniLetFile()
     f->obOk = false;
     f->osLettArtDafile = msLettArtDafile;
     f->ofrmDett = this;
+    // Loaded once it has its key, by which it is scaled.
+    f->Form_Load();
     if (!f->mostra())
         frmMsgCom::msgCom(QStringLiteral("Non ci sono parametri da selezionare"), QStringLiteral("&Ok"));
     setEnabled(false);

@@ -272,11 +272,13 @@ TEST_P(Dettaglio, CaptionsButtonsAndLevelPanel)
         Esegui("DELETE FROM VenduliniDett");
         EXPECT_FALSE(Bottone("LetturaDaFile")->isVisible());
     }
-    // The level panel: its designed place is kept whatever the option, and the option moves it.
+    // The level panel: its designed place (below the toolbar's rows beyond the first) is kept
+    // whatever the option, and the option moves it.
     std::vector<QPoint> posti;
     for (int pos = 0; pos <= 4; ++pos) {
         auto &w = Apri([&](frmVendulDett &x) { x.oiPosPicLiv = pos; });
-        EXPECT_EQ(w.mlTopPicLiv, 6810) << pos;
+        const long righeInPiu = Twips::daPixel(w.tolLinPag->height() - Twips::aPixel(420));
+        EXPECT_EQ(w.mlTopPicLiv, 6810 + righeInPiu) << pos;
         EXPECT_EQ(w.mlLeftPicLiv, 9150) << pos;
         posti.push_back(w.picLivelli->pos());
         const int cima = w.dbgRiga->y() + Twips::aPixel(100);
