@@ -29,6 +29,7 @@ public:
         selettore->osKeySec = QStringLiteral("Vendulini");
         selettore->ImpostaDaChi(QString::fromLatin1(daChi));
         selettore->osLettArtDafile = QStringLiteral("LettArtDafile2");
+        selettore->Form_Load();
         if (!selettore->mostra())
             return nullptr;
         selettore->show();
@@ -40,9 +41,7 @@ public:
 TEST_P(FinestreInput, LeggibiliAllaLoroGrandezza)
 {
     const Leggibilita::Caso<FinestreInput> finestre[] = {
-        {"RigheConLettura", [](FinestreInput &p) { return p.Righe(); },
-         "Chiudi, Menu, EsciNoSalva, Taglia, Copia, Incolla, Inserisci e LetturaDaFile solo nell'elenco "
-         "di overflow della barra"},
+        {"RigheConLettura", [](FinestreInput &p) { return p.Righe(); }},
         {"SceltaTracciatoLettore", [](FinestreInput &p) { return p.Selettore("Bar"); }},
         {"SceltaTracciatoMatrice", [](FinestreInput &p) { return p.Selettore("Matr"); }},
     };

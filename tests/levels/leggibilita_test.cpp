@@ -63,14 +63,9 @@ public:
 TEST_P(FinestreLivelli, LeggibiliAllaLoroGrandezza)
 {
     const Leggibilita::Caso<FinestreLivelli> finestre[] = {
-        {"MatriceTaglieColori", [](FinestreLivelli &p) { return p.Matrice("MAGLIA"); },
-         "\"Moneta:\", \"Cambio:\", \"Sconto Cliente:\" tagliate; \"Taglia:\" e \"Colore:\", \"Listino:\", "
-         "\"UM\", \"Colore:\", \"Sconto Cliente:\" coprono il vicino"},
-        {"MatriceSoloTaglie", [](FinestreLivelli &p) { return p.Matrice("GONNA"); },
-         "\"Moneta:\", \"Cambio:\", \"Sconto Cliente:\" tagliate; \"Listino:\", \"UM\", \"Sconto Cliente:\" "
-         "coprono il loro campo"},
-        {"RigheLivelli", [](FinestreLivelli &p) { return p.RigheLivelli("MAGLIA"); },
-         "Menu solo nell'elenco di overflow della barra"},
+        {"MatriceTaglieColori", [](FinestreLivelli &p) { return p.Matrice("MAGLIA"); }},
+        {"MatriceSoloTaglie", [](FinestreLivelli &p) { return p.Matrice("GONNA"); }},
+        {"RigheLivelli", [](FinestreLivelli &p) { return p.RigheLivelli("MAGLIA"); }},
     };
     const std::string inAttesa = Leggibilita::Tabella(*this, finestre, [this] { Chiudi(); });
     if (!inAttesa.empty())

@@ -4,6 +4,8 @@
 // no two controls shown side by side in the same container cover each other, every command of
 // a toolbar is on the bar itself rather than in its overflow list, and the window fits a till's
 // screen. Each answer tells what fails, one line each, and is empty when all is readable.
+#include "support/ComandiInVista.h"
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
@@ -174,6 +176,11 @@ inline QStringList ElencoComandiNascosti(const QWidget *finestra)
                            .arg(barra->width());
         }
     }
+    // A wrapping command bar never overflows: each of its commands must still be shown whole,
+    // inside the window, covering neither another button nor a control.
+    for (const BarraComandi *barra : finestra->findChildren<BarraComandi *>())
+        if (barra->isVisibleTo(finestra))
+            out << ComandiInVista::Elenco(finestra, barra);
     return out;
 }
 
