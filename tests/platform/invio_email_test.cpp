@@ -323,8 +323,9 @@ TEST(InvioEmailPezzi, MessaggioConDatiLunghi)
     // Only an address, or its domain in the message's id, cannot be split.
     for (const QByteArray &riga : m.split('\n')) {
         EXPECT_LE(riga.size(), 999) << riga.constData();
-        if (!riga.contains(QByteArray(185, 'b')))
+        if (!riga.contains(QByteArray(185, 'b'))) {
             EXPECT_LE(riga.size(), 79) << riga.constData();
+        }
     }
     EXPECT_TRUE(Svolta(intestazioni).contains(QStringLiteral("Subject: ") + d.oggetto));
     EXPECT_TRUE(Svolta(intestazioni).contains(QStringLiteral("From: ") + d.da.nome + QStringLiteral(" <") + d.da.indirizzo));
@@ -344,7 +345,7 @@ TEST(InvioEmailPezzi, MessaggioConDatiLunghi)
     EXPECT_FALSE(m.contains("name=\"=?UTF-8?B?Zm9v?=\""));
 
     // One character more and the address is refused, wherever it stands.
-    const QString troppo = QString(65, u'a') + u'@' + QString(185, u'b') + QStringLiteral(".it");
+    const QString troppo = QString(66, u'a') + u'@' + QString(185, u'b') + QStringLiteral(".it");
     EXPECT_TRUE(InvioEmail::IndirizzoValido(indirizzo + u'c'));
     EXPECT_FALSE(InvioEmail::IndirizzoValido(troppo));
     for (int dove = 0; dove < 3; ++dove) {

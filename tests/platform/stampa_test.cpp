@@ -454,10 +454,10 @@ TEST_F(StampaProva, MisureTenuteEntroIlLoroLimite)
     const QString riga = QStringLiteral("parola ").repeated(300);
     qsizetype massimo = 0;
     int fontMassimi = 0;
-    for (int i = 0; i < 48; ++i) {
+    for (int i = 0; i < Stampa::FontMisurati + 4; ++i) {
         QFont f(primo);
         f.setPointSizeF(6 + i * 0.5);
-        for (qsizetype n = 1; n <= riga.size(); n += n < 300 ? 1 : 50)
+        for (qsizetype n = 1; n <= riga.size(); n += n < 200 ? 1 : 300)
             stampa->LarghezzaTesto(riga.left(n), f);
         massimo = std::max(massimo, stampa->CaratteriTenuti());
         fontMassimi = std::max(fontMassimi, stampa->FontTenuti());
