@@ -29,8 +29,8 @@ struct Cartelle {
     }
 };
 
-// The path as the system resolves it: realpath of the longest part that exists, the rest as
-// written (it holds no "." or ".." once that part is found, else the test fails there).
+// The path as the system resolves it: realpath of the longest part that exists, then the rest
+// as written, its "." and ".." taken by their text (a folder to be made is no link).
 bool Dentro(const QString &cartella, const QString &percorso)
 {
     QString esiste = percorso, resto;
@@ -42,10 +42,7 @@ bool Dentro(const QString &cartella, const QString &percorso)
         resto = esiste.mid(taglio) + resto;
         esiste = esiste.left(taglio);
     }
-    for (const QString &parte : resto.split(u'/', Qt::SkipEmptyParts))
-        if (parte == u"." || parte == u"..")
-            return false;
-    const QString reale = QFile::decodeName(buffer) + resto;
+    const QString reale = QDir::cleanPath(QFile::decodeName(buffer) + resto);
     return reale.startsWith(cartella + u'/') && reale.size() > cartella.size() + 1;
 }
 
