@@ -130,6 +130,10 @@ QString Risolvi(const QString &testoModello, const std::function<QString(const Q
     // No path holds control characters (a NUL would cut it short at the system's calls).
     QString modello = testoModello;
     modello.removeIf([](QChar c) { return c.category() == QChar::Other_Control; });
+    // A pattern of this system's form separates its folders with "/" only: a "\\" the settings
+    // wrote in the Windows way is one too, or the name after it would be taken for a folder's.
+    if (!CartellaWindows(modello))
+        modello.replace(u'\\', u'/');
     const qsizetype taglio = std::max(modello.lastIndexOf(u'/'), modello.lastIndexOf(u'\\'));
     // The folder as the pattern writes it; the parts from the first one that holds a
     // placeholder on are made by values.

@@ -50,7 +50,8 @@ QString Unisci(const QString &cartella, const QString &nome, const QString &pred
 bool Dentro(const QString &cartella, const QString &percorso);
 // The path a name pattern gives: valori puts the values into one part of it (a folder or the
 // name). The pattern's own folder is its folder up to the first part holding a placeholder;
-// a folder part a value makes loses its leading dots and, left empty, goes whole. When the
+// a folder part a value makes loses its leading dots and, left empty, goes whole. Control
+// characters go; a pattern not of the Windows form takes "\\" as "/". When the
 // path still leads out of the pattern's own folder (a link found there, the pattern's own
 // ".." after a made part), the default name in that folder is taken. Then Libero.
 QString Risolvi(const QString &modello, const std::function<QString(const QString &)> &valori,

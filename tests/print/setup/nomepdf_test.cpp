@@ -93,6 +93,8 @@ TEST(NomePdf, ValuesNeverLeadOutOfThePatternsFolder)
         {"/§A§.pdf", "../../x", "", "/x.pdf"},
         // The pattern's own parts are the setting's: they stay as written.
         {"/sub/../§A§.pdf", "a", "", "/sub/../a.pdf"},
+        {"/§A§\\..\\..\\x.pdf", "sub", "", "/Vend.pdf"},
+        {"\\§A§\\x.pdf", "sub", "", "/sub/x.pdf"},
     };
     const auto valori = [](const Caso &c) {
         return [&c](QString parte) {
