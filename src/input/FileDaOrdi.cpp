@@ -59,6 +59,16 @@ void Attendi(int ms)
     attesa.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
+// One entry is one line: a line end, NUL or any other control character in a value would split
+// it or hide in it, so each becomes a blank.
+QString SenzaControlli(QString testo)
+{
+    for (QChar &c : testo)
+        if (c.category() == QChar::Other_Control)
+            c = u' ';
+    return testo;
+}
+
 } // namespace
 
 QString Percorso(const QString &cartella, const QString &nome)
@@ -73,11 +83,12 @@ QString Percorso(const QString &cartella, const QString &nome)
 
 QByteArray Voce(const QString &articolo, const QString &descrizione, std::optional<double> qta, const QString &nota)
 {
-    QString riga = articolo.leftJustified(LargCodice, u' ') + Separatore +
-                   FunzGen::Riempi(descrizione, LargDescrizione, QStringLiteral(" "), QStringLiteral("S")) + Separatore;
+    QString riga = SenzaControlli(articolo).leftJustified(LargCodice, u' ') + Separatore +
+                   FunzGen::Riempi(SenzaControlli(descrizione), LargDescrizione, QStringLiteral(" "), QStringLiteral("S")) +
+                   Separatore;
     if (qta)
         riga += FunzGen::FormattaMaschera(*qta, QStringLiteral("#,###.00")).rightJustified(LargQta, u' ') +
-                Separatore + nota;
+                Separatore + SenzaControlli(nota);
     riga += QStringLiteral("\r\n");
     return Cp1252::Codifica(riga);
 }

@@ -25,7 +25,8 @@ QString Percorso(const QString &cartella, const QString &nome);
 
 // An entry line in Windows-1252 with CR LF: the code left-aligned in 20 (a longer code whole),
 // " - ", the description left-aligned in 30 (cut at 30), " - "; with a quantity, the quantity
-// formatted "#,###.^^" right-aligned in 10 (a longer one whole), " - " and the note.
+// formatted "#,###.^^" right-aligned in 10 (a longer one whole), " - " and the note. Every
+// control character of code, description and note (CR, LF, NUL …) is written as a blank.
 QByteArray Voce(const QString &articolo, const QString &descrizione, std::optional<double> qta = std::nullopt,
                 const QString &nota = QString());
 

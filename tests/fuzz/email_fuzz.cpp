@@ -2,8 +2,11 @@
 // - the walk over the names between two "§" must end, ask only for names of the text itself,
 //   and never search a value it put in (values here hold the sign);
 // - the images of a body (every <img src>, "çDirImgEmailç" included) must come from the image
-//   folder: a file beside it, reached by "..", backslashes or a link, never goes out.
-// Aborts when either does not hold.
+//   folder: a file beside it, reached by "..", backslashes or a link, never goes out;
+// - the same text as the subject, the display names, an address (when it is one) and the PDF's
+//   file name: no line of the message passes 998 bytes, and one past 78 holds an address or an
+//   id ("<…@…>"), the only text that cannot be split.
+// Aborts when any does not hold.
 #include "platform/stampa/InvioEmail.h"
 #include "print/job/StVendul.h"
 
@@ -41,6 +44,7 @@ struct Cartelle {
     Cartelle()
     {
         QDir(dir.path()).mkpath(QStringLiteral("img"));
+        QDir(dir.path()).mkpath(QStringLiteral("pdf"));
         img = dir.filePath(QStringLiteral("img"));
         fuori = dir.filePath(QStringLiteral("segreto.png"));
         pdf = dir.filePath(QStringLiteral("stampa.pdf"));
@@ -64,17 +68,34 @@ void Immagini(const QString &testo)
     if (!file.isEmpty() && !file.startsWith(QFileInfo(c.img).canonicalFilePath() + u'/'))
         std::abort();
     InvioEmail::DatiMessaggio d;
-    d.da = {QStringLiteral("Negozio"), QStringLiteral("negozio@esempio.it")};
-    d.a = {QStringLiteral("cliente@esempio.it")};
-    d.oggetto = QStringLiteral("Prova");
+    const QString indirizzo = InvioEmail::IndirizzoValido(testo) ? testo : QStringLiteral("negozio@esempio.it");
+    d.da = {testo, indirizzo};
+    d.rispondiA = {testo, indirizzo};
+    d.a = {QStringLiteral("cliente@esempio.it"), indirizzo};
+    d.nomeA = testo;
+    d.oggetto = testo;
     d.testo = QStringLiteral("<p>") + testo;
+    d.notifica = true;
     d.cartellaImmagini = c.img;
-    d.filePdf = c.pdf;
     d.data = QDateTime(QDate(2024, 3, 5), QTime(9, 5));
     d.idUnico = QStringLiteral("0123456789abcdef0123456789abcdef");
+    // The PDF under the text as its name, when a file can be so named.
+    const QString nome = QString(testo).replace(u'/', u'_').remove(QChar(0));
+    const QString collegamento = c.dir.filePath(QStringLiteral("pdf/") + nome);
+    const bool conNome = !nome.isEmpty() && nome != u"." && nome != u".." && nome.toUtf8().size() <= 255 &&
+                         QFile::link(c.pdf, collegamento);
+    d.filePdf = conNome ? collegamento : c.pdf;
     const QByteArray messaggio = InvioEmail::Componi(d, &errore);
+    if (conNome)
+        QFile::remove(collegamento);
     if (messaggio.contains(c.fuoriBase64))
         std::abort();
+    for (QByteArray riga : messaggio.split('\n')) {
+        if (riga.endsWith('\r'))
+            riga.chop(1);
+        if (riga.size() > 998 || (riga.size() > 78 && !(riga.contains('<') && riga.contains('@') && riga.contains('>'))))
+            std::abort();
+    }
 }
 
 } // namespace

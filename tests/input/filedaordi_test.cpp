@@ -54,7 +54,13 @@ INSTANTIATE_TEST_SUITE_P(
         CasoVoce{"quantityWiderThanItsColumnWhole", QStringLiteral("V"), QStringLiteral("V"), 123456789.0, QString(),
                  "V                    - V                              - 123.456.789,00 - \r\n"},
         CasoVoce{"windows1252", QStringLiteral("CAF"), QStringLiteral("Caff\u00e8 \u20ac"), 1.0, QStringLiteral("pi\u00f9"),
-                 QByteArray("CAF                  - Caff\xe8 \x80                        -       1,00 - pi\xf9\r\n")}),
+                 QByteArray("CAF                  - Caff\xe8 \x80                        -       1,00 - pi\xf9\r\n")},
+        // A line end, NUL or other control character in any value would split the one-line entry.
+        CasoVoce{"lineEndInDescriptionIsABlank", QStringLiteral("VITE10"), QStringLiteral("Vite\r\nda legno"), std::nullopt,
+                 QString(), "VITE10               - Vite  da legno                 - \r\n"},
+        CasoVoce{"controlsInCodeAndNoteAreBlanks", QStringLiteral("VI\nTE\r"), QStringLiteral("V\tx"), 2.0,
+                 QStringLiteral("a") + QChar(0) + QStringLiteral("b\x1b" "c\x7f\u0085d\n"),
+                 "VI TE " + QByteArray(14, ' ') + " - V x" + QByteArray(27, ' ') + " -       2,00 - a b c  d \r\n"}),
     [](const testing::TestParamInfo<CasoVoce> &i) { return std::string(i.param.nome); });
 
 TEST(FileDaOrdi, TheListStaysInItsFolder)

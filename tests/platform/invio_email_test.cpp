@@ -18,6 +18,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QUrl>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -246,6 +247,135 @@ TEST(InvioEmailPezzi, IntestazioniSenzaInIniezioniEPiegate)
                          "\r\n");
 }
 
+// A header as a reader sees it: lines unfolded, runs of encoded words decoded and joined.
+QString Svolta(const QByteArray &intestazione)
+{
+    QString t = QString::fromLatin1(QByteArray(intestazione).replace("\r\n ", " ").trimmed());
+    static const QRegularExpression parole(QStringLiteral(R"(=\?UTF-8\?B\?[A-Za-z0-9+/=]*\?=(\s+=\?UTF-8\?B\?[A-Za-z0-9+/=]*\?=)*)"));
+    static const QRegularExpression parola(QStringLiteral(R"(=\?UTF-8\?B\?([A-Za-z0-9+/=]*)\?=)"));
+    QString r;
+    qsizetype da = 0;
+    for (auto it = parole.globalMatch(t); it.hasNext();) {
+        const auto m = it.next();
+        QByteArray dati;
+        for (auto p = parola.globalMatch(m.captured(0)); p.hasNext();)
+            dati += QByteArray::fromBase64(p.next().captured(1).toLatin1());
+        r += t.mid(da, m.capturedStart(0) - da) + QString::fromUtf8(dati);
+        da = m.capturedEnd(0);
+    }
+    return r + t.mid(da);
+}
+
+TEST(InvioEmailPezzi, IntestazioniLungheEntro78Caratteri)
+{
+    const QString parola(1000, u'x');
+    const QString nome = QStringLiteral("Negozio ") + QString(1000, u'N') + QStringLiteral(" srl");
+    const struct {
+        const char *caso;
+        QByteArray intestazione;
+        QString svolta;
+    } casi[] = {
+        {"one 1000-character word", InvioEmail::Intestazione("Subject", parola), QStringLiteral("Subject: ") + parola},
+        {"a long word among short ones", InvioEmail::Intestazione("Subject", QStringLiteral("Conto ") + parola + QStringLiteral(" n. 12")),
+         QStringLiteral("Subject: Conto ") + parola + QStringLiteral(" n. 12")},
+        {"words that look encoded", InvioEmail::Intestazione("Subject", QStringLiteral("=?UTF-8?B?Zm9v?=")),
+         QStringLiteral("Subject: =?UTF-8?B?Zm9v?=")},
+        {"long ASCII display name", InvioEmail::IntestazioneIndirizzi("From", {{nome, QStringLiteral("n@esempio.it")}}),
+         QStringLiteral("From: ") + nome + QStringLiteral(" <n@esempio.it>")},
+        {"short ASCII display name", InvioEmail::IntestazioneIndirizzi("From", {{QStringLiteral("Negozio"), QStringLiteral("n@esempio.it")}}),
+         QStringLiteral("From: \"Negozio\" <n@esempio.it>")},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.caso);
+        ASSERT_TRUE(c.intestazione.endsWith("\r\n"));
+        for (const QByteArray &riga : c.intestazione.chopped(2).split('\n'))
+            EXPECT_LE(riga.size(), 79) << riga.constData(); // with the CR of the fold
+        EXPECT_EQ(Svolta(c.intestazione), c.svolta);
+    }
+}
+
+// A whole message from data at their longest: every header line within 78 characters but where
+// an address alone is longer, none past 998; an address over 254 characters is refused.
+TEST(InvioEmailPezzi, MessaggioConDatiLunghi)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString indirizzo = QString(64, u'a') + u'@' + QString(185, u'b') + QStringLiteral(".it"); // 253
+    InvioEmail::DatiMessaggio d;
+    d.da = {QString(500, u'N'), indirizzo + u'c'};
+    d.rispondiA = {QStringLiteral("Risposte ") + QString(300, u'R'), indirizzo};
+    d.a = {indirizzo, QStringLiteral("cliente@esempio.it")};
+    d.nomeA = QString(700, u'C');
+    d.oggetto = QString(1000, u'x');
+    d.testo = QStringLiteral("Grazie");
+    d.notifica = true;
+    d.filePdf = dir.filePath(QString(120, u'p') + QStringLiteral(" =?UTF-8?B?Zm9v?=.pdf"));
+    d.data = QDateTime(QDate(2024, 3, 5), QTime(9, 5));
+    d.idUnico = QStringLiteral("0123456789abcdef0123456789abcdef");
+    QFile pdf(d.filePdf);
+    ASSERT_TRUE(pdf.open(QIODevice::WriteOnly));
+    pdf.write("%PDF-1.4\n");
+    pdf.close();
+    QString errore;
+    const QByteArray m = InvioEmail::Componi(d, &errore);
+    ASSERT_FALSE(m.isEmpty()) << errore.toStdString();
+    const QByteArray intestazioni = m.left(m.indexOf("\r\n\r\n"));
+    // Only an address, or its domain in the message's id, cannot be split.
+    for (const QByteArray &riga : m.split('\n')) {
+        EXPECT_LE(riga.size(), 999) << riga.constData();
+        if (!riga.contains(QByteArray(185, 'b'))) {
+            EXPECT_LE(riga.size(), 79) << riga.constData();
+        }
+    }
+    EXPECT_TRUE(Svolta(intestazioni).contains(QStringLiteral("Subject: ") + d.oggetto));
+    EXPECT_TRUE(Svolta(intestazioni).contains(QStringLiteral("From: ") + d.da.nome + QStringLiteral(" <") + d.da.indirizzo));
+    // The attachment's long name, holding what looks like an encoded word, goes encoded and in parts.
+    EXPECT_TRUE(m.contains("Content-Type: application/pdf;\r\n name=\"=?UTF-8?B?")) << m.constData();
+    static const QRegularExpression parte(QStringLiteral(R"(\r\n filename\*(\d+)\*=([^;\r\n]*))"));
+    QString parti;
+    int numero = 0;
+    for (auto it = parte.globalMatch(QString::fromLatin1(m)); it.hasNext(); ++numero) {
+        const auto p = it.next();
+        EXPECT_EQ(p.captured(1).toInt(), numero);
+        parti += p.captured(2);
+    }
+    EXPECT_GT(numero, 1);
+    ASSERT_TRUE(parti.startsWith(QStringLiteral("UTF-8''")));
+    EXPECT_EQ(QUrl::fromPercentEncoding(parti.mid(7).toLatin1()), QFileInfo(d.filePdf).fileName());
+    EXPECT_FALSE(m.contains("name=\"=?UTF-8?B?Zm9v?=\""));
+
+    // One character more and the address is refused, wherever it stands.
+    const QString troppo = QString(66, u'a') + u'@' + QString(185, u'b') + QStringLiteral(".it");
+    EXPECT_TRUE(InvioEmail::IndirizzoValido(indirizzo + u'c'));
+    EXPECT_FALSE(InvioEmail::IndirizzoValido(troppo));
+    for (int dove = 0; dove < 3; ++dove) {
+        InvioEmail::DatiMessaggio e = d;
+        (dove == 0 ? e.da.indirizzo : dove == 1 ? e.rispondiA.indirizzo : e.a[1]) = troppo;
+        EXPECT_TRUE(InvioEmail::Componi(e, &errore).isEmpty());
+        EXPECT_EQ(errore, QStringLiteral("Indirizzo email non valido: ") + troppo);
+    }
+}
+
+TEST(InvioEmailPezzi, AllegatoCheSembraUnaParolaCodificata)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    InvioEmail::DatiMessaggio d;
+    d.da = {QStringLiteral("Negozio"), QStringLiteral("negozio@esempio.it")};
+    d.a = {QStringLiteral("cliente@esempio.it")};
+    d.testo = QStringLiteral("Grazie");
+    d.filePdf = dir.filePath(QStringLiteral("=?UTF-8?B?Zm9v?="));
+    d.idUnico = QStringLiteral("0123456789abcdef0123456789abcdef");
+    QFile pdf(d.filePdf);
+    ASSERT_TRUE(pdf.open(QIODevice::WriteOnly));
+    pdf.close();
+    QString errore;
+    const QByteArray m = InvioEmail::Componi(d, &errore);
+    EXPECT_TRUE(m.contains("Content-Type: application/pdf;\r\n name=\"=?UTF-8?B?PT9VVEYtOD9CP1ptOXY/PQ==?=\"\r\n"
+                           "Content-Disposition: attachment;\r\n filename*=UTF-8''%3D%3FUTF-8%3FB%3FZm9v%3F%3D\r\n"))
+        << m.constData();
+}
+
 TEST(InvioEmailPezzi, QuotedPrintableEDataInInglese)
 {
     EXPECT_EQ(InvioEmail::QuotedPrintable(QStringLiteral("è = 1 \r\nfine\t").toUtf8()),
@@ -303,6 +433,37 @@ TEST(InvioEmailPezzi, ImmaginiSoloDallaCartella)
     QString errore;
     EXPECT_TRUE(InvioEmail::RisolviImmagine(QStringLiteral("a.png"), QString(), &errore).isEmpty());
     EXPECT_TRUE(errore.startsWith(QStringLiteral("Immagine fuori dalla cartella immagini email: ")));
+}
+
+// A path holding NUL names no file: refused before any file system call (which would warn).
+TEST(InvioEmailPezzi, ImmagineConNulRifiutataSenzaAvvisi)
+{
+    QTemporaryDir d;
+    ASSERT_TRUE(d.isValid());
+    QFile a(d.filePath(QStringLiteral("a.png")));
+    ASSERT_TRUE(a.open(QIODevice::WriteOnly));
+    a.close();
+    static QStringList avvisi;
+    avvisi.clear();
+    const QtMessageHandler prima = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext &, const QString &testo) { avvisi << testo; });
+    const QString nul(QChar(0));
+    const struct {
+        QString src, cartella;
+    } casi[] = {
+        {QStringLiteral("a.png") + nul, d.path()},
+        {nul + QStringLiteral("a.png"), d.path()},
+        {QStringLiteral("a") + nul + QStringLiteral("/../a.png"), d.path()},
+        {QStringLiteral("file://") + d.filePath(QStringLiteral("a.png%00")), d.path()},
+        {QStringLiteral("a.png"), d.path() + nul},
+    };
+    for (const auto &c : casi) {
+        QString errore;
+        EXPECT_TRUE(InvioEmail::RisolviImmagine(c.src, c.cartella, &errore).isEmpty());
+        EXPECT_EQ(errore, QStringLiteral("Immagine non trovata: ") + c.src);
+    }
+    qInstallMessageHandler(prima);
+    EXPECT_EQ(avvisi, QStringList{});
 }
 
 TEST_F(InvioEmailProva, MessaggioArrivaComeComposto)

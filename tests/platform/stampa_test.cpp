@@ -443,6 +443,32 @@ TEST_F(StampaProva, ParametriDelMotore)
     EXPECT_EQ(motore->VarUtente().Elemento(QStringLiteral("NumDoc")).toInt(), 1);
 }
 
+// Word wrapping measures every longer piece of a line, with every font a template names: the
+// measures kept stay within their bound however much is measured, and still answer right.
+TEST_F(StampaProva, MisureTenuteEntroIlLoroLimite)
+{
+    QFont primo(QStringLiteral("DejaVu Sans"));
+    primo.setPointSizeF(6);
+    const QString prova = QStringLiteral("Maglia lana");
+    const double larga = stampa->LarghezzaTesto(prova, primo);
+    const QString riga = QStringLiteral("parola ").repeated(300);
+    qsizetype massimo = 0;
+    int fontMassimi = 0;
+    for (int i = 0; i < Stampa::FontMisurati + 4; ++i) {
+        QFont f(primo);
+        f.setPointSizeF(6 + i * 0.5);
+        for (qsizetype n = 1; n <= riga.size(); n += n < 200 ? 1 : 300)
+            stampa->LarghezzaTesto(riga.left(n), f);
+        massimo = std::max(massimo, stampa->CaratteriTenuti());
+        fontMassimi = std::max(fontMassimi, stampa->FontTenuti());
+    }
+    EXPECT_LE(massimo, Stampa::CaratteriMisurati);
+    EXPECT_GT(massimo, Stampa::CaratteriMisurati / 2); // the measures are kept, up to the bound
+    EXPECT_EQ(fontMassimi, Stampa::FontMisurati);
+    EXPECT_DOUBLE_EQ(stampa->LarghezzaTesto(prova, primo), larga);
+    EXPECT_GT(stampa->LarghezzaTesto(riga, primo), stampa->LarghezzaTesto(riga.left(riga.size() / 2), primo));
+}
+
 TEST_F(StampaProva, MisureDiOgniFontAncheAlternandoli)
 {
     // The measures are kept by font: asking with another font and back gives each its own.

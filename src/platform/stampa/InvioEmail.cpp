@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <QUuid>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <curl/curl.h>
@@ -69,14 +70,26 @@ QList<QByteArray> paroleCodificate(const QString &testo)
     return parole;
 }
 
-// The pieces of a header value joined by folding (CR LF and a blank) where a line would pass
-// 78 characters.
+// A header line holds 78 characters (without its CR LF): a piece of a value that fits on a
+// line of its own, after the folding blank, is at most this long.
+constexpr qsizetype PezzoMassimo = 77;
+
+// Text that can go into a header as it is: printable ASCII that does not look like an encoded
+// word.
+bool testoSemplice(const QString &testo)
+{
+    return soloAsciiStampabile(testo) && !testo.contains(QLatin1String("=?"));
+}
+
+// The pieces of a header value joined by folding (CR LF and a blank) before a piece that would
+// take the line past 78 characters. Every piece but an address (at most 256 characters, see
+// IndirizzoValido) fits a line, so no line ever comes near the limit of 998.
 QByteArray piega(const QByteArray &campo, const QList<QByteArray> &pezzi)
 {
     QByteArray r = campo + ":";
     qsizetype riga = r.size();
     for (const QByteArray &p : pezzi) {
-        if (riga + 1 + p.size() > 78 && riga > campo.size() + 1) {
+        if (riga + 1 + p.size() > 78) {
             r += "\r\n";
             riga = 0;
         }
@@ -86,34 +99,56 @@ QByteArray piega(const QByteArray &campo, const QList<QByteArray> &pezzi)
     return r + "\r\n";
 }
 
-// A display name: a quoted string when plain ASCII, otherwise encoded words.
+// A display name: a quoted string when plain ASCII short enough for a line, otherwise encoded
+// words (which split a long name wherever it needs).
 QList<QByteArray> frase(const QString &nome)
 {
     const QString n = senzaControlli(nome).trimmed();
     if (n.isEmpty())
         return {};
-    if (soloAsciiStampabile(n) && !n.contains(QLatin1String("=?"))) {
+    if (testoSemplice(n)) {
         QByteArray q = n.toLatin1();
         q.replace('\\', "\\\\").replace('"', "\\\"");
-        return {'"' + q + '"'};
+        if (q.size() + 2 <= PezzoMassimo)
+            return {'"' + q + '"'};
     }
     return paroleCodificate(n);
 }
 
-// A file name of a MIME part: name= as a quoted string or encoded words, filename in RFC 2231
-// form when it is not plain ASCII.
+// A file name of a MIME part: name= and filename= as quoted strings on the header's line, or
+// on a line of their own when that is too short; a name that is not plain ASCII, looks like an
+// encoded word or is too long for a line goes as encoded words (name=) and in RFC 2231 form
+// (filename*=), split into numbered parts when it does not fit one line.
 QByteArray parametriNome(const QString &nome, const QByteArray &disposizione, const QByteArray &tipo)
 {
     QString n = senzaControlli(nome);
     n.remove(u'"').remove(u'\\');
-    QByteArray r = "Content-Type: " + tipo;
-    QByteArray d = "Content-Disposition: " + disposizione;
-    if (soloAsciiStampabile(n)) {
-        r += "; name=\"" + n.toLatin1() + "\"";
-        d += "; filename=\"" + n.toLatin1() + "\"";
-    } else {
-        r += ";\r\n name=\"" + paroleCodificate(n).join("\r\n ") + "\"";
-        d += ";\r\n filename*=UTF-8''" + QUrl::toPercentEncoding(n);
+    QByteArray r = "Content-Type: " + tipo + ";";
+    QByteArray d = "Content-Disposition: " + disposizione + ";";
+    const QByteArray semplice = n.toLatin1();
+    const qsizetype spazio = 1 + 11 + semplice.size(); // ' filename="…"'
+    if (testoSemplice(n) && spazio <= 78) {
+        const bool insieme = r.size() + spazio - 4 <= 78 && d.size() + spazio <= 78;
+        const QByteArray prima = insieme ? " " : "\r\n ";
+        r += prima + "name=\"" + semplice + "\"";
+        d += prima + "filename=\"" + semplice + "\"";
+        return r + "\r\n" + d + "\r\n";
+    }
+    r += "\r\n name=\"" + paroleCodificate(n).join("\r\n ") + "\"";
+    const QByteArray codificato = "UTF-8''" + QUrl::toPercentEncoding(n);
+    if (1 + 10 + codificato.size() <= 78)
+        return r + "\r\n" + d + "\r\n filename*=" + codificato + "\r\n";
+    // Parts of at most 60 characters, never splitting a "%XX".
+    qsizetype i = 0;
+    for (int parte = 0; i < codificato.size(); ++parte) {
+        qsizetype fine = std::min<qsizetype>(i + 60, codificato.size());
+        if (fine < codificato.size() && codificato[fine - 1] == '%')
+            fine -= 1;
+        else if (fine < codificato.size() && fine >= 2 && codificato[fine - 2] == '%')
+            fine -= 2;
+        d += QByteArray(parte ? ";" : "") + "\r\n filename*" + QByteArray::number(parte) + "*=" +
+             codificato.mid(i, fine - i);
+        i = fine;
     }
     return r + "\r\n" + d + "\r\n";
 }
@@ -405,7 +440,8 @@ InvioEmail::Tempi InvioEmail::TempiAttuali() { return gTempi; }
 
 bool InvioEmail::IndirizzoValido(const QString &indirizzo)
 {
-    if (indirizzo.count(u'@') != 1)
+    // Longer ones do not fit an SMTP path (RFC 5321: 256 with the angle brackets).
+    if (indirizzo.size() > IndirizzoMassimo || indirizzo.count(u'@') != 1)
         return false;
     const qsizetype chiocciola = indirizzo.indexOf(u'@');
     if (chiocciola == 0 || chiocciola == indirizzo.size() - 1)
@@ -444,11 +480,13 @@ InvioEmail::Indirizzo InvioEmail::LeggiIndirizzo(const QString &testo, const QSt
 QByteArray InvioEmail::Intestazione(const QByteArray &campo, const QString &testo)
 {
     const QString t = senzaControlli(testo);
-    if (soloAsciiStampabile(t) && !t.contains(QLatin1String("=?"))) {
+    if (testoSemplice(t)) {
         QList<QByteArray> pezzi;
         for (const QString &parola : t.split(u' ', Qt::SkipEmptyParts))
             pezzi << parola.toLatin1();
-        return piega(campo, pezzi);
+        // A word too long for a line makes the whole text encoded words, which split it.
+        if (std::all_of(pezzi.cbegin(), pezzi.cend(), [](const QByteArray &p) { return p.size() <= PezzoMassimo; }))
+            return piega(campo, pezzi);
     }
     return piega(campo, paroleCodificate(t));
 }
@@ -518,11 +556,21 @@ QString InvioEmail::RisolviImmagine(const QString &src, const QString &cartella,
         return QString();
     };
     QString percorso = src.trimmed();
+    // No file name holds a NUL: such a path names no file and never reaches the file system.
+    const auto nulla = [&] {
+        if (errore)
+            *errore = QStringLiteral("Immagine non trovata: ") + src;
+        return QString();
+    };
+    if (percorso.contains(QChar(0)) || cartella.contains(QChar(0)))
+        return nulla();
     if (percorso.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
         const QUrl url(percorso);
         if (!url.isLocalFile())
             return fuori();
         percorso = url.toLocalFile();
+        if (percorso.contains(QChar(0)))
+            return nulla();
     } else if (percorso.contains(QLatin1String("://")) || percorso.startsWith(QLatin1String("cid:"), Qt::CaseInsensitive) ||
                percorso.startsWith(QLatin1String("data:"), Qt::CaseInsensitive)) {
         return fuori();
@@ -542,9 +590,7 @@ QString InvioEmail::RisolviImmagine(const QString &src, const QString &cartella,
     if (vero.isEmpty()) {
         if (!sotto(pulito))
             return fuori();
-        if (errore)
-            *errore = QStringLiteral("Immagine non trovata: ") + src;
-        return QString();
+        return nulla();
     }
     if (!vero.startsWith(radice + u'/') || !QFileInfo(vero).isFile())
         return fuori();
@@ -622,9 +668,9 @@ QByteArray InvioEmail::Componi(const DatiMessaggio &d, QString *errore)
     m += IntestazioneIndirizzi("To", destinatari);
     m += Intestazione("Subject", d.oggetto);
     m += "Date: " + DataRfc5322(d.data) + "\r\n";
-    m += "Message-ID: <" + id.toLatin1() + "@" + dominio + ">\r\n";
+    m += piega("Message-ID", {"<" + id.toLatin1() + "@" + dominio + ">"});
     if (d.notifica)
-        m += "Disposition-Notification-To: <" + d.da.indirizzo.toLatin1() + ">\r\n";
+        m += piega("Disposition-Notification-To", {"<" + d.da.indirizzo.toLatin1() + ">"});
     m += "MIME-Version: 1.0\r\n";
     m += "Content-Type: multipart/mixed; boundary=\"" + confineMisto + "\"\r\n\r\n";
 
@@ -646,7 +692,7 @@ QByteArray InvioEmail::Componi(const DatiMessaggio &d, QString *errore)
                 return sbagliato(QStringLiteral("Immagine non trovata: ") + i.file);
             m += "--" + confineCorrelato + "\r\n";
             m += parametriNome(QFileInfo(i.file).fileName(), "inline", tipi.mimeTypeForFile(i.file).name().toLatin1());
-            m += "Content-Transfer-Encoding: base64\r\nContent-ID: <" + i.cid + ">\r\n\r\n";
+            m += "Content-Transfer-Encoding: base64\r\n" + piega("Content-ID", {"<" + i.cid + ">"}) + "\r\n";
             m += base64Righe(f.readAll());
         }
         m += "--" + confineCorrelato + "--\r\n";

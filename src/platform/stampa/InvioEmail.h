@@ -51,15 +51,17 @@ public:
         QString nome;
         QString indirizzo;
     };
-    // One address: one "@" with something on both sides, no blank, "<", ">", ",", ";", control
-    // or non-ASCII character.
+    // One address: at most 254 characters, one "@" with something on both sides, no blank,
+    // "<", ">", ",", ";", control or non-ASCII character.
+    static constexpr qsizetype IndirizzoMassimo = 254;
     static bool IndirizzoValido(const QString &indirizzo);
     // A list split at ";" and ",", blanks around each taken away, empty entries dropped.
     static QStringList DividiIndirizzi(const QString &lista);
     // "Name" <address> or a bare address (whose name is then nomePredefinito).
     static Indirizzo LeggiIndirizzo(const QString &testo, const QString &nomePredefinito);
-    // A header line (with its CR LF), control characters removed, non-ASCII text as RFC 2047
-    // words, folded below 78 characters.
+    // A header line (with its CR LF), control characters removed, non-ASCII text (or text
+    // that looks like an encoded word, or holds a word too long for a line) as RFC 2047 words,
+    // folded within 78 characters.
     static QByteArray Intestazione(const QByteArray &campo, const QString &testo);
     // An address header: each address with its name (the name only on the first of a list).
     static QByteArray IntestazioneIndirizzi(const QByteArray &campo, const QList<Indirizzo> &indirizzi);
@@ -68,7 +70,7 @@ public:
     static QByteArray DataRfc5322(const QDateTime &quando);
     // An <img src>, with "çDirImgEmailç" already replaced, resolved to a file under the image
     // folder (backslashes taken as separators, ".." and links followed); empty with the reason
-    // when it lies elsewhere or is missing.
+    // when it lies elsewhere or is missing (a path holding NUL is missing, unasked).
     static QString RisolviImmagine(const QString &src, const QString &cartella, QString *errore);
 
     struct DatiMessaggio {

@@ -3,6 +3,13 @@
 #include "platform/testo/FunzGen.h"
 #include "platform/stampa/Stampanti.h"
 
+#include <cmath>
+
+namespace {
+// A number switches on only when it is finite and not 0: "nan" and "inf" read as numbers too.
+bool acceso(double d) { return std::isfinite(d) && d != 0; }
+} // namespace
+
 QVariant OpzSta::LeggiOpz(const QString &nome) const { return mOpzioni.value(nome.toLower()).valore; }
 
 void OpzSta::ScriviOpz(const QString &nome, int tipo, const QVariant &valore)
@@ -40,12 +47,12 @@ bool OpzSta::OpzAttiva(const QString &nome) const
             return true;
         bool numero = false;
         const double d = t.toDouble(&numero);
-        return numero && d != 0;
+        return numero && acceso(d);
     }
     default: {
         bool numero = false;
         const double d = v.toDouble(&numero);
-        return numero && d != 0;
+        return numero && acceso(d);
     }
     }
 }

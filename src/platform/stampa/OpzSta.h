@@ -115,8 +115,9 @@ public:
     void ScriviOpz(const QString &nome, int tipo, const QVariant &valore);
     // The type code of an option; 0 for one never written.
     int TipoOpz(const QString &nome) const;
-    // An option read as a yes/no flag: a flag as it is, a number not 0, or a text "S", "Si",
-    // "True", "Vero" or a number not 0; anything else (never written included) is no.
+    // An option read as a yes/no flag: a flag as it is, a finite number not 0, or a text "S",
+    // "Si", "True", "Vero" or a finite number not 0; anything else ("nan", "inf" and never
+    // written included) is no.
     bool OpzAttiva(const QString &nome) const;
 
     // One line that tells where the print goes now, given the system's current printer.

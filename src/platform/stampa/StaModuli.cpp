@@ -274,7 +274,15 @@ bool StaModuli::immagine(const ElementoModello &e, QImage &img)
         errore(e.riga, QStringLiteral("immagine ") + e.contenuto + QStringLiteral(" non leggibile"));
         return false;
     }
-    mImmagini.insert(percorso, img);
+    // The pictures read so far start again rather than pile up past the bound.
+    if (mByteImmagini + img.sizeInBytes() > ByteImmaginiTenute) {
+        mImmagini.clear();
+        mByteImmagini = 0;
+    }
+    if (img.sizeInBytes() <= ByteImmaginiTenute) {
+        mImmagini.insert(percorso, img);
+        mByteImmagini += img.sizeInBytes();
+    }
     return true;
 }
 

@@ -40,6 +40,7 @@ public:
     static constexpr int ErroriMassimi = 500;  // distinct errors kept in one run
     static constexpr int CampoMassimo = 8000;  // characters of a field printed
     static constexpr int RigheCampoMassime = 1000; // lines of a wrapped field
+    static constexpr qint64 ByteImmaginiTenute = 64 << 20; // images kept for reuse in one run
 
     explicit StaModuli(EventiStaModuli *eventi = nullptr);
     ~StaModuli();
@@ -137,5 +138,6 @@ private:
     int mRestoCodice = 0;
     QString mRestoFormato;
     QHash<QString, QImage> mImmagini;
+    qint64 mByteImmagini = 0;
     QHash<QString, QFont> mFontStili; // by style name: the fonts of the template's own styles
 };

@@ -195,8 +195,6 @@ QRectF Stampa::AreaStampabile() const
 }
 
 struct Stampa::Misure {
-    static constexpr qsizetype TestiMassimi = 20000; // texts kept a font; then it starts again
-
     explicit Misure(const QFont &font) : metriche(font, &riferimento()) {}
     static const QImage &riferimento()
     {
@@ -213,6 +211,10 @@ Stampa::Misure &Stampa::misure(const QFont &font) const
 {
     if (mMisureUltime && font == mFontUltimo)
         return *mMisureUltime;
+    if (mMisure.size() >= FontMisurati && !mMisure.contains(font)) {
+        mMisure.clear();
+        mCaratteriTenuti = 0;
+    }
     std::shared_ptr<Misure> &m = mMisure[font];
     if (!m)
         m = std::make_shared<Misure>(font);
@@ -228,10 +230,18 @@ double Stampa::LarghezzaTesto(const QString &testo, const QFont &font) const
     Misure &m = misure(font);
     if (const auto it = m.larghezze.constFind(testo); it != m.larghezze.cend())
         return *it;
-    if (m.larghezze.size() >= Misure::TestiMassimi)
-        m.larghezze.clear();
     const double l = m.metriche.horizontalAdvance(testo) / DpiMisura * 25.4;
+    // Long texts are seldom measured twice; the widths of all fonts start again at the bound.
+    if (testo.size() > TestoMisurato)
+        return l;
+    const qsizetype costo = testo.size() + PostoMisura;
+    if (mCaratteriTenuti + costo > CaratteriMisurati) {
+        for (const std::shared_ptr<Misure> &f : std::as_const(mMisure))
+            f->larghezze.clear();
+        mCaratteriTenuti = 0;
+    }
     m.larghezze.insert(testo, l);
+    mCaratteriTenuti += costo;
     return l;
 }
 

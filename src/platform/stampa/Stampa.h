@@ -157,6 +157,16 @@ public:
     QRectF AreaStampabile() const;
     double LarghezzaTesto(const QString &testo, const QFont &font) const;
     double AltezzaRiga(const QFont &font) const;
+    // The measures kept for reuse have a fixed bound, whatever a template measures (word
+    // wrapping measures every longer piece of a line): at most FontMisurati fonts, and texts of
+    // at most TestoMisurato characters, CaratteriMisurati in all (each text counting
+    // PostoMisura more for its place); past a bound they start again.
+    static constexpr int FontMisurati = 32;
+    static constexpr qsizetype TestoMisurato = 256;
+    static constexpr qsizetype PostoMisura = 16;
+    static constexpr qsizetype CaratteriMisurati = 1 << 18;
+    int FontTenuti() const { return static_cast<int>(mMisure.size()); }
+    qsizetype CaratteriTenuti() const { return mCaratteriTenuti; }
     // A personal font by its key; the default font when there is none.
     QFont FontPersonale(const QString &chiave, bool *trovato = nullptr) const;
     static QFont FontPredefinito();
@@ -231,4 +241,5 @@ private:
     mutable QHash<QFont, std::shared_ptr<Misure>> mMisure;
     mutable QFont mFontUltimo; // the font measured last, and its measures
     mutable Misure *mMisureUltime = nullptr;
+    mutable qsizetype mCaratteriTenuti = 0; // characters of the texts whose widths are kept
 };

@@ -326,9 +326,10 @@ bool StVendul::NomePdfAutomatico()
 {
     // 2.1–2.4. The name, inside the PDF folder.
     const QDateTime adesso = NomePdf::Adesso();
+    const QString predefinito = osPdfNomeIni + NomePdf::DataRov(otDataRif) + NomePdf::Ora(adesso.time()) + osPdfNomeFin;
     QString nome;
     if (FunzGen::Vuoto(osPdfNomeDoc)) {
-        nome = osPdfNomeIni + NomePdf::DataRov(otDataRif) + NomePdf::Ora(adesso.time()) + osPdfNomeFin;
+        nome = predefinito;
     } else {
         nome = osPdfNomeDoc;
         nome = NomePdf::Sostituisci(nome, QStringLiteral("§CodCli§"), osClie);
@@ -349,7 +350,9 @@ bool StVendul::NomePdfAutomatico()
             nome.replace(inizio, fine - inizio + 1, NomePdf::Pulisci(valore));
         }
     }
-    const QString percorso = NomePdf::Libero(NomePdf::Unisci(msDirPdf, nome + QStringLiteral(".pdf")));
+    // A pattern whose values leave no name takes the default one.
+    const QString percorso =
+        NomePdf::Libero(NomePdf::Unisci(msDirPdf, nome + QStringLiteral(".pdf"), predefinito + QStringLiteral(".pdf")));
 
     // 2.5.
     if (uguale(osPdfNomeMostra, "S"))

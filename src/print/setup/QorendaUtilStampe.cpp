@@ -141,18 +141,18 @@ QString NomePdfAutomatico(const QString &psModello, const OpzSta *pgOpzSta)
         {"§DataAbb§", [] { return NomePdf::DataAbb(NomePdf::Adesso().date()); }},
         {"§Ora§", [] { return NomePdf::Ora(NomePdf::Adesso().time()); }},
     };
-    // The folder as the pattern names it; the values cannot leave it.
-    const qsizetype taglio = std::max(psModello.lastIndexOf(u'/'), psModello.lastIndexOf(u'\\'));
-    QString cartella = taglio < 0 ? QString() : psModello.left(taglio + 1);
-    QString nome = psModello.mid(taglio + 1);
-    for (const auto &[segnaposto, valore] : valori) {
-        const QString s = QString::fromUtf8(segnaposto);
-        if (cartella.contains(s, Qt::CaseInsensitive))
-            cartella = NomePdf::Sostituisci(cartella, s, valore());
-        if (nome.contains(s, Qt::CaseInsensitive))
-            nome = NomePdf::Sostituisci(nome, s, valore());
-    }
-    return NomePdf::Libero(NomePdf::Unisci(cartella, nome));
+    const auto conValori = [&valori](QString parte) {
+        for (const auto &[segnaposto, valore] : valori) {
+            const QString s = QString::fromUtf8(segnaposto);
+            if (parte.contains(s, Qt::CaseInsensitive))
+                parte = NomePdf::Sostituisci(parte, s, valore());
+        }
+        return parte;
+    };
+    // The values cannot lead out of the pattern's folder; a name they leave empty is the print
+    // key's.
+    return NomePdf::Risolvi(psModello, conValori,
+                            (pgOpzSta ? pgOpzSta->Chiave() : QString()) + QStringLiteral(".pdf"));
 }
 
 void IniParamStampa(const QString &psSezione, Stampa *pgStampa, const QVariantList &pvPredefiniti, int piModo)

@@ -54,8 +54,9 @@ void IniParamStampa(const QString &psSezione, Stampa *pgStampa, const QVariantLi
 // four margins just read, and in place of the last printer's to the four template adjustments.
 void AggMarginiStampante(Stampa *pgStampa);
 // The PDF file named by the pattern (the setting "PdfNomeFile"): its fourteen placeholders
-// replaced in order by cleaned values (the clock read for each), kept in the pattern's folder,
-// a taken name suffixed "_2", "_3" …; empty for an empty pattern.
+// replaced in order by cleaned values (the clock read for each), kept in the pattern's folder
+// (NomePdf::Risolvi), a name the values leave empty taken from the print key ("<key>.pdf"), a
+// taken name suffixed "_2", "_3" …; empty for an empty pattern.
 QString NomePdfAutomatico(const QString &psModello, const OpzSta *pgOpzSta);
 // The print object the last IniParamStampa prepared; nullptr when none (or once released).
 Stampa *StampaCorrente();

@@ -136,6 +136,10 @@ TEST_P(LavoroPdf, PatternsAndTheirPlaceholders)
         {"0102002", "§çLocAgg§", "N", "PianoConti.Localita AS LocAgg", "Milano.pdf"},
         {"0102002", "§çLocAgg§", "N", ",PianoConti.Localita AS LocAgg", "Milano.pdf"},
         {"0102002", "§çLocAgg§", "N", "  ,PianoConti.Localita AS LocAgg  ", "Milano.pdf"},
+        // A made name is never hidden; one the values leave empty is the default name.
+        {"", "../../x_§Data§", "N", "", "x_05032024.pdf"},
+        {"", "§CodCli§", "N", "", "Vend202403051407.pdf"},
+        {"..", "§CodCli§", "N", "", "Vend202403051407.pdf"},
     };
     ScriviIni(QStringLiteral("[Base]\nDirPdf=") + cartella.path() + QStringLiteral("\n"));
     for (const Caso &c : casi) {

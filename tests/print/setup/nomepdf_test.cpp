@@ -29,13 +29,94 @@ TEST(NomePdf, FolderAndNameJoinByTheFolderForm)
         {"\\\\server\\pdf", "Vend.pdf", "\\\\server\\pdf\\Vend.pdf"},
         {"/srv/pdf", "Vend.pdf", "/srv/pdf/Vend.pdf"},
         {"/srv/pdf/", "Vend.pdf", "/srv/pdf/Vend.pdf"},
-        {"/srv/pdf", "../../x/Vend.pdf", "/srv/pdf/....xVend.pdf"},
+        {"/srv/pdf", "../../x/Vend.pdf", "/srv/pdf/xVend.pdf"},
+        {"/srv/pdf", "..", "/srv/pdf/Stampa.pdf"},
         {"", "Vend.pdf", "Vend.pdf"},
     };
     for (const Caso &c : casi)
         EXPECT_EQ(NomePdf::Unisci(QString::fromLatin1(c.cartella), QString::fromLatin1(c.nome)),
                   QString::fromLatin1(c.atteso))
             << c.cartella;
+}
+
+TEST(NomePdf, AMadeNameIsNeverHiddenNorEmpty)
+{
+    struct Caso {
+        const char *nome, *predefinito, *atteso;
+    };
+    const Caso casi[] = {
+        {"....x_15122026.pdf", "Vend.pdf", "x_15122026.pdf"},
+        {".bashrc", "Vend.pdf", "bashrc"},
+        {"a..b.pdf", "Vend.pdf", "a..b.pdf"},
+        {"0", "Vend.pdf", "0"},
+        {"", "Vend.pdf", "Vend.pdf"},
+        {".", "Vend.pdf", "Vend.pdf"},
+        {"..", "Vend.pdf", "Vend.pdf"},
+        {". .", "Vend.pdf", "Vend.pdf"},
+        {".pdf", "Vend.pdf", "Vend.pdf"},
+        {"...PDF", "Vend.pdf", "Vend.pdf"},
+        {"/\\:", "Vend.pdf", "Vend.pdf"},
+        {"", "..Vend/1.pdf", "Vend1.pdf"},
+        {"", "", "Stampa.pdf"},
+        {"..", "../..", "Stampa.pdf"},
+    };
+    for (const Caso &c : casi)
+        EXPECT_EQ(NomePdf::NomeFile(QString::fromLatin1(c.nome), QString::fromLatin1(c.predefinito)),
+                  QString::fromLatin1(c.atteso))
+            << c.nome;
+}
+
+// A pattern "§A§…" whose values are those of the case: the file lies in the pattern's own folder
+// whatever they are, a link found there included.
+TEST(NomePdf, ValuesNeverLeadOutOfThePatternsFolder)
+{
+    QTemporaryDir radice, altrove;
+    ASSERT_TRUE(radice.isValid() && altrove.isValid());
+    const QString base = radice.path();
+    ASSERT_TRUE(QDir(base).mkdir(QStringLiteral("sub")));
+    ASSERT_TRUE(QFile::link(altrove.path(), radice.filePath(QStringLiteral("fuori"))));
+    struct Caso {
+        const char *modello, *a, *b, *atteso;
+    };
+    const Caso casi[] = {
+        {"/§A§/§B§/0", "..", "..", "/0"},
+        {"/§A§/§B§/0", ".", ".", "/0"},
+        {"/§A§§B§/x.pdf", ".", ".", "/x.pdf"},
+        {"/§A§/x.pdf", "sub", "", "/sub/x.pdf"},
+        {"/§A§/x.pdf", "...sub", "", "/sub/x.pdf"},
+        {"/§A§/x.pdf", "../sub", "", "/sub/x.pdf"},
+        {"/§A§/../../x.pdf", "sub", "", "/Vend.pdf"},
+        {"/§A§/../../x.pdf", "", "", "/Vend.pdf"},
+        {"/§A§/x.pdf", "fuori", "", "/Vend.pdf"},
+        {"/§A§", "", "", "/Vend.pdf"},
+        {"/§A§", "..", "", "/Vend.pdf"},
+        {"/§A§.pdf", "../../x", "", "/x.pdf"},
+        // The pattern's own parts are the setting's: they stay as written.
+        {"/sub/../§A§.pdf", "a", "", "/sub/../a.pdf"},
+        {"/§A§\\..\\..\\x.pdf", "sub", "", "/Vend.pdf"},
+        {"\\§A§\\x.pdf", "sub", "", "/sub/x.pdf"},
+    };
+    const auto valori = [](const Caso &c) {
+        return [&c](QString parte) {
+            parte = NomePdf::Sostituisci(parte, QStringLiteral("§A§"), QString::fromUtf8(c.a));
+            return NomePdf::Sostituisci(parte, QStringLiteral("§B§"), QString::fromUtf8(c.b));
+        };
+    };
+    for (const Caso &c : casi) {
+        const QString file = NomePdf::Risolvi(base + QString::fromUtf8(c.modello), valori(c), QStringLiteral("Vend.pdf"));
+        EXPECT_EQ(file, base + QString::fromUtf8(c.atteso)) << c.modello << " " << c.a;
+        EXPECT_TRUE(NomePdf::Dentro(base, file)) << c.modello << " " << c.a;
+    }
+    // A Windows-form pattern is judged by its text.
+    const Caso windows[] = {
+        {"C:\\Pdf\\§A§\\§B§\\0", "..", "..", "C:\\Pdf\\0"},
+        {"C:\\Pdf\\§A§\\..\\..\\x.pdf", "a", "", "C:\\Pdf\\Vend.pdf"},
+        {"\\\\srv\\pdf\\§A§.pdf", "..\\..", "", "\\\\srv\\pdf\\Vend.pdf"},
+    };
+    for (const Caso &c : windows)
+        EXPECT_EQ(NomePdf::Risolvi(QString::fromUtf8(c.modello), valori(c), QStringLiteral("Vend.pdf")),
+                  QString::fromUtf8(c.atteso))
+            << c.modello;
 }
 
 TEST(NomePdf, ATakenNameGetsTheNextFreeNumber)

@@ -225,15 +225,40 @@ TEST_F(NomePdfAutomatico, ValoriPulitiENomeOccupato)
     AmbienteImpostazione::IniDiProva ini;
     const QString cartella = ini.Cartella() + QStringLiteral("/");
     opz.ScriviOpz(QStringLiteral("StampaCaption"), 12, QStringLiteral("../../fuori/x:y*"));
-    EXPECT_EQ(nome(cartella + QStringLiteral("§Titolo§.pdf")), cartella + QStringLiteral("....fuorixy.pdf"));
-    QFile occupato(cartella + QStringLiteral("....fuorixy.pdf"));
+    EXPECT_EQ(nome(cartella + QStringLiteral("§Titolo§.pdf")), cartella + QStringLiteral("fuorixy.pdf"));
+    QFile occupato(cartella + QStringLiteral("fuorixy.pdf"));
     ASSERT_TRUE(occupato.open(QIODevice::WriteOnly));
     occupato.close();
-    EXPECT_EQ(nome(cartella + QStringLiteral("§Titolo§.pdf")), cartella + QStringLiteral("....fuorixy_2.pdf"));
+    EXPECT_EQ(nome(cartella + QStringLiteral("§Titolo§.pdf")), cartella + QStringLiteral("fuorixy_2.pdf"));
     // The PDF printer of the settings is not needed: the current printer stays.
     opz.NomeStampanteSet(QStringLiteral("PDFCreator"));
     nome(cartella + QStringLiteral("a.pdf"));
     EXPECT_FALSE(Stampanti::Corrente().Assegnata());
+}
+
+// Values that would make "." or ".." parts, or no name at all: the file stays in the pattern's
+// folder, under the print key's name when the values leave none.
+TEST_F(NomePdfAutomatico, NessunValoreEsceDallaCartellaNeLasciaIlNomeVuoto)
+{
+    AmbienteImpostazione::IniDiProva ini;
+    const QString cartella = ini.Cartella();
+    const struct {
+        const char *descPrg, *titolo, *modello, *atteso;
+    } casi[] = {
+        {"..", "..", "/§DescPrg§/§Titolo§/0", "/0"},
+        {".", "..", "/§DescPrg§/§Titolo§/0", "/0"},
+        {"", "", "/§Titolo§", "/VENNUOVO 2.pdf"},
+        {"", "..", "/§Titolo§", "/VENNUOVO 2.pdf"},
+        {"", ".", "/§Titolo§.pdf", "/VENNUOVO 2.pdf"},
+        {"", "../../x_", "/§Titolo§§Data§.pdf", "/x_05032024.pdf"},
+    };
+    for (const auto &c : casi) {
+        opz.ScriviOpz(QStringLiteral("StampaDescPrg"), 12, QString::fromUtf8(c.descPrg));
+        opz.ScriviOpz(QStringLiteral("StampaCaption"), 12, QString::fromUtf8(c.titolo));
+        const QString file = nome(cartella + QString::fromUtf8(c.modello));
+        EXPECT_EQ(file, cartella + QString::fromUtf8(c.atteso)) << c.modello << " " << c.titolo;
+        EXPECT_TRUE(NomePdf::Dentro(cartella, file)) << file.toStdString();
+    }
 }
 
 } // namespace
