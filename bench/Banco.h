@@ -5,9 +5,9 @@
 // disk's commit latency, which moves eightfold within minutes) moves both sides alike only when
 // they run side by side. So within each round the two sides alternate, A then B, and every other
 // round B then A (neither always runs after the other's caches or commits); each side runs once,
-// untimed, before the rounds (statements prepared, caches filled), then once more, untimed, with
-// the statement counter on (what each side sends to the engine, as the engine's client library
-// sees it).
+// untimed, before the rounds (statements prepared, caches filled), and once more after them,
+// untimed, with the statement counter on (what each side sends to the engine in its steady
+// state, as the engine's client library sees it).
 //
 // Printed for each comparison: the median of each side, the median of the per-round ratios A/B
 // with its spread (lowest and highest quartile), the statements of each side, the goal and
@@ -21,8 +21,8 @@
 //
 // Porting a benchmark: make a Banco from main's arguments; take sizes and rounds through
 // Intero (the smoke value beside the normal one); for each engine call Motore, then Confronta
-// with the two sides' work as callables (giro 0 is the warm-up, giro 1 the counted round, the
-// timed rounds follow); return Uscita() from main. Untimed preparation and checks of a round go
+// with the two sides' work as callables (giro 0 is the warm-up, the timed rounds follow, the
+// last is the counted run); return Uscita() from main. Untimed preparation and checks of a round go
 // in a side's prima and dopo.
 #include "Misure.h"
 #include "contatore/ContatoreIstruzioni.h"
@@ -43,8 +43,8 @@
 
 class Banco {
 public:
-    // One side of a comparison. giro counts this side's runs: 0 the warm-up, 1 the counted run,
-    // then the timed rounds. Only lavoro is timed.
+    // One side of a comparison. giro counts this side's runs: 0 the warm-up, then the timed
+    // rounds, then the counted run. Only lavoro is timed.
     struct Lato {
         std::function<void(int giro)> lavoro;
         std::function<void(int giro)> prima = {};
@@ -111,8 +111,6 @@ public:
         e.giri = giri;
         Esegui(a, nA++);
         Esegui(b, nB++);
-        e.istruzioniA = Conta(a, nA++, connessioni);
-        e.istruzioniB = Conta(b, nB++, connessioni);
         std::vector<double> ta, tb, r;
         ta.reserve(giri);
         tb.reserve(giri);
@@ -130,6 +128,8 @@ public:
             tb.push_back(y);
             r.push_back(y > 0 ? x / y : 0);
         }
+        e.istruzioniA = Conta(a, nA++, connessioni);
+        e.istruzioniB = Conta(b, nB++, connessioni);
         e.medianaA = Quantile(ta, 0.5);
         e.medianaB = Quantile(tb, 0.5);
         e.rapporto = Quantile(r, 0.5);
