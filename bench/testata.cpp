@@ -14,14 +14,12 @@
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_testata [receipts, default 200] [--fumo]
 #include "Banco.h"
-#include "common/DatiDemo.h"
+#include "NegozioDemo.h"
 #include "common/Globali.h"
-#include "platform/aiuti/QorAiuti.h"
 #include "platform/dati/GestDb.h"
 #include "platform/finestre/Forms.h"
 #include "platform/menu/MenuClient.h"
 #include "platform/menu/MenuLink.h"
-#include "platform/menu/MenuStandIn.h"
 #include "receipt/header/frmVendulTest.h"
 #include "startup/mainVendulini.h"
 
@@ -41,7 +39,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QTemporaryDir>
 #include <QThread>
 #include <cstdio>
 #include <memory>
@@ -105,51 +102,18 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const int giri = int(banco.Intero(1, 200, 3));
 
-    QTemporaryDir dati;
-    DatiDemo::CreaCartella(dati.path());
-    const QString socket = QDir(dati.path()).filePath(QStringLiteral("m.sock"));
-    const QString registra = QDir(dati.path()).filePath(QStringLiteral("r.sock"));
-
-    // The stand-in menu on a thread of its own, as the real menu is another process.
-    QThread filo;
-    auto *standIn = new MenuStandIn(dati.path());
-    standIn->ImpostaPercorsoSocket(socket);
-    standIn->moveToThread(&filo);
-    QObject::connect(&filo, &QThread::finished, standIn, &QObject::deleteLater);
-    filo.start();
-    bool avviato = false;
-    QMetaObject::invokeMethod(standIn, [&] { avviato = standIn->Avvia(); }, Qt::BlockingQueuedConnection);
-    if (!avviato)
-        Fallito(QStringLiteral("menu non avviato"));
+    NegozioDemo negozio;
+    MenuClient &client = negozio.client;
+    GestDb &db = negozio.db;
+    const QString registra = QDir(negozio.dati.path()).filePath(QStringLiteral("r.sock"));
     QThread filoRegistra;
-    auto *registratore = new Registratore(socket);
+    auto *registratore = new Registratore(negozio.socket);
     registratore->moveToThread(&filoRegistra);
     QObject::connect(&filoRegistra, &QThread::finished, registratore, &QObject::deleteLater);
     filoRegistra.start();
     QMetaObject::invokeMethod(registratore, [&] { registratore->Avvia(registra); }, Qt::BlockingQueuedConnection);
-    MenuClient client;
-    const auto collega = [&](const QString &percorso) {
-        client.Disconnetti();
-        client.ImpostaPercorsoSocket(percorso);
-        client.Connetti(QStringLiteral("MENU"), QStringLiteral("VEN"), QStringLiteral("NUOVO 2"));
-    };
-    collega(socket);
-    goMenuClient = &client;
-
-    GestDb db;
-    goDbase = &db;
-    gsNomeDb = db.ApriDatabase(QDir(dati.path()).filePath(DatiDemo::FileDitta));
-    gsNomeDbMenu = db.ApriDatabase(QDir(dati.path()).filePath(DatiDemo::FileComune));
-    gsFileIni = QDir(dati.path()).filePath(DatiDemo::FileIni);
-    gsFileIni2 = QDir(dati.path()).filePath(DatiDemo::FileIni2);
-    QorAiuti aiuti;
-    aiuti.Inizializza(nullptr, &client, nullptr, &db, gsNomeDb, QVariant(), glColNormale, glColErrore,
-                      QStringLiteral("p"), QStringLiteral("dd/mm/yyyy"));
-    goAiuti = &aiuti;
-    gsDecodHelpAbil = QStringLiteral("N");
-    giNumCasse = 2;
-    giNumCassaLoc = 1;
-    gtDataUltChiusura = mainVendulini::DataUltimoRep();
+    const auto collega = [&](const QString &percorso) { negozio.Collega(percorso); };
+    const QString &socket = negozio.socket;
 
     mainVendulini::RegistraTestata([] { return new frmVendulTest(); });
     mainVendulini::ApriForm(QStringLiteral("frmVendulTest"), -1, QStringLiteral("NUOVO 2"), QString(), QString(),
@@ -293,12 +257,7 @@ int main(int argc, char **argv)
         Forms::Scarica(w);
     }
     delete finestra.data();
-    goAiuti = nullptr;
-    goMenuClient = nullptr;
-    client.Disconnetti();
     filoRegistra.quit();
     filoRegistra.wait();
-    filo.quit();
-    filo.wait();
     return banco.Uscita();
 }
