@@ -22,6 +22,7 @@
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_emissione [rounds, default 31] [lines, default 100] [--fumo]
 //   VENDULINI_BENCH_TESTI set: the counted statements go to stderr.
 #include "Banco.h"
+#include "FinestraNuda.h"
 #include "NegozioDemo.h"
 #include "PostaNuda.h"
 #include "common/Globali.h"
@@ -38,11 +39,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
-#include <QLabel>
-#include <QLineEdit>
-#include <QMap>
 #include <QPointer>
-#include <QPushButton>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
@@ -361,42 +358,6 @@ private:
     PostaNuda::Posting mPosting;
 };
 
-// The bare header: a plain window with the header's controls by kind, made and shown in place of
-// the old one (deleted between receipts, after the measure).
-class TestataNuda {
-public:
-    explicit TestataNuda(const QWidget *testata)
-    {
-        for (const QWidget *c : testata->findChildren<QWidget *>())
-            ++mTipi[QString::fromLatin1(c->metaObject()->className())];
-    }
-    ~TestataNuda() { delete mFinestra.data(); }
-    void Nuova()
-    {
-        if (mFinestra) {
-            mFinestra->hide();
-            mFinestra->deleteLater();
-        }
-        mFinestra = new QWidget;
-        for (auto it = mTipi.cbegin(); it != mTipi.cend(); ++it)
-            for (int k = 0; k < it.value(); ++k) {
-                if (it.key() == QLatin1String("QLineEdit"))
-                    new QLineEdit(QStringLiteral("1"), mFinestra);
-                else if (it.key() == QLatin1String("QLabel"))
-                    new QLabel(QStringLiteral("Testo"), mFinestra);
-                else if (it.key() == QLatin1String("QPushButton"))
-                    new QPushButton(QStringLiteral("Tasto"), mFinestra);
-                else
-                    new QWidget(mFinestra);
-            }
-        mFinestra->show();
-    }
-
-private:
-    QMap<QString, int> mTipi;
-    QPointer<QWidget> mFinestra;
-};
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -428,7 +389,8 @@ int main(int argc, char **argv)
                             QString());
     if (!mainVendulini::Testata())
         Fallito(QStringLiteral("testata non aperta"));
-    TestataNuda testataNuda(mainVendulini::Testata());
+    // The bare header: a plain window with the header's controls by kind.
+    FinestraNuda testataNuda(mainVendulini::Testata());
     Piede piede;
     QPointer<QWidget> primaTestata;
 
@@ -471,7 +433,7 @@ int main(int argc, char **argv)
         Nuda nuda(goDbase->Connessione(gsNomeDb));
         const Banco::Lato nudo{[&](int) {
                                    nuda.Emetti(piede);
-                                   testataNuda.Nuova();
+                                   testataNuda.Nuova()->show();
                                },
                                [&](int giro) {
                                    if (giro == 0)

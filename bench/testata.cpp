@@ -14,6 +14,7 @@
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_testata [receipts, default 200] [--fumo]
 #include "Banco.h"
+#include "FinestraNuda.h"
 #include "NegozioDemo.h"
 #include "common/Globali.h"
 #include "platform/dati/GestDb.h"
@@ -28,14 +29,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLabel>
-#include <QLineEdit>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QMap>
 #include <QMutex>
-#include <QPointer>
-#include <QPushButton>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -147,9 +143,8 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "  menu: %s\n", qPrintable(r));
 
     // The bare window: the header's controls by kind.
-    QMap<QString, int> tipi;
-    for (const QWidget *c : mainVendulini::Testata()->findChildren<QWidget *>())
-        ++tipi[QString::fromLatin1(c->metaObject()->className())];
+    FinestraNuda finestra(mainVendulini::Testata());
+
     // The rows the header shows, each read once by its key (the header reads some twice): the
     // list, the stock reason, the sales account, the customer with its country, its open
     // maturities' sums, the currency, the warehouse, the e-mail settings. Keys: the demo's own.
@@ -192,7 +187,6 @@ int main(int argc, char **argv)
         if (!righe.back()->prepare(QString::fromUtf8(l.sql)))
             Fallito(righe.back()->lastError().text());
     }
-    QPointer<QWidget> finestra;
     const auto finestraNuda = [&] {
         for (size_t i = 0; i < righe.size(); ++i) {
             for (int c = 0; c < int(chiavi[i].size()); ++c)
@@ -202,22 +196,7 @@ int main(int argc, char **argv)
             righe[i]->next();
             righe[i]->finish();
         }
-        if (finestra) {
-            finestra->hide();
-            finestra->deleteLater();
-        }
-        finestra = new QWidget;
-        for (auto it = tipi.cbegin(); it != tipi.cend(); ++it)
-            for (int k = 0; k < it.value(); ++k) {
-                if (it.key() == QLatin1String("QLineEdit"))
-                    new QLineEdit(QStringLiteral("1"), finestra);
-                else if (it.key() == QLatin1String("QLabel"))
-                    new QLabel(QStringLiteral("Testo"), finestra);
-                else if (it.key() == QLatin1String("QPushButton"))
-                    new QPushButton(QStringLiteral("Tasto"), finestra);
-                else
-                    new QWidget(finestra);
-            }
+        QWidget *nuova = finestra.Nuova();
         // Each distinct request the header makes, made once.
         for (const auto &[op, a] : distinte) {
             if (op == QLatin1String("leggipar"))
@@ -237,7 +216,7 @@ int main(int argc, char **argv)
             else // one request of the same round trip
                 client.LeggiPar(QStringLiteral("DescQore"), QString());
         }
-        finestra->show();
+        nuova->show();
     };
 
     banco.Motore(QStringLiteral("SQLite"));
@@ -256,7 +235,6 @@ int main(int argc, char **argv)
         w->setProperty("osNoOperUnload", QStringLiteral("N"));
         Forms::Scarica(w);
     }
-    delete finestra.data();
     filoRegistra.quit();
     filoRegistra.wait();
     return banco.Uscita();
