@@ -3,13 +3,13 @@
 // databases and ini files in a temporary folder), the stand-in menu on a thread of its own (the
 // real menu is another process) with a connected client, the search help, and the globals the
 // header reads at the program's start.
+#include "AmbienteBench.h"
 #include "Misure.h"
 #include "common/DatiDemo.h"
 #include "common/Globali.h"
 #include "platform/aiuti/QorAiuti.h"
 #include "platform/dati/GestDb.h"
 #include "platform/menu/MenuClient.h"
-#include "platform/menu/MenuStandIn.h"
 #include "startup/mainVendulini.h"
 
 #include <QDir>
@@ -22,15 +22,7 @@ public:
     {
         DatiDemo::CreaCartella(dati.path());
         socket = QDir(dati.path()).filePath(QStringLiteral("m.sock"));
-        auto *standIn = new MenuStandIn(dati.path());
-        standIn->ImpostaPercorsoSocket(socket);
-        standIn->moveToThread(&mFilo);
-        QObject::connect(&mFilo, &QThread::finished, standIn, &QObject::deleteLater);
-        mFilo.start();
-        bool avviato = false;
-        QMetaObject::invokeMethod(standIn, [&] { avviato = standIn->Avvia(); }, Qt::BlockingQueuedConnection);
-        if (!avviato)
-            Fallito(QStringLiteral("menu non avviato"));
+        AvviaMenuSostitutivo(dati.path(), socket, mFilo);
         Collega(socket);
         goMenuClient = &client;
         goDbase = &db;

@@ -16,6 +16,7 @@
 //   name a server (the catalogue is kept in bench_lettura_file for later runs of the same size).
 #include "AmbienteBench.h"
 #include "Banco.h"
+#include "IstruzioniNude.h"
 #include "VenditaBench.h"
 
 #include "common/GeneraCatalogo.h"
@@ -89,32 +90,14 @@ void Finestra(frmVendulDett &w)
 // The same lines by bare statements, prepared once.
 class Nude {
 public:
-    explicit Nude(QSqlDatabase c) : mC(c)
+    explicit Nude(QSqlDatabase c)
+        : mC(c), mQ(c, {SqlNudo::ArticoloReparto, SqlNudo::Promozione, SqlNudo::Listino, SqlNudo::ScontoQta,
+                        SqlNudo::Sconto, SqlNudo::ScortaMinima, SqlNudo::Giacenza,
+                        "INSERT INTO VenduliniDett (Utente, RigLiv, RigDet, TipoRiga, Articolo, Descrizione, Qta, "
+                        "ValUnitario, ValUnitarioScont, ValTotale, ValLire, ValEuro, Iva, PercIva, UM, FatCon, "
+                        "GruppoVen, MastroVen, ContoVen) VALUES ('nudo', ?, ?, 'A', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                        "1, ?, ?, ?)"})
     {
-        const char *const sql[] = {
-            "SELECT Articoli.*, Reparti.Iva AS RepIva, Reparti.GruppoMerVen, Reparti.MastroMerVen, "
-            "Reparti.ContoMerVen, TabIva.Aliquota FROM (Articoli LEFT JOIN Reparti ON Reparti.Reparto = "
-            "Articoli.Reparto) LEFT JOIN TabIva ON TabIva.Iva = Reparti.Iva WHERE Articoli.BarCode = ? LIMIT 1",
-            "SELECT * FROM ArtLisPromozioni WHERE Articolo = ? AND Listino = '01' AND Livello1 = ? AND Livello2 = ? "
-            "AND DataInizioProm <= ? AND DataFineProm >= ? ORDER BY DataInizioProm DESC LIMIT 1",
-            "SELECT * FROM ArtListini WHERE Articolo = ? AND Listino = '01' AND Livello1 = ? AND Livello2 = ? AND "
-            "DataInizio <= ? ORDER BY DataInizio DESC LIMIT 1",
-            "SELECT * FROM ScoQua WHERE Articolo = ? AND DaQuantita <= ? ORDER BY DaQuantita DESC LIMIT 1",
-            "SELECT * FROM Sconti WHERE Articolo = ? LIMIT 1",
-            "SELECT ScortaMinima FROM ArtScorte WHERE Articolo = ? AND Magazzino = '01' AND Livello1 = ? AND "
-            "Livello2 = ?",
-            "SELECT SUM(QtaIniziale), SUM(QtaCarico), SUM(QtaScarico) FROM ArticoliProg WHERE Anno = 2026 AND "
-            "Articolo = ? AND Magazzino = '01' AND Livello1 = ? AND Livello2 = ?",
-            "INSERT INTO VenduliniDett (Utente, RigLiv, RigDet, TipoRiga, Articolo, Descrizione, Qta, ValUnitario, "
-            "ValUnitarioScont, ValTotale, ValLire, ValEuro, Iva, PercIva, UM, FatCon, GruppoVen, MastroVen, ContoVen) "
-            "VALUES ('nudo', ?, ?, 'A', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, ?, ?, ?)",
-        };
-        for (const char *t : sql) {
-            mQ.push_back(std::make_unique<QSqlQuery>(mC));
-            mQ.back()->setForwardOnly(true);
-            if (!mQ.back()->prepare(QString::fromUtf8(t)))
-                Fallito(mQ.back()->lastError().text());
-        }
     }
 
     void Leggi(qint64 n, int righe)
@@ -123,41 +106,27 @@ public:
         const QDate oggi(2026, 12, 15);
         for (int k = 0; k < righe; ++k) {
             mC.transaction();
-            const QSqlRecord a = Uno(0, {GeneraCatalogo::BarCodeArticolo(Indice(n, k))});
+            const QSqlRecord a = mQ.Uno(0, {GeneraCatalogo::BarCodeArticolo(Indice(n, k))});
             const QVariant articolo = a.value(QStringLiteral("Articolo"));
             const int qta = k % 5 + 1;
-            Uno(1, {articolo, nessuno, nessuno, oggi, oggi});
-            const double p = Uno(2, {articolo, nessuno, nessuno, oggi}).value(QStringLiteral("Prezzo")).toDouble();
-            Uno(3, {articolo, qta});
-            Uno(4, {articolo});
-            Uno(5, {articolo, nessuno, nessuno});
-            Uno(6, {articolo, nessuno, nessuno});
-            Uno(7, {k + 1, k + 1, articolo, a.value(QStringLiteral("Descrizione")), qta, p, p, p * qta, p * qta, p * qta,
-                    a.value(QStringLiteral("RepIva")), a.value(QStringLiteral("Aliquota")),
-                    a.value(QStringLiteral("ArtUMVen")), a.value(QStringLiteral("GruppoMerVen")),
-                    a.value(QStringLiteral("MastroMerVen")), a.value(QStringLiteral("ContoMerVen"))});
+            mQ.Uno(1, {articolo, nessuno, nessuno, oggi, oggi});
+            const double p = mQ.Uno(2, {articolo, nessuno, nessuno, oggi}).value(QStringLiteral("Prezzo")).toDouble();
+            mQ.Uno(3, {articolo, qta});
+            mQ.Uno(4, {articolo});
+            mQ.Uno(5, {articolo, nessuno, nessuno});
+            mQ.Uno(6, {articolo, nessuno, nessuno});
+            mQ.Uno(7, {k + 1, k + 1, articolo, a.value(QStringLiteral("Descrizione")), qta, p, p, p * qta, p * qta,
+                       p * qta, a.value(QStringLiteral("RepIva")), a.value(QStringLiteral("Aliquota")),
+                       a.value(QStringLiteral("ArtUMVen")), a.value(QStringLiteral("GruppoMerVen")),
+                       a.value(QStringLiteral("MastroMerVen")), a.value(QStringLiteral("ContoMerVen"))});
             if (!mC.commit())
                 Fallito(QStringLiteral("commit nudo"));
         }
     }
 
 private:
-    QSqlRecord Uno(int i, const QVariantList &v)
-    {
-        QSqlQuery &q = *mQ[size_t(i)];
-        for (int k = 0; k < v.size(); ++k)
-            q.bindValue(k, v[k]);
-        if (!q.exec())
-            Fallito(q.lastError().text());
-        QSqlRecord r;
-        if (q.isSelect() && q.next())
-            r = q.record();
-        q.finish();
-        return r;
-    }
-
     QSqlDatabase mC;
-    std::vector<std::unique_ptr<QSqlQuery>> mQ;
+    IstruzioniNude mQ;
 };
 
 long ContaDi(const QString &utente)
@@ -242,15 +211,8 @@ int main(int argc, char **argv)
         banco.Motore(QStringLiteral("SQLite"));
         Misura(banco, ambiente.dati.path(), n, righe, giri);
     }
-    gsNomeDb = ambiente.ApriPostgres(db, QStringLiteral("bench_lettura_file"), false);
+    gsNomeDb = ambiente.ApriCatalogoPostgres(db, QStringLiteral("bench_lettura_file"), n);
     if (!gsNomeDb.isEmpty()) {
-        QSqlDatabase c = db.Connessione(gsNomeDb);
-        if (GeneraCatalogo::Presente(c, n)) {
-            Schema::ApplicaDitta(c);
-        } else {
-            AmbienteBench::Svuota(db, gsNomeDb);
-            GeneraCatalogo::Genera(c, n);
-        }
         collega();
         banco.Motore(QStringLiteral("PostgreSQL"));
         Misura(banco, ambiente.dati.path(), n, righe, giri);

@@ -228,15 +228,8 @@ int main(int argc, char **argv)
     gsNomeDb = db.ApriDatabase(GeneraCatalogo::FileCatalogo(n));
     banco.Motore(QStringLiteral("SQLite"));
     Prova(banco, n, giri);
-    gsNomeDb = ambiente.ApriPostgres(db, QStringLiteral("catalogo_%1").arg(n), false);
+    gsNomeDb = ambiente.ApriCatalogoPostgres(db, QStringLiteral("catalogo_%1").arg(n), n);
     if (!gsNomeDb.isEmpty()) {
-        QSqlDatabase c = db.Connessione(gsNomeDb);
-        if (GeneraCatalogo::Presente(c, n)) {
-            Schema::ApplicaDitta(c);
-        } else {
-            AmbienteBench::Svuota(db, gsNomeDb);
-            GeneraCatalogo::Genera(c, n);
-        }
         banco.Motore(QStringLiteral("PostgreSQL"));
         Prova(banco, n, giri);
     }

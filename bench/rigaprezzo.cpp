@@ -10,6 +10,7 @@
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_rigaprezzo [rounds, default 2001] [--fumo]
 #include "Banco.h"
+#include "IstruzioniNude.h"
 #include "NegozioDemo.h"
 #include "common/DatiDemo.h"
 #include "common/Globali.h"
@@ -30,41 +31,27 @@
 
 namespace {
 
-// The bare statements, prepared once.
+// The bare statements, prepared once, and the line's plain fields.
 class Nuda {
 public:
     explicit Nuda(QSqlDatabase c)
+        : mQ(c, {SqlNudo::Promozione, SqlNudo::Listino, SqlNudo::ScontoQta, SqlNudo::Sconto, SqlNudo::ScortaMinima,
+                 SqlNudo::Giacenza})
     {
-        const char *const sql[] = {
-            "SELECT * FROM ArtLisPromozioni WHERE Articolo = ? AND Listino = '01' AND Livello1 = ? AND Livello2 = ? "
-            "AND DataInizioProm <= ? AND DataFineProm >= ? ORDER BY DataInizioProm DESC LIMIT 1",
-            "SELECT ArtListini.Prezzo, ArtListini.Sconto, Listini.Sconto FROM ArtListini LEFT JOIN Listini ON "
-            "ArtListini.Listino = Listini.Listino WHERE Articolo = ? AND ArtListini.Listino = '01' AND Livello1 = ? AND "
-            "Livello2 = ? AND DataInizio <= ? ORDER BY DataInizio DESC LIMIT 1",
-            "SELECT * FROM ScoQua WHERE Articolo = ? AND DaQuantita <= ? ORDER BY DaQuantita DESC LIMIT 1",
-            "SELECT * FROM Sconti WHERE Articolo = ? LIMIT 1",
-            "SELECT ScortaMinima FROM ArtScorte WHERE Articolo = ? AND Magazzino = '01' AND Livello1 = ? AND "
-            "Livello2 = ?",
-            "SELECT SUM(QtaIniziale), SUM(QtaCarico), SUM(QtaScarico) FROM ArticoliProg WHERE Anno = 2026 AND "
-            "Articolo = ? AND Magazzino = '01' AND Livello1 = ? AND Livello2 = ?",
-        };
-        for (const char *t : sql) {
-            mQ.push_back(std::make_unique<QSqlQuery>(c));
-            mQ.back()->setForwardOnly(true);
-            if (!mQ.back()->prepare(QString::fromUtf8(t)))
-                Fallito(mQ.back()->lastError().text());
-        }
     }
     void Riga(const QString &articolo)
     {
         const QString nessuno = QStringLiteral("~\u00e7~");
         const QDate oggi(2026, 3, 10);
-        const QVariant promo = Uno(0, {articolo, nessuno, nessuno, oggi, oggi}).value(0);
-        const double prezzo = promo.isValid() ? promo.toDouble() : Uno(1, {articolo, nessuno, nessuno, oggi}).value(0).toDouble();
-        const QString sconto = Uno(2, {articolo, 1}).value(QStringLiteral("Sconto")).toString();
-        Uno(3, {articolo});
-        Uno(4, {articolo, nessuno, nessuno});
-        const QSqlRecord g = Uno(5, {articolo, nessuno, nessuno});
+        const QVariant promo = mQ.Uno(0, {articolo, nessuno, nessuno, oggi, oggi}).value(QStringLiteral("PrezzoProm"));
+        const double prezzo = promo.isValid() ? promo.toDouble()
+                                              : mQ.Uno(1, {articolo, nessuno, nessuno, oggi})
+                                                    .value(QStringLiteral("Prezzo"))
+                                                    .toDouble();
+        const QString sconto = mQ.Uno(2, {articolo, 1}).value(QStringLiteral("Sconto")).toString();
+        mQ.Uno(3, {articolo});
+        mQ.Uno(4, {articolo, nessuno, nessuno});
+        const QSqlRecord g = mQ.Uno(5, {articolo, nessuno, nessuno});
         campi[0].setText(QString::number(prezzo, 'f', 2));
         campi[1].setText(sconto);
         campi[2].setText(QString::number(prezzo * 0.95, 'f', 2));
@@ -72,20 +59,7 @@ public:
     }
 
 private:
-    QSqlRecord Uno(int i, const QVariantList &v)
-    {
-        QSqlQuery &q = *mQ[size_t(i)];
-        for (int k = 0; k < v.size(); ++k)
-            q.bindValue(k, v[k]);
-        if (!q.exec())
-            Fallito(q.lastError().text());
-        QSqlRecord r;
-        if (q.next())
-            r = q.record();
-        q.finish();
-        return r;
-    }
-    std::vector<std::unique_ptr<QSqlQuery>> mQ;
+    IstruzioniNude mQ;
     QLineEdit campi[4];
 };
 

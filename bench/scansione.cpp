@@ -26,6 +26,7 @@
 // Unix socket, when AmbienteBench finds a server: the catalogue is generated once into the
 // database bench_scansione (or VENDULINI_BENCH_PGDB) and kept for later runs of the same size.
 #include "Banco.h"
+#include "IstruzioniNude.h"
 #include "AmbienteBench.h"
 #include "VenditaBench.h"
 
@@ -218,46 +219,26 @@ private:
 // and the saved line appended to a plain grid.
 class Nuda {
 public:
-    Nuda(QSqlDatabase c, Tipo tipo, qint64 n, int colonne) : mC(c), mTipo(tipo), mN(n), mGriglia(0, colonne)
+    Nuda(QSqlDatabase c, Tipo tipo, qint64 n, int colonne)
+        : mC(c), mTipo(tipo), mN(n), mGriglia(0, colonne),
+          mQ(c, {SqlNudo::ArticoloReparto,
+                 // a composite code's article (by its own EAN, sized) and one of its levels with its length
+                 "SELECT Articoli.*, Reparti.Iva AS RepIva, Reparti.GruppoMerVen, Reparti.MastroMerVen, "
+                 "Reparti.ContoMerVen, TabIva.Aliquota FROM (Articoli LEFT JOIN Reparti ON Reparti.Reparto = "
+                 "Articoli.Reparto) LEFT JOIN TabIva ON TabIva.Iva = Reparti.Iva WHERE Articoli.BarCode = ? AND "
+                 "Articoli.LivGruppo1 IS NOT NULL ORDER BY Articoli.Articolo LIMIT 1",
+                 "SELECT Livelli.Livello, Livelli.Descrizione, LivGruppi.LunCodBarre FROM (LivGruppi INNER JOIN "
+                 "LivComp ON LivComp.LivGruppo = LivGruppi.LivGruppo) INNER JOIN Livelli ON Livelli.Livello = "
+                 "LivComp.Livello WHERE LivGruppi.LivGruppo = ? AND Livelli.LivBarCode = ? ORDER BY Livelli.Livello "
+                 "LIMIT 1",
+                 SqlNudo::Promozione, SqlNudo::Listino, SqlNudo::ScontoQta, SqlNudo::Sconto, SqlNudo::ScortaMinima,
+                 SqlNudo::Giacenza,
+                 "INSERT INTO VenduliniDett (Utente, RigLiv, RigDet, TipoRiga, Articolo, Descrizione, Qta, ValUnitario, "
+                 "ValUnitarioScont, ValTotale, ValLire, ValEuro, Iva, PercIva, UM, FatCon, GruppoVen, MastroVen, "
+                 "ContoVen) VALUES ('nudo', ?, ?, 'A', ?, ?, 1, ?, ?, ?, ?, ?, ?, ?, ?, 1, ?, ?, ?)",
+                 "INSERT INTO VenduliniLiv (Utente, RigLiv, Livello1, Livello2, Qta, ValUnitario, ValUnitarioScont, "
+                 "ValTotale, UM, FatCon, PercIva) VALUES ('nudo', ?, ?, ?, 1, ?, ?, ?, ?, 1, ?)"})
     {
-        const char *const sql[] = {
-            // the article by its code, with its department's VAT and sales account and the rate
-            "SELECT Articoli.*, Reparti.Iva AS RepIva, Reparti.GruppoMerVen, Reparti.MastroMerVen, "
-            "Reparti.ContoMerVen, TabIva.Aliquota FROM (Articoli LEFT JOIN Reparti ON Reparti.Reparto = "
-            "Articoli.Reparto) LEFT JOIN TabIva ON TabIva.Iva = Reparti.Iva WHERE Articoli.BarCode = ? LIMIT 1",
-            // a composite code's article (by its own EAN, sized) and one of its levels with its length
-            "SELECT Articoli.*, Reparti.Iva AS RepIva, Reparti.GruppoMerVen, Reparti.MastroMerVen, "
-            "Reparti.ContoMerVen, TabIva.Aliquota FROM (Articoli LEFT JOIN Reparti ON Reparti.Reparto = "
-            "Articoli.Reparto) LEFT JOIN TabIva ON TabIva.Iva = Reparti.Iva WHERE Articoli.BarCode = ? AND "
-            "Articoli.LivGruppo1 IS NOT NULL ORDER BY Articoli.Articolo LIMIT 1",
-            "SELECT Livelli.Livello, Livelli.Descrizione, LivGruppi.LunCodBarre FROM (LivGruppi INNER JOIN LivComp ON "
-            "LivComp.LivGruppo = LivGruppi.LivGruppo) INNER JOIN Livelli ON Livelli.Livello = LivComp.Livello WHERE "
-            "LivGruppi.LivGruppo = ? AND Livelli.LivBarCode = ? ORDER BY Livelli.Livello LIMIT 1",
-            // promotion, price, discounts
-            "SELECT * FROM ArtLisPromozioni WHERE Articolo = ? AND Listino = '01' AND Livello1 = ? AND Livello2 = ? "
-            "AND DataInizioProm <= ? AND DataFineProm >= ? ORDER BY DataInizioProm DESC LIMIT 1",
-            "SELECT * FROM ArtListini WHERE Articolo = ? AND Listino = '01' AND Livello1 = ? AND Livello2 = ? AND "
-            "DataInizio <= ? ORDER BY DataInizio DESC LIMIT 1",
-            "SELECT * FROM ScoQua WHERE Articolo = ? ORDER BY DaQuantita LIMIT 1",
-            "SELECT * FROM Sconti WHERE Articolo = ? LIMIT 1",
-            // minimum stock, stock
-            "SELECT ScortaMinima FROM ArtScorte WHERE Articolo = ? AND Magazzino = '01' AND Livello1 = ? AND "
-            "Livello2 = ?",
-            "SELECT SUM(QtaIniziale), SUM(QtaCarico), SUM(QtaScarico) FROM ArticoliProg WHERE Anno = 2026 AND "
-            "Articolo = ? AND Magazzino = '01' AND Livello1 = ? AND Livello2 = ?",
-            // the inserts
-            "INSERT INTO VenduliniDett (Utente, RigLiv, RigDet, TipoRiga, Articolo, Descrizione, Qta, ValUnitario, "
-            "ValUnitarioScont, ValTotale, ValLire, ValEuro, Iva, PercIva, UM, FatCon, GruppoVen, MastroVen, ContoVen) "
-            "VALUES ('nudo', ?, ?, 'A', ?, ?, 1, ?, ?, ?, ?, ?, ?, ?, ?, 1, ?, ?, ?)",
-            "INSERT INTO VenduliniLiv (Utente, RigLiv, Livello1, Livello2, Qta, ValUnitario, ValUnitarioScont, "
-            "ValTotale, UM, FatCon, PercIva) VALUES ('nudo', ?, ?, ?, 1, ?, ?, ?, ?, 1, ?)",
-        };
-        for (const char *s : sql) {
-            mQ.push_back(std::make_unique<QSqlQuery>(mC));
-            mQ.back()->setForwardOnly(true);
-            if (!mQ.back()->prepare(QString::fromUtf8(s)))
-                Fallito(QString::fromUtf8(s) + QStringLiteral(": ") + mQ.back()->lastError().text());
-        }
         mGriglia.show();
     }
     ~Nuda() { Svuota(QStringLiteral("nudo")); }
@@ -304,7 +285,7 @@ public:
         const QDate oggi(2026, 12, 15);
         Leggi(Promo, {articolo, liv1, liv2, oggi, oggi});
         const QSqlRecord prezzo = Leggi(Listino, {articolo, liv1, liv2, oggi});
-        Leggi(ScoQua, {articolo});
+        Leggi(ScoQua, {articolo, 1});
         Leggi(Sconti, {articolo});
         Leggi(Scorta, {articolo, nessuno, nessuno});
         Leggi(Giacenza, {articolo, liv1, liv2});
@@ -333,26 +314,14 @@ public:
 private:
     enum { ArtBarCode, ArtComposto, Livello, Promo, Listino, ScoQua, Sconti, Scorta, Giacenza, InsDett, InsLiv };
 
-    QSqlRecord Leggi(int i, const QVariantList &valori)
-    {
-        QSqlQuery &q = *mQ[i];
-        for (int k = 0; k < valori.size(); ++k)
-            q.bindValue(k, valori.at(k));
-        if (!q.exec())
-            Fallito(q.lastError().text());
-        QSqlRecord r;
-        if (q.isSelect() && q.next())
-            r = q.record();
-        q.finish();
-        return r;
-    }
+    QSqlRecord Leggi(int i, const QVariantList &valori) { return mQ.Uno(i, valori); }
 
     QSqlDatabase mC;
     Tipo mTipo;
     qint64 mN;
     QTableWidget mGriglia;
     long mScansioni = 0;
-    std::vector<std::unique_ptr<QSqlQuery>> mQ;
+    IstruzioniNude mQ;
 };
 
 void Misura(Banco &banco, qint64 n, int giri)
@@ -410,20 +379,11 @@ int main(int argc, char **argv)
         banco.Motore(QStringLiteral("SQLite"));
         Misura(banco, n, giri);
     }
-    gsNomeDb = ambiente.ApriPostgres(db, QStringLiteral("bench_scansione"), false);
+    QElapsedTimer t;
+    t.start();
+    gsNomeDb = ambiente.ApriCatalogoPostgres(db, QStringLiteral("bench_scansione"), n);
     if (!gsNomeDb.isEmpty()) {
-        QSqlDatabase c = db.Connessione(gsNomeDb);
-        if (GeneraCatalogo::Presente(c, n)) {
-            // Kept from an earlier run: only the schema brought up to date.
-            Schema::ApplicaDitta(c);
-            std::printf("PostgreSQL: catalogo di %lld articoli già presente\n", n);
-        } else {
-            AmbienteBench::Svuota(db, gsNomeDb);
-            QElapsedTimer t;
-            t.start();
-            GeneraCatalogo::Genera(c, n);
-            std::printf("PostgreSQL: catalogo di %lld articoli generato in %.1f s\n", n, double(t.elapsed()) / 1000);
-        }
+        std::printf("PostgreSQL: catalogo di %lld articoli pronto in %.1f s\n", n, double(t.elapsed()) / 1000);
         collega();
         banco.Motore(QStringLiteral("PostgreSQL"));
         Misura(banco, n, giri);
