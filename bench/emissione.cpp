@@ -227,6 +227,7 @@ public:
         const QString nome = QDir(gsDirInvia).filePath(QStringLiteral("reg1/nudo.sco"));
         const double cambio = FunzGen::ANumero(p.cambio);
         double totale = 0;
+        int ultimaRiga = -1;
 
         // The file's records, then the journal, then the file handed over.
         Esegui(file, {Nudo});
@@ -241,8 +242,10 @@ public:
                                                                           QStringLiteral("S")),
                                   file.value(9).toString(), p.moneta}
                           .join(u'\t');
-            if (!livello || file.value(5) != file.value(5))
+            // A sized line comes once per level row: its amount counts once.
+            if (file.value(0).toInt() != ultimaRiga)
                 totale += file.value(3).toDouble();
+            ultimaRiga = file.value(0).toInt();
         }
         file.finish();
         record << QStringLiteral("80\tC\t%1\t\t\t%1").arg(qRound64(totale * 100));
