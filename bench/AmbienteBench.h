@@ -82,7 +82,7 @@ public:
 
     // The database of that name on the server named by the environment, emptied (unless a
     // benchmark keeps what it holds) and opened in db; empty (and said so) when no server is named.
-    QString ApriPostgres(GestDb &db, const QString &nomePredefinito, bool svuota = true)
+    static QString ApriPostgres(GestDb &db, const QString &nomePredefinito, bool svuota = true)
     {
         QString host = qEnvironmentVariable("VENDULINI_BENCH_PGHOST");
         QString radice = QStringLiteral("VENDULINI_BENCH_");

@@ -17,15 +17,18 @@
 //   transaction; a plain window with as many controls of each kind as the header has, made and
 //   shown in place of the old one (the header's own reads are weighed by bench_testata).
 // The two sides issue copies of the same receipt under two users; the register's file is taken
-// away after each round as the register would. Goal: within 2 times the bare work.
+// away after each round as the register would. On PostgreSQL the demo company is loaded into the
+// server's database (the common database stays the demo's file). Goal: within 2 times.
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_emissione [rounds, default 31] [lines, default 100] [--fumo]
-//   VENDULINI_BENCH_TESTI set: the counted statements go to stderr.
+//   PostgreSQL as well when VENDULINI_BENCH_PGHOST (…) or the test server's VENDULINI_TEST_PGHOST
+//   (…_PGUSER, …_PGPORT) name a server. VENDULINI_BENCH_TESTI set: the counted statements on stderr.
 #include "Banco.h"
 #include "FinestraNuda.h"
 #include "NegozioDemo.h"
 #include "PostaNuda.h"
 #include "common/Globali.h"
+#include "common/Schema.h"
 #include "platform/consegna/FileConsegna.h"
 #include "platform/finestre/Forms.h"
 #include "platform/testo/Cp1252.h"
@@ -384,7 +387,7 @@ int main(int argc, char **argv)
     QDir().mkpath(QDir(gsDirInvia).filePath(QStringLiteral("reg1")));
     QDir().mkpath(QDir(gsDirInvia).filePath(QStringLiteral("reg2")));
     const QString cassiere = negozio.client.Utente();
-    const Articoli articoli = LeggiArticoli();
+    Articoli articoli = LeggiArticoli();
 
     mainVendulini::RegistraTestata([] { return new frmVendulTest(); });
     mainVendulini::RegistraPiede([] { return new frmVendulPiede(); });
@@ -455,6 +458,22 @@ int main(int argc, char **argv)
                         programma, nudo, {goDbase->Connessione(gsNomeDb)});
     };
     prova(QStringLiteral("SQLite"));
+
+    // PostgreSQL: the demo company loaded into the server's database, a new header opened on it.
+    const QString pg = AmbienteBench::ApriPostgres(negozio.db, QStringLiteral("bench_emissione"));
+    if (!pg.isEmpty()) {
+        QSqlDatabase c = negozio.db.Connessione(pg);
+        Schema::ApplicaDitta(c);
+        DatiDemo::CaricaDitta(c);
+        gsNomeDb = pg;
+        negozio.aiuti.Inizializza(nullptr, &negozio.client, nullptr, &negozio.db, gsNomeDb, QVariant(), glColNormale,
+                                  glColErrore, QStringLiteral("p"), QStringLiteral("dd/mm/yyyy"));
+        gtDataUltChiusura = mainVendulini::DataUltimoRep();
+        articoli = LeggiArticoli();
+        mainVendulini::NuovoVendulino();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        prova(QStringLiteral("PostgreSQL"));
+    }
 
     // Away without the close protocol: there is no program to close here.
     for (QWidget *w : Forms::Elenco()) {
