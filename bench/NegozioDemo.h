@@ -47,6 +47,25 @@ public:
         mFilo.wait();
     }
 
+    // The demo company loaded into the database of that name on the server the environment names
+    // (see AmbienteBench::ApriPostgres) and made the run's company database, the search help and
+    // the last closing date read from it; false when no server is named. The common database
+    // stays the demo's file.
+    bool DittaPostgres(const QString &nome)
+    {
+        const QString pg = AmbienteBench::ApriPostgres(db, nome);
+        if (pg.isEmpty())
+            return false;
+        QSqlDatabase c = db.Connessione(pg);
+        Schema::ApplicaDitta(c);
+        DatiDemo::CaricaDitta(c);
+        gsNomeDb = pg;
+        aiuti.Inizializza(nullptr, &client, nullptr, &db, gsNomeDb, QVariant(), glColNormale, glColErrore,
+                          QStringLiteral("p"), QStringLiteral("dd/mm/yyyy"));
+        gtDataUltChiusura = mainVendulini::DataUltimoRep();
+        return true;
+    }
+
     // The client connected again, to the menu's socket or to another one leading to it.
     void Collega(const QString &percorso)
     {

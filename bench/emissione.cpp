@@ -28,7 +28,6 @@
 #include "NegozioDemo.h"
 #include "PostaNuda.h"
 #include "common/Globali.h"
-#include "common/Schema.h"
 #include "platform/consegna/FileConsegna.h"
 #include "platform/finestre/Forms.h"
 #include "platform/testo/Cp1252.h"
@@ -460,15 +459,7 @@ int main(int argc, char **argv)
     prova(QStringLiteral("SQLite"));
 
     // PostgreSQL: the demo company loaded into the server's database, a new header opened on it.
-    const QString pg = AmbienteBench::ApriPostgres(negozio.db, QStringLiteral("bench_emissione"));
-    if (!pg.isEmpty()) {
-        QSqlDatabase c = negozio.db.Connessione(pg);
-        Schema::ApplicaDitta(c);
-        DatiDemo::CaricaDitta(c);
-        gsNomeDb = pg;
-        negozio.aiuti.Inizializza(nullptr, &negozio.client, nullptr, &negozio.db, gsNomeDb, QVariant(), glColNormale,
-                                  glColErrore, QStringLiteral("p"), QStringLiteral("dd/mm/yyyy"));
-        gtDataUltChiusura = mainVendulini::DataUltimoRep();
+    if (negozio.DittaPostgres(QStringLiteral("bench_emissione"))) {
         articoli = LeggiArticoli();
         mainVendulini::NuovoVendulino();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
