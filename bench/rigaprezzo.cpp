@@ -1,5 +1,5 @@
 // The pricing of one receipt line in the lines window, as the article look-up runs it after a
-// scan, on the demo shop in SQLite, a customer's receipt on the shop's list, every article of the
+// scan, on the demo shop (SQLite, and PostgreSQL when a server is named), a customer's receipt on the shop's list, every article of the
 // catalogue in turn, beside the least work that gives the same priced line.
 //   Program: the window loaded and shown (untimed); timed: discount memory cleared, the article
 //   and quantity in their fields, CercaListino, ElaboraSconti, CalcPrezzo, MostraDispGiac.
@@ -73,56 +73,61 @@ int main(int argc, char **argv)
     NegozioDemo negozio;
     giNumDecQta = giNumDecVet[0] = 2;
 
-    QStringList articoli;
-    {
-        RecDat rd;
-        const QString h = rd.Apri(goDbase, gsNomeDb, QString(),
-                                  QStringLiteral("SELECT Articolo FROM Articoli WHERE LivGruppo1 IS NULL OR "
-                                                 "LivGruppo1 = '' ORDER BY Articolo"),
-                                  false, 4);
-        for (; !rd.Fine(h); rd.Successivo(h))
-            articoli << rd.LeggiCampo(h, QStringLiteral("Articolo")).toString();
-        rd.Chiudi(h);
-    }
-    if (articoli.isEmpty())
-        Fallito(QStringLiteral("nessun articolo"));
+    const auto prova = [&](const QString &motore) {
+        QStringList articoli;
+        {
+            RecDat rd;
+            const QString h = rd.Apri(goDbase, gsNomeDb, QString(),
+                                      QStringLiteral("SELECT Articolo FROM Articoli WHERE LivGruppo1 IS NULL OR "
+                                                     "LivGruppo1 = '' ORDER BY Articolo"),
+                                      false, 4);
+            for (; !rd.Fine(h); rd.Successivo(h))
+                articoli << rd.LeggiCampo(h, QStringLiteral("Articolo")).toString();
+            rd.Chiudi(h);
+        }
+        if (articoli.isEmpty())
+            Fallito(QStringLiteral("nessun articolo"));
 
-    auto w = std::make_unique<frmVendulDett>();
-    w->osDataRif = QStringLiteral("10/03/2026");
-    w->osQualeImporto = QStringLiteral("L");
-    w->osIntTipo = QStringLiteral("3");
-    w->osIntest = QStringLiteral("1201000002");
-    w->osScontoClie = QStringLiteral("5");
-    w->osListino = QStringLiteral("01");
-    w->osListIvato = QStringLiteral("S");
-    w->osPrzIvato = QStringLiteral("S");
-    w->osMoneta = QStringLiteral("Euro");
-    w->osCambio = QStringLiteral("1");
-    w->osMonOper = QStringLiteral("/");
-    w->oiNumDecMon = 2;
-    w->oiNumDecMonGes = 3;
-    w->osMagazzino = QStringLiteral("01");
-    w->osCauzAttNoSconti = QStringLiteral("S");
-    w->Form_Load();
-    w->show();
-    w->miAnnoMag = 2026;
-    QSqlDatabase c = negozio.db.Connessione(gsNomeDb);
-    Nuda nuda(c);
-    const auto articolo = [&](int giro) { return articoli.at(giro % articoli.size()); };
-    banco.Motore(QStringLiteral("SQLite"));
-    banco.Confronta(QStringLiteral("prezzo, sconti, importi e giacenza di una riga nella finestra"), 1.5, giri,
-                    {[&](int giro) {
-                        w->AzzMemSconti();
-                        w->txt(20)->setText(articolo(giro));
-                        w->txt(30)->setText(QStringLiteral("1"));
-                        w->odPercIva = 22;
-                        w->osSegnalGiac = QStringLiteral("S");
-                        w->CercaListino();
-                        w->ElaboraSconti(true, true, true, false);
-                        w->CalcPrezzo(1);
-                        w->MostraDispGiac();
-                    }},
-                    {[&](int giro) { nuda.Riga(articolo(giro)); }}, {c});
-    w.reset();
+        auto w = std::make_unique<frmVendulDett>();
+        w->osDataRif = QStringLiteral("10/03/2026");
+        w->osQualeImporto = QStringLiteral("L");
+        w->osIntTipo = QStringLiteral("3");
+        w->osIntest = QStringLiteral("1201000002");
+        w->osScontoClie = QStringLiteral("5");
+        w->osListino = QStringLiteral("01");
+        w->osListIvato = QStringLiteral("S");
+        w->osPrzIvato = QStringLiteral("S");
+        w->osMoneta = QStringLiteral("Euro");
+        w->osCambio = QStringLiteral("1");
+        w->osMonOper = QStringLiteral("/");
+        w->oiNumDecMon = 2;
+        w->oiNumDecMonGes = 3;
+        w->osMagazzino = QStringLiteral("01");
+        w->osCauzAttNoSconti = QStringLiteral("S");
+        w->Form_Load();
+        w->show();
+        w->miAnnoMag = 2026;
+        QSqlDatabase c = negozio.db.Connessione(gsNomeDb);
+        Nuda nuda(c);
+        const auto articolo = [&](int giro) { return articoli.at(giro % articoli.size()); };
+        banco.Motore(motore);
+        banco.Confronta(QStringLiteral("prezzo, sconti, importi e giacenza di una riga nella finestra"), 1.5, giri,
+                        {[&](int giro) {
+                            w->AzzMemSconti();
+                            w->txt(20)->setText(articolo(giro));
+                            w->txt(30)->setText(QStringLiteral("1"));
+                            w->odPercIva = 22;
+                            w->osSegnalGiac = QStringLiteral("S");
+                            w->CercaListino();
+                            w->ElaboraSconti(true, true, true, false);
+                            w->CalcPrezzo(1);
+                            w->MostraDispGiac();
+                        }},
+                        {[&](int giro) { nuda.Riga(articolo(giro)); }}, {c});
+        w.reset();
+    };
+    prova(QStringLiteral("SQLite"));
+    if (negozio.DittaPostgres(QStringLiteral("bench_rigaprezzo")))
+        prova(QStringLiteral("PostgreSQL"));
     return banco.Uscita();
 }
