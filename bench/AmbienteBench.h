@@ -3,7 +3,9 @@
 // (the stock year 2026), the company's currencies and decimals, a fresh SQLite company file,
 // and the PostgreSQL server named by VENDULINI_BENCH_PGHOST (…_PGUSER, …_PGPORT, …_PGPASSWORD,
 // …_PGDB) or the test server's VENDULINI_TEST_PGHOST (…_PGUSER, …_PGPORT).
+#include "common/GeneraCatalogo.h"
 #include "common/Globali.h"
+#include "common/Schema.h"
 #include "platform/dati/GestDb.h"
 #include "platform/menu/MenuClient.h"
 #include "platform/menu/MenuStandIn.h"
@@ -17,6 +19,23 @@
 #include <cstdio>
 #include <cstdlib>
 
+// The stand-in menu over the folder, listening on socket, started on filo (the real menu is
+// another process; the client's requests wait for its answers).
+inline void AvviaMenuSostitutivo(const QString &cartella, const QString &socket, QThread &filo)
+{
+    auto *standIn = new MenuStandIn(cartella);
+    standIn->ImpostaPercorsoSocket(socket);
+    standIn->moveToThread(&filo);
+    QObject::connect(&filo, &QThread::finished, standIn, &QObject::deleteLater);
+    filo.start();
+    bool avviato = false;
+    QMetaObject::invokeMethod(standIn, [&] { avviato = standIn->Avvia(); }, Qt::BlockingQueuedConnection);
+    if (!avviato) {
+        std::fprintf(stderr, "menu non avviato\n");
+        std::exit(1);
+    }
+}
+
 class AmbienteBench {
 public:
     explicit AmbienteBench(const QString &chiavePrg)
@@ -26,17 +45,7 @@ public:
         menuIni.open(QIODevice::WriteOnly);
         menuIni.write("[Menu]\nUtente=ANNA\nTerminale=CASSA1\n");
         menuIni.close();
-        auto *standIn = new MenuStandIn(dati.path());
-        standIn->ImpostaPercorsoSocket(socket);
-        standIn->moveToThread(&mFilo);
-        QObject::connect(&mFilo, &QThread::finished, standIn, &QObject::deleteLater);
-        mFilo.start();
-        bool avviato = false;
-        QMetaObject::invokeMethod(standIn, [&] { avviato = standIn->Avvia(); }, Qt::BlockingQueuedConnection);
-        if (!avviato) {
-            std::fprintf(stderr, "menu non avviato\n");
-            std::exit(1);
-        }
+        AvviaMenuSostitutivo(dati.path(), socket, mFilo);
         client.ImpostaPercorsoSocket(socket);
         client.Connetti(QStringLiteral("MENU"), chiavePrg, QString());
         goMenuClient = &client;
@@ -73,7 +82,7 @@ public:
 
     // The database of that name on the server named by the environment, emptied (unless a
     // benchmark keeps what it holds) and opened in db; empty (and said so) when no server is named.
-    QString ApriPostgres(GestDb &db, const QString &nomePredefinito, bool svuota = true)
+    static QString ApriPostgres(GestDb &db, const QString &nomePredefinito, bool svuota = true)
     {
         QString host = qEnvironmentVariable("VENDULINI_BENCH_PGHOST");
         QString radice = QStringLiteral("VENDULINI_BENCH_");
@@ -105,6 +114,24 @@ public:
         const QString chiave = db.ApriDatabase(nome, 0, QVariant(), false, connetti);
         if (svuota)
             Svuota(db, chiave);
+        return chiave;
+    }
+
+    // The generated catalogue of n articles in the database of that name on the server (kept for
+    // later runs of the same size: only its schema brought up to date), opened in db; empty when
+    // no server is named.
+    QString ApriCatalogoPostgres(GestDb &db, const QString &nome, qint64 n)
+    {
+        const QString chiave = ApriPostgres(db, nome, false);
+        if (chiave.isEmpty())
+            return chiave;
+        QSqlDatabase c = db.Connessione(chiave);
+        if (GeneraCatalogo::Presente(c, n)) {
+            Schema::ApplicaDitta(c);
+        } else {
+            Svuota(db, chiave);
+            GeneraCatalogo::Genera(c, n);
+        }
         return chiave;
     }
 

@@ -1,133 +1,133 @@
 // The pricing of one receipt line in the lines window, as the article look-up runs it after a
-// scan: discount memory cleared, price search, discounts decided and composed, amounts, stock
-// figures and warnings. On the demo shop in SQLite, a customer's receipt on the shop's list,
-// every article of the catalogue in turn.
+// scan, on the demo shop (SQLite, and PostgreSQL when a server is named), a customer's receipt on the shop's list, every article of the
+// catalogue in turn, beside the least work that gives the same priced line.
+//   Program: the window loaded and shown (untimed); timed: discount memory cleared, the article
+//   and quantity in their fields, CercaListino, ElaboraSconti, CalcPrezzo, MostraDispGiac.
+//   Bare: prepared once and bound, the promotion and the list price, the quantity discount at the
+//   line's quantity and the discount row of the article, the minimum stock and the stock; the
+//   price, discount, amount and stock written into four plain line edits.
+// Goal: within 1.5 times the bare work.
 //
-//   QT_QPA_PLATFORM=offscreen build/bench/bench_rigaprezzo [rounds, default 3]
+//   QT_QPA_PLATFORM=offscreen build/bench/bench_rigaprezzo [rounds, default 2001] [--fumo]
+#include "Banco.h"
+#include "IstruzioniNude.h"
+#include "NegozioDemo.h"
 #include "common/DatiDemo.h"
 #include "common/Globali.h"
 #include "platform/dati/GestDb.h"
 #include "platform/menu/MenuClient.h"
-#include "platform/menu/MenuStandIn.h"
 #include "platform/aiuti/QorAiuti.h"
 #include "platform/dati/RecDat.h"
 #include "receipt/lines/frmVendulDett.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QElapsedTimer>
 #include <QLineEdit>
-#include <QTemporaryDir>
-#include <QThread>
-#include <algorithm>
 #include <cstdio>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <memory>
 #include <vector>
 
 namespace {
 
-double percentile(std::vector<double> v, double p)
-{
-    std::sort(v.begin(), v.end());
-    const size_t i = std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5));
-    return v[i];
-}
+// The bare statements, prepared once, and the line's plain fields.
+class Nuda {
+public:
+    explicit Nuda(QSqlDatabase c)
+        : mQ(c, {SqlNudo::Promozione, SqlNudo::Listino, SqlNudo::ScontoQta, SqlNudo::Sconto, SqlNudo::ScortaMinima,
+                 SqlNudo::Giacenza})
+    {
+    }
+    void Riga(const QString &articolo)
+    {
+        const QString nessuno = QStringLiteral("~\u00e7~");
+        const QDate oggi(2026, 3, 10);
+        const QVariant promo = mQ.Uno(0, {articolo, nessuno, nessuno, oggi, oggi}).value(QStringLiteral("PrezzoProm"));
+        const double prezzo = promo.isValid() ? promo.toDouble()
+                                              : mQ.Uno(1, {articolo, nessuno, nessuno, oggi})
+                                                    .value(QStringLiteral("Prezzo"))
+                                                    .toDouble();
+        const QString sconto = mQ.Uno(2, {articolo, 1}).value(QStringLiteral("Sconto")).toString();
+        mQ.Uno(3, {articolo});
+        mQ.Uno(4, {articolo, nessuno, nessuno});
+        const QSqlRecord g = mQ.Uno(5, {articolo, nessuno, nessuno});
+        campi[0].setText(QString::number(prezzo, 'f', 2));
+        campi[1].setText(sconto);
+        campi[2].setText(QString::number(prezzo * 0.95, 'f', 2));
+        campi[3].setText(QString::number(g.value(0).toDouble() + g.value(1).toDouble() - g.value(2).toDouble()));
+    }
+
+private:
+    IstruzioniNude mQ;
+    QLineEdit campi[4];
+};
 
 } // namespace
 
 int main(int argc, char **argv)
 {
+    Banco banco(argc, argv);
     QApplication app(argc, argv);
-    const int giri = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
-
-    QTemporaryDir dati;
-    DatiDemo::CreaCartella(dati.path());
-    const QString socket = QDir(dati.path()).filePath(QStringLiteral("m.sock"));
-    QThread filo;
-    auto *standIn = new MenuStandIn(dati.path());
-    standIn->ImpostaPercorsoSocket(socket);
-    standIn->moveToThread(&filo);
-    QObject::connect(&filo, &QThread::finished, standIn, &QObject::deleteLater);
-    filo.start();
-    bool avviato = false;
-    QMetaObject::invokeMethod(standIn, [&] { avviato = standIn->Avvia(); }, Qt::BlockingQueuedConnection);
-    if (!avviato) {
-        std::fprintf(stderr, "menu non avviato\n");
-        return 1;
-    }
-    MenuClient client;
-    client.ImpostaPercorsoSocket(socket);
-    client.Connetti(QStringLiteral("MENU"), QStringLiteral("VEN"), QStringLiteral("NUOVO 2"));
-    goMenuClient = &client;
-
-    GestDb db;
-    goDbase = &db;
-    gsNomeDb = db.ApriDatabase(QDir(dati.path()).filePath(DatiDemo::FileDitta));
-    QorAiuti aiuti;
-    aiuti.Inizializza(nullptr, &client, nullptr, &db, gsNomeDb, QVariant(), glColNormale, glColErrore,
-                      QStringLiteral("p"), QStringLiteral("dd/mm/yyyy"));
-    goAiuti = &aiuti;
-    gsDecodHelpAbil = QStringLiteral("N");
+    const int giri = int(banco.Intero(1, 2001, 3));
+    NegozioDemo negozio;
     giNumDecQta = giNumDecVet[0] = 2;
 
-    QStringList articoli;
-    {
-        RecDat rd;
-        const QString h = rd.Apri(goDbase, gsNomeDb, QString(),
-                                  QStringLiteral("SELECT Articolo FROM Articoli WHERE LivGruppo1 IS NULL OR "
-                                                 "LivGruppo1 = '' ORDER BY Articolo"),
-                                  false, 4);
-        for (; !rd.Fine(h); rd.Successivo(h))
-            articoli << rd.LeggiCampo(h, QStringLiteral("Articolo")).toString();
-        rd.Chiudi(h);
-    }
-
-    auto *w = new frmVendulDett();
-    w->osDataRif = QStringLiteral("10/03/2026");
-    w->osQualeImporto = QStringLiteral("L");
-    w->osIntTipo = QStringLiteral("3");
-    w->osIntest = QStringLiteral("1201000002");
-    w->osScontoClie = QStringLiteral("5");
-    w->osListino = QStringLiteral("01");
-    w->osListIvato = QStringLiteral("S");
-    w->osPrzIvato = QStringLiteral("S");
-    w->osMoneta = QStringLiteral("Euro");
-    w->osCambio = QStringLiteral("1");
-    w->osMonOper = QStringLiteral("/");
-    w->oiNumDecMon = 2;
-    w->oiNumDecMonGes = 3;
-    w->osMagazzino = QStringLiteral("01");
-    w->osCauzAttNoSconti = QStringLiteral("S");
-    w->Form_Load();
-    w->show();
-    w->miAnnoMag = 2026;
-
-    std::vector<double> ms;
-    for (int g = 0; g < giri; ++g) {
-        for (const QString &a : articoli) {
-            QElapsedTimer t;
-            t.start();
-            w->AzzMemSconti();
-            w->txt(20)->setText(a);
-            w->txt(30)->setText(QStringLiteral("1"));
-            w->odPercIva = 22;
-            w->osSegnalGiac = QStringLiteral("S");
-            w->CercaListino();
-            w->ElaboraSconti(true, true, true, false);
-            w->CalcPrezzo(1);
-            w->MostraDispGiac();
-            ms.push_back(double(t.nsecsElapsed()) / 1e6);
+    const auto prova = [&](const QString &motore) {
+        QStringList articoli;
+        {
+            RecDat rd;
+            const QString h = rd.Apri(goDbase, gsNomeDb, QString(),
+                                      QStringLiteral("SELECT Articolo FROM Articoli WHERE LivGruppo1 IS NULL OR "
+                                                     "LivGruppo1 = '' ORDER BY Articolo"),
+                                      false, 4);
+            for (; !rd.Fine(h); rd.Successivo(h))
+                articoli << rd.LeggiCampo(h, QStringLiteral("Articolo")).toString();
+            rd.Chiudi(h);
         }
-    }
-    std::printf("Prezzo, sconti, importi e giacenza di una riga (%zu righe, SQLite, negozio dimostrativo)\n",
-                ms.size());
-    std::printf("  tempo: mediana %.2f ms, p99 %.2f ms, massimo %.2f ms\n", percentile(ms, 0.5), percentile(ms, 0.99),
-                percentile(ms, 1.0));
-    std::fflush(stdout);
-    delete w;
-    goAiuti = nullptr;
-    goMenuClient = nullptr;
-    client.Disconnetti();
-    filo.quit();
-    filo.wait();
-    return 0;
+        if (articoli.isEmpty())
+            Fallito(QStringLiteral("nessun articolo"));
+
+        auto w = std::make_unique<frmVendulDett>();
+        w->osDataRif = QStringLiteral("10/03/2026");
+        w->osQualeImporto = QStringLiteral("L");
+        w->osIntTipo = QStringLiteral("3");
+        w->osIntest = QStringLiteral("1201000002");
+        w->osScontoClie = QStringLiteral("5");
+        w->osListino = QStringLiteral("01");
+        w->osListIvato = QStringLiteral("S");
+        w->osPrzIvato = QStringLiteral("S");
+        w->osMoneta = QStringLiteral("Euro");
+        w->osCambio = QStringLiteral("1");
+        w->osMonOper = QStringLiteral("/");
+        w->oiNumDecMon = 2;
+        w->oiNumDecMonGes = 3;
+        w->osMagazzino = QStringLiteral("01");
+        w->osCauzAttNoSconti = QStringLiteral("S");
+        w->Form_Load();
+        w->show();
+        w->miAnnoMag = 2026;
+        QSqlDatabase c = negozio.db.Connessione(gsNomeDb);
+        Nuda nuda(c);
+        const auto articolo = [&](int giro) { return articoli.at(giro % articoli.size()); };
+        banco.Motore(motore);
+        banco.Confronta(QStringLiteral("prezzo, sconti, importi e giacenza di una riga nella finestra"), 1.5, giri,
+                        {[&](int giro) {
+                            w->AzzMemSconti();
+                            w->txt(20)->setText(articolo(giro));
+                            w->txt(30)->setText(QStringLiteral("1"));
+                            w->odPercIva = 22;
+                            w->osSegnalGiac = QStringLiteral("S");
+                            w->CercaListino();
+                            w->ElaboraSconti(true, true, true, false);
+                            w->CalcPrezzo(1);
+                            w->MostraDispGiac();
+                        }},
+                        {[&](int giro) { nuda.Riga(articolo(giro)); }}, {c});
+        w.reset();
+    };
+    prova(QStringLiteral("SQLite"));
+    if (negozio.DittaPostgres(QStringLiteral("bench_rigaprezzo")))
+        prova(QStringLiteral("PostgreSQL"));
+    return banco.Uscita();
 }
