@@ -167,11 +167,7 @@ TEST_P(Scontrino, SoldByKeysUnderTheMenuAndRightFromTheWindowsToTheStock)
     ASSERT_TRUE(negozio.AvviaConTasti(menu, QStringLiteral(VENDULINI_MENU), QStringLiteral(VENDULINI_PROGRAMMA),
                                       Copione(a.dato)));
     // The menu ends with the program, which ends when its header is closed.
-    const bool finito = menu.waitForFinished(300000);
-    if (!finito) {
-        menu.kill();
-        menu.waitForFinished(30000);
-    }
+    const bool finito = negozio.AttendiFine(menu);
     const QStringList esito = negozio.Esito();
     ASSERT_TRUE(finito) << esito.join(u'\n').toStdString();
     EXPECT_EQ(menu.exitCode(), 0) << menu.readAllStandardError().toStdString();
