@@ -51,7 +51,9 @@ const QString ClienteBanco = QStringLiteral("Cliente banco");
 // Header (the customer's account typed when given), the three lines, the footer with cash.
 QString Vendita(const QString &conto)
 {
-    QString t = QStringLiteral("attendi frmVendulTest\n"
+    // Every window of the sale comes within seconds: a wrong turn fails soon.
+    QString t = QStringLiteral("limite 30\n"
+                               "attendi frmVendulTest\n"
                                "campo txt 10\n");
     if (!conto.isEmpty())
         t += QStringLiteral("vai txt 30\n"
@@ -288,7 +290,8 @@ TEST_P(StampaScontrino, PreviewPdfAndEmailFromTheFooterByKeys)
     const ServerSmtpProva::Messaggio &m = server->Messaggi().first();
     EXPECT_EQ(m.destinatari, QList<QByteArray>{EmailCliente.toUtf8()});
     const QByteArray dati = m.dati;
-    EXPECT_TRUE(dati.contains("\r\nSubject: ")) << dati.left(800).toStdString();
+    // The demo's default text 1 of the receipt e-mails: "Vendulino del §DataDoc§".
+    EXPECT_TRUE(dati.contains("\r\nSubject: Vendulino del " + oggi.toLatin1() + "\r\n")) << dati.left(800).toStdString();
     const QRegularExpressionMatch allegato =
         QRegularExpression(QStringLiteral("Content-Type: application/pdf[^\\r]*\\r\\n(?:[^\\r]+\\r\\n)*\\r\\n([A-Za-z0-9+/=\\r\\n]+)"))
             .match(QString::fromLatin1(dati));
@@ -299,7 +302,10 @@ TEST_P(StampaScontrino, PreviewPdfAndEmailFromTheFooterByKeys)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(QByteArray::fromBase64(allegato.captured(1).toLatin1()));
     f.close();
-    EXPECT_TRUE(TestoPdf(copia).contains(Totale));
+    const QString testoAllegato = TestoPdf(copia);
+    EXPECT_TRUE(testoAllegato.contains(QRegularExpression(QStringLiteral("Totale da pagare\\s+") + Totale)))
+        << testoAllegato.toStdString();
+    EXPECT_TRUE(testoAllegato.contains(Cliente));
 
     // Neither a print nor the preview issues the receipt.
     NienteEmesso();
