@@ -9,7 +9,10 @@
 // has nothing left to do. A key that opens a modal window returns only when that window closes,
 // so the commands after it run inside the window's own loop, as a cashier's keys would. Every
 // key is a command of its own: a key of "testo" or of "tasto … N" that opens a window leaves the
-// rest to that window.
+// rest to that window. While a key's or a click's handling has not returned and has put up no
+// window of its own (a job waiting on the network, say), the program is busy: the next command
+// that acts or reads waits for it; only the waits ("attendi", "chiusa", "campo", "messaggio")
+// look meanwhile. A progress window counts as a window of its own: wait for it with "chiusa".
 //
 // One command a line ("#" starts a comment, blank lines are skipped):
 //   attendi <window>            wait until a visible window of that object or class name is
