@@ -1,9 +1,21 @@
 #include "common/QorendaUtil.h"
+#include "support/FineProgramma.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+namespace {
+
+// What the tests started for the whole program ends after the last test, while the
+// application still runs.
+class FineTest : public ::testing::Environment {
+public:
+    void TearDown() override { FineProgramma::Esegui(); }
+};
+
+} // namespace
 
 // Every test program runs inside one headless application, so windows, timers and
 // modal loops behave as they do in the program.
@@ -24,5 +36,8 @@ int main(int argc, char **argv)
     QorendaUtil::FormatiMonete();
     QorendaUtil::FormatiQuantita();
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    ::testing::AddGlobalTestEnvironment(new FineTest);
+    const int esito = RUN_ALL_TESTS();
+    FineProgramma::Esegui();
+    return esito;
 }
