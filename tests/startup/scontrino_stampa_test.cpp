@@ -342,6 +342,8 @@ TEST_P(StampaScontrino, ABrokenTemplateShowsItsErrorsAndNeitherMailsNorIssues)
     EXPECT_TRUE(esito[3].contains(QStringLiteral("riga 1"))) << esito[3].toStdString();
     EXPECT_EQ(esito[4], QStringLiteral("messaggio=Confermi chiusura senza emissione dello vendulino"));
     EXPECT_TRUE(server->Messaggi().isEmpty()) << Leggi(log).toStdString();
+    // No PDF stands as the finished receipt.
+    EXPECT_EQ(FilePdf(negozio->Percorso(QStringLiteral("pdf"))), QStringList());
     NienteEmesso();
 }
 
