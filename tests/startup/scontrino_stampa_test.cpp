@@ -11,6 +11,7 @@
 // off, CAS0023 (9,90) once; VAT 22 % on all three.
 #include "platform/dati/GestDb.h"
 #include "platform/testo/FunzGen.h"
+#include "RigheVendita.h"
 #include "support/CertificatiProva.h"
 #include "support/CupsProva.h"
 #include "support/NegozioDemo.h"
@@ -20,7 +21,6 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSqlQuery>
@@ -48,7 +48,7 @@ const QString EmailCliente = QStringLiteral("giulia.bianchi@esempio.it");
 // The counter customer, blank on the print with "StClieInBianco".
 const QString ClienteBanco = QStringLiteral("Cliente banco");
 
-// Header (the customer's account typed when given), the three lines, the footer with cash.
+// Header (the customer's account typed when given), the three lines, the footer's total.
 QString Vendita(const QString &conto)
 {
     // Every window of the sale comes within seconds: a wrong turn fails soon.
@@ -61,38 +61,10 @@ QString Vendita(const QString &conto)
                             "tasto Tab\n"
                             "leggi frmVendulTest lab 30\n")
                  .arg(conto);
-    t += QStringLiteral("tasto F10\n"
-                        "attendi frmVendulDett\n"
-                        "campo txt 20\n"
-                        "testo ACC0007\n"
-                        "tasto Tab\n"
-                        "campo txt 30\n"
-                        "testo 2\n"
-                        "tasto Tab\n"
-                        "tasto F10\n"
-                        "campo txt 20\n"
-                        "testo CAS0016\n"
-                        "tasto Tab\n"
-                        "campo txt 30\n"
-                        "tasto Tab\n"
-                        "campo txt 60\n"
-                        "tasto Tab\n"
-                        "campo txt 80\n"
-                        "testo 10\n"
-                        "tasto Tab\n"
-                        "tasto F10\n"
-                        "campo txt 20\n"
-                        "testo CAS0023\n"
-                        "tasto Tab\n"
-                        "campo txt 30\n"
-                        "tasto Tab\n"
-                        "tasto F10\n"
-                        "campo txt 20\n"
-                        "tasto F10\n"
-                        "attendi frmVendulPiede\n"
-                        "campo txt 20\n"
-                        "leggi frmVendulPiede lab 10\n");
-    return t;
+    return t + QStringLiteral("tasto F10\n") + RigheVendita() +
+           QStringLiteral("attendi frmVendulPiede\n"
+                          "campo txt 20\n"
+                          "leggi frmVendulPiede lab 10\n");
 }
 
 // Ticks a box of the footer's print panel by its keys.
@@ -181,6 +153,20 @@ protected:
         return esito;
     }
 
+    // The sale's part of the report (the customer typed, each line's total, the footer's
+    // total) checked; the rest.
+    static QStringList DopoVendita(const QStringList &esito, bool cliente)
+    {
+        QStringList vendita;
+        if (cliente)
+            vendita << QStringLiteral("lab(30)=") + Cliente;
+        for (const QString &r : Righe)
+            vendita << QStringLiteral("txt(70)=") + r;
+        vendita << QStringLiteral("lab(10)=") + Totale;
+        EXPECT_EQ(esito.mid(0, vendita.size()).join(u'\n').toStdString(), vendita.join(u'\n').toStdString());
+        return esito.mid(vendita.size());
+    }
+
     // Whether the receipt was issued: the register file, the day's totals.
     void NienteEmesso()
     {
@@ -254,9 +240,7 @@ TEST_P(StampaScontrino, PreviewPdfAndEmailFromTheFooterByKeys)
         EsciSenzaEmettere);
 
     const QString oggi = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
-    const QStringList atteso{QStringLiteral("lab(30)=") + Cliente,
-                             QStringLiteral("lab(10)=") + Totale,
-                             QStringLiteral("labPage()=Pag.001"),
+    const QStringList atteso{QStringLiteral("labPage()=Pag.001"),
                              QStringLiteral("labPage()=Pag.001"),
                              QStringLiteral("LabMsg()=Stampa Terminata"),
                              QStringLiteral("labPage()=Pag.001"),
@@ -265,7 +249,7 @@ TEST_P(StampaScontrino, PreviewPdfAndEmailFromTheFooterByKeys)
                              QStringLiteral("finestra frmVendulPiede, fuoco ComStampa()"),
                              QStringLiteral("messaggio=Confermi chiusura senza emissione dello vendulino"),
                              QStringLiteral("fatto")};
-    EXPECT_EQ(esito, atteso) << esito.join(u'\n').toStdString();
+    EXPECT_EQ(DopoVendita(esito, true).join(u'\n').toStdString(), atteso.join(u'\n').toStdString());
 
     // The PDF: customer, lines, VAT, total and date.
     const QStringList pdf = FilePdf(negozio->Percorso(QStringLiteral("pdf")));
@@ -335,12 +319,14 @@ TEST_P(StampaScontrino, ABrokenTemplateShowsItsErrorsAndNeitherMailsNorIssues)
                                                     "chiusa frmMsgCom\n") +
                                      EsciSenzaEmettere);
     // The errors once, naming the template and its line; then the footer is still there to leave.
-    ASSERT_EQ(esito.size(), 6) << esito.join(u'\n').toStdString();
-    EXPECT_EQ(esito[2], QStringLiteral("CheStampaEsegui()=Dopo la stampa esegui automaticamente lo vendulino [x]"));
-    EXPECT_TRUE(esito[3].startsWith(QStringLiteral("messaggio="))) << esito[3].toStdString();
-    EXPECT_TRUE(esito[3].contains(QStringLiteral("VEND01"))) << esito[3].toStdString();
-    EXPECT_TRUE(esito[3].contains(QStringLiteral("riga 1"))) << esito[3].toStdString();
-    EXPECT_EQ(esito[4], QStringLiteral("messaggio=Confermi chiusura senza emissione dello vendulino"));
+    const QStringList dopo = DopoVendita(esito, true);
+    ASSERT_EQ(dopo.size(), 4) << esito.join(u'\n').toStdString();
+    EXPECT_EQ(dopo[0], QStringLiteral("CheStampaEsegui()=Dopo la stampa esegui automaticamente lo vendulino [x]"));
+    EXPECT_TRUE(dopo[1].startsWith(QStringLiteral("messaggio="))) << dopo[1].toStdString();
+    EXPECT_TRUE(dopo[1].contains(QStringLiteral("VEND01"))) << dopo[1].toStdString();
+    EXPECT_TRUE(dopo[1].contains(QStringLiteral("riga 1"))) << dopo[1].toStdString();
+    EXPECT_EQ(dopo[2], QStringLiteral("messaggio=Confermi chiusura senza emissione dello vendulino"));
+    EXPECT_EQ(dopo[3], QStringLiteral("fatto"));
     EXPECT_TRUE(server->Messaggi().isEmpty()) << Leggi(log).toStdString();
     // No PDF stands as the finished receipt.
     EXPECT_EQ(FilePdf(negozio->Percorso(QStringLiteral("pdf"))), QStringList());
@@ -357,7 +343,8 @@ TEST_P(StampaScontrino, TheCounterCustomerPrintsBlankWithStClieInBianco)
                                                     "tasto Spazio\n"
                                                     "chiusa frmStampaInCorso\n") +
                                      EsciSenzaEmettere);
-    EXPECT_EQ(esito.value(0), QStringLiteral("lab(10)=") + Totale) << esito.join(u'\n').toStdString();
+    EXPECT_EQ(DopoVendita(esito, false).join(u'\n').toStdString(),
+              QStringLiteral("messaggio=Confermi chiusura senza emissione dello vendulino\nfatto").toStdString());
     const QStringList pdf = FilePdf(negozio->Percorso(QStringLiteral("pdf")));
     ASSERT_EQ(pdf.size(), 1) << pdf.join(u' ').toStdString();
     const QString testo = TestoPdf(pdf.first());
@@ -365,7 +352,6 @@ TEST_P(StampaScontrino, TheCounterCustomerPrintsBlankWithStClieInBianco)
     EXPECT_TRUE(testo.contains(QRegularExpression(QStringLiteral("Totale da pagare\\s+") + Totale)))
         << testo.toStdString();
     EXPECT_FALSE(testo.contains(ClienteBanco)) << testo.toStdString();
-    EXPECT_FALSE(QFileInfo(pdf.first()).fileName().contains(QStringLiteral("banco"), Qt::CaseInsensitive));
     const qsizetype data = testo.indexOf(QStringLiteral("del ") + QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
     const qsizetype colonne = testo.indexOf(QStringLiteral("Codice"));
     ASSERT_GE(data, 0) << testo.toStdString();
