@@ -45,6 +45,8 @@ const QString Lire = QStringLiteral("72.629");
 const QString Cliente = QStringLiteral("Bianchi Giulia");
 const QString IndirizzoCliente = QStringLiteral("Corso Vittorio Emanuele 45 - 10121 Torino");
 const QString EmailCliente = QStringLiteral("giulia.bianchi@esempio.it");
+// The shop's SMTP password: written into menu.ini, moved by the menu into its own file.
+const QString Segreto = QStringLiteral("Pw-e2e-Pr0va!");
 // The counter customer, blank on the print with "StClieInBianco".
 const QString ClienteBanco = QStringLiteral("Cliente banco");
 
@@ -196,7 +198,7 @@ protected:
                  std::pair{"EmailUsaSSL", QStringLiteral("S")},
                  std::pair{"EmailFileCA", certificati.ca.fileCertificato},
                  std::pair{"EmailLogin", QStringLiteral("cassa@negozio.it")},
-                 std::pair{"EmailPwd", QStringLiteral("Pw-e2e-Pr0va!")},
+                 std::pair{"EmailPwd", Segreto},
                  std::pair{"EmailInd", QStringLiteral("cassa@negozio.it")},
                  std::pair{"EmailCentro", QStringLiteral("Bottega Rossi")},
                  std::pair{"EmailFileLog", log},
@@ -273,6 +275,9 @@ TEST_P(StampaScontrino, PreviewPdfAndEmailFromTheFooterByKeys)
     ASSERT_EQ(server->Messaggi().size(), 1) << Leggi(log).toStdString();
     const ServerSmtpProva::Messaggio &m = server->Messaggi().first();
     EXPECT_EQ(m.destinatari, QList<QByteArray>{EmailCliente.toUtf8()});
+    EXPECT_EQ(m.password, Segreto);
+    EXPECT_FALSE(Leggi(negozio->Percorso(QStringLiteral("menu.ini"))).contains(Segreto));
+    EXPECT_FALSE(Leggi(log).contains(Segreto));
     const QByteArray dati = m.dati;
     // The demo's default text 1 of the receipt e-mails: "Vendulino del §DataDoc§".
     EXPECT_TRUE(dati.contains("\r\nSubject: Vendulino del " + oggi.toLatin1() + "\r\n")) << dati.left(800).toStdString();
