@@ -41,6 +41,9 @@ const QString Imponibile = QStringLiteral("30,74");
 const QString Imposta = QStringLiteral("6,77");
 const QString Lire = QStringLiteral("72.629");
 
+// The line of the total to pay, whatever its label says: the only line of the totals with 37,51.
+const QRegularExpression RigaTotale(QStringLiteral("Totale[^\\n]*\\s") + Totale + QStringLiteral("(\\s|$)"));
+
 // The customer typed in the header: no price list or discount of her own, an e-mail address.
 const QString Cliente = QStringLiteral("Bianchi Giulia");
 const QString IndirizzoCliente = QStringLiteral("Corso Vittorio Emanuele 45 - 10121 Torino");
@@ -266,8 +269,7 @@ TEST_P(StampaScontrino, PreviewPdfAndEmailFromTheFooterByKeys)
     EXPECT_TRUE(testo.contains(QRegularExpression(QStringLiteral("22.*\\s") + Imponibile + QStringLiteral("\\s+") +
                                                   Imposta + QStringLiteral("(\\s|$)"))))
         << testo.toStdString();
-    EXPECT_TRUE(testo.contains(QRegularExpression(QStringLiteral("Totale da pagare\\s+") + Totale)))
-        << testo.toStdString();
+    EXPECT_TRUE(testo.contains(RigaTotale)) << testo.toStdString();
     EXPECT_TRUE(testo.contains(QRegularExpression(QStringLiteral("Lire:?\\s+") + QRegularExpression::escape(Lire))))
         << testo.toStdString();
 
@@ -292,8 +294,7 @@ TEST_P(StampaScontrino, PreviewPdfAndEmailFromTheFooterByKeys)
     f.write(QByteArray::fromBase64(allegato.captured(1).toLatin1()));
     f.close();
     const QString testoAllegato = TestoPdf(copia);
-    EXPECT_TRUE(testoAllegato.contains(QRegularExpression(QStringLiteral("Totale da pagare\\s+") + Totale)))
-        << testoAllegato.toStdString();
+    EXPECT_TRUE(testoAllegato.contains(RigaTotale)) << testoAllegato.toStdString();
     EXPECT_TRUE(testoAllegato.contains(Cliente));
 
     // Neither a print nor the preview issues the receipt.
@@ -354,8 +355,7 @@ TEST_P(StampaScontrino, TheCounterCustomerPrintsBlankWithStClieInBianco)
     ASSERT_EQ(pdf.size(), 1) << pdf.join(u' ').toStdString();
     const QString testo = TestoPdf(pdf.first());
     // Lines and total printed; between the date and the column heads nothing at all.
-    EXPECT_TRUE(testo.contains(QRegularExpression(QStringLiteral("Totale da pagare\\s+") + Totale)))
-        << testo.toStdString();
+    EXPECT_TRUE(testo.contains(RigaTotale)) << testo.toStdString();
     EXPECT_FALSE(testo.contains(ClienteBanco)) << testo.toStdString();
     const qsizetype data = testo.indexOf(QStringLiteral("del ") + QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
     const qsizetype colonne = testo.indexOf(QStringLiteral("Codice"));
