@@ -45,7 +45,7 @@ inline CupsProva &Cups()
 
 inline MenuDiProva &Menu()
 {
-    static MenuDiProva *menu = FineProgramma::Tieni(new MenuDiProva(QStringLiteral("[Menu]\nId=MENU\nUtente=mario\n[Parametri]\n"));
+    static MenuDiProva *menu = FineProgramma::Tieni(new MenuDiProva(QStringLiteral("[Menu]\nId=MENU\nUtente=mario\n[Parametri]\n")));
     return *menu;
 }
 
