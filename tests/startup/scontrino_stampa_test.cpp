@@ -56,9 +56,9 @@ const QString ClienteBanco = QStringLiteral("Cliente banco");
 // Header (the customer's account typed when given), the three lines, the footer's total.
 QString Vendita(const QString &conto)
 {
-    // Every window of the sale comes within seconds: a wrong turn fails soon.
-    QString t = QStringLiteral("limite 30\n"
-                               "attendi frmVendulTest\n"
+    // Once the program is up, every window comes within seconds: a wrong turn fails soon.
+    QString t = QStringLiteral("attendi frmVendulTest\n"
+                               "limite 30\n"
                                "campo txt 10\n");
     if (!conto.isEmpty())
         t += QStringLiteral("vai txt 30\n"
