@@ -217,6 +217,36 @@ TEST_P(Scontrino, SoldByKeysUnderTheMenuAndRightFromTheWindowsToTheStock)
     EXPECT_EQ(resti.value(0).toInt(), 0);
 }
 
+// A script that runs out of time inside a modal window (the footer's question on leaving) ends
+// the program with status 3, out of every loop, and says where it stood: whoever drives the
+// program is never left waiting on a window nobody answers.
+TEST(ScontrinoCopione, AFailureInsideAModalWindowEndsTheProgram)
+{
+    NegozioDemo negozio(TestSupport::Backend::SQLite, QStringLiteral(VENDULINI_DBTOOL));
+    ASSERT_TRUE(negozio.Errore().isEmpty()) << negozio.Errore().toStdString();
+    QProcess menu;
+    ASSERT_TRUE(negozio.AvviaConTasti(menu, QStringLiteral(VENDULINI_MENU), QStringLiteral(VENDULINI_PROGRAMMA),
+                                      QStringLiteral("attendi frmVendulTest\n"
+                                                     "tasto F10\n") +
+                                          RigheVendita() +
+                                          QStringLiteral("attendi frmVendulPiede\n"
+                                                         "vai comAnnulla\n"
+                                                         "tasto Spazio\n"
+                                                         "messaggio frmMsgCom\n"
+                                                         "limite 1\n"
+                                                         "attendi frmNessuna\n")));
+    const bool finito = negozio.AttendiFine(menu, 120000);
+    const QStringList esito = negozio.Esito();
+    ASSERT_TRUE(finito) << esito.join(u'\n').toStdString();
+    EXPECT_EQ(menu.exitCode(), 3);
+    ASSERT_EQ(esito.size(), 5) << esito.join(u'\n').toStdString();
+    EXPECT_EQ(esito[3], QStringLiteral("messaggio=Confermi chiusura senza emissione dello vendulino"));
+    EXPECT_TRUE(esito[4].startsWith(QStringLiteral("fallito: attendi frmNessuna (finestra frmMsgCom,")))
+        << esito[4].toStdString();
+    EXPECT_TRUE(esito[4].contains(QStringLiteral("frmVendulPiede"))) << esito[4].toStdString();
+    EXPECT_TRUE(QFileInfo(negozio.Percorso(QStringLiteral("copione.txt.png"))).size() > 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Till, Scontrino, testing::Combine(testing::ValuesIn(TestSupport::allBackends()), testing::Values(0, 1)),
     [](const testing::TestParamInfo<Scontrino::ParamType> &info) {

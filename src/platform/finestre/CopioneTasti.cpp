@@ -23,6 +23,9 @@ namespace CopioneTasti {
 
 namespace {
 
+// Set by a failed script, read when the program ends.
+bool gFallito = false;
+
 // How long a wait may last before the script is given up, until "limite" says otherwise.
 constexpr int AttesaPredefinita = 60000;
 // How often an unmet wait looks again.
@@ -306,10 +309,12 @@ private:
         mEsito.close();
         std::function<void(bool)> fine = std::move(mFine);
         deleteLater();
-        if (fine)
+        if (fine) {
             fine(riuscito);
-        else if (!riuscito)
+        } else if (!riuscito) {
+            gFallito = true;
             QCoreApplication::exit(3);
+        }
     }
 
     void Fallisci(const QString &perche)
@@ -504,6 +509,8 @@ bool Avvia(const QString &percorso, std::function<void(bool)> fine)
     new Lettore(percorso, QString::fromUtf8(f.readAll()).split(QLatin1Char('\n')), std::move(fine));
     return true;
 }
+
+bool Fallito() { return gFallito; }
 
 bool AvviaDaAmbiente()
 {

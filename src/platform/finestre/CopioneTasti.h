@@ -52,6 +52,9 @@ inline constexpr const char *Variabile = "VENDULINI_TASTI";
 // started) when the variable is not set or the script cannot be read.
 bool AvviaDaAmbiente();
 
+// True once a script played in this program has failed: the program's status is then 3.
+bool Fallito();
+
 // The same for a script given by path (the report goes beside it). At the end, fine gets true
 // when the script ran to its end, false when it failed; without it a failure ends the program
 // with status 3.
