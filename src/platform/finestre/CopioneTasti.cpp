@@ -233,9 +233,9 @@ public:
         QFile::remove(mImmagine);
         for (const QString &scritta : righe)
             Leggi(scritta.trimmed());
+        // The timer only wakes the loop: a command runs when the loop has nothing left to do.
         mRiprova.setSingleShot(true);
         mRiprova.setInterval(Intervallo);
-        // The timer only wakes the loop: the command runs when the loop is idle again.
         if (QAbstractEventDispatcher *d = QAbstractEventDispatcher::instance())
             connect(d, &QAbstractEventDispatcher::aboutToBlock, this, &Lettore::Inattivo);
         // Wakes the loop that is about to run, or that runs already.
