@@ -2,6 +2,7 @@
 #include "support/FineProgramma.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -23,6 +24,11 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The temporary folder of the program and of every program it starts: what a program
+    // killed on purpose could not remove goes with it when this program ends.
+    QTemporaryDir temporanei(QDir::tempPath() + QStringLiteral("/Vendulini-prova-XXXXXX"));
+    if (temporanei.isValid())
+        qputenv("TMPDIR", QFile::encodeName(temporanei.path()));
     // The user's configuration folder of the tests (where the menu keeps its passwords) is a
     // temporary one, shared with the programs the tests start, never the real one.
     QTemporaryDir configurazione;
