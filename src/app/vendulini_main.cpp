@@ -67,5 +67,7 @@ int main(int argc, char **argv)
     mainVendulini::RegistraEmailTesti([]() -> InterfacciaTestiEmail * { return new frmEmailTesti(); });
     // Only when a script of keys is named (end-to-end runs without a keyboard).
     CopioneTasti::AvviaDaAmbiente();
-    return mainVendulini::Esegui(app);
+    const int esito = mainVendulini::Esegui(app);
+    // A script that failed ends the program with its own status, whatever the close made of it.
+    return CopioneTasti::Fallito() ? 3 : esito;
 }

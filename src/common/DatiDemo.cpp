@@ -929,14 +929,16 @@ campo x=60 y=10 l=20 al=d fmt=FMon : T_Iva02Impos
 campo x=0 y=14 l=28 : T_Iva03AliqODesc
 campo x=30 y=14 l=25 al=d fmt=FMon : T_Iva03Impon
 campo x=60 y=14 l=20 al=d fmt=FMon : T_Iva03Impos
-testo x=100 y=2 : Totale merce
-campo x=140 y=2 l=45 al=d fmt=FMon : T_TotMerce
-testo x=100 y=7 : di cui IVA
-campo x=140 y=7 l=45 al=d fmt=FMon : T_TotIva
-testo x=100 y=13 stile=Totale : Totale da pagare
-campo x=130 y=13 l=55 al=d fmt=FMon stile=Totale : T_TotPagare
-campo x=100 y=19 l=40 : T_PariEuroLireDes
-campo x=140 y=19 l=45 al=d : T_PariEuroLire
+testo x=100 y=2 : Totale imponibile
+campo x=140 y=2 l=45 al=d fmt=FMon : T_TotImponibile
+testo x=100 y=6 : Totale IVA
+campo x=140 y=6 l=45 al=d fmt=FMon : T_TotIva
+campo x=100 y=10 l=60 : = Se(T_Omaggio + T_Abbuono + T_Acconto = 0, "", "Omaggi, abbuoni, acconti")
+campo x=140 y=10 l=45 al=d : = Se(T_Omaggio + T_Abbuono + T_Acconto = 0, "", "-" & Formato(T_Omaggio + T_Abbuono + T_Acconto, FMon))
+testo x=100 y=14 stile=Totale : Totale da pagare
+campo x=130 y=14 l=55 al=d fmt=FMon stile=Totale : T_TotPagare
+campo x=100 y=20 l=40 : T_PariEuroLireDes
+campo x=140 y=20 l=45 al=d : T_PariEuroLire
 )";
 
 const char *const ModelloLogo = R"(# Vendulino con logo

@@ -73,11 +73,7 @@ TEST_P(ChiusuraDalMenu, DuringLineEntryClosesTheLinesFirstAndEndsNormally)
     ASSERT_TRUE(fine.waitForFinished(120000));
     EXPECT_EQ(QString::fromUtf8(fine.readAllStandardOutput()).trimmed(), QString()); // closed whole
 
-    const bool finito = menu.waitForFinished(120000);
-    if (!finito) {
-        menu.kill();
-        menu.waitForFinished(30000);
-    }
+    const bool finito = negozio.AttendiFine(menu, 120000);
     ASSERT_TRUE(finito) << negozio.Esito().join(u'\n').toStdString();
     // The stand-in menu ends with the program's status: a crash would not be 0.
     EXPECT_EQ(menu.exitStatus(), QProcess::NormalExit);

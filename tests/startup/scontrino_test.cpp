@@ -8,6 +8,7 @@
 // The lines: ACC0007 (8,90 a piece; L. 17.233) twice, CAS0016 (10,90; L. 21.105) with 10 %
 // off, CAS0023 (9,90; L. 19.169) once; VAT 22 % on all three, departments 1, 3 and 3.
 #include "platform/dati/GestDb.h"
+#include "RigheVendita.h"
 #include "support/NegozioDemo.h"
 
 #include <QDir>
@@ -93,38 +94,9 @@ QString Copione(const QString &dato)
                "tasto Tab\n"
                "campo che 160\n"
                "# the demo shop's register is on: left as it is\n"
-               "tasto F10\n"
-               "attendi frmVendulDett\n"
-               "campo txt 20\n"
-               "testo ACC0007\n"
-               "tasto Tab\n"
-               "campo txt 30\n"
-               "testo 2\n"
-               "tasto Tab\n"
-               "leggi frmVendulDett txt 70\n"
-               "tasto F10\n"
-               "campo txt 20\n"
-               "testo CAS0016\n"
-               "tasto Tab\n"
-               "campo txt 30\n"
-               "tasto Tab\n"
-               "campo txt 60\n"
-               "tasto Tab\n"
-               "campo txt 80\n"
-               "testo 10\n"
-               "tasto Tab\n"
-               "leggi frmVendulDett txt 70\n"
-               "tasto F10\n"
-               "campo txt 20\n"
-               "testo CAS0023\n"
-               "tasto Tab\n"
-               "campo txt 30\n"
-               "tasto Tab\n"
-               "leggi frmVendulDett txt 70\n"
-               "tasto F10\n"
-               "campo txt 20\n"
-               "# F10 on an empty line goes on to the footer\n"
-               "tasto F10\n"
+               "tasto F10\n") +
+           RigheVendita() +
+           QStringLiteral(
                "attendi frmVendulPiede\n"
                "campo txt 20\n"
                "tasto Tab 2\n"
@@ -167,11 +139,7 @@ TEST_P(Scontrino, SoldByKeysUnderTheMenuAndRightFromTheWindowsToTheStock)
     ASSERT_TRUE(negozio.AvviaConTasti(menu, QStringLiteral(VENDULINI_MENU), QStringLiteral(VENDULINI_PROGRAMMA),
                                       Copione(a.dato)));
     // The menu ends with the program, which ends when its header is closed.
-    const bool finito = menu.waitForFinished(300000);
-    if (!finito) {
-        menu.kill();
-        menu.waitForFinished(30000);
-    }
+    const bool finito = negozio.AttendiFine(menu);
     const QStringList esito = negozio.Esito();
     ASSERT_TRUE(finito) << esito.join(u'\n').toStdString();
     EXPECT_EQ(menu.exitCode(), 0) << menu.readAllStandardError().toStdString();
@@ -247,6 +215,36 @@ TEST_P(Scontrino, SoldByKeysUnderTheMenuAndRightFromTheWindowsToTheStock)
     QSqlQuery resti = db.Interroga(k, QStringLiteral("SELECT COUNT(*) FROM MovMagDettApp"));
     ASSERT_TRUE(resti.next());
     EXPECT_EQ(resti.value(0).toInt(), 0);
+}
+
+// A script that runs out of time inside a modal window (the footer's question on leaving) ends
+// the program with status 3, out of every loop, and says where it stood: whoever drives the
+// program is never left waiting on a window nobody answers.
+TEST(ScontrinoCopione, AFailureInsideAModalWindowEndsTheProgram)
+{
+    NegozioDemo negozio(TestSupport::Backend::SQLite, QStringLiteral(VENDULINI_DBTOOL));
+    ASSERT_TRUE(negozio.Errore().isEmpty()) << negozio.Errore().toStdString();
+    QProcess menu;
+    ASSERT_TRUE(negozio.AvviaConTasti(menu, QStringLiteral(VENDULINI_MENU), QStringLiteral(VENDULINI_PROGRAMMA),
+                                      QStringLiteral("attendi frmVendulTest\n"
+                                                     "tasto F10\n") +
+                                          RigheVendita() +
+                                          QStringLiteral("attendi frmVendulPiede\n"
+                                                         "vai comAnnulla\n"
+                                                         "tasto Spazio\n"
+                                                         "messaggio frmMsgCom\n"
+                                                         "limite 1\n"
+                                                         "attendi frmNessuna\n")));
+    const bool finito = negozio.AttendiFine(menu, 120000);
+    const QStringList esito = negozio.Esito();
+    ASSERT_TRUE(finito) << esito.join(u'\n').toStdString();
+    EXPECT_EQ(menu.exitCode(), 3);
+    ASSERT_EQ(esito.size(), 5) << esito.join(u'\n').toStdString();
+    EXPECT_EQ(esito[3], QStringLiteral("messaggio=Confermi chiusura senza emissione dello vendulino"));
+    EXPECT_TRUE(esito[4].startsWith(QStringLiteral("fallito: attendi frmNessuna (finestra frmMsgCom,")))
+        << esito[4].toStdString();
+    EXPECT_TRUE(esito[4].contains(QStringLiteral("frmVendulPiede"))) << esito[4].toStdString();
+    EXPECT_TRUE(QFileInfo(negozio.Percorso(QStringLiteral("copione.txt.png"))).size() > 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -5,7 +5,9 @@
 #include <QFile>
 #include <QStandardPaths>
 #include <cups/cups.h>
+#include <csignal>
 #include <fcntl.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 namespace {
@@ -76,6 +78,8 @@ CupsProva::CupsProva()
         return;
     }
     mCupsd.setProcessChannelMode(QProcess::MergedChannels);
+    // A test program that dies without ending it (a crash, a kill) takes the scheduler along.
+    mCupsd.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
     mCupsd.start(cupsd, {QStringLiteral("-f"), QStringLiteral("-c"), d.filePath(QStringLiteral("cupsd.conf")),
                          QStringLiteral("-s"), d.filePath(QStringLiteral("cups-files.conf"))});
     if (!mCupsd.waitForStarted(10000)) {

@@ -14,6 +14,7 @@
 class CupsProva {
 public:
     CupsProva();
+    // Ends the scheduler (asked, then killed, waited for either way) and removes its folder.
     ~CupsProva();
     CupsProva(const CupsProva &) = delete;
     CupsProva &operator=(const CupsProva &) = delete;

@@ -1,9 +1,15 @@
 #include "support/NegozioDemo.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTimer>
+
+#include <csignal>
+#include <sys/types.h>
+#include <unistd.h>
 
 namespace {
 
@@ -47,6 +53,13 @@ NegozioDemo::NegozioDemo(TestSupport::Backend backend, const QString &dbtool)
         mErrore = QStringLiteral("menu.ini not written");
 }
 
+NegozioDemo::~NegozioDemo()
+{
+    // The program outlives a menu that was killed: the whole group goes.
+    if (mGruppo > 0)
+        ::kill(-static_cast<pid_t>(mGruppo), SIGKILL);
+}
+
 bool NegozioDemo::ParametroMenu(const QString &chiave, const QString &valore)
 {
     QFile ini(Percorso(QStringLiteral("menu.ini")));
@@ -80,7 +93,7 @@ QString NegozioDemo::ApriDitta(GestDb &db) const
 }
 
 bool NegozioDemo::AvviaConTasti(QProcess &menu, const QString &programmaMenu, const QString &programma,
-                                const QString &tasti) const
+                                const QString &tasti, const QString &chiave)
 {
     const QString copione = Percorso(QStringLiteral("copione.txt"));
     QFile f(copione);
@@ -91,10 +104,30 @@ bool NegozioDemo::AvviaConTasti(QProcess &menu, const QString &programmaMenu, co
     env.insert(QStringLiteral("VENDULINI_TASTI"), copione);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     menu.setProcessEnvironment(env);
+    menu.setChildProcessModifier([] { ::setpgid(0, 0); });
     menu.start(programmaMenu, {QStringLiteral("--dati"), Cartella(), QStringLiteral("--socket"), Socket(),
-                               QStringLiteral("--programma"), programma, QStringLiteral("--chiave"),
-                               QStringLiteral("VEN NUOVO 2"), QStringLiteral("--finestra"), QStringLiteral("frmVendulTest")});
-    return menu.waitForStarted(30000);
+                               QStringLiteral("--programma"), programma, QStringLiteral("--chiave"), chiave, QStringLiteral("--finestra"), QStringLiteral("frmVendulTest")});
+    if (!menu.waitForStarted(30000))
+        return false;
+    mGruppo = menu.processId();
+    return true;
+}
+
+bool NegozioDemo::AttendiFine(QProcess &menu, int millisecondi)
+{
+    if (menu.state() != QProcess::NotRunning) {
+        QEventLoop attesa;
+        QObject::connect(&menu, &QProcess::finished, &attesa, &QEventLoop::quit);
+        QTimer::singleShot(millisecondi, &attesa, &QEventLoop::quit);
+        attesa.exec();
+    }
+    const bool finito = menu.state() == QProcess::NotRunning;
+    if (mGruppo > 0)
+        ::kill(-static_cast<pid_t>(mGruppo), SIGKILL);
+    mGruppo = 0;
+    if (!finito)
+        menu.waitForFinished(30000);
+    return finito;
 }
 
 QStringList NegozioDemo::Esito() const

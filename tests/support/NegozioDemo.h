@@ -16,6 +16,10 @@
 class NegozioDemo {
 public:
     NegozioDemo(TestSupport::Backend backend, const QString &dbtool);
+    // Ends the menu and the program it launched, when still running, before the folder goes.
+    ~NegozioDemo();
+    NegozioDemo(const NegozioDemo &) = delete;
+    NegozioDemo &operator=(const NegozioDemo &) = delete;
 
     bool SenzaServer() const { return mSenzaServer; }
     // Empty when the shop is ready; else what went wrong.
@@ -27,9 +31,14 @@ public:
     // A new connection to the company database; the key in db.
     QString ApriDitta(GestDb &db) const;
     // The stand-in menu on this shop (socket in the data folder) launching the program at its
-    // receipt header, with the script of keys written to "copione.txt" in the data folder.
+    // receipt header, with the script of keys written to "copione.txt" in the data folder. The
+    // menu and the program run in a process group of their own, ended with the shop.
+    // The launch key is the menu's /P value (program key, blank, first-window key).
     bool AvviaConTasti(QProcess &menu, const QString &programmaMenu, const QString &programma,
-                       const QString &tasti) const;
+                       const QString &tasti, const QString &chiave = QStringLiteral("VEN NUOVO 2"));
+    // Waits (bounded, the event loop running, so that servers of the test answer meanwhile) until
+    // the menu ends; false when it did not, and then the menu and the program are ended.
+    bool AttendiFine(QProcess &menu, int millisecondi = 300000);
     // The script's report so far, one entry a line.
     QStringList Esito() const;
     QString Socket() const { return Percorso(QStringLiteral("menu.sock")); }
@@ -37,6 +46,7 @@ public:
 private:
     QTemporaryDir mDati;
     std::unique_ptr<TestDb::Database> mServer;
+    qint64 mGruppo = 0;
     bool mSenzaServer = false;
     QString mErrore;
 };

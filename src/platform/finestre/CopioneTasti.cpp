@@ -3,13 +3,17 @@
 #include "platform/finestre/Controlli.h"
 
 #include <QAbstractButton>
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QMouseEvent>
 #include <QPointer>
+#include <QTextEdit>
 #include <QTimer>
 #include <QWidget>
 
@@ -19,9 +23,12 @@ namespace CopioneTasti {
 
 namespace {
 
-// How long a wait may last before the script is given up.
-constexpr int AttesaMassima = 60000;
-// How often a wait looks again.
+// Set by a failed script, read when the program ends.
+bool gFallito = false;
+
+// How long a wait may last before the script is given up, until "limite" says otherwise.
+constexpr int AttesaPredefinita = 60000;
+// How often an unmet wait looks again.
 constexpr int Intervallo = 10;
 
 struct Tasto {
@@ -34,6 +41,8 @@ constexpr Tasto Tasti[] = {
     {"Invio", Qt::Key_Return, "\r"}, {"Tab", Qt::Key_Tab, "\t"},       {"Backtab", Qt::Key_Backtab, ""},
     {"Esc", Qt::Key_Escape, "\x1b"}, {"Spazio", Qt::Key_Space, " "},   {"Canc", Qt::Key_Delete, ""},
     {"Backspace", Qt::Key_Backspace, "\b"}, {"Su", Qt::Key_Up, ""},    {"Giu", Qt::Key_Down, ""},
+    {"PagSu", Qt::Key_PageUp, ""},   {"PagGiu", Qt::Key_PageDown, ""}, {"Inizio", Qt::Key_Home, ""},
+    {"Fine", Qt::Key_End, ""},
     {"F1", Qt::Key_F1, ""},          {"F2", Qt::Key_F2, ""},           {"F3", Qt::Key_F3, ""},
     {"F4", Qt::Key_F4, ""},          {"F5", Qt::Key_F5, ""},           {"F6", Qt::Key_F6, ""},
     {"F7", Qt::Key_F7, ""},          {"F8", Qt::Key_F8, ""},           {"F9", Qt::Key_F9, ""},
@@ -65,19 +74,37 @@ QWidget *FinestraVisibile(const QString &nome)
     return nullptr;
 }
 
+// The window the user sees in front: the modal one, else the active one, else the only one
+// on screen (a closed window does not hand the activation on without a window manager).
+QWidget *Davanti()
+{
+    if (QWidget *m = QApplication::activeModalWidget())
+        return m;
+    if (QWidget *a = QApplication::activeWindow())
+        return a;
+    QWidget *unica = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible() || w->windowType() == Qt::ToolTip || w->windowType() == Qt::Popup)
+            continue;
+        if (unica)
+            return nullptr;
+        unica = w;
+    }
+    return unica;
+}
+
 // Where a key typed now lands.
 QWidget *Destinatario()
 {
     if (QWidget *f = QApplication::focusWidget())
         return f;
-    if (QWidget *m = QApplication::activeModalWidget())
-        return m;
-    return QApplication::activeWindow();
+    return Davanti();
 }
 
 void Premi(Qt::Key codice, const QString &testo)
 {
-    // Each event goes to the widget the focus is on at that moment: a press may move it.
+    // Each event goes to the widget the focus is on at that moment: a press may move it (or
+    // open a window, and return only when it closes).
     QPointer<QWidget> w = Destinatario();
     if (!w)
         return;
@@ -91,6 +118,34 @@ void Premi(Qt::Key codice, const QString &testo)
     QApplication::sendEvent(w, &su);
 }
 
+void Clic(QWidget *c)
+{
+    QPointer<QWidget> w = c;
+    const QPointF dove = QRectF(w->rect()).center();
+    const QPointF globale = w->mapToGlobal(dove);
+    QMouseEvent giu(QEvent::MouseButtonPress, dove, globale, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &giu);
+    if (!w)
+        return;
+    QMouseEvent su(QEvent::MouseButtonRelease, dove, globale, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &su);
+}
+
+QString SenzaAcceleratore(QString s) { return s.remove(QLatin1Char('&')); }
+
+QWidget *Pulsante(const QWidget *finestra, const QString &nome)
+{
+    const auto pulsanti = finestra->findChildren<QAbstractButton *>();
+    for (QAbstractButton *b : pulsanti) {
+        if (!b->isVisible() || !b->isEnabled())
+            continue;
+        if (b->objectName().compare(nome, Qt::CaseInsensitive) == 0 ||
+            SenzaAcceleratore(b->text()).compare(SenzaAcceleratore(nome), Qt::CaseInsensitive) == 0)
+            return b;
+    }
+    return nullptr;
+}
+
 QString TestoDi(const QWidget *c)
 {
     if (auto *e = qobject_cast<const QLineEdit *>(c))
@@ -98,27 +153,137 @@ QString TestoDi(const QWidget *c)
     if (auto *l = qobject_cast<const QLabel *>(c))
         return l->text();
     if (auto *b = qobject_cast<const QAbstractButton *>(c))
-        return b->text();
+        return b->isCheckable() ? b->text() + (b->isChecked() ? QStringLiteral(" [x]") : QStringLiteral(" [ ]"))
+                                : b->text();
+    if (auto *t = qobject_cast<const QTextEdit *>(c))
+        return t->toPlainText();
     return QString();
 }
 
+// What a message window says, on one line: a message box's text, else the texts of its visible
+// labels and read-only text boxes.
+QString TestiMessaggio(const QWidget *finestra)
+{
+    QStringList testi;
+    if (auto *m = qobject_cast<const QMessageBox *>(finestra)) {
+        testi << m->text();
+        if (!m->informativeText().isEmpty())
+            testi << m->informativeText();
+    } else {
+        for (const QWidget *c : finestra->findChildren<QWidget *>()) {
+            if (!c->isVisible())
+                continue;
+            if (auto *l = qobject_cast<const QLabel *>(c); l && !l->text().isEmpty())
+                testi << l->text();
+            else if (auto *t = qobject_cast<const QTextEdit *>(c); t && t->isReadOnly() && !t->toPlainText().isEmpty())
+                testi << t->toPlainText();
+        }
+    }
+    QString riga = testi.join(QStringLiteral(" | "));
+    riga.replace(QStringLiteral("\r\n"), QStringLiteral(" | "));
+    riga.replace(QLatin1Char('\n'), QStringLiteral(" | "));
+    riga.replace(QLatin1Char('\r'), QStringLiteral(" | "));
+    return riga;
+}
+
+// A command of the script, as written; a "testo" or "tasto … N" becomes one command a key.
+struct Comando {
+    QString riga;
+    QString nome;
+    QStringList argomenti;
+    // For the keys: the key and its text.
+    Qt::Key tasto = Qt::Key_unknown;
+    QString carattere;
+};
+
+// The windows on screen when a key or a click was given: while its handling has not returned,
+// the program is busy with it unless it put up a window of its own (where the next keys go).
+struct Istantanea {
+    QList<QPointer<QWidget>> visibili;
+    QPointer<QWidget> modale;
+
+    static Istantanea Ora()
+    {
+        Istantanea i;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible())
+                i.visibili << w;
+        i.modale = QApplication::activeModalWidget();
+        return i;
+    }
+
+    bool NuovaFinestra() const
+    {
+        if (QApplication::activeModalWidget() != modale.data())
+            return true;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible() && !visibili.contains(QPointer<QWidget>(w)))
+                return true;
+        return false;
+    }
+};
+
 class Lettore : public QObject {
 public:
-    Lettore(const QString &percorso, QStringList righe)
-        : QObject(qApp), mRighe(std::move(righe)), mEsito(percorso + QStringLiteral(".esito"))
+    Lettore(const QString &percorso, const QStringList &righe, std::function<void(bool)> fine)
+        : QObject(qApp), mEsito(percorso + QStringLiteral(".esito")), mImmagine(percorso + QStringLiteral(".png")),
+          mFine(std::move(fine))
     {
         mEsito.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text);
-        QTimer::singleShot(0, this, [this] { Passo(); });
+        QFile::remove(mImmagine);
+        for (const QString &scritta : righe)
+            Leggi(scritta.trimmed());
+        // The timer only wakes the loop: a command runs when the loop has nothing left to do.
+        mRiprova.setSingleShot(true);
+        mRiprova.setInterval(Intervallo);
+        if (QAbstractEventDispatcher *d = QAbstractEventDispatcher::instance())
+            connect(d, &QAbstractEventDispatcher::aboutToBlock, this, &Lettore::Inattivo);
+        // Wakes the loop that is about to run, or that runs already.
+        mRiprova.start(0);
     }
 
 private:
+    void Leggi(const QString &riga)
+    {
+        if (riga.isEmpty() || riga.startsWith(QLatin1Char('#')))
+            return;
+        const qsizetype spazio = riga.indexOf(QLatin1Char(' '));
+        Comando c;
+        c.riga = riga;
+        c.nome = spazio < 0 ? riga : riga.left(spazio);
+        const QString resto = spazio < 0 ? QString() : riga.mid(spazio + 1);
+        c.argomenti = resto.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (c.nome == QLatin1String("testo")) {
+            // The rest of the line as written, blanks inside included.
+            for (const QChar ch : resto) {
+                Comando k = c;
+                k.tasto = Qt::Key(ch.toUpper().unicode());
+                k.carattere = QString(ch);
+                mComandi << k;
+            }
+            return;
+        }
+        if (c.nome == QLatin1String("tasto")) {
+            if (const Tasto *t = TrovaTasto(c.argomenti.value(0))) {
+                c.tasto = t->codice;
+                c.carattere = QString::fromLatin1(t->testo);
+                const int volte = c.argomenti.size() > 1 ? c.argomenti.at(1).toInt() : 1;
+                for (int i = 0; i < volte; ++i)
+                    mComandi << c;
+                return;
+            }
+        }
+        // An unknown key or command stays, and fails when its turn comes.
+        mComandi << c;
+    }
+
     void Scrivi(const QString &riga)
     {
         mEsito.write(riga.toUtf8() + '\n');
         mEsito.flush();
     }
 
-    // Where the focus stands, to tell a wrong script from a wrong program.
+    // Where the focus stands and what is on screen, to tell a wrong script from a wrong program.
     static QString Fuoco()
     {
         const QWidget *f = QApplication::focusWidget();
@@ -128,84 +293,175 @@ private:
             .arg(a ? a->objectName() : QString(), f ? f->objectName() : QString(), i ? QString::number(*i) : QString());
     }
 
-    void Fallisci(const QString &perche)
+    static QString Visibili()
     {
-        Scrivi(QStringLiteral("fallito: %1 (%2)").arg(perche, Fuoco()));
-        mEsito.close();
-        mFinito = true;
-        QCoreApplication::exit(3);
+        QStringList nomi;
+        for (const QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible())
+                nomi << (w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName());
+        return nomi.join(QStringLiteral(", "));
     }
 
-    // The next command, after the events of the last one were handled.
-    void Avanti(int attesa = 0)
+    void Termina(bool riuscito)
     {
-        QTimer::singleShot(attesa, this, [this] { Passo(); });
+        mFinito = true;
+        mRiprova.stop();
+        mEsito.close();
+        std::function<void(bool)> fine = std::move(mFine);
+        deleteLater();
+        if (fine) {
+            fine(riuscito);
+        } else if (!riuscito) {
+            gFallito = true;
+            QCoreApplication::exit(3);
+        }
+    }
+
+    void Fallisci(const QString &perche)
+    {
+        QWidget *d = Davanti();
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (!d && w->isVisible())
+                d = w;
+        if (d)
+            d->grab().save(mImmagine, "PNG");
+        Scrivi(QStringLiteral("fallito: %1 (%2; visibili: %3)").arg(perche, Fuoco(), Visibili()));
+        Termina(false);
+    }
+
+    // The loop has nothing left to do: the next command runs from it, once.
+    void Inattivo()
+    {
+        if (mFinito || mInCoda || mRiprova.isActive())
+            return;
+        mInCoda = true;
+        QMetaObject::invokeMethod(this, [this] { Passo(); }, Qt::QueuedConnection);
+    }
+
+    // An unmet wait: looked at again a little later, or given up.
+    void Aspetta(const Comando &c)
+    {
+        if (!mAttesa.isValid())
+            mAttesa.start();
+        if (mAttesa.elapsed() > mLimite)
+            return Fallisci(c.riga);
+        mRiprova.start();
     }
 
     void Passo()
     {
+        mInCoda = false;
         if (mFinito)
             return;
-        while (mIndice < mRighe.size()) {
-            const QString riga = mRighe.at(mIndice).trimmed();
-            if (!riga.isEmpty() && !riga.startsWith(QLatin1Char('#')))
-                break;
-            ++mIndice;
-        }
-        if (mIndice >= mRighe.size()) {
+        if (mIndice >= mComandi.size()) {
             Scrivi(QStringLiteral("fatto"));
-            mEsito.close();
-            mFinito = true;
-            return;
+            return Termina(true);
         }
-        const QString riga = mRighe.at(mIndice).trimmed();
-        const qsizetype spazio = riga.indexOf(QLatin1Char(' '));
-        const QString comando = spazio < 0 ? riga : riga.left(spazio);
-        const QString resto = spazio < 0 ? QString() : riga.mid(spazio + 1);
-        const QStringList argomenti = resto.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        // A copy: the command's own events may run later commands before it returns.
+        const Comando c = mComandi.at(mIndice);
+        const QString &nome = c.nome;
+        const QStringList &a = c.argomenti;
+        const std::optional<int> indice = a.size() > 1 ? std::optional<int>(a.at(1).toInt()) : std::nullopt;
 
-        if (comando == QLatin1String("attendi") || comando == QLatin1String("campo")) {
-            if (!mAttesa.isValid())
-                mAttesa.start();
-            if (!Soddisfatto(comando, argomenti)) {
-                if (mAttesa.elapsed() > AttesaMassima)
-                    return Fallisci(riga);
-                return Avanti(Intervallo);
+        // Only looking: any time. Acting (or reading what an action shows): not while the
+        // program is still busy with the last key or click, as a cashier waits for it.
+        const bool guarda = nome == QLatin1String("attendi") || nome == QLatin1String("campo") ||
+                            nome == QLatin1String("chiusa") || nome == QLatin1String("messaggio") ||
+                            nome == QLatin1String("limite");
+        if (!guarda && !mAzioni.isEmpty() && !mAzioni.last().NuovaFinestra())
+            return Aspetta(c);
+
+        if (nome == QLatin1String("attendi") || nome == QLatin1String("campo") || nome == QLatin1String("chiusa")) {
+            if (!Soddisfatto(nome, a))
+                return Aspetta(c);
+            return Fatto();
+        }
+        if (nome == QLatin1String("messaggio")) {
+            QWidget *m = QApplication::activeModalWidget();
+            const bool suo = m && m->isVisible() &&
+                             (a.isEmpty() ? qobject_cast<QMessageBox *>(m) != nullptr : HaNomeOClasse(m, a.at(0)));
+            if (!suo)
+                return Aspetta(c);
+            if (!m->isActiveWindow()) {
+                m->activateWindow();
+                return Aspetta(c);
             }
-            mAttesa.invalidate();
-            ++mIndice;
-            return Avanti();
+            Scrivi(QStringLiteral("messaggio=") + TestiMessaggio(m));
+            return Fatto();
         }
-        // A command that acts: the next one runs once its events are handled, also when it
-        // opened a modal window (whose own loop runs the next command).
-        ++mIndice;
-        if (comando == QLatin1String("testo")) {
-            // The rest of the line as written, blanks inside included.
-            const QString caratteri = mRighe.at(mIndice - 1).trimmed().mid(spazio + 1);
-            for (const QChar c : caratteri)
-                Premi(Qt::Key(c.toUpper().unicode()), QString(c));
-        } else if (comando == QLatin1String("tasto")) {
-            const Tasto *t = TrovaTasto(argomenti.value(0));
-            if (!t)
-                return Fallisci(riga);
-            const int volte = argomenti.size() > 1 ? argomenti.at(1).toInt() : 1;
-            for (int i = 0; i < volte; ++i)
-                Premi(t->codice, QString::fromLatin1(t->testo));
-        } else if (comando == QLatin1String("leggi")) {
-            QWidget *f = FinestraVisibile(argomenti.value(0));
-            const std::optional<int> indice =
-                argomenti.size() > 2 ? std::optional<int>(argomenti.at(2).toInt()) : std::nullopt;
-            QWidget *c = f ? Controlli::Trova(f, argomenti.value(1), indice) : nullptr;
-            if (!c)
-                return Fallisci(riga);
-            Scrivi(QStringLiteral("%1(%2)=%3").arg(argomenti.value(1), indice ? QString::number(*indice) : QString(),
-                                                   TestoDi(c)));
-        } else if (comando == QLatin1String("fuoco")) {
+        if (nome == QLatin1String("vai")) {
+            QWidget *f = QApplication::focusWidget();
+            if (f && Controlli::HaNome(f, QLatin1String(a.value(0).toLatin1())) && (!indice || Controlli::Indice(f) == indice))
+                return Fatto();
+            QWidget *finestra = Davanti();
+            if (!finestra || mGiri > finestra->findChildren<QWidget *>().size())
+                return Fallisci(c.riga);
+            ++mGiri;
+            return Agisci([] { Premi(Qt::Key_Tab, QStringLiteral("\t")); });
+        }
+        if (nome == QLatin1String("premi") || nome == QLatin1String("clic")) {
+            QWidget *finestra = Davanti();
+            QWidget *bersaglio = nullptr;
+            if (finestra && nome == QLatin1String("premi")) {
+                bersaglio = Pulsante(finestra, c.riga.mid(nome.size() + 1).trimmed());
+            } else if (finestra) {
+                bersaglio = Controlli::Trova(finestra, a.value(0), indice);
+                if (bersaglio && (!bersaglio->isVisible() || !bersaglio->isEnabled()))
+                    bersaglio = nullptr;
+            }
+            if (!bersaglio)
+                return Aspetta(c);
+            Fatto();
+            return Agisci([bersaglio] { Clic(bersaglio); });
+        }
+        if (nome == QLatin1String("testo") || nome == QLatin1String("tasto")) {
+            if (c.tasto == Qt::Key_unknown)
+                return Fallisci(c.riga);
+            Fatto();
+            return Agisci([&c] { Premi(c.tasto, c.carattere); });
+        }
+        if (nome == QLatin1String("leggi")) {
+            QWidget *f = FinestraVisibile(a.value(0));
+            const std::optional<int> i = a.size() > 2 ? std::optional<int>(a.at(2).toInt()) : std::nullopt;
+            QWidget *controllo = f ? Controlli::Trova(f, a.value(1), i) : nullptr;
+            if (!controllo)
+                return Fallisci(c.riga);
+            Scrivi(QStringLiteral("%1(%2)=%3").arg(a.value(1), i ? QString::number(*i) : QString(), TestoDi(controllo)));
+            return Fatto();
+        }
+        if (nome == QLatin1String("fuoco")) {
             Scrivi(Fuoco());
-        } else {
-            return Fallisci(riga);
+            return Fatto();
         }
-        Avanti();
+        if (nome == QLatin1String("limite")) {
+            bool ok = false;
+            const double secondi = QString(a.value(0)).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+            if (!ok || secondi <= 0)
+                return Fallisci(c.riga);
+            mLimite = static_cast<qint64>(secondi * 1000);
+            return Fatto();
+        }
+        return Fallisci(c.riga);
+    }
+
+    // A key or a click, remembered while its handling runs (the script may be deleted by a
+    // failure inside it: nothing of it is touched afterwards unless it is still there).
+    void Agisci(const std::function<void()> &azione)
+    {
+        QPointer<Lettore> vivo(this);
+        mAzioni << Istantanea::Ora();
+        azione();
+        if (vivo)
+            mAzioni.removeLast();
+    }
+
+    // The command is done: the next one runs at the next idle moment of whichever loop runs
+    // then. Called before a command acts, so that a window it opens finds the script moved on.
+    void Fatto()
+    {
+        mAttesa.invalidate();
+        mGiri = 0;
+        ++mIndice;
     }
 
     bool Soddisfatto(const QString &comando, const QStringList &argomenti)
@@ -221,29 +477,40 @@ private:
             }
             return true;
         }
+        if (comando == QLatin1String("chiusa"))
+            return FinestraVisibile(argomenti.value(0)) == nullptr;
         QWidget *fuoco = QApplication::focusWidget();
         if (!fuoco || !Controlli::HaNome(fuoco, QLatin1String(argomenti.value(0).toLatin1())))
             return false;
         return argomenti.size() < 2 || Controlli::Indice(fuoco) == argomenti.at(1).toInt();
     }
 
-    QStringList mRighe;
+    QList<Comando> mComandi;
+    QList<Istantanea> mAzioni;
     qsizetype mIndice = 0;
     QFile mEsito;
+    QString mImmagine;
+    std::function<void(bool)> mFine;
+    QTimer mRiprova;
     QElapsedTimer mAttesa;
+    qint64 mLimite = AttesaPredefinita;
+    int mGiri = 0;
+    bool mInCoda = false;
     bool mFinito = false;
 };
 
 } // namespace
 
-bool Avvia(const QString &percorso)
+bool Avvia(const QString &percorso, std::function<void(bool)> fine)
 {
     QFile f(percorso);
     if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
         return false;
-    new Lettore(percorso, QString::fromUtf8(f.readAll()).split(QLatin1Char('\n')));
+    new Lettore(percorso, QString::fromUtf8(f.readAll()).split(QLatin1Char('\n')), std::move(fine));
     return true;
 }
+
+bool Fallito() { return gFallito; }
 
 bool AvviaDaAmbiente()
 {

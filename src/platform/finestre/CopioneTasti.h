@@ -4,20 +4,44 @@
 // names a script file; otherwise nothing of it runs. The keys go where a keyboard's would: to
 // the widget with the focus in the active window, through the application's own event handling.
 //
+// Each command runs when the program waits for input: when the event loop that is running (the
+// program's own, or that of a modal window, a message box or a preview, however deeply nested)
+// has nothing left to do. A key that opens a modal window returns only when that window closes,
+// so the commands after it run inside the window's own loop, as a cashier's keys would. Every
+// key is a command of its own: a key of "testo" or of "tasto … N" that opens a window leaves the
+// rest to that window. While a key's or a click's handling has not returned and has put up no
+// window of its own (a job waiting on the network, say), the program is busy: the next command
+// that acts or reads waits for it; only the waits ("attendi", "chiusa", "campo", "messaggio")
+// look meanwhile. A progress window counts as a window of its own: wait for it with "chiusa".
+//
 // One command a line ("#" starts a comment, blank lines are skipped):
 //   attendi <window>            wait until a visible window of that object or class name is
 //                               up, then make it the active one (as a click on it would)
+//   chiusa <window>             wait until no window of that object or class name is visible
 //   campo <name> [index]        wait until the focus is on that control
+//   vai <name> [index]          press Tab until the focus is on that control (at most once round
+//                               the window)
 //   testo <characters>          type the characters (the rest of the line, blanks included)
 //   tasto <key> [times]         press a key: Invio, Tab, Backtab, Esc, Spazio, Canc,
-//                               Backspace, Su, Giu, F1 … F12
+//                               Backspace, Su, Giu, PagSu, PagGiu, Inizio, Fine, F1 … F12
+//   premi <caption or name>     wait for an enabled button of the window in front (the modal
+//                               one first) whose caption ("&" optional) or name is that, and
+//                               click it as the mouse would
+//   clic <name> [index]         wait for an enabled control of that name on the window in front
+//                               and click its middle as the mouse would
+//   messaggio [window]          wait until a modal window (a message box when none is named) is
+//                               in front, then write "messaggio=<its texts>" to the report
 //   leggi <window> <name> [index]
 //                               write "<name>(<index>)=<text>" of that control to the report
 //   fuoco                       write the active window and the control with the focus
-// The report is the script's path with ".esito" added: one line per "leggi", then "fatto"
-// when the script ran to its end, or "fallito: <line>" when a wait ran out (the program then
-// ends with status 3, so that whoever drives it is not left waiting).
+//   limite <seconds>            how long the waits after it may last (60 until set)
+// The report is the script's path with ".esito" added: one line per "leggi", "messaggio" and
+// "fuoco", then "fatto" when the script ran to its end, or "fallito: <line> (<what was in
+// front>)" when a wait ran out or a command could not run; the window in front is then saved
+// as a picture beside the script (".png" added) and the program ends with status 3, so that
+// whoever drives it is not left waiting.
 #include <QString>
+#include <functional>
 
 namespace CopioneTasti {
 
@@ -28,7 +52,12 @@ inline constexpr const char *Variabile = "VENDULINI_TASTI";
 // started) when the variable is not set or the script cannot be read.
 bool AvviaDaAmbiente();
 
-// The same for a script given by path (the report goes beside it).
-bool Avvia(const QString &percorso);
+// True once a script played in this program has failed: the program's status is then 3.
+bool Fallito();
+
+// The same for a script given by path (the report goes beside it). At the end, fine gets true
+// when the script ran to its end, false when it failed; without it a failure ends the program
+// with status 3.
+bool Avvia(const QString &percorso, std::function<void(bool)> fine = {});
 
 } // namespace CopioneTasti

@@ -671,7 +671,7 @@ void Stampa::chiudiUscita(bool consegna)
         if (u.pdf) {
             const bool finito = u.pittore.end();
             u.pdf.reset();
-            if (consegna && conPagine && finito) {
+            if (consegna && conPagine && finito && !mDifettosa) {
                 QString errore;
                 if (FileConsegna::SpostaSenzaSostituire(u.pdfTemporaneo, mPdfNome, &errore) !=
                     FileConsegna::Esito::Fatto)
@@ -713,7 +713,8 @@ void Stampa::Termina()
         chiudiUscita(!mInterrotta);
         // A complete automatic PDF goes by e-mail when the options ask for it; the print counts
         // as running until the send has ended, and the send leaves the print's outcome alone.
-        if (mPdfAutom && !mInterrotta && !pdfGiaPresente && QFileInfo::exists(mPdfNome) && mOpzioni &&
+        // A faulty print never gets here with its PDF: it was not named.
+        if (mPdfAutom && !mInterrotta && !mDifettosa && !pdfGiaPresente && QFileInfo::exists(mPdfNome) && mOpzioni &&
             mOpzioni->OpzAttiva(QStringLiteral("EmailInvia"))) {
             const InvioEmail::Esito esito = InvioEmail::InviaPdf(*this, mPdfNome);
             mEmailInviata = esito.inviata;

@@ -142,6 +142,11 @@ public:
     // Ends the print: the last page goes out, files get their names, the caller's "oiStaAtt"
     // becomes 0. A second call does nothing.
     void Termina();
+    // The caller found the print faulty (its template reported errors, or it did not reach its
+    // end): Termina then gives the automatic PDF no name (the unfinished file goes) and sends
+    // no e-mail. Paper, preview and the other files keep their usual ending.
+    void DifettosaSet(bool difettosa) { mDifettosa = difettosa; }
+    bool Difettosa() const { return mDifettosa; }
     // The e-mail of the automatic PDF, when the options asked for it ("EmailInvia"): sent, or
     // why not. The send does not change how the print itself ended.
     bool EmailInviata() const { return mEmailInviata; }
@@ -226,6 +231,7 @@ private:
     bool mFineVista = false;
     bool mInterrotta = false;
     bool mTerminata = false;
+    bool mDifettosa = false;
     bool mEmailInviata = false;
     QString mErroreEmail;
     bool mFisse = false;

@@ -36,8 +36,6 @@ QString opzione(const char *chiave, const QVariant &predefinito)
     return QorendaUtil::LeggiParPers(QStringLiteral("Vendulini"), QLatin1String(chiave), predefinito).toString();
 }
 
-QString parametro(const char *nome) { return goMenuClient->LeggiPar(QLatin1String(nome), QString()).toString(); }
-
 } // namespace
 
 StVendul::StVendul(QObject *parent) : QObject(parent) { Class_Initialize(); }
@@ -155,10 +153,7 @@ void StVendul::AvviaStampa()
 
         // 10. The customer record, unless it is blank.
         msRsCliente.clear();
-        const QString banco = parametro("CauCon.GruppoCliCorr") + parametro("CauCon.MastroCliCorr") +
-                              parametro("CauCon.ContoCliCorr");
-        if (!FunzGen::Vuoto(osClie) &&
-            (osClie.compare(banco, Qt::CaseInsensitive) != 0 || !uguale(msStClieInBianco, "S"))) {
+        if (!ClienteInBianco()) {
             QString sql;
             SqlCliente(sql);
             if (!mgRecDat)
@@ -237,10 +232,19 @@ void StVendul::FineStampa(bool pbCopieFinite)
         } catch (const std::exception &) {
         }
     };
-    if (mgStaMod && mgStaMod->NumErrori() > 0)
-        mostra(mgStaMod->TestoErrore());
+    // A print is complete only when the engine, the job and the print object all report no
+    // error: the engine's count is taken before anything else may end the print.
+    bool erroriMotore = false;
+    try {
+        erroriMotore = mgStaMod && mgStaMod->NumErrori() > 0;
+        if (erroriMotore)
+            mostra(mgStaMod->TestoErrore());
+    } catch (const std::exception &) {
+        erroriMotore = true;
+    }
     if (miNumErrori > 0)
         mostra(msErrori);
+    const bool difettosa = !pbCopieFinite || erroriMotore || miNumErrori > 0;
 
     // Then everything goes, whatever fails on the way.
     auto ignora = [](auto &&f) {
@@ -269,6 +273,8 @@ void StVendul::FineStampa(bool pbCopieFinite)
         finestre << QPointer<QWidget>(dynamic_cast<QWidget *>(mgStampa->FormAnteprima()))
                  << QPointer<QWidget>(dynamic_cast<QWidget *>(mgStampa->FormAvanzamento()))
                  << QPointer<QWidget>(mgStampa->FormParametri());
+        // A faulty print leaves no PDF under the receipt's name and sends no e-mail.
+        mgStampa->DifettosaSet(difettosa);
         ignora([this] { mgStampa->Termina(); });
         RiprendiEmail();
         interrotta = mgStampa->Interrotta() || mgStampa->VistaFinita();
@@ -284,7 +290,7 @@ void StVendul::FineStampa(bool pbCopieFinite)
     for (const QPointer<QWidget> &w : finestre)
         if (w && !w->isVisible())
             w->deleteLater();
-    mbCompleta = pbCopieFinite && !interrotta && miNumErrori == 0;
+    mbCompleta = !difettosa && !interrotta;
 }
 
 void StVendul::CartellaPdf()

@@ -126,6 +126,10 @@ private:
     // False (with its entry in the error list) when the PDF cannot be made.
     bool NomePdfAutomatico();
     void FineStampa(bool pbCopieFinite);
+    // No customer record for this print: none given, or the counter-sales account with the
+    // option that prints it blank. The account compares by its digits, in whatever form the
+    // caller gives it ("12-01-000001" or "1201000001").
+    bool ClienteInBianco() const;
     void AggErrore(long plNumero, const QString &psTesto);
 
     // The e-mail of the print (StVendul_Email.cpp): the customer's address by the choice; a

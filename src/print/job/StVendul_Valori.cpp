@@ -41,19 +41,6 @@ QString LeggiMenu(const QString &nome)
     return goMenuClient ? goMenuClient->LeggiPar(nome, QString()).toString() : QString();
 }
 
-// The customer counts as blank when there is none, or when it is the counter-sales account and
-// the option prints that one blank.
-bool ClienteInBianco(const QString &clie, const QString &stClieInBianco)
-{
-    if (FunzGen::Vuoto(clie))
-        return true;
-    if (!Uguale(stClieInBianco, QStringLiteral("S")))
-        return false;
-    const QString banco = LeggiMenu(QStringLiteral("CauCon.GruppoCliCorr")) + LeggiMenu(QStringLiteral("CauCon.MastroCliCorr")) +
-                          LeggiMenu(QStringLiteral("CauCon.ContoCliCorr"));
-    return Uguale(clie, banco);
-}
-
 void Rispondi(QString &psRitorno, int &piVBTipo, long &plErr, const QString &valore, int tipo)
 {
     psRitorno = valore;
@@ -161,6 +148,19 @@ struct RigaDett {
 
 } // namespace
 
+bool StVendul::ClienteInBianco() const
+{
+    if (FunzGen::Vuoto(osClie))
+        return true;
+    if (!Uguale(msStClieInBianco, QStringLiteral("S")))
+        return false;
+    // The footer hands the account formatted, the menu keeps its three parts apart: the digits
+    // decide.
+    const QString banco = LeggiMenu(QStringLiteral("CauCon.GruppoCliCorr")) +
+                          LeggiMenu(QStringLiteral("CauCon.MastroCliCorr")) + LeggiMenu(QStringLiteral("CauCon.ContoCliCorr"));
+    return Uguale(FunzGen::LeggiConto(osClie), FunzGen::LeggiConto(banco));
+}
+
 // --- the engine's value request -------------------------------------------------------------
 
 void StVendul::mgStaMod_GetValore(const QString &psCampo, QString &psRitorno, int &piVBTipo, QString &psCampoVer,
@@ -193,7 +193,7 @@ void StVendul::mgStaMod_GetValore(const QString &psCampo, QString &psRitorno, in
                 ValoreSpesa(psCampo, mgCalcPiedeFat->ogSpese, psRitorno, piVBTipo, plErr);
             else if (Inizia(psCampo, u"T_ScPa"))
                 ValoreScontoPag(psCampo, msIvaScoPag, miNumIvaScoPag, mgCalcPiedeFat->ogIve, psRitorno, piVBTipo, plErr);
-            else if (Inizia(psCampo, u"T_Scad") || ClienteInBianco(osClie, msStClieInBianco))
+            else if (Inizia(psCampo, u"T_Scad") || ClienteInBianco())
                 Rispondi(psRitorno, piVBTipo, plErr, QString(), VbTesto); // no due dates; nothing of a blank customer
         }
         if (plErr == -2001)
@@ -285,7 +285,7 @@ void StVendul::TipoCampoRs(const QString &psCampo, QString &psRitorno, int &piVB
     } catch (const ErroreRT &e) {
         plErr = e.Numero();
         psDesErr = e.Descrizione();
-        if (FunzGen::CodErrore(e.Numero()) == 3265 && !(prefisso == u"T" && ClienteInBianco(osClie, msStClieInBianco)))
+        if (FunzGen::CodErrore(e.Numero()) == 3265 && !(prefisso == u"T" && ClienteInBianco()))
             psDesErr = QStringLiteral("Variabile: ") + psCampo + QStringLiteral(" non trovato nel recordset.");
         psRitorno.clear();
         piVBTipo = VbTesto;
@@ -360,7 +360,7 @@ void StVendul::ElabCampiTesta()
     msRoutine = QStringLiteral("ElabCampiTesta");
     Metti(mcCampiTesta, QStringLiteral("T_DataDoc"), VbData, otDataRif);
     const char *const cliente[] = {"T_CliRagSoc", "T_RagSoc2", "T_Indir", "T_CAP", "T_Localita", "T_Pr", "T_Stato", "T_IsoPIva"};
-    if (!ClienteInBianco(osClie, msStClieInBianco)) {
+    if (!ClienteInBianco()) {
         Metti(mcCampiTesta, QStringLiteral("T_CodCli"), VbTesto, FunzGen::FormattaConto(osClie, QStringLiteral("conto")));
         const auto leggi = [&](const char *campo) {
             return mgRecDat->LeggiCampo(msRsCliente, QStringLiteral("PianoConti.") + QLatin1String(campo)).toString();

@@ -173,7 +173,11 @@ void IniParamStampa(const QString &psSezione, Stampa *pgStampa, const QVariantLi
                                         LeggiParEmail(QStringLiteral("UsaPdf995"))});
             const QString nome = NomePdfAutomatico(LeggiParEmail(QStringLiteral("PdfNomeFile")).toString(), opz);
             opz->ScriviOpz(QStringLiteral("PdfNomeFile"), 12, nome);
-            pgStampa->LeggiPar(QStringLiteral("AttivaPdfAutom"), 12, nome);
+            // A print to be mailed gets its e-mail options once its PDF is switched on; missing
+            // e-mail data end the set-up with their error.
+            if (pgStampa->LeggiPar(QStringLiteral("AttivaPdfAutom"), 12, nome).toBool() &&
+                opz->OpzAttiva(QStringLiteral("EmailInvia")))
+                InviaEmail(QString());
         }
     } else if (destinazione == 1) {
         ImpostaStampante(opz, 0);

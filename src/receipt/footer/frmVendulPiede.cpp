@@ -1091,9 +1091,10 @@ void frmVendulPiede::ComEmailTesti_Click()
         frmMsgCom::msgCom(QStringLiteral("La form richiesta e' inesistente"), QStringLiteral("&Ok"));
         return;
     }
-    // 1. The code the header reads its e-mail texts under.
+    // 1. The receipt's own code of texts; the header's default (text 1 of "VenduliniEmail")
+    // is not edited from here.
     testi->osKeySec = osKeySec;
-    testi->osCodTesti = QStringLiteral("VenduliniEmail");
+    testi->osCodTesti = QStringLiteral("VendulEmail");
     testi->osOggetto = DallaTestata("osEmailOggetto").toString();
     testi->osMemoTesto = DallaTestata("osEmailTesto").toString();
     testi->oiEmailNumTesto = DallaTestata("oiEmailNumTesto").toInt();

@@ -10,6 +10,8 @@
 #include "support/CertificatiProva.h"
 #include "support/ServerSmtpProva.h"
 
+#include <QDir>
+#include <QFile>
 #include <QRandomGenerator>
 
 namespace {
@@ -174,6 +176,48 @@ TEST_P(EmailRicevuta, AFailureLeavesNoRecipientAndTheNextPrintSendsAgain)
     // And the next print is prepared whole.
     EXPECT_EQ(Avvia(), QStringList{});
     EXPECT_EQ(Opz("EmailTo"), QStringLiteral("uno@x.it"));
+}
+
+// Only a complete print goes out: a template the engine finds faulty, on loading or while
+// printing, shows its errors once and leaves neither a PDF under the receipt's name nor an
+// e-mail; the job reports the print incomplete.
+TEST_P(EmailRicevuta, ATemplateWithErrorsSendsNothing)
+{
+    const QString buono = QStringLiteral("[testata 0 1]\ntesto x=0 y=0 : TESTA\n");
+    const struct {
+        const char *nome;
+        QString modello;
+        const char *errore; // nullptr: a complete print
+    } casi[] = {
+        {"a sound template", buono, nullptr},
+        {"broken lines", QStringLiteral("stile ???\nqualcosa di rotto\n") + buono, "riga 1"},
+        {"a name the receipt does not know", buono + QStringLiteral("campo x=10 y=0 l=10 : NessunCampo\n"), "NessunCampo"},
+    };
+    Indirizzi("uno@x.it", "", "", "", 0);
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.nome);
+        for (const QString &f : QDir(cartella.path()).entryList({QStringLiteral("*.pdf")}, QDir::Files))
+            QFile::remove(cartella.filePath(f));
+        Modello(c.modello);
+        const qsizetype inviati = server->Messaggi().size();
+        const QStringList messaggi = Avvia();
+        const QStringList pdf = QDir(cartella.path()).entryList({QStringLiteral("*")}, QDir::Files | QDir::Hidden);
+        EXPECT_EQ(giStaAtt, 0);
+        if (!c.errore) {
+            EXPECT_EQ(messaggi, QStringList{});
+            EXPECT_EQ(pdf.filter(QStringLiteral(".pdf")), QStringList{QStringLiteral("Vend202403051407.pdf")});
+            EXPECT_EQ(server->Messaggi().size(), inviati + 1);
+            EXPECT_TRUE(lavoro->obStampaCompleta());
+            continue;
+        }
+        ASSERT_EQ(messaggi.size(), 1) << messaggi.join(u'|').toStdString();
+        EXPECT_TRUE(messaggi[0].contains(QString::fromUtf8(c.errore))) << messaggi[0].toStdString();
+        EXPECT_EQ(pdf.filter(QStringLiteral(".pdf"), Qt::CaseInsensitive), QStringList{}); // nor a temporary one
+        EXPECT_EQ(server->Messaggi().size(), inviati);
+        EXPECT_FALSE(lavoro->obStampaCompleta());
+        // The next sound print goes out as usual.
+        EXPECT_TRUE(opz.OpzAttiva(QStringLiteral("EmailInvia")));
+    }
 }
 
 // The walk over the names between two "§": each pair of the original text replaced, values

@@ -130,6 +130,7 @@ TEST_P(LavoroPdf, PatternsAndTheirPlaceholders)
         // The counter-sales customer is read unless it is printed blank; an empty code never.
         {"0102001", "C§çLocalita§", "N", "", "CTorino.pdf"},
         {"0102001", "C§çLocalita§", "S", "", "C.pdf"},
+        {"01-02-001", "C§çLocalita§", "S", "", "C.pdf"}, // the form the footer hands
         {"0102002", "C§çLocalita§", "S", "", "CMilano.pdf"},
         {"", "C§çLocalita§", "N", "", "C.pdf"},
         // The extra items of the customer query, whatever the comma.

@@ -6,6 +6,7 @@
 #include "platform/stampa/Stampanti.h"
 #include "print/setup/QorendaUtilStampe_Stampanti.h"
 #include "support/CupsProva.h"
+#include "support/FineProgramma.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -13,11 +14,11 @@
 
 namespace AmbienteImpostazione {
 
-// The scheduler of the test program, started on first use and left to the end of the program.
+// The scheduler of the test program, started on first use and ended with the program.
 inline CupsProva &Cups()
 {
     static CupsProva *cups = [] {
-        auto *c = new CupsProva;
+        auto *c = FineProgramma::Tieni(new CupsProva);
         if (c->Disponibile()) {
             c->AggiungiCoda(QStringLiteral("Ufficio"));
             c->AggiungiCoda(QStringLiteral("Magazzino"),

@@ -315,6 +315,55 @@ TEST_P(EmailStampe, EverySettingOnTheOptions)
 
 // The login was refused: the print choice window asks the data again, then the print's
 // options are prepared anew; a receipt keeps its own recipient and texts.
+// A print on paper with the automatic PDF gets its e-mail options from the set-up itself as
+// soon as its PDF is on; not asked, or without a PDF, none; missing data end the set-up with
+// their error.
+TEST_P(EmailStampe, PreparedOnceTheAutomaticPdfIsOn)
+{
+    if (!AmbienteImpostazione::Cups().Disponibile())
+        GTEST_SKIP() << AmbienteImpostazione::Cups().Errore().toStdString();
+    AmbienteImpostazione::StatoIniziale();
+    AmbienteImpostazione::IniDiProva ini;
+    Completi();
+    opz.DestinazioneSet(0);
+    opz.ScriviOpz(QStringLiteral("PdfAutomAbil"), true);
+    const struct {
+        const char *nome;
+        bool invia;
+        QString cartella;
+        const char *server; // what the options hold afterwards
+    } casi[] = {
+        {"mailed", true, ini.Cartella(), "smtp.negozio.it"},
+        {"not asked", false, ini.Cartella(), ""},
+        {"no PDF", true, QStringLiteral("/proc/nessuna"), ""},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.nome);
+        opz.ScriviOpz(QStringLiteral("EmailServerSMTP"), QString());
+        opz.ScriviOpz(QStringLiteral("EmailTo"), QString());
+        opz.ScriviOpz(QStringLiteral("EmailInvia"), c.invia);
+        Par(QStringLiteral("PdfNomeFile"), c.cartella + QStringLiteral("/r.pdf"));
+        IniParamStampa(QStringLiteral("VENPROVA"), &stampa);
+        EXPECT_EQ(Opz("EmailServerSMTP"), QString::fromLatin1(c.server));
+        EXPECT_EQ(Opz("EmailTo"), c.server[0] ? QStringLiteral("ufficio@negozio.it") : QString());
+    }
+    opz.ScriviOpz(QStringLiteral("EmailInvia"), true);
+    Par(QStringLiteral("PdfNomeFile"), ini.Cartella() + QStringLiteral("/r.pdf"));
+    Par(QStringLiteral("EmailServerSMTP"), QString());
+    long numero = 0;
+    QString testo;
+    try {
+        IniParamStampa(QStringLiteral("VENPROVA"), &stampa);
+    } catch (const ErroreRT &e) {
+        numero = e.Numero();
+        testo = e.Descrizione();
+    }
+    EXPECT_EQ(numero, -123);
+    EXPECT_TRUE(testo.contains(QStringLiteral("Mancano dati necessari"))) << testo.toStdString();
+    EXPECT_FALSE(testo.contains(Segreto));
+    AmbienteImpostazione::StatoIniziale();
+}
+
 TEST_P(EmailStampe, AskingTheDataAgain)
 {
     Completi();

@@ -13,6 +13,7 @@
 #include "print/setup/QorendaUtilStampe_Stampanti.h"
 #include "print/windows/FrmSceltaStamForm.h"
 #include "support/CupsProva.h"
+#include "support/FineProgramma.h"
 #include "support/DbComuneDiProva.h"
 #include "support/MenuDiProva.h"
 
@@ -24,11 +25,11 @@
 
 namespace AmbienteScelta {
 
-// The scheduler of the test program, started on first use and left to the end of the program.
+// The scheduler of the test program, started on first use and ended with the program.
 inline CupsProva &Cups()
 {
     static CupsProva *cups = [] {
-        auto *c = new CupsProva;
+        auto *c = FineProgramma::Tieni(new CupsProva);
         if (c->Disponibile()) {
             c->AggiungiCoda(QStringLiteral("Ufficio"));
             c->AggiungiCoda(QStringLiteral("Vassoi"), {QStringLiteral("Superiore"), QStringLiteral("Inferiore"),
@@ -44,7 +45,7 @@ inline CupsProva &Cups()
 
 inline MenuDiProva &Menu()
 {
-    static MenuDiProva *menu = new MenuDiProva(QStringLiteral("[Menu]\nId=MENU\nUtente=mario\n[Parametri]\n"));
+    static MenuDiProva *menu = FineProgramma::Tieni(new MenuDiProva(QStringLiteral("[Menu]\nId=MENU\nUtente=mario\n[Parametri]\n")));
     return *menu;
 }
 

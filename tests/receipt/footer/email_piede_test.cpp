@@ -86,6 +86,7 @@ protected:
 
     void TearDown() override
     {
+        gtDataUltChiusura = QDate();
         InvioEmail::TempiSet(tempiPrima);
         FrmSceltaStamForm::Scarica();
         AmbientePiede::TearDown();
@@ -105,6 +106,8 @@ protected:
         QFile f(file);
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     }
+
+    void Comune(const QString &sql) { mComune->Db().EseguiSql(mComune->Chiave(), sql, 64); }
 
     const CertificatiProva::Insieme &certificati = CertificatiProva::Comuni();
     std::unique_ptr<ServerSmtpProva> server;
@@ -187,6 +190,72 @@ TEST_P(EmailPiede, TheReceiptReachesTheCustomersChosenAddress)
                 EXPECT_FALSE(campo->text().contains(Segreto)) << campo->objectName().toStdString();
         }
     }
+    delete p.data();
+}
+
+// The demo's receipt template overwritten by broken lines, printed with the PDF, the e-mail and
+// the automatic issue ticked: the cashier sees the engine's errors once, nothing is mailed, no
+// PDF is left under the receipt's name and the receipt is not issued. Mended, the same print
+// goes out and issues.
+TEST_P(EmailPiede, ABrokenTemplateMailsNothingAndIssuesNothing)
+{
+    ASSERT_TRUE(testata);
+    // The issue needs no register link nor stock movement: a retailer invoice's receipt with
+    // the register off.
+    Esegui(QStringLiteral("INSERT INTO Reparti (Reparto, Descrizione) VALUES (2, 'Casa')"));
+    Esegui(QStringLiteral("UPDATE Articoli SET Reparto = 2"));
+    Imposta(QStringLiteral("RegCassa.RepFatturazione"), QStringLiteral("2"));
+    gtDataUltChiusura = QDate(100, 1, 1);
+    const QString chiave = FunzGen::LetteraleSql(QStringLiteral("VENNUOVO 2"));
+    Comune(QStringLiteral("INSERT INTO StaLasTes (Programma, Modello, Descrizione) VALUES (") + chiave +
+           QStringLiteral(", 'VEND01', 'Vendulino A4')"));
+    Comune(QStringLiteral("INSERT INTO StaModTesti (Programma, Tipo, Modello, Testo) VALUES (") + chiave +
+           QStringLiteral(", 'L', 'VEND01', 'stile ???\ngarbage garbage')"));
+    testata->setProperty("osEmailOggetto", QStringLiteral("Vendulino del §DataDoc§"));
+    QPointer<frmVendulPiede> p = Apri({{QStringLiteral("obRegDisAttivo"), true},
+                                       {QStringLiteral("obFattDett"), true},
+                                       {QStringLiteral("osIntest"), QStringLiteral("0102002")}});
+    ASSERT_TRUE(p);
+    OpzSta *o = p->mgOpzSta.get();
+    o->TipoSet(QStringLiteral("L"));
+    o->ModelloSet(QStringLiteral("VEND01"));
+    o->DestinazioneSet(0);
+    QTest::mouseClick(p->ChePdfAutom, Qt::LeftButton);
+    QTest::mouseClick(p->cheInvioEmail, Qt::LeftButton);
+    if (!p->CheStampaEsegui->isChecked())
+        QTest::mouseClick(p->CheStampaEsegui, Qt::LeftButton);
+    ASSERT_TRUE(p->ChePdfAutom->isChecked() && p->cheInvioEmail->isChecked() && p->CheStampaEsegui->isChecked());
+    const QDir pdf(cartella.filePath(QStringLiteral("pdf")));
+    const auto stampa = [&] {
+        QStringList messaggi;
+        {
+            Risposte ok({QStringLiteral("&Ok")});
+            QTest::mouseClick(p->ComStampa, Qt::LeftButton);
+            messaggi = ok.testi;
+        }
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return messaggi;
+    };
+
+    QStringList messaggi = stampa();
+    ASSERT_EQ(messaggi.size(), 1) << messaggi.join(u'|').toStdString();
+    EXPECT_TRUE(messaggi[0].contains(QStringLiteral("VEND01")) && messaggi[0].contains(QStringLiteral("riga 1")))
+        << messaggi[0].toStdString();
+    EXPECT_TRUE(server->Messaggi().isEmpty());
+    EXPECT_EQ(pdf.entryList(QDir::Files | QDir::Hidden), QStringList{});
+    EXPECT_FALSE(Leggi(fileLog).contains(QStringLiteral("Inviata")));
+    ASSERT_TRUE(p && Caricato(p));
+    EXPECT_GT(Righe(gsTabDett), 0);
+    EXPECT_EQ(giStaAtt, 0);
+
+    Comune(QStringLiteral("UPDATE StaModTesti SET Testo = '[testata 0 1]\ntesto x=0 y=0 : TESTA' WHERE Modello = 'VEND01'"));
+    messaggi = stampa();
+    EXPECT_EQ(messaggi, QStringList{});
+    EXPECT_EQ(server->Messaggi().size(), 1);
+    EXPECT_EQ(pdf.entryList(QDir::Files).size(), 1);
+    EXPECT_FALSE(p && Caricato(p));
+    EXPECT_EQ(Righe(gsTabDett), 0);
     delete p.data();
 }
 

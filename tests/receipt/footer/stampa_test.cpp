@@ -7,6 +7,8 @@
 #include "platform/stampa/OpzSta.h"
 #include "common/InterfacciaTestiEmail.h"
 #include "print/windows/FrmSceltaStamForm.h"
+#include "print/windows/frmEmailTesti.h"
+#include "startup/QorOpenDbMenu.h"
 #include "startup/Modali.h"
 #include "startup/mainVendulini.h"
 #include "support/FinestreStampaProva.h"
@@ -80,9 +82,11 @@ protected:
 
     // The footer of a retailer invoice's receipt with the register off, its print options on
     // the fixed-width model M1 to the destination given (3: the file of the test).
-    frmVendulPiede *Piede(int destinazione)
+    frmVendulPiede *Piede(int destinazione, const QVariantMap &altri = {})
     {
-        frmVendulPiede *p = Apri({{QStringLiteral("obRegDisAttivo"), true}, {QStringLiteral("obFattDett"), true}});
+        QVariantMap valori{{QStringLiteral("obRegDisAttivo"), true}, {QStringLiteral("obFattDett"), true}};
+        valori.insert(altri);
+        frmVendulPiede *p = Apri(valori);
         if (!p)
             return nullptr;
         OpzSta *o = p->mgOpzSta.get();
@@ -582,7 +586,7 @@ private:
     QStringList &mDiario;
 };
 
-// "Cambia testi": the editor gets the header's texts under the code the header reads them by;
+// "Cambia testi": the editor gets the header's texts under the receipt's own code of texts;
 // "&Ok" makes its texts the e-mail of the next print, "&Annulla" changes nothing; without an
 // editor the cashier is told.
 TEST_P(StampaPiede, ChangingTheTextsGoesThroughTheRegisteredEditor)
@@ -608,7 +612,7 @@ TEST_P(StampaPiede, ChangingTheTextsGoesThroughTheRegisteredEditor)
         SCOPED_TRACE(c.pulsante);
         diarioEditor.clear();
         Clic(p->ComEmailTesti, {QString::fromLatin1(c.pulsante)});
-        EXPECT_EQ(diarioEditor, (QStringList{QStringLiteral("NUOVO 2|VenduliniEmail|Oggetto|Testo|2|") + p->objectName(),
+        EXPECT_EQ(diarioEditor, (QStringList{QStringLiteral("NUOVO 2|VendulEmail|Oggetto|Testo|2|") + p->objectName(),
                                              QStringLiteral("scaricato")}));
         EXPECT_EQ(testata->property("osEmailOggetto").toString(), QString::fromLatin1(c.oggetto));
         EXPECT_EQ(testata->property("osEmailTesto").toString(), QString::fromLatin1(c.testo));
@@ -616,6 +620,93 @@ TEST_P(StampaPiede, ChangingTheTextsGoesThroughTheRegisteredEditor)
     }
     mainVendulini::RegistraEmailTesti({});
     delete p;
+}
+
+// Storing a text from the footer's real texts window stores it under the receipt's own code;
+// the header's default (text 1 of "VenduliniEmail") stays as it was.
+TEST_P(StampaPiede, StoringATextFromTheFooterLeavesTheHeadersDefault)
+{
+    Comune(QStringLiteral("INSERT INTO Appoggio (Codice, Descr1, Memo1) VALUES "
+                          "('VenduliniEmail', 'Oggetto di base', 'Corpo di base')"));
+    mainVendulini::RegistraEmailTesti([] { return new frmEmailTesti(); });
+    frmVendulPiede *p = Piede(0);
+    ASSERT_TRUE(p);
+    testata->setProperty("osEmailOggetto", QStringLiteral("Oggetto di base"));
+    testata->setProperty("osEmailTesto", QStringLiteral("Corpo di base"));
+    testata->setProperty("oiEmailNumTesto", 1);
+    // In the window: a new subject, stored as "Testo 1", then "&Ok".
+    QString codice;
+    QTimer::singleShot(0, [&codice] {
+        auto *f = qobject_cast<frmEmailTesti *>(QApplication::activeModalWidget());
+        if (!f) {
+            ADD_FAILURE() << "the texts window is not open";
+            return;
+        }
+        codice = f->osCodTesti;
+        f->txt10->setText(QStringLiteral("Oggetto del negozio"));
+        f->ComSelTestoScri[0]->click(); // no text 1 yet: stored without a question
+        f->ComOk->click();
+    });
+    QTest::mouseClick(p->ComEmailTesti, Qt::LeftButton);
+    EXPECT_EQ(codice, QStringLiteral("VendulEmail"));
+    const auto testo = [](const char *cod) {
+        QString corpo, oggetto;
+        QorOpenDbMenu::TestoAppoggio(QLatin1String(cod), 1, corpo, false, false, oggetto, true);
+        return oggetto + u'|' + corpo;
+    };
+    EXPECT_EQ(testo("VenduliniEmail"), QStringLiteral("Oggetto di base|Corpo di base"));
+    EXPECT_EQ(testo("VendulEmail"), QStringLiteral("Oggetto del negozio|Corpo di base"));
+    // The next print's e-mail takes what the window gave back.
+    EXPECT_EQ(testata->property("osEmailOggetto").toString(), QStringLiteral("Oggetto del negozio"));
+    mainVendulini::RegistraEmailTesti({});
+    delete p;
+}
+
+// "StClieInBianco" "S" with the counter-sales account: the footer hands the account formatted,
+// and the receipt prints no customer and names no PDF after one; with "N", or another customer,
+// the customer is there.
+TEST_P(StampaPiede, TheCounterSalesCustomerPrintsBlankWhenAsked)
+{
+    Comune(QStringLiteral("UPDATE StaModTesti SET Testo = '[testata 0 1]\ntesto x=0 y=0 : TESTA\n"
+                          "campo x=10 y=0 l=20 : T_CliRagSoc'"));
+    Imposta(QStringLiteral("CauCon.GruppoCliCorr"), QStringLiteral("01"));
+    Imposta(QStringLiteral("CauCon.MastroCliCorr"), QStringLiteral("02"));
+    Imposta(QStringLiteral("CauCon.ContoCliCorr"), QStringLiteral("003"));
+    const struct {
+        const char *bianco, *conto, *cliente;
+    } casi[] = {
+        {"S", "0102003", ""},
+        {"N", "0102003", "Bianchi"},
+        {"S", "0102002", "Rossi"},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(std::string(c.bianco) + " " + c.conto);
+        Personale(QStringLiteral("StClieInBianco"), QString::fromLatin1(c.bianco));
+        const QString cliente = QString::fromLatin1(c.cliente);
+        for (int destinazione : {3, 0}) {
+            QDir(CartellaPdf()).removeRecursively();
+            QDir().mkpath(CartellaPdf());
+            QFile::remove(Uscita());
+            ScriviIni(QStringLiteral("[Base]\nDirPdf=") + CartellaPdf() + QStringLiteral("\n"));
+            QPointer<frmVendulPiede> p = Piede(destinazione, {{QStringLiteral("osIntest"), QString::fromLatin1(c.conto)},
+                                                              {QStringLiteral("osPdfNomeDoc"), QStringLiteral("R_§çDescrizione§")}});
+            ASSERT_TRUE(p);
+            QTest::mouseClick(p->CheStampaEsegui, Qt::LeftButton);
+            ASSERT_FALSE(p->CheStampaEsegui->isChecked());
+            if (destinazione == 0)
+                QTest::mouseClick(p->ChePdfAutom, Qt::LeftButton);
+            EXPECT_EQ(Clic(p->ComStampa), QStringList{});
+            if (destinazione == 0) {
+                EXPECT_EQ(Pdf(), QStringList{QStringLiteral("R_") + cliente + QStringLiteral(".pdf")});
+            } else {
+                QFile f(Uscita());
+                ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+                EXPECT_EQ(QString::fromLatin1(f.readAll()).section(u'\n', 0, 0).trimmed(),
+                          (QStringLiteral("TESTA     ") + cliente).trimmed());
+            }
+            delete p.data();
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backend, StampaPiede, testing::ValuesIn(TestSupport::allBackends()), TestSupport::backendName);

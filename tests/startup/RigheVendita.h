@@ -1,0 +1,42 @@
+#pragma once
+// The lines of the start-up tests' till sale, as keys for the lines window: ACC0007 (8,90 a piece)
+// twice, CAS0016 (10,90) with 10 % off, CAS0023 (9,90) once, each line's total read into the
+// report after it is typed ("txt(70)=…", three entries); F10 on the empty line goes on to the
+// footer. Each "campo" waits for the focus where the cashier expects it, so a key never goes to
+// the wrong field unnoticed.
+#include <QString>
+
+inline QString RigheVendita()
+{
+    return QStringLiteral("attendi frmVendulDett\n"
+                          "campo txt 20\n"
+                          "testo ACC0007\n"
+                          "tasto Tab\n"
+                          "campo txt 30\n"
+                          "testo 2\n"
+                          "tasto Tab\n"
+                          "leggi frmVendulDett txt 70\n"
+                          "tasto F10\n"
+                          "campo txt 20\n"
+                          "testo CAS0016\n"
+                          "tasto Tab\n"
+                          "campo txt 30\n"
+                          "tasto Tab\n"
+                          "campo txt 60\n"
+                          "tasto Tab\n"
+                          "campo txt 80\n"
+                          "testo 10\n"
+                          "tasto Tab\n"
+                          "leggi frmVendulDett txt 70\n"
+                          "tasto F10\n"
+                          "campo txt 20\n"
+                          "testo CAS0023\n"
+                          "tasto Tab\n"
+                          "campo txt 30\n"
+                          "tasto Tab\n"
+                          "leggi frmVendulDett txt 70\n"
+                          "tasto F10\n"
+                          "campo txt 20\n"
+                          "# F10 on an empty line goes on to the footer\n"
+                          "tasto F10\n");
+}
