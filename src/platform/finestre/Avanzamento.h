@@ -45,7 +45,7 @@ public:
     // most every kIntervalloEventi ms, when with eventi the program also lets pending window
     // events run (not user input); Valore answers the count at once.
     void Avanza(long valore, const QVariant &spare = QVariant(), bool eventi = true);
-    static constexpr int kIntervalloEventi = 40;
+    static constexpr int kIntervalloEventi = 250;
     // Sets a progress window's bar (held between its ends) without drawing it at once.
     static void ImpostaBarra(QProgressBar *barra, long valore);
     // Ends the progress; with nascondi the window it used is hidden.
