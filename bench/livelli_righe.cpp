@@ -1,29 +1,21 @@
 // The level-rows window on an article of 25 sizes by 20 colours (a price per pair, a price and
-// a stock row per pair), offscreen, through the lines window's commands:
-// - "LivelliCrea": the command until the 500 rows are created (priced, discounted, saved in
-//   one transaction) and listed, against the bare work: 500 price and discount searches and
-//   inserts in one transaction;
-// - "Livelli" on those rows: the command until the window is shown with its first row decoded
-//   and its stock, against the bare rows, totals, decode and stock queries.
-// Each goal: within 3 times its bare work, in the same run.
+// a stock row per pair), offscreen, through the lines window's commands, each beside the least
+// work that gives the same rows and the same window:
+// - "LivelliCrea". Program: the lines window on the article's line (opened untimed); timed: the
+//   command until the 500 rows are created (priced, discounted, saved in one transaction) and
+//   listed in the window. Bare: per pair its price and quantity discount read and its row
+//   inserted, prepared and bound, in one transaction; the 500 rows put into a plain
+//   QTableWidget (standing for the window's grid) in a plain window, shown.
+// - "Livelli" on those rows. Program: timed, the command until the window is shown with its
+//   first row decoded and its stock. Bare: the rows with their levels' descriptions, the
+//   totals, the first row's stock, each one prepared statement, and the rows put into a plain
+//   QTableWidget in a plain window, shown.
+// The windows are closed after the measure on both sides. Each goal: within 3 times its bare work.
 //
-// Measured (RelWithDebInfo, the shared 8-core machine loaded, medians of 5 runs, several runs):
-// - LivelliCrea: PostgreSQL 1.9-2.9 (before 6-8), SQLite 13-22 (before 30-90); statements sent
-//   1,515 on SQLite and 1,519 on PostgreSQL against the bare 1,502 (before 3,515, and 5,045 with
-//   a PREPARE and a DEALLOCATE per row on PostgreSQL).
-// - Livelli: PostgreSQL 2.5-3.3, SQLite 8-11; 12-14 statements against 5 (the load's refresh of
-//   the grid reads the rows and shows the first again).
-// Profile of the creation (callgrind, progress bar aside, 350M instructions against the bare's
-// 36M): the statements themselves 106M (the price search joins the list and orders its periods,
-// the insert returns the row for the grid), QLineEdit::setText 55M (18 a row), the component's
-// save and show of each row, the price and discount routines, the lines window's values (13M).
-// SQLite stays CPU-bound above the goal: the window's own statements alone cost 3 times the bare.
-// Before the mends: the price statements re-prepared per pair (250M), the rows scanned per pair
-// and per write (290M), every saved row decoded with its stock read (190M).
-//
-//   QT_QPA_PLATFORM=offscreen build/bench/bench_livelli_righe [runs, default 3]
-//   VENDULINI_BENCH_PGHOST=… (or the test server's VENDULINI_TEST_PGHOST …): also PostgreSQL
-#include "Misure.h"
+//   QT_QPA_PLATFORM=offscreen build/bench/bench_livelli_righe [rounds, default 15] [--fumo]
+//   PostgreSQL as well when VENDULINI_BENCH_PGHOST (…_PGUSER, …_PGPORT, …_PGPASSWORD, …_PGDB)
+//   or the test server's VENDULINI_TEST_PGHOST (…_PGUSER, …_PGPORT) name a server.
+#include "Banco.h"
 #include "AmbienteBench.h"
 
 #include "common/Schema.h"
@@ -38,10 +30,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTimer>
 #include <QTimerEvent>
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -129,92 +125,150 @@ void Apri(frmVendulDett &w)
     w.ogLinPag()->RicordaMostrati();
 }
 
-double Comando(frmVendulDett &w, const char *comando)
+void Comando(frmVendulDett &w, const char *comando)
 {
-    QElapsedTimer t;
-    t.start();
     w.ButtonComando(QString::fromLatin1(comando));
-    if (!gEditor) {
-        std::fprintf(stderr, "finestra non aperta\n");
-        std::exit(1);
-    }
+    if (!gEditor)
+        Fallito(QStringLiteral("finestra non aperta"));
     Scatta(gEditor);
-    return double(t.nsecsElapsed()) / 1e6;
 }
 
-// The bare creation: per pair its price and quantity discount read and its row inserted, in one
-// transaction.
-double CreazioneNuda()
-{
-    goDbase->EseguiSql(gsNomeDb, QStringLiteral("DELETE FROM VenduliniLiv"));
-    const QString utente = goMenuClient->Utente();
-    QElapsedTimer t;
-    t.start();
-    goDbase->IniziaTransazione(gsNomeDb);
-    for (int i = 0; i < kTaglie; ++i)
-        for (int k = 0; k < kColori; ++k) {
-            QSqlQuery *p = goDbase->EseguiLegata(
-                gsNomeDb,
-                QStringLiteral("SELECT Prezzo FROM ArtListini WHERE Articolo = ? AND Listino = ? AND Livello1 = ? AND "
-                               "Livello2 = ? AND DataInizio <= ? ORDER BY DataInizio DESC LIMIT 1"),
-                {QStringLiteral("ART"), QStringLiteral("L1"), Taglia(i), Colore(k), QStringLiteral("2026-05-10")});
-            const double prezzo = p->next() ? p->value(0).toDouble() : 0;
-            p->finish();
-            QSqlQuery *s = goDbase->EseguiLegata(
-                gsNomeDb, QStringLiteral("SELECT Sconto FROM ScoQua WHERE Articolo = ? LIMIT 1"), {QStringLiteral("ART")});
-            s->next();
-            s->finish();
-            QSqlQuery *n = goDbase->EseguiLegata(
-                gsNomeDb,
-                QStringLiteral("INSERT INTO VenduliniLiv (Utente, RigLiv, Livello1, Livello2, ValUnitario, "
-                               "ValUnitarioScont, ScontoTot, UM, FatCon, PercIva) VALUES (?, 1, ?, ?, ?, ?, '', 'PZ', 1, 22)"),
-                {utente, Taglia(i), Colore(k), prezzo, prezzo});
-            n->finish();
+// The bare sides' statements, prepared once, and their plain window with its grid.
+class Nuda {
+public:
+    explicit Nuda(QSqlDatabase c)
+        : prezzo(c), sconto(c), inserisci(c), svuota(c), righe(c), totali(c), giacenza(c), mC(c), mGriglia(&mFinestra)
+    {
+        prezzo.prepare(QStringLiteral("SELECT Prezzo FROM ArtListini WHERE Articolo = ? AND Listino = ? AND Livello1 = ? "
+                                      "AND Livello2 = ? AND DataInizio <= ? ORDER BY DataInizio DESC LIMIT 1"));
+        sconto.prepare(QStringLiteral("SELECT Sconto FROM ScoQua WHERE Articolo = ? LIMIT 1"));
+        inserisci.prepare(QStringLiteral("INSERT INTO VenduliniLiv (Utente, RigLiv, Livello1, Livello2, ValUnitario, "
+                                         "ValUnitarioScont, ScontoTot, UM, FatCon, PercIva) VALUES (?, 1, ?, ?, ?, ?, '', "
+                                         "'PZ', 1, 22)"));
+        svuota.prepare(QStringLiteral("DELETE FROM VenduliniLiv WHERE Utente = ?"));
+        righe.prepare(QStringLiteral(
+            "SELECT VenduliniLiv.*, Livelli1.Descrizione, Livelli2.Descrizione FROM (VenduliniLiv LEFT JOIN Livelli "
+            "Livelli1 ON Livelli1.Livello = VenduliniLiv.Livello1) LEFT JOIN Livelli Livelli2 ON Livelli2.Livello = "
+            "VenduliniLiv.Livello2 WHERE Utente = ? AND RigLiv = 1 ORDER BY VenduliniLiv.Livello1, VenduliniLiv.Livello2"));
+        totali.prepare(QStringLiteral("SELECT SUM(ValTotale), SUM(Qta) FROM VenduliniLiv WHERE Utente = ? AND RigLiv = 1"));
+        giacenza.prepare(QStringLiteral("SELECT SUM(QtaIniziale + QtaCarico - QtaScarico) FROM ArticoliProg WHERE Anno = "
+                                        "2026 AND Articolo = ? AND Magazzino = ? AND Livello1 = ? AND Livello2 = ?"));
+        for (QSqlQuery *q : {&prezzo, &sconto, &righe, &totali, &giacenza})
+            q->setForwardOnly(true);
+        mGriglia.setColumnCount(8);
+        mFinestra.resize(800, 600);
+    }
+
+    void Svuota()
+    {
+        Esegui(svuota, {QStringLiteral("nudo")});
+        mFinestra.hide();
+        mGriglia.setRowCount(0);
+    }
+
+    // Every pair's price and discount read, its row inserted; the rows listed.
+    void Crea()
+    {
+        mC.transaction();
+        struct Riga {
+            QString l1, l2;
+            double prezzo;
+        };
+        std::vector<Riga> fatte;
+        fatte.reserve(kTaglie * kColori);
+        for (int i = 0; i < kTaglie; ++i)
+            for (int k = 0; k < kColori; ++k) {
+                Esegui(prezzo, {QStringLiteral("ART"), QStringLiteral("L1"), Taglia(i), Colore(k),
+                                QStringLiteral("2026-05-10")});
+                const double p = prezzo.next() ? prezzo.value(0).toDouble() : 0;
+                prezzo.finish();
+                Esegui(sconto, {QStringLiteral("ART")});
+                sconto.next();
+                sconto.finish();
+                Esegui(inserisci, {QStringLiteral("nudo"), Taglia(i), Colore(k), p, p});
+                fatte.push_back({Taglia(i), Colore(k), p});
+            }
+        if (!mC.commit())
+            Fallito(QStringLiteral("commit nudo"));
+        mGriglia.setRowCount(int(fatte.size()));
+        int r = 0;
+        for (const Riga &f : fatte) {
+            Cella(r, 0, f.l1);
+            Cella(r, 1, f.l2);
+            Cella(r, 2, QStringLiteral("0"));
+            Cella(r, 3, QString::number(f.prezzo, 'f', 2));
+            Cella(r, 4, QString::number(f.prezzo, 'f', 2));
+            Cella(r, 5, QStringLiteral("0,00"));
+            ++r;
         }
-    goDbase->ConfermaTransazione(gsNomeDb);
-    return double(t.nsecsElapsed()) / 1e6;
-}
+        Mostra();
+    }
 
-// The bare opening: the rows with their descriptions, the totals, the first row's two decodes
-// and its stock.
-double AperturaNuda()
-{
-    const QString utente = goMenuClient->Utente();
-    QElapsedTimer t;
-    t.start();
+    // The rows of the program's line with their descriptions, the totals, the first row's stock.
+    void Apri(const QString &utente)
     {
-        QSqlQuery q = goDbase->Interroga(
-            gsNomeDb,
-            QStringLiteral("SELECT VenduliniLiv.*, Livelli1.Descrizione, Livelli2.Descrizione FROM VenduliniLiv LEFT "
-                           "JOIN Livelli Livelli1 ON Livelli1.Livello = VenduliniLiv.Livello1 LEFT JOIN Livelli Livelli2 "
-                           "ON Livelli2.Livello = VenduliniLiv.Livello2 WHERE Utente = ? AND RigLiv = 1 ORDER BY "
-                           "VenduliniLiv.Livello1, VenduliniLiv.Livello2"),
-            {utente});
-        while (q.next()) {
+        Esegui(righe, {utente});
+        int r = 0;
+        mGriglia.setRowCount(kTaglie * kColori);
+        QString l1, l2;
+        while (righe.next()) {
+            if (r == 0) {
+                l1 = righe.value(QStringLiteral("Livello1")).toString();
+                l2 = righe.value(QStringLiteral("Livello2")).toString();
+            }
+            Cella(r, 0, righe.value(QStringLiteral("Livello1")).toString());
+            Cella(r, 1, righe.value(QStringLiteral("Livello2")).toString());
+            Cella(r, 2, righe.value(QStringLiteral("Qta")).toString());
+            Cella(r, 3, righe.value(QStringLiteral("ValUnitario")).toString());
+            Cella(r, 4, righe.value(QStringLiteral("ValUnitarioScont")).toString());
+            Cella(r, 5, righe.value(QStringLiteral("ValTotale")).toString());
+            ++r;
         }
+        righe.finish();
+        if (r != kTaglie * kColori)
+            Fallito(QStringLiteral("righe nude lette: %1").arg(r));
+        Esegui(totali, {utente});
+        totali.next();
+        totali.finish();
+        Esegui(giacenza, {QStringLiteral("ART"), QStringLiteral("01"), l1, l2});
+        giacenza.next();
+        giacenza.finish();
+        Mostra();
     }
-    {
-        QSqlQuery q = goDbase->Interroga(
-            gsNomeDb, QStringLiteral("SELECT SUM(ValTotale), SUM(Qta) FROM VenduliniLiv WHERE Utente = ? AND RigLiv = 1"),
-            {utente});
-        q.next();
-    }
-    for (const QString &l : {Taglia(0), Colore(0)}) {
-        QSqlQuery q = goDbase->Interroga(gsNomeDb, QStringLiteral("SELECT Descrizione FROM Livelli WHERE Livello = ?"), {l});
-        q.next();
-    }
-    {
-        QSqlQuery q = goDbase->Interroga(
-            gsNomeDb,
-            QStringLiteral("SELECT SUM(QtaIniziale + QtaCarico - QtaScarico) FROM ArticoliProg WHERE Anno = 2026 AND "
-                           "Articolo = ? AND Magazzino = ? AND Livello1 = ? AND Livello2 = ?"),
-            {QStringLiteral("ART"), QStringLiteral("01"), Taglia(0), Colore(0)});
-        q.next();
-    }
-    return double(t.nsecsElapsed()) / 1e6;
-}
 
-void Misura(const char *motore, int giri)
+    int Righe() const { return mGriglia.rowCount(); }
+    void Chiudi() { mFinestra.hide(); }
+
+private:
+    void Esegui(QSqlQuery &q, const QVariantList &v)
+    {
+        for (int i = 0; i < v.size(); ++i)
+            q.bindValue(i, v[i]);
+        if (!q.exec())
+            Fallito(q.lastError().text());
+    }
+    void Cella(int r, int c, const QString &testo)
+    {
+        if (QTableWidgetItem *i = mGriglia.item(r, c))
+            i->setText(testo);
+        else
+            mGriglia.setItem(r, c, new QTableWidgetItem(testo));
+    }
+    void Mostra()
+    {
+        mGriglia.resize(760, 500);
+        mFinestra.show();
+        mGriglia.selectRow(0);
+        QCoreApplication::processEvents();
+    }
+
+    QSqlQuery prezzo, sconto, inserisci, svuota, righe, totali, giacenza;
+    QSqlDatabase mC;
+    QWidget mFinestra;
+    QTableWidget mGriglia;
+};
+
+void Misura(Banco &banco, int giri)
 {
     // The search help over the database measured, for the decodes.
     QorAiuti aiuti;
@@ -222,44 +276,52 @@ void Misura(const char *motore, int giri)
                       QStringLiteral("dd/mm/yyyy"));
     goAiuti = &aiuti;
     gsDecodHelpAbil = QStringLiteral("N");
-    std::vector<double> crea, creaNuda, apri, apriNuda;
-    long istruzioniCrea = 0, istruzioniApri = 0; // the statements each command sent (the last run)
-    for (int g = 0; g < giri; ++g) {
-        frmVendulDett w;
-        Apri(w);
-        ContatoreIstruzioni contatore(goDbase->Connessione(gsNomeDb));
-        crea.push_back(Comando(w, "LivelliCrea"));
-        istruzioniCrea = contatore.Istruzioni();
-        const int righe = gEditor->dbgRiga->model()->rowCount();
-        if (righe != kTaglie * kColori) {
-            std::fprintf(stderr, "righe create: %d\n", righe);
-            std::exit(1);
-        }
-        // Closed without the clean-up: the rows stay for "Livelli".
+    QSqlDatabase c = goDbase->Connessione(gsNomeDb);
+    Nuda nuda(c);
+    std::unique_ptr<frmVendulDett> w;
+    const auto chiudiEditor = [&] {
+        // Closed without the clean-up: the rows stay.
         delete gEditor.data();
-        w.setEnabled(true);
-        w.picDett->setEnabled(true);
-        contatore.Azzera();
-        apri.push_back(Comando(w, "Livelli"));
-        istruzioniApri = contatore.Istruzioni();
-        if (gEditor->txt(30)->text().isEmpty() || gEditor->Lab(140)->text().isEmpty()) {
-            std::fprintf(stderr, "prima riga non mostrata\n");
-            std::exit(1);
+        if (w) {
+            w->setEnabled(true);
+            w->picDett->setEnabled(true);
         }
-        delete gEditor.data();
-        creaNuda.push_back(CreazioneNuda());
-        apriNuda.push_back(AperturaNuda());
-    }
-    auto riga = [](const char *cosa, double ms, double nuda) {
-        const double rapporto = ms / std::max(nuda, 1e-6);
-        std::printf("  %s: %.1f ms, lavoro nudo %.1f ms, rapporto %.2f (obiettivo 3): %s\n", cosa, ms, nuda, rapporto,
-                    rapporto <= 3 ? "OK" : "NON RAGGIUNTO");
     };
-    std::printf("%s: articolo %d x %d, mediana di %d giri\n", motore, kTaglie, kColori, giri);
-    riga("LivelliCrea (500 righe create e mostrate)", Mediana(crea), Mediana(creaNuda));
-    riga("Livelli (finestra mostrata, prima riga con giacenza)", Mediana(apri), Mediana(apriNuda));
-    std::printf("  istruzioni inviate: LivelliCrea %ld (lavoro nudo %d), Livelli %ld (lavoro nudo 5)\n", istruzioniCrea,
-                3 * kTaglie * kColori + 2, istruzioniApri);
+
+    banco.Confronta(
+        QStringLiteral("LivelliCrea (500 righe create e mostrate)"), 3, giri,
+        {[&](int) { Comando(*w, "LivelliCrea"); },
+         [&](int) {
+             w.reset();
+             w = std::make_unique<frmVendulDett>();
+             Apri(*w);
+         },
+         [&](int) {
+             const int righe = gEditor->dbgRiga->model()->rowCount();
+             if (righe != kTaglie * kColori)
+                 Fallito(QStringLiteral("righe create: %1").arg(righe));
+             chiudiEditor();
+         }},
+        {[&](int) { nuda.Crea(); }, [&](int) { nuda.Svuota(); },
+         [&](int) {
+             if (nuda.Righe() != kTaglie * kColori)
+                 Fallito(QStringLiteral("righe nude create"));
+             nuda.Chiudi();
+         }},
+        {c});
+    nuda.Svuota();
+
+    // The rows of the last creation stay for "Livelli".
+    banco.Confronta(
+        QStringLiteral("Livelli (finestra mostrata, prima riga con giacenza)"), 3, giri,
+        {[&](int) { Comando(*w, "Livelli"); }, {},
+         [&](int) {
+             if (gEditor->txt(30)->text().isEmpty() || gEditor->Lab(140)->text().isEmpty())
+                 Fallito(QStringLiteral("prima riga non mostrata"));
+             chiudiEditor();
+         }},
+        {[&](int) { nuda.Apri(goMenuClient->Utente()); }, {}, [&](int) { nuda.Chiudi(); }}, {c});
+    w.reset();
     goAiuti = nullptr;
 }
 
@@ -267,8 +329,9 @@ void Misura(const char *motore, int giri)
 
 int main(int argc, char **argv)
 {
+    Banco banco(argc, argv);
     QApplication app(argc, argv);
-    const int giri = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
+    const int giri = int(banco.Intero(1, 15, 2));
     AmbienteBench ambiente(QStringLiteral("VEN"));
     gsGesTaglie = QStringLiteral("S");
     frmVendulDett::RegistraEditorLivelli(nullptr, [] {
@@ -279,14 +342,15 @@ int main(int argc, char **argv)
     goDbase = &db;
     gsNomeDb = ambiente.ApriSQLite(db);
     Prepara();
-    Misura("SQLite", giri);
+    banco.Motore(QStringLiteral("SQLite"));
+    Misura(banco, giri);
     const QString pg = ambiente.ApriPostgres(db, QStringLiteral("bench_livelli_righe"));
     if (!pg.isEmpty()) {
         gsNomeDb = pg;
         Prepara();
-        Misura("PostgreSQL", giri);
+        banco.Motore(QStringLiteral("PostgreSQL"));
+        Misura(banco, giri);
     }
-    std::fflush(stdout);
     frmVendulDett::RegistraEditorLivelli({}, {});
-    return 0;
+    return banco.Uscita();
 }
