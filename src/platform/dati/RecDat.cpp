@@ -757,7 +757,55 @@ struct RiletturaVista {
     QString testa; // SELECT … FROM … of the statement
     QString rif;   // the table as the statement names it (its alias, when it has one)
     QString testo; // testa with the key, every value a mark
+    // testa over the rows of kNuova (an addition's own WITH) in place of the table; empty when
+    // the FROM clause does not name the table exactly once.
+    QString daNuova;
 };
+
+const QString kNuova = QStringLiteral("vendulini_nuova");
+
+// The FROM clause of testa (from da on) with its one naming of the table standing for the rows
+// of kNuova under the name the statement gives the table; empty when it names the table other
+// than once (a mention followed by '.' is a column of it, not the table).
+QString SuRigheNuove(const QString &testa, qsizetype da, const QString &tabella, const QString &rif)
+{
+    auto identificatore = [](QChar c) { return c.isLetterOrNumber() || c == u'_'; };
+    qsizetype trovata = -1;
+    QChar virgolette;
+    for (qsizetype i = da; i < testa.size(); ++i) {
+        const QChar c = testa.at(i);
+        if (!virgolette.isNull()) {
+            if (c == virgolette)
+                virgolette = QChar();
+            continue;
+        }
+        if (c == u'\'' || c == u'"') {
+            virgolette = c;
+            continue;
+        }
+        if (!identificatore(c) || (i > 0 && (identificatore(testa.at(i - 1)) || testa.at(i - 1) == u'.')))
+            continue;
+        qsizetype fine = i;
+        while (fine < testa.size() && identificatore(testa.at(fine)))
+            ++fine;
+        qsizetype dopo = fine;
+        while (dopo < testa.size() && testa.at(dopo).isSpace())
+            ++dopo;
+        if (QStringView(testa).mid(i, fine - i).compare(tabella, Qt::CaseInsensitive) == 0
+            && (dopo == testa.size() || testa.at(dopo) != u'.')) {
+            if (trovata >= 0)
+                return QString();
+            trovata = i;
+        }
+        i = fine - 1;
+    }
+    if (trovata < 0)
+        return QString();
+    QString nome = kNuova;
+    if (rif.compare(tabella, Qt::CaseInsensitive) == 0)
+        nome += QStringLiteral(" AS ") + tabella;
+    return testa.left(trovata) + nome + testa.mid(trovata + tabella.size());
+}
 
 RiletturaVista Vista(const QString &eseguita, const QString &tabella, const QStringList &chiave, quint64 versione)
 {
@@ -778,6 +826,7 @@ RiletturaVista Vista(const QString &eseguita, const QString &tabella, const QStr
         for (const QString &c : chiave)
             dove << v.rif + u'.' + c + QStringLiteral(" = ?");
         v.testo = v.testa + QStringLiteral(" WHERE ") + dove.join(QStringLiteral(" AND "));
+        v.daNuova = SuRigheNuove(v.testa, da, tabella, v.rif);
     }
     if (cache.size() > 2000)
         cache.clear();
@@ -1739,6 +1788,7 @@ void RecDat::Registra(const QString &h)
                 throw Err(3027, QStringLiteral("Impossibile aggiungere: nessuna tabella aggiornabile."));
         }
         std::vector<std::pair<QString, QVariantList>> daLeggere;
+        bool letta = false; // taken whole through the layout with the addition
         for (qsizetype n = 0; n < tabelle.size(); ++n) {
             const QString &t = tabelle[n];
             const QVector<int> col = n < perTabella.size() ? perTabella[n] : QVector<int>();
@@ -1750,8 +1800,15 @@ void RecDat::Registra(const QString &h)
             // Taken whole, the row comes back as the columns the layout holds of the table, named
             // one by one: the engine describes each returned column at every run, and the
             // table's other columns would be read only to be dropped.
+            // A layout showing what the table's row does not hold takes the row through its own
+            // statement; on PostgreSQL in the addition's statement itself, run over the row added.
+            QString daNuova;
+            if (mAggiunteIntere && !pigra && info && !info->chiave.isEmpty() && tabelle.size() == 1
+                && rs.valori.isEmpty() && !rs.eseguita.isEmpty() && rs.db->Tipo(rs.chiaveDb) == TipoDb::PostgreSQL
+                && Piano(*rs.piani, t, info, rs.colonne).mostraAltro)
+                daNuova = Vista(rs.eseguita, t, info->chiave, rs.db->VersioneDescrizioni(rs.chiaveDb)).daNuova;
             PianoTabella *elenco = nullptr;
-            if (restituisce && !pigra && info) {
+            if (restituisce && !pigra && info && daNuova.isEmpty()) {
                 elenco = &Piano(*rs.piani, t, info, rs.colonne);
                 if (elenco->controllo.isEmpty())
                     elenco = nullptr;
@@ -1760,7 +1817,7 @@ void RecDat::Registra(const QString &h)
             // The text depends only on the columns written when every value is a mark: kept
             // per set of columns with the layout's plan of the table (and by how the row
             // comes back: the plan is shared by every manager opening the layout).
-            QString forma(pigra ? u'k' : elenco ? u'c' : u'*');
+            QString forma(pigra ? u'k' : elenco ? u'c' : !daNuova.isEmpty() ? u'v' : u'*');
             bool soloSegni = lega;
             QStringList lit;
             lit.reserve(col.size());
@@ -1803,8 +1860,16 @@ void RecDat::Registra(const QString &h)
                     testi.insert(forma, sql);
                 }
             }
+            if (!daNuova.isEmpty())
+                sql = QStringLiteral("WITH ") + kNuova + QStringLiteral(" AS (") + sql + QStringLiteral(") ") + daNuova;
             Salvataggio salva(rs.db, rs.chiaveDb, sql, legati);
-            if (restituisce && salva.Q().next()) {
+            if (!daNuova.isEmpty()) {
+                if (salva.Q().next() && salva.Q().record().count() == rs.colonne.size()) {
+                    for (int i = 0; i < rs.colonne.size(); ++i)
+                        valori[i] = salva.Q().value(i);
+                    letta = true;
+                }
+            } else if (restituisce && salva.Q().next()) {
                 PianoTabella &p = rs.piani->perTabella[t];
                 if (elenco) {
                     // The fields are those the text names, in its order.
@@ -1821,7 +1886,7 @@ void RecDat::Registra(const QString &h)
                 }
             }
         }
-        if (daLeggere.empty() && !tabelle.isEmpty())
+        if (daLeggere.empty() && !letta && !tabelle.isEmpty())
             rileggi(valori, tabelle.first());
         Riga r;
         r.id = rs.prossimoId++;
