@@ -1,18 +1,10 @@
 #pragma once
-// What every benchmark needs to report: the median of its rounds, and a way out when its
-// preparation fails (a bench has no test framework to fail into).
+// A benchmark's way out when its preparation or a check of its result fails (a bench has no
+// test framework to fail into).
 #include <QString>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <vector>
-
-inline double Mediana(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 [[noreturn]] inline void Fallito(const QString &cosa)
 {

@@ -9,6 +9,10 @@
 // description, unit, VAT and accounts) and the staged one deleted; then the staged serial numbers and
 // traceability rows looked for and emptied, and the unload values of the sized lines recomputed
 // from their level rows. Shared by the benches that post a movement, so their bare sides agree.
+// One transaction per staged row, as the posting has: each line must succeed or fail on its own
+// (a line whose rows another till holds is retried and, failing, stays staged while the others
+// post), and what is committed after each line suffices to finish the movement; one transaction
+// for all would not give that guarantee.
 #include "common/Globali.h"
 #include "platform/testo/FunzGen.h"
 #include "platform/dati/GestDb.h"

@@ -1,34 +1,30 @@
-// Time to generate a large catalogue on SQLite. Goal: a million articles (with their
-// price-list periods, promotions, costs and progressives) in under a minute.
-//   build/bench/bench_catalogo --benchmark_filter='/1000000'
+// Time to generate a large catalogue on SQLite (articles with their price-list periods,
+// promotions, costs and progressives). Not a comparison: there is no bare side to the generator
+// of the benchmarks' own data; its goal is absolute, a million articles in under a minute.
+//
+//   build/bench/bench_catalogo [articles, default 1000000] [--fumo: 1,000 articles]
+#include "Banco.h"
 #include "common/GeneraCatalogo.h"
 
 #include <QCoreApplication>
-#include <QFile>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
-
-static void BM_GeneraSqlite(benchmark::State &state)
-{
-    QTemporaryDir dir;
-    int giro = 0;
-    for (auto _ : state) {
-        const QString file = dir.filePath(QStringLiteral("catalogo-%1.db").arg(++giro));
-        const auto r = GeneraCatalogo::GeneraSqlite(file, state.range(0));
-        benchmark::DoNotOptimize(r.articoli);
-        state.PauseTiming();
-        QFile::remove(file);
-        state.ResumeTiming();
-    }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
-}
-BENCHMARK(BM_GeneraSqlite)->Arg(100000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kSecond);
+#include <cstdio>
 
 int main(int argc, char **argv)
 {
+    Banco banco(argc, argv);
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    const qint64 n = banco.Intero(1, 1000000, 1000);
+    QTemporaryDir dir;
+    QElapsedTimer t;
+    t.start();
+    const auto r = GeneraCatalogo::GeneraSqlite(dir.filePath(QStringLiteral("catalogo.db")), n);
+    const double s = double(t.elapsed()) / 1000;
+    if (r.articoli < n)
+        Fallito(QStringLiteral("articoli generati: %1").arg(r.articoli));
+    const double obiettivo = 60.0 * double(n) / 1e6;
+    std::printf("catalogo di %lld articoli in %.1f s (obiettivo <= %.1f s): %s\n", n, s, obiettivo,
+                banco.Fumo() ? "fumo, non giudicato" : s <= obiettivo ? "RAGGIUNTO" : "NON RAGGIUNTO");
+    return !banco.Fumo() && s > obiettivo ? 3 : 0;
 }

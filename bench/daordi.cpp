@@ -1,12 +1,16 @@
-// The articles-to-order lists on leaving the lines: AggDaOrdi over a receipt of 300 lines, every
-// line below its minimum stock (so every line is appended, to three suppliers' lists), beside
-// the bare work of the same run: per line the stock sum, the article query and the minimum
-// stock, prepared and bound, and the append of the same line (opened for appending, written,
-// closed). Goal: the median run within 3 times the bare one, SQLite and PostgreSQL.
+// The articles-to-order lists on leaving the lines, over a receipt of 300 lines, every line below
+// its minimum stock (so every line is appended, to three suppliers' lists), beside the least
+// work that gives the same files.
+//   Program: frmVendulDett::AggDaOrdi.
+//   Bare: per line one statement prepared once and bound, reading the article's stock, its
+//   description, its supplier's file and its minimum stock together, and the line appended to its
+//   supplier's file (opened for appending, written, closed). The record's text and the file's
+//   name come from FileDaOrdi, the program's own, so that both sides write the same bytes.
+// The files are removed after each round and both sides' bytes compared. Goal: within 3 times.
 //
-//   QT_QPA_PLATFORM=offscreen build/bench/bench_daordi [runs, default 30]
+//   QT_QPA_PLATFORM=offscreen build/bench/bench_daordi [rounds, default 31] [--fumo]
 //   PostgreSQL as AmbienteBench.h says (VENDULINI_BENCH_PGHOST or VENDULINI_TEST_PGHOST).
-#include "Misure.h"
+#include "Banco.h"
 #include "AmbienteBench.h"
 
 #include "common/Schema.h"
@@ -16,7 +20,6 @@
 #include "receipt/lines/frmVendulDett.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QSqlError>
 #include <algorithm>
 #include <cstdio>
@@ -82,48 +85,43 @@ QSqlQuery Preparata(QSqlDatabase &c, const char *sql)
     return q;
 }
 
-// The same work without the routine: three bound queries and the append per line.
-void Nuda(QSqlDatabase &c, const QString &cartella, const std::vector<std::pair<QString, double>> &righe)
-{
-    QSqlQuery giac = Preparata(c, "SELECT sum(QtaIniziale), sum(QtaCarico), sum(QtaSCarico), sum(QtaOrdFor), "
-                                  "sum(QtaImpCli) FROM ArticoliProg WHERE Anno = ? AND Articolo = ? AND Magazzino = ?");
-    QSqlQuery art = Preparata(c, "SELECT Articoli.Articolo, Articoli.Descrizione, Articoli.ScortaMinima, FileFor.File "
-                                 "FROM Articoli LEFT JOIN \"0Zum_FileDaOrdi\" FileFor ON Articoli.GruppoForAb = "
-                                 "FileFor.GruppoFor AND Articoli.MastroForAb = FileFor.MastroFor AND "
-                                 "Articoli.ContoForAb = FileFor.ContoFor WHERE Articoli.Articolo = ?");
-    QSqlQuery scorta = Preparata(c, "SELECT ScortaMinima FROM ArtScorte WHERE Articolo = ? AND Magazzino = ? AND "
-                                    "Livello1 = ? AND Livello2 = ? LIMIT 1");
-    for (const auto &[articolo, qta] : righe) {
-        giac.addBindValue(2026);
-        giac.addBindValue(articolo);
-        giac.addBindValue(QStringLiteral("01"));
-        giac.exec();
-        giac.next();
-        const double giacenza = giac.value(0).toDouble() + giac.value(1).toDouble() - giac.value(2).toDouble();
-        giac.finish();
-        art.addBindValue(articolo);
-        art.exec();
-        art.next();
-        const QString descrizione = art.value(1).toString(), file = art.value(3).toString();
-        double minima = art.value(2).toDouble();
-        art.finish();
-        scorta.addBindValue(articolo);
-        scorta.addBindValue(QStringLiteral("01"));
-        scorta.addBindValue(QStringLiteral("~ç~"));
-        scorta.addBindValue(QStringLiteral("~ç~"));
-        scorta.exec();
-        if (scorta.next())
-            minima = scorta.value(0).toDouble();
-        scorta.finish();
-        if (giacenza - qta < minima) {
-            QFile f(FileDaOrdi::Percorso(cartella, file));
-            f.open(QIODevice::WriteOnly | QIODevice::Append);
-            f.write(FileDaOrdi::Voce(articolo, descrizione));
+// The same work without the routine: one bound query and the append per line.
+class Nuda {
+public:
+    explicit Nuda(QSqlDatabase &c) : q(Preparata(c,
+        "SELECT (SELECT COALESCE(sum(QtaIniziale), 0) + COALESCE(sum(QtaCarico), 0) - COALESCE(sum(QtaSCarico), 0) "
+        "FROM ArticoliProg WHERE Anno = ? AND Articolo = Articoli.Articolo AND Magazzino = ?), Articoli.Descrizione, "
+        "COALESCE((SELECT ScortaMinima FROM ArtScorte WHERE ArtScorte.Articolo = Articoli.Articolo AND Magazzino = ? "
+        "AND Livello1 = ? AND Livello2 = ? LIMIT 1), Articoli.ScortaMinima), FileFor.File FROM Articoli LEFT JOIN "
+        "\"0Zum_FileDaOrdi\" FileFor ON Articoli.GruppoForAb = FileFor.GruppoFor AND Articoli.MastroForAb = "
+        "FileFor.MastroFor AND Articoli.ContoForAb = FileFor.ContoFor WHERE Articoli.Articolo = ?"))
+    {
+    }
+    void Aggiorna(const QString &cartella, const std::vector<std::pair<QString, double>> &righe)
+    {
+        const QString nessuno = QStringLiteral("~\u00e7~");
+        for (const auto &[articolo, qta] : righe) {
+            const QVariantList v{2026, QStringLiteral("01"), QStringLiteral("01"), nessuno, nessuno, articolo};
+            for (int i = 0; i < v.size(); ++i)
+                q.bindValue(i, v[i]);
+            if (!q.exec() || !q.next())
+                Fallito(q.lastError().text());
+            const double giacenza = q.value(0).toDouble(), minima = q.value(2).toDouble();
+            const QString descrizione = q.value(1).toString(), file = q.value(3).toString();
+            q.finish();
+            if (giacenza - qta < minima) {
+                QFile f(FileDaOrdi::Percorso(cartella, file));
+                f.open(QIODevice::WriteOnly | QIODevice::Append);
+                f.write(FileDaOrdi::Voce(articolo, descrizione));
+            }
         }
     }
-}
 
-void Prova(const char *motore, AmbienteBench &amb, GestDb &db, const QString &k, int giri)
+private:
+    QSqlQuery q;
+};
+
+void Prova(Banco &banco, const char *motore, AmbienteBench &amb, GestDb &db, const QString &k, int giri)
 {
     goDbase = &db;
     gsNomeDb = k;
@@ -148,8 +146,8 @@ void Prova(const char *motore, AmbienteBench &amb, GestDb &db, const QString &k,
     for (int i = 1; i <= kRighe; ++i)
         righe.emplace_back(QStringLiteral("ART%1").arg(i % kArticoli, 5, 10, QLatin1Char('0')), 5.0);
     QSqlDatabase c = db.Connessione(k);
+    Nuda nuda(c);
 
-    std::vector<double> routine, nuda;
     qint64 byteRoutine = 0, byteNuda = 0;
     auto byte = [&] {
         qint64 n = 0;
@@ -157,29 +155,15 @@ void Prova(const char *motore, AmbienteBench &amb, GestDb &db, const QString &k,
             n += f.size();
         return n;
     };
-    for (int g = 0; g < giri + 2; ++g) { // the first two warm the statements and the files
-        Svuota(cartella);
-        QElapsedTimer t;
-        t.start();
-        w.AggDaOrdi();
-        if (g >= 2)
-            routine.push_back(double(t.nsecsElapsed()) / 1e6);
-        byteRoutine = byte();
-        Svuota(cartella);
-        t.restart();
-        Nuda(c, cartella, righe);
-        if (g >= 2)
-            nuda.push_back(double(t.nsecsElapsed()) / 1e6);
-        byteNuda = byte();
-    }
-    if (byteRoutine != byteNuda || byteRoutine == 0) {
-        std::fprintf(stderr, "%s: the routine wrote %lld bytes, the bare work %lld\n", motore, byteRoutine, byteNuda);
-        std::exit(1);
-    }
-    const double r = Mediana(routine), n = Mediana(nuda);
-    std::printf("%-10s AggDaOrdi, %d lines, %lld bytes appended: median %.2f ms; bare work median %.2f ms; "
-                "ratio %.2f (goal <= 3.00)\n",
-                motore, kRighe, byteRoutine, r, n, r / n);
+    banco.Motore(QString::fromLatin1(motore));
+    banco.Confronta(QStringLiteral("AggDaOrdi, %1 righe").arg(kRighe), 3, giri,
+                    {[&](int) { w.AggDaOrdi(); }, [&](int) { Svuota(cartella); }, [&](int) { byteRoutine = byte(); }},
+                    {[&](int) { nuda.Aggiorna(cartella, righe); }, [&](int) { Svuota(cartella); },
+                     [&](int) { byteNuda = byte(); }},
+                    {c});
+    if (byteRoutine != byteNuda || byteRoutine == 0)
+        Fallito(QStringLiteral("%1: the routine wrote %2 bytes, the bare work %3")
+                    .arg(QLatin1String(motore)).arg(byteRoutine).arg(byteNuda));
     goAiuti = nullptr;
 }
 
@@ -187,22 +171,22 @@ void Prova(const char *motore, AmbienteBench &amb, GestDb &db, const QString &k,
 
 int main(int argc, char **argv)
 {
+    Banco banco(argc, argv);
     QApplication app(argc, argv);
-    const int giri = argc > 1 ? std::max(1, atoi(argv[1])) : 30;
+    const int giri = int(banco.Intero(1, 31, 3));
     AmbienteBench amb(QStringLiteral("VEN"));
     gsGesTaglie = QStringLiteral("N");
     {
         GestDb db;
         const QString k = amb.ApriSQLite(db);
-        Prova("SQLite", amb, db, k, giri);
+        Prova(banco, "SQLite", amb, db, k, giri);
     }
     {
         GestDb db;
         const QString k = amb.ApriPostgres(db, QStringLiteral("bench_daordi"));
         if (!k.isEmpty())
-            Prova("PostgreSQL", amb, db, k, giri);
+            Prova(banco, "PostgreSQL", amb, db, k, giri);
     }
     goDbase = nullptr;
-    std::fflush(stdout);
-    return 0;
+    return banco.Uscita();
 }

@@ -1,421 +1,462 @@
-// A receipt of 100 lines over ten departments issued as the footer issues it: the register
-// command file written into a temporary folder and handed over, the day's totals posted in one
-// transaction, the stock movement made, staged and posted. Beside it, the bare work the same
-// issue needs (see Nuda): the file written whole and renamed, the totals rows added to in place
-// in one transaction, the movement's header, lock and staged lines, then the bare posting shared
-// with bench_posta_movimento (PostaNuda.h), all prepared and bound. Goal: within 2x the bare
-// work. The medians per part and the statements each side
-// sends per part are printed; VENDULINI_BENCH_TESTI set: the routines' statements go to stderr.
+// A receipt of 100 lines issued as the cashier issues it, on the demo shop under the stand-in
+// menu, beside the least work that gives the same issued receipt.
+//   Program: the receipt's lines staged for the cashier (every fifth a sized article with two
+//   level rows), the header on it and its footer opened over them (untimed); timed: F10 on the
+//   footer ("Esegui &Vendulino"): the date check, the issue's journal, the register command file
+//   written whole and handed over, the day's totals with the journal in one transaction, the
+//   stock movement made and staged with the journal and posted, the footer closed with the
+//   journal and the work rows deleted, and a new header opened for the next receipt.
+//   Bare: the same rows read and written, prepared and bound: the journal row written before the
+//   hand-off (what a restart needs to report the receipt); the file's lines with their level rows
+//   and articles read once, the file written whole under a temporary name and renamed; in one
+//   transaction the lines' sums per department and sales account read, each total row added to
+//   in place (inserted when the day has none yet) and the journal marked; the movement's header
+//   and lock, the lines and level rows staged at their net values and the journal given the
+//   movement's number, in one transaction; the posting (PostaNuda.h: one transaction per staged
+//   row, as the posting must, see there); the lock, the journal and the work rows deleted in one
+//   transaction; a plain window with as many controls of each kind as the header has, made and
+//   shown in place of the old one (the header's own reads are weighed by bench_testata).
+// The two sides issue copies of the same receipt under two users; the register's file is taken
+// away after each round as the register would. Goal: within 2 times the bare work.
 //
-//   QT_QPA_PLATFORM=offscreen build/bench/bench_emissione [rounds, default 15]
-//   PostgreSQL as well when VENDULINI_BENCH_PGHOST (…_PGUSER, …_PGPORT, …_PGPASSWORD, …_PGDB)
-//   or the test server's VENDULINI_TEST_PGHOST (…_PGUSER, …_PGPORT) name a server.
-#include "Misure.h"
-#include "AmbienteBench.h"
+//   QT_QPA_PLATFORM=offscreen build/bench/bench_emissione [rounds, default 31] [lines, default 100] [--fumo]
+//   VENDULINI_BENCH_TESTI set: the counted statements go to stderr.
+#include "Banco.h"
+#include "FinestraNuda.h"
+#include "NegozioDemo.h"
 #include "PostaNuda.h"
-#include "common/ComLock.h"
 #include "common/Globali.h"
-#include "common/Schema.h"
-#include "contatore/ContatoreIstruzioni.h"
-#include "platform/testo/Cp1252.h"
 #include "platform/consegna/FileConsegna.h"
+#include "platform/finestre/Forms.h"
+#include "platform/testo/Cp1252.h"
 #include "platform/testo/FunzGen.h"
-#include "platform/dati/GestDb.h"
-#include "receipt/footer/ComandiRegistratore.h"
-#include "receipt/footer/MagazVendulino.h"
 #include "pricing/QorendaUtil.h"
-#include "receipt/footer/TotaliVendulino.h"
-#include "common/utilprg.h"
+#include "receipt/footer/ComandiRegistratore.h"
+#include "receipt/footer/frmVendulPiede.h"
+#include "receipt/header/frmVendulTest.h"
+#include "startup/mainVendulini.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
+#include <QDirIterator>
+#include <QPointer>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <algorithm>
-#include <cstdio>
+#include <QTest>
+#include <QTimer>
+#include <array>
+#include <memory>
 #include <vector>
 
 namespace {
 
-constexpr int kRighe = 100;
-constexpr int kReparti = 10;
-const QString Utente = QStringLiteral("ANNA");
+const QString Nudo = QStringLiteral("NUDO");
 
-void Sql(const QString &sql) { goDbase->EseguiSql(gsNomeDb, sql); }
+// Articles of the demo shop: plain stocked ones, and sized ones with a size and colour pair.
+struct Articoli {
+    QStringList semplici;
+    struct Taglia {
+        QString articolo, l1, l2;
+    };
+    std::vector<Taglia> taglie;
+};
 
-void Prepara()
+Articoli LeggiArticoli()
 {
-    QSqlDatabase c = goDbase->Connessione(gsNomeDb);
-    Schema::ApplicaDitta(c);
-    Sql(QStringLiteral("INSERT INTO Monete (Moneta, NumDec, NumDecGest, Operatore) VALUES ('Euro', 2, 2, '/')"));
-    Sql(QStringLiteral("INSERT INTO Monete (Moneta, NumDec, NumDecGest, Operatore) VALUES ('L.', 0, 0, '/')"));
-    Sql(QStringLiteral("INSERT INTO MagCausali (MagCausale, CarScar, Segno, Prov, Dest, AcqVen, ValorizzScarico) "
-                       "VALUES ('VEN', 'S', '+', 'M', 'C', 'V', 'N')"));
-    for (int r = 1; r <= kReparti; ++r)
-        Sql(QStringLiteral("INSERT INTO Reparti (Reparto, Descrizione, GruppoMerVen, MastroMerVen, ContoMerVen) "
-                           "VALUES (%1, 'R%1', '40', '10', '%2')")
-                .arg(r)
-                .arg(r, 3, 10, QLatin1Char('0')));
-    for (int i = 1; i <= kRighe; ++i)
-        Sql(QStringLiteral("INSERT INTO Articoli (Articolo, Descrizione, Reparto, ArtMag, FlagLivLis) "
-                           "VALUES ('A%1', 'ARTICOLO %1', %2, 'S', '0')")
-                .arg(i)
-                .arg(1 + i % kReparti));
+    Articoli a;
+    QSqlQuery q = goDbase->Interroga(gsNomeDb, QStringLiteral("SELECT Articolo FROM Articoli WHERE ArtMag = 'S' AND "
+                                                            "COALESCE(LivGruppo1, '') = '' AND Reparto IS NOT NULL "
+                                                            "ORDER BY Articolo"));
+    while (q.next())
+        a.semplici << q.value(0).toString();
+    QSqlQuery t = goDbase->Interroga(
+        gsNomeDb, QStringLiteral("SELECT a.Articolo, p.Livello1, p.Livello2 FROM Articoli a INNER JOIN ArticoliProg p ON "
+                                 "p.Articolo = a.Articolo AND p.Magazzino = '01' WHERE COALESCE(a.LivGruppo1, '') <> '' "
+                                 "AND COALESCE(a.LivGruppo2, '') <> '' AND a.Reparto IS NOT NULL ORDER BY a.Articolo, "
+                                 "p.Livello1, p.Livello2"));
+    while (t.next())
+        a.taglie.push_back({t.value(0).toString(), t.value(1).toString(), t.value(2).toString()});
+    if (a.semplici.isEmpty() || a.taglie.size() < 2)
+        Fallito(QStringLiteral("articoli dimostrativi mancanti"));
+    return a;
 }
 
-// The receipt's lines in the work table, outside the time.
-void Righe()
+// The receipt's lines staged for utente, outside the time: every fifth line a sized article with
+// two level rows.
+void Righe(const Articoli &a, const QString &utente, int righe)
 {
     goDbase->IniziaTransazione(gsNomeDb);
-    Sql(QStringLiteral("DELETE FROM VenduliniDett"));
-    for (int i = 1; i <= kRighe; ++i)
-        Sql(QStringLiteral("INSERT INTO VenduliniDett (Utente, RigLiv, RigDet, TipoRiga, Articolo, Descrizione, Qta, "
-                           "ValUnitarioScont, ValTotale, PercIva, UM) VALUES ('ANNA', %1, %1, 'A', 'A%1', 'ARTICOLO %1', "
-                           "2, 1.22, 2.44, 22, 'PZ')")
-                .arg(i));
+    goDbase->Interroga(gsNomeDb, QStringLiteral("DELETE FROM VenduliniLiv WHERE Utente = ?"), {utente});
+    goDbase->Interroga(gsNomeDb, QStringLiteral("DELETE FROM VenduliniDett WHERE Utente = ?"), {utente});
+    for (int i = 1; i <= righe; ++i) {
+        const bool taglia = i % 5 == 0;
+        const QString art = taglia ? a.taglie[0].articolo : a.semplici[(i - 1) % a.semplici.size()];
+        goDbase->Interroga(gsNomeDb,
+                           QStringLiteral("INSERT INTO VenduliniDett (Utente, RigLiv, RigDet, TipoRiga, Articolo, "
+                                          "Descrizione, Qta, ValUnitario, ValUnitarioScont, ValTotale, Iva, PercIva, UM, "
+                                          "FatCon) SELECT ?, ?, ?, 'A', Articolo, Descrizione, 2, 1.22, 1.22, 2.44, "
+                                          "'22', 22, 'PZ', 1 FROM Articoli WHERE Articolo = ?"),
+                           {utente, i, i, art});
+        if (taglia)
+            for (int k = 0; k < 2; ++k)
+                goDbase->Interroga(gsNomeDb,
+                                   QStringLiteral("INSERT INTO VenduliniLiv (Utente, RigLiv, Livello1, Livello2, Qta, "
+                                                  "FatCon, ValUnitario, ValUnitarioScont, ValTotale, PercIva, UM) "
+                                                  "VALUES (?, ?, ?, ?, 1, 1, 1.22, 1.22, 1.22, 22, 'PZ')"),
+                                   {utente, i, a.taglie[size_t(k)].l1, a.taglie[size_t(k)].l2});
+    }
     goDbase->ConfermaTransazione(gsNomeDb);
 }
 
-ComandiRegistratore::DatiVendulino DatiFile()
+// The progressives and cost rows the receipt's articles move, made once before the measure when
+// missing (the bare posting updates them in place, as the program does once they exist).
+void Progressivi(const Articoli &a, int righe, int anno, const QString &magazzino)
 {
-    ComandiRegistratore::DatiVendulino d;
-    d.osCassaLoc = QStringLiteral("1");
-    d.sTerminale = QStringLiteral("CASSA1");
-    d.msUtente = Utente;
-    d.iStRigaVendulino = 1;
-    d.sTotale = QStringLiteral("244,00");
-    d.sNetto = QStringLiteral("244,00");
-    d.sContante = QStringLiteral("244,00");
-    d.sResto = QStringLiteral("0,00");
-    return d;
-}
-
-TotaliVendulino::Dati DatiTotali()
-{
-    TotaliVendulino::Dati d;
-    d.dataRif = QStringLiteral("15/03/2026");
-    d.cassaLoc = QStringLiteral("1");
-    d.moneta = QStringLiteral("Euro");
-    d.utente = Utente;
-    d.totale = 244;
-    d.netto = 244;
-    return d;
-}
-
-MagazVendulino::DatiPiede DatiMagazzino()
-{
-    MagazVendulino::DatiPiede d;
-    d.osDataRif = QStringLiteral("15/03/2026");
-    d.osCauMag = QStringLiteral("VEN");
-    d.osMagazzino = QStringLiteral("MAG1");
-    d.osListino = QStringLiteral("LIS1");
-    d.osMoneta = QStringLiteral("Euro");
-    d.osCambio = QStringLiteral("1");
-    d.osMonOper = QStringLiteral("/");
-    d.osPrzIvato = QStringLiteral("S");
-    d.msUtente = Utente;
-    return d;
-}
-
-// The statements one timed part sends, when a counter is given (read after the time is taken).
-struct Conteggio {
-    ContatoreIstruzioni *contatore = nullptr;
-    long file = 0, totali = 0, magazzino = 0;
-    QStringList testi;
-    // The statements since the last mark.
-    long Segna()
-    {
-        if (!contatore)
-            return 0;
-        const QStringList t = contatore->Testi();
-        contatore->Azzera();
-        testi += t;
-        return t.size();
+    const QString nessuno = QStringLiteral("~\u00e7~");
+    std::vector<std::array<QString, 3>> chiavi;
+    for (int i = 1; i <= righe; ++i)
+        if (i % 5 != 0)
+            chiavi.push_back({a.semplici[(i - 1) % a.semplici.size()], nessuno, nessuno});
+    for (int k = 0; k < 2; ++k)
+        chiavi.push_back({a.taglie[size_t(k)].articolo, a.taglie[size_t(k)].l1, a.taglie[size_t(k)].l2});
+    for (const auto &[art, l1, l2] : chiavi) {
+        goDbase->Interroga(gsNomeDb,
+                           QStringLiteral("INSERT INTO ArticoliProg (Anno, Magazzino, Articolo, Livello1, Livello2) "
+                                          "SELECT ?, ?, ?, ?, ? WHERE NOT EXISTS (SELECT 1 FROM ArticoliProg WHERE Anno = "
+                                          "? AND Magazzino = ? AND Articolo = ? AND Livello1 = ? AND Livello2 = ?)"),
+                           {anno, magazzino, art, l1, l2, anno, magazzino, art, l1, l2});
+        goDbase->Interroga(gsNomeDb,
+                           QStringLiteral("INSERT INTO ArticoliCosti (Anno, Articolo, Livello1, Livello2) SELECT ?, ?, "
+                                          "?, ? WHERE NOT EXISTS (SELECT 1 FROM ArticoliCosti WHERE Anno = ? AND "
+                                          "Articolo = ? AND Livello1 = ? AND Livello2 = ?)"),
+                           {anno, art, l1, l2, anno, art, l1, l2});
     }
-    // Counting starts here.
-    void Inizia()
-    {
-        if (contatore)
-            contatore->Azzera();
-        testi.clear();
-    }
-    long Tutte() const { return file + totali + magazzino; }
-};
-
-// The parts of one issue, in ms: file, totals, stock.
-struct Parti {
-    double file = 0, totali = 0, magazzino = 0;
-};
-
-// One issue through the routines, as the footer runs them.
-double Routine(std::vector<Parti> &parti, Conteggio *conta = nullptr)
-{
-    Righe();
-    QFile::remove(ComandiRegistratore::NomeFile(DatiFile()));
-    if (conta)
-        conta->Inizia();
-    QElapsedTimer t;
-    t.start();
-    Parti p;
-    QString datoFiscale;
-    if (ComandiRegistratore::EspVendulino(DatiFile(), datoFiscale) != 0)
-        Fallito(QStringLiteral("file non consegnato"));
-    p.file = double(t.nsecsElapsed()) / 1e6;
-    if (conta)
-        conta->file = conta->Segna();
-    utilprg::IniziaTransazione(0, true, goDbase, true, gsNomeDb);
-    TotaliVendulino::Registra(*goDbase, gsNomeDb, DatiTotali());
-    utilprg::ConfermaTransazione(0, true, goDbase, true, gsNomeDb);
-    p.totali = double(t.nsecsElapsed()) / 1e6 - p.file;
-    if (conta)
-        conta->totali = conta->Segna();
-    MagazVendulino::Movimento mov;
-    if (!MagazVendulino::PrepVendulMagaz(DatiMagazzino(), mov) || MagazVendulino::AggMagazz(mov) != 0)
-        Fallito(QStringLiteral("movimento non aggiornato"));
-    const double tutto = double(t.nsecsElapsed()) / 1e6;
-    p.magazzino = tutto - p.file - p.totali;
-    if (conta)
-        conta->magazzino = conta->Segna();
-    parti.push_back(p);
-    return tutto;
 }
+
+long Conta(const QString &tabella, const QString &utente)
+{
+    QSqlQuery q = goDbase->Interroga(gsNomeDb, QStringLiteral("SELECT COUNT(*) FROM ") + tabella +
+                                                   QStringLiteral(" WHERE Utente = ?"),
+                                     {utente});
+    return q.next() ? long(q.value(0).toLongLong()) : -1;
+}
+
+// The register takes the files handed over.
+void RegistratoreLegge()
+{
+    QDirIterator it(gsDirInvia, {QStringLiteral("*.sco")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        QFile::remove(it.next());
+}
+
+// The footer's values as the header handed them over, for the bare side.
+struct Piede {
+    QString dataRif, cassa, cauMag, magazzino, listino, moneta, cambio, monOper;
+    int decMon = 2, decMonGes = 2;
+};
 
 using PostaNuda::Esegui;
 using PostaNuda::UnaRiga;
 
-// The same issue as bare work, every statement prepared (outside the time) and bound:
-// - the file: the receipt's lines with their level rows and articles read once, the records
-//   made, the file written whole under a temporary name and renamed to its final one;
-// - the totals, in one transaction: the lines' sums per department and sales account read,
-//   each department row and the register's row of the account added to in place;
-// - the movement made: the year's highest number read, the header and its lock (phase "0")
-//   inserted; the lines and their level rows read; the lock moved to "S", the movement's
-//   staging emptied and the lines staged at their net value, in one transaction;
-// - the movement posted (PostaNuda.h) and its lock released.
-double Nuda(std::vector<Parti> &parti, Conteggio *conta = nullptr)
-{
-    Righe();
-    QSqlDatabase c = goDbase->Connessione(gsNomeDb);
-    QSqlQuery file(c), somme(c), rep(c), tot(c), ultimo(c), tes(c), blocca(c), fase(c), righe(c), livelli(c),
-        svuota(c), app(c), sblocca(c);
-    file.prepare(QStringLiteral(
-        "SELECT D.RigDet, D.Qta, D.Descrizione, D.ValTotale, D.ValUnitarioScont, L.RigLiv, L.Qta, L.ValTotale, "
-        "Articoli.Reparto, Articoli.Descrizione FROM (VenduliniDett D LEFT JOIN VenduliniLiv L ON D.RigLiv = L.RigLiv "
-        "AND D.Utente = L.Utente) LEFT JOIN Articoli ON D.Articolo = Articoli.Articolo WHERE D.Utente = ? AND "
-        "(Articoli.Articolo IS NOT NULL OR COALESCE(D.ValTotale, 0) <> 0) ORDER BY D.RigDet, D.RigLiv, L.Livello1, "
-        "L.Livello2"));
-    somme.prepare(QStringLiteral(
-        "SELECT COALESCE(Articoli.Reparto, 0), D.GruppoVen, D.MastroVen, D.ContoVen, SUM(D.ValTotale), SUM(D.Qta) "
-        "FROM VenduliniDett D LEFT JOIN Articoli ON D.Articolo = Articoli.Articolo WHERE D.Utente = ? AND "
-        "(Articoli.Articolo IS NOT NULL OR COALESCE(D.ValTotale, 0) <> 0) GROUP BY COALESCE(Articoli.Reparto, 0), "
-        "D.GruppoVen, D.MastroVen, D.ContoVen"));
-    rep.prepare(QStringLiteral("UPDATE VenduliniRep SET Numero = Numero + 1, Qta = Qta + ?, Valore = Valore + ? "
-                               "WHERE Data = ? AND Registratore = ? AND Reparto = ? AND GruppoMerVen = ? AND "
-                               "MastroMerVen = ? AND ContoMerVen = ?"));
-    tot.prepare(QStringLiteral("UPDATE VenduliniTot SET Qta = Qta + ?, Numero = Numero + ?, NumPagCassaCont = "
-                               "NumPagCassaCont + ?, Valore = Valore + ?, ValPagCassaCont = ValPagCassaCont + ? "
-                               "WHERE Registratore = ? AND GruppoMerVen = ? AND MastroMerVen = ? AND ContoMerVen = ?"));
-    ultimo.prepare(QStringLiteral("SELECT MAX(NumReg) FROM MovMagTes WHERE Anno = ?"));
-    tes.prepare(QStringLiteral("INSERT INTO MovMagTes (Anno, NumReg, DataReg, FattDocumento, MagCausale, MagazzinoProv, "
-                               "MagazzinoDest, GruppoCliFor, MastroCliFor, ContoCliFor, Listino, Moneta, Cambio, "
-                               "CambioDocOrig, AutMan, Note) VALUES (?, ?, ?, '', ?, ?, '', '', '', '', ?, ?, 1, 0, "
-                               "'A', '')"));
-    blocca.prepare(QStringLiteral("INSERT INTO LockGest (Tipo, Anno, NumReg, Utente, Stato, Ora, Gestione, Varie, "
-                                  "PadreTipo, PadreAnno, PadreNumReg) VALUES ('M', ?, ?, ?, '0', ?, 'M', ?, '', 0, 0)"));
-    fase.prepare(
-        QStringLiteral("UPDATE LockGest SET Stato = 'S' WHERE Tipo = 'M' AND Anno = ? AND NumReg = ? AND Utente = ?"));
-    righe.prepare(QStringLiteral("SELECT RigLiv, RigDet, TipoRiga, Articolo, Descrizione, Qta, UM, FatCon, "
-                                 "ValUnitarioScont, ValTotale, Iva, PercIva, ScontoTot, GruppoVen, MastroVen, ContoVen, "
-                                 "Omaggio FROM VenduliniDett WHERE Utente = ?"));
-    livelli.prepare(QStringLiteral("SELECT * FROM VenduliniLiv WHERE Utente = ?"));
-    svuota.prepare(QStringLiteral("DELETE FROM MovMagDettApp WHERE Anno = ? AND NumReg = ?"));
-    app.prepare(QStringLiteral("INSERT INTO MovMagDettApp (Anno, NumReg, RigLiv, RigReg, TipoRiga, Articolo, "
-                               "Descrizione, Qta, UM, FatCon, QtaAggMag, ValUnitario, ValTotale, ValLire, ValEuro, Iva, "
-                               "PercIva, ScontoTot, GruppoVen, MastroVen, ContoVen, Omaggio) VALUES (?, ?, ?, ?, ?, ?, "
-                               "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-    sblocca.prepare(QStringLiteral("DELETE FROM LockGest WHERE Tipo = 'M' AND Anno = ? AND NumReg = ? AND Utente = ?"));
-    PostaNuda::Posting posting(c);
-    const int anno = 2026;
-    const QDateTime data(QDate(2026, 3, 15), QTime(0, 0));
-    // The receipt's date as the routines store it.
-    const QString giorno = FunzGen::LetteraleSql(data.date(), FunzGen::TvData).mid(1, 10);
-    const QString nome = QDir(gsDirInvia).filePath(QStringLiteral("nuda.sco"));
-    QFile::remove(nome);
-    const MagazVendulino::DatiPiede piede = DatiMagazzino();
-    const double cambio = FunzGen::ANumero(piede.osCambio);
-
-    if (conta)
-        conta->Inizia();
-    QElapsedTimer t;
-    t.start();
-    Parti p;
-
-    // The file.
-    Esegui(file, {Utente});
-    QStringList record;
-    while (file.next()) {
-        const QString prezzo = ComandiRegistratore::ImpStrPerVendulino(file.value(4).toDouble(), 2, QStringLiteral("#"),
-                                                                       QStringLiteral("S"));
-        const QString qta = ComandiRegistratore::QtaStrPerVendulino(file.value(1).toDouble(), 2, QStringLiteral("#"),
-                                                                    QStringLiteral("N"));
-        record << QStringList{QStringLiteral("00"), file.value(2).toString(), qta, prezzo, file.value(8).toString(),
-                              QStringLiteral("Euro")}
-                      .join(u'\t');
+// The bare issue's statements, prepared once.
+class Nuda {
+public:
+    explicit Nuda(QSqlDatabase c)
+        : file(c), somme(c), rep(c), nuovoRep(c), tot(c), nuovoTot(c), giornale(c), giornaleFase(c), giornaleMov(c),
+          ultimo(c), tes(c), blocca(c), fase(c), righe(c), livelli(c), app(c), appLiv(c), sblocca(c), via(c), viaDett(c),
+          viaLiv(c), mC(c), mPosting(c)
+    {
+        const auto prepara = [](QSqlQuery &q, const char *sql) {
+            if (!q.prepare(QString::fromUtf8(sql)))
+                Fallito(QString::fromUtf8(sql) + QStringLiteral(": ") + q.lastError().text());
+        };
+        prepara(file, "SELECT D.RigDet, D.Qta, D.Descrizione, D.ValTotale, D.ValUnitarioScont, L.Livello1, L.Livello2, "
+                      "L.Qta, L.ValTotale, Articoli.Reparto FROM (VenduliniDett D LEFT JOIN VenduliniLiv L ON D.RigLiv = "
+                      "L.RigLiv AND D.Utente = L.Utente) LEFT JOIN Articoli ON D.Articolo = Articoli.Articolo WHERE "
+                      "D.Utente = ? ORDER BY D.RigDet, L.Livello1, L.Livello2");
+        prepara(somme, "SELECT COALESCE(Articoli.Reparto, 0), COALESCE(D.GruppoVen, ''), COALESCE(D.MastroVen, ''), "
+                       "COALESCE(D.ContoVen, ''), SUM(D.ValTotale), SUM(D.Qta) FROM VenduliniDett D LEFT JOIN Articoli "
+                       "ON D.Articolo = Articoli.Articolo WHERE D.Utente = ? GROUP BY COALESCE(Articoli.Reparto, 0), "
+                       "COALESCE(D.GruppoVen, ''), COALESCE(D.MastroVen, ''), COALESCE(D.ContoVen, '')");
+        prepara(rep, "UPDATE VenduliniRep SET Numero = Numero + 1, Qta = Qta + ?, Valore = Valore + ? WHERE Data = ? "
+                     "AND Registratore = ? AND Reparto = ? AND GruppoMerVen = ? AND MastroMerVen = ? AND ContoMerVen = ?");
+        prepara(nuovoRep, "INSERT INTO VenduliniRep (Numero, Qta, Valore, Data, Registratore, Reparto, GruppoMerVen, "
+                          "MastroMerVen, ContoMerVen) VALUES (1, ?, ?, ?, ?, ?, ?, ?, ?)");
+        prepara(tot, "UPDATE VenduliniTot SET Qta = Qta + ?, Numero = Numero + 1, NumPagCassaCont = NumPagCassaCont "
+                     "+ 1, Valore = Valore + ?, ValPagCassaCont = ValPagCassaCont + ? WHERE Registratore = ? AND "
+                     "GruppoMerVen = ? AND MastroMerVen = ? AND ContoMerVen = ?");
+        prepara(nuovoTot, "INSERT INTO VenduliniTot (Qta, Numero, NumPagCassaCont, Valore, ValPagCassaCont, "
+                          "Registratore, GruppoMerVen, MastroMerVen, ContoMerVen) VALUES (?, 1, 1, ?, ?, ?, ?, ?, ?)");
+        prepara(giornale, "INSERT INTO VenduliniGiornale (Utente, Terminale, Stato, NomeFile, AnnoMov, NumRegMov, Ora, "
+                          "DataVendulino, Cassa, Totale, MagCausale, Magazzino, Listino, Moneta, Cambio, MonOper, "
+                          "PrzIvato, NumDecMon, NumDecMonGes) VALUES (?, ?, 'R', ?, 0, 0, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                          "?, 'S', ?, ?)");
+        prepara(giornaleFase, "UPDATE VenduliniGiornale SET Stato = 'T' WHERE Utente = ? AND Terminale = ?");
+        prepara(giornaleMov, "UPDATE VenduliniGiornale SET AnnoMov = ?, NumRegMov = ? WHERE Utente = ? AND Terminale = ?");
+        prepara(ultimo, "SELECT MAX(NumReg) FROM MovMagTes WHERE Anno = ?");
+        prepara(tes, "INSERT INTO MovMagTes (Anno, NumReg, DataReg, FattDocumento, MagCausale, MagazzinoProv, "
+                     "MagazzinoDest, GruppoCliFor, MastroCliFor, ContoCliFor, Listino, Moneta, Cambio, CambioDocOrig, "
+                     "AutMan, Note) VALUES (?, ?, ?, '', ?, ?, '', '', '', '', ?, ?, 1, 0, 'A', '')");
+        prepara(blocca, "INSERT INTO LockGest (Tipo, Anno, NumReg, Utente, Stato, Ora, Gestione, Varie, PadreTipo, "
+                        "PadreAnno, PadreNumReg) VALUES ('M', ?, ?, ?, 'S', ?, 'M', ?, '', 0, 0)");
+        prepara(righe, "SELECT RigLiv, RigDet, TipoRiga, Articolo, Descrizione, Qta, UM, FatCon, ValUnitarioScont, "
+                       "ValTotale, Iva, PercIva, ScontoTot, GruppoVen, MastroVen, ContoVen, Omaggio FROM VenduliniDett "
+                       "WHERE Utente = ?");
+        prepara(livelli, "SELECT RigLiv, Livello1, Livello2, Qta, UM, FatCon, ValUnitarioScont, ValTotale, PercIva FROM "
+                         "VenduliniLiv WHERE Utente = ?");
+        prepara(app, "INSERT INTO MovMagDettApp (Anno, NumReg, RigLiv, RigReg, TipoRiga, Articolo, Descrizione, Qta, "
+                     "UM, FatCon, QtaAggMag, ValUnitario, ValTotale, ValLire, ValEuro, Iva, PercIva, ScontoTot, "
+                     "GruppoVen, MastroVen, ContoVen, Omaggio) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                     "?, ?, ?, ?, ?, ?)");
+        prepara(appLiv, "INSERT INTO MovMagLivApp (Anno, NumReg, RigLiv, Livello1, Livello2, Qta, QtaAggMag, "
+                        "ValUnitario, ValTotale, ValEuro, ValLire) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        prepara(sblocca, "DELETE FROM LockGest WHERE Tipo = 'M' AND Anno = ? AND NumReg = ? AND Utente = ?");
+        prepara(via, "DELETE FROM VenduliniGiornale WHERE Utente = ? AND Terminale = ?");
+        prepara(viaDett, "DELETE FROM VenduliniDett WHERE Utente = ?");
+        prepara(viaLiv, "DELETE FROM VenduliniLiv WHERE Utente = ?");
+        for (QSqlQuery *q : {&file, &somme, &ultimo, &righe, &livelli})
+            q->setForwardOnly(true);
     }
-    file.finish();
-    record << QStringLiteral("80\tC\t24400\t\t\t24400");
-    const QString temporaneo = FileConsegna::NomeTemporaneo(nome);
-    if (!FileConsegna::ScriviIntero(temporaneo, Cp1252::Codifica(record.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")))
-        || FileConsegna::SpostaSenzaSostituire(temporaneo, nome) != FileConsegna::Esito::Fatto)
-        Fallito(QStringLiteral("file nudo non scritto"));
-    p.file = double(t.nsecsElapsed()) / 1e6;
-    if (conta)
-        conta->file = conta->Segna();
 
-    // The totals, per department and for the register, in one transaction.
-    goDbase->IniziaTransazione(gsNomeDb);
-    Esegui(somme, {Utente});
-    struct Somma {
-        int reparto;
-        QString g, m, c;
-        double valore, qta;
-    };
-    std::vector<Somma> perReparto;
-    while (somme.next())
-        perReparto.push_back({somme.value(0).toInt(), somme.value(1).toString(), somme.value(2).toString(),
-                              somme.value(3).toString(), somme.value(4).toDouble(), somme.value(5).toDouble()});
-    somme.finish();
-    double qtaTot = 0, valoreTot = 0;
-    const QString vuoto = QStringLiteral("");
-    for (const Somma &s : perReparto) {
-        const double valore = PostaNuda::Arrot(s.valore, 2);
-        Esegui(rep, {s.qta, valore, giorno, 1, s.reparto, vuoto, vuoto, vuoto});
-        UnaRiga(rep);
-        qtaTot += s.qta;
-        valoreTot += valore;
-    }
-    Esegui(tot, {qtaTot, 1, 1, valoreTot, PostaNuda::Arrot(244, 2), 1, vuoto, vuoto, vuoto});
-    UnaRiga(tot);
-    goDbase->ConfermaTransazione(gsNomeDb);
-    p.totali = double(t.nsecsElapsed()) / 1e6 - p.file;
-    if (conta)
-        conta->totali = conta->Segna();
+    void Emetti(const Piede &p)
+    {
+        const QDate data = FunzGen::AData(p.dataRif);
+        const int anno = data.year();
+        const QDateTime giorno(data, QTime(0, 0));
+        const QString terminale = QStringLiteral("NUDO");
+        const QString nome = QDir(gsDirInvia).filePath(QStringLiteral("reg1/nudo.sco"));
+        const double cambio = FunzGen::ANumero(p.cambio);
+        double totale = 0;
 
-    // The movement: header and lock, then the lines staged.
-    Esegui(ultimo, {anno});
-    ultimo.next();
-    const qlonglong numReg = ultimo.value(0).toLongLong() + 1;
-    ultimo.finish();
-    Esegui(tes, {anno, numReg, giorno, piede.osCauMag, piede.osMagazzino, piede.osListino, piede.osMoneta});
-    Esegui(blocca, {anno, numReg, Utente, QDateTime::currentDateTime(), QStringLiteral("2026-0")});
-    std::vector<QVariantList> lette;
-    Esegui(righe, {Utente});
-    while (righe.next()) {
-        QVariantList v;
-        for (int k = 0; k < 17; ++k)
-            v << righe.value(k);
-        lette.push_back(std::move(v));
-    }
-    righe.finish();
-    Esegui(livelli, {Utente});
-    if (livelli.next())
-        Fallito(QStringLiteral("righe dei livelli inattese"));
-    livelli.finish();
-    goDbase->IniziaTransazione(gsNomeDb);
-    Esegui(fase, {anno, numReg, Utente});
-    UnaRiga(fase);
-    Esegui(svuota, {anno, numReg});
-    for (const QVariantList &v : lette) {
-        const double qta = v[5].toDouble(), fatCon = v[7].toDouble(), percIva = v[11].toDouble();
-        const double netUnit = QorendaUtil::ScorporaIva(v[8].toDouble(), percIva, piede.oiNumDecMonGes);
-        const double netTot = QorendaUtil::ScorporaIva(v[9].toDouble(), percIva, piede.oiNumDecMon);
-        double lire = 0, euro = 0;
-        QorendaUtil::ConvMonete(netTot, cambio, piede.osMonOper, piede.osMoneta, &lire, &euro, nullptr, true, true, true,
-                                QVariant(), QVariant(), QVariant(), false, false, QStringLiteral("E"),
-                                QStringLiteral("E"), false);
-        Esegui(app, {anno, numReg, v[0], v[1], v[2], v[3], v[4], qta, v[6], v[7], fatCon <= 0 ? qta : qta * fatCon,
-                     netUnit, netTot, lire, euro, v[10], v[11], v[12], v[13], v[14], v[15], v[16]});
-    }
-    goDbase->ConfermaTransazione(gsNomeDb);
+        // The file's records, then the journal, then the file handed over.
+        Esegui(file, {Nudo});
+        QStringList record;
+        while (file.next()) {
+            const bool livello = !file.value(5).isNull();
+            const double qta = file.value(livello ? 7 : 1).toDouble();
+            const double valore = file.value(livello ? 8 : 3).toDouble();
+            record << QStringList{QStringLiteral("00"), file.value(2).toString(),
+                                  ComandiRegistratore::QtaStrPerVendulino(qta, 2, QStringLiteral("#"), QStringLiteral("N")),
+                                  ComandiRegistratore::ImpStrPerVendulino(valore, 2, QStringLiteral("#"),
+                                                                          QStringLiteral("S")),
+                                  file.value(9).toString(), p.moneta}
+                          .join(u'\t');
+            if (!livello || file.value(5) != file.value(5))
+                totale += file.value(3).toDouble();
+        }
+        file.finish();
+        record << QStringLiteral("80\tC\t%1\t\t\t%1").arg(qRound64(totale * 100));
+        Esegui(giornale, {Nudo, terminale, nome, QDateTime::currentDateTime(), giorno, p.cassa, totale, p.cauMag,
+                          p.magazzino, p.listino, p.moneta, p.cambio, p.monOper, p.decMon, p.decMonGes});
+        const QString temporaneo = FileConsegna::NomeTemporaneo(nome);
+        if (!FileConsegna::ScriviIntero(temporaneo,
+                                        Cp1252::Codifica(record.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")))
+            || FileConsegna::SpostaSenzaSostituire(temporaneo, nome) != FileConsegna::Esito::Fatto)
+            Fallito(QStringLiteral("file nudo non scritto"));
 
-    // The posting, then the lock released.
-    const PostaNuda::Posting::Esito e = posting.Posta(anno, numReg, Utente, piede.osMagazzino, data);
-    Esegui(sblocca, {anno, numReg, Utente});
-    UnaRiga(sblocca);
-    const double tutto = double(t.nsecsElapsed()) / 1e6;
-    p.magazzino = tutto - p.file - p.totali;
-    if (conta)
-        conta->magazzino = conta->Segna();
-    if (e.dettagli != size_t(kRighe) || e.livelli != 0 || lette.size() != size_t(kRighe) ||
-        perReparto.size() != size_t(kReparti))
-        Fallito(QStringLiteral("righe inattese"));
-    parti.push_back(p);
-    return tutto;
-}
+        // The day's totals and the journal's mark, in one transaction.
+        goDbase->IniziaTransazione(gsNomeDb);
+        Esegui(somme, {Nudo});
+        struct Somma {
+            QVariant reparto, g, m, c;
+            double valore, qta;
+        };
+        std::vector<Somma> perReparto;
+        while (somme.next())
+            perReparto.push_back({somme.value(0), somme.value(1), somme.value(2), somme.value(3),
+                                  somme.value(4).toDouble(), somme.value(5).toDouble()});
+        somme.finish();
+        double qtaTot = 0, valoreTot = 0;
+        for (const Somma &s : perReparto) {
+            const double valore = PostaNuda::Arrot(s.valore, 2);
+            const QVariantList chiave{giorno, p.cassa.toInt(), s.reparto, s.g, s.m, s.c};
+            Esegui(rep, QVariantList{s.qta, valore} + chiave);
+            if (rep.numRowsAffected() == 0)
+                Esegui(nuovoRep, QVariantList{s.qta, valore} + chiave);
+            qtaTot += s.qta;
+            valoreTot += valore;
+        }
+        const QString vuoto = QStringLiteral("");
+        const QVariantList chiaveTot{p.cassa.toInt(), vuoto, vuoto, vuoto};
+        Esegui(tot, QVariantList{qtaTot, valoreTot, valoreTot} + chiaveTot);
+        if (tot.numRowsAffected() == 0)
+            Esegui(nuovoTot, QVariantList{qtaTot, valoreTot, valoreTot} + chiaveTot);
+        Esegui(giornaleFase, {Nudo, terminale});
+        UnaRiga(giornaleFase);
+        goDbase->ConfermaTransazione(gsNomeDb);
 
-void Stampa(const char *nome, const std::vector<double> &tempi, const std::vector<Parti> &parti, const Conteggio &c)
-{
-    std::vector<double> f, t, m;
-    for (const Parti &p : parti) {
-        f.push_back(p.file);
-        t.push_back(p.totali);
-        m.push_back(p.magazzino);
-    }
-    std::printf("  %-16s median %8.1f ms, %ld statements\n", nome, Mediana(tempi), c.Tutte());
-    std::printf("    of which file %.1f, totals %.1f, stock movement %.1f ms (medians); statements %ld, %ld, %ld\n",
-                Mediana(f), Mediana(t), Mediana(m), c.file, c.totali, c.magazzino);
-}
+        // The movement: the lines read, then header, lock and staging with the journal's number in
+        // one transaction.
+        std::vector<QVariantList> lette, letteLiv;
+        Esegui(righe, {Nudo});
+        while (righe.next()) {
+            QVariantList v;
+            for (int k = 0; k < 17; ++k)
+                v << righe.value(k);
+            lette.push_back(std::move(v));
+        }
+        righe.finish();
+        Esegui(livelli, {Nudo});
+        while (livelli.next()) {
+            QVariantList v;
+            for (int k = 0; k < 9; ++k)
+                v << livelli.value(k);
+            letteLiv.push_back(std::move(v));
+        }
+        livelli.finish();
+        goDbase->IniziaTransazione(gsNomeDb);
+        Esegui(ultimo, {anno});
+        ultimo.next();
+        const qlonglong numReg = ultimo.value(0).toLongLong() + 1;
+        ultimo.finish();
+        Esegui(tes, {anno, numReg, giorno, p.cauMag, p.magazzino, p.listino, p.moneta});
+        Esegui(blocca, {anno, numReg, Nudo, QDateTime::currentDateTime(), QStringLiteral("%1-0").arg(anno)});
+        const auto netto = [&](double v, double iva, int dec) { return QorendaUtil::ScorporaIva(v, iva, dec); };
+        const auto euroLire = [&](double v, double &lire, double &euro) {
+            QorendaUtil::ConvMonete(v, cambio, p.monOper, p.moneta, &lire, &euro, nullptr, true, true, true, QVariant(),
+                                    QVariant(), QVariant(), false, false, QStringLiteral("E"), QStringLiteral("E"),
+                                    false);
+        };
+        for (const QVariantList &v : lette) {
+            const double qta = v[5].toDouble(), fatCon = v[7].toDouble(), percIva = v[11].toDouble();
+            const double netTot = netto(v[9].toDouble(), percIva, p.decMon);
+            double lire = 0, euro = 0;
+            euroLire(netTot, lire, euro);
+            Esegui(app, {anno, numReg, v[0], v[1], v[2], v[3], v[4], qta, v[6], v[7], fatCon <= 0 ? qta : qta * fatCon,
+                         netto(v[8].toDouble(), percIva, p.decMonGes), netTot, lire, euro, v[10], v[11], v[12], v[13],
+                         v[14], v[15], v[16]});
+        }
+        for (const QVariantList &v : letteLiv) {
+            const double qta = v[3].toDouble(), fatCon = v[5].toDouble(), percIva = v[8].toDouble();
+            const double netTot = netto(v[7].toDouble(), percIva, p.decMon);
+            double lire = 0, euro = 0;
+            euroLire(netTot, lire, euro);
+            Esegui(appLiv, {anno, numReg, v[0], v[1], v[2], qta, fatCon <= 0 ? qta : qta * fatCon,
+                            netto(v[6].toDouble(), percIva, p.decMonGes), netTot, euro, lire});
+        }
+        Esegui(giornaleMov, {anno, numReg, Nudo, terminale});
+        UnaRiga(giornaleMov);
+        goDbase->ConfermaTransazione(gsNomeDb);
 
-void Prova(const char *motore, int giri)
-{
-    Prepara();
-    std::vector<Parti> partiR, partiN;
-    // Warm-up: the totals and progressives rows made, the statements prepared.
-    for (int i = 0; i < 2; ++i)
-        Routine(partiR);
-    partiR.clear();
-    std::vector<double> r, n;
-    for (int i = 0; i < giri; ++i) {
-        r.push_back(Routine(partiR));
-        n.push_back(Nuda(partiN));
+        // The posting; then lock, journal and work rows gone together.
+        const PostaNuda::Posting::Esito e = mPosting.Posta(anno, numReg, Nudo, p.magazzino, giorno);
+        if (e.dettagli != lette.size() || e.livelli != letteLiv.size())
+            Fallito(QStringLiteral("righe nude non registrate"));
+        goDbase->IniziaTransazione(gsNomeDb);
+        Esegui(sblocca, {anno, numReg, Nudo});
+        UnaRiga(sblocca);
+        Esegui(via, {Nudo, terminale});
+        Esegui(viaLiv, {Nudo});
+        Esegui(viaDett, {Nudo});
+        goDbase->ConfermaTransazione(gsNomeDb);
     }
-    // One more round of each, untimed, counting the statements sent to the engine.
-    ContatoreIstruzioni contatore(goDbase->Connessione(gsNomeDb));
-    Conteggio cr, cn;
-    cr.contatore = cn.contatore = contatore.Attivo() ? &contatore : nullptr;
-    std::vector<Parti> scarto;
-    Routine(scarto, &cr);
-    Nuda(scarto, &cn);
-    PostaNuda::StessiMovimenti(kRighe);
-    if (qEnvironmentVariableIsSet("VENDULINI_BENCH_TESTI"))
-        for (const QString &t : cr.testi)
-            std::fprintf(stderr, "%s\n", qPrintable(t));
-    const double mr = Mediana(r), mn = Mediana(n);
-    std::printf("%s: issuing a receipt of %d lines over %d departments, %d rounds\n", motore, kRighe, kReparti, giri);
-    Stampa("issue", r, partiR, cr);
-    Stampa("bare work", n, partiN, cn);
-    std::printf("  ratio %.2f (goal <= 2.00): %s\n", mr / mn, mr <= 2 * mn ? "OK" : "NOT MET");
-    std::fflush(stdout);
-}
+
+private:
+    QSqlQuery file, somme, rep, nuovoRep, tot, nuovoTot, giornale, giornaleFase, giornaleMov, ultimo, tes, blocca, fase,
+        righe, livelli, app, appLiv, sblocca, via, viaDett, viaLiv;
+    QSqlDatabase mC;
+    PostaNuda::Posting mPosting;
+};
 
 } // namespace
 
 int main(int argc, char **argv)
 {
+    Banco banco(argc, argv);
     QApplication app(argc, argv);
-    const int giri = argc > 1 ? std::max(1, atoi(argv[1])) : 15;
-    AmbienteBench ambiente(QStringLiteral("VEN"));
-    gsDirInvia = QDir(ambiente.dati.path()).filePath(QStringLiteral("invia"));
-    QDir().mkpath(QDir(gsDirInvia).filePath(QStringLiteral("reg1")));
+    const int giri = int(banco.Intero(1, 31, 3));
+    const int numRighe = int(banco.Intero(2, 100, 10));
+    // A box shown means the issue went wrong: no measure.
+    QTimer guardia;
+    QObject::connect(&guardia, &QTimer::timeout, [] {
+        if (QWidget *m = QApplication::activeModalWidget())
+            Fallito(QStringLiteral("messaggio inatteso: ") + m->windowTitle());
+    });
+    guardia.start(20);
 
-    GestDb db;
-    goDbase = &db;
-    gsNomeDb = ambiente.ApriSQLite(db);
-    Prova("SQLite", giri);
-    gsNomeDb = ambiente.ApriPostgres(db, QStringLiteral("bench_emissione"));
-    if (!gsNomeDb.isEmpty())
-        Prova("PostgreSQL", giri);
-    return 0;
+    NegozioDemo negozio;
+    gsRegAttivo = negozio.client.LeggiPar(QStringLiteral("RegCassa.RegAttivo"), QString()).toString();
+    gsGesTaglie = negozio.client.LeggiPar(QStringLiteral("Mag.GesTaglie"), QString()).toString();
+    gsDirInvia = QDir(negozio.dati.path()).filePath(QStringLiteral("invia"));
+    QDir().mkpath(QDir(gsDirInvia).filePath(QStringLiteral("reg1")));
+    QDir().mkpath(QDir(gsDirInvia).filePath(QStringLiteral("reg2")));
+    const QString cassiere = negozio.client.Utente();
+    const Articoli articoli = LeggiArticoli();
+
+    mainVendulini::RegistraTestata([] { return new frmVendulTest(); });
+    mainVendulini::RegistraPiede([] { return new frmVendulPiede(); });
+    mainVendulini::ApriForm(QStringLiteral("frmVendulTest"), -1, QStringLiteral("NUOVO 2"), QString(), QString(),
+                            QString());
+    if (!mainVendulini::Testata())
+        Fallito(QStringLiteral("testata non aperta"));
+    // The bare header: a plain window with the header's controls by kind.
+    FinestraNuda testataNuda(mainVendulini::Testata());
+    Piede piede;
+    QPointer<QWidget> primaTestata;
+
+    const Banco::Lato programma{
+        [](int) {
+            QWidget *p = mainVendulini::Piede();
+            QTest::keyClick(p->focusWidget() ? p->focusWidget() : p, Qt::Key_F10);
+            QCoreApplication::processEvents();
+        },
+        [&](int) {
+            Righe(articoli, cassiere, numRighe);
+            primaTestata = mainVendulini::Testata();
+            QMetaObject::invokeMethod(primaTestata, "DopoGestDettaglio", Qt::DirectConnection, Q_ARG(bool, true),
+                                      Q_ARG(bool, false));
+            QWidget *p = mainVendulini::Piede();
+            if (!p || !p->isVisible())
+                Fallito(QStringLiteral("piede non aperto"));
+            if (piede.dataRif.isEmpty()) {
+                const auto v = [&](const char *n) { return p->property(n).toString(); };
+                piede = {v("osDataRif"), v("osCassaLoc"), v("osCauMag"), v("osMagazzino"), v("osListino"),
+                         v("osMoneta"), v("osCambio"), v("osMonOper"), p->property("oiNumDecMon").toInt(),
+                         p->property("oiNumDecMonGes").toInt()};
+                if (piede.cassa.isEmpty())
+                    piede.cassa = QStringLiteral("1");
+            }
+            QApplication::setActiveWindow(p);
+            QCoreApplication::processEvents();
+        },
+        [&](int) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QWidget *nuova = mainVendulini::Testata();
+            if (!nuova || nuova == primaTestata || !nuova->isVisible())
+                Fallito(QStringLiteral("la testata non si è riaperta"));
+            if (mainVendulini::Piede() || Conta(QStringLiteral("VenduliniDett"), cassiere) != 0)
+                Fallito(QStringLiteral("vendulino non emesso"));
+            RegistratoreLegge();
+        }};
+
+    const auto prova = [&](const QString &motore) {
+        Nuda nuda(goDbase->Connessione(gsNomeDb));
+        const Banco::Lato nudo{[&](int) {
+                                   nuda.Emetti(piede);
+                                   testataNuda.Nuova()->show();
+                               },
+                               [&](int giro) {
+                                   if (giro == 0)
+                                       Progressivi(articoli, numRighe, FunzGen::AData(piede.dataRif).year(),
+                                                   piede.magazzino);
+                                   Righe(articoli, Nudo, numRighe);
+                               },
+                               [&](int) {
+                                   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                                   if (Conta(QStringLiteral("VenduliniDett"), Nudo) != 0)
+                                       Fallito(QStringLiteral("vendulino nudo non emesso"));
+                                   RegistratoreLegge();
+                               }};
+        banco.Motore(motore);
+        banco.Confronta(QStringLiteral("emissione di un vendulino di %1 righe (F10 del piede)").arg(numRighe), 2, giri,
+                        programma, nudo, {goDbase->Connessione(gsNomeDb)});
+    };
+    prova(QStringLiteral("SQLite"));
+
+    // Away without the close protocol: there is no program to close here.
+    for (QWidget *w : Forms::Elenco()) {
+        w->setProperty("osNoOperUnload", QStringLiteral("N"));
+        Forms::Scarica(w);
+    }
+    return banco.Uscita();
 }

@@ -1,36 +1,40 @@
-// Reading a barcode reader's file through the lines window: a file of plain-EAN records with
-// quantities (by default 9,999, the lines window's limit of lines) read offscreen through the
-// real window, record by record through the line fields and the save, against the same lines
-// saved by bare statements (the insert of one line, prepared once and bound, each in its own
-// transaction as the window's saves are). Goal: within 3 times the bare work, in the same run.
-// Usage: bench_lettura_file [articles in the catalogue, default 10,000] [records, default 9,999]
+// Reading a barcode reader's file through the lines window, beside the least work that gives
+// the same saved lines: a file of plain-EAN records with quantities, on the generated catalogue.
+//   Program: the lines window open and shown (untimed); timed, its "LetturaDaFile" command until
+//   the last record is read, the deferred-action timer's passes (one per record) run as its ticks
+//   would run them: each record through the line fields, priced, and saved.
+//   Bare: per record, prepared once and bound: the article by its barcode with its department's
+//   VAT and account and the rate, the promotion and the list price, the two discount tables, the
+//   minimum stock and the stock, and the line inserted. One transaction per record, as the window
+//   saves each record as a line of its own: a record refused half-way leaves the lines before it
+//   saved and shown, which one transaction for the file would not.
+// The lines are deleted after each round, untimed. Goal: within 3 times the bare work.
 //
-// Measured (RelWithDebInfo, the shared machine and server loaded, 500 and 2,000 records): SQLite
-// 1.3-2.2 (before 1.5-2.0), PostgreSQL 1.7-2.6 (before 4.8-7.6); statements 13.7 a record against
-// the bare 5 (before 20.6: the saved line was shown again, its article, unit, VAT, account and
-// stock read a second time, and the quantity's discount searched twice). The rest a record: the
-// article by its barcode and by its code, its department, the quantity discounts at the article
-// and at the quantity, the promotion and the list price, the line number, the stock and minimum,
-// the three decodes and the insert.
+//   QT_QPA_PLATFORM=offscreen build/bench/bench_lettura_file [articles, default 10,000] [records,
+//   default 500] [rounds, default 9] [--fumo]
+//   PostgreSQL as well when VENDULINI_BENCH_PGHOST (…) or the test server's VENDULINI_TEST_PGHOST
+//   name a server (the catalogue is kept in bench_lettura_file for later runs of the same size).
 #include "AmbienteBench.h"
+#include "Banco.h"
 #include "VenditaBench.h"
 
 #include "common/GeneraCatalogo.h"
 #include "common/Globali.h"
 #include "common/Schema.h"
-#include "contatore/ContatoreIstruzioni.h"
 #include "platform/dati/GestDb.h"
 #include "platform/linpag/LinPag.h"
 #include "platform/aiuti/QorAiuti.h"
 #include "receipt/lines/frmVendulDett.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTimer>
 #include <QTimerEvent>
 #include <cstdio>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -38,13 +42,6 @@ void Svuota()
 {
     goDbase->EseguiSql(gsNomeDb, QStringLiteral("DELETE FROM VenduliniLiv"));
     goDbase->EseguiSql(gsNomeDb, QStringLiteral("DELETE FROM VenduliniDett"));
-}
-
-long Conta()
-{
-    QSqlQuery q(goDbase->Connessione(gsNomeDb));
-    q.exec(QStringLiteral("SELECT COUNT(*) FROM VenduliniDett"));
-    return q.next() ? long(q.value(0).toLongLong()) : -1;
 }
 
 // The k-th record's article: plain articles only (no levels), spread over the catalogue.
@@ -76,80 +73,103 @@ void Apri(frmVendulDett &w)
     QCoreApplication::processEvents();
 }
 
-// The whole file read through the window; milliseconds, and in istruzioni the statements it
-// sent.
-double Finestra(const QString &ini, const QString &file, const QByteArray &contenuto, long &istruzioni)
+// The whole file read through the window.
+void Finestra(frmVendulDett &w)
 {
-    Svuota();
-    QFile f(file);
-    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    f.write(contenuto);
-    f.close();
-    gsFileIni = ini;
-    frmVendulDett w;
-    Apri(w);
-    ContatoreIstruzioni contatore(goDbase->Connessione(gsNomeDb));
-    QElapsedTimer t;
-    t.start();
     w.ButtonComando(QStringLiteral("LetturaDaFile"));
     // The deferred-action timer's passes, one per record, run as its ticks would run them.
     while (w.mbLetturaFile && w.timLinPag->isActive()) {
         QTimerEvent tick(w.timLinPag->timerId());
         QCoreApplication::sendEvent(w.timLinPag, &tick);
     }
-    const double ms = double(t.nsecsElapsed()) / 1e6;
-    istruzioni = contatore.Istruzioni();
     if (w.mbLetturaFile)
-        std::fprintf(stderr, "la lettura si è fermata al record %d\n", w.miProssimoRecord);
-    return ms;
+        Fallito(QStringLiteral("la lettura si è fermata al record %1").arg(w.miProssimoRecord));
 }
 
-// The same lines by bare statements: the article by its barcode, its price, and the insert,
-// each prepared once and bound, a transaction per line.
-double Nude(qint64 n, int righe)
-{
-    QSqlDatabase c = goDbase->Connessione(gsNomeDb);
-    QSqlQuery art(c), prezzo(c), ins(c);
-    art.prepare(QStringLiteral("SELECT * FROM Articoli WHERE BarCode = ?"));
-    prezzo.prepare(QStringLiteral("SELECT * FROM ArtListini WHERE Articolo = ? AND Listino = '01' AND Livello1 = ? "
-                                  "AND Livello2 = ? AND DataInizio <= ? ORDER BY DataInizio DESC LIMIT 1"));
-    ins.prepare(QStringLiteral(
-        "INSERT INTO VenduliniDett (Utente, RigLiv, RigDet, TipoRiga, Articolo, Descrizione, Qta, ValUnitario, "
-        "ValUnitarioScont, ValTotale, ValLire, ValEuro, Iva, PercIva, UM, FatCon, GruppoVen, MastroVen, ContoVen) "
-        "VALUES ('nudo', ?, ?, 'A', ?, ?, ?, ?, ?, ?, ?, ?, '22', 22, 'PZ', 1, '04', '01', '000099')"));
-    const QString nessuno = QStringLiteral("~\u00e7~");
-    QElapsedTimer t;
-    t.start();
-    for (int k = 0; k < righe; ++k) {
-        c.transaction();
-        art.bindValue(0, GeneraCatalogo::BarCodeArticolo(Indice(n, k)));
-        art.exec();
-        art.next();
-        const QVariant articolo = art.value(QStringLiteral("Articolo"));
-        const QVariant descrizione = art.value(QStringLiteral("Descrizione"));
-        art.finish();
-        prezzo.bindValue(0, articolo);
-        prezzo.bindValue(1, nessuno);
-        prezzo.bindValue(2, nessuno);
-        prezzo.bindValue(3, QDate(2026, 12, 15));
-        prezzo.exec();
-        prezzo.next();
-        const double p = prezzo.value(QStringLiteral("Prezzo")).toDouble();
-        prezzo.finish();
-        const int qta = k % 5 + 1;
-        const QVariantList v{k + 1, k + 1, articolo, descrizione, qta, p, p, p * qta, p * qta, p * qta};
-        for (int i = 0; i < v.size(); ++i)
-            ins.bindValue(i, v[i]);
-        if (!ins.exec())
-            std::fprintf(stderr, "%s\n", qPrintable(ins.lastError().text()));
-        c.commit();
+// The same lines by bare statements, prepared once.
+class Nude {
+public:
+    explicit Nude(QSqlDatabase c) : mC(c)
+    {
+        const char *const sql[] = {
+            "SELECT Articoli.*, Reparti.Iva AS RepIva, Reparti.GruppoMerVen, Reparti.MastroMerVen, "
+            "Reparti.ContoMerVen, TabIva.Aliquota FROM (Articoli LEFT JOIN Reparti ON Reparti.Reparto = "
+            "Articoli.Reparto) LEFT JOIN TabIva ON TabIva.Iva = Reparti.Iva WHERE Articoli.BarCode = ? LIMIT 1",
+            "SELECT * FROM ArtLisPromozioni WHERE Articolo = ? AND Listino = '01' AND Livello1 = ? AND Livello2 = ? "
+            "AND DataInizioProm <= ? AND DataFineProm >= ? ORDER BY DataInizioProm DESC LIMIT 1",
+            "SELECT * FROM ArtListini WHERE Articolo = ? AND Listino = '01' AND Livello1 = ? AND Livello2 = ? AND "
+            "DataInizio <= ? ORDER BY DataInizio DESC LIMIT 1",
+            "SELECT * FROM ScoQua WHERE Articolo = ? AND DaQuantita <= ? ORDER BY DaQuantita DESC LIMIT 1",
+            "SELECT * FROM Sconti WHERE Articolo = ? LIMIT 1",
+            "SELECT ScortaMinima FROM ArtScorte WHERE Articolo = ? AND Magazzino = '01' AND Livello1 = ? AND "
+            "Livello2 = ?",
+            "SELECT SUM(QtaIniziale), SUM(QtaCarico), SUM(QtaScarico) FROM ArticoliProg WHERE Anno = 2026 AND "
+            "Articolo = ? AND Magazzino = '01' AND Livello1 = ? AND Livello2 = ?",
+            "INSERT INTO VenduliniDett (Utente, RigLiv, RigDet, TipoRiga, Articolo, Descrizione, Qta, ValUnitario, "
+            "ValUnitarioScont, ValTotale, ValLire, ValEuro, Iva, PercIva, UM, FatCon, GruppoVen, MastroVen, ContoVen) "
+            "VALUES ('nudo', ?, ?, 'A', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, ?, ?, ?)",
+        };
+        for (const char *t : sql) {
+            mQ.push_back(std::make_unique<QSqlQuery>(mC));
+            mQ.back()->setForwardOnly(true);
+            if (!mQ.back()->prepare(QString::fromUtf8(t)))
+                Fallito(mQ.back()->lastError().text());
+        }
     }
-    const double ms = double(t.nsecsElapsed()) / 1e6;
-    QSqlQuery(c).exec(QStringLiteral("DELETE FROM VenduliniDett WHERE Utente = 'nudo'"));
-    return ms;
+
+    void Leggi(qint64 n, int righe)
+    {
+        const QString nessuno = QStringLiteral("~\u00e7~");
+        const QDate oggi(2026, 12, 15);
+        for (int k = 0; k < righe; ++k) {
+            mC.transaction();
+            const QSqlRecord a = Uno(0, {GeneraCatalogo::BarCodeArticolo(Indice(n, k))});
+            const QVariant articolo = a.value(QStringLiteral("Articolo"));
+            const int qta = k % 5 + 1;
+            Uno(1, {articolo, nessuno, nessuno, oggi, oggi});
+            const double p = Uno(2, {articolo, nessuno, nessuno, oggi}).value(QStringLiteral("Prezzo")).toDouble();
+            Uno(3, {articolo, qta});
+            Uno(4, {articolo});
+            Uno(5, {articolo, nessuno, nessuno});
+            Uno(6, {articolo, nessuno, nessuno});
+            Uno(7, {k + 1, k + 1, articolo, a.value(QStringLiteral("Descrizione")), qta, p, p, p * qta, p * qta, p * qta,
+                    a.value(QStringLiteral("RepIva")), a.value(QStringLiteral("Aliquota")),
+                    a.value(QStringLiteral("ArtUMVen")), a.value(QStringLiteral("GruppoMerVen")),
+                    a.value(QStringLiteral("MastroMerVen")), a.value(QStringLiteral("ContoMerVen"))});
+            if (!mC.commit())
+                Fallito(QStringLiteral("commit nudo"));
+        }
+    }
+
+private:
+    QSqlRecord Uno(int i, const QVariantList &v)
+    {
+        QSqlQuery &q = *mQ[size_t(i)];
+        for (int k = 0; k < v.size(); ++k)
+            q.bindValue(k, v[k]);
+        if (!q.exec())
+            Fallito(q.lastError().text());
+        QSqlRecord r;
+        if (q.isSelect() && q.next())
+            r = q.record();
+        q.finish();
+        return r;
+    }
+
+    QSqlDatabase mC;
+    std::vector<std::unique_ptr<QSqlQuery>> mQ;
+};
+
+long ContaDi(const QString &utente)
+{
+    QSqlQuery q(goDbase->Connessione(gsNomeDb));
+    q.prepare(QStringLiteral("SELECT COUNT(*) FROM VenduliniDett WHERE Utente = ?"));
+    q.addBindValue(utente);
+    q.exec();
+    return q.next() ? long(q.value(0).toLongLong()) : -1;
 }
 
-void Misura(const char *motore, const QString &cartella, qint64 n, int righe)
+void Misura(Banco &banco, const QString &cartella, qint64 n, int righe, int giri)
 {
     const QString ini = QDir(cartella).filePath(QStringLiteral("lettura.ini"));
     const QString file = QDir(cartella).filePath(QStringLiteral("lettore.txt"));
@@ -159,28 +179,45 @@ void Misura(const char *motore, const QString &cartella, qint64 n, int righe)
             "CancFile=N\nCodArtSeqRic=B\n");
     i.close();
     const QByteArray contenuto = File(n, righe);
-    const double nude = Nude(n, righe);
-    long istruzioni = 0;
-    const double finestra = Finestra(ini, file, contenuto, istruzioni);
-    const long salvate = Conta();
-    const double rapporto = finestra / nude;
-    std::printf("%s: %d record | finestra %.0f ms (%.2f ms a riga), righe salvate %ld | nude %.0f ms (%.2f ms a "
-                "riga) | rapporto %.2f, obiettivo 3: %s\n",
-                motore, righe, finestra, finestra / righe, salvate, nude, nude / righe, rapporto,
-                rapporto <= 3 ? "OK" : "NON RAGGIUNTO");
-    std::printf("  istruzioni inviate dalla finestra: %ld (%.1f a record; le nude 5 a riga, inizio e conferma comprese)\n", istruzioni,
-                double(istruzioni) / righe);
-    std::fflush(stdout);
+    QFile f(file);
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    f.write(contenuto);
+    f.close();
+    gsFileIni = ini;
     Svuota();
+    Nude nude(goDbase->Connessione(gsNomeDb));
+    std::unique_ptr<frmVendulDett> w;
+    const QString cassiere = goMenuClient->Utente();
+    banco.Confronta(QStringLiteral("file del lettore di %1 record").arg(righe), 3, giri,
+                    {[&](int) { Finestra(*w); },
+                     [&](int) {
+                         w = std::make_unique<frmVendulDett>();
+                         Apri(*w);
+                     },
+                     [&](int) {
+                         w.reset();
+                         if (ContaDi(cassiere) != righe)
+                             Fallito(QStringLiteral("righe salvate dalla finestra: %1").arg(ContaDi(cassiere)));
+                         Svuota();
+                     }},
+                    {[&](int) { nude.Leggi(n, righe); }, {},
+                     [&](int) {
+                         if (ContaDi(QStringLiteral("nudo")) != righe)
+                             Fallito(QStringLiteral("righe nude"));
+                         Svuota();
+                     }},
+                    {goDbase->Connessione(gsNomeDb)});
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
+    Banco banco(argc, argv);
     QApplication app(argc, argv);
-    const qint64 n = argc > 1 ? std::max<qint64>(1000, atoll(argv[1])) : 10000;
-    const int righe = argc > 2 ? std::max(1, atoi(argv[2])) : 9999;
+    const qint64 n = std::max<qint64>(1000, banco.Intero(1, 10000, 1000));
+    const int righe = int(banco.Intero(2, 500, 10));
+    const int giri = int(banco.Intero(3, 9, 2));
     AmbienteBench ambiente(QStringLiteral("VEN"));
     ambiente.client.ScriviPar(QStringLiteral("Personal.Vendulini.\u00a7LettArtDafile"), QString(), QStringLiteral("S"));
     giTipoRic = 1;
@@ -202,7 +239,8 @@ int main(int argc, char **argv)
         GeneraCatalogo::GeneraSqlite(file, n);
         gsNomeDb = db.ApriDatabase(file);
         collega();
-        Misura("SQLite", ambiente.dati.path(), n, righe);
+        banco.Motore(QStringLiteral("SQLite"));
+        Misura(banco, ambiente.dati.path(), n, righe, giri);
     }
     gsNomeDb = ambiente.ApriPostgres(db, QStringLiteral("bench_lettura_file"), false);
     if (!gsNomeDb.isEmpty()) {
@@ -214,9 +252,10 @@ int main(int argc, char **argv)
             GeneraCatalogo::Genera(c, n);
         }
         collega();
-        Misura("PostgreSQL", ambiente.dati.path(), n, righe);
+        banco.Motore(QStringLiteral("PostgreSQL"));
+        Misura(banco, ambiente.dati.path(), n, righe, giri);
     }
     goAiuti = nullptr;
     goDbase = nullptr;
-    return 0;
+    return banco.Uscita();
 }

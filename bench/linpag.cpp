@@ -1,13 +1,18 @@
-// Saving one new row through the page-lines component on SQLite: p99 over many saves with 500
-// and with 5,000 rows in the list, beside a bare INSERT plus a one-row read. A save must not
-// read the whole list again, so the two list sizes cost about the same. Goals: the p99 with
-// 5,000 rows within 3 times the bare work's, and within 1.5 times the p99 with 500 rows.
-// Run with QT_QPA_PLATFORM=offscreen.
-#include "Rapporto.h"
+// Saving one new row through the page-lines component (a list window's save: the hooks, the
+// write, the row shown in the grid), on SQLite, with 5,000 rows in the list.
+//   Program: the component over the rows table, on a new row typed (untimed); timed: "Salva".
+//   Bare: the INSERT returning what was saved, prepared and bound, on the same table holding
+//   the same 5,000 rows, and the row appended to a plain QTableWidget holding
+//   the same rows (it stands for the component's grid).
+// A save must not read the whole list again, so the list's length must not matter: the same
+// save with 500 rows in the list is the second comparison's bare side.
+// Goals: with 5,000 rows within 3 times the bare work, and within 1.5 times the save with 500.
+//
+//   QT_QPA_PLATFORM=offscreen build/bench/bench_linpag [rounds, default 400] [--fumo]
+#include "Banco.h"
 #include "platform/testo/FunzGen.h"
 #include "platform/dati/GestDb.h"
 #include "platform/linpag/LinPag.h"
-#include "platform/dati/RecDat.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -15,12 +20,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSqlQuery>
+#include <QSqlError>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QToolBar>
-#include <algorithm>
-#include <cstdio>
-#include <vector>
 
 namespace {
 
@@ -61,103 +65,109 @@ public:
     int ultimo = 0;
 };
 
-// A fresh SQLite file with the rows table.
-QString NuovoDb(QTemporaryDir &dir, GestDb &db)
+// A fresh SQLite file with the rows table holding righe rows.
+QString NuovoDb(QTemporaryDir &dir, GestDb &db, const QString &nome, int righe)
 {
-    const QString p = dir.filePath(QStringLiteral("b.db"));
+    const QString p = dir.filePath(nome);
     QFile f(p);
     f.open(QIODevice::WriteOnly);
     f.close();
     const QString k = db.ApriDatabase(p);
     db.EseguiSql(k, "CREATE TABLE Righe (Utente VARCHAR(30) NOT NULL, Id INTEGER NOT NULL, Pos INTEGER, "
                     "Descr VARCHAR(40), Qta DOUBLE PRECISION, PRIMARY KEY (Utente, Id))");
-    return k;
-}
-
-double P99(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[static_cast<size_t>(v.size() * 0.99)];
-}
-
-// p99 in ms of saving one new row through the component, the list holding `righe` rows.
-double SalvaComponente(int righe, int prove)
-{
-    QTemporaryDir dir;
-    GestDb db;
-    const QString k = NuovoDb(dir, db);
     db.IniziaTransazione(k);
     for (int i = 1; i <= righe; ++i)
         db.EseguiSql(k, QStringLiteral("INSERT INTO Righe VALUES ('u', %1, %1, 'riga', 1)").arg(i));
     db.ConfermaTransazione(k);
-
-    Lista w;
-    w.ultimo = righe;
-    w.lp.Form(&w, &w);
-    w.lp.Toolbar(w.barra);
-    w.lp.MotoreDb(&db);
-    w.lp.NomeDb(k);
-    w.lp.CampoContaRighe(w.contatore);
-    w.lp.GrigliaDati(w.griglia);
-    w.utente->setText("u");
-    w.lp.RegistraCampo("Utente", w.utente, {}, {}, {}, 1, -1, 2);
-    w.lp.RegistraCampo("Pos", w.pos, {}, {}, {}, 1, 3, 0, -1, 0, {}, 0, true);
-    w.lp.RegistraCampo("Id", w.id, {}, {}, {}, 0, -1, 0, -1, 0, {}, 0, true);
-    w.lp.RegistraCampo("Descr", w.descr);
-    w.lp.RegistraCampo("Qta", w.qta, QStringLiteral("Quantità"), {}, {}, 0, 7, 0, -1, 0, "1", LinPag::DimensioneCampo(10, 3));
-    for (int c : {16, 4, 10, 13, 7, 17, 8, 6, 19, 3, 20, 0})
-        w.lp.RegistraHook(c, true);
-    w.lp.ApriSql("SELECT Utente, Pos, Id, Descr, Qta FROM Righe WHERE Utente = 'u' ORDER BY Pos");
-    std::vector<double> tempi;
-    for (int i = 0; i < prove; ++i) {
-        w.lp.EseguiComando("Nuovo");
-        w.descr->setText(QStringLiteral("nuova %1").arg(i));
-        QElapsedTimer t;
-        t.start();
-        const QString r = w.lp.EseguiComando("Salva");
-        tempi.push_back(t.nsecsElapsed() / 1e6);
-        if (!r.isEmpty()) {
-            std::fprintf(stderr, "salvataggio rifiutato: %s\n", qPrintable(r));
-            return -1;
-        }
-    }
-    return P99(tempi);
+    return k;
 }
 
-// p99 in ms of a bare INSERT followed by reading the row back.
-double SalvaNudo(int prove)
-{
-    QTemporaryDir dir;
+// The component over the rows of a database of its own.
+class Componente {
+public:
+    Componente(QTemporaryDir &dir, const QString &nome, int righe) : k(NuovoDb(dir, db, nome, righe))
+    {
+        w.ultimo = righe;
+        w.lp.Form(&w, &w);
+        w.lp.Toolbar(w.barra);
+        w.lp.MotoreDb(&db);
+        w.lp.NomeDb(k);
+        w.lp.CampoContaRighe(w.contatore);
+        w.lp.GrigliaDati(w.griglia);
+        w.utente->setText("u");
+        w.lp.RegistraCampo("Utente", w.utente, {}, {}, {}, 1, -1, 2);
+        w.lp.RegistraCampo("Pos", w.pos, {}, {}, {}, 1, 3, 0, -1, 0, {}, 0, true);
+        w.lp.RegistraCampo("Id", w.id, {}, {}, {}, 0, -1, 0, -1, 0, {}, 0, true);
+        w.lp.RegistraCampo("Descr", w.descr);
+        w.lp.RegistraCampo("Qta", w.qta, QStringLiteral("Quantità"), {}, {}, 0, 7, 0, -1, 0, "1",
+                           LinPag::DimensioneCampo(10, 3));
+        for (int c : {16, 4, 10, 13, 7, 17, 8, 6, 19, 3, 20, 0})
+            w.lp.RegistraHook(c, true);
+        w.lp.ApriSql("SELECT Utente, Pos, Id, Descr, Qta FROM Righe WHERE Utente = 'u' ORDER BY Pos");
+        w.show();
+    }
+    Banco::Lato Lato()
+    {
+        return {[this](int) {
+                    const QString r = w.lp.EseguiComando("Salva");
+                    if (!r.isEmpty())
+                        Fallito(QStringLiteral("salvataggio rifiutato: ") + r);
+                },
+                [this](int giro) {
+                    w.lp.EseguiComando("Nuovo");
+                    w.descr->setText(QStringLiteral("nuova %1").arg(giro));
+                }};
+    }
+
     GestDb db;
-    const QString k = NuovoDb(dir, db);
-    std::vector<double> tempi;
-    for (int i = 1; i <= prove; ++i) {
-        QElapsedTimer t;
-        t.start();
-        db.EseguiSql(k, QStringLiteral("INSERT INTO Righe VALUES ('u', %1, %1, 'nuova', 1)").arg(i));
-        RecDat rd;
-        const QString h = rd.Apri(&db, k, QString(), QStringLiteral("SELECT * FROM Righe WHERE Utente = 'u' AND Id = %1").arg(i),
-                                  false, RecDat::Snapshot);
-        (void)rd.LeggiCampo(h, "Descr");
-        tempi.push_back(t.nsecsElapsed() / 1e6);
-    }
-    return P99(tempi);
-}
+    QString k;
+    Lista w;
+};
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    Banco banco(argc, argv);
     QApplication app(argc, argv);
-    const int prove = 400;
-    const double nudo = SalvaNudo(prove);
-    const double p500 = SalvaComponente(500, prove);
-    const double p5000 = SalvaComponente(5000, prove);
-    std::printf("INSERT + lettura di una riga, p99: %.3f ms\n", nudo);
-    std::printf("Salva dal componente, 500 righe, p99: %.3f ms\n", p500);
-    std::printf("Salva dal componente, 5000 righe, p99: %.3f ms\n", p5000);
-    StampaRapporto("p99 con 5000 righe sul lavoro nudo", p5000, nudo, 3);
-    StampaRapporto("p99 con 5000 righe su quello con 500", p5000, p500, 1.5);
-    return 0;
+    const int giri = int(banco.Intero(1, 400, 3));
+    const int righe = int(banco.Intero(99, 5000, 50));
+    QTemporaryDir dir;
+    Componente grande(dir, QStringLiteral("grande.db"), righe), piccolo(dir, QStringLiteral("piccolo.db"), righe / 10);
+
+    // The bare side: its own copy of the same rows.
+    GestDb dbNudo;
+    const QString kn = NuovoDb(dir, dbNudo, QStringLiteral("nudo.db"), righe);
+    QSqlDatabase c = dbNudo.Connessione(kn);
+    QSqlQuery scrivi(c);
+    scrivi.prepare(QStringLiteral("INSERT INTO Righe (Utente, Id, Pos, Descr, Qta) VALUES (?, ?, ?, ?, ?) RETURNING "
+                                  "Utente, Pos, Id, Descr, Qta"));
+    scrivi.setForwardOnly(true);
+    QTableWidget griglia(righe, 5);
+    for (int r = 0; r < righe; ++r)
+        for (int col = 0; col < 5; ++col)
+            griglia.setItem(r, col, new QTableWidgetItem(col == 3 ? QStringLiteral("riga") : QString::number(r + 1)));
+    griglia.show();
+    int ultimo = righe;
+    const Banco::Lato nudo{[&](int giro) {
+        ++ultimo;
+        const QVariantList valori{QStringLiteral("u"), ultimo, ultimo, QStringLiteral("nuova %1").arg(giro), 1};
+        for (const QVariant &v : valori)
+            scrivi.addBindValue(v);
+        if (!scrivi.exec() || !scrivi.next())
+            Fallito(scrivi.lastError().text());
+        const int r = griglia.rowCount();
+        griglia.insertRow(r);
+        for (int col = 0; col < 5; ++col)
+            griglia.setItem(r, col, new QTableWidgetItem(scrivi.value(col).toString()));
+        scrivi.finish();
+        griglia.setCurrentCell(r, 3);
+    }};
+
+    banco.Motore(QStringLiteral("SQLite"));
+    banco.Confronta(QStringLiteral("Salva dal componente, %1 righe, sul lavoro nudo").arg(righe), 3, giri, grande.Lato(),
+                    nudo, {grande.db.Connessione(grande.k), c});
+    banco.Confronta(QStringLiteral("Salva dal componente, %1 righe, su %2 righe").arg(righe).arg(righe / 10), 1.5, giri,
+                    grande.Lato(), piccolo.Lato(), {grande.db.Connessione(grande.k), piccolo.db.Connessione(piccolo.k)});
+    return banco.Uscita();
 }

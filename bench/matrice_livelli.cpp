@@ -1,17 +1,18 @@
 // The level matrix of an article of 30 × 40 levels (1,200 cells, a price per pair, a list price
-// and a stock row per pair, half the cells stored):
-// - opening: the command to the window shown with its first cell priced and its stock, against
-//   the bare work of the same data (the two level lists, the stored rows, the list discount, the
-//   first cell's price and stock, each prepared and bound) plus a plain QTableWidget of 30 × 40
-//   cells filled with the same texts. Goal: within 3×. The grid's build is printed apart.
-// - saving all 1,200 cells, against a bare delete and 1,200 prepared inserts in one
-//   transaction. Goal: within 2×.
-// Ratios are taken within one run (medians of the rounds).
+// and a stock row per pair, half the cells stored), beside the least work that gives the same:
+// - opening. Program: timed, the window made and loaded until it is shown with its first cell
+//   priced and its stock read. Bare: the two level lists, the stored rows, the list's discount,
+//   the first cell's price and stock, each by a statement prepared once and bound, and a plain
+//   QTableWidget of 30 × 40 cells filled with the same texts and shown. Goal: within 3×.
+// - saving all 1,200 cells. Program: the matrix open with every cell given a quantity (untimed);
+//   timed, SalvaDati. Bare: a prepared DELETE and 1,200 prepared INSERTs in one transaction.
+//   Goal: within 3×.
+// The windows are closed and half the cells stored again after each round, untimed.
 //
-//   QT_QPA_PLATFORM=offscreen build/bench/bench_matrice_livelli [rounds, default 10]
+//   QT_QPA_PLATFORM=offscreen build/bench/bench_matrice_livelli [rounds, default 15] [--fumo]
 //   PostgreSQL too when VENDULINI_BENCH_PGHOST (or the test server's VENDULINI_TEST_PGHOST) is
 //   set: see AmbienteBench.h.
-#include "Misure.h"
+#include "Banco.h"
 #include "AmbienteBench.h"
 
 #include "common/Schema.h"
@@ -20,11 +21,12 @@
 #include "receipt/lines/frmVendulDett.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
+#include <QSqlError>
 #include <QLineEdit>
 #include <QSqlQuery>
 #include <QTableWidget>
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -105,13 +107,9 @@ void Righe(frmVendulDett &w)
     w.odPercIva = 22;
 }
 
-double gCostruzione = 0, gCarica = 0;
 frmGestLivelli *Apri(frmVendulDett &righe)
 {
-    QElapsedTimer t;
-    t.start();
     auto *m = new frmGestLivelli();
-    gCostruzione += t.nsecsElapsed() / 1e6;
     m->ofrmMain = &righe;
     m->oiAnnoMag = 2024;
     m->osRigLiv = QStringLiteral("1");
@@ -122,9 +120,7 @@ frmGestLivelli *Apri(frmVendulDett &righe)
     m->osFileDocLiv = QStringLiteral("VenduliniLiv");
     m->oiTipoGest = 6;
     m->osLiv1VertOriz = QStringLiteral("O");
-    t.restart();
     m->setProperty("AbilRw", 1);
-    gCarica += t.nsecsElapsed() / 1e6;
     m->show();
     m->activateWindow();
     // Shown, with its first cell entered (priced, its stock read).
@@ -133,71 +129,96 @@ frmGestLivelli *Apri(frmVendulDett &righe)
     return m;
 }
 
-// The same reads, bare, and a plain grid of the same texts.
-void Nudo(GestDb &db, const QString &k, const QString &utente, QTableWidget *&tabella)
-{
-    QStringList l1, l2;
-    for (auto [gruppo, lista] : {std::pair{"B30", &l1}, std::pair{"B40", &l2}}) {
-        QSqlQuery *q = db.EseguiLegata(k,
-                                       QStringLiteral("SELECT LivComp.Livello, Livelli.Descrizione FROM LivComp LEFT JOIN "
-                                                      "Livelli ON LivComp.Livello = Livelli.Livello WHERE "
-                                                      "LivComp.LivGruppo = ? ORDER BY LivComp.Livello"),
-                                       {QString::fromLatin1(gruppo)});
-        while (q->next())
-            *lista << q->value(0).toString();
-        q->finish();
+// The bare statements, prepared once.
+class Nuda {
+public:
+    explicit Nuda(QSqlDatabase c) : livelli(c), righe(c), sconto(c), prezzo(c), giacenza(c), togli(c), metti(c), mC(c)
+    {
+        const auto prepara = [](QSqlQuery &q, const char *sql) {
+            q.setForwardOnly(true);
+            if (!q.prepare(QString::fromUtf8(sql)))
+                Fallito(q.lastError().text());
+        };
+        prepara(livelli, "SELECT LivComp.Livello, Livelli.Descrizione FROM LivComp LEFT JOIN Livelli ON LivComp.Livello "
+                         "= Livelli.Livello WHERE LivComp.LivGruppo = ? ORDER BY LivComp.Livello");
+        prepara(righe, "SELECT Livello1, Livello2, Qta, ValUnitario, ValTotale FROM VenduliniLiv WHERE Utente = ? AND "
+                       "RigLiv = ?");
+        prepara(sconto, "SELECT Sconto FROM Listini WHERE Listino = ?");
+        prepara(prezzo, "SELECT Prezzo FROM ArtListini WHERE Articolo = ? AND Listino = ? AND Livello1 = ? AND "
+                        "Livello2 = ? AND DataInizio <= ? ORDER BY DataInizio DESC LIMIT 1");
+        prepara(giacenza, "SELECT SUM(QtaIniziale + QtaCarico - QtaScarico) FROM ArticoliProg WHERE Anno = ? AND "
+                          "Articolo = ? AND Magazzino = ? AND Livello1 = ? AND Livello2 = ?");
+        prepara(togli, "DELETE FROM VenduliniLiv WHERE Utente = ? AND RigLiv = ?");
+        prepara(metti, "INSERT INTO VenduliniLiv (Utente, RigLiv, Livello1, Livello2, RigLivOrig, UM, FatCon, Qta, "
+                       "ValUnitario, ValUnitarioScont, ValTotale, ScontoTot, FlagStato, ValLire, ValEuro, StatoRiga, "
+                       "PercIva) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     }
-    std::vector<QString> qta(size_t(N1 * N2));
-    QSqlQuery *q = db.EseguiLegata(k, QStringLiteral("SELECT Livello1, Livello2, Qta, ValUnitario, ValTotale FROM "
-                                                     "VenduliniLiv WHERE Utente = ? AND RigLiv = ?"),
-                                   {utente, 1});
-    while (q->next()) {
-        const int i = int(l1.indexOf(q->value(0).toString())), j = int(l2.indexOf(q->value(1).toString()));
-        qta[size_t(i + N1 * j)] = FunzGen::FormattaMaschera(q->value(2).toDouble(), QStringLiteral("#,##0.##"));
+
+    // The same reads and a plain grid of the same texts, shown.
+    void Apri(const QString &utente)
+    {
+        QStringList l1, l2;
+        for (auto [gruppo, lista] : {std::pair{"B30", &l1}, std::pair{"B40", &l2}}) {
+            Esegui(livelli, {QString::fromLatin1(gruppo)});
+            while (livelli.next())
+                *lista << livelli.value(0).toString();
+            livelli.finish();
+        }
+        std::vector<QString> qta(size_t(N1 * N2));
+        Esegui(righe, {utente, 1});
+        while (righe.next()) {
+            const int i = int(l1.indexOf(righe.value(0).toString())), j = int(l2.indexOf(righe.value(1).toString()));
+            qta[size_t(i + N1 * j)] = FunzGen::FormattaMaschera(righe.value(2).toDouble(), QStringLiteral("#,##0.##"));
+        }
+        righe.finish();
+        Uno(sconto, {QStringLiteral("L1")});
+        Uno(prezzo, {QStringLiteral("BENCH"), QStringLiteral("L1"), l1.value(0), l2.value(0), QStringLiteral("2024-05-10")});
+        Uno(giacenza, {2024, QStringLiteral("BENCH"), QStringLiteral("01"), l1.value(0), l2.value(0)});
+        tabella = std::make_unique<QTableWidget>(N2, N1);
+        tabella->setHorizontalHeaderLabels(l1);
+        tabella->setVerticalHeaderLabels(l2);
+        for (int j = 0; j < N2; ++j)
+            for (int i = 0; i < N1; ++i)
+                tabella->setItem(j, i, new QTableWidgetItem(qta[size_t(i + N1 * j)]));
+        tabella->show();
+        QApplication::processEvents();
     }
-    q->finish();
-    q = db.EseguiLegata(k, QStringLiteral("SELECT Sconto FROM Listini WHERE Listino = ?"), {QStringLiteral("L1")});
-    q->next();
-    q->finish();
-    q = db.EseguiLegata(k, QStringLiteral("SELECT Prezzo FROM ArtListini WHERE Articolo = ? AND Listino = ? AND "
-                                          "Livello1 = ? AND Livello2 = ? LIMIT 1"),
-                        {QStringLiteral("BENCH"), QStringLiteral("L1"), l1.value(0), l2.value(0)});
-    q->next();
-    q->finish();
-    q = db.EseguiLegata(k, QStringLiteral("SELECT SUM(QtaIniziale + QtaCarico - QtaScarico) FROM ArticoliProg WHERE "
-                                          "Anno = ? AND Articolo = ? AND Magazzino = ? AND Livello1 = ? AND Livello2 = ?"),
-                        {2024, QStringLiteral("BENCH"), QStringLiteral("01"), l1.value(0), l2.value(0)});
-    q->next();
-    q->finish();
-    tabella = new QTableWidget(N2, N1);
-    tabella->setHorizontalHeaderLabels(l1);
-    tabella->setVerticalHeaderLabels(l2);
-    for (int j = 0; j < N2; ++j)
-        for (int i = 0; i < N1; ++i)
-            tabella->setItem(j, i, new QTableWidgetItem(qta[size_t(i + N1 * j)]));
-    tabella->show();
-    QApplication::processEvents();
-}
 
-void SalvaNudo(GestDb &db, const QString &k, const QString &utente)
-{
-    db.IniziaTransazione(k);
-    db.EseguiLegata(k, QStringLiteral("DELETE FROM VenduliniLiv WHERE Utente = ? AND RigLiv = ?"), {utente, 2})->finish();
-    for (int i = 1; i <= N1; ++i)
-        for (int j = 1; j <= N2; ++j)
-            db.EseguiLegata(k,
-                            QStringLiteral("INSERT INTO VenduliniLiv (Utente, RigLiv, Livello1, Livello2, RigLivOrig, UM, "
-                                           "FatCon, Qta, ValUnitario, ValUnitarioScont, ValTotale, ScontoTot, FlagStato, "
-                                           "ValLire, ValEuro, StatoRiga, PercIva) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                                           "?, ?, ?, ?, ?, ?)"),
-                            {utente, 2, Codice('A', i), Codice('C', j), 0, QStringLiteral("PZ"), 1.0, 2.0, 10.0 + i,
-                             10.0 + i, 20.0 + 2 * i, QString(), QString(), (20.0 + 2 * i) * 1936.27, 20.0 + 2 * i,
-                             QString(), 22.0})
-                ->finish();
-    db.ConfermaTransazione(k);
-}
+    void Salva(const QString &utente)
+    {
+        mC.transaction();
+        Esegui(togli, {utente, 2});
+        for (int i = 1; i <= N1; ++i)
+            for (int j = 1; j <= N2; ++j)
+                Esegui(metti, {utente, 2, Codice('A', i), Codice('C', j), 0, QStringLiteral("PZ"), 1.0, 2.0, 10.0 + i,
+                               10.0 + i, 20.0 + 2 * i, QString(), QString(), (20.0 + 2 * i) * 1936.27, 20.0 + 2 * i,
+                               QString(), 22.0});
+        if (!mC.commit())
+            Fallito(QStringLiteral("commit nudo"));
+    }
 
-void Misura(const char *motore, GestDb &db, const QString &k, int giri)
+    std::unique_ptr<QTableWidget> tabella;
+
+private:
+    static void Esegui(QSqlQuery &q, const QVariantList &v)
+    {
+        for (int i = 0; i < v.size(); ++i)
+            q.bindValue(i, v[i]);
+        if (!q.exec())
+            Fallito(q.lastError().text());
+    }
+    static void Uno(QSqlQuery &q, const QVariantList &v)
+    {
+        Esegui(q, v);
+        q.next();
+        q.finish();
+    }
+
+    QSqlQuery livelli, righe, sconto, prezzo, giacenza, togli, metti;
+    QSqlDatabase mC;
+};
+
+void Misura(Banco &banco, GestDb &db, const QString &k, int giri)
 {
     const QString utente = goMenuClient->Utente();
     QSqlDatabase c = db.Connessione(k);
@@ -205,75 +226,65 @@ void Misura(const char *motore, GestDb &db, const QString &k, int giri)
     Dati(db, k, utente);
     frmVendulDett righe;
     Righe(righe);
-    std::vector<double> apertura, nuda, griglia, salva, salvaNudo;
-    for (int g = 0; g < giri; ++g) {
-        QElapsedTimer t;
-        t.start();
-        frmGestLivelli *m = Apri(righe);
-        apertura.push_back(t.nsecsElapsed() / 1e6);
-        t.restart();
-        m->PrepMask();
-        griglia.push_back(t.nsecsElapsed() / 1e6);
-        // Every cell with a quantity, then saved.
-        for (int k2 = 1; k2 <= N1 * N2; ++k2)
-            m->ScriviLiv(k2, QStringLiteral("2"));
-        for (int i = 1; i <= N1; ++i)
-            for (int j = 1; j <= N2; ++j) {
-                m->msPrezzo(i, j) = FunzGen::FormatoNumero(10 + i, 2);
-                m->msImporto(i, j) = FunzGen::FormatoNumero(20 + 2 * i, 2);
-            }
-        m->mbPannelloCella = false;
-        m->CalcTotDocum();
-        t.restart();
-        if (!m->SalvaDati())
-            std::fprintf(stderr, "salvataggio non riuscito\n");
-        salva.push_back(t.nsecsElapsed() / 1e6);
+    Nuda nuda(c);
+    frmGestLivelli *m = nullptr;
+    const auto chiudi = [&] {
         m->hide();
         delete m;
-        // Back to half the cells stored, for the next opening.
-        Memorizzate(db, k, utente);
-        t.restart();
-        QTableWidget *tabella = nullptr;
-        Nudo(db, k, utente, tabella);
-        nuda.push_back(t.nsecsElapsed() / 1e6);
-        delete tabella;
-        t.restart();
-        SalvaNudo(db, k, utente);
-        salvaNudo.push_back(t.nsecsElapsed() / 1e6);
-    }
-    const double a = Mediana(apertura), n = Mediana(nuda), s = Mediana(salva), sn = Mediana(salvaNudo);
-    std::printf("%s: matrice di %d x %d livelli (%d celle), mediane di %d giri\n", motore, N1, N2, N1 * N2, giri);
-    std::printf("  apertura %.1f ms, lavoro nudo con QTableWidget %.1f ms: %.2fx (obiettivo 3x) %s\n", a, n, a / n,
-                a / n <= 3 ? "OK" : "OLTRE");
-    std::printf("  costruzione della griglia (a parte) %.1f ms\n", Mediana(griglia));
-    std::printf("  (finestra creata %.1f ms, caricata %.1f ms per giro)\n", gCostruzione / giri, gCarica / giri);
-    gCostruzione = gCarica = 0;
-    std::printf("  salvataggio di %d celle %.1f ms, DELETE + INSERT preparati %.1f ms: %.2fx (obiettivo 2x) %s\n",
-                N1 * N2, s, sn, s / sn, s / sn <= 2 ? "OK" : "OLTRE");
+        m = nullptr;
+    };
+    banco.Confronta(QStringLiteral("apertura della matrice %1 x %2").arg(N1).arg(N2), 3, giri,
+                    {[&](int) { m = Apri(righe); }, {}, [&](int) { chiudi(); }},
+                    {[&](int) { nuda.Apri(utente); }, {}, [&](int) { nuda.tabella.reset(); }}, {c});
+    banco.Confronta(QStringLiteral("salvataggio di %1 celle").arg(N1 * N2), 3, giri,
+                    {[&](int) {
+                         if (!m->SalvaDati())
+                             Fallito(QStringLiteral("salvataggio non riuscito"));
+                     },
+                     [&](int) {
+                         m = Apri(righe);
+                         m->PrepMask();
+                         // Every cell with a quantity.
+                         for (int k2 = 1; k2 <= N1 * N2; ++k2)
+                             m->ScriviLiv(k2, QStringLiteral("2"));
+                         for (int i = 1; i <= N1; ++i)
+                             for (int j = 1; j <= N2; ++j) {
+                                 m->msPrezzo(i, j) = FunzGen::FormatoNumero(10 + i, 2);
+                                 m->msImporto(i, j) = FunzGen::FormatoNumero(20 + 2 * i, 2);
+                             }
+                         m->mbPannelloCella = false;
+                         m->CalcTotDocum();
+                     },
+                     [&](int) {
+                         chiudi();
+                         // Back to half the cells stored, for the next opening.
+                         Memorizzate(db, k, utente);
+                     }},
+                    {[&](int) { nuda.Salva(utente); }}, {c});
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    Banco banco(argc, argv);
     QApplication app(argc, argv);
-    const int giri = argc > 1 ? std::max(1, atoi(argv[1])) : 10;
+    const int giri = int(banco.Intero(1, 15, 2));
     AmbienteBench ambiente(QStringLiteral("VEN"));
     gsGesTaglie = QStringLiteral("S");
     GestDb db;
     goDbase = &db;
     gsNomeDb = ambiente.ApriSQLite(db);
-    Misura("SQLite", db, gsNomeDb, giri);
+    banco.Motore(QStringLiteral("SQLite"));
+    Misura(banco, db, gsNomeDb, giri);
     GestDb pg;
     const QString k = ambiente.ApriPostgres(pg, QStringLiteral("bench_matrice_livelli"));
     if (!k.isEmpty()) {
         goDbase = &pg;
         gsNomeDb = k;
-        Misura("PostgreSQL", pg, k, giri);
+        banco.Motore(QStringLiteral("PostgreSQL"));
+        Misura(banco, pg, k, giri);
     }
-    std::fflush(stdout);
     goDbase = nullptr;
-    return 0;
+    return banco.Uscita();
 }

@@ -1,26 +1,32 @@
-// A staged movement of 100 lines (a third of them sized, each with two level rows) posted
-// through UtilMovim::AggMovimento, beside the bare statements of the same posting, prepared and
-// bound, with the same one transaction per line and the same rows read and written (PostaNuda.h).
-// Goal: within 2x the bare statements; the medians (with the spread) and the statements each
-// side sends are printed. VENDULINI_BENCH_TESTI set: the routine's statements go to stderr.
+// A staged movement of 100 lines (a third of them sized, each with two level rows) posted, beside
+// the least work that posts it.
+//   Program: the movement's header, lock and staged rows made (untimed); timed:
+//   UtilMovim::AggMovimento.
+//   Bare: the bare statements of the same posting, prepared and bound, reading and writing the
+//   same rows (PostaNuda.h), on a movement made the same way. Like the posting they commit once
+//   per staged row: the posting must let each line succeed or fail on its own (a line whose rows
+//   another till holds is retried and, failing, stays staged while the others post, and what is
+//   committed after each line suffices to finish the movement), so a single transaction would
+//   not give the same guarantee.
+// After the rounds the two sides' last movements are compared column by column.
+// Goal: within 2 times the bare work.
 //
-//   QT_QPA_PLATFORM=offscreen build/bench/bench_posta_movimento [rounds, default 15]
+//   QT_QPA_PLATFORM=offscreen build/bench/bench_posta_movimento [rounds, default 31] [lines, default 100] [--fumo]
 //   PostgreSQL as well when VENDULINI_BENCH_PGHOST (…_PGUSER, …_PGPORT, …_PGPASSWORD, …_PGDB)
 //   or the test server's VENDULINI_TEST_PGHOST (…_PGUSER, …_PGPORT) name a server.
-#include "Misure.h"
+//   VENDULINI_BENCH_TESTI set: the counted statements go to stderr.
+#include "Banco.h"
 #include "AmbienteBench.h"
 #include "PostaNuda.h"
 #include "common/ComLock.h"
 #include "common/Globali.h"
 #include "common/Schema.h"
-#include "contatore/ContatoreIstruzioni.h"
 #include "platform/testo/FunzGen.h"
 #include "platform/dati/GestDb.h"
 #include "platform/dati/RecDat.h"
 #include "stock/UtilMovim.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <algorithm>
@@ -29,7 +35,7 @@
 
 namespace {
 
-constexpr int kRighe = 100;
+int kRighe = 100; // lines of the movement (fewer in smoke mode)
 const QString Marcatore = QStringLiteral("~\u00e7~");
 
 void Sql(const QString &sql) { goDbase->EseguiSql(gsNomeDb, sql); }
@@ -75,25 +81,6 @@ void Metti(long numReg)
     goDbase->ConfermaTransazione(gsNomeDb);
 }
 
-// The statements of one timed part, when a counter is given (read after the time is taken).
-struct Conteggio {
-    ContatoreIstruzioni *contatore = nullptr;
-    long istruzioni = 0;
-    QStringList testi;
-    void Inizia()
-    {
-        if (contatore)
-            contatore->Azzera();
-    }
-    void Finisci()
-    {
-        if (!contatore)
-            return;
-        testi = contatore->Testi();
-        istruzioni = testi.size();
-    }
-};
-
 // A movement header with its lock, as the footer makes it before posting.
 struct Movimento {
     short anno = 0;
@@ -124,88 +111,41 @@ Movimento NuovoMovimento()
     return m;
 }
 
-// One posting through the routine; the header and the staged rows are made outside the time.
-double Routine(Conteggio *conta = nullptr)
-{
-    Movimento m = NuovoMovimento();
-    if (conta)
-        conta->Inizia();
-    QElapsedTimer t;
-    t.start();
-    const long esito = UtilMovim::AggMovimento(m.anno, m.numReg, false, false, m.chiave, false);
-    const double ms = double(t.nsecsElapsed()) / 1e6;
-    if (conta)
-        conta->Finisci();
-    if (esito != 0) {
-        std::fprintf(stderr, "movimento %ld non aggiornato: %ld\n", m.numReg, esito);
-        std::exit(1);
-    }
-    ComLock::RilasciaLock(&m.chiave, true);
-    return ms;
-}
-
-// The same posting as bare statements (see PostaNuda.h), on a movement made as the routine's is.
-double Nuda(Conteggio *conta = nullptr)
-{
-    Movimento m = NuovoMovimento();
-    PostaNuda::Posting posting(goDbase->Connessione(gsNomeDb));
-    if (conta)
-        conta->Inizia();
-    QElapsedTimer t;
-    t.start();
-    const PostaNuda::Posting::Esito e = posting.Posta(2026, m.numReg, QStringLiteral("ANNA"), QStringLiteral("MAG1"),
-                                                      QDateTime(QDate(2026, 3, 15), QTime(0, 0)));
-    const double ms = double(t.nsecsElapsed()) / 1e6;
-    if (conta)
-        conta->Finisci();
-    if (e.dettagli != 0 && e.dettagli + e.livelli != size_t(kRighe + 2 * (kRighe / 3))) {
-        std::fprintf(stderr, "righe in attesa inattese\n");
-        std::exit(1);
-    }
-    ComLock::RilasciaLock(&m.chiave, true);
-    return ms;
-}
-
-void Prova(const char *motore, int giri)
+void Prova(Banco &banco, int giri)
 {
     Prepara();
-    // Warm-up: the progressives and cost rows made, the statements prepared.
-    for (int i = 0; i < 2; ++i)
-        Routine();
-    std::vector<double> r, n;
-    for (int i = 0; i < giri; ++i) {
-        r.push_back(Routine());
-        n.push_back(Nuda());
-    }
-    // One more round of each, untimed, counting the statements sent to the engine.
-    ContatoreIstruzioni contatore(goDbase->Connessione(gsNomeDb));
-    Conteggio cr, cn;
-    cr.contatore = cn.contatore = contatore.Attivo() ? &contatore : nullptr;
-    Routine(&cr);
-    Nuda(&cn);
+    Movimento mA, mB;
+    PostaNuda::Posting posting(goDbase->Connessione(gsNomeDb));
+    const auto rilascia = [](Movimento &m) { ComLock::RilasciaLock(&m.chiave, true); };
+    const Banco::Lato routine{[&](int) {
+                                  const long esito = UtilMovim::AggMovimento(mA.anno, mA.numReg, false, false, mA.chiave,
+                                                                             false);
+                                  if (esito != 0)
+                                      Fallito(QStringLiteral("movimento %1 non aggiornato: %2").arg(mA.numReg).arg(esito));
+                              },
+                              [&](int) { mA = NuovoMovimento(); }, [&](int) { rilascia(mA); }};
+    const Banco::Lato nudo{[&](int) {
+                               const PostaNuda::Posting::Esito e =
+                                   posting.Posta(2026, mB.numReg, QStringLiteral("ANNA"), QStringLiteral("MAG1"),
+                                                 QDateTime(QDate(2026, 3, 15), QTime(0, 0)));
+                               if (e.dettagli != 0 && e.dettagli + e.livelli != size_t(kRighe + 2 * (kRighe / 3)))
+                                   Fallito(QStringLiteral("righe in attesa inattese"));
+                           },
+                           [&](int) { mB = NuovoMovimento(); }, [&](int) { rilascia(mB); }};
+    banco.Confronta(QStringLiteral("aggiornamento di un movimento di %1 righe").arg(kRighe), 2, giri, routine, nudo,
+                    {goDbase->Connessione(gsNomeDb)});
+    // The counted runs came last, the routine's first: the two movements must match.
     PostaNuda::StessiMovimenti(kRighe);
-    if (qEnvironmentVariableIsSet("VENDULINI_BENCH_TESTI"))
-        for (const QString &t : cr.testi)
-            std::fprintf(stderr, "%s\n", qPrintable(t));
-    std::sort(r.begin(), r.end());
-    std::sort(n.begin(), n.end());
-    const double mr = Mediana(r), mn = Mediana(n);
-    std::printf("%s: posting a movement of %d lines (a third sized, two level rows each), %d rounds\n", motore, kRighe,
-                giri);
-    std::printf("  AggMovimento     median %8.1f ms (min %.1f, max %.1f), %ld statements\n", mr, r.front(), r.back(),
-                cr.istruzioni);
-    std::printf("  bare statements  median %8.1f ms (min %.1f, max %.1f), %ld statements\n", mn, n.front(), n.back(),
-                cn.istruzioni);
-    std::printf("  ratio %.2f (goal <= 2.00): %s\n", mr / mn, mr <= 2 * mn ? "OK" : "NOT MET");
-    std::fflush(stdout);
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
+    Banco banco(argc, argv);
     QApplication app(argc, argv);
-    const int giri = argc > 1 ? std::max(1, atoi(argv[1])) : 15;
+    const int giri = int(banco.Intero(1, 31, 3));
+    kRighe = int(banco.Intero(2, 100, 9));
     AmbienteBench ambiente(QStringLiteral("MAG"));
     // Levels managed: a third of the lines are sized.
     gsGesTaglie = QStringLiteral("S");
@@ -213,10 +153,13 @@ int main(int argc, char **argv)
     GestDb db;
     goDbase = &db;
     gsNomeDb = ambiente.ApriSQLite(db);
-    Prova("SQLite", giri);
+    banco.Motore(QStringLiteral("SQLite"));
+    Prova(banco, giri);
     gsNomeDb = ambiente.ApriPostgres(db, QStringLiteral("bench_posta_movimento"));
-    if (!gsNomeDb.isEmpty())
-        Prova("PostgreSQL", giri);
+    if (!gsNomeDb.isEmpty()) {
+        banco.Motore(QStringLiteral("PostgreSQL"));
+        Prova(banco, giri);
+    }
     goDbase = nullptr;
-    return 0;
+    return banco.Uscita();
 }

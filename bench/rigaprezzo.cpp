@@ -1,72 +1,102 @@
 // The pricing of one receipt line in the lines window, as the article look-up runs it after a
-// scan: discount memory cleared, price search, discounts decided and composed, amounts, stock
-// figures and warnings. On the demo shop in SQLite, a customer's receipt on the shop's list,
-// every article of the catalogue in turn.
+// scan, on the demo shop in SQLite, a customer's receipt on the shop's list, every article of the
+// catalogue in turn, beside the least work that gives the same priced line.
+//   Program: the window loaded and shown (untimed); timed: discount memory cleared, the article
+//   and quantity in their fields, CercaListino, ElaboraSconti, CalcPrezzo, MostraDispGiac.
+//   Bare: prepared once and bound, the promotion and the list price, the quantity discount at the
+//   line's quantity and the discount row of the article, the minimum stock and the stock; the
+//   price, discount, amount and stock written into four plain line edits.
+// Goal: within 1.5 times the bare work.
 //
-//   QT_QPA_PLATFORM=offscreen build/bench/bench_rigaprezzo [rounds, default 3]
+//   QT_QPA_PLATFORM=offscreen build/bench/bench_rigaprezzo [rounds, default 2001] [--fumo]
+#include "Banco.h"
+#include "NegozioDemo.h"
 #include "common/DatiDemo.h"
 #include "common/Globali.h"
 #include "platform/dati/GestDb.h"
 #include "platform/menu/MenuClient.h"
-#include "platform/menu/MenuStandIn.h"
 #include "platform/aiuti/QorAiuti.h"
 #include "platform/dati/RecDat.h"
 #include "receipt/lines/frmVendulDett.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QElapsedTimer>
 #include <QLineEdit>
-#include <QTemporaryDir>
-#include <QThread>
-#include <algorithm>
 #include <cstdio>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <memory>
 #include <vector>
 
 namespace {
 
-double percentile(std::vector<double> v, double p)
-{
-    std::sort(v.begin(), v.end());
-    const size_t i = std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5));
-    return v[i];
-}
+// The bare statements, prepared once.
+class Nuda {
+public:
+    explicit Nuda(QSqlDatabase c)
+    {
+        const char *const sql[] = {
+            "SELECT * FROM ArtLisPromozioni WHERE Articolo = ? AND Listino = '01' AND Livello1 = ? AND Livello2 = ? "
+            "AND DataInizioProm <= ? AND DataFineProm >= ? ORDER BY DataInizioProm DESC LIMIT 1",
+            "SELECT ArtListini.Prezzo, ArtListini.Sconto, Listini.Sconto FROM ArtListini LEFT JOIN Listini ON "
+            "ArtListini.Listino = Listini.Listino WHERE Articolo = ? AND ArtListini.Listino = '01' AND Livello1 = ? AND "
+            "Livello2 = ? AND DataInizio <= ? ORDER BY DataInizio DESC LIMIT 1",
+            "SELECT * FROM ScoQua WHERE Articolo = ? AND DaQuantita <= ? ORDER BY DaQuantita DESC LIMIT 1",
+            "SELECT * FROM Sconti WHERE Articolo = ? LIMIT 1",
+            "SELECT ScortaMinima FROM ArtScorte WHERE Articolo = ? AND Magazzino = '01' AND Livello1 = ? AND "
+            "Livello2 = ?",
+            "SELECT SUM(QtaIniziale), SUM(QtaCarico), SUM(QtaScarico) FROM ArticoliProg WHERE Anno = 2026 AND "
+            "Articolo = ? AND Magazzino = '01' AND Livello1 = ? AND Livello2 = ?",
+        };
+        for (const char *t : sql) {
+            mQ.push_back(std::make_unique<QSqlQuery>(c));
+            mQ.back()->setForwardOnly(true);
+            if (!mQ.back()->prepare(QString::fromUtf8(t)))
+                Fallito(mQ.back()->lastError().text());
+        }
+    }
+    void Riga(const QString &articolo)
+    {
+        const QString nessuno = QStringLiteral("~\u00e7~");
+        const QDate oggi(2026, 3, 10);
+        const QVariant promo = Uno(0, {articolo, nessuno, nessuno, oggi, oggi}).value(0);
+        const double prezzo = promo.isValid() ? promo.toDouble() : Uno(1, {articolo, nessuno, nessuno, oggi}).value(0).toDouble();
+        const QString sconto = Uno(2, {articolo, 1}).value(QStringLiteral("Sconto")).toString();
+        Uno(3, {articolo});
+        Uno(4, {articolo, nessuno, nessuno});
+        const QSqlRecord g = Uno(5, {articolo, nessuno, nessuno});
+        campi[0].setText(QString::number(prezzo, 'f', 2));
+        campi[1].setText(sconto);
+        campi[2].setText(QString::number(prezzo * 0.95, 'f', 2));
+        campi[3].setText(QString::number(g.value(0).toDouble() + g.value(1).toDouble() - g.value(2).toDouble()));
+    }
+
+private:
+    QSqlRecord Uno(int i, const QVariantList &v)
+    {
+        QSqlQuery &q = *mQ[size_t(i)];
+        for (int k = 0; k < v.size(); ++k)
+            q.bindValue(k, v[k]);
+        if (!q.exec())
+            Fallito(q.lastError().text());
+        QSqlRecord r;
+        if (q.next())
+            r = q.record();
+        q.finish();
+        return r;
+    }
+    std::vector<std::unique_ptr<QSqlQuery>> mQ;
+    QLineEdit campi[4];
+};
 
 } // namespace
 
 int main(int argc, char **argv)
 {
+    Banco banco(argc, argv);
     QApplication app(argc, argv);
-    const int giri = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
-
-    QTemporaryDir dati;
-    DatiDemo::CreaCartella(dati.path());
-    const QString socket = QDir(dati.path()).filePath(QStringLiteral("m.sock"));
-    QThread filo;
-    auto *standIn = new MenuStandIn(dati.path());
-    standIn->ImpostaPercorsoSocket(socket);
-    standIn->moveToThread(&filo);
-    QObject::connect(&filo, &QThread::finished, standIn, &QObject::deleteLater);
-    filo.start();
-    bool avviato = false;
-    QMetaObject::invokeMethod(standIn, [&] { avviato = standIn->Avvia(); }, Qt::BlockingQueuedConnection);
-    if (!avviato) {
-        std::fprintf(stderr, "menu non avviato\n");
-        return 1;
-    }
-    MenuClient client;
-    client.ImpostaPercorsoSocket(socket);
-    client.Connetti(QStringLiteral("MENU"), QStringLiteral("VEN"), QStringLiteral("NUOVO 2"));
-    goMenuClient = &client;
-
-    GestDb db;
-    goDbase = &db;
-    gsNomeDb = db.ApriDatabase(QDir(dati.path()).filePath(DatiDemo::FileDitta));
-    QorAiuti aiuti;
-    aiuti.Inizializza(nullptr, &client, nullptr, &db, gsNomeDb, QVariant(), glColNormale, glColErrore,
-                      QStringLiteral("p"), QStringLiteral("dd/mm/yyyy"));
-    goAiuti = &aiuti;
-    gsDecodHelpAbil = QStringLiteral("N");
+    const int giri = int(banco.Intero(1, 2001, 3));
+    NegozioDemo negozio;
     giNumDecQta = giNumDecVet[0] = 2;
 
     QStringList articoli;
@@ -80,8 +110,10 @@ int main(int argc, char **argv)
             articoli << rd.LeggiCampo(h, QStringLiteral("Articolo")).toString();
         rd.Chiudi(h);
     }
+    if (articoli.isEmpty())
+        Fallito(QStringLiteral("nessun articolo"));
 
-    auto *w = new frmVendulDett();
+    auto w = std::make_unique<frmVendulDett>();
     w->osDataRif = QStringLiteral("10/03/2026");
     w->osQualeImporto = QStringLiteral("L");
     w->osIntTipo = QStringLiteral("3");
@@ -100,34 +132,23 @@ int main(int argc, char **argv)
     w->Form_Load();
     w->show();
     w->miAnnoMag = 2026;
-
-    std::vector<double> ms;
-    for (int g = 0; g < giri; ++g) {
-        for (const QString &a : articoli) {
-            QElapsedTimer t;
-            t.start();
-            w->AzzMemSconti();
-            w->txt(20)->setText(a);
-            w->txt(30)->setText(QStringLiteral("1"));
-            w->odPercIva = 22;
-            w->osSegnalGiac = QStringLiteral("S");
-            w->CercaListino();
-            w->ElaboraSconti(true, true, true, false);
-            w->CalcPrezzo(1);
-            w->MostraDispGiac();
-            ms.push_back(double(t.nsecsElapsed()) / 1e6);
-        }
-    }
-    std::printf("Prezzo, sconti, importi e giacenza di una riga (%zu righe, SQLite, negozio dimostrativo)\n",
-                ms.size());
-    std::printf("  tempo: mediana %.2f ms, p99 %.2f ms, massimo %.2f ms\n", percentile(ms, 0.5), percentile(ms, 0.99),
-                percentile(ms, 1.0));
-    std::fflush(stdout);
-    delete w;
-    goAiuti = nullptr;
-    goMenuClient = nullptr;
-    client.Disconnetti();
-    filo.quit();
-    filo.wait();
-    return 0;
+    QSqlDatabase c = negozio.db.Connessione(gsNomeDb);
+    Nuda nuda(c);
+    const auto articolo = [&](int giro) { return articoli.at(giro % articoli.size()); };
+    banco.Motore(QStringLiteral("SQLite"));
+    banco.Confronta(QStringLiteral("prezzo, sconti, importi e giacenza di una riga nella finestra"), 1.5, giri,
+                    {[&](int giro) {
+                        w->AzzMemSconti();
+                        w->txt(20)->setText(articolo(giro));
+                        w->txt(30)->setText(QStringLiteral("1"));
+                        w->odPercIva = 22;
+                        w->osSegnalGiac = QStringLiteral("S");
+                        w->CercaListino();
+                        w->ElaboraSconti(true, true, true, false);
+                        w->CalcPrezzo(1);
+                        w->MostraDispGiac();
+                    }},
+                    {[&](int giro) { nuda.Riga(articolo(giro)); }}, {c});
+    w.reset();
+    return banco.Uscita();
 }

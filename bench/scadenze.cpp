@@ -1,10 +1,12 @@
-// The customer's overdue payments on the receipt header: one computation (query, days, net
-// amounts, the four labels) for a customer with 200 due dates among 1,000,000, beside the bare
-// grouped query run straight on the connection. SQLite, in a temporary database.
-// Goal: p99 within 3 times the bare query's p99.
+// The customer's overdue payments on the receipt header, for a customer with 200 due dates among
+// 1,000,000, SQLite in a temporary database, beside the least work that gives the same labels.
+//   Program: frmVendulTest::MostraScad (query, days, net amounts, the four labels).
+//   Bare: the unpaid due dates up to the receipt's day summed by direction in one statement
+//   written here, prepared once and bound, and the four figures written into four plain labels.
+// Goal: within 3 times the bare work.
 //
-//   QT_QPA_PLATFORM=offscreen build/bench/bench_scadenze [runs, default 2000]
-#include "Rapporto.h"
+//   QT_QPA_PLATFORM=offscreen build/bench/bench_scadenze [rounds, default 2001] [--fumo]
+#include "Banco.h"
 #include "common/Globali.h"
 #include "common/Schema.h"
 #include "platform/dati/GestDb.h"
@@ -17,24 +19,13 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <vector>
 
 namespace {
 
-using Orologio = std::chrono::steady_clock;
-
-constexpr int kRighe = 1000000;
+int kRighe = 1000000; // due dates in all (fewer in smoke mode)
 constexpr int kPerConto = 200;
-
-double percentile(std::vector<double> v, double p)
-{
-    std::sort(v.begin(), v.end());
-    const size_t i = std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5));
-    return v[i];
-}
 
 // 5,000 customers of 200 due dates each, over two years around the receipt date: one in
 // ten paid, some to be paid out, the rest to be received.
@@ -75,8 +66,10 @@ bool Riempi(QSqlDatabase &c)
 
 int main(int argc, char **argv)
 {
+    Banco banco(argc, argv);
     QApplication app(argc, argv);
-    const int giri = argc > 1 ? std::max(10, atoi(argv[1])) : 2000;
+    const int giri = int(banco.Intero(1, 2001, 3));
+    kRighe = int(banco.Intero(2, 1000000, 2000));
 
     QTemporaryDir dir;
     const QString p = dir.filePath(QStringLiteral("scadenze.db"));
@@ -99,42 +92,39 @@ int main(int argc, char **argv)
     frmVendulTest f;
     f.txt[10]->setText(QStringLiteral("14/12/2026"));
     f.txt[30]->setText(QStringLiteral("01-02-002"));
-    const QString sql = frmVendulTest::SqlScadenze(QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("002"),
-                                                   QDate(2026, 12, 14));
-
-    auto misura = [&](auto &&passo) {
-        for (int i = 0; i < 50; ++i)
-            passo();
-        std::vector<double> ms;
-        ms.reserve(giri);
-        for (int i = 0; i < giri; ++i) {
-            const auto t = Orologio::now();
-            passo();
-            ms.push_back(std::chrono::duration<double, std::milli>(Orologio::now() - t).count());
-        }
-        return ms;
-    };
-    double somma = 0;
-    const std::vector<double> nuda = misura([&] {
-        QSqlQuery q(c);
-        q.setForwardOnly(true);
-        q.exec(sql);
-        if (q.next())
-            for (int i = 0; i < 6; ++i)
-                somma += q.value(i).toDouble();
-    });
-    const std::vector<double> calcolo = misura([&] { f.MostraScad(false); });
-    if (f.lab[1620]->text().isEmpty()) {
-        std::fprintf(stderr, "nessuna scadenza mostrata\n");
-        return 1;
-    }
-
-    std::printf("Scadenze del cliente (SQLite, %d scadenze, %d del cliente, %d giri)\n", kRighe, kPerConto, giri);
+    QSqlQuery nuda(c);
+    nuda.setForwardOnly(true);
+    if (!nuda.prepare(QStringLiteral(
+            "SELECT MIN(DataScad), COUNT(*), SUM(CASE WHEN EntrataUscita = 'E' THEN ImportoScadLire ELSE 0 END), "
+            "SUM(CASE WHEN EntrataUscita = 'E' THEN ImportoScadEuro ELSE 0 END), SUM(CASE WHEN EntrataUscita = 'U' "
+            "THEN ImportoScadLire ELSE 0 END), SUM(CASE WHEN EntrataUscita = 'U' THEN ImportoScadEuro ELSE 0 END) "
+            "FROM Scadenze WHERE Tipo = ? AND GruppoScad = ? AND MastroScad = ? AND ContoScad = ? AND DataScad < ? "
+            "AND NumRegPag IS NULL")))
+        Fallito(nuda.lastError().text());
+    QLabel etichette[4];
+    const QDate giorno(2026, 12, 14);
+    banco.Motore(QStringLiteral("SQLite"));
+    banco.Confronta(QStringLiteral("scadenze del cliente (%1 sue tra %2)").arg(kPerConto).arg(kRighe), 3, giri,
+                    {[&](int) { f.MostraScad(false); }, {},
+                     [&](int) {
+                         if (f.lab[1620]->text().isEmpty())
+                             Fallito(QStringLiteral("nessuna scadenza mostrata"));
+                     }},
+                    {[&](int) {
+                        const QVariantList v{QStringLiteral("3"), QStringLiteral("01"), QStringLiteral("02"),
+                                             QStringLiteral("002"), giorno.addDays(1).toString(Qt::ISODate)};
+                        for (int i = 0; i < v.size(); ++i)
+                            nuda.bindValue(i, v[i]);
+                        if (!nuda.exec() || !nuda.next())
+                            Fallito(nuda.lastError().text());
+                        etichette[0].setText(QString::number(nuda.value(0).toDate().daysTo(giorno)));
+                        etichette[1].setText(nuda.value(1).toString());
+                        etichette[2].setText(QString::number(nuda.value(2).toDouble() - nuda.value(4).toDouble(), 'f', 0));
+                        etichette[3].setText(QString::number(nuda.value(3).toDouble() - nuda.value(5).toDouble(), 'f', 2));
+                        nuda.finish();
+                    }},
+                    {c});
     std::printf("  mostrate: da %s giorni, %s scadenze, Lire %s, Euro %s\n", qPrintable(f.lab[1610]->text()),
                 qPrintable(f.lab[1620]->text()), qPrintable(f.lab[1630]->text()), qPrintable(f.lab[1640]->text()));
-    const double p99Nuda = percentile(nuda, 0.99), p99 = percentile(calcolo, 0.99);
-    std::printf("  query nuda:  mediana %.3f ms, p99 %.3f ms\n", percentile(nuda, 0.5), p99Nuda);
-    std::printf("  MostraScad:  mediana %.3f ms, p99 %.3f ms\n", percentile(calcolo, 0.5), p99);
-    StampaRapporto("p99 sulla query nuda", p99, p99Nuda, 3);
-    return somma < 0 ? 1 : 0;
+    return banco.Uscita();
 }

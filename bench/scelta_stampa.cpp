@@ -1,14 +1,19 @@
-// Opening the print choice window for a print key with 2,000 laser and 2,000 fixed-width models:
-// CompilaForm and VisDecodOk on the loaded window. Beside it, the bare work the same opening
-// needs: the two model queries by plain statements and the same rows put into plain
-// QTableWidgets. Goal: within 1.5x the bare work; the ratio of the medians is printed.
+// Opening the print choice window for a print key with 2,000 laser and 2,000 fixed-width models,
+// beside the least work that gives the same window.
+//   Program: timed, the window made (FrmSceltaStamForm::Carica), CompilaForm and VisDecodOk,
+//   then shown and painted (shown modelessly: the modal loop is the cashier's time, not the
+//   opening's); unloaded after the measure.
+//   Bare: a plain window with as many controls of each kind as the choice window has (its two
+//   grids aside), the two model queries prepared and bound, their rows numbered into two plain
+//   QTableWidgets in it, shown and painted; deleted after the measure.
+// Goal: within 1.5 times the bare work.
 //
-//   QT_QPA_PLATFORM=offscreen build/bench/bench_scelta_stampa [rounds, default 15]
+//   QT_QPA_PLATFORM=offscreen build/bench/bench_scelta_stampa [rounds, default 31] [--fumo]
 //   PostgreSQL as well when VENDULINI_BENCH_PGHOST (…_PGUSER, …_PGPORT, …_PGPASSWORD, …_PGDB)
 //   or the test server's VENDULINI_TEST_PGHOST (…_PGUSER, …_PGPORT) name a server.
-#include "Misure.h"
+#include "Banco.h"
+#include "FinestraNuda.h"
 #include "AmbienteBench.h"
-#include "Rapporto.h"
 #include "common/Globali.h"
 #include "common/Schema.h"
 #include "platform/dati/GestDb.h"
@@ -17,7 +22,6 @@
 #include "print/windows/FrmSceltaStamForm.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -29,7 +33,7 @@
 
 namespace {
 
-constexpr int kModelli = 2000;
+int kModelli = 2000; // models of each kind (fewer in smoke mode)
 const QString kChiave = QStringLiteral("VENRIC");
 
 void Prepara(GestDb &db, const QString &chiave)
@@ -53,20 +57,18 @@ void Prepara(GestDb &db, const QString &chiave)
 }
 
 // The bare side: each query's rows, numbered, into a plain grid of three columns.
-void Nudo(QSqlDatabase &c, QTableWidget &las, QTableWidget &mod)
+void Nudo(QSqlQuery *query[2], QTableWidget *griglie[2])
 {
-    for (auto &[tabella, griglia] : {std::pair{QStringLiteral("StaLasTes"), &las}, std::pair{QStringLiteral("StaModTes"), &mod}}) {
-        QSqlQuery q(c);
-        q.setForwardOnly(true);
-        q.prepare(QStringLiteral("SELECT Modello, Descrizione FROM ") + tabella +
-                  QStringLiteral(" WHERE Programma = ? ORDER BY Modello"));
-        q.addBindValue(kChiave);
+    for (int k = 0; k < 2; ++k) {
+        QSqlQuery &q = *query[k];
+        QTableWidget *griglia = griglie[k];
+        q.bindValue(0, kChiave);
         if (!q.exec())
             Fallito(q.lastError().text());
         QList<std::pair<QString, QString>> righe;
         while (q.next())
             righe.append({q.value(0).toString(), q.value(1).toString()});
-        griglia->clearContents();
+        q.finish();
         griglia->setRowCount(int(righe.size()) + 1);
         int n = 0;
         for (const auto &[modello, descrizione] : righe) {
@@ -80,40 +82,66 @@ void Nudo(QSqlDatabase &c, QTableWidget &las, QTableWidget &mod)
     }
 }
 
-void Prova(const char *motore, GestDb &db, int giri)
+void Dipingi(QWidget *w)
 {
-    std::printf("%s\n", motore);
+    w->show();
+    w->repaint();
+    QCoreApplication::processEvents();
+}
+
+void Prova(Banco &banco, GestDb &db, int giri)
+{
     QSqlDatabase c = db.Connessione(gsNomeDbMenu);
     OpzSta opz;
     opz.ChiaveSet(kChiave);
     opz.TipoSet(QStringLiteral("L"));
-    FrmSceltaStamForm *f = FrmSceltaStamForm::Carica();
-    f->ogOpzSta = &opz;
-    QTableWidget las, mod;
-    las.setColumnCount(3);
-    mod.setColumnCount(3);
-    std::vector<double> lavori, nudi;
-    QElapsedTimer t;
-    for (int g = 0; g < giri; ++g) {
-        t.start();
-        f->CompilaForm();
-        if (!f->VisDecodOk())
-            Fallito(QStringLiteral("VisDecodOk"));
-        lavori.push_back(double(t.nsecsElapsed()));
-        if (f->GriModelliLas->rowCount() != kModelli + 1 || f->GriModelliMod->rowCount() != kModelli + 1)
-            Fallito(QStringLiteral("griglie incomplete"));
-        t.start();
-        Nudo(c, las, mod);
-        nudi.push_back(double(t.nsecsElapsed()));
-    }
-    StampaRapporto("apertura della scelta di stampa", Mediana(lavori), Mediana(nudi), 1.5);
+    // The choice window's controls, counted once.
+    FrmSceltaStamForm *modello = FrmSceltaStamForm::Carica();
+    FinestraNuda nuda(modello, {modello->GriModelliLas->objectName(), modello->GriModelliMod->objectName()});
     FrmSceltaStamForm::Scarica();
+
+    QSqlQuery las(c), mod(c);
+    QSqlQuery *query[2] = {&las, &mod};
+    const char *tabelle[2] = {"StaLasTes", "StaModTes"};
+    for (int k = 0; k < 2; ++k) {
+        query[k]->setForwardOnly(true);
+        query[k]->prepare(QStringLiteral("SELECT Modello, Descrizione FROM %1 WHERE Programma = ? ORDER BY Modello")
+                              .arg(QLatin1String(tabelle[k])));
+    }
+    const Banco::Lato programma{[&](int) {
+                                    FrmSceltaStamForm *f = FrmSceltaStamForm::Carica();
+                                    f->ogOpzSta = &opz;
+                                    f->CompilaForm();
+                                    if (!f->VisDecodOk())
+                                        Fallito(QStringLiteral("VisDecodOk"));
+                                    Dipingi(f);
+                                },
+                                {},
+                                [&](int) {
+                                    FrmSceltaStamForm *f = FrmSceltaStamForm::Carica();
+                                    if (f->GriModelliLas->rowCount() != kModelli + 1
+                                        || f->GriModelliMod->rowCount() != kModelli + 1)
+                                        Fallito(QStringLiteral("griglie incomplete"));
+                                    f->hide();
+                                    FrmSceltaStamForm::Scarica();
+                                }};
+    const Banco::Lato bare{[&](int) {
+                               QWidget *w = nuda.Nuova();
+                               QTableWidget *griglie[2] = {new QTableWidget(0, 3, w), new QTableWidget(0, 3, w)};
+                               griglie[1]->move(0, 300);
+                               Nudo(query, griglie);
+                               Dipingi(w);
+                           },
+                           {}, [](int) { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }};
+    banco.Confronta(QStringLiteral("apertura della scelta di stampa (%1 + %1 modelli)").arg(kModelli), 1.5, giri,
+                    programma, bare, {c});
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
+    Banco banco(argc, argv);
     QApplication app(argc, argv);
     // A box shown means the opening went wrong: no measure.
     QTimer guardia;
@@ -122,17 +150,20 @@ int main(int argc, char **argv)
             Fallito(QStringLiteral("messaggio inatteso"));
     });
     guardia.start(50);
-    const int giri = argc > 1 ? std::max(1, atoi(argv[1])) : 15;
+    const int giri = int(banco.Intero(1, 31, 3));
+    kModelli = int(banco.Intero(2, 2000, 20));
     AmbienteBench ambiente(QStringLiteral("Vendulini"));
     GestDb db;
     goDbase = &db;
     gsNomeDbMenu = ambiente.ApriSQLite(db);
     Prepara(db, gsNomeDbMenu);
-    Prova("SQLite", db, giri);
+    banco.Motore(QStringLiteral("SQLite"));
+    Prova(banco, db, giri);
     gsNomeDbMenu = ambiente.ApriPostgres(db, QStringLiteral("bench_scelta_stampa"));
     if (!gsNomeDbMenu.isEmpty()) {
         Prepara(db, gsNomeDbMenu);
-        Prova("PostgreSQL", db, giri);
+        banco.Motore(QStringLiteral("PostgreSQL"));
+        Prova(banco, db, giri);
     }
-    return 0;
+    return banco.Uscita();
 }

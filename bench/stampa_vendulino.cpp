@@ -1,15 +1,16 @@
 // A receipt of 100 lines (a third of them sized, three level rows each; some with notes) printed
-// to PDF by the real print job (AvviaStampa with the demo's VEND01 template). Beside it, the
-// bare work the same print needs: the same rows read by bare prepared statements and the same
-// texts drawn at the same places by QPainter on QPdfWriter. Goal: within 2x the bare work; the
-// ratio of the medians is printed.
+// to PDF, beside the least work that gives the same PDF.
+//   Program: the real print job (StVendul::AvviaStampa with the demo's VEND01 template) to PDF.
+//   Bare: the customer and the receipt's lines with their level rows, article descriptions and
+//   notes read by two statements prepared once and bound, and the same texts drawn at the same
+//   places by QPainter on QPdfWriter into one file.
+// The PDFs are removed after each round. Goal: within 2 times the bare work.
 //
-//   QT_QPA_PLATFORM=offscreen build/bench/bench_stampa_vendulino [rounds, default 9]
+//   QT_QPA_PLATFORM=offscreen build/bench/bench_stampa_vendulino [rounds, default 21] [--fumo]
 //   PostgreSQL as well when VENDULINI_BENCH_PGHOST (…_PGUSER, …_PGPORT, …_PGPASSWORD, …_PGDB)
 //   or the test server's VENDULINI_TEST_PGHOST (…_PGUSER, …_PGPORT) name a server.
-#include "Misure.h"
+#include "Banco.h"
 #include "AmbienteBench.h"
-#include "Rapporto.h"
 #include "common/DatiDemo.h"
 #include "common/Globali.h"
 #include "common/QorendaUtil.h"
@@ -17,7 +18,6 @@
 #include "platform/dati/GestDb.h"
 #include "platform/stampa/OpzSta.h"
 #include "platform/testo/FunzGen.h"
-#include "print/job/SqlStVendul.h"
 #include "print/job/StVendul.h"
 #include "platform/stampa/InterfacciaInCorso.h"
 #include "startup/QorOpenDbMenu.h"
@@ -25,7 +25,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFont>
 #include <QPainter>
@@ -42,7 +41,7 @@
 
 namespace {
 
-constexpr int kRighe = 100;
+int kRighe = 100; // lines of the receipt (fewer in smoke mode)
 const QString Utente = QStringLiteral("ANNA");
 
 // The printing-in-progress window of the run (nothing shown); it gives the print object the
@@ -105,44 +104,51 @@ struct Riga {
     QString codice, descrizione, qta, prezzo, totale, nota;
 };
 
-std::vector<Riga> LeggiNudo(QSqlDatabase &c)
-{
-    QSqlQuery cliente(c);
-    cliente.prepare(QStringLiteral("SELECT * FROM PianoConti WHERE Gruppo = ? AND Mastro = ? AND Conto = ?"));
-    cliente.addBindValue(QStringLiteral("12"));
-    cliente.addBindValue(QStringLiteral("01"));
-    cliente.addBindValue(QStringLiteral("000002"));
-    if (!cliente.exec() || !cliente.next())
-        Fallito(QStringLiteral("cliente: ") + cliente.lastError().text());
-    QString sql = SqlStVendul::Dettaglio(gsTabDett, gsTabLiv, QStringLiteral("x"));
-    sql.replace(QStringLiteral("'x'"), QStringLiteral("?"));
-    QSqlQuery q(c);
-    q.setForwardOnly(true);
-    q.prepare(sql);
-    q.addBindValue(Utente);
-    if (!q.exec())
-        Fallito(QStringLiteral("righe: ") + q.lastError().text());
-    const QSqlRecord r = q.record();
-    const int art = r.indexOf(QStringLiteral("Articolo")), liv1 = r.indexOf(QStringLiteral("Livello1")),
-              qta = r.indexOf(QStringLiteral("Qta")), prz = r.indexOf(QStringLiteral("ValUnitario")),
-              tot = r.indexOf(QStringLiteral("ValTotale")), nota = r.indexOf(QStringLiteral("NotaSopra"));
-    int des = -1;
-    for (int i = 0; i < r.count(); ++i)
-        if (r.fieldName(i).compare(QStringLiteral("Descrizione"), Qt::CaseInsensitive) == 0)
-            des = i; // the last one of the name before the VAT table's: the article's
-    std::vector<Riga> out;
-    while (q.next()) {
-        Riga x;
-        x.codice = q.value(art).toString() + (q.value(liv1).toString().isEmpty() ? QString() : u'-' + q.value(liv1).toString());
-        x.descrizione = q.value(des).toString();
-        x.qta = QString::number(q.value(qta).toDouble());
-        x.prezzo = QString::number(q.value(prz).toDouble(), 'f', 2);
-        x.totale = QString::number(q.value(tot).toDouble(), 'f', 2);
-        x.nota = q.value(nota).toString();
-        out.push_back(x);
+class LetturaNuda {
+public:
+    explicit LetturaNuda(QSqlDatabase c) : cliente(c), righe(c)
+    {
+        cliente.setForwardOnly(true);
+        righe.setForwardOnly(true);
+        if (!cliente.prepare(QStringLiteral("SELECT * FROM PianoConti WHERE Gruppo = ? AND Mastro = ? AND Conto = ?"))
+            || !righe.prepare(QStringLiteral(
+                "SELECT D.Articolo, L.Livello1, COALESCE(L.Qta, D.Qta), COALESCE(L.ValUnitario, D.ValUnitario), "
+                "COALESCE(L.ValTotale, D.ValTotale), D.NotaSopra, D.NotaSotto, COALESCE(A.Descrizione, "
+                "D.Descrizione) FROM (VenduliniDett D LEFT JOIN VenduliniLiv L ON L.Utente = D.Utente AND L.RigLiv = "
+                "D.RigLiv) LEFT JOIN Articoli A ON A.Articolo = D.Articolo WHERE D.Utente = ? ORDER BY D.RigDet, "
+                "L.Livello1, L.Livello2")))
+            Fallito(QStringLiteral("istruzioni nude: ") + righe.lastError().text());
     }
-    return out;
-}
+    std::vector<Riga> Leggi()
+    {
+        cliente.bindValue(0, QStringLiteral("12"));
+        cliente.bindValue(1, QStringLiteral("01"));
+        cliente.bindValue(2, QStringLiteral("000002"));
+        if (!cliente.exec() || !cliente.next())
+            Fallito(QStringLiteral("cliente: ") + cliente.lastError().text());
+        cliente.finish();
+        righe.bindValue(0, Utente);
+        if (!righe.exec())
+            Fallito(QStringLiteral("righe: ") + righe.lastError().text());
+        std::vector<Riga> out;
+        while (righe.next()) {
+            Riga x;
+            x.codice = righe.value(0).toString() +
+                       (righe.value(1).toString().isEmpty() ? QString() : u'-' + righe.value(1).toString());
+            x.descrizione = righe.value(7).toString();
+            x.qta = QString::number(righe.value(2).toDouble());
+            x.prezzo = QString::number(righe.value(3).toDouble(), 'f', 2);
+            x.totale = QString::number(righe.value(4).toDouble(), 'f', 2);
+            x.nota = righe.value(5).toString();
+            out.push_back(x);
+        }
+        righe.finish();
+        return out;
+    }
+
+private:
+    QSqlQuery cliente, righe;
+};
 
 // The texts of VEND01 at its places: the header on each page, five texts a body line, a note
 // line where there is one, the footer.
@@ -201,7 +207,7 @@ void DisegnaNudo(const std::vector<Riga> &righe, const QString &file)
     p.end();
 }
 
-void Prova(const char *motore, int giri, const QString &cartella)
+void Prova(Banco &banco, int giri, const QString &cartella)
 {
     Prepara();
     OpzSta opz;
@@ -218,30 +224,27 @@ void Prova(const char *motore, int giri, const QString &cartella)
     lavoro.osPdfNomeIni = QStringLiteral("Bench");
     const QString pdfNudo = QDir(cartella).filePath(QStringLiteral("nudo.pdf"));
     QSqlDatabase c = goDbase->Connessione(gsNomeDb);
-
-    std::vector<double> lavori, nudi;
-    for (int g = 0; g < giri; ++g) {
-        QElapsedTimer t;
-        t.start();
-        lavoro.AvviaStampa();
-        lavori.push_back(double(t.nsecsElapsed()));
-        if (!lavoro.obStampaCompleta())
-            Fallito(QStringLiteral("la stampa non è arrivata alla fine"));
-        for (const QString &f : QDir(QDir(cartella).filePath(QStringLiteral("pdf"))).entryList({QStringLiteral("*.pdf")}))
-            QFile::remove(QDir(cartella).filePath(QStringLiteral("pdf/")) + f);
-
-        t.restart();
-        DisegnaNudo(LeggiNudo(c), pdfNudo);
-        nudi.push_back(double(t.nsecsElapsed()));
-    }
-    std::printf("%s, %d righe, %d giri:\n", motore, kRighe, giri);
-    StampaRapporto("vendulino in PDF con VEND01", Mediana(lavori), Mediana(nudi), 2.0);
+    LetturaNuda nuda(c);
+    const QDir pdf(QDir(cartella).filePath(QStringLiteral("pdf")));
+    banco.Confronta(QStringLiteral("vendulino di %1 righe in PDF con VEND01").arg(kRighe), 2, giri,
+                    {[&](int) { lavoro.AvviaStampa(); }, {},
+                     [&](int) {
+                         if (!lavoro.obStampaCompleta())
+                             Fallito(QStringLiteral("la stampa non è arrivata alla fine"));
+                         const QStringList fatti = pdf.entryList({QStringLiteral("*.pdf")});
+                         if (fatti.isEmpty())
+                             Fallito(QStringLiteral("nessun PDF"));
+                         for (const QString &f : fatti)
+                             QFile::remove(pdf.filePath(f));
+                     }},
+                    {[&](int) { DisegnaNudo(nuda.Leggi(), pdfNudo); }, {}, [&](int) { QFile::remove(pdfNudo); }}, {c});
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
+    Banco banco(argc, argv);
     QApplication app(argc, argv);
     // A message box means the print went wrong: its text, and no measure.
     QTimer guardia;
@@ -256,7 +259,8 @@ int main(int argc, char **argv)
         }
     });
     guardia.start(50);
-    const int giri = argc > 1 ? std::max(1, atoi(argv[1])) : 9;
+    const int giri = int(banco.Intero(1, 21, 3));
+    kRighe = int(banco.Intero(2, 100, 12));
     AmbienteBench ambiente(QStringLiteral("Vendulini"));
     const QString cartella = ambiente.dati.path();
     QDir().mkpath(QDir(cartella).filePath(QStringLiteral("pdf")));
@@ -287,9 +291,12 @@ int main(int argc, char **argv)
         DatiDemo::CaricaComune(c);
     }
     gsNomeDb = ambiente.ApriSQLite(db);
-    Prova("SQLite", giri, cartella);
+    banco.Motore(QStringLiteral("SQLite"));
+    Prova(banco, giri, cartella);
     gsNomeDb = ambiente.ApriPostgres(db, QStringLiteral("bench_stampa_vendulino"));
-    if (!gsNomeDb.isEmpty())
-        Prova("PostgreSQL", giri, cartella);
-    return 0;
+    if (!gsNomeDb.isEmpty()) {
+        banco.Motore(QStringLiteral("PostgreSQL"));
+        Prova(banco, giri, cartella);
+    }
+    return banco.Uscita();
 }

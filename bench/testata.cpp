@@ -14,14 +14,13 @@
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_testata [receipts, default 200] [--fumo]
 #include "Banco.h"
-#include "common/DatiDemo.h"
+#include "FinestraNuda.h"
+#include "NegozioDemo.h"
 #include "common/Globali.h"
-#include "platform/aiuti/QorAiuti.h"
 #include "platform/dati/GestDb.h"
 #include "platform/finestre/Forms.h"
 #include "platform/menu/MenuClient.h"
 #include "platform/menu/MenuLink.h"
-#include "platform/menu/MenuStandIn.h"
 #include "receipt/header/frmVendulTest.h"
 #include "startup/mainVendulini.h"
 
@@ -30,18 +29,12 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLabel>
-#include <QLineEdit>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QMap>
 #include <QMutex>
-#include <QPointer>
-#include <QPushButton>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QTemporaryDir>
 #include <QThread>
 #include <cstdio>
 #include <memory>
@@ -105,51 +98,18 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const int giri = int(banco.Intero(1, 200, 3));
 
-    QTemporaryDir dati;
-    DatiDemo::CreaCartella(dati.path());
-    const QString socket = QDir(dati.path()).filePath(QStringLiteral("m.sock"));
-    const QString registra = QDir(dati.path()).filePath(QStringLiteral("r.sock"));
-
-    // The stand-in menu on a thread of its own, as the real menu is another process.
-    QThread filo;
-    auto *standIn = new MenuStandIn(dati.path());
-    standIn->ImpostaPercorsoSocket(socket);
-    standIn->moveToThread(&filo);
-    QObject::connect(&filo, &QThread::finished, standIn, &QObject::deleteLater);
-    filo.start();
-    bool avviato = false;
-    QMetaObject::invokeMethod(standIn, [&] { avviato = standIn->Avvia(); }, Qt::BlockingQueuedConnection);
-    if (!avviato)
-        Fallito(QStringLiteral("menu non avviato"));
+    NegozioDemo negozio;
+    MenuClient &client = negozio.client;
+    GestDb &db = negozio.db;
+    const QString registra = QDir(negozio.dati.path()).filePath(QStringLiteral("r.sock"));
     QThread filoRegistra;
-    auto *registratore = new Registratore(socket);
+    auto *registratore = new Registratore(negozio.socket);
     registratore->moveToThread(&filoRegistra);
     QObject::connect(&filoRegistra, &QThread::finished, registratore, &QObject::deleteLater);
     filoRegistra.start();
     QMetaObject::invokeMethod(registratore, [&] { registratore->Avvia(registra); }, Qt::BlockingQueuedConnection);
-    MenuClient client;
-    const auto collega = [&](const QString &percorso) {
-        client.Disconnetti();
-        client.ImpostaPercorsoSocket(percorso);
-        client.Connetti(QStringLiteral("MENU"), QStringLiteral("VEN"), QStringLiteral("NUOVO 2"));
-    };
-    collega(socket);
-    goMenuClient = &client;
-
-    GestDb db;
-    goDbase = &db;
-    gsNomeDb = db.ApriDatabase(QDir(dati.path()).filePath(DatiDemo::FileDitta));
-    gsNomeDbMenu = db.ApriDatabase(QDir(dati.path()).filePath(DatiDemo::FileComune));
-    gsFileIni = QDir(dati.path()).filePath(DatiDemo::FileIni);
-    gsFileIni2 = QDir(dati.path()).filePath(DatiDemo::FileIni2);
-    QorAiuti aiuti;
-    aiuti.Inizializza(nullptr, &client, nullptr, &db, gsNomeDb, QVariant(), glColNormale, glColErrore,
-                      QStringLiteral("p"), QStringLiteral("dd/mm/yyyy"));
-    goAiuti = &aiuti;
-    gsDecodHelpAbil = QStringLiteral("N");
-    giNumCasse = 2;
-    giNumCassaLoc = 1;
-    gtDataUltChiusura = mainVendulini::DataUltimoRep();
+    const auto collega = [&](const QString &percorso) { negozio.Collega(percorso); };
+    const QString &socket = negozio.socket;
 
     mainVendulini::RegistraTestata([] { return new frmVendulTest(); });
     mainVendulini::ApriForm(QStringLiteral("frmVendulTest"), -1, QStringLiteral("NUOVO 2"), QString(), QString(),
@@ -183,9 +143,8 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "  menu: %s\n", qPrintable(r));
 
     // The bare window: the header's controls by kind.
-    QMap<QString, int> tipi;
-    for (const QWidget *c : mainVendulini::Testata()->findChildren<QWidget *>())
-        ++tipi[QString::fromLatin1(c->metaObject()->className())];
+    FinestraNuda finestra(mainVendulini::Testata());
+
     // The rows the header shows, each read once by its key (the header reads some twice): the
     // list, the stock reason, the sales account, the customer with its country, its open
     // maturities' sums, the currency, the warehouse, the e-mail settings. Keys: the demo's own.
@@ -228,7 +187,6 @@ int main(int argc, char **argv)
         if (!righe.back()->prepare(QString::fromUtf8(l.sql)))
             Fallito(righe.back()->lastError().text());
     }
-    QPointer<QWidget> finestra;
     const auto finestraNuda = [&] {
         for (size_t i = 0; i < righe.size(); ++i) {
             for (int c = 0; c < int(chiavi[i].size()); ++c)
@@ -238,22 +196,7 @@ int main(int argc, char **argv)
             righe[i]->next();
             righe[i]->finish();
         }
-        if (finestra) {
-            finestra->hide();
-            finestra->deleteLater();
-        }
-        finestra = new QWidget;
-        for (auto it = tipi.cbegin(); it != tipi.cend(); ++it)
-            for (int k = 0; k < it.value(); ++k) {
-                if (it.key() == QLatin1String("QLineEdit"))
-                    new QLineEdit(QStringLiteral("1"), finestra);
-                else if (it.key() == QLatin1String("QLabel"))
-                    new QLabel(QStringLiteral("Testo"), finestra);
-                else if (it.key() == QLatin1String("QPushButton"))
-                    new QPushButton(QStringLiteral("Tasto"), finestra);
-                else
-                    new QWidget(finestra);
-            }
+        QWidget *nuova = finestra.Nuova();
         // Each distinct request the header makes, made once.
         for (const auto &[op, a] : distinte) {
             if (op == QLatin1String("leggipar"))
@@ -273,7 +216,7 @@ int main(int argc, char **argv)
             else // one request of the same round trip
                 client.LeggiPar(QStringLiteral("DescQore"), QString());
         }
-        finestra->show();
+        nuova->show();
     };
 
     banco.Motore(QStringLiteral("SQLite"));
@@ -292,13 +235,7 @@ int main(int argc, char **argv)
         w->setProperty("osNoOperUnload", QStringLiteral("N"));
         Forms::Scarica(w);
     }
-    delete finestra.data();
-    goAiuti = nullptr;
-    goMenuClient = nullptr;
-    client.Disconnetti();
     filoRegistra.quit();
     filoRegistra.wait();
-    filo.quit();
-    filo.wait();
     return banco.Uscita();
 }

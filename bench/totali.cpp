@@ -1,12 +1,19 @@
 // One receipt's day's totals (20 lines, 4 departments, 2 accounts, card with advance), from the
-// begin of the transaction to its commit, beside the bare statements of the same work (the two
-// sums queries and one in-place update per row); then receipts per second with 8 tills at once.
-// SQLite always; PostgreSQL when VENDULINI_TEST_PGHOST (and _PGPORT, _PGUSER) name a server.
-#include "Rapporto.h"
+// begin of the transaction to its commit, beside the least work that gives the same totals.
+//   Program: TotaliVendulino::Registra between IniziaTransazione and ConfermaTransazione.
+//   Bare: in one transaction, the lines' sums per department and sales account and per account,
+//   read by two prepared statements, and each department row and register row added to in place
+//   by a prepared UPDATE (the rows exist: made by the warm-up, as a till's first receipt of the
+//   day makes them).
+// Goal: within 2 times the bare work. Then, apart (no ratio): receipts per second with 8 tills
+// posting at once on the same database.
+//
+//   build/bench/bench_totali [rounds, default 1001] [receipts per till, default 200] [--fumo]
+//   PostgreSQL as well when the test server's VENDULINI_TEST_PGHOST (…_PGUSER, …_PGPORT) names one.
+#include "Banco.h"
 #include "common/Schema.h"
 #include "platform/testo/FunzGen.h"
 #include "platform/dati/GestDb.h"
-#include "platform/dati/IstruzioniPreparate.h"
 #include "receipt/footer/TotaliVendulino.h"
 
 #include <QCoreApplication>
@@ -66,58 +73,79 @@ void Prepara(GestDb &db, const QString &k, int utenti)
     db.ConfermaTransazione(k);
 }
 
-void Esegui(QSqlDatabase &c, const QString &sql, const QVariantList &v, QSqlQuery **fuori = nullptr)
-{
-    QSqlQuery *q = nullptr;
-    if (!IstruzioniPreparate::Esegui(q, c, sql, v)) {
-        std::fprintf(stderr, "%s\n", qPrintable(q->lastError().text()));
-        std::exit(1);
+// The bare statements, prepared once.
+class Nuda {
+public:
+    explicit Nuda(QSqlDatabase c) : mSommeRep(c), mRep(c), mSommeTot(c), mTot(c)
+    {
+        Prepara(mSommeRep, "SELECT Articoli.Reparto, VenduliniDett.GruppoVen, VenduliniDett.MastroVen, "
+                           "VenduliniDett.ContoVen, SUM(VenduliniDett.ValTotale), SUM(VenduliniDett.Qta) FROM "
+                           "VenduliniDett INNER JOIN Articoli ON VenduliniDett.Articolo = Articoli.Articolo WHERE "
+                           "VenduliniDett.Utente = ? GROUP BY Articoli.Reparto, VenduliniDett.GruppoVen, "
+                           "VenduliniDett.MastroVen, VenduliniDett.ContoVen");
+        Prepara(mRep, "UPDATE VenduliniRep SET Numero = Numero + ?, Qta = Qta + ?, Valore = Valore + ? WHERE Data = ? "
+                      "AND Registratore = ? AND Reparto = ? AND GruppoMerVen = ? AND MastroMerVen = ? AND ContoMerVen = ?");
+        Prepara(mSommeTot, "SELECT VenduliniDett.GruppoVen, VenduliniDett.MastroVen, VenduliniDett.ContoVen, "
+                           "SUM(VenduliniDett.ValTotale), SUM(VenduliniDett.Qta) FROM VenduliniDett INNER JOIN "
+                           "Articoli ON VenduliniDett.Articolo = Articoli.Articolo WHERE VenduliniDett.Utente = ? GROUP "
+                           "BY VenduliniDett.GruppoVen, VenduliniDett.MastroVen, VenduliniDett.ContoVen");
+        Prepara(mTot, "UPDATE VenduliniTot SET Qta = Qta + ?, Numero = Numero + ?, NumAbb = NumAbb + ?, "
+                      "NumPagCassaCont = NumPagCassaCont + ?, NumPagCassaCarta = NumPagCassaCarta + ?, Valore = Valore "
+                      "+ ?, ValAbb = ValAbb + ?, ValPagCassaCont = ValPagCassaCont + ?, ValPagCassaCarta = "
+                      "ValPagCassaCarta + ? WHERE Registratore = ? AND GruppoMerVen = ? AND MastroMerVen = ? AND "
+                      "ContoMerVen = ?");
+        for (QSqlQuery *q : {&mSommeRep, &mSommeTot})
+            q->setForwardOnly(true);
     }
-    if (fuori)
-        *fuori = q;
-    else
-        q->finish();
-}
 
-// The same work without the routine: the two sums queries, one in-place update per row.
-void Nuda(GestDb &db, const QString &k)
-{
-    QSqlDatabase c = db.Connessione(k);
-    db.IniziaTransazione(k);
-    QSqlQuery *q = nullptr;
-    Esegui(c, "SELECT Articoli.Reparto, VenduliniDett.GruppoVen, VenduliniDett.MastroVen, VenduliniDett.ContoVen, "
-              "SUM(VenduliniDett.ValTotale), SUM(VenduliniDett.Qta) FROM VenduliniDett INNER JOIN Articoli ON "
-              "VenduliniDett.Articolo = Articoli.Articolo WHERE VenduliniDett.Utente = ? GROUP BY Articoli.Reparto, "
-              "VenduliniDett.GruppoVen, VenduliniDett.MastroVen, VenduliniDett.ContoVen ORDER BY Articoli.Reparto",
-           {QStringLiteral("U0")}, &q);
-    struct R { int rep; QString g, m, c; double v, qta; };
-    std::vector<R> righe;
-    while (q->next())
-        righe.push_back({q->value(0).toInt(), q->value(1).toString(), q->value(2).toString(), q->value(3).toString(),
-                         q->value(4).toDouble(), q->value(5).toDouble()});
-    q->finish();
-    for (const R &r : righe)
-        Esegui(c, "UPDATE VenduliniRep SET Numero = Numero + ?, Qta = Qta + ?, Valore = Valore + ? WHERE Data = ? AND "
-                  "Registratore = ? AND Reparto = ? AND GruppoMerVen = ? AND MastroMerVen = ? AND ContoMerVen = ?",
-               {1, r.qta, r.v, QDate(2026, 12, 14), 1, r.rep, r.g, r.m, r.c});
-    Esegui(c, "SELECT VenduliniDett.GruppoVen, VenduliniDett.MastroVen, VenduliniDett.ContoVen, "
-              "SUM(VenduliniDett.ValTotale), SUM(VenduliniDett.Qta) FROM VenduliniDett INNER JOIN Articoli ON "
-              "VenduliniDett.Articolo = Articoli.Articolo WHERE VenduliniDett.Utente = ? GROUP BY VenduliniDett.Utente, "
-              "VenduliniDett.GruppoVen, VenduliniDett.MastroVen, VenduliniDett.ContoVen",
-           {QStringLiteral("U0")}, &q);
-    std::vector<R> tot;
-    while (q->next())
-        tot.push_back({0, q->value(0).toString(), q->value(1).toString(), q->value(2).toString(), q->value(3).toDouble(),
-                       q->value(4).toDouble()});
-    q->finish();
-    for (const R &r : tot)
-        Esegui(c, "UPDATE VenduliniTot SET Qta = Qta + ?, Numero = Numero + ?, NumAbb = NumAbb + ?, NumPagCassaCont = "
-                  "NumPagCassaCont + ?, NumPagCassaCarta = NumPagCassaCarta + ?, Valore = Valore + ?, ValAbb = ValAbb + ?, "
-                  "ValPagCassaCont = ValPagCassaCont + ?, ValPagCassaCarta = ValPagCassaCarta + ? WHERE Registratore = ? "
-                  "AND GruppoMerVen = ? AND MastroMerVen = ? AND ContoMerVen = ?",
-               {r.qta, 1, 1, 1, 1, r.v, 1.25, 25.0, 98.75, 1, r.g, r.m, r.c});
-    db.ConfermaTransazione(k);
-}
+    void Registra(GestDb &db, const QString &k)
+    {
+        db.IniziaTransazione(k);
+        struct R {
+            QVariant rep, g, m, c;
+            double v, qta;
+        };
+        std::vector<R> righe;
+        Esegui(mSommeRep, {QStringLiteral("U0")});
+        while (mSommeRep.next())
+            righe.push_back({mSommeRep.value(0), mSommeRep.value(1), mSommeRep.value(2), mSommeRep.value(3),
+                             mSommeRep.value(4).toDouble(), mSommeRep.value(5).toDouble()});
+        mSommeRep.finish();
+        for (const R &r : righe)
+            Aggiorna(mRep, {1, r.qta, r.v, QDate(2026, 12, 14), 1, r.rep, r.g, r.m, r.c});
+        righe.clear();
+        Esegui(mSommeTot, {QStringLiteral("U0")});
+        while (mSommeTot.next())
+            righe.push_back({QVariant(), mSommeTot.value(0), mSommeTot.value(1), mSommeTot.value(2),
+                             mSommeTot.value(3).toDouble(), mSommeTot.value(4).toDouble()});
+        mSommeTot.finish();
+        for (const R &r : righe)
+            Aggiorna(mTot, {r.qta, 1, 1, 1, 1, r.v, 1.25, 25.0, 98.75, 1, r.g, r.m, r.c});
+        db.ConfermaTransazione(k);
+    }
+
+private:
+    static void Prepara(QSqlQuery &q, const char *sql)
+    {
+        if (!q.prepare(QString::fromUtf8(sql)))
+            Fallito(q.lastError().text());
+    }
+    static void Esegui(QSqlQuery &q, const QVariantList &v)
+    {
+        for (int i = 0; i < v.size(); ++i)
+            q.bindValue(i, v[i]);
+        if (!q.exec())
+            Fallito(q.lastError().text());
+    }
+    static void Aggiorna(QSqlQuery &q, const QVariantList &v)
+    {
+        Esegui(q, v);
+        if (q.numRowsAffected() != 1)
+            Fallito(QStringLiteral("riga dei totali assente"));
+    }
+
+    QSqlQuery mSommeRep, mRep, mSommeTot, mTot;
+};
 
 void Routine(GestDb &db, const QString &k, const QString &utente)
 {
@@ -126,37 +154,20 @@ void Routine(GestDb &db, const QString &k, const QString &utente)
     db.ConfermaTransazione(k);
 }
 
-struct Misura {
-    double mediana, p99;
-};
-
-template <class F> Misura Misura_(int volte, F f)
-{
-    std::vector<double> t;
-    for (int i = 0; i < volte; ++i) {
-        const auto a = Orologio::now();
-        f();
-        t.push_back(std::chrono::duration<double, std::micro>(Orologio::now() - a).count());
-    }
-    std::sort(t.begin(), t.end());
-    return {t[t.size() / 2], t[std::min(t.size() - 1, t.size() * 99 / 100)]};
-}
-
-void Prova(const char *nome, const Base &b)
+void Prova(Banco &banco, const char *nome, const Base &b, int giri, int perCassa)
 {
     GestDb db;
     const QString k = db.ApriDatabase(b.nome, 0, QVariant(), false, b.connetti);
     Prepara(db, k, 8);
-    for (int i = 0; i < 20; ++i) // rows created, statements prepared
-        Routine(db, k, QStringLiteral("U0"));
-    const int volte = 1000;
-    const Misura r = Misura_(volte, [&] { Routine(db, k, QStringLiteral("U0")); });
-    const Misura n = Misura_(volte, [&] { Nuda(db, k); });
-    std::printf("%-10s routine  median %7.0f us  p99 %7.0f us\n", nome, r.mediana, r.p99);
-    std::printf("%-10s bare     median %7.0f us  p99 %7.0f us\n", nome, n.mediana, n.p99);
-    StampaRapporto("mediana sulla nuda", r.mediana, n.mediana, 2);
+    Routine(db, k, QStringLiteral("U0")); // the day's rows made
+    Nuda nuda(db.Connessione(k));
+    banco.Motore(QString::fromLatin1(nome));
+    banco.Confronta(QStringLiteral("totali del giorno di un vendulino (20 righe)"), 2, giri,
+                    {[&](int) { Routine(db, k, QStringLiteral("U0")); }}, {[&](int) { nuda.Registra(db, k); }},
+                    {db.Connessione(k)});
 
-    constexpr int kCasse = 8, kPerCassa = 200;
+    constexpr int kCasse = 8;
+    const int kPerCassa = perCassa;
     std::atomic<int> pronte{0};
     const auto inizio = Orologio::now();
     std::vector<std::future<int>> casse;
@@ -191,19 +202,22 @@ void Prova(const char *nome, const Base &b)
 
 int main(int argc, char **argv)
 {
+    Banco banco(argc, argv);
     QCoreApplication app(argc, argv);
+    const int giri = int(banco.Intero(1, 1001, 3));
+    const int perCassa = int(banco.Intero(2, 200, 3));
     {
         QTemporaryDir dir;
         const QString p = dir.filePath(QStringLiteral("bench.db"));
         QFile f(p);
         f.open(QIODevice::WriteOnly);
         f.close();
-        Prova("SQLite", {p, {}});
+        Prova(banco, "SQLite", {p, {}}, giri, perCassa);
     }
     const QByteArray host = qgetenv("VENDULINI_TEST_PGHOST");
     if (host.isEmpty()) {
         std::printf("PostgreSQL: VENDULINI_TEST_PGHOST not set, skipped\n");
-        return 0;
+        return banco.Uscita();
     }
     const QString connetti = QStringLiteral("host=%1;port=%2;user=%3")
                                  .arg(QString::fromLocal8Bit(host),
@@ -217,11 +231,11 @@ int main(int argc, char **argv)
         const QString k = amm.ApriDatabase(QStringLiteral("postgres"), 0, QVariant(), false, connetti);
         amm.EseguiSql(k, "CREATE DATABASE " + nome, 64);
     }
-    Prova("PostgreSQL", {nome, connetti});
+    Prova(banco, "PostgreSQL", {nome, connetti}, giri, perCassa);
     {
         GestDb amm;
         const QString k = amm.ApriDatabase(QStringLiteral("postgres"), 0, QVariant(), false, connetti);
         amm.EseguiSql(k, "DROP DATABASE " + nome, 64);
     }
-    return 0;
+    return banco.Uscita();
 }
