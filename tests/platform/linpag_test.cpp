@@ -22,6 +22,7 @@
 #include <QTableView>
 #include <QToolBar>
 #include <QWidget>
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -675,7 +676,8 @@ TEST_P(LinPagTest, BookmarkFindKeysAndInsertion)
 // A saved row shows in the grid what a new open of the list shows: the columns written, a
 // default of the table the save did not write (taken back with the write, no statement more),
 // and what the table's row does not hold (a computed, a renamed and a joined column), read
-// again through the list's own statement by the row's key, one statement more per save.
+// again through the list's own statement by the row's key, one statement more per save (on
+// PostgreSQL a new row comes back so in the addition's own statement).
 TEST_P(LinPagTest, AfterASaveTheGridShowsTheRowAsANewOpenWould)
 {
     Esegui("ALTER TABLE Prova ADD COLUMN Nota VARCHAR(10) DEFAULT 'vuota'");
@@ -686,7 +688,7 @@ TEST_P(LinPagTest, AfterASaveTheGridShowsTheRowAsANewOpenWould)
     struct Caso {
         const char *nome;
         const char *sql;  // the user's filter and the order follow
-        int istruzioni;   // per save, a new row's and an edit's
+        int istruzioni;   // per save, a new row's and an edit's (a new row's on PostgreSQL: 1)
         const char *mostrata; // a column the save cannot know, with what it shows after each save
         const char *primo, *secondo;
     };
@@ -739,11 +741,17 @@ TEST_P(LinPagTest, AfterASaveTheGridShowsTheRowAsANewOpenWould)
                 f->descr->setText(QStringLiteral("cambiata"));
             }
             f->conto->setText(QString::fromLatin1(conto));
+            const bool nuova = f->lp.Stato() == 2;
             ContatoreIstruzioni contatore(d->Db().Connessione(d->Chiave()));
             ASSERT_EQ(f->lp.EseguiComando("Salva"), QString());
-            // (PostgreSQL counts a statement's first preparation apart.)
-            if (contatore.Attivo() && GetParam() == Backend::SQLite) {
-                EXPECT_EQ(contatore.Istruzioni(), c.istruzioni) << contatore.Testi().join(" | ").toStdString();
+            if (contatore.Attivo()) {
+                // (PostgreSQL's first run of a statement sends its preparation apart.)
+                const QStringList testi = contatore.Testi();
+                const auto inviate = std::count_if(testi.begin(), testi.end(), [](const QString &t) {
+                    return !t.startsWith(QLatin1String("PREPARE ")) && !t.startsWith(QLatin1String("DEALLOCATE "));
+                });
+                EXPECT_EQ(inviate, nuova && GetParam() == Backend::PostgreSQL ? 1 : c.istruzioni)
+                    << testi.join(" | ").toStdString();
             }
             ASSERT_EQ(f->griglia->model()->rowCount(), 2);
             EXPECT_EQ(colonna(c.mostrata), QString::fromLatin1(atteso));

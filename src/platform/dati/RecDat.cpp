@@ -764,47 +764,20 @@ struct RiletturaVista {
 
 const QString kNuova = QStringLiteral("vendulini_nuova");
 
-// The FROM clause of testa (from da on) with its one naming of the table standing for the rows
-// of kNuova under the name the statement gives the table; empty when it names the table other
-// than once (a mention followed by '.' is a column of it, not the table).
+// testa with the one naming of the table in its FROM clause (from da on, outside brackets and
+// quotes) standing for the rows of kNuova under the name the statement gives the table; empty
+// when it names the table there other than once (a mention followed by '.' is a column of it).
 QString SuRigheNuove(const QString &testa, qsizetype da, const QString &tabella, const QString &rif)
 {
-    auto identificatore = [](QChar c) { return c.isLetterOrNumber() || c == u'_'; };
-    qsizetype trovata = -1;
-    QChar virgolette;
-    for (qsizetype i = da; i < testa.size(); ++i) {
-        const QChar c = testa.at(i);
-        if (!virgolette.isNull()) {
-            if (c == virgolette)
-                virgolette = QChar();
-            continue;
-        }
-        if (c == u'\'' || c == u'"') {
-            virgolette = c;
-            continue;
-        }
-        if (!identificatore(c) || (i > 0 && (identificatore(testa.at(i - 1)) || testa.at(i - 1) == u'.')))
-            continue;
-        qsizetype fine = i;
-        while (fine < testa.size() && identificatore(testa.at(fine)))
-            ++fine;
-        qsizetype dopo = fine;
-        while (dopo < testa.size() && testa.at(dopo).isSpace())
-            ++dopo;
-        if (QStringView(testa).mid(i, fine - i).compare(tabella, Qt::CaseInsensitive) == 0
-            && (dopo == testa.size() || testa.at(dopo) != u'.')) {
-            if (trovata >= 0)
-                return QString();
-            trovata = i;
-        }
-        i = fine - 1;
-    }
-    if (trovata < 0)
+    const QRegularExpression nome(QRegularExpression::escape(tabella) + QStringLiteral(R"(\b(?!\s*\.))"),
+                                  QRegularExpression::CaseInsensitiveOption);
+    const qsizetype i = ParolaPrincipale(testa, da, nome);
+    if (i < 0 || ParolaPrincipale(testa, i + tabella.size(), nome) >= 0)
         return QString();
-    QString nome = kNuova;
+    QString nuova = kNuova;
     if (rif.compare(tabella, Qt::CaseInsensitive) == 0)
-        nome += QStringLiteral(" AS ") + tabella;
-    return testa.left(trovata) + nome + testa.mid(trovata + tabella.size());
+        nuova += QStringLiteral(" AS ") + tabella;
+    return testa.left(i) + nuova + testa.mid(i + tabella.size());
 }
 
 RiletturaVista Vista(const QString &eseguita, const QString &tabella, const QStringList &chiave, quint64 versione)
