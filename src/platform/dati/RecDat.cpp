@@ -1770,16 +1770,17 @@ void RecDat::Registra(const QString &h)
             // once takes them whole here.
             const auto info = restituisce ? rs.db->Tabella(rs.chiaveDb, t) : nullptr;
             const bool pigra = !mAggiunteIntere && info && !info->chiave.isEmpty();
-            // Taken whole, the row comes back as the columns the layout holds of the table, named
-            // one by one: the engine describes each returned column at every run, and the
-            // table's other columns would be read only to be dropped.
             // A layout showing what the table's row does not hold takes the row through its own
-            // statement; on PostgreSQL in the addition's statement itself, run over the row added.
+            // statement (see rileggi); on PostgreSQL in the addition's statement itself, run
+            // over the row added: one round trip, and the row is added only if it can be shown.
             QString daNuova;
             if (mAggiunteIntere && !pigra && info && !info->chiave.isEmpty() && tabelle.size() == 1
                 && rs.valori.isEmpty() && !rs.eseguita.isEmpty() && rs.db->Tipo(rs.chiaveDb) == TipoDb::PostgreSQL
                 && Piano(*rs.piani, t, info, rs.colonne).mostraAltro)
                 daNuova = Vista(rs.eseguita, t, info->chiave, rs.db->VersioneDescrizioni(rs.chiaveDb)).daNuova;
+            // Otherwise, taken whole, the row comes back as the columns the layout holds of the
+            // table, named one by one: the engine describes each returned column at every run,
+            // and the table's other columns would be read only to be dropped.
             PianoTabella *elenco = nullptr;
             if (restituisce && !pigra && info && daNuova.isEmpty()) {
                 elenco = &Piano(*rs.piani, t, info, rs.colonne);
