@@ -8,6 +8,7 @@
 #include "platform/linpag/LinPag.h"
 #include "platform/dati/RecDat.h"
 #include "platform/finestre/SfondoControllo.h"
+#include "contatore/ContatoreIstruzioni.h"
 #include "startup/Modali.h"
 #include "support/TestDb.h"
 #include "support/TestSupport.h"
@@ -21,6 +22,7 @@
 #include <QTableView>
 #include <QToolBar>
 #include <QWidget>
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -669,6 +671,93 @@ TEST_P(LinPagTest, BookmarkFindKeysAndInsertion)
     ASSERT_EQ(f->lp.EseguiComando("Salva"), QString());
     EXPECT_EQ(f->contatore->text(), QStringLiteral("2 / 4"));
     EXPECT_EQ(f->griglia->model()->data(f->griglia->model()->index(1, 3)).toString(), QStringLiteral("nuova"));
+}
+
+// A saved row shows in the grid what a new open of the list shows: the columns written, a
+// default of the table the save did not write (taken back with the write, no statement more),
+// and what the table's row does not hold (a computed, a renamed and a joined column), read
+// again through the list's own statement by the row's key, one statement more per save (on
+// PostgreSQL a new row comes back so in the addition's own statement).
+TEST_P(LinPagTest, AfterASaveTheGridShowsTheRowAsANewOpenWould)
+{
+    Esegui("ALTER TABLE Prova ADD COLUMN Nota VARCHAR(10) DEFAULT 'vuota'");
+    Esegui("CREATE TABLE Conti (Gruppo VARCHAR(2) NOT NULL, Mastro VARCHAR(2) NOT NULL, Conto VARCHAR(10) NOT NULL, "
+           "Descr VARCHAR(40), PRIMARY KEY (Gruppo, Mastro, Conto))");
+    Esegui("INSERT INTO Conti (Gruppo, Mastro, Conto, Descr) VALUES ('05', '02', '0033', 'Vendite'), "
+           "('06', '03', '0044', 'Resi')");
+    struct Caso {
+        const char *nome;
+        const char *sql;  // the user's filter and the order follow
+        int istruzioni;   // per save, a new row's and an edit's (a new row's on PostgreSQL: 1)
+        const char *mostrata; // a column the save cannot know, with what it shows after each save
+        const char *primo, *secondo;
+    };
+    const Caso casi[] = {
+        {"le colonne della tabella", "SELECT Utente, Pos, Id, Descr, Qta, Gruppo, Mastro, Conto, Nota FROM Prova", 1,
+         "Nota", "vuota", "vuota"},
+        {"una colonna calcolata e una rinominata",
+         "SELECT Utente, Pos, Id, Descr, Qta, Gruppo, Mastro, Conto, Nota AS Annotazione, "
+         "Gruppo || '-' || Mastro || '-' || Conto AS ContoRicavo FROM Prova",
+         2, "ContoRicavo", "05-02-0033", "06-03-0044"},
+        {"una colonna di un'altra tabella",
+         "SELECT Prova.Utente, Prova.Pos, Prova.Id, Prova.Descr, Prova.Qta, Prova.Gruppo, Prova.Mastro, Prova.Conto, "
+         "Conti.Descr AS DescrConto, Prova.Nota FROM Prova LEFT JOIN Conti ON Conti.Gruppo = Prova.Gruppo AND "
+         "Conti.Mastro = Prova.Mastro AND Conti.Conto = Prova.Conto",
+         2, "DescrConto", "Vendite", "Resi"},
+    };
+    int n = 0;
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        const QString utente = QStringLiteral("u%1").arg(++n);
+        const QString sql = QString::fromLatin1(c.sql) + QStringLiteral(" WHERE Prova.Utente = ")
+                            + FunzGen::LetteraleSql(utente) + QStringLiteral(" ORDER BY Prova.Pos");
+        auto f = Finestra(1, utente);
+        f->lp.ApriSql(sql, {}, true, 3);
+        // The grid's row as text, and the same row in a list opened afresh.
+        auto riga = [](FinestraProva &w, int r) {
+            const QAbstractItemModel *m = w.griglia->model();
+            QStringList celle;
+            for (int k = 0; k < m->columnCount(); ++k)
+                celle << m->headerData(k, Qt::Horizontal).toString() + u'=' + m->data(m->index(r, k)).toString();
+            return celle.join(u'|');
+        };
+        auto fresca = [&] {
+            auto w = std::make_unique<FinestraProva>();
+            w->Lega(d->Db(), d->Chiave(), utente);
+            w->lp.ApriSql(sql, {}, true, 3);
+            return riga(*w, 1);
+        };
+        auto colonna = [&](const char *nome) {
+            const QAbstractItemModel *m = f->griglia->model();
+            return m->data(m->index(1, f->lp.ColonnaNum(QString::fromLatin1(nome)))).toString();
+        };
+        for (const auto &[conto, atteso] : {std::pair{"05-02-0033", c.primo}, std::pair{"06-03-0044", c.secondo}}) {
+            SCOPED_TRACE(conto);
+            // First a new row, then an edit of it.
+            if (f->griglia->model()->rowCount() == 1) {
+                f->lp.EseguiComando("Nuovo");
+            } else {
+                ASSERT_EQ(f->lp.Stato(), 1);
+                f->descr->setText(QStringLiteral("cambiata"));
+            }
+            f->conto->setText(QString::fromLatin1(conto));
+            const bool nuova = f->lp.Stato() == 2;
+            ContatoreIstruzioni contatore(d->Db().Connessione(d->Chiave()));
+            ASSERT_EQ(f->lp.EseguiComando("Salva"), QString());
+            if (contatore.Attivo()) {
+                // (PostgreSQL's first run of a statement sends its preparation apart.)
+                const QStringList testi = contatore.Testi();
+                const auto inviate = std::count_if(testi.begin(), testi.end(), [](const QString &t) {
+                    return !t.startsWith(QLatin1String("PREPARE ")) && !t.startsWith(QLatin1String("DEALLOCATE "));
+                });
+                EXPECT_EQ(inviate, nuova && GetParam() == Backend::PostgreSQL ? 1 : c.istruzioni)
+                    << testi.join(" | ").toStdString();
+            }
+            ASSERT_EQ(f->griglia->model()->rowCount(), 2);
+            EXPECT_EQ(colonna(c.mostrata), QString::fromLatin1(atteso));
+            EXPECT_EQ(riga(*f, 1), fresca());
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, LinPagTest, testing::ValuesIn(TestSupport::allBackends()),

@@ -748,6 +748,65 @@ qsizetype FineFrom(const QString &sql, qsizetype da)
     return i < 0 ? sql.size() : i;
 }
 
+// How a saved row of one table is read again through the layout's own statement: its columns
+// and tables, its filter and order left out (the row is found by its table's key, whether or
+// not the filter still takes it). Worked out once per statement text, table and state of the
+// descriptions, not at every save. testa empty: the statement cannot be read so (it groups or
+// merges rows, or names the table twice).
+struct RiletturaVista {
+    QString testa; // SELECT … FROM … of the statement
+    QString rif;   // the table as the statement names it (its alias, when it has one)
+    QString testo; // testa with the key, every value a mark
+    // testa over the rows of kNuova (an addition's own WITH) in place of the table; empty when
+    // the FROM clause does not name the table exactly once.
+    QString daNuova;
+};
+
+const QString kNuova = QStringLiteral("vendulini_nuova");
+
+// testa with the one naming of the table in its FROM clause (from da on, outside brackets and
+// quotes) standing for the rows of kNuova under the name the statement gives the table; empty
+// when it names the table there other than once (a mention followed by '.' is a column of it).
+QString SuRigheNuove(const QString &testa, qsizetype da, const QString &tabella, const QString &rif)
+{
+    const QRegularExpression nome(QRegularExpression::escape(tabella) + QStringLiteral(R"(\b(?!\s*\.))"),
+                                  QRegularExpression::CaseInsensitiveOption);
+    const qsizetype i = ParolaPrincipale(testa, da, nome);
+    if (i < 0 || ParolaPrincipale(testa, i + tabella.size(), nome) >= 0)
+        return QString();
+    QString nuova = kNuova;
+    if (rif.compare(tabella, Qt::CaseInsensitive) == 0)
+        nuova += QStringLiteral(" AS ") + tabella;
+    return testa.left(i) + nuova + testa.mid(i + tabella.size());
+}
+
+RiletturaVista Vista(const QString &eseguita, const QString &tabella, const QStringList &chiave, quint64 versione)
+{
+    static QHash<QString, RiletturaVista> cache;
+    const QString k = QString::number(versione) + u'\x1d' + tabella + u'\x1d' + eseguita;
+    const auto nota = cache.constFind(k);
+    if (nota != cache.constEnd())
+        return *nota;
+    RiletturaVista v;
+    static const QRegularExpression semantica(QStringLiteral(R"(\b(DISTINCT|GROUP\s+BY|UNION|HAVING|FOR\s+UPDATE)\b)"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    const qsizetype da = semantica.match(eseguita).hasMatch() ? -1 : FromPrincipale(eseguita);
+    const QStringList alias = Alias(eseguita).value(tabella.toLower());
+    if (da >= 0 && alias.size() <= 1) {
+        v.testa = eseguita.left(FineFrom(eseguita, da)).trimmed();
+        v.rif = alias.isEmpty() ? tabella : alias.first();
+        QStringList dove;
+        for (const QString &c : chiave)
+            dove << v.rif + u'.' + c + QStringLiteral(" = ?");
+        v.testo = v.testa + QStringLiteral(" WHERE ") + dove.join(QStringLiteral(" AND "));
+        v.daNuova = SuRigheNuove(v.testa, da, tabella, v.rif);
+    }
+    if (cache.size() > 2000)
+        cache.clear();
+    cache.insert(k, v);
+    return v;
+}
+
 // Rewritten statements, per connection state and statement (the same text when none is needed).
 QHash<QString, QString> &Riscritte()
 {
@@ -780,6 +839,9 @@ struct PianoTabella {
     QHash<QString, QString> testiModifica; // an edit's form → its statement (see Registra)
     QHash<QString, QString> testiNuovo;    // an addition's columns → its statement
     QHash<QString, QString> testiElimina;  // a deletion's form → its statement
+    // The layout shows what the table's own row does not hold (a joined table's column, a
+    // computed or renamed one): a saved row is read again through the layout to show it.
+    bool mostraAltro = false;
 };
 
 struct Piani {
@@ -1500,6 +1562,9 @@ PianoTabella &Piano(Piani &piani, const QString &tabella, const std::shared_ptr<
         visti.insert(c.origine.toLower());
         p.controllo << i;
     }
+    for (const Colonna &c : colonne)
+        p.mostraAltro = p.mostraAltro
+                        || (!c.nascosta && (c.origine.isEmpty() || c.tabella.compare(tabella, Qt::CaseInsensitive) != 0));
     for (int i = 0; i < colonne.size(); ++i) {
         const Colonna &c = colonne[i];
         if (c.tabella.compare(tabella, Qt::CaseInsensitive) != 0 || c.origine.isEmpty())
@@ -1624,47 +1689,33 @@ void RecDat::Registra(const QString &h)
     auto rileggi = [&rs, this](QVector<QVariant> &valori, const QString &tabella) {
         if (!mAggiunteIntere || rs.eseguita.isEmpty() || !rs.valori.isEmpty() || rs.db->Tipo(rs.chiaveDb) == TipoDb::Odbc)
             return;
-        // Only a layout that shows something the table's own row does not hold.
-        bool altro = false;
-        for (const Colonna &c : std::as_const(rs.colonne))
-            altro = altro || (!c.nascosta && (c.origine.isEmpty() || c.tabella.compare(tabella, Qt::CaseInsensitive) != 0));
-        if (!altro)
-            return;
-        // The layout's columns and tables, its own filter and order left out: the row is found by
-        // its table's key, whether or not the filter still takes it.
-        static const QRegularExpression semantica(
-            QStringLiteral(R"(\b(DISTINCT|GROUP\s+BY|UNION|HAVING|FOR\s+UPDATE)\b)"), QRegularExpression::CaseInsensitiveOption);
-        if (semantica.match(rs.eseguita).hasMatch())
-            return;
-        const qsizetype da = FromPrincipale(rs.eseguita);
-        if (da < 0)
-            return;
         const auto info = rs.db->Tabella(rs.chiaveDb, tabella);
         if (!info || info->chiave.isEmpty())
             return;
-        const QStringList alias = Alias(rs.eseguita).value(tabella.toLower());
-        if (alias.size() > 1)
-            return; // the same table twice: which copy is meant cannot be told
-        const QString rif = alias.isEmpty() ? tabella : alias.first();
-        QStringList dove;
+        const PianoTabella &piano = Piano(*rs.piani, tabella, info, rs.colonne);
+        if (!piano.mostraAltro)
+            return;
+        const RiletturaVista vista = Vista(rs.eseguita, tabella, info->chiave, rs.db->VersioneDescrizioni(rs.chiaveDb));
+        if (vista.testa.isEmpty())
+            return;
         QVariantList legati;
-        for (const QString &k : info->chiave) {
-            int idx = -1;
-            for (int i = 0; i < rs.colonne.size() && idx < 0; ++i)
-                if (rs.colonne[i].tabella.compare(tabella, Qt::CaseInsensitive) == 0
-                    && rs.colonne[i].origine.compare(k, Qt::CaseInsensitive) == 0)
-                    idx = i;
+        bool soloSegni = true;
+        for (const int idx : piano.chiave) {
             if (idx < 0)
                 return;
-            if (Nullo(valori[idx])) {
-                dove << rif + u'.' + k + QStringLiteral(" IS NULL");
-            } else {
-                dove << rif + u'.' + k + QStringLiteral(" = ?");
+            if (Nullo(valori[idx]))
+                soloSegni = false;
+            else
                 legati << valori[idx];
-            }
         }
-        const QString sql = rs.eseguita.left(FineFrom(rs.eseguita, da)).trimmed() + QStringLiteral(" WHERE ")
-                            + dove.join(QStringLiteral(" AND "));
+        QString sql = vista.testo;
+        if (!soloSegni) {
+            QStringList dove;
+            for (qsizetype m = 0; m < info->chiave.size(); ++m)
+                dove << vista.rif + u'.' + info->chiave[m]
+                            + (Nullo(valori[piano.chiave[m]]) ? QStringLiteral(" IS NULL") : QStringLiteral(" = ?"));
+            sql = vista.testa + QStringLiteral(" WHERE ") + dove.join(QStringLiteral(" AND "));
+        }
         QSqlQuery *q = rs.db->EseguiLegata(rs.chiaveDb, sql, legati);
         struct Finisci {
             QSqlQuery *q;
@@ -1710,6 +1761,7 @@ void RecDat::Registra(const QString &h)
                 throw Err(3027, QStringLiteral("Impossibile aggiungere: nessuna tabella aggiornabile."));
         }
         std::vector<std::pair<QString, QVariantList>> daLeggere;
+        bool letta = false; // taken whole through the layout with the addition
         for (qsizetype n = 0; n < tabelle.size(); ++n) {
             const QString &t = tabelle[n];
             const QVector<int> col = n < perTabella.size() ? perTabella[n] : QVector<int>();
@@ -1718,11 +1770,19 @@ void RecDat::Registra(const QString &h)
             // once takes them whole here.
             const auto info = restituisce ? rs.db->Tabella(rs.chiaveDb, t) : nullptr;
             const bool pigra = !mAggiunteIntere && info && !info->chiave.isEmpty();
-            // Taken whole, the row comes back as the columns the layout holds of the table, named
-            // one by one: the engine describes each returned column at every run, and the
-            // table's other columns would be read only to be dropped.
+            // A layout showing what the table's row does not hold takes the row through its own
+            // statement (see rileggi); on PostgreSQL in the addition's statement itself, run
+            // over the row added: one round trip, and the row is added only if it can be shown.
+            QString daNuova;
+            if (mAggiunteIntere && !pigra && info && !info->chiave.isEmpty() && tabelle.size() == 1
+                && rs.valori.isEmpty() && !rs.eseguita.isEmpty() && rs.db->Tipo(rs.chiaveDb) == TipoDb::PostgreSQL
+                && Piano(*rs.piani, t, info, rs.colonne).mostraAltro)
+                daNuova = Vista(rs.eseguita, t, info->chiave, rs.db->VersioneDescrizioni(rs.chiaveDb)).daNuova;
+            // Otherwise, taken whole, the row comes back as the columns the layout holds of the
+            // table, named one by one: the engine describes each returned column at every run,
+            // and the table's other columns would be read only to be dropped.
             PianoTabella *elenco = nullptr;
-            if (restituisce && !pigra && info) {
+            if (restituisce && !pigra && info && daNuova.isEmpty()) {
                 elenco = &Piano(*rs.piani, t, info, rs.colonne);
                 if (elenco->controllo.isEmpty())
                     elenco = nullptr;
@@ -1731,7 +1791,7 @@ void RecDat::Registra(const QString &h)
             // The text depends only on the columns written when every value is a mark: kept
             // per set of columns with the layout's plan of the table (and by how the row
             // comes back: the plan is shared by every manager opening the layout).
-            QString forma(pigra ? u'k' : elenco ? u'c' : u'*');
+            QString forma(pigra ? u'k' : elenco ? u'c' : !daNuova.isEmpty() ? u'v' : u'*');
             bool soloSegni = lega;
             QStringList lit;
             lit.reserve(col.size());
@@ -1774,8 +1834,16 @@ void RecDat::Registra(const QString &h)
                     testi.insert(forma, sql);
                 }
             }
+            if (!daNuova.isEmpty())
+                sql = QStringLiteral("WITH ") + kNuova + QStringLiteral(" AS (") + sql + QStringLiteral(") ") + daNuova;
             Salvataggio salva(rs.db, rs.chiaveDb, sql, legati);
-            if (restituisce && salva.Q().next()) {
+            if (!daNuova.isEmpty()) {
+                if (salva.Q().next() && salva.Q().record().count() == rs.colonne.size()) {
+                    for (int i = 0; i < rs.colonne.size(); ++i)
+                        valori[i] = salva.Q().value(i);
+                    letta = true;
+                }
+            } else if (restituisce && salva.Q().next()) {
                 PianoTabella &p = rs.piani->perTabella[t];
                 if (elenco) {
                     // The fields are those the text names, in its order.
@@ -1792,7 +1860,7 @@ void RecDat::Registra(const QString &h)
                 }
             }
         }
-        if (daLeggere.empty() && !tabelle.isEmpty())
+        if (daLeggere.empty() && !letta && !tabelle.isEmpty())
             rileggi(valori, tabelle.first());
         Riga r;
         r.id = rs.prossimoId++;

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <algorithm>
+#include <utility>
 #include <QDialog>
 #include <QLabel>
 #include <QPointer>
@@ -114,7 +115,8 @@ void Avanzamento::Avvia(FinestraAvanzamento *finestra, long massimo, const QStri
     mMessaggio = messaggio;
     if (!finestra)
         return;
-    mUltimiEventi.invalidate();
+    mUltimiEventi.start();
+    mPrimoPasso = true;
     finestra->Prepara(titolo, messaggio, massimo, inizio);
     finestra->Widget()->show();
     finestra->Widget()->raise();
@@ -142,13 +144,19 @@ void Avanzamento::Testo(const QString &messaggio)
 void Avanzamento::Avanza(long valore, const QVariant &, bool eventi)
 {
     mValore = valore;
-    // A pass over many short lines would spend more on the bar than on its work: the window
-    // takes the count, and draws it, at most every kIntervalloEventi ms, and always at the
-    // first and the last step; Chiudi hands it the count reached. Repaints and timers only:
-    // the cashier's keys wait until the pass is over.
-    if (mUltimiEventi.isValid() && !mUltimiEventi.hasExpired(kIntervalloEventi) && valore != 1 && valore < mMassimo)
+    // A pass over many short lines would spend more on the bar than on its work, and drawing a
+    // window (its first time above all) costs more than a short pass: the window takes the
+    // count at the first and the last step and whenever it is drawn, and is drawn at most every
+    // kIntervalloEventi ms counted from the start, so a pass shorter than that draws nothing
+    // until it is over; Chiudi hands it the count reached. Repaints and timers only: the
+    // cashier's keys wait until the pass is over.
+    const bool disegna = mUltimiEventi.hasExpired(kIntervalloEventi);
+    const bool primo = std::exchange(mPrimoPasso, false);
+    if (!disegna && !primo && valore != 1 && valore < mMassimo)
         return;
     Mostrato();
+    if (!disegna)
+        return;
     if (eventi)
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     mUltimiEventi.start();

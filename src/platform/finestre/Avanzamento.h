@@ -41,11 +41,12 @@ public:
     void MostraInForm(long massimo, const QString &messaggio, long inizio = 0, const QVariant &flags = QVariant(),
                       const QString &titolo = QString());
     void Testo(const QString &messaggio);
-    // Moves the bar: the window shows the count at the first and last step and otherwise at
-    // most every kIntervalloEventi ms, when with eventi the program also lets pending window
-    // events run (not user input); Valore answers the count at once.
+    // Moves the bar: the window takes the count at the first and last step, and is drawn with
+    // it at most every kIntervalloEventi ms from the start (four times a second), when with
+    // eventi the program also lets pending window events run (not user input); Valore answers
+    // the count at once.
     void Avanza(long valore, const QVariant &spare = QVariant(), bool eventi = true);
-    static constexpr int kIntervalloEventi = 40;
+    static constexpr int kIntervalloEventi = 250;
     // Sets a progress window's bar (held between its ends) without drawing it at once.
     static void ImpostaBarra(QProgressBar *barra, long valore);
     // Ends the progress; with nascondi the window it used is hidden.
@@ -69,7 +70,8 @@ private:
     long mValore = 0;
     long mMassimo = 0;
     QString mMessaggio;
-    QElapsedTimer mUltimiEventi; // the last time Avanza showed the count
+    QElapsedTimer mUltimiEventi; // the start, then the last time Avanza drew the count
+    bool mPrimoPasso = false;    // no step taken since the start
     long mMostrato = 0;          // the count the window shows
 
     // The window shows the count reached.
