@@ -146,7 +146,6 @@ public:
     // end): Termina then gives the automatic PDF no name (the unfinished file goes) and sends
     // no e-mail. Paper, preview and the other files keep their usual ending.
     void DifettosaSet(bool difettosa) { mDifettosa = difettosa; }
-    bool Difettosa() const { return mDifettosa; }
     // The e-mail of the automatic PDF, when the options asked for it ("EmailInvia"): sent, or
     // why not. The send does not change how the print itself ended.
     bool EmailInviata() const { return mEmailInviata; }

@@ -234,14 +234,9 @@ void StVendul::FineStampa(bool pbCopieFinite)
     };
     // A print is complete only when the engine, the job and the print object all report no
     // error: the engine's count is taken before anything else may end the print.
-    bool erroriMotore = false;
-    try {
-        erroriMotore = mgStaMod && mgStaMod->NumErrori() > 0;
-        if (erroriMotore)
-            mostra(mgStaMod->TestoErrore());
-    } catch (const std::exception &) {
-        erroriMotore = true;
-    }
+    const bool erroriMotore = mgStaMod && mgStaMod->NumErrori() > 0;
+    if (erroriMotore)
+        mostra(mgStaMod->TestoErrore());
     if (miNumErrori > 0)
         mostra(msErrori);
     const bool difettosa = !pbCopieFinite || erroriMotore || miNumErrori > 0;
