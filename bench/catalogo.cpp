@@ -39,15 +39,15 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     QElapsedTimer t;
     t.start();
-    bool ok = Giudica(banco, "SQLite", n, GeneraCatalogo::GeneraSqlite(dir.filePath(QStringLiteral("catalogo.db")), n),
-                      double(t.elapsed()) / 1000);
+    const auto r = GeneraCatalogo::GeneraSqlite(dir.filePath(QStringLiteral("catalogo.db")), n);
+    bool ok = Giudica(banco, "SQLite", n, r, double(t.elapsed()) / 1000);
     GestDb db;
     const QString pg = AmbienteBench::ApriPostgres(db, QStringLiteral("bench_catalogo"));
     if (!pg.isEmpty()) {
         QSqlDatabase c = db.Connessione(pg);
         t.restart();
-        const auto r = GeneraCatalogo::Genera(c, n);
-        ok = Giudica(banco, "PostgreSQL", n, r, double(t.elapsed()) / 1000) && ok;
+        const auto rPg = GeneraCatalogo::Genera(c, n);
+        ok = Giudica(banco, "PostgreSQL", n, rPg, double(t.elapsed()) / 1000) && ok;
     }
     return ok ? 0 : 3;
 }
