@@ -1,5 +1,6 @@
 // Saving one new row through the page-lines component (a list window's save: the hooks, the
-// write, the row shown in the grid), on SQLite, with 5,000 rows in the list.
+// write, the row shown in the grid), with 5,000 rows in the list, on SQLite (a file per side) and
+// on PostgreSQL when a server is named (a table per side in one database).
 //   Program: the component over the rows table, on a new row typed (untimed); timed: "Salva".
 //   Bare: the INSERT returning what was saved, prepared and bound, on the same table holding
 //   the same 5,000 rows, and the row appended to a plain QTableWidget holding
@@ -9,6 +10,9 @@
 // Goals: with 5,000 rows within 3 times the bare work, and within 1.5 times the save with 500.
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_linpag [rounds, default 400] [--fumo]
+//   PostgreSQL as well when VENDULINI_BENCH_PGHOST (…_PGUSER, …_PGPORT, …_PGPASSWORD, …_PGDB)
+//   or the test server's VENDULINI_TEST_PGHOST (…_PGUSER, …_PGPORT) name a server.
+#include "AmbienteBench.h"
 #include "Banco.h"
 #include "platform/testo/FunzGen.h"
 #include "platform/dati/GestDb.h"
@@ -25,6 +29,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QToolBar>
+#include <functional>
 
 namespace {
 
@@ -65,28 +70,29 @@ public:
     int ultimo = 0;
 };
 
-// A fresh SQLite file with the rows table holding righe rows.
-QString NuovoDb(QTemporaryDir &dir, GestDb &db, const QString &nome, int righe)
+// Opens the database a side works on, by the side's name, in the GestDb given; its key.
+using Apertura = std::function<QString(GestDb &, const QString &)>;
+
+// The side's rows table (named after the side, so the sides can share a database) holding
+// righe rows.
+void NuoveRighe(GestDb &db, const QString &k, const QString &tabella, int righe)
 {
-    const QString p = dir.filePath(nome);
-    QFile f(p);
-    f.open(QIODevice::WriteOnly);
-    f.close();
-    const QString k = db.ApriDatabase(p);
-    db.EseguiSql(k, "CREATE TABLE Righe (Utente VARCHAR(30) NOT NULL, Id INTEGER NOT NULL, Pos INTEGER, "
-                    "Descr VARCHAR(40), Qta DOUBLE PRECISION, PRIMARY KEY (Utente, Id))");
+    db.EseguiSql(k, QStringLiteral("CREATE TABLE %1 (Utente VARCHAR(30) NOT NULL, Id INTEGER NOT NULL, Pos INTEGER, "
+                                   "Descr VARCHAR(40), Qta DOUBLE PRECISION, PRIMARY KEY (Utente, Id))")
+                        .arg(tabella));
     db.IniziaTransazione(k);
     for (int i = 1; i <= righe; ++i)
-        db.EseguiSql(k, QStringLiteral("INSERT INTO Righe VALUES ('u', %1, %1, 'riga', 1)").arg(i));
+        db.EseguiSql(k, QStringLiteral("INSERT INTO %1 VALUES ('u', %2, %2, 'riga', 1)").arg(tabella).arg(i));
     db.ConfermaTransazione(k);
-    return k;
 }
 
-// The component over the rows of a database of its own.
+// The component over the rows of a table of its own.
 class Componente {
 public:
-    Componente(QTemporaryDir &dir, const QString &nome, int righe) : k(NuovoDb(dir, db, nome, righe))
+    Componente(const Apertura &apri, const QString &nome, int righe)
+        : k(apri(db, nome)), tabella(QStringLiteral("Righe") + nome)
     {
+        NuoveRighe(db, k, tabella, righe);
         w.ultimo = righe;
         w.lp.Form(&w, &w);
         w.lp.Toolbar(w.barra);
@@ -103,7 +109,7 @@ public:
                            LinPag::DimensioneCampo(10, 3));
         for (int c : {16, 4, 10, 13, 7, 17, 8, 6, 19, 3, 20, 0})
             w.lp.RegistraHook(c, true);
-        w.lp.ApriSql("SELECT Utente, Pos, Id, Descr, Qta FROM Righe WHERE Utente = 'u' ORDER BY Pos");
+        w.lp.ApriSql(QStringLiteral("SELECT Utente, Pos, Id, Descr, Qta FROM %1 WHERE Utente = 'u' ORDER BY Pos").arg(tabella));
         w.show();
     }
     Banco::Lato Lato()
@@ -120,27 +126,22 @@ public:
     }
 
     GestDb db;
-    QString k;
+    QString k, tabella;
     Lista w;
 };
 
-} // namespace
-
-int main(int argc, char **argv)
+// The two comparisons on the databases apri opens.
+void Prova(Banco &banco, int giri, int righe, const Apertura &apri)
 {
-    Banco banco(argc, argv);
-    QApplication app(argc, argv);
-    const int giri = int(banco.Intero(1, 400, 3));
-    const int righe = int(banco.Intero(99, 5000, 50));
-    QTemporaryDir dir;
-    Componente grande(dir, QStringLiteral("grande.db"), righe), piccolo(dir, QStringLiteral("piccolo.db"), righe / 10);
+    Componente grande(apri, QStringLiteral("Grande"), righe), piccolo(apri, QStringLiteral("Piccola"), righe / 10);
 
     // The bare side: its own copy of the same rows.
     GestDb dbNudo;
-    const QString kn = NuovoDb(dir, dbNudo, QStringLiteral("nudo.db"), righe);
+    const QString kn = apri(dbNudo, QStringLiteral("Nuda"));
+    NuoveRighe(dbNudo, kn, QStringLiteral("RigheNuda"), righe);
     QSqlDatabase c = dbNudo.Connessione(kn);
     QSqlQuery scrivi(c);
-    scrivi.prepare(QStringLiteral("INSERT INTO Righe (Utente, Id, Pos, Descr, Qta) VALUES (?, ?, ?, ?, ?) RETURNING "
+    scrivi.prepare(QStringLiteral("INSERT INTO RigheNuda (Utente, Id, Pos, Descr, Qta) VALUES (?, ?, ?, ?, ?) RETURNING "
                                   "Utente, Pos, Id, Descr, Qta"));
     scrivi.setForwardOnly(true);
     QTableWidget griglia(righe, 5);
@@ -164,10 +165,36 @@ int main(int argc, char **argv)
         griglia.setCurrentCell(r, 3);
     }};
 
-    banco.Motore(QStringLiteral("SQLite"));
     banco.Confronta(QStringLiteral("Salva dal componente, %1 righe, sul lavoro nudo").arg(righe), 3, giri, grande.Lato(),
                     nudo, {grande.db.Connessione(grande.k), c});
     banco.Confronta(QStringLiteral("Salva dal componente, %1 righe, su %2 righe").arg(righe).arg(righe / 10), 1.5, giri,
                     grande.Lato(), piccolo.Lato(), {grande.db.Connessione(grande.k), piccolo.db.Connessione(piccolo.k)});
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    Banco banco(argc, argv);
+    QApplication app(argc, argv);
+    const int giri = int(banco.Intero(1, 400, 3));
+    const int righe = int(banco.Intero(99, 5000, 50));
+    QTemporaryDir dir;
+    banco.Motore(QStringLiteral("SQLite"));
+    Prova(banco, giri, righe, [&](GestDb &db, const QString &nome) {
+        const QString p = dir.filePath(nome + QStringLiteral(".db"));
+        QFile f(p);
+        f.open(QIODevice::WriteOnly);
+        f.close();
+        return db.ApriDatabase(p);
+    });
+    // One database for the three sides: emptied by the first that opens it.
+    GestDb prima;
+    if (!AmbienteBench::ApriPostgres(prima, QStringLiteral("bench_linpag")).isEmpty()) {
+        banco.Motore(QStringLiteral("PostgreSQL"));
+        Prova(banco, giri, righe, [](GestDb &db, const QString &) {
+            return AmbienteBench::ApriPostgres(db, QStringLiteral("bench_linpag"), false);
+        });
+    }
     return banco.Uscita();
 }

@@ -1,11 +1,16 @@
 // The customer's overdue payments on the receipt header, for a customer with 200 due dates among
-// 1,000,000, SQLite in a temporary database, beside the least work that gives the same labels.
+// 1,000,000, SQLite in a temporary database and PostgreSQL when a server is named, beside the
+// least work that gives the same labels.
 //   Program: frmVendulTest::MostraScad (query, days, net amounts, the four labels).
 //   Bare: the unpaid due dates up to the receipt's day summed by direction in one statement
 //   written here, prepared once and bound, and the four figures written into four plain labels.
 // Goal: within 3 times the bare work.
 //
-//   QT_QPA_PLATFORM=offscreen build/bench/bench_scadenze [rounds, default 2001] [--fumo]
+//   QT_QPA_PLATFORM=offscreen build/bench/bench_scadenze [rounds, default 2001] [due dates, default
+//   1000000] [--fumo]
+//   PostgreSQL as well when VENDULINI_BENCH_PGHOST (…_PGUSER, …_PGPORT, …_PGPASSWORD, …_PGDB)
+//   or the test server's VENDULINI_TEST_PGHOST (…_PGUSER, …_PGPORT) name a server.
+#include "AmbienteBench.h"
 #include "Banco.h"
 #include "common/Globali.h"
 #include "common/Schema.h"
@@ -62,31 +67,14 @@ bool Riempi(QSqlDatabase &c)
     return c.commit();
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+// The company database behind gsNomeDb, filled, and the comparison on it.
+void Prova(Banco &banco, int giri)
 {
-    Banco banco(argc, argv);
-    QApplication app(argc, argv);
-    const int giri = int(banco.Intero(1, 2001, 3));
-    kRighe = int(banco.Intero(2, 1000000, 2000));
-
-    QTemporaryDir dir;
-    const QString p = dir.filePath(QStringLiteral("scadenze.db"));
-    {
-        QFile f(p);
-        f.open(QIODevice::WriteOnly);
-    }
-    GestDb db;
-    goDbase = &db;
-    gsNomeDb = db.ApriDatabase(p);
-    QSqlDatabase c = db.Connessione(gsNomeDb);
+    QSqlDatabase c = goDbase->Connessione(gsNomeDb);
     Schema::ApplicaDitta(c);
     if (!Riempi(c))
-        return 1;
+        Fallito(QStringLiteral("scadenze non scritte"));
     QSqlQuery(c).exec(QStringLiteral("ANALYZE"));
-    giNumDecLire = 0;
-    giNumDecVet[1] = 2;
 
     // The customer "01-02-002" (the third of the first thousand), receipt of 14/12/2026.
     frmVendulTest f;
@@ -103,7 +91,6 @@ int main(int argc, char **argv)
         Fallito(nuda.lastError().text());
     QLabel etichette[4];
     const QDate giorno(2026, 12, 14);
-    banco.Motore(QStringLiteral("SQLite"));
     banco.Confronta(QStringLiteral("scadenze del cliente (%1 sue tra %2)").arg(kPerConto).arg(kRighe), 3, giri,
                     {[&](int) { f.MostraScad(false); }, {},
                      [&](int) {
@@ -126,5 +113,34 @@ int main(int argc, char **argv)
                     {c});
     std::printf("  mostrate: da %s giorni, %s scadenze, Lire %s, Euro %s\n", qPrintable(f.lab[1610]->text()),
                 qPrintable(f.lab[1620]->text()), qPrintable(f.lab[1630]->text()), qPrintable(f.lab[1640]->text()));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    Banco banco(argc, argv);
+    QApplication app(argc, argv);
+    const int giri = int(banco.Intero(1, 2001, 3));
+    kRighe = int(banco.Intero(2, 1000000, 2000));
+
+    QTemporaryDir dir;
+    const QString p = dir.filePath(QStringLiteral("scadenze.db"));
+    {
+        QFile f(p);
+        f.open(QIODevice::WriteOnly);
+    }
+    GestDb db;
+    goDbase = &db;
+    giNumDecLire = 0;
+    giNumDecVet[1] = 2;
+    gsNomeDb = db.ApriDatabase(p);
+    banco.Motore(QStringLiteral("SQLite"));
+    Prova(banco, giri);
+    gsNomeDb = AmbienteBench::ApriPostgres(db, QStringLiteral("bench_scadenze"));
+    if (!gsNomeDb.isEmpty()) {
+        banco.Motore(QStringLiteral("PostgreSQL"));
+        Prova(banco, giri);
+    }
     return banco.Uscita();
 }

@@ -1,6 +1,7 @@
 // A new receipt header between two receipts, as the footer asks for it, beside the least work
 // that gives the same window.
-//   Program: mainVendulini::NuovoVendulino on the demo shop in SQLite under the stand-in menu:
+//   Program: mainVendulini::NuovoVendulino on the demo shop under the stand-in menu, its company
+//   database in SQLite, then in PostgreSQL when a server is named (the common one stays SQLite):
 //   the old header unloaded, a fresh one created, loaded (settings, initial values, every
 //   look-up) and shown. The old header's deletion belongs to the event loop between receipts and
 //   runs after the measure.
@@ -13,6 +14,8 @@
 // how many of them ask again for a value already read.
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_testata [receipts, default 200] [--fumo]
+//   PostgreSQL as well when VENDULINI_BENCH_PGHOST (…_PGUSER, …_PGPORT, …_PGPASSWORD, …_PGDB)
+//   or the test server's VENDULINI_TEST_PGHOST (…_PGUSER, …_PGPORT) name a server.
 #include "Banco.h"
 #include "FinestraNuda.h"
 #include "NegozioDemo.h"
@@ -148,7 +151,6 @@ int main(int argc, char **argv)
     // The rows the header shows, each read once by its key (the header reads some twice): the
     // list, the stock reason, the sales account, the customer with its country, its open
     // maturities' sums, the currency, the warehouse, the e-mail settings. Keys: the demo's own.
-    QSqlDatabase ditta = db.Connessione(gsNomeDb);
     struct Lettura {
         const char *sql, *chiave;
         bool comune = false; // in the common database
@@ -173,20 +175,26 @@ int main(int argc, char **argv)
     };
     std::vector<std::unique_ptr<QSqlQuery>> righe;
     std::vector<QVariantList> chiavi;
-    for (const Lettura &l : letture) {
-        QSqlDatabase c = l.comune ? db.Connessione(gsNomeDbMenu) : ditta;
-        QSqlQuery k(c);
-        if (!k.exec(QString::fromUtf8(l.chiave)) || !k.next())
-            Fallito(QStringLiteral("chiave dimostrativa assente: ") + QString::fromUtf8(l.chiave));
-        QVariantList v;
-        for (int c = 0; c < k.record().count(); ++c)
-            v << k.value(c);
-        chiavi.push_back(v);
-        righe.push_back(std::make_unique<QSqlQuery>(c));
-        righe.back()->setForwardOnly(true);
-        if (!righe.back()->prepare(QString::fromUtf8(l.sql)))
-            Fallito(righe.back()->lastError().text());
-    }
+    // The bare reads prepared on the company database of the engine that runs.
+    const auto preparaLetture = [&] {
+        righe.clear();
+        chiavi.clear();
+        QSqlDatabase ditta = db.Connessione(gsNomeDb);
+        for (const Lettura &l : letture) {
+            QSqlDatabase c = l.comune ? db.Connessione(gsNomeDbMenu) : ditta;
+            QSqlQuery k(c);
+            if (!k.exec(QString::fromUtf8(l.chiave)) || !k.next())
+                Fallito(QStringLiteral("chiave dimostrativa assente: ") + QString::fromUtf8(l.chiave));
+            QVariantList v;
+            for (int c = 0; c < k.record().count(); ++c)
+                v << k.value(c);
+            chiavi.push_back(v);
+            righe.push_back(std::make_unique<QSqlQuery>(c));
+            righe.back()->setForwardOnly(true);
+            if (!righe.back()->prepare(QString::fromUtf8(l.sql)))
+                Fallito(righe.back()->lastError().text());
+        }
+    };
     const auto finestraNuda = [&] {
         for (size_t i = 0; i < righe.size(); ++i) {
             for (int c = 0; c < int(chiavi[i].size()); ++c)
@@ -219,16 +227,27 @@ int main(int argc, char **argv)
         nuova->show();
     };
 
-    banco.Motore(QStringLiteral("SQLite"));
-    banco.Confronta(QStringLiteral("nuova testata"), 2, giri,
-                    {[](int) { mainVendulini::NuovoVendulino(); }, {},
-                     [&](int) {
-                         auto *testata = qobject_cast<frmVendulTest *>(mainVendulini::Testata());
-                         if (!testata || testata->oiLoadOk() != 1 || !testata->isVisible())
-                             Fallito(QStringLiteral("la testata non si è aperta"));
-                         tra();
-                     }},
-                    {[&](int) { finestraNuda(); }, {}, [&](int) { tra(); }}, {db.Connessione(gsNomeDb), db.Connessione(gsNomeDbMenu)});
+    const auto prova = [&](const QString &motore) {
+        preparaLetture();
+        banco.Motore(motore);
+        banco.Confronta(QStringLiteral("nuova testata"), 2, giri,
+                        {[](int) { mainVendulini::NuovoVendulino(); }, {},
+                         [&](int) {
+                             auto *testata = qobject_cast<frmVendulTest *>(mainVendulini::Testata());
+                             if (!testata || testata->oiLoadOk() != 1 || !testata->isVisible())
+                                 Fallito(QStringLiteral("la testata non si è aperta"));
+                             tra();
+                         }},
+                        {[&](int) { finestraNuda(); }, {}, [&](int) { tra(); }},
+                        {db.Connessione(gsNomeDb), db.Connessione(gsNomeDbMenu)});
+    };
+    prova(QStringLiteral("SQLite"));
+    // PostgreSQL: the demo company loaded into the server's database, a new header opened on it.
+    if (negozio.DittaPostgres(QStringLiteral("bench_testata"))) {
+        mainVendulini::NuovoVendulino();
+        tra();
+        prova(QStringLiteral("PostgreSQL"));
+    }
 
     // Away without the close protocol: there is no program to close here.
     for (QWidget *w : Forms::Elenco()) {
