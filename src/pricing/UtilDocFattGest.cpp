@@ -45,8 +45,13 @@ QVariant valore(const QVariant &v)
 // positioned on its first row (if any).
 class Lettura {
 public:
-    Lettura(const QString &sql, const QVariantList &valori)
+    Lettura(const QString &sql, QVariantList valori)
     {
+        // Qt binds a null QString as SQL NULL, which equals nothing: an empty key (a customer
+        // without a category, an article without a group) must compare as the empty text.
+        for (QVariant &v : valori)
+            if (v.typeId() == QMetaType::QString && v.toString().isNull())
+                v = QStringLiteral("");
         const QSqlDatabase db = goDbase->Connessione(gsNomeDb);
         if (!IstruzioniPreparate::Esegui(mQ, db, sql, valori)) {
             const QSqlError e = mQ->lastError();

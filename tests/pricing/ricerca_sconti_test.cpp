@@ -19,6 +19,8 @@ const char *kScoQua[] = {
     "('A1', '~ç', '~ç', '~ç~', 'CAT', '~ç~', '~ç~', 1, 0, 0, 'B1', 'N', 'S', 0)",          // B
     "('~ç~', '01', '02', '003', '~ç~', 'G1', 'S1', 1, 0, 0, 'D1', 'S', 'N', 0)",           // D
     "('~ç~', '~ç', '~ç', '~ç~', '~ç~', 'G2', '~ç~', 1, 0, 0, 'I1', 'N', 'N', 0)",          // I
+    "('A2', '~ç', '~ç', '~ç~', '', '~ç~', '~ç~', 1, 0, 0, 'BV', 'N', 'N', 0)",             // B, no category
+    "('~ç~', '~ç', '~ç', '~ç~', '~ç~', '', '~ç~', 1, 0, 0, 'IV', 'N', 'N', 0)",            // I, no group
 };
 
 const char *kSconti[] = {
@@ -28,6 +30,8 @@ const char *kSconti[] = {
     "('~ç~', '3', '01', '02', '003', '~ç~', 'G1', '~ç~', 0, 0, 'TE', 'A', 0)",       // E
     "('A1', '~', '~ç', '~ç', '~ç~', 'CAT', '~ç~', '~ç~', 0, 0, 'TB', 'C', 0)",       // B
     "('~ç~', '~', '~ç', '~ç', '~ç~', 'CAT2', 'G1', '~ç~', 0, 0, 'TG', 'M', 0)",      // G (another category)
+    "('A2', '~', '~ç', '~ç', '~ç~', '', '~ç~', '~ç~', 0, 0, 'TBV', 'C', 0)",         // B, no category
+    "('~ç~', '3', '01', '02', '003', '~ç~', '', '~ç~', 0, 0, 'TEV', 'A', 0)",       // E, no group
 };
 
 class RicercaSconti : public DbPrezzi {
@@ -209,6 +213,44 @@ TEST_P(RicercaSconti, DecisioneConRicercheVere)
     EXPECT_EQ(prezzo.text(), QStringLiteral("9,00"));
     EXPECT_EQ(cli.text(), QString());
     EXPECT_EQ(ridTab, 2);
+}
+
+TEST_P(RicercaSconti, ChiaveVuotaTrovaLeRigheVuote)
+{
+    // A customer without a category, or an article without a group, as the lines window hands
+    // them over (its empty values): the rows stored with that key empty apply.
+    struct Caso {
+        const char *nome;
+        bool quantita;
+        const char *articolo, *cliente, *categoria, *gruppo, *sottogruppo;
+        const char *sconto;
+    };
+    const Caso casi[] = {
+        {"QuantitaClienteSenzaCategoria", true, "A2", "0102003", nullptr, "G1", "S1", "BV"},
+        {"QuantitaArticoloSenzaGruppo", true, "Z9", nullptr, nullptr, nullptr, nullptr, "IV"},
+        {"TabellaClienteSenzaCategoria", false, "A2", "0102003", nullptr, "G1", "S1", "TBV"},
+        {"TabellaArticoloSenzaGruppo", false, "Z9", "0102003", "CAT", nullptr, nullptr, "TEV"},
+    };
+    const auto testo = [](const char *t) { return t ? QString::fromUtf8(t) : QString(); };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        QObject righe;
+        righe.setProperty("osIntTipo", QStringLiteral("3"));
+        righe.setProperty("osIntest", testo(c.cliente));
+        righe.setProperty("osCategoria", testo(c.categoria));
+        righe.setProperty("osArtGruppo", testo(c.gruppo));
+        righe.setProperty("osArtSottoGru", testo(c.sottogruppo));
+        righe.setProperty("osTabSconti", QStringLiteral("1"));
+        const auto k = UtilDocFattGest::ChiaviSconto::DellaFinestra(&righe, QString::fromUtf8(c.articolo));
+        double prezzo = 0, rid = 0;
+        QString modo, sconto;
+        const bool r = c.quantita ? UtilDocFattGest::CercaScontoQta(k, 3, QStringLiteral("Euro"), prezzo, modo, sconto,
+                                                                    QString(), rid)
+                                  : UtilDocFattGest::CercaScontoTab(k, QStringLiteral("Euro"), prezzo, modo, sconto,
+                                                                    QString(), rid);
+        EXPECT_TRUE(r);
+        EXPECT_EQ(sconto, QString::fromUtf8(c.sconto));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, RicercaSconti, ::testing::ValuesIn(TestSupport::allBackends()),
