@@ -155,6 +155,15 @@ void frmVendulDeLiv::CreaRigheLivelli()
             RecDat *rd = lp->GestRs();
             const QString h = lp->NomeRs();
             CodiciRighe codici(rd, h);
+            // The toolbar is set once, for the row standing at the end, not twice for each row
+            // that goes by (each change of a button lays the bar out again).
+            lp->TrattieniToolbar(true);
+            const auto rilascia = qScopeGuard([lp] {
+                try {
+                    lp->TrattieniToolbar(false);
+                } catch (...) {
+                }
+            });
             for (int i = 0; i < coppie.size() && fallita.isEmpty(); ++i) {
                 avanzamento.Avanza(i + 1);
                 const auto &[l1, l2] = coppie.at(i);
