@@ -32,6 +32,69 @@ void Annulla()
     }
 }
 
+// The codes of the rows of the line, as the walk of MancaLivello compares them (untrimmed,
+// without regard to case): a pair none of them holds is missing without walking the rows,
+// which would make the creation of n rows cost n² reads.
+class CodiciRighe {
+public:
+    CodiciRighe(RecDat *rd, const QString &h) : mRd(rd), mH(h) { Rileggi(); }
+
+    // True only when no row holds the pair; false when one may (the walk then decides).
+    bool Manca(const QString &l1, const QString &l2) const
+    {
+        return l2.isEmpty() ? !mPrimi.contains(Piegato(l1)) : !mCoppie.contains(Chiave(l1, l2));
+    }
+
+    // After a row saved: its codes join (read from the row the list stands on, as stored); any
+    // other change of the row count reads them all again.
+    void DopoSalvataggio()
+    {
+        if (!mRd || !mRd->Aperto(mH))
+            return;
+        if (mRd->NumRec(mH) != mRighe + 1 || mRd->Fine(mH) || mRd->Inizio(mH)) {
+            Rileggi();
+            return;
+        }
+        Aggiungi(mRd->LeggiCampo(mH, QStringLiteral("Livello1")).toString(),
+                 mRd->LeggiCampo(mH, QStringLiteral("Livello2")).toString());
+        ++mRighe;
+    }
+
+private:
+    // Folded per code point, as the case-insensitive comparison of the walk folds.
+    static QString Piegato(const QString &s)
+    {
+        QString r;
+        r.reserve(s.size());
+        for (const char32_t c : QStringView(s).toUcs4())
+            r.append(QChar::fromUcs4(QChar::toCaseFolded(c)));
+        return r;
+    }
+    static QString Chiave(const QString &l1, const QString &l2) { return Piegato(l1) + QChar(0x1F) + Piegato(l2); }
+    void Aggiungi(const QString &l1, const QString &l2)
+    {
+        mPrimi.insert(Piegato(l1));
+        mCoppie.insert(Chiave(l1, l2));
+    }
+    void Rileggi()
+    {
+        mPrimi.clear();
+        mCoppie.clear();
+        mRighe = 0;
+        if (!mRd || !mRd->Aperto(mH))
+            return;
+        mRighe = mRd->NumRec(mH);
+        for (long i = 0; i < mRighe; ++i)
+            Aggiungi(mRd->LeggiCampoIn(mH, i, QStringLiteral("Livello1")).toString(),
+                     mRd->LeggiCampoIn(mH, i, QStringLiteral("Livello2")).toString());
+    }
+
+    RecDat *mRd;
+    QString mH;
+    long mRighe = 0;
+    QSet<QString> mPrimi, mCoppie;
+};
+
 } // namespace
 
 void frmVendulDeLiv::CreaRigheLivelli()
@@ -88,11 +151,34 @@ void frmVendulDeLiv::CreaRigheLivelli()
         {
             mpCoppieInCreazione = &scritte;
             const auto fineCiclo = qScopeGuard([this] { mpCoppieInCreazione = nullptr; });
+            LinPag *lp = ogLinPag();
+            RecDat *rd = lp->GestRs();
+            const QString h = lp->NomeRs();
+            CodiciRighe codici(rd, h);
+            // The toolbar is set once, for the row standing at the end, not twice for each row
+            // that goes by (each change of a button lays the bar out again).
+            lp->TrattieniToolbar(true);
+            const auto rilascia = qScopeGuard([lp] {
+                try {
+                    lp->TrattieniToolbar(false);
+                } catch (...) {
+                }
+            });
             for (int i = 0; i < coppie.size() && fallita.isEmpty(); ++i) {
                 avanzamento.Avanza(i + 1);
                 const auto &[l1, l2] = coppie.at(i);
-                if (!MancaLivello(l1, l2))
+                if (codici.Manca(l1, l2)) {
+                    // Past the last row, where the walk over the rows leaves a missing pair.
+                    if (rd && rd->Aperto(h)) {
+                        rd->Primo(h);
+                        if (!rd->Fine(h)) {
+                            rd->Ultimo(h);
+                            rd->Successivo(h);
+                        }
+                    }
+                } else if (!MancaLivello(l1, l2)) {
                     continue;
+                }
                 fallita = ButtonComando(QStringLiteral("Nuovo")).toString();
                 if (!fallita.isEmpty())
                     break;
@@ -104,8 +190,10 @@ void frmVendulDeLiv::CreaRigheLivelli()
                     ElaboraSconti(true, true);
                 // Any message of the save ends the creation: nothing of it is kept.
                 fallita = ButtonComando(QStringLiteral("Salva")).toString();
-                if (fallita.isEmpty())
+                if (fallita.isEmpty()) {
                     ++create;
+                    codici.DopoSalvataggio();
+                }
             }
         }
         // 7.

@@ -90,6 +90,20 @@ TEST_P(CreaLivelli, TheMissingPairsOnlyAndExistingRowsUntouched)
     EXPECT_EQ(EL(270), QStringLiteral("3,00"));
 }
 
+TEST_P(CreaLivelli, OneGroupARowInOtherLetterCaseCountsAsItsCode)
+{
+    // One group: a code is missing only when no row of any second code holds it, whatever its
+    // letter case; the rows added are found again by the codes that follow.
+    auto &w = Righe("GONNA");
+    RigaLiv("t38", "~ç~", 2, 50, 100);
+    RigaLiv("T42", "X", 1, 50, 50);
+    frmVendulDeLiv *d = Livelli(w, "LivelliCrea");
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(Coppie(), (QStringList{"T36/~ç~", "t38/~ç~", "T40/~ç~", "T42/X", "T44/~ç~"}));
+    EXPECT_TRUE(Stored().contains(QStringLiteral("t38/~ç~ 2 50 50 100 ")));
+    EXPECT_EQ(d->dbgRiga->model()->rowCount(), 5);
+}
+
 TEST_P(CreaLivelli, AGroupWithoutMembersCreatesNothing)
 {
     auto &w = Righe("NIENTE");
