@@ -139,11 +139,13 @@ bool CercaArtDaBarCode(int piLunArt, QString &psCodBar, QString &psDescrizione, 
 
 bool CercaLivDaBarCode(QString &psResto, const QString &psLivGruppo, QString &psLiv, QString &psDescLiv)
 {
+    // A null text would be bound as Null, which equals no group: an empty group is the empty code.
+    const QString codice = psLivGruppo.isNull() ? QStringLiteral("") : psLivGruppo;
     const QSqlRecord gruppo =
-        primaRiga(QStringLiteral("SELECT LunCodBarre FROM LivGruppi WHERE LivGruppo = ?"), {psLivGruppo});
+        primaRiga(QStringLiteral("SELECT LunCodBarre FROM LivGruppi WHERE LivGruppo = ?"), {codice});
     if (gruppo.isEmpty())
         return false;
-    return livelloDelGruppo(psResto, psLivGruppo, gruppo.value(0), psLiv, psDescLiv);
+    return livelloDelGruppo(psResto, codice, gruppo.value(0), psLiv, psDescLiv);
 }
 
 namespace {

@@ -264,6 +264,23 @@ TEST_P(CodBarComposto, LivelloDalResto)
     }
 }
 
+TEST_P(CodBarComposto, GruppoVuotoComeTestoVuoto)
+{
+    // A group stored with the empty code: an empty group, however the caller holds it (a null
+    // text or the empty one), is that group.
+    if (!Apri())
+        GTEST_SKIP() << "nessun server PostgreSQL di prova";
+    Esegui(Q("INSERT INTO LivGruppi (LivGruppo, Descrizione, LunCodBarre) VALUES ('', 'Vuoto', 2)"));
+    Esegui(Q("INSERT INTO LivComp (LivGruppo, Livello) VALUES ('', 'T44')"));
+    for (const QString &gruppo : {QString(), Q("")}) {
+        SCOPED_TRACE(gruppo.isNull() ? "null" : "empty");
+        QString resto = Q("44x"), liv, descLiv;
+        EXPECT_TRUE(QorCodBar::CercaLivDaBarCode(resto, gruppo, liv, descLiv));
+        EXPECT_EQ(resto, Q("x"));
+        EXPECT_EQ(liv, Q("T44"));
+    }
+}
+
 TEST_P(CodBarComposto, CodiceCortoNessunaLettura)
 {
     // A database without tables: any query would fail and show a box.

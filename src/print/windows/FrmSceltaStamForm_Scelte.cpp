@@ -228,9 +228,12 @@ void FrmSceltaStamForm::CompilaForm(bool pbEti)
         RiempiGriglia(GriPorte, righe);
 
         // Both kinds of model listed by code, so that every engine gives the same order; the
-        // print key is a bound value.
+        // print key is a bound value. An empty key is the empty text (a null text binds as Null,
+        // which lists nothing); without a print there is no key and no model.
         const QSqlDatabase db = goDbase->Connessione(gsNomeDbMenu);
-        const QVariantList valori{ogOpzSta ? ogOpzSta->Chiave() : QString()};
+        const QVariantList valori{!ogOpzSta                      ? QVariant()
+                                  : ogOpzSta->Chiave().isNull() ? QVariant(QStringLiteral(""))
+                                                                 : QVariant(ogOpzSta->Chiave())};
         for (const auto &[tabella, griglia] :
              {std::pair{msTabLas, GriModelliLas}, std::pair{msTabMod, GriModelliMod}}) {
             QSqlQuery *q = nullptr;

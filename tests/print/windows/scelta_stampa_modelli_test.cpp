@@ -74,6 +74,23 @@ TEST_P(SceltaModelli, ModelliDellaChiaveInOrdineDiCodice)
     EXPECT_EQ(f->GriModelliMod->property("FixedRows").toInt(), 0);
 }
 
+TEST_P(SceltaModelli, ChiaveVuotaElencaIModelliSenzaProgramma)
+{
+    // A print without a key: its models are those stored with the empty program, as the check
+    // of the chosen model reads them.
+    Modelli(QStringLiteral("StaLasTes"), QStringLiteral(""), {{QStringLiteral("L0"), QStringLiteral("Comune")}});
+    Modelli(QStringLiteral("StaModTes"), QStringLiteral(""), {{QStringLiteral("M0"), QStringLiteral("Aghi")}});
+    Modelli(QStringLiteral("StaLasTes"), QStringLiteral("VENRIC"), {{QStringLiteral("X"), QStringLiteral("Altrui")}});
+    opz.ChiaveSet(QString());
+    FrmSceltaStamForm *f = Apri();
+    EXPECT_EQ(Righe(f->GriModelliLas),
+              (QList<QStringList>{{QStringLiteral("N."), QStringLiteral("Codice"), QStringLiteral("Descrizione")},
+                                  {QStringLiteral("1"), QStringLiteral("L0"), QStringLiteral("Comune")}}));
+    EXPECT_EQ(Righe(f->GriModelliMod),
+              (QList<QStringList>{{QStringLiteral("N."), QStringLiteral("Codice"), QStringLiteral("Descrizione")},
+                                  {QStringLiteral("1"), QStringLiteral("M0"), QStringLiteral("Aghi")}}));
+}
+
 TEST_P(SceltaModelli, SenzaModelliLaSolaRigaDiTitoli)
 {
     FrmSceltaStamForm *f = Apri();

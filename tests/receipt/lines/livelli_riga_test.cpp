@@ -270,6 +270,40 @@ TEST_P(LivelliRiga, SavedLevelRowCarriesTheLineValues)
     EXPECT_EQ(w.msLiv1Prec + u'/' + w.msLiv2Prec, QStringLiteral("L/BLU"));
 }
 
+TEST_P(LivelliRiga, EmptyCodesAndUnitAreStoredAsEmptyText)
+{
+    // An empty code or unit is the empty text in the level row (its key columns take no Null),
+    // and the next save finds the row by those empty codes and changes it in place.
+    auto &w = Finestra();
+    w.Lab(15)->setText(QStringLiteral("7"));
+    const struct {
+        const char *l1, *l2, *um;
+    } salvataggi[] = {{"M", nullptr, nullptr}, {"L", nullptr, "PZ"}, {nullptr, nullptr, nullptr}, {"M", "BLU", nullptr}};
+    for (const auto &s : salvataggi) {
+        // The fields emptied as a window empties them: with a null text.
+        const auto testo = [](const char *t) { return t ? Q(t) : QString(); };
+        SCOPED_TRACE(testo(s.l1).toStdString() + "/" + testo(s.l2).toStdString() + "/" + testo(s.um).toStdString());
+        w.txt(21)->setText(testo(s.l1));
+        w.txt(22)->setText(testo(s.l2));
+        w.txt(140)->setText(testo(s.um));
+        w.txt(30)->setText(QStringLiteral("1"));
+        ASSERT_TRUE(w.SalDatiLiv());
+        RecDat rd;
+        const QString h = rd.Apri(
+            goDbase, gsNomeDb, QString(),
+            QStringLiteral("SELECT (SELECT COUNT(*) FROM VenduliniLiv) AS Tutte, COUNT(*) AS Trovate FROM VenduliniLiv "
+                           "WHERE Utente = ") +
+                FunzGen::LetteraleSql(Utente) + QStringLiteral(" AND RigLiv = 7 AND Livello1 = ") +
+                FunzGen::LetteraleSql(Q(s.l1 ? s.l1 : "")) + QStringLiteral(" AND Livello2 = ") +
+                FunzGen::LetteraleSql(Q(s.l2 ? s.l2 : "")) + QStringLiteral(" AND UM = ") +
+                FunzGen::LetteraleSql(Q(s.um ? s.um : "")),
+            false, 4);
+        EXPECT_EQ(FunzGen::ANumero(rd.LeggiCampo(h, QStringLiteral("Tutte"))), 1) << "rows in all";
+        EXPECT_EQ(FunzGen::ANumero(rd.LeggiCampo(h, QStringLiteral("Trovate"))), 1) << "row with the codes as typed";
+        rd.Chiudi(h);
+    }
+}
+
 TEST_P(LivelliRiga, SaveFailingIsReportedAndAnswersFalse)
 {
     auto &w = Finestra();
