@@ -7,6 +7,7 @@
 
 #include "common/Globali.h"
 #include "platform/finestre/Controlli.h"
+#include "pricing/QorendaUtil.h"
 
 #include <QAction>
 #include <algorithm>
@@ -102,7 +103,31 @@ TEST_P(LetturaFile, OgniRecordCercatoUnaVolta)
     for (const char *tabella : {"FROM UnitaMisura", "FROM TabIva", "FROM PianoConti", "FROM ArtScorte"})
         EXPECT_LE(quanti(tabella), 4) << tabella << "\n" << tutti;
     EXPECT_LE(quanti("FROM ScoQua"), 8) << tutti;
+    // The article: once per search made (two by barcode that find nothing), its decode taking
+    // the row the search found (PostgreSQL's trace names a prepared statement once).
+    if (GetParam() == TestSupport::Backend::SQLite)
+        EXPECT_EQ(quanti("FROM Articoli WHERE"), 6) << tutti;
     delete w;
+}
+
+// Inactive articles not decoded: the search finds the barcode, the article field's own decode
+// (which skips inactive articles) refuses it, and the record waits unsaved, as ever.
+TEST_P(LetturaFile, ArticoloInattivoNonPreso)
+{
+    Esegui(QStringLiteral("UPDATE Articoli SET Inattivo = CASE WHEN Articolo = 'A2' THEN 'S' ELSE 'N' END"));
+    Personale(QStringLiteral("Articoli"), QStringLiteral("NoDecInattivi"), QStringLiteral("S"));
+    QorendaUtil::AzzeraImpostazioniAiuti();
+    FileLettore(QStringLiteral("lettore.txt"), "8001234567890;1\r\n8000000000017;2\r\n");
+    Tracciato(QStringLiteral("FileOrigine=lettore.txt\nCancFile=S\nFissoSep=S\nSeparatore=;\nCodInizio=1\nQtaInizio=2"));
+    frmVendulDett *w = Finestra();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(Leggi(w), QStringList());
+    EXPECT_TRUE(w->mbLetturaFile);
+    EXPECT_EQ(w->txt(20)->text(), QStringLiteral("8000000000017"));
+    EXPECT_TRUE(frmVendulDett::InErrore(w->txt(20)));
+    EXPECT_EQ(Righe(), QStringList{QStringLiteral("A1|1|10|10")});
+    Annulla(w, {Ok()});
+    QorendaUtil::AzzeraImpostazioniAiuti();
 }
 
 // An unknown code waits on its line, unsaved; "Annulla" drops it, the reading goes on, and its

@@ -91,6 +91,12 @@ struct QorAiuti::Stato {
     QString prefImg;
     QString formatoData;
     QHash<QString, QSet<QString>> colonneTabella; // table (lower) -> its columns (lower)
+    // The row EsisteRicordando read, kept while a RigaRicordata lives, with the statement
+    // that read it: a decode whose own statement is the same takes it.
+    int ricordaAttive = 0;
+    QString ricordataSql;
+    QVariantList ricordataValori;
+    QSqlRecord ricordata;
 
     QSqlDatabase database() const
     {
@@ -365,7 +371,27 @@ int QorAiuti::Decodifica(const QString &tipoCampo, QWidget *campoCod, QWidget *d
     }
 
     d->colonneValide(tipoCampo, *t, nomi);
+    // The description and then the named fields, by their place.
+    auto trovato = [&](const std::function<QVariant(int)> &valore) {
+        if (t->scriviDescrizione)
+            TestoCampo::ScriviIn(descr, testoDiValore(valore(0)));
+        colora(d->colNormale);
+        QVariantList valori;
+        for (int i = 0; i < nomi.size(); ++i)
+            valori << valore(i + 1);
+        imposta(valori);
+        return -1;
+    };
     const QStringList cols = QStringList{t->descrizione} + nomi;
+    if (!d->ricordataSql.isEmpty()) {
+        // The row this record's entry has just read by the same statement.
+        const Selezione s = selezioneCodice(*t, {QStringLiteral("*")}, codice, tipo, filtro);
+        bool tutte = s.sql == d->ricordataSql && s.valori == d->ricordataValori;
+        for (int i = 0; tutte && i < cols.size(); ++i)
+            tutte = d->ricordata.indexOf(cols[i]) >= 0;
+        if (tutte)
+            return trovato([&](int i) { return d->ricordata.value(cols[i]); });
+    }
     const Preparata q(d->database(), selezioneCodice(*t, cols, codice, tipo, filtro));
     if (!q->next()) {
         TestoCampo::ScriviIn(descr, TestoInesistente());
@@ -373,14 +399,7 @@ int QorAiuti::Decodifica(const QString &tipoCampo, QWidget *campoCod, QWidget *d
         imposta(QVariantList(nomi.size(), QString()));
         return 0;
     }
-    if (t->scriviDescrizione)
-        TestoCampo::ScriviIn(descr, testoDiValore(q->value(0)));
-    colora(d->colNormale);
-    QVariantList valori;
-    for (int i = 0; i < nomi.size(); ++i)
-        valori << q->value(i + 1);
-    imposta(valori);
-    return -1;
+    return trovato([&](int i) { return q->value(i); });
 }
 
 int QorAiuti::DecodificaEst(const QString &tipoCampo, const QVariant &codice, QVariant &destinazione,
@@ -422,6 +441,42 @@ int QorAiuti::DecodificaEst(const QString &tipoCampo, const QVariant &codice, QV
         campi = lista ? QVariant(valori) : valori.value(0);
     }
     return -1;
+}
+
+bool QorAiuti::EsisteRicordando(const QString &tipoCampo, const QString &codice, const QVariant &tipo)
+{
+    const QorTipoCampo *t = TipoCampo(tipoCampo);
+    if (!t)
+        throw ErroreRT(5, QStringLiteral("Tipo campo sconosciuto: ") + tipoCampo, QStringLiteral("QorAiuti"));
+    d->ricordataSql.clear();
+    d->ricordataValori.clear();
+    d->ricordata = QSqlRecord();
+    const Selezione s = selezioneCodice(*t, {QStringLiteral("*")}, codice, tipo, QString());
+    const Preparata q(d->database(), s);
+    if (!q->next())
+        return false;
+    if (d->ricordaAttive > 0) {
+        d->ricordataSql = s.sql;
+        d->ricordataValori = s.valori;
+        d->ricordata = q->record();
+    }
+    return true;
+}
+
+QorAiuti::RigaRicordata::RigaRicordata(QorAiuti *a)
+    : mA(a)
+{
+    if (mA)
+        ++mA->d->ricordaAttive;
+}
+
+QorAiuti::RigaRicordata::~RigaRicordata()
+{
+    if (!mA || --mA->d->ricordaAttive > 0)
+        return;
+    mA->d->ricordataSql.clear();
+    mA->d->ricordataValori.clear();
+    mA->d->ricordata = QSqlRecord();
 }
 
 long QorAiuti::LeggiRecord(const QString &tabella, const QString &campoChiave, const QVariant &valoreChiave,

@@ -166,6 +166,25 @@ public:
     QVariant Cerca(const QString &tipoCampo, QWidget *campoCod, QWidget *descr, int keyCode, QWidget *finestraAttiva,
                    const QVariant &tipo, int &scelto, int opzione, const QString &colonne, const QString &filtro);
 
+    // Whether the type has a row with the code (by its key for the kind and the type's own
+    // conditions, no filter: the row a decode without a filter would pick). While a
+    // RigaRicordata lives, the row is kept, and a decode whose statement is that same one
+    // (type, code, kind, no filter) takes it instead of reading it again; any other decode
+    // reads as ever.
+    bool EsisteRicordando(const QString &tipoCampo, const QString &codice, const QVariant &tipo);
+    // The span a row read by EsisteRicordando is kept: one record's entry, so that nothing
+    // read survives it.
+    class RigaRicordata {
+    public:
+        explicit RigaRicordata(QorAiuti *a);
+        ~RigaRicordata();
+        RigaRicordata(const RigaRicordata &) = delete;
+        RigaRicordata &operator=(const RigaRicordata &) = delete;
+
+    private:
+        QorAiuti *mA;
+    };
+
     // Reads the field campo of the table's row whose campoChiave is valoreChiave (and filtro,
     // an SQL condition built with FunzGen::LetteraleSql) into valore: 0 found, 3021 no row,
     // another number on error (unknown table or column).

@@ -285,7 +285,9 @@ public:
     // every value was taken. psArticolo becomes the text written into the article field;
     // piQualeImp 1 the line total, 2 the unit price, 0 no amount; no pdQta, no quantity.
     void AggDettArt(QString &psArticolo, std::optional<double> pdQta, double pdImp, int piQualeImp);
-    bool DecArtDaCodBar(RecDat *pgRecDat, QString &psRecDat, const QString &psArticolo, bool pbCercaCodBarre);
+    // Whether an article has the code as its barcode or as its article code; during a
+    // record's entry the row found is kept for the article field's decode.
+    bool DecArtDaCodBar(const QString &psArticolo, bool pbCercaCodBarre);
     // Ends the reading: the file closed, then deleted or kept; pbChiedi asks whatever CancFile says.
     void FineLetCodBar(bool pbChiedi = false);
     // The current line has changes not saved yet.

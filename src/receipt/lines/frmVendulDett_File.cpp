@@ -14,6 +14,7 @@
 #include "platform/testo/FunzGen.h"
 #include "platform/dati/GestDb.h"
 #include "platform/linpag/LinPag.h"
+#include "platform/aiuti/QorAiuti.h"
 #include "platform/dati/RecDat.h"
 #include "receipt/lines/frmVendulDett.h"
 #include "startup/mainVendulini.h"
@@ -242,15 +243,11 @@ void frmVendulDett::NuovaRigaLettura()
     EventiInAttesa::Esegui(this);
 }
 
-bool frmVendulDett::DecArtDaCodBar(RecDat *pgRecDat, QString &psRecDat, const QString &psArticolo,
-                                   bool pbCercaCodBarre)
+bool frmVendulDett::DecArtDaCodBar(const QString &psArticolo, bool pbCercaCodBarre)
 {
-    const QString sql = pbCercaCodBarre ? QStringLiteral("SELECT * FROM Articoli WHERE BarCode = ?")
-                                        : QStringLiteral("SELECT * FROM Articoli WHERE Articolo = ?");
-    psRecDat = pgRecDat->ApriLegata(goDbase, gsNomeDb, QString(), sql, {psArticolo}, true, RecDat::Snapshot);
-    const bool trovato = !pgRecDat->Fine(psRecDat);
-    pgRecDat->Chiudi(psRecDat);
-    return trovato;
+    // Read as the article field's decode by the same kind reads it, so that the decode that
+    // follows within this record takes the row instead of reading it again.
+    return goAiuti->EsisteRicordando(QStringLiteral("ArticoloCod"), psArticolo, pbCercaCodBarre ? 1 : 0);
 }
 
 void frmVendulDett::AggDettArt(QString &psArticolo, std::optional<double> pdQta, double pdImp, int piQualeImp)
@@ -260,14 +257,12 @@ void frmVendulDett::AggDettArt(QString &psArticolo, std::optional<double> pdQta,
     {
     // The search mode is the window's again whatever happens in here.
     const QScopedValueRollback<decltype(giTipoRic)> tipoRic(giTipoRic);
+    // The article row read by the search serves this record only.
+    const QorAiuti::RigaRicordata riga(goAiuti);
     try {
         // The article search: a code with the identifier only by article code; otherwise in
         // the order CodArtSeqRic gives (empty: barcode, then article code).
-        RecDat rd;
-        QString h;
-        auto perCodice = [&](const QString &c) {
-            return DecArtDaCodBar(&rd, h, msAddArtPrima + c + msAddArtDopo, false);
-        };
+        auto perCodice = [&](const QString &c) { return DecArtDaCodBar(msAddArtPrima + c + msAddArtDopo, false); };
         QString codice = psArticolo;
         int tipo = -1;
         if (!msCodArtInizIdent.isEmpty() && codice.startsWith(msCodArtInizIdent, Qt::CaseInsensitive)) {
@@ -277,7 +272,7 @@ void frmVendulDett::AggDettArt(QString &psArticolo, std::optional<double> pdQta,
         } else {
             auto cerca = [&](QChar lettera) {
                 if (Uguali(QString(lettera), QStringLiteral("B")))
-                    return DecArtDaCodBar(&rd, h, codice, true) ? 1 : -1;
+                    return DecArtDaCodBar(codice, true) ? 1 : -1;
                 return perCodice(codice) ? 0 : -1;
             };
             const QString seq = msCodArtSeqRic;
