@@ -45,9 +45,7 @@ TEST_P(FinestreInput, LeggibiliAllaLoroGrandezza)
         {"SceltaTracciatoLettore", [](FinestreInput &p) { return p.Selettore("Bar"); }},
         {"SceltaTracciatoMatrice", [](FinestreInput &p) { return p.Selettore("Matr"); }},
     };
-    const std::string inAttesa = Leggibilita::Tabella(*this, finestre, [this] { selettore.reset(); });
-    if (!inAttesa.empty())
-        GTEST_SKIP() << inAttesa;
+    Leggibilita::Tabella(*this, finestre, [this] { selettore.reset(); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Backend, FinestreInput, testing::ValuesIn(TestSupport::allBackends()),

@@ -67,9 +67,7 @@ TEST_P(FinestreLivelli, LeggibiliAllaLoroGrandezza)
         {"MatriceSoloTaglie", [](FinestreLivelli &p) { return p.Matrice("GONNA"); }},
         {"RigheLivelli", [](FinestreLivelli &p) { return p.RigheLivelli("MAGLIA"); }},
     };
-    const std::string inAttesa = Leggibilita::Tabella(*this, finestre, [this] { Chiudi(); });
-    if (!inAttesa.empty())
-        GTEST_SKIP() << inAttesa;
+    Leggibilita::Tabella(*this, finestre, [this] { Chiudi(); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Backend, FinestreLivelli, testing::ValuesIn(TestSupport::allBackends()),

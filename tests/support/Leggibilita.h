@@ -233,25 +233,18 @@ inline std::string Finestra(QWidget *w, const char *nome)
                  ElencoFuoriSchermo(w->window()));
 }
 
-// One window of a floor's table: how the test opens it as its opener shows it, and, while the
-// window is being mended, what still fails (the case is then left out and the test skipped).
+// One window of a floor's table: how the test opens it as its opener shows it.
 template <class Prova> struct Caso {
     const char *nome;
     std::function<QWidget *(Prova &)> apri;
-    const char *inAttesa = nullptr;
 };
 
 // Opens each window of the table in turn and checks it whole, a failure naming the window;
-// chiudi runs after each. The answer names the cases left out while they are being mended.
+// chiudi runs after each.
 template <class Prova, std::size_t N>
-std::string Tabella(std::type_identity_t<Prova> &prova, const Caso<Prova> (&casi)[N], const std::function<void()> &chiudi = {})
+void Tabella(std::type_identity_t<Prova> &prova, const Caso<Prova> (&casi)[N], const std::function<void()> &chiudi = {})
 {
-    QStringList inAttesa;
     for (const Caso<Prova> &c : casi) {
-        if (c.inAttesa) {
-            inAttesa << QString::fromLatin1(c.nome) + QStringLiteral(": ") + QString::fromUtf8(c.inAttesa);
-            continue;
-        }
         SCOPED_TRACE(c.nome);
         QWidget *w = c.apri(prova);
         if (!w)
@@ -263,7 +256,6 @@ std::string Tabella(std::type_identity_t<Prova> &prova, const Caso<Prova> (&casi
         if (chiudi)
             chiudi();
     }
-    return inAttesa.join(QStringLiteral("; ")).toStdString();
 }
 
 } // namespace Leggibilita

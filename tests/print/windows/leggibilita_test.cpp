@@ -115,9 +115,7 @@ TEST_F(FinestreStampa, LeggibiliAllaLoroGrandezza)
              return f;
          }},
     };
-    const std::string inAttesa = Leggibilita::Tabella(*this, finestre, [this] { Chiudi(); });
-    if (!inAttesa.empty())
-        GTEST_SKIP() << inAttesa;
+    Leggibilita::Tabella(*this, finestre, [this] { Chiudi(); });
 }
 
 } // namespace
