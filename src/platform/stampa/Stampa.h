@@ -198,6 +198,7 @@ private:
     void aggiungi(ElementoPagina e);
     void emettiPagina(bool ultima);
     void chiudiUscita(bool consegna);
+    static bool scriviSuDispositivo(const QString &nome, const QByteArray &testo, QString *errore);
     void sbaglia(const QString &perche);
     void disegna(class QPainter &p, const PaginaStampa &pagina, double pxPerMm) const;
     QSizeF foglioMm() const;
@@ -225,6 +226,7 @@ private:
     bool mPdfAutom = false;
     bool mPdfNegato = false;
     QString mPdfNome;
+    bool mPdfConsegnato = false; // the PDF of this print stands under mPdfNome
 
     int mPaginaCorrente = 1, mUltimaPagina = 0, mPaginaRichiesta = 1, mStatoMemoria = 0, mPagineMemoria = 0;
     bool mFineVista = false;
