@@ -10,6 +10,8 @@
 //   --tab SENDFOLDER --giornale DIR [--quanti N]
 //       a collecting link: takes every "*.sco" of the folders "reg…" of the send folder.
 // With --quanti the link ends after taking N files. It prints "pronto" once it is watching.
+#include "platform/consegna/FileConsegna.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -32,7 +34,8 @@ QString Valore(const QStringList &arg, const QString &nome, const QString &prede
     return i >= 0 && i + 1 < arg.size() ? arg.at(i + 1) : predefinito;
 }
 
-// Keeps a copy of the file in the journal under the next free number.
+// Keeps a copy of the file in the journal under the next free number: written whole under a
+// temporary name and then given a name that nothing holds, never through a link.
 bool Registra(const QString &file, const QString &giornale)
 {
     QFile f(file);
@@ -42,16 +45,22 @@ bool Registra(const QString &file, const QString &giornale)
     f.close();
     QDir d(giornale);
     d.mkpath(QStringLiteral("."));
-    int n = 1;
-    QString nome;
-    do {
-        nome = d.filePath(QStringLiteral("%1-%2").arg(n++, 4, 10, QLatin1Char('0')).arg(QFileInfo(file).fileName()));
-    } while (QFileInfo::exists(nome));
-    QFile out(nome + QStringLiteral(".part"));
-    if (!out.open(QIODevice::WriteOnly) || out.write(byte) != byte.size())
-        return false;
-    out.close();
-    return QFile::rename(nome + QStringLiteral(".part"), nome);
+    for (int n = 1; n <= 99999; ++n) {
+        const QString nome =
+            d.filePath(QStringLiteral("%1-%2").arg(n, 4, 10, QLatin1Char('0')).arg(QFileInfo(file).fileName()));
+        if (!FileConsegna::Libero(nome))
+            continue;
+        const QString temporaneo = FileConsegna::ScriviTemporaneo(nome, byte);
+        if (temporaneo.isEmpty())
+            return false;
+        const FileConsegna::Esito esito = FileConsegna::SpostaSenzaSostituire(temporaneo, nome);
+        if (esito == FileConsegna::Esito::Fatto)
+            return true;
+        QFile::remove(temporaneo);
+        if (esito == FileConsegna::Esito::Errore)
+            return false;
+    }
+    return false;
 }
 
 void Pronto()

@@ -2,6 +2,7 @@
 
 #include "common/Globali.h"
 #include "common/MsgBox.h"
+#include "platform/consegna/FileConsegna.h"
 #include "platform/finestre/Controlli.h"
 #include "platform/errori/ErroreCorrente.h"
 #include "platform/errori/ErroreRT.h"
@@ -341,24 +342,27 @@ long eseguiSuFile(const QString &origine, const QString &destinazione, int flag,
         dest = QDir(dest).filePath(QFileInfo(origine).fileName());
     if (QFileInfo(dest).absoluteFilePath() == QFileInfo(origine).absoluteFilePath())
         return kErrEsiste;
-    if (QFileInfo::exists(dest)) {
+    // Whatever holds the name, a link that leads nowhere too, is an existing destination: it is
+    // replaced (the link itself, never what it leads to) or the operation stops.
+    if (!FileConsegna::Libero(dest)) {
         if (!(flag & FOF_NOCONFIRMATION))
             return kErrEsiste;
         if (!QFile::remove(dest))
             return kErrNegato;
     }
     if (operazione == FO_COPY)
-        return QFile::copy(origine, dest) ? 0 : kErrNegato;
-    // Move and rename: a rename where it can, else copy and remove (another file system).
-    if (QFile::rename(origine, dest))
+        return FileConsegna::CopiaInNuovo(origine, dest) ? 0 : kErrNegato;
+    // Move and rename: a rename where it can, else a copy made new and the source removed
+    // (another file system).
+    switch (FileConsegna::SpostaSenzaSostituire(origine, dest)) {
+    case FileConsegna::Esito::Fatto:
         return 0;
-    if (!QFile::copy(origine, dest))
-        return kErrNegato;
-    if (!QFile::remove(origine)) {
-        QFile::remove(dest);
-        return kErrNegato;
+    case FileConsegna::Esito::Occupato:
+        return kErrEsiste;
+    case FileConsegna::Esito::Errore:
+        break;
     }
-    return 0;
+    return kErrNegato;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "common/DatiDemo.h"
 #include "common/Schema.h"
+#include "platform/consegna/FileConsegna.h"
 #include "platform/errori/ErroreRT.h"
 
 #include <QDate>
@@ -17,6 +18,7 @@
 #include <cmath>
 #include <iterator>
 #include <memory>
+#include <unistd.h>
 
 namespace GeneraCatalogo {
 
@@ -389,8 +391,14 @@ Risultato Genera(QSqlDatabase &db, qint64 n)
 
 Risultato GeneraSqlite(const QString &file, qint64 n)
 {
-    if (QFileInfo::exists(file))
-        throw ErroreRT(0, QStringLiteral("Il file esiste già: ") + file, QStringLiteral("GeneraCatalogo"));
+    // The file is made new here, never through a link: the engine would make a missing one
+    // wherever a link leads.
+    QString motivo;
+    const int fd = FileConsegna::CreaNuovo(file, &motivo);
+    if (fd < 0)
+        throw ErroreRT(0, QStringLiteral("Il file ") + file + QStringLiteral(" esiste già o non si può creare: ") + motivo,
+                       QStringLiteral("GeneraCatalogo"));
+    ::close(fd);
     const QString conn = QStringLiteral("generacatalogo_") + QUuid::createUuid().toString(QUuid::Id128);
     Risultato r;
     try {
@@ -431,7 +439,7 @@ QString FileCatalogo(qint64 n)
     const QString temp = d.filePath(QStringLiteral("catalogo-%1-%2.db.nuovo").arg(n).arg(QUuid::createUuid().toString(QUuid::Id128)));
     GeneraSqlite(temp, n);
     // Another process may have finished the same catalogue meanwhile: either file will do.
-    if (!QFile::rename(temp, file))
+    if (FileConsegna::SpostaSenzaSostituire(temp, file) != FileConsegna::Esito::Fatto)
         QFile::remove(temp);
     if (!QFileInfo::exists(file))
         throw ErroreRT(0, QStringLiteral("Impossibile creare ") + file, QStringLiteral("GeneraCatalogo"));

@@ -1,5 +1,6 @@
 #include "input/FileDaOrdi.h"
 
+#include "platform/consegna/FileConsegna.h"
 #include "platform/testo/Cp1252.h"
 #include "platform/errori/ErroreRT.h"
 #include "platform/testo/FunzGen.h"
@@ -21,16 +22,19 @@ constexpr int LargCodice = 20, LargDescrizione = 30, LargQta = 10;
 const QString Separatore = QStringLiteral(" - ");
 
 // The system's reason for a failed file operation, as a run-time error of the file kind.
-ErroreRT ErroreFile(int codice, const QString &percorso)
+ErroreRT ErroreFile(int codice, const QString &percorso, const QString &motivo = QString())
 {
     long numero = 57; // device I/O error
     if (codice == ENOENT || codice == ENOTDIR)
         numero = 76; // path not found
-    else if (codice == EACCES || codice == EPERM || codice == EROFS)
-        numero = 75; // path/file access error
+    else if (codice == EACCES || codice == EPERM || codice == EROFS || codice == ELOOP || codice == EISDIR ||
+             codice == EINVAL)
+        numero = 75; // path/file access error: a link, a folder or no file under the name
     else if (codice == ENOSPC || codice == EDQUOT)
         numero = 61; // disk full
-    return ErroreRT(numero, QString::fromLocal8Bit(std::strerror(codice)) + QStringLiteral(": ") + percorso,
+    return ErroreRT(numero,
+                    (motivo.isEmpty() ? QString::fromLocal8Bit(std::strerror(codice)) : motivo) + QStringLiteral(": ") +
+                        percorso,
                     QStringLiteral("FileDaOrdi"));
 }
 
@@ -95,13 +99,11 @@ QByteArray Voce(const QString &articolo, const QString &descrizione, std::option
 
 FileBloccato::FileBloccato(const QString &percorso) : mPercorso(percorso)
 {
-    const QByteArray nome = QFile::encodeName(percorso);
-    int fd;
-    do
-        fd = ::open(nome.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-    while (fd < 0 && errno == EINTR);
+    // Never through a link: a list's name that is one is refused.
+    QString motivo;
+    const int fd = FileConsegna::ApriInAggiunta(percorso, &motivo);
     if (fd < 0)
-        throw ErroreFile(errno, percorso);
+        throw ErroreFile(errno, percorso, motivo);
     if (!Blocca(fd)) {
         const int codice = errno;
         ::close(fd);

@@ -6,6 +6,7 @@
 #include "platform/finestre/Forms.h"
 #include "platform/finestre/Schermo.h"
 #include "platform/testo/Variante.h"
+#include "support/CollegamentiProva.h"
 
 #include <QApplication>
 #include <QDir>
@@ -355,6 +356,34 @@ TEST(CopiaFile, MovesCopiesAndReportsFailureQuietly)
                                   0, 0, FunVarie::FO_MOVE),
               0);
     EXPECT_EQ(leggi(QStringLiteral("sotto/nuovo.txt")), QByteArray("nuovo"));
+}
+
+// A destination named by a link, leading nowhere or to a file outside: it is an existing
+// destination; replacing it replaces the link itself, and nothing is written through it.
+TEST(CopiaFile, ALinkDestinationIsReplacedNeverFollowed)
+{
+    for (const CollegamentiProva::Tipo tipo : CollegamentiProva::Tipi)
+        for (const int operazione : {FunVarie::FO_COPY, FunVarie::FO_MOVE}) {
+            SCOPED_TRACE(std::string(CollegamentiProva::Nome(tipo)) + (operazione == FunVarie::FO_COPY ? ", copia" : ", sposta"));
+            QTemporaryDir dir;
+            CollegamentiProva fuori;
+            const QString origine = dir.filePath(QStringLiteral("invio.txt")), dest = dir.filePath(QStringLiteral("reg.txt"));
+            {
+                QFile f(origine);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                f.write("scontrino");
+            }
+            ASSERT_TRUE(fuori.Pianta(dest, tipo));
+            EXPECT_EQ(FunVarie::CopiaFile(nullptr, origine, dest, FunVarie::FOF_FILESONLY, 0, operazione), 80);
+            EXPECT_TRUE(fuori.AncoraCollegamento(dest, tipo));
+            EXPECT_EQ(FunVarie::CopiaFile(nullptr, origine, dest, FunVarie::FOF_NOCONFIRMATION, 0, operazione), 0);
+            EXPECT_FALSE(QFileInfo(dest).isSymLink());
+            QFile f(dest);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), QByteArray("scontrino"));
+            EXPECT_EQ(QFileInfo::exists(origine), operazione == FunVarie::FO_COPY);
+            EXPECT_TRUE(fuori.IntattoFuori());
+        }
 }
 
 #include "funvarie_test.moc"

@@ -3,6 +3,7 @@
 
 #include "common/GeneraCatalogo.h"
 #include "platform/errori/ErroreRT.h"
+#include "support/CollegamentiProva.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -72,6 +73,22 @@ TEST(GeneraSqlite, NeverOverwritesAFile)
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("non un database"));
+}
+
+// A link under the catalogue's name, leading nowhere or to a file outside: refused, and the
+// engine never makes or fills a file where it leads.
+TEST(GeneraSqlite, NeverWritesThroughALink)
+{
+    for (const CollegamentiProva::Tipo tipo : CollegamentiProva::Tipi) {
+        SCOPED_TRACE(CollegamentiProva::Nome(tipo));
+        QTemporaryDir dir;
+        CollegamentiProva fuori;
+        const QString file = dir.filePath(QStringLiteral("catalogo.db"));
+        ASSERT_TRUE(fuori.Pianta(file, tipo));
+        EXPECT_THROW(GeneraCatalogo::GeneraSqlite(file, 10), ErroreRT);
+        EXPECT_TRUE(fuori.AncoraCollegamento(file, tipo));
+        EXPECT_TRUE(fuori.IntattoFuori());
+    }
 }
 
 TEST(GeneraSqlite, SharedCatalogueIsMadeOnceAndFoundAgain)

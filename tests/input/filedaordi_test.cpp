@@ -3,6 +3,7 @@
 // to one list at once.
 #include "input/FileDaOrdi.h"
 #include "platform/errori/ErroreRT.h"
+#include "support/CollegamentiProva.h"
 
 #include <gtest/gtest.h>
 
@@ -89,6 +90,30 @@ TEST(FileDaOrdi, AMissingFolderIsAnErrorNotABusyList)
         EXPECT_EQ(e.Numero(), 76);
     }
     EXPECT_EQ(chiesto, 0);
+}
+
+// A list's name held by a link, leading nowhere or to a file outside: refused as a file access
+// error with its reason, not taken for a busy list, and nothing appended through it.
+TEST(FileDaOrdi, AListThatIsALinkIsRefused)
+{
+    for (const CollegamentiProva::Tipo tipo : CollegamentiProva::Tipi) {
+        SCOPED_TRACE(CollegamentiProva::Nome(tipo));
+        QTemporaryDir dir;
+        CollegamentiProva fuori;
+        const QString lista = dir.filePath(QStringLiteral("Lombardi.txt"));
+        ASSERT_TRUE(fuori.Pianta(lista, tipo));
+        int chiesto = 0;
+        try {
+            FileDaOrdi::Accoda(lista, "VITE10\r\n", [&] { return ++chiesto < 2; });
+            ADD_FAILURE() << "no error raised";
+        } catch (const ErroreRT &e) {
+            EXPECT_EQ(e.Numero(), 75);
+            EXPECT_TRUE(e.Descrizione().contains(QStringLiteral("collegamento"))) << e.Descrizione().toStdString();
+        }
+        EXPECT_EQ(chiesto, 0);
+        EXPECT_TRUE(fuori.AncoraCollegamento(lista, tipo));
+        EXPECT_TRUE(fuori.IntattoFuori());
+    }
 }
 
 // Another till holding the list's lock, as a process of its own.

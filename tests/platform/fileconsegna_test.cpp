@@ -1,6 +1,7 @@
 // Files handed to outside programs: written whole, and moved onto a name without ever
 // replacing what is there.
 #include "platform/consegna/FileConsegna.h"
+#include "support/CollegamentiProva.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +11,10 @@
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <cstring>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -26,8 +29,11 @@ TEST(FileConsegna, ScriveTuttoOppureNiente)
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("a.sco"));
     ASSERT_TRUE(FileConsegna::ScriviIntero(file, QByteArray("uno\r\n")));
-    ASSERT_TRUE(FileConsegna::ScriviIntero(file, QByteArray("due\r\n")));
-    EXPECT_EQ(Leggi(file), QByteArray("due\r\n"));
+    // A file is only ever made new: one already there keeps its bytes.
+    QString giaFatto;
+    EXPECT_FALSE(FileConsegna::ScriviIntero(file, QByteArray("due\r\n"), &giaFatto));
+    EXPECT_FALSE(giaFatto.isEmpty());
+    EXPECT_EQ(Leggi(file), QByteArray("uno\r\n"));
     QString errore;
     EXPECT_FALSE(FileConsegna::ScriviIntero(dir.filePath(QStringLiteral("manca/a.sco")), "x", &errore));
     EXPECT_FALSE(errore.isEmpty());
@@ -106,6 +112,138 @@ TEST(FileConsegna, TraFileSystemDiversi)
     EXPECT_EQ(Leggi(link), QByteArray("A\r\n"));
     EXPECT_FALSE(QFileInfo::exists(a));
     EXPECT_EQ(QDir(altro.path()).entryList(QDir::Files), QStringList{QStringLiteral("Vendul.ecr")});
+}
+
+// Every way of making or appending to a file, with a link planted under the name it writes: a
+// link that leads nowhere and one to a file outside. Nothing is ever written through the link,
+// the link stays as it was, and the name counts as taken.
+TEST(FileConsegna, NienteAttraversoUnCollegamento)
+{
+    using T = CollegamentiProva::Tipo;
+    for (const T tipo : CollegamentiProva::Tipi) {
+        SCOPED_TRACE(CollegamentiProva::Nome(tipo));
+        CollegamentiProva fuori;
+        QTemporaryDir dir;
+        const QString nome = dir.filePath(QStringLiteral("CASSA1.sco"));
+        ASSERT_TRUE(fuori.Pianta(nome, tipo));
+
+        EXPECT_FALSE(FileConsegna::Libero(nome));
+        EXPECT_FALSE(FileConsegna::FileNormale(nome));
+        EXPECT_EQ(FileConsegna::PrimoLibero(nome), dir.filePath(QStringLiteral("CASSA1_2.sco")));
+
+        QString errore;
+        EXPECT_LT(FileConsegna::CreaNuovo(nome, &errore), 0);
+        EXPECT_FALSE(errore.isEmpty());
+        EXPECT_FALSE(FileConsegna::ScriviIntero(nome, "scritto"));
+        QFile file;
+        EXPECT_FALSE(FileConsegna::ApriNuovo(file, nome));
+        // Appending refuses the link with a reason of its own, and no file is made.
+        errore.clear();
+        EXPECT_LT(FileConsegna::ApriInAggiunta(nome, &errore), 0);
+        EXPECT_EQ(errore, QStringLiteral("il nome è un collegamento, attraverso il quale non si scrive"));
+        EXPECT_FALSE(FileConsegna::ApriInAggiunta(file, nome));
+        const QString sorgente = dir.filePath(QStringLiteral("sorgente"));
+        ASSERT_TRUE(FileConsegna::ScriviIntero(sorgente, "sorgente"));
+        EXPECT_FALSE(FileConsegna::CopiaInNuovo(sorgente, nome));
+        EXPECT_EQ(FileConsegna::SpostaSenzaSostituire(sorgente, nome), FileConsegna::Esito::Occupato);
+        EXPECT_EQ(Leggi(sorgente), QByteArray("sorgente"));
+
+        // A link under the temporary name: the file is written under the next one.
+        EXPECT_EQ(FileConsegna::ScriviTemporaneo(nome, "x"), FileConsegna::NomeTemporaneo(nome));
+        const QString finale = dir.filePath(QStringLiteral("Vendul.txt"));
+        ASSERT_TRUE(fuori.Pianta(FileConsegna::NomeTemporaneo(finale), tipo));
+        const QString temporaneo = FileConsegna::ScriviTemporaneo(finale, "receipt\r\n");
+        EXPECT_EQ(temporaneo, FileConsegna::NomeTemporaneo(finale) + QStringLiteral("2"));
+        EXPECT_EQ(Leggi(temporaneo), QByteArray("receipt\r\n"));
+        QFile aperto;
+        EXPECT_EQ(FileConsegna::CreaTemporaneo(finale, aperto), FileConsegna::NomeTemporaneo(finale) + QStringLiteral("3"));
+
+        EXPECT_TRUE(fuori.AncoraCollegamento(nome, tipo));
+        EXPECT_TRUE(fuori.AncoraCollegamento(FileConsegna::NomeTemporaneo(finale), tipo));
+        EXPECT_TRUE(fuori.IntattoFuori());
+    }
+}
+
+// A rename that replaces replaces the link itself, never what it leads to.
+TEST(FileConsegna, RinominaSostituendoSostituisceIlCollegamento)
+{
+    for (const CollegamentiProva::Tipo tipo : CollegamentiProva::Tipi) {
+        SCOPED_TRACE(CollegamentiProva::Nome(tipo));
+        CollegamentiProva fuori;
+        QTemporaryDir dir;
+        const QString nome = dir.filePath(QStringLiteral("Vendul.txt")), da = dir.filePath(QStringLiteral("nuovo"));
+        ASSERT_TRUE(fuori.Pianta(nome, tipo));
+        ASSERT_TRUE(FileConsegna::ScriviIntero(da, "nuovo"));
+        EXPECT_TRUE(FileConsegna::RinominaSostituendo(da, nome));
+        EXPECT_TRUE(FileConsegna::FileNormale(nome));
+        EXPECT_EQ(Leggi(nome), QByteArray("nuovo"));
+        EXPECT_TRUE(fuori.IntattoFuori());
+    }
+}
+
+TEST(FileConsegna, LiberoSoloQuandoNienteTieneIlNome)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("a.pdf"));
+    EXPECT_TRUE(FileConsegna::Libero(file));
+    EXPECT_EQ(FileConsegna::PrimoLibero(file), file);
+    EXPECT_FALSE(FileConsegna::Libero(QString()));
+    EXPECT_FALSE(FileConsegna::Libero(dir.path()));
+    EXPECT_FALSE(FileConsegna::FileNormale(dir.path()));
+    ASSERT_TRUE(FileConsegna::ScriviIntero(file, "a"));
+    EXPECT_TRUE(FileConsegna::FileNormale(file));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("a_2.pdf")));
+    ASSERT_EQ(::symlink("nessuno", QFile::encodeName(dir.filePath(QStringLiteral("a_3.pdf"))).constData()), 0);
+    EXPECT_EQ(FileConsegna::PrimoLibero(file), dir.filePath(QStringLiteral("a_4.pdf")));
+}
+
+// Appending: a new file is made, an existing one grows, and anything but a plain file is
+// refused at once (a pipe nobody reads does not hold the till).
+TEST(FileConsegna, AggiuntaSoloAUnFileNormale)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("Altri.doc"));
+    for (const char *riga : {"uno\r\n", "due\r\n"}) {
+        QString errore;
+        const int fd = FileConsegna::ApriInAggiunta(file, &errore);
+        ASSERT_GE(fd, 0) << errore.toStdString();
+        ASSERT_EQ(::write(fd, riga, std::strlen(riga)), static_cast<ssize_t>(std::strlen(riga)));
+        ::close(fd);
+    }
+    EXPECT_EQ(Leggi(file), QByteArray("uno\r\ndue\r\n"));
+    QFile f;
+    ASSERT_TRUE(FileConsegna::ApriInAggiunta(f, file));
+    f.write("tre\r\n");
+    f.close();
+    EXPECT_EQ(Leggi(file), QByteArray("uno\r\ndue\r\ntre\r\n"));
+
+    const QString tubo = dir.filePath(QStringLiteral("tubo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(tubo).constData(), 0600), 0);
+    QString errore;
+    EXPECT_LT(FileConsegna::ApriInAggiunta(tubo, &errore), 0);
+    EXPECT_EQ(errore, QStringLiteral("il nome non è di un file"));
+    EXPECT_LT(FileConsegna::ApriInAggiunta(dir.path()), 0);
+}
+
+TEST(FileConsegna, CopiaInNuovoConIPermessiENienteSeFallisce)
+{
+    QTemporaryDir dir;
+    const QString da = dir.filePath(QStringLiteral("db")), a = dir.filePath(QStringLiteral("db.copia"));
+    QByteArray grande(300000, 'x');
+    grande[123456] = 'y';
+    ASSERT_TRUE(FileConsegna::ScriviIntero(da, grande));
+    ASSERT_TRUE(QFile::setPermissions(da, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    ASSERT_TRUE(FileConsegna::CopiaInNuovo(da, a));
+    EXPECT_EQ(Leggi(a), grande);
+    EXPECT_EQ(QFile::permissions(a), QFile::permissions(da));
+    // Already there: refused, kept.
+    EXPECT_FALSE(FileConsegna::CopiaInNuovo(da, a));
+    EXPECT_EQ(Leggi(a), grande);
+    QString errore;
+    EXPECT_FALSE(FileConsegna::CopiaInNuovo(dir.filePath(QStringLiteral("manca")), dir.filePath(QStringLiteral("b")),
+                                            &errore));
+    EXPECT_FALSE(errore.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("b"))));
 }
 
 } // namespace

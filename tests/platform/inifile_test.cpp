@@ -1,9 +1,12 @@
 #include "platform/testo/FunzGen.h"
 #include "platform/testo/IniFile.h"
+#include "support/CollegamentiProva.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 namespace {
@@ -116,6 +119,34 @@ TEST_F(Ini, LaCodificaSiDecideSuTuttoIlFile)
         EXPECT_EQ(IniFile::Leggi(p, QString::fromLatin1(c.sezione), QString::fromLatin1(c.chiave)).value_or(QString()),
                   c.atteso);
     }
+}
+
+// An ini named by a link: a link that leads nowhere never makes a file where it leads (the write
+// is refused); a settings file shared through a link is rewritten where the link leads, the
+// link kept, and nothing else is left beside it.
+TEST_F(Ini, SoloAttraversoUnCollegamentoAUnFileEsistente)
+{
+    CollegamentiProva fuori;
+    const QString pendente = dir.filePath(QStringLiteral("pendente.ini"));
+    ASSERT_TRUE(fuori.Pianta(pendente, CollegamentiProva::Tipo::Pendente));
+    EXPECT_FALSE(IniFile::ScriviProfilo(pendente, QStringLiteral("Base"), QStringLiteral("DirPdf"), QStringLiteral("pdf")));
+    EXPECT_TRUE(fuori.AncoraCollegamento(pendente, CollegamentiProva::Tipo::Pendente));
+    EXPECT_TRUE(fuori.IntattoFuori());
+
+    QTemporaryDir condivisa;
+    const QString vero = QDir(condivisa.path()).filePath(QStringLiteral("qorwin.ini"));
+    {
+        QFile f(vero);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[Base]\r\nDirPdf=vecchia\r\n");
+    }
+    const QString collegato = dir.filePath(QStringLiteral("qorwin.ini"));
+    ASSERT_TRUE(QFile::link(vero, collegato));
+    EXPECT_TRUE(IniFile::ScriviProfilo(collegato, QStringLiteral("Base"), QStringLiteral("DirPdf"), QStringLiteral("pdf")));
+    EXPECT_TRUE(QFileInfo(collegato).isSymLink());
+    EXPECT_EQ(Leggi(vero), QByteArray("[Base]\r\nDirPdf=pdf\r\n"));
+    EXPECT_EQ(QDir(condivisa.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("qorwin.ini")});
 }
 
 } // namespace

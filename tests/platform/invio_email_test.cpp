@@ -6,6 +6,7 @@
 #include "platform/stampa/OpzSta.h"
 #include "platform/stampa/Stampa.h"
 #include "support/CertificatiProva.h"
+#include "support/CollegamentiProva.h"
 #include "support/Risposte.h"
 #include "support/ServerSmtpProva.h"
 
@@ -544,6 +545,27 @@ TEST_F(InvioEmailProva, MessaggioArrivaComeComposto)
     EXPECT_TRUE(log[0].endsWith(QStringLiteral("\tScontrino 12\tRossi Nicolò\tcliente@esempio.it\tInviata")))
         << log[0].toStdString();
     EXPECT_FALSE(log[0].contains(Password));
+}
+
+// The e-mail log named by a link, leading nowhere or to a file outside: the mail goes, and no
+// line is written through the link.
+TEST_F(InvioEmailProva, IlLogNonSiScriveAttraversoUnCollegamento)
+{
+    auto server = avvia(certificati.server, ServerSmtpProva::Tls::Implicito);
+    for (const CollegamentiProva::Tipo tipo : CollegamentiProva::Tipi) {
+        SCOPED_TRACE(CollegamentiProva::Nome(tipo));
+        CollegamentiProva fuori;
+        QFile::remove(fileLog);
+        QFile::remove(pdf);
+        ASSERT_TRUE(fuori.Pianta(fileLog, tipo));
+        Risposte risposte({QStringLiteral("OK")});
+        Stampa s;
+        stampa(s);
+        EXPECT_TRUE(s.EmailInviata()) << s.ErroreEmail().toStdString();
+        EXPECT_TRUE(fuori.AncoraCollegamento(fileLog, tipo));
+        EXPECT_TRUE(fuori.IntattoFuori());
+    }
+    EXPECT_EQ(server->Messaggi().size(), 2);
 }
 
 TEST_F(InvioEmailProva, StartTlsTestoSempliceEAllegatoConNomeAccentato)

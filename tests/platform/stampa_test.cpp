@@ -1,6 +1,8 @@
 // The print object's destinations without a printer: PDF, fixed-width bytes, records file,
 // preview pages on a window clicked by queued calls; and the end of every print path.
+#include "support/CollegamentiProva.h"
 #include "support/ProvaStampa.h"
+#include "platform/consegna/FileConsegna.h"
 #include "platform/stampa/InterfacciaAnteprima.h"
 #include "platform/stampa/InterfacciaInCorso.h"
 #include "platform/stampa/OpzSta.h"
@@ -190,6 +192,62 @@ TEST_F(StampaProva, FileDiTestoEsistenteNonSostituito)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("mio"));
     EXPECT_EQ(fileDi(cartella.path()), QStringList{QStringLiteral("c.txt")});
+}
+
+// A file print (records, fixed width) and an automatic PDF with a link planted under the final
+// name or under the temporary one, leading nowhere or to a file outside the folder: nothing is
+// written through it. A link under the final name takes it: the print reports it and leaves
+// nothing; one under the temporary name is passed by, and the print reaches its file.
+TEST_F(StampaProva, NienteAttraversoUnCollegamento)
+{
+    struct Destinazione {
+        int codice;
+        const char *tipo, *file;
+    };
+    const Destinazione destinazioni[] = {{2, "M", "record.txt"}, {3, "M", "porta.txt"}, {0, "L", "vendulino.pdf"}};
+    const auto tutto = [](const QString &c) {
+        return QDir(c).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    };
+    for (const Destinazione &d : destinazioni)
+        for (const bool temporaneo : {false, true})
+            for (const CollegamentiProva::Tipo tipo : CollegamentiProva::Tipi) {
+                SCOPED_TRACE(std::string(d.file) + (temporaneo ? ", nome temporaneo, " : ", nome finale, ") +
+                             CollegamentiProva::Nome(tipo));
+                QTemporaryDir dir;
+                CollegamentiProva fuori;
+                const QString nome = dir.filePath(QString::fromLatin1(d.file));
+                const QString collegato = temporaneo ? FileConsegna::NomeTemporaneo(nome) : nome;
+                ASSERT_TRUE(fuori.Pianta(collegato, tipo));
+                BancoStampa b;
+                b.chiamante.valori = chiamante.valori;
+                b.opz.DestinazioneSet(d.codice);
+                if (d.codice == 2)
+                    b.opz.FileNameSet(nome);
+                else if (d.codice == 3)
+                    b.opz.FisFileNameSet(nome);
+                else
+                    ASSERT_TRUE(b.stampa->LeggiPar(QStringLiteral("AttivaPdfAutom"), 12, nome).toBool());
+                b.motore->CaricaTesto(QStringLiteral("[testata 0 1]\ntesto x=0 : TESTA\n[corpo 20]\n"
+                                                     "campo x=0 l=12 : C_Nome\n"),
+                                      QString::fromLatin1(d.tipo), QStringLiteral("PROVA"));
+                b.chiamante.Documento({qMakePair(20, QString())});
+                b.stampa->Termina();
+                EXPECT_EQ(b.chiamante.oiStaAtt(), 0);
+                EXPECT_TRUE(fuori.AncoraCollegamento(collegato, tipo));
+                EXPECT_TRUE(fuori.IntattoFuori());
+                if (temporaneo) {
+                    EXPECT_EQ(b.stampa->Errore(), QString());
+                    EXPECT_TRUE(FileConsegna::FileNormale(nome));
+                    QFile f(nome);
+                    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+                    EXPECT_TRUE(d.codice == 0 ? f.read(5) == "%PDF-" : f.readAll().contains("TESTA"));
+                    EXPECT_EQ(tutto(dir.path()), (QStringList{QFileInfo(nome).fileName(), QFileInfo(collegato).fileName()}));
+                } else {
+                    EXPECT_TRUE(b.stampa->Errore().contains(QStringLiteral(" esiste già o non si può creare")))
+                        << b.stampa->Errore().toStdString();
+                    EXPECT_EQ(tutto(dir.path()), QStringList{QFileInfo(nome).fileName()});
+                }
+            }
 }
 
 TEST_F(StampaProva, AnteprimaSenzaFinestraEUnErrore)

@@ -7,13 +7,29 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace FileConsegna {
 
 namespace {
 
-QString Motivo(int numero) { return QString::fromLocal8Bit(std::strerror(numero)); }
+// Tries at further temporary names before giving up: enough for every till of a shop writing
+// the same file at once, few enough to end soon in a folder full of leftovers.
+constexpr int TemporaneiMassimi = 999;
+
+QString Motivo(int numero)
+{
+    switch (numero) {
+    case EEXIST:
+        return QStringLiteral("il nome è già in uso");
+    case ELOOP:
+    case EMLINK:
+        return QStringLiteral("il nome è un collegamento, attraverso il quale non si scrive");
+    default:
+        return QString::fromLocal8Bit(std::strerror(numero));
+    }
+}
 
 void Imposta(QString *errore, const QString &testo)
 {
@@ -37,8 +53,33 @@ bool ScriviTutto(int fd, const char *dati, qsizetype quanti)
     return true;
 }
 
-// Gives da the name a unless a exists: the kernel's no-replace rename, else a hard link
-// (which fails on an existing name just the same) followed by removing da.
+int Apri(const QByteArray &nome, int modi, mode_t permessi)
+{
+    int fd;
+    do
+        fd = ::open(nome.constData(), modi, permessi);
+    while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+// Writes and flushes the bytes on a new file and closes it; on a failure the file is removed.
+bool Completa(int fd, const QByteArray &nome, const QByteArray &contenuto, QString *errore)
+{
+    bool ok = ScriviTutto(fd, contenuto.constData(), contenuto.size()) && ::fsync(fd) == 0;
+    const int numero = errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        Imposta(errore, Motivo(errno));
+    } else if (!ok) {
+        Imposta(errore, Motivo(numero));
+    }
+    if (!ok)
+        ::unlink(nome.constData());
+    return ok;
+}
+
+// Gives da the name a unless anything holds a: the kernel's no-replace rename, else a hard link
+// (which fails on a held name just the same, a link included) followed by removing da.
 int RinominaSenzaSostituire(const QByteArray &da, const QByteArray &a)
 {
 #ifdef RENAME_NOREPLACE
@@ -55,27 +96,186 @@ int RinominaSenzaSostituire(const QByteArray &da, const QByteArray &a)
 
 } // namespace
 
+bool Libero(const QString &percorso)
+{
+    if (percorso.isEmpty())
+        return false;
+    struct stat st {};
+    return ::lstat(QFile::encodeName(percorso).constData(), &st) != 0 && errno == ENOENT;
+}
+
+bool FileNormale(const QString &percorso)
+{
+    struct stat st {};
+    return !percorso.isEmpty() && ::lstat(QFile::encodeName(percorso).constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+QString PrimoLibero(const QString &percorso)
+{
+    if (Libero(percorso))
+        return percorso;
+    const QFileInfo fi(percorso);
+    const QString suffisso = fi.suffix();
+    const QString base = suffisso.isEmpty() ? percorso : percorso.left(percorso.size() - suffisso.size() - 1);
+    const QString estensione = suffisso.isEmpty() ? QString() : QStringLiteral(".") + suffisso;
+    QString prova = percorso;
+    for (int n = 2; n <= 9999; ++n) {
+        prova = base + QStringLiteral("_") + QString::number(n) + estensione;
+        if (Libero(prova))
+            return prova;
+    }
+    return prova;
+}
+
+int CreaNuovo(const QString &percorso, QString *errore, mode_t modo)
+{
+    const int fd = Apri(QFile::encodeName(percorso), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, modo);
+    if (fd < 0) {
+        const int numero = errno;
+        Imposta(errore, Motivo(numero));
+        errno = numero;
+    }
+    return fd;
+}
+
+namespace {
+
+bool SuQFile(QFile &file, int fd, QIODevice::OpenMode modo, const QByteArray &nome, bool togli, QString *errore)
+{
+    if (file.open(fd, modo, QFileDevice::AutoCloseHandle))
+        return true;
+    Imposta(errore, file.errorString());
+    ::close(fd);
+    if (togli)
+        ::unlink(nome.constData());
+    return false;
+}
+
+} // namespace
+
+bool ApriNuovo(QFile &file, const QString &percorso, QString *errore)
+{
+    const int fd = CreaNuovo(percorso, errore);
+    return fd >= 0 && SuQFile(file, fd, QIODevice::WriteOnly, QFile::encodeName(percorso), true, errore);
+}
+
 QString NomeTemporaneo(const QString &nome) { return nome + QStringLiteral(".tmp"); }
+
+namespace {
+
+// A new temporary file beside nome, under the first free of its temporary names: the
+// descriptor and in *fatto the name, or -1.
+int NuovoTemporaneo(const QString &nome, QString *fatto, QString *errore)
+{
+    const QString primo = NomeTemporaneo(nome);
+    for (int n = 1; n <= TemporaneiMassimi; ++n) {
+        const QString prova = n == 1 ? primo : primo + QString::number(n);
+        const int fd = CreaNuovo(prova, errore);
+        if (fd >= 0) {
+            *fatto = prova;
+            return fd;
+        }
+        if (errno != EEXIST)
+            return -1;
+    }
+    Imposta(errore, QStringLiteral("nessun nome temporaneo libero accanto a ") + nome);
+    return -1;
+}
+
+} // namespace
+
+QString CreaTemporaneo(const QString &nome, QFile &file, QString *errore)
+{
+    QString fatto;
+    const int fd = NuovoTemporaneo(nome, &fatto, errore);
+    return fd >= 0 && SuQFile(file, fd, QIODevice::WriteOnly, QFile::encodeName(fatto), true, errore) ? fatto
+                                                                                                      : QString();
+}
+
+QString ScriviTemporaneo(const QString &nome, const QByteArray &contenuto, QString *errore)
+{
+    QString fatto;
+    const int fd = NuovoTemporaneo(nome, &fatto, errore);
+    return fd >= 0 && Completa(fd, QFile::encodeName(fatto), contenuto, errore) ? fatto : QString();
+}
 
 bool ScriviIntero(const QString &percorso, const QByteArray &contenuto, QString *errore)
 {
-    const QByteArray nome = QFile::encodeName(percorso);
-    const int fd = ::open(nome.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
+    const int fd = CreaNuovo(percorso, errore);
+    return fd >= 0 && Completa(fd, QFile::encodeName(percorso), contenuto, errore);
+}
+
+bool CopiaInNuovo(const QString &da, const QString &a, QString *errore)
+{
+    const int sorgente = Apri(QFile::encodeName(da), O_RDONLY | O_CLOEXEC, 0);
+    if (sorgente < 0) {
         Imposta(errore, Motivo(errno));
         return false;
     }
-    bool ok = ScriviTutto(fd, contenuto.constData(), contenuto.size()) && ::fsync(fd) == 0;
-    const int numero = errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        Imposta(errore, Motivo(errno));
-    } else if (!ok) {
-        Imposta(errore, Motivo(numero));
+    struct stat st {};
+    const mode_t permessi = ::fstat(sorgente, &st) == 0 ? (st.st_mode & 0777) : 0644;
+    const QByteArray nome = QFile::encodeName(a);
+    const int fd = CreaNuovo(a, errore, permessi);
+    if (fd < 0) {
+        ::close(sorgente);
+        return false;
     }
-    if (!ok)
+    char blocco[65536];
+    bool ok = true;
+    for (;;) {
+        const ssize_t n = ::read(sorgente, blocco, sizeof blocco);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        if (!ScriviTutto(fd, blocco, n)) {
+            ok = false;
+            break;
+        }
+    }
+    const int numero = errno;
+    ::close(sorgente);
+    if (!ok) {
+        Imposta(errore, Motivo(numero));
+        ::close(fd);
         ::unlink(nome.constData());
-    return ok;
+        return false;
+    }
+    return Completa(fd, nome, QByteArray(), errore);
+}
+
+int ApriInAggiunta(const QString &percorso, QString *errore, mode_t modo)
+{
+    // Without waiting: a pipe under the name must not hold the till until someone reads it.
+    const int fd = Apri(QFile::encodeName(percorso),
+                        O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, modo);
+    if (fd < 0) {
+        const int numero = errno;
+        // ENXIO: a pipe nobody reads, or a device that is not there.
+        Imposta(errore, numero == ENXIO ? QStringLiteral("il nome non è di un file") : Motivo(numero));
+        errno = numero;
+        return -1;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int numero = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        ::close(fd);
+        Imposta(errore, numero == EISDIR ? Motivo(numero) : QStringLiteral("il nome non è di un file"));
+        errno = numero;
+        return -1;
+    }
+    const int stato = ::fcntl(fd, F_GETFL);
+    if (stato >= 0)
+        ::fcntl(fd, F_SETFL, stato & ~O_NONBLOCK);
+    return fd;
+}
+
+bool ApriInAggiunta(QFile &file, const QString &percorso, QString *errore)
+{
+    const int fd = ApriInAggiunta(percorso, errore);
+    return fd >= 0 && SuQFile(file, fd, QIODevice::WriteOnly | QIODevice::Append, QByteArray(), false, errore);
 }
 
 Esito SpostaSenzaSostituire(const QString &da, const QString &a, QString *errore)
@@ -99,12 +299,12 @@ Esito SpostaSenzaSostituire(const QString &da, const QString &a, QString *errore
     }
     const QByteArray byte = sorgente.readAll();
     sorgente.close();
-    const QString copia = NomeTemporaneo(a) + QStringLiteral(".") + QString::number(::getpid());
-    if (!ScriviIntero(copia, byte, errore))
+    const QString copia = ScriviTemporaneo(a, byte, errore);
+    if (copia.isEmpty())
         return Esito::Errore;
     numero = RinominaSenzaSostituire(QFile::encodeName(copia), destinazione);
     if (numero != 0) {
-        QFile::remove(copia);
+        ::unlink(QFile::encodeName(copia).constData());
         if (numero == EEXIST)
             return Esito::Occupato;
         Imposta(errore, Motivo(numero));

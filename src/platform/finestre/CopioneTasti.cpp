@@ -1,5 +1,6 @@
 #include "platform/finestre/CopioneTasti.h"
 
+#include "platform/consegna/FileConsegna.h"
 #include "platform/finestre/Controlli.h"
 
 #include <QAbstractButton>
@@ -229,7 +230,9 @@ public:
         : QObject(qApp), mEsito(percorso + QStringLiteral(".esito")), mImmagine(percorso + QStringLiteral(".png")),
           mFine(std::move(fine))
     {
-        mEsito.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text);
+        // Both made new, never through a link.
+        QFile::remove(mEsito.fileName());
+        FileConsegna::ApriNuovo(mEsito, mEsito.fileName());
         QFile::remove(mImmagine);
         for (const QString &scritta : righe)
             Leggi(scritta.trimmed());
@@ -323,8 +326,9 @@ private:
         for (QWidget *w : QApplication::topLevelWidgets())
             if (!d && w->isVisible())
                 d = w;
-        if (d)
-            d->grab().save(mImmagine, "PNG");
+        QFile immagine;
+        if (d && FileConsegna::ApriNuovo(immagine, mImmagine))
+            d->grab().save(&immagine, "PNG");
         Scrivi(QStringLiteral("fallito: %1 (%2; visibili: %3)").arg(perche, Fuoco(), Visibili()));
         Termina(false);
     }

@@ -1,5 +1,6 @@
 #include "platform/stampa/InvioEmail.h"
 
+#include "platform/consegna/FileConsegna.h"
 #include "platform/errori/ErroreCorrente.h"
 #include "platform/stampa/InterfacciaInCorso.h"
 #include "platform/stampa/OpzSta.h"
@@ -428,8 +429,9 @@ void scriviLog(const QString &file, const QString &oggetto, const QString &nome,
                          (esito.inviata ? QStringLiteral("Inviata")
                                         : QStringLiteral("Non inviata: ") + campo(esito.motivo)) +
                          u'\n';
-    QFile f(percorso);
-    if (f.open(QIODevice::WriteOnly | QIODevice::Append))
+    // Never through a link: a log name that is one gets no line.
+    QFile f;
+    if (FileConsegna::ApriInAggiunta(f, percorso))
         f.write(riga.toUtf8());
 }
 

@@ -26,8 +26,13 @@
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <fcntl.h>
 #include <map>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -76,6 +81,9 @@ QImage immagineRiferimento()
 struct Stampa::Uscita {
     int destinazione = 0;
     std::unique_ptr<QPrinter> stampante;
+    // The PDF goes into a file of its own made new beside the final name (never through a link);
+    // the writer, which only borrows it, goes first.
+    std::unique_ptr<QFile> pdfFile;
     std::unique_ptr<QPdfWriter> pdf;
     QString pdfTemporaneo;
     QPainter pittore;
@@ -463,9 +471,14 @@ bool Stampa::apriUscita()
             return false;
         }
         if (mPdfAutom) {
-            u->pdfTemporaneo = FileConsegna::NomeTemporaneo(mPdfNome);
-            QFile::remove(u->pdfTemporaneo);
-            u->pdf = std::make_unique<QPdfWriter>(u->pdfTemporaneo);
+            QString errore;
+            u->pdfFile = std::make_unique<QFile>();
+            u->pdfTemporaneo = FileConsegna::CreaTemporaneo(mPdfNome, *u->pdfFile, &errore);
+            if (u->pdfTemporaneo.isEmpty()) {
+                sbaglia(QStringLiteral("Impossibile scrivere il file PDF ") + mPdfNome + QStringLiteral(": ") + errore);
+                return false;
+            }
+            u->pdf = std::make_unique<QPdfWriter>(u->pdfFile.get());
             u->pdf->setResolution(600);
             u->pdf->setPageLayout(foglio);
             u->pdf->setTitle(mChiave);
@@ -505,6 +518,7 @@ bool Stampa::apriUscita()
         if (!u->pittore.begin(dispositivo)) {
             if (u->pdf) {
                 u->pdf.reset();
+                u->pdfFile.reset();
                 QFile::remove(u->pdfTemporaneo);
             }
             sbaglia(mPdfAutom ? QStringLiteral("Impossibile scrivere il file PDF ") + mPdfNome
@@ -617,6 +631,31 @@ void Stampa::emettiPagina(bool ultima)
     }
 }
 
+bool Stampa::scriviSuDispositivo(const QString &nome, const QByteArray &testo, QString *errore)
+{
+    // A device is only ever opened, never made: should the name have become a plain file or a
+    // link to one meanwhile, nothing is created, emptied or written.
+    const int fd = ::open(QFile::encodeName(nome).constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0 || S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)) {
+        *errore = fd < 0 ? QString::fromLocal8Bit(std::strerror(errno)) : QStringLiteral("non è un dispositivo");
+        if (fd >= 0)
+            ::close(fd);
+        return false;
+    }
+    QFile f;
+    if (!f.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        *errore = f.errorString();
+        return false;
+    }
+    if (f.write(testo) != testo.size()) {
+        *errore = f.errorString();
+        return false;
+    }
+    return true;
+}
+
 void Stampa::chiudiUscita(bool consegna)
 {
     if (!mUscita)
@@ -646,9 +685,8 @@ void Stampa::chiudiUscita(bool consegna)
             }
             const QFileInfo fi(nome);
             if (fi.exists() && !fi.isFile() && !fi.isDir()) { // a device: written directly
-                QFile f(nome);
-                if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || f.write(u.testo) != u.testo.size())
-                    sbaglia(QStringLiteral("Impossibile scrivere su ") + nome + QStringLiteral(": ") + f.errorString());
+                if (!scriviSuDispositivo(nome, u.testo, &errore))
+                    sbaglia(QStringLiteral("Impossibile scrivere su ") + nome + QStringLiteral(": ") + errore);
                 break;
             }
         }
@@ -656,8 +694,8 @@ void Stampa::chiudiUscita(bool consegna)
             sbaglia(QStringLiteral("Percorso non valido: ") + nome);
             break;
         }
-        const QString temporaneo = FileConsegna::NomeTemporaneo(nome);
-        if (!FileConsegna::ScriviIntero(temporaneo, u.testo, &errore)) {
+        const QString temporaneo = FileConsegna::ScriviTemporaneo(nome, u.testo, &errore);
+        if (temporaneo.isEmpty()) {
             sbaglia(QStringLiteral("Impossibile scrivere ") + nome + QStringLiteral(": ") + errore);
             break;
         }
@@ -671,14 +709,25 @@ void Stampa::chiudiUscita(bool consegna)
         if (u.pdf) {
             const bool finito = u.pittore.end();
             u.pdf.reset();
+            // The bytes are on the disk before the file takes its name.
+            const bool scritto = u.pdfFile->flush() && ::fsync(u.pdfFile->handle()) == 0;
+            u.pdfFile.reset();
+            bool consegnato = false;
             if (consegna && conPagine && finito && !mDifettosa) {
+                // The name was chosen free; whatever has come to hold it since (a file, a link)
+                // is left as it is.
                 QString errore;
-                if (FileConsegna::SpostaSenzaSostituire(u.pdfTemporaneo, mPdfNome, &errore) !=
-                    FileConsegna::Esito::Fatto)
+                if (!scritto)
+                    sbaglia(QStringLiteral("Impossibile scrivere il file PDF ") + mPdfNome);
+                else if (FileConsegna::SpostaSenzaSostituire(u.pdfTemporaneo, mPdfNome, &errore) !=
+                         FileConsegna::Esito::Fatto)
                     sbaglia(QStringLiteral("Il file ") + mPdfNome + QStringLiteral(" esiste già o non si può creare ") +
                             errore);
+                else
+                    consegnato = mPdfConsegnato = true;
             }
-            QFile::remove(u.pdfTemporaneo);
+            if (!consegnato)
+                QFile::remove(u.pdfTemporaneo);
         } else if (u.stampante) {
             if (!consegna || !conPagine)
                 u.stampante->abort();
@@ -709,12 +758,11 @@ void Stampa::Termina()
     try {
         if (!mInterrotta)
             emettiPagina(true);
-        const bool pdfGiaPresente = mPdfAutom && QFileInfo::exists(mPdfNome);
         chiudiUscita(!mInterrotta);
         // A complete automatic PDF goes by e-mail when the options ask for it; the print counts
         // as running until the send has ended, and the send leaves the print's outcome alone.
         // A faulty print never gets here with its PDF: it was not named.
-        if (mPdfAutom && !mInterrotta && !mDifettosa && !pdfGiaPresente && QFileInfo::exists(mPdfNome) && mOpzioni &&
+        if (mPdfAutom && !mInterrotta && !mDifettosa && mPdfConsegnato && mOpzioni &&
             mOpzioni->OpzAttiva(QStringLiteral("EmailInvia"))) {
             const InvioEmail::Esito esito = InvioEmail::InviaPdf(*this, mPdfNome);
             mEmailInviata = esito.inviata;

@@ -9,7 +9,8 @@
 //      device, or as a raw job to a CUPS queue.
 // Every page that is painted goes through one QPainter routine (paper, PDF and preview alike).
 // Files are written whole under a temporary name in their folder and given their final name at
-// Termina, never replacing a file; a print with no page or a failure leaves nothing there.
+// Termina, never replacing a file and never through a link (a link under the name holds it);
+// a print with no page or a failure leaves nothing there.
 // Termina sets the caller's property "oiStaAtt" to 0 on every path.
 //
 // Ownership: the print job holds its print object through a shared pointer; the preview window
@@ -198,6 +199,7 @@ private:
     void aggiungi(ElementoPagina e);
     void emettiPagina(bool ultima);
     void chiudiUscita(bool consegna);
+    static bool scriviSuDispositivo(const QString &nome, const QByteArray &testo, QString *errore);
     void sbaglia(const QString &perche);
     void disegna(class QPainter &p, const PaginaStampa &pagina, double pxPerMm) const;
     QSizeF foglioMm() const;
@@ -225,6 +227,7 @@ private:
     bool mPdfAutom = false;
     bool mPdfNegato = false;
     QString mPdfNome;
+    bool mPdfConsegnato = false; // the PDF of this print stands under mPdfNome
 
     int mPaginaCorrente = 1, mUltimaPagina = 0, mPaginaRichiesta = 1, mStatoMemoria = 0, mPagineMemoria = 0;
     bool mFineVista = false;

@@ -1,5 +1,6 @@
 #include "platform/testo/FunzGen.h"
 
+#include "platform/consegna/FileConsegna.h"
 #include "platform/errori/CodiciErrore.h"
 #include "platform/finestre/ColoreBGR.h"
 #include "platform/finestre/Controlli.h"
@@ -39,6 +40,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unistd.h>
 
 namespace FunzGen {
 
@@ -914,7 +916,7 @@ QString Integrita(const QString &file, bool *eDatabase)
 bool Ricostruisci(const QString &file, const QString &nuovo)
 {
     bool eDb = false;
-    if (QFile::copy(file, nuovo)) {
+    if (FileConsegna::CopiaInNuovo(file, nuovo)) {
         const QString nome = QStringLiteral("vendulini_reindex_") + QUuid::createUuid().toString(QUuid::Id128);
         {
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nome);
@@ -928,6 +930,11 @@ bool Ricostruisci(const QString &file, const QString &nuovo)
             return true;
         QFile::remove(nuovo);
     }
+    // The engine makes a missing file wherever a link leads: the new file is made here first.
+    const int fd = FileConsegna::CreaNuovo(nuovo);
+    if (fd < 0)
+        return false;
+    ::close(fd);
     const QString nome = QStringLiteral("vendulini_ricostruisci_") + QUuid::createUuid().toString(QUuid::Id128);
     bool ok = true;
     {
@@ -1003,11 +1010,11 @@ long RiparaDb(const QString &percorso, QVariant *)
         return CodiciErrore::DatabaseNonRiconosciuto;
     // The damaged file is kept as found, whatever follows.
     const QString copia = file + QStringLiteral(".copia-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
-    if (!QFile::copy(file, copia))
+    if (!FileConsegna::CopiaInNuovo(file, copia))
         return 3051;
     for (const char *suffisso : {"-wal", "-shm"})
         if (QFile::exists(file + QLatin1String(suffisso)))
-            QFile::copy(file + QLatin1String(suffisso), copia + QLatin1String(suffisso));
+            FileConsegna::CopiaInNuovo(file + QLatin1String(suffisso), copia + QLatin1String(suffisso));
     const QString nuovo = file + QStringLiteral(".riparato");
     QFile::remove(nuovo);
     bool nuovoDb = false;
@@ -1017,7 +1024,7 @@ long RiparaDb(const QString &percorso, QVariant *)
     }
     QFile::remove(file + QStringLiteral("-wal"));
     QFile::remove(file + QStringLiteral("-shm"));
-    if (!QFile::remove(file) || !QFile::rename(nuovo, file))
+    if (!QFile::remove(file) || FileConsegna::SpostaSenzaSostituire(nuovo, file) != FileConsegna::Esito::Fatto)
         return 3051;
     return 0;
 }

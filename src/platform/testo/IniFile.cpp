@@ -1,8 +1,10 @@
 #include "platform/testo/IniFile.h"
 
+#include "platform/consegna/FileConsegna.h"
 #include "platform/testo/Cp1252.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 namespace {
@@ -80,6 +82,12 @@ bool IniFile::Salva() const
     QByteArray byte = mUtf8 ? testo.toUtf8() : Cp1252::Codifica(testo);
     if (mBom)
         byte.prepend("\xEF\xBB\xBF");
+    // The file is replaced whole, its new text first under a new name of its own. A settings
+    // file shared through a link is rewritten where the link leads; a link that leads to no
+    // file never makes one there.
+    if (!FileConsegna::Libero(mPercorso) && !FileConsegna::FileNormale(mPercorso) &&
+        !QFileInfo(mPercorso).isFile())
+        return false;
     QSaveFile f(mPercorso);
     if (!f.open(QIODevice::WriteOnly))
         return false;

@@ -1,5 +1,6 @@
 #include "print/setup/NomePdf.h"
 
+#include "platform/consegna/FileConsegna.h"
 #include "platform/testo/FunzGen.h"
 
 #include <QDir>
@@ -171,21 +172,6 @@ QString Risolvi(const QString &testoModello, const std::function<QString(const Q
     return Libero(percorso);
 }
 
-QString Libero(const QString &percorso)
-{
-    if (!QFileInfo::exists(percorso))
-        return percorso;
-    const QFileInfo fi(percorso);
-    const QString suffisso = fi.suffix();
-    const QString base = suffisso.isEmpty() ? percorso : percorso.left(percorso.size() - suffisso.size() - 1);
-    const QString estensione = suffisso.isEmpty() ? QString() : QStringLiteral(".") + suffisso;
-    QString prova = percorso;
-    for (int n = 2; n <= 9999; ++n) {
-        prova = base + QStringLiteral("_") + QString::number(n) + estensione;
-        if (!QFileInfo::exists(prova))
-            return prova;
-    }
-    return prova;
-}
+QString Libero(const QString &percorso) { return FileConsegna::PrimoLibero(percorso); }
 
 } // namespace NomePdf

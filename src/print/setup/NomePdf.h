@@ -5,7 +5,8 @@
 // A value put into a name loses "/", "\", ":", "*", "?", """, "<", ">", "|" and control
 // characters, so that no value can leave the folder or make a name a file system refuses; a
 // made name or folder never starts with a dot. A name already taken gets "_2", "_3" … before
-// its extension, so prints a minute apart never write over each other.
+// its extension, so prints a minute apart never write over each other; a link under a name,
+// even one that leads nowhere, takes it.
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -56,8 +57,9 @@ bool Dentro(const QString &cartella, const QString &percorso);
 // ".." after a made part), the default name in that folder is taken. Then Libero.
 QString Risolvi(const QString &modello, const std::function<QString(const QString &)> &valori,
                 const QString &predefinito);
-// The path itself when no file has it, else the first of "name_2.ext", "name_3.ext" … that is
-// free (at most 9999 tries; the last one tried when all are taken).
+// The path itself when nothing holds it (no file, folder or link, a link that leads nowhere
+// included), else the first of "name_2.ext", "name_3.ext" … that is free (at most 9999 tries;
+// the last one tried when all are taken).
 QString Libero(const QString &percorso);
 
 } // namespace NomePdf

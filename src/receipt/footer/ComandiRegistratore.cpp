@@ -306,7 +306,8 @@ int CopiaRegDromel(const QString &psNomeFile, const QString &link)
     QElapsedTimer tempo;
     tempo.start();
     for (;;) {
-        if (!QFileInfo::exists(link)) {
+        // Anything under the link's name, a link leading nowhere too, is a file not yet taken.
+        if (FileConsegna::Libero(link)) {
             QString motivo;
             const FileConsegna::Esito e = FileConsegna::SpostaSenzaSostituire(psNomeFile, link, &motivo);
             if (e == FileConsegna::Esito::Fatto)
@@ -580,7 +581,8 @@ int EspVendulino(const DatiVendulino &dati, QString &msDatoFiscale, Consegna *co
         Errore(52, QStringLiteral("Bad file name or number"));
 
     const QString rimasto = QStringLiteral("E' rimasto il file di uno vendulino precedente") + CrLf;
-    while (QFileInfo::exists(nome)) {
+    // Whatever holds the name, a link included, is a left-over: nothing is written through it.
+    while (!FileConsegna::Libero(nome)) {
         if (dialetto == Dialetto::Trevalond) {
             if (Chiedi(rimasto + QStringLiteral("Premere OK per proseguire e sovrascriverlo"), QStringLiteral("&Ok"),
                        QStringLiteral("Annulla"), 2) != 1)
@@ -610,12 +612,15 @@ int EspVendulino(const DatiVendulino &dati, QString &msDatoFiscale, Consegna *co
         record = RecordTab(dati, stile, righe, fiscale, lotteria);
     const QByteArray contenuto = Cp1252::Codifica(record.join(CrLf) + CrLf);
 
-    // A temporary file left by an earlier write that never reached its hand-off is ours.
-    const QString temporaneo = FileConsegna::NomeTemporaneo(nome);
-    if (QFileInfo::exists(temporaneo) && !QFile::remove(temporaneo))
-        Errore(75, QStringLiteral("Path/File access error: ") + temporaneo);
+    // A plain file left under the temporary name by an earlier write that never reached its
+    // hand-off is ours; anything else there (a link, a folder) is left alone, and the file is
+    // written under another temporary name.
+    const QString rimastoTemporaneo = FileConsegna::NomeTemporaneo(nome);
+    if (FileConsegna::FileNormale(rimastoTemporaneo) && !QFile::remove(rimastoTemporaneo))
+        Errore(75, QStringLiteral("Path/File access error: ") + rimastoTemporaneo);
     QString motivo;
-    if (!FileConsegna::ScriviIntero(temporaneo, contenuto, &motivo))
+    const QString temporaneo = FileConsegna::ScriviTemporaneo(nome, contenuto, &motivo);
+    if (temporaneo.isEmpty())
         Errore(57, QStringLiteral("Device I/O error: ") + motivo);
     esito = Consegna::NonConsegnata;
 

@@ -4,6 +4,7 @@
 #include "AmbienteLavoro.h"
 
 #include "platform/stampa/Stampanti.h"
+#include "support/CollegamentiProva.h"
 #include "support/CupsProva.h"
 
 #include <QDir>
@@ -57,6 +58,31 @@ TEST_P(LavoroPdf, ANameTakenGetsTheNextFreeSuffix)
     EXPECT_EQ(QDir(Percorso(QStringLiteral("pdf"))).entryList(QDir::Files).size(), 3);
     EXPECT_EQ(opz.LeggiOpz(QStringLiteral("PdfAutomImpPar")).toList().value(0).toString(), gsFileIni);
     EXPECT_EQ(giStaAtt, 0);
+}
+
+// A link in the PDF folder under the receipt's name (pdf/Vend….pdf → outside), leading nowhere
+// or to a file outside: the name is taken, the receipt's PDF goes under the next one, and
+// nothing is written through the link.
+TEST_P(LavoroPdf, ALinkUnderTheNameIsPassedBy)
+{
+    QDir().mkpath(Percorso(QStringLiteral("pdf")));
+    ScriviIni(QStringLiteral("[VENPROVA]\nDirPdf=pdf\n"));
+    for (const CollegamentiProva::Tipo tipo : CollegamentiProva::Tipi) {
+        SCOPED_TRACE(CollegamentiProva::Nome(tipo));
+        CollegamentiProva fuori;
+        const QString collegato = Percorso(QStringLiteral("pdf/Vend202403051407.pdf"));
+        const QString atteso = Percorso(QStringLiteral("pdf/Vend202403051407_2.pdf"));
+        ASSERT_TRUE(fuori.Pianta(collegato, tipo));
+        EXPECT_EQ(Avvia(), QStringList{});
+        EXPECT_EQ(Nome(), atteso);
+        EXPECT_TRUE(EPdf(atteso));
+        EXPECT_TRUE(lavoro->obStampaCompleta());
+        EXPECT_TRUE(fuori.AncoraCollegamento(collegato, tipo));
+        EXPECT_TRUE(fuori.IntattoFuori());
+        EXPECT_EQ(giStaAtt, 0);
+        QFile::remove(collegato);
+        QFile::remove(atteso);
+    }
 }
 
 TEST_P(LavoroPdf, FolderForms)

@@ -1,6 +1,7 @@
 // The names of the PDF files prints make by themselves: cleaned values, the joining of folder
 // and name, a free name when one is taken, dates in Italian whatever the machine's language.
 #include "print/setup/NomePdf.h"
+#include "support/CollegamentiProva.h"
 
 #include <QDir>
 #include <QFile>
@@ -131,6 +132,31 @@ TEST(NomePdf, ATakenNameGetsTheNextFreeNumber)
     EXPECT_EQ(NomePdf::Libero(nome), dir.filePath(QStringLiteral("Vend_3.pdf")));
     const QString senza = dir.filePath(QStringLiteral("Vend_2.pdf"));
     EXPECT_EQ(NomePdf::Libero(senza), dir.filePath(QStringLiteral("Vend_2_2.pdf")));
+}
+
+// A link under a name takes it, whether it leads to a file outside or nowhere: the PDF goes
+// under the next free name, not through the link; also when the pattern resolves to it.
+TEST(NomePdf, ALinkTakesItsNameEvenLeadingNowhere)
+{
+    for (const CollegamentiProva::Tipo tipo : CollegamentiProva::Tipi) {
+        SCOPED_TRACE(CollegamentiProva::Nome(tipo));
+        QTemporaryDir dir;
+        CollegamentiProva fuori;
+        const QString nome = dir.filePath(QStringLiteral("CASSA1.pdf"));
+        ASSERT_TRUE(fuori.Pianta(nome, tipo));
+        EXPECT_EQ(NomePdf::Libero(nome), dir.filePath(QStringLiteral("CASSA1_2.pdf")));
+        const QString risolto = NomePdf::Risolvi(dir.filePath(QStringLiteral("§A§.pdf")),
+                                                 [](const QString &parte) {
+                                                     return NomePdf::Sostituisci(parte, QStringLiteral("§A§"),
+                                                                                 QStringLiteral("CASSA1"));
+                                                 },
+                                                 QStringLiteral("Vend.pdf"));
+        // A link to a file outside leads out of the folder: the default name; one leading
+        // nowhere holds its name: the next one.
+        EXPECT_EQ(risolto, dir.filePath(tipo == CollegamentiProva::Tipo::Pendente ? QStringLiteral("CASSA1_2.pdf")
+                                                                                  : QStringLiteral("Vend.pdf")));
+        EXPECT_TRUE(fuori.IntattoFuori());
+    }
 }
 
 TEST(NomePdf, DatesInItalianWhateverTheLanguage)

@@ -1,6 +1,8 @@
 // The hand-off to the stand-in links: the Dromel link late or never, the Trevalond program
 // missing, failing, crashing or lingering, the deletion question, and a failure while writing.
 #include "DbRegistratore.h"
+#include "platform/consegna/FileConsegna.h"
+#include "support/CollegamentiProva.h"
 #include "support/TestSupport.h"
 
 #include <QFileInfo>
@@ -201,6 +203,102 @@ TEST_P(ConsegnaRegistratore, IlTemporaneoDiUnCrashVieneRipulito)
     EXPECT_TRUE(testi.isEmpty());
     EXPECT_EQ(File(Cartella()), QStringList{QStringLiteral("CASSA1.sco")});
     EXPECT_TRUE(Byte(FileTab()).startsWith("00\t"));
+}
+
+// Each dialect with a link planted under its final name or under its temporary name, leading
+// nowhere or to a file outside: nothing is written through it. Under the final name the link is
+// a left-over (tab), a busy link file (Dromel, given up) or a file to overwrite (Trevalond: the
+// link itself is replaced, never followed); under the temporary name the file is written under
+// the next temporary name and handed over.
+TEST_P(ConsegnaRegistratore, NienteAttraversoUnCollegamento)
+{
+    struct Caso {
+        const char *dialetto;
+        bool temporaneo;
+        QStringList risposte, domande;
+        int risultato;
+    };
+    const QString rimasto = QStringLiteral("E' rimasto il file di uno vendulino precedente\r\n");
+    const std::vector<Caso> casi = {
+        {"tab", false, {QStringLiteral("Annulla")},
+         {rimasto + QStringLiteral("Per poter proseguire è necessario cancellarlo manualmente")}, -1},
+        {"dromel", false, {QStringLiteral("&Annulla")}, {QStringLiteral("File invio registratore in uso")}, -1},
+        {"trevalond", false, {QStringLiteral("&Ok")}, {rimasto + QStringLiteral("Premere OK per proseguire e sovrascriverlo")}, 0},
+        {"tab", true, {}, {}, 0},
+        {"dromel", true, {}, {}, 0},
+        {"trevalond", true, {}, {}, 0},
+    };
+    for (const Caso &c : casi)
+        for (const CollegamentiProva::Tipo tipo : CollegamentiProva::Tipi) {
+            SCOPED_TRACE(std::string(c.dialetto) + (c.temporaneo ? ", nome temporaneo, " : ", nome finale, ") +
+                         CollegamentiProva::Nome(tipo));
+            const QString dialetto = QString::fromLatin1(c.dialetto);
+            Cr::DatiVendulino d = dialetto == u"dromel" ? Dromel() : dialetto == u"trevalond" ? Trevalond(QString()) : Dati();
+            const QString finale = dialetto == u"trevalond" ? d.osTrevalondNomeFile : FileTab();
+            const QString collegato =
+                c.temporaneo ? finale + QStringLiteral(".tmp") : dialetto == u"dromel" ? d.osDromelNomeFile : finale;
+            CollegamentiProva fuori;
+            ASSERT_TRUE(fuori.Pianta(collegato, tipo));
+
+            std::vector<std::function<void(QWidget *)>> azioni;
+            for (const QString &r : c.risposte)
+                azioni.push_back(Modali::Premendo(r));
+            QStringList domande;
+            Modali::InSequenza(azioni, &domande);
+            QString temporaneo;
+            EXPECT_EQ(Cr::EspVendulino(d, datoFiscale, nullptr, [&](const QString &t) { temporaneo = t; }), c.risultato);
+            EXPECT_EQ(domande, c.domande);
+            EXPECT_TRUE(fuori.IntattoFuori());
+            if (c.temporaneo) {
+                EXPECT_EQ(temporaneo, collegato + QStringLiteral("2"));
+                EXPECT_TRUE(fuori.AncoraCollegamento(collegato, tipo));
+            }
+            // Where the receipt went.
+            if (dialetto == u"trevalond" && c.risultato == 0) {
+                const QStringList presi = File(giornale);
+                ASSERT_EQ(presi.size(), 1);
+                EXPECT_TRUE(Byte(QDir(giornale).filePath(presi.first())).startsWith("OPENSF\r\nPLU,"));
+                EXPECT_TRUE(FileConsegna::Libero(finale));
+            } else if (dialetto == u"dromel" && c.risultato == 0) {
+                EXPECT_TRUE(Byte(d.osDromelNomeFile).startsWith("RESPRN\r\n"));
+                EXPECT_TRUE(FileConsegna::Libero(finale));
+            } else if (c.risultato == 0) {
+                EXPECT_TRUE(Byte(finale).startsWith("00\t"));
+            } else {
+                EXPECT_TRUE(fuori.AncoraCollegamento(collegato, tipo));
+                EXPECT_TRUE(FileConsegna::Libero(FileTab() + QStringLiteral(".tmp")));
+            }
+            for (const QString &f : {collegato, finale, d.osDromelNomeFile, FileTab()})
+                if (!f.isEmpty())
+                    QFile::remove(f);
+            QDir(giornale).removeRecursively();
+        }
+}
+
+// The stand-in link keeps its journal without writing through a link planted in it: the taken
+// file goes under the next free number.
+TEST(GiornaleLink, UnCollegamentoNelGiornaleVieneSaltato)
+{
+    for (const CollegamentiProva::Tipo tipo : CollegamentiProva::Tipi) {
+        SCOPED_TRACE(CollegamentiProva::Nome(tipo));
+        QTemporaryDir dir;
+        CollegamentiProva fuori;
+        const QString giornale = dir.filePath(QStringLiteral("giornale")), file = dir.filePath(QStringLiteral("Vendul.txt"));
+        ASSERT_TRUE(QDir().mkpath(giornale));
+        ASSERT_TRUE(fuori.Pianta(QDir(giornale).filePath(QStringLiteral("0001-Vendul.txt")), tipo));
+        ASSERT_TRUE(fuori.Pianta(QDir(giornale).filePath(QStringLiteral("0002-Vendul.txt.tmp")), tipo));
+        {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("OPENSF\r\n");
+        }
+        QProcess p;
+        p.start(ProgrammaLink(), {file, QStringLiteral("--trevalond"), QStringLiteral("--giornale"), giornale});
+        ASSERT_TRUE(p.waitForFinished(10000));
+        EXPECT_EQ(p.exitCode(), 0);
+        EXPECT_EQ(Byte(QDir(giornale).filePath(QStringLiteral("0002-Vendul.txt"))), QByteArray("OPENSF\r\n"));
+        EXPECT_TRUE(fuori.IntattoFuori());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, ConsegnaRegistratore, testing::ValuesIn(TestSupport::allBackends()),

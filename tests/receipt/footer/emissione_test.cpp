@@ -14,7 +14,9 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include <csignal>
 #include <functional>
+#include <sys/resource.h>
 
 namespace {
 
@@ -377,14 +379,42 @@ TEST_P(Emissione, WriterCancelledLeavesEverythingAsItWas)
     NienteFatto(p);
 }
 
+// The file system refuses the file's bytes past its first few: the write fails half-way.
+class FileCorti {
+public:
+    explicit FileCorti(rlim_t byte)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &mPrima);
+        mSegnale = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit r = mPrima;
+        r.rlim_cur = byte;
+        ::setrlimit(RLIMIT_FSIZE, &r);
+    }
+    ~FileCorti()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &mPrima);
+        std::signal(SIGXFSZ, mSegnale);
+    }
+
+private:
+    rlimit mPrima{};
+    void (*mSegnale)(int) = nullptr;
+};
+
 TEST_P(Emissione, AWriteErrorLeavesNoFileUnderTheFinalName)
 {
-    // Something that is not a file sits where the file is written.
+    // Something that is not a file sits under the first temporary name: it is passed by.
     ASSERT_TRUE(QDir().mkpath(FileConsegna::NomeTemporaneo(FileReg())));
     frmVendulPiede *p = Piede();
-    const QStringList testi = Esegui_(p);
+    QStringList testi;
+    {
+        FileCorti corti(16);
+        testi = Esegui_(p);
+    }
     ASSERT_EQ(testi.size(), 1) << testi.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(testi[0].contains(QStringLiteral("Errore(57)"))) << testi[0].toStdString();
     EXPECT_FALSE(QFileInfo::exists(FileReg()));
+    EXPECT_TRUE(QFileInfo(FileConsegna::NomeTemporaneo(FileReg())).isDir());
     QDir(FileConsegna::NomeTemporaneo(FileReg())).removeRecursively();
     NienteFatto(p);
 }

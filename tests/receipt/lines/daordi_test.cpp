@@ -6,6 +6,7 @@
 
 #include "common/DatiDemo.h"
 #include "input/FileDaOrdi.h"
+#include "support/CollegamentiProva.h"
 
 #include <QDialogButtonBox>
 #include <QDir>
@@ -293,6 +294,34 @@ TEST_P(DaOrdi, AListHeldByAnotherTillIsGivenUpWithAnnulla)
         {QStringLiteral("Lombardi.txt"), QByteArray()},
         {QStringLiteral("Altri.doc"), Voce("TAZZA", "Tazza caff\xe8")}};
     EXPECT_EQ(Testo(File()), Testo(attesi));
+}
+
+// A supplier's list that is a link, leading nowhere or to a file outside: nothing is appended
+// through it; the standard error message says why, the run ends there, and what came before
+// stands.
+TEST_P(DaOrdi, AListThatIsALinkIsRefused)
+{
+    for (const CollegamentiProva::Tipo tipo : CollegamentiProva::Tipi) {
+        SCOPED_TRACE(CollegamentiProva::Nome(tipo));
+        Svuota();
+        CollegamentiProva fuori;
+        const QString lista = QDir(cartella).filePath(QStringLiteral("Lombardi.txt"));
+        ASSERT_TRUE(fuori.Pianta(lista, tipo));
+        Linee({{"TAZZA", 1, 1}, {"VITE10", 3, 1}});
+        QString errore;
+        Risposta(QStringLiteral("Ok"), &errore);
+        Finestra();
+        Esci();
+        f.reset();
+        EXPECT_TRUE(errore.contains(QStringLiteral("Errore(75)"))) << errore.toStdString();
+        EXPECT_TRUE(errore.contains(QStringLiteral("collegamento"))) << errore.toStdString();
+        EXPECT_TRUE(fuori.AncoraCollegamento(lista, tipo));
+        EXPECT_TRUE(fuori.IntattoFuori());
+        QFile altri(QDir(cartella).filePath(QStringLiteral("Altri.doc")));
+        ASSERT_TRUE(altri.open(QIODevice::ReadOnly));
+        EXPECT_EQ(altri.readAll(), Voce("TAZZA", "Tazza caff\xe8"));
+        QFile::remove(lista);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, DaOrdi, testing::ValuesIn(TestSupport::allBackends()), TestSupport::backendName);
