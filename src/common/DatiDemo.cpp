@@ -25,6 +25,11 @@ namespace {
 const QString NoLiv = QStringLiteral("~ç~");
 const double CambioLire = 1936.27;
 
+// The receipt's print key and the A4 laser model the shop prints its receipts on.
+const QString ChiaveStampaVendulino = QStringLiteral("VenduliniVendul");
+const QString ModelloVendulino = QStringLiteral("VEND01");
+const QString DesModelloVendulino = QStringLiteral("Vendulino su foglio A4");
+
 // A prepared insert into one table, run once per row.
 class Tabella {
 public:
@@ -1037,8 +1042,8 @@ campo x=0 y=0 l=40 al=d : = "TOTALE " & Formato(T_TotPagare, FMon)
 
 QList<TestoModello> TestiModelli()
 {
-    const QString p = QStringLiteral("VenduliniVendul");
-    return {{p, QStringLiteral("L"), QStringLiteral("VEND01"), QString::fromUtf8(ModelloA4)},
+    const QString &p = ChiaveStampaVendulino;
+    return {{p, QStringLiteral("L"), ModelloVendulino, QString::fromUtf8(ModelloA4)},
             {p, QStringLiteral("L"), QStringLiteral("VEND02"), QString::fromUtf8(ModelloLogo)},
             {p, QStringLiteral("M"), QStringLiteral("VEND01T"), QString::fromUtf8(ModelloAghi)},
             {p, QStringLiteral("M"), QStringLiteral("VEND02T"), QString::fromUtf8(ModelloRidotto)}};
@@ -1060,9 +1065,9 @@ void caricaComune(QSqlDatabase &db)
         Tabella modelli(db, QString::fromLatin1(t),
                         {QStringLiteral("Programma"), QStringLiteral("Modello"), QStringLiteral("Descrizione")});
         const bool laser = QByteArray(t) == "StaLasTes";
-        modelli({QStringLiteral("VenduliniVendul"), laser ? QStringLiteral("VEND01") : QStringLiteral("VEND01T"),
-                 laser ? QStringLiteral("Vendulino su foglio A4") : QStringLiteral("Vendulino su stampante ad aghi")});
-        modelli({QStringLiteral("VenduliniVendul"), laser ? QStringLiteral("VEND02") : QStringLiteral("VEND02T"),
+        modelli({ChiaveStampaVendulino, laser ? ModelloVendulino : QStringLiteral("VEND01T"),
+                 laser ? DesModelloVendulino : QStringLiteral("Vendulino su stampante ad aghi")});
+        modelli({ChiaveStampaVendulino, laser ? QStringLiteral("VEND02") : QStringLiteral("VEND02T"),
                  laser ? QStringLiteral("Vendulino con logo") : QStringLiteral("Vendulino ridotto")});
     }
     Tabella font(db, QStringLiteral("StaLasFontPers"),
@@ -1265,6 +1270,11 @@ QString TestoIni(const QString &cartella)
              .arg(FileLettoreFisso);
     t += QStringLiteral("[Opzioni Stampa]\nStaVid=1\nMrSin=1\nMrDes=1\nMrAlt=10\nMrBas=10\nFatt=1\nMemVid=1\n"
                         "PdfNomeAutom=N\nInviaEmail=N\n");
+    // The receipt's model as "Salva Modello" of the print choice window leaves it once the shop
+    // has chosen the A4 laser model on its default printer: the first print needs no choice.
+    t += QStringLiteral("\n[%1]\nDoveStampo=L\nModello=%2\nDesModello=%3\nNomeStampante=\nNomePorta=\n"
+                        "FisFileName=\nFisStampante=N\nStaVid=0\n")
+             .arg(ChiaveStampaVendulino, ModelloVendulino, DesModelloVendulino);
     return t;
 }
 
