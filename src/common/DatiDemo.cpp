@@ -883,6 +883,8 @@ void caricaDitta(QSqlDatabase &db)
 }
 
 // The receipt's templates: A4 with and without the logo, the dot-matrix page and a narrow one.
+// Every text and field of the A4 ones has a box of its own, wider than its text: a text is
+// measured at one resolution and drawn at the preview's, where it may come out a little wider.
 const char *const ModelloA4 = R"(# Vendulino su foglio A4
 stile Titolo = FFPers-§-02
 stile CorpoLab = "DejaVu Sans" 8
@@ -890,13 +892,13 @@ stile CorpoCampo = "DejaVu Sans" 9
 stile Totale = "DejaVu Sans" 11 grassetto
 
 [testata 0 1]
-testo x=0 y=0 stile=Titolo : Vendulino
+testo x=0 y=0 l=60 stile=Titolo : Vendulino
 campo x=140 y=0 l=45 al=d : = "Pag. " & Formato(NumPag, "000")
 campo x=140 y=6 l=45 al=d : = "del " & T_DataDoc
 campo x=0 y=12 l=100 : T_CliRagSoc
 campo x=0 y=16 l=100 : = Se(T_Indir = "", "", T_Indir & " - " & T_CAP & " " & T_Localita)
-testo x=0 y=24 : Codice
-testo x=32 y=24 : Descrizione
+testo x=0 y=24 l=30 : Codice
+testo x=32 y=24 l=90 : Descrizione
 testo x=125 y=24 l=15 al=d : Q.tà
 testo x=142 y=24 l=20 al=d : Prezzo
 testo x=164 y=24 l=21 al=d : Importo
@@ -922,7 +924,7 @@ testo x=140 y=2 l=45 al=d : segue ...
 
 [piede 10]
 linea x=0 y=0 l=185 h=0
-testo x=0 y=2 : IVA
+testo x=0 y=2 l=28 : IVA
 testo x=30 y=2 l=25 al=d : Imponibile
 testo x=60 y=2 l=20 al=d : Imposta
 campo x=0 y=6 l=28 : T_Iva01AliqODesc
@@ -934,13 +936,13 @@ campo x=60 y=10 l=20 al=d fmt=FMon : T_Iva02Impos
 campo x=0 y=14 l=28 : T_Iva03AliqODesc
 campo x=30 y=14 l=25 al=d fmt=FMon : T_Iva03Impon
 campo x=60 y=14 l=20 al=d fmt=FMon : T_Iva03Impos
-testo x=100 y=2 : Totale imponibile
+testo x=100 y=2 l=40 : Totale imponibile
 campo x=140 y=2 l=45 al=d fmt=FMon : T_TotImponibile
-testo x=100 y=6 : Totale IVA
+testo x=100 y=6 l=40 : Totale IVA
 campo x=140 y=6 l=45 al=d fmt=FMon : T_TotIva
 campo x=100 y=10 l=60 : = Se(T_Omaggio + T_Abbuono + T_Acconto = 0, "", "Omaggi, abbuoni, acconti")
 campo x=140 y=10 l=45 al=d : = Se(T_Omaggio + T_Abbuono + T_Acconto = 0, "", "-" & Formato(T_Omaggio + T_Abbuono + T_Acconto, FMon))
-testo x=100 y=14 stile=Totale : Totale da pagare
+testo x=100 y=14 l=40 stile=Totale : Totale da pagare
 campo x=130 y=14 l=55 al=d fmt=FMon stile=Totale : T_TotPagare
 campo x=100 y=20 l=40 : T_PariEuroLireDes
 campo x=140 y=20 l=45 al=d : T_PariEuroLire
@@ -972,7 +974,7 @@ campo x=160 l=25 al=d fmt=FMon : C_PrzTot
 
 [piede 10 11]
 linea x=0 y=0 l=185 h=0.4
-campo x=100 y=2 stile=Totale : = Se(NumDoc > 0, "Totale da pagare", "")
+campo x=100 y=2 l=40 stile=Totale : = Se(NumDoc > 0, "Totale da pagare", "")
 campo x=130 y=2 l=55 al=d fmt=FMon stile=Totale : T_TotPagare
 )";
 
