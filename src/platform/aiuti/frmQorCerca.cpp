@@ -13,6 +13,8 @@
 #include <QStandardItemModel>
 #include <QTableView>
 
+#include <algorithm>
+
 frmQorCerca::frmQorCerca(const QStringList &colonne, const QStringList &titoli, int colonnaRicerca, Caricatore carica,
                          QWidget *parent)
     : QDialog(parent), mColonne(colonne), mCarica(std::move(carica))
