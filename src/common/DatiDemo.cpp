@@ -25,6 +25,11 @@ namespace {
 const QString NoLiv = QStringLiteral("~ç~");
 const double CambioLire = 1936.27;
 
+// The receipt's print key and the A4 laser model the shop prints its receipts on.
+const QString ChiaveStampaVendulino = QStringLiteral("VenduliniVendul");
+const QString ModelloVendulino = QStringLiteral("VEND01");
+const QString DesModelloVendulino = QStringLiteral("Vendulino su foglio A4");
+
 // A prepared insert into one table, run once per row.
 class Tabella {
 public:
@@ -878,6 +883,8 @@ void caricaDitta(QSqlDatabase &db)
 }
 
 // The receipt's templates: A4 with and without the logo, the dot-matrix page and a narrow one.
+// Every text and field of the A4 ones has a box of its own, wider than its text: a text is
+// measured at one resolution and drawn at the preview's, where it may come out a little wider.
 const char *const ModelloA4 = R"(# Vendulino su foglio A4
 stile Titolo = FFPers-§-02
 stile CorpoLab = "DejaVu Sans" 8
@@ -885,13 +892,13 @@ stile CorpoCampo = "DejaVu Sans" 9
 stile Totale = "DejaVu Sans" 11 grassetto
 
 [testata 0 1]
-testo x=0 y=0 stile=Titolo : Vendulino
+testo x=0 y=0 l=60 stile=Titolo : Vendulino
 campo x=140 y=0 l=45 al=d : = "Pag. " & Formato(NumPag, "000")
 campo x=140 y=6 l=45 al=d : = "del " & T_DataDoc
 campo x=0 y=12 l=100 : T_CliRagSoc
 campo x=0 y=16 l=100 : = Se(T_Indir = "", "", T_Indir & " - " & T_CAP & " " & T_Localita)
-testo x=0 y=24 : Codice
-testo x=32 y=24 : Descrizione
+testo x=0 y=24 l=30 : Codice
+testo x=32 y=24 l=90 : Descrizione
 testo x=125 y=24 l=15 al=d : Q.tà
 testo x=142 y=24 l=20 al=d : Prezzo
 testo x=164 y=24 l=21 al=d : Importo
@@ -917,7 +924,7 @@ testo x=140 y=2 l=45 al=d : segue ...
 
 [piede 10]
 linea x=0 y=0 l=185 h=0
-testo x=0 y=2 : IVA
+testo x=0 y=2 l=28 : IVA
 testo x=30 y=2 l=25 al=d : Imponibile
 testo x=60 y=2 l=20 al=d : Imposta
 campo x=0 y=6 l=28 : T_Iva01AliqODesc
@@ -929,13 +936,13 @@ campo x=60 y=10 l=20 al=d fmt=FMon : T_Iva02Impos
 campo x=0 y=14 l=28 : T_Iva03AliqODesc
 campo x=30 y=14 l=25 al=d fmt=FMon : T_Iva03Impon
 campo x=60 y=14 l=20 al=d fmt=FMon : T_Iva03Impos
-testo x=100 y=2 : Totale imponibile
+testo x=100 y=2 l=40 : Totale imponibile
 campo x=140 y=2 l=45 al=d fmt=FMon : T_TotImponibile
-testo x=100 y=6 : Totale IVA
+testo x=100 y=6 l=40 : Totale IVA
 campo x=140 y=6 l=45 al=d fmt=FMon : T_TotIva
 campo x=100 y=10 l=60 : = Se(T_Omaggio + T_Abbuono + T_Acconto = 0, "", "Omaggi, abbuoni, acconti")
 campo x=140 y=10 l=45 al=d : = Se(T_Omaggio + T_Abbuono + T_Acconto = 0, "", "-" & Formato(T_Omaggio + T_Abbuono + T_Acconto, FMon))
-testo x=100 y=14 stile=Totale : Totale da pagare
+testo x=100 y=14 l=40 stile=Totale : Totale da pagare
 campo x=130 y=14 l=55 al=d fmt=FMon stile=Totale : T_TotPagare
 campo x=100 y=20 l=40 : T_PariEuroLireDes
 campo x=140 y=20 l=45 al=d : T_PariEuroLire
@@ -967,7 +974,7 @@ campo x=160 l=25 al=d fmt=FMon : C_PrzTot
 
 [piede 10 11]
 linea x=0 y=0 l=185 h=0.4
-campo x=100 y=2 stile=Totale : = Se(NumDoc > 0, "Totale da pagare", "")
+campo x=100 y=2 l=40 stile=Totale : = Se(NumDoc > 0, "Totale da pagare", "")
 campo x=130 y=2 l=55 al=d fmt=FMon stile=Totale : T_TotPagare
 )";
 
@@ -1037,8 +1044,8 @@ campo x=0 y=0 l=40 al=d : = "TOTALE " & Formato(T_TotPagare, FMon)
 
 QList<TestoModello> TestiModelli()
 {
-    const QString p = QStringLiteral("VenduliniVendul");
-    return {{p, QStringLiteral("L"), QStringLiteral("VEND01"), QString::fromUtf8(ModelloA4)},
+    const QString &p = ChiaveStampaVendulino;
+    return {{p, QStringLiteral("L"), ModelloVendulino, QString::fromUtf8(ModelloA4)},
             {p, QStringLiteral("L"), QStringLiteral("VEND02"), QString::fromUtf8(ModelloLogo)},
             {p, QStringLiteral("M"), QStringLiteral("VEND01T"), QString::fromUtf8(ModelloAghi)},
             {p, QStringLiteral("M"), QStringLiteral("VEND02T"), QString::fromUtf8(ModelloRidotto)}};
@@ -1060,9 +1067,9 @@ void caricaComune(QSqlDatabase &db)
         Tabella modelli(db, QString::fromLatin1(t),
                         {QStringLiteral("Programma"), QStringLiteral("Modello"), QStringLiteral("Descrizione")});
         const bool laser = QByteArray(t) == "StaLasTes";
-        modelli({QStringLiteral("VenduliniVendul"), laser ? QStringLiteral("VEND01") : QStringLiteral("VEND01T"),
-                 laser ? QStringLiteral("Vendulino su foglio A4") : QStringLiteral("Vendulino su stampante ad aghi")});
-        modelli({QStringLiteral("VenduliniVendul"), laser ? QStringLiteral("VEND02") : QStringLiteral("VEND02T"),
+        modelli({ChiaveStampaVendulino, laser ? ModelloVendulino : QStringLiteral("VEND01T"),
+                 laser ? DesModelloVendulino : QStringLiteral("Vendulino su stampante ad aghi")});
+        modelli({ChiaveStampaVendulino, laser ? QStringLiteral("VEND02") : QStringLiteral("VEND02T"),
                  laser ? QStringLiteral("Vendulino con logo") : QStringLiteral("Vendulino ridotto")});
     }
     Tabella font(db, QStringLiteral("StaLasFontPers"),
@@ -1265,6 +1272,11 @@ QString TestoIni(const QString &cartella)
              .arg(FileLettoreFisso);
     t += QStringLiteral("[Opzioni Stampa]\nStaVid=1\nMrSin=1\nMrDes=1\nMrAlt=10\nMrBas=10\nFatt=1\nMemVid=1\n"
                         "PdfNomeAutom=N\nInviaEmail=N\n");
+    // The receipt's model as "Salva Modello" of the print choice window leaves it once the shop
+    // has chosen the A4 laser model on its default printer: the first print needs no choice.
+    t += QStringLiteral("\n[%1]\nDoveStampo=L\nModello=%2\nDesModello=%3\nNomeStampante=\nNomePorta=\n"
+                        "FisFileName=\nFisStampante=N\nStaVid=0\n")
+             .arg(ChiaveStampaVendulino, ModelloVendulino, DesModelloVendulino);
     return t;
 }
 

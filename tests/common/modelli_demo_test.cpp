@@ -5,6 +5,7 @@
 #include "common/Schema.h"
 #include "platform/stampa/Espressione.h"
 #include "platform/dati/GestDb.h"
+#include "platform/stampa/ModelloStampa.h"
 #include "platform/stampa/OpzSta.h"
 #include "platform/stampa/Stampa.h"
 #include "platform/stampa/StaModuli.h"
@@ -12,7 +13,11 @@
 #include "support/TestDb.h"
 
 #include <QDeadlineTimer>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QRegularExpression>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <random>
@@ -48,6 +53,86 @@ TEST_P(ModelliDemoDb, CaricatiDalDatabaseComune)
     EXPECT_TRUE(m.TestoErrore().contains(QStringLiteral("Modello VEND01 riga 0: modello non trovato")));
     // A value with quotes is only a value.
     EXPECT_FALSE(m.CaricaModello(QStringLiteral("x' OR '1'='1"), QStringLiteral("L"), QStringLiteral("VEND01")));
+}
+
+// Width of a text in a font drawn at a resolution, in mm: its advance or its ink, whichever
+// reaches further.
+double LarghezzaMm(const QString &testo, const QFont &font, double dpi)
+{
+    QImage pagina(1, 1, QImage::Format_RGB32);
+    const int dpm = static_cast<int>(std::lround(dpi / 0.0254));
+    pagina.setDotsPerMeterX(dpm);
+    pagina.setDotsPerMeterY(dpm);
+    const QFontMetricsF m(font, &pagina);
+    return std::max(m.horizontalAdvance(testo), m.boundingRect(testo).right()) / dpi * 25.4;
+}
+
+// Every text and field of the demo's page templates has a box of its own, and every text the
+// template itself writes (a label, the words of an expression) fits its box at every
+// resolution it is drawn at: the preview from 50 to 180 per cent, the printers, the PDF.
+// (A text without a box gets the width measured at one resolution, and another cuts it.)
+TEST_P(ModelliDemoDb, OgniTestoStaNelSuoRiquadro)
+{
+    TestDb::Database d(GetParam(), false);
+    if (!d.Disponibile())
+        GTEST_SKIP() << "no PostgreSQL test server";
+    QHash<QString, QFont> personali; // the shop's fonts, by the key a style names them with
+    {
+        QSqlDatabase c = d.Db().Connessione(d.Chiave());
+        Schema::Applica(c, Schema::Archivio::Comune);
+        DatiDemo::CaricaComune(c);
+        QSqlQuery q(c);
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT Progressivo, Nome, Size, Bold FROM StaLasFontPers")));
+        while (q.next()) {
+            QFont f(q.value(1).toString());
+            f.setPointSizeF(q.value(2).toDouble());
+            f.setBold(q.value(3).toString().toUpper() == u"S");
+            personali.insert(QStringLiteral("ffpers-§-%1").arg(q.value(0).toInt(), 2, 10, QLatin1Char('0')), f);
+        }
+    }
+    const double risoluzioni[] = {96 * 0.5, 72, 96, 120, 144, 96 * 1.8, 300, 600, 1200};
+    const QRegularExpression parole(QStringLiteral("\"([^\"]+)\""));
+    int misurati = 0;
+    for (const DatiDemo::TestoModello &t : DatiDemo::TestiModelli()) {
+        if (t.tipo != u"L")
+            continue;
+        const ModelloStampa m = AnalizzaModello(t.testo);
+        ASSERT_TRUE(m.errori.isEmpty()) << m.errori.join(u'\n').toStdString();
+        for (const SezioneModello &s : m.sezioni)
+            for (const ElementoModello &e : s.elementi) {
+                if (e.tipo != ElementoModello::Tipo::Testo && e.tipo != ElementoModello::Tipo::Campo)
+                    continue;
+                SCOPED_TRACE(t.modello.toStdString() + " riga " + std::to_string(e.riga));
+                EXPECT_TRUE(e.haL) << e.contenuto.toStdString();
+                // Unstyled texts and fields take the job's styles for labels and fields.
+                const QString nome = !e.stile.isEmpty() ? e.stile
+                                     : e.tipo == ElementoModello::Tipo::Testo ? QStringLiteral("CorpoLab")
+                                                                               : QStringLiteral("CorpoCampo");
+                const StileModello *stile = m.Stile(nome);
+                QFont font = Stampa::FontPredefinito();
+                if (stile && !stile->fontPers.isEmpty()) {
+                    ASSERT_TRUE(personali.contains(stile->fontPers.toLower())) << stile->fontPers.toStdString();
+                    font = personali.value(stile->fontPers.toLower());
+                } else if (stile) {
+                    font = QFont(stile->famiglia);
+                    font.setPointSizeF(stile->punti);
+                    font.setBold(stile->grassetto);
+                    font.setItalic(stile->corsivo);
+                }
+                QStringList testi;
+                if (e.tipo == ElementoModello::Tipo::Testo)
+                    testi << e.contenuto;
+                for (auto i = parole.globalMatch(e.contenuto); i.hasNext();)
+                    testi << i.next().captured(1);
+                for (const QString &testo : std::as_const(testi))
+                    for (const double dpi : risoluzioni) {
+                        EXPECT_LE(LarghezzaMm(testo, font, dpi), e.l)
+                            << "\"" << testo.toStdString() << "\" a " << dpi << " dpi";
+                        ++misurati;
+                    }
+            }
+    }
+    EXPECT_GT(misurati, 100);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ModelliDemoDb, testing::ValuesIn(TestSupport::allBackends()),

@@ -2,6 +2,7 @@
 #include "platform/aiuti/QorAiuti.h"
 #include "platform/errori/ErroreRT.h"
 #include "platform/finestre/SfondoControllo.h"
+#include "support/Leggibilita.h"
 #include "support/TestDb.h"
 #include "support/TestSupport.h"
 #include "platform/aiuti/frmQorCerca.h"
@@ -9,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QLabel>
+#include <QScrollBar>
 #include <QLineEdit>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -215,6 +218,68 @@ TEST_P(QorAiutiTest, CercaConLaTastieraSceglieIlCodice)
     EXPECT_EQ(descr.text(), QStringLiteral("Penna rossa"));
     EXPECT_EQ(aiuti->UltimoRitorno()->RetVal(QStringLiteral("BarCode")).toString(), QStringLiteral("8002"));
     EXPECT_EQ(aiuti->UltimoRitorno()->RetVal(QStringLiteral("Articoli.Sconto")).toString(), QString());
+}
+
+// The article search on F3: the description a cashier reads stands whole on one line, the other
+// columns as wide as what they hold, and the description takes the width left over.
+TEST_P(QorAiutiTest, LaDescrizioneIntera)
+{
+    esegui("INSERT INTO Articoli (Articolo, Descrizione, BarCode, Inattivo) VALUES ('ABB0001', "
+           "'Maglietta girocollo uomo in cotone pettinato, manica corta', '8009910000010', 'N')");
+    campo.setText(QString());
+    allApertura([](frmQorCerca *dlg) {
+        QTableView *v = dlg->vista();
+        const QAbstractItemModel *m = v->model();
+        int descrizione = -1, codice = -1;
+        for (int c = 0; c < m->columnCount(); ++c) {
+            const QString titolo = m->headerData(c, Qt::Horizontal).toString();
+            if (titolo == u"Descrizione")
+                descrizione = c;
+            else if (titolo == u"BarCode")
+                codice = c;
+        }
+        ASSERT_GE(descrizione, 0);
+        ASSERT_GE(codice, 0);
+        const auto controlla = [&](const char *quando) {
+            SCOPED_TRACE(quando);
+            EXPECT_FALSE(v->wordWrap());
+            int largo = 0, codiceLargo = v->horizontalHeader()->sectionSizeHint(codice);
+            for (int r = 0; r < m->rowCount(); ++r) {
+                largo = std::max(largo, v->fontMetrics().horizontalAdvance(m->index(r, descrizione).data().toString()));
+                codiceLargo =
+                    std::max(codiceLargo, v->fontMetrics().horizontalAdvance(m->index(r, codice).data().toString()));
+            }
+            // Whole, with its cell's margins.
+            EXPECT_GE(v->columnWidth(descrizione), largo + 2 * v->style()->pixelMetric(QStyle::PM_FocusFrameHMargin));
+            // The barcode as wide as it needs, not the rest of the list.
+            EXPECT_LE(v->columnWidth(codice), codiceLargo + 30);
+            EXPECT_GT(v->columnWidth(descrizione), v->columnWidth(codice));
+            // Together they fill the list, no wider: nothing to scroll sideways.
+            int insieme = 0;
+            for (int c = 0; c < m->columnCount(); ++c)
+                if (!v->isColumnHidden(c))
+                    insieme += v->columnWidth(c);
+            EXPECT_LE(insieme, v->viewport()->width());
+            EXPECT_GE(insieme, v->viewport()->width() - 2);
+            EXPECT_EQ(v->horizontalScrollBar()->maximum(), 0);
+            EXPECT_EQ(v->rowHeight(0), v->verticalHeader()->defaultSectionSize());
+        };
+        controlla("aperta");
+        SalvaFigura(dlg, QStringLiteral("ricerca_articoli.png"));
+        QTest::keyClicks(dlg->filtro(), QStringLiteral("mag"));
+        EXPECT_EQ(m->rowCount(), 1);
+        controlla("filtrata");
+        // A wider window: the description takes the room.
+        const int prima = v->columnWidth(descrizione);
+        dlg->resize(dlg->width() + 200, dlg->height());
+        QApplication::processEvents();
+        EXPECT_GE(v->columnWidth(descrizione), prima + 190);
+        controlla("allargata");
+        QTest::keyClick(dlg->filtro(), Qt::Key_Escape);
+    });
+    int scelto = 0;
+    aiuti->Cerca(QStringLiteral("Articolo"), &campo, &descr, 114, nullptr, QVariant(), scelto, 0, QString(), QString());
+    EXPECT_EQ(scelto, 0);
 }
 
 TEST_P(QorAiutiTest, CercaFiltraMentreSiScrive)

@@ -137,11 +137,7 @@ protected:
         if (negozio->SenzaServer())
             GTEST_SKIP() << "no PostgreSQL test server";
         ASSERT_TRUE(negozio->Errore().isEmpty()) << negozio->Errore().toStdString();
-        // The model chosen once on the print choice window and saved ("Salva Modello"): the A4
-        // receipt on the printer, whose PDF the print component writes itself.
-        QFile ini(negozio->Percorso(QStringLiteral("qorwin.ini")));
-        ASSERT_TRUE(ini.open(QIODevice::Append));
-        ini.write("\n[VenduliniVendul]\nDoveStampo=L\nModello=VEND01\nDesModello=Vendulino su foglio A4\nStaVid=0\n");
+        // The shop prints as it comes: its receipt model (the A4 one, on the printer) is saved.
     }
 
     // Plays the script to its end; the report.

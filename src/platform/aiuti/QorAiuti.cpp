@@ -636,6 +636,11 @@ QVariant QorAiuti::Cerca(const QString &tipoCampo, QWidget *campoCod, QWidget *d
     f.setProperty("KeyCode", keyCode); // how the window was asked for
     for (int i = visibili; i < cols.size(); ++i)
         f.vista()->setColumnHidden(i, true);
+    int colDescrizione = -1;
+    for (int i = 0; i < visibili && colDescrizione < 0; ++i)
+        if (cols[i].compare(t->descrizione, Qt::CaseInsensitive) == 0)
+            colDescrizione = i;
+    f.ColonnaDescrizione(colDescrizione);
     f.ConsentiTestoLibero(d->ritorno.ovLeggiPar(QStringLiteral("RetZeroRec")).toInt() != 0);
     if (mostraImg) {
         const QString dove = d->parametri.ovLeggiPar(QStringLiteral("DoveMostraImg")).toString();

@@ -9,8 +9,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTableView>
+
+#include <algorithm>
 
 frmQorCerca::frmQorCerca(const QStringList &colonne, const QStringList &titoli, int colonnaRicerca, Caricatore carica,
                          QWidget *parent)
@@ -33,7 +36,13 @@ frmQorCerca::frmQorCerca(const QStringList &colonne, const QStringList &titoli, 
     mVista->setSelectionMode(QAbstractItemView::SingleSelection);
     mVista->setEditTriggers(QAbstractItemView::NoEditTriggers);
     mVista->verticalHeader()->hide();
-    mVista->horizontalHeader()->setStretchLastSection(true);
+    // One line a record, each column as wide as what it holds (see Dimensiona).
+    mVista->setWordWrap(false);
+    mVista->setTextElideMode(Qt::ElideNone);
+    mVista->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    mVista->verticalHeader()->setDefaultSectionSize(mVista->fontMetrics().height() + 6);
+    mVista->horizontalHeader()->setStretchLastSection(false);
+    mVista->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     mVista->installEventFilter(this);
     mFiltro->installEventFilter(this);
     mStato = new QLabel(this);
@@ -149,7 +158,59 @@ void frmQorCerca::Ricarica()
     mStato->setText(QStringLiteral("Ricerca per %1: %2 righe")
                         .arg(mModello->headerData(mColonnaRicerca, Qt::Horizontal).toString())
                         .arg(mModello->rowCount()));
+    Dimensiona();
     AggiornaImmagine();
+}
+
+void frmQorCerca::ColonnaDescrizione(int colonna)
+{
+    mColonnaDescrizione = colonna >= 0 && colonna < mColonne.size() ? colonna : -1;
+    Dimensiona();
+}
+
+void frmQorCerca::Dimensiona()
+{
+    QHeaderView *h = mVista->horizontalHeader();
+    // The column that takes the width left over: the description, else the last one shown.
+    int larga = mColonnaDescrizione;
+    if (larga < 0 || mVista->isColumnHidden(larga)) {
+        larga = -1;
+        for (int c = 0; c < mColonne.size(); ++c)
+            if (!mVista->isColumnHidden(c))
+                larga = c;
+    }
+    int occupato = 0;
+    for (int c = 0; c < mColonne.size(); ++c) {
+        if (mVista->isColumnHidden(c))
+            continue;
+        // The title and the records in the list, whichever is wider, and a little air.
+        mVista->resizeColumnToContents(c);
+        const int w = h->sectionSize(c) + 8;
+        h->resizeSection(c, w);
+        if (c != larga)
+            occupato += w;
+    }
+    if (larga < 0)
+        return;
+    // The description gets what is left of the view (less the vertical bar when the records
+    // need it), never less than its own width.
+    const QSize massimo = mVista->maximumViewportSize();
+    int vista = massimo.width();
+    if (mModello->rowCount() * mVista->verticalHeader()->defaultSectionSize() > massimo.height())
+        vista -= mVista->verticalScrollBar()->sizeHint().width();
+    h->resizeSection(larga, std::max(h->sectionSize(larga), vista - occupato));
+}
+
+void frmQorCerca::showEvent(QShowEvent *ev)
+{
+    QDialog::showEvent(ev);
+    Dimensiona();
+}
+
+void frmQorCerca::resizeEvent(QResizeEvent *ev)
+{
+    QDialog::resizeEvent(ev);
+    Dimensiona();
 }
 
 void frmQorCerca::CambiaColonna(int colonna)

@@ -35,6 +35,9 @@ public:
     int colonnaRicerca() const { return mColonnaRicerca; }
     // Enter on an empty list ends the window with the typed text (TestoLibero).
     void ConsentiTestoLibero(bool si) { mTestoLibero = si; }
+    // The column a cashier reads (the description): the columns take the widths of their
+    // contents, and the width left over goes to this one (-1: to the last column).
+    void ColonnaDescrizione(int colonna);
 
     QTableView *vista() const { return mVista; }
     QLineEdit *filtro() const { return mFiltro; }
@@ -42,17 +45,21 @@ public:
 protected:
     bool eventFilter(QObject *obj, QEvent *ev) override;
     void keyPressEvent(QKeyEvent *ev) override;
+    void showEvent(QShowEvent *ev) override;
+    void resizeEvent(QResizeEvent *ev) override;
 
 private:
     void Ricarica();
     void Scegli();
     void AggiornaImmagine();
     void CambiaColonna(int colonna);
+    void Dimensiona();
 
     QStringList mColonne;
     Caricatore mCarica;
     int mColonnaRicerca = 0;
     int mColonnaCorrente = 0;
+    int mColonnaDescrizione = -1;
     QLineEdit *mFiltro = nullptr;
     QTableView *mVista = nullptr;
     QStandardItemModel *mModello = nullptr;

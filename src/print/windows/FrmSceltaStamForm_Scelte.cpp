@@ -27,6 +27,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QShowEvent>
 #include <QTableWidget>
 
 namespace {
@@ -71,6 +73,29 @@ void messaggioAltraSessione(const QString &nome)
                       QStringLiteral("Scegliere una stampante o cambiare la stampante predefinita"));
 }
 
+// A choice grid is wider than its frame (the widths of its columns are those of their texts):
+// it opens with its first column, the number and the code, in view, and a choice by the mouse
+// or the keys brings the row into view without moving the columns sideways. Only the user's
+// own scroll does.
+class GrigliaScelta : public QTableWidget {
+public:
+    using QTableWidget::QTableWidget;
+
+    void scrollTo(const QModelIndex &indice, ScrollHint suggerimento) override
+    {
+        const int colonne = horizontalScrollBar()->value();
+        QTableWidget::scrollTo(indice, suggerimento);
+        horizontalScrollBar()->setValue(colonne);
+    }
+
+protected:
+    void showEvent(QShowEvent *evento) override
+    {
+        QTableWidget::showEvent(evento);
+        horizontalScrollBar()->setValue(horizontalScrollBar()->minimum());
+    }
+};
+
 } // namespace
 
 // ---- Controls ------------------------------------------------------------------------------------
@@ -78,8 +103,9 @@ void messaggioAltraSessione(const QString &nome)
 QTableWidget *FrmSceltaStamForm::NuovaGriglia(QWidget *padre, const char *nome, const QStringList &titoli,
                                               const QStringList &campioni, bool ridimensionabile)
 {
-    auto *g = nomina(new QTableWidget(padre), nome);
+    auto *g = nomina(new GrigliaScelta(padre), nome);
     g->setColumnCount(3);
+    g->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     g->verticalHeader()->hide();
     g->setSelectionBehavior(QAbstractItemView::SelectRows);
     g->setSelectionMode(QAbstractItemView::SingleSelection);

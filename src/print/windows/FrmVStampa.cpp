@@ -21,6 +21,7 @@
 #include "platform/testo/FunzGen.h"
 #include "startup/mainVendulini.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QFile>
@@ -35,6 +36,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTime>
+#include <QWheelEvent>
 #include <algorithm>
 #include <cstdlib>
 #include <new>
@@ -54,6 +56,9 @@ constexpr int kSpessoreBarra = 255;
 // The page picture's size before the print object gives it one.
 constexpr int kPaginaL = 4800;
 constexpr int kPaginaA = 3600;
+
+// One line of the mouse wheel on the page: about a line of the page's text.
+constexpr int kRigaRotella = 300;
 
 // The vertical range the old scroll bars held; past it the message stays, the page scrolls whole.
 constexpr int kMassimoStorico = 32767;
@@ -162,6 +167,8 @@ void FrmVStampa::CreaControlli()
     PicSec->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     sfondo(PicSec, ColoreBGR::SistemaSfondoFinestra);
     PicSec->setGeometry(Twips::aPixel(0, 0, kPaginaL, kPaginaA));
+    PicPrinc->installEventFilter(this);
+    PicSec->installEventFilter(this);
 
     hscPosOri = new QScrollBar(Qt::Horizontal, this);
     hscPosOri->setObjectName(QStringLiteral("hscPosOri"));
@@ -573,6 +580,11 @@ void FrmVStampa::changeEvent(QEvent *evento)
 
 bool FrmVStampa::eventFilter(QObject *oggetto, QEvent *evento)
 {
+    // The wheel over the page or the grey view around it.
+    if (evento->type() == QEvent::Wheel && (oggetto == PicSec || oggetto == PicPrinc)) {
+        ScorriConRotella(*static_cast<QWheelEvent *>(evento));
+        return true;
+    }
     if (evento->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent *>(evento)->button() == Qt::LeftButton) {
         auto *a = qobject_cast<QLabel *>(oggetto);
         const std::optional<int> indice = a ? Controlli::Indice(a) : std::nullopt;
@@ -583,6 +595,40 @@ bool FrmVStampa::eventFilter(QObject *oggetto, QEvent *evento)
         }
     }
     return QWidget::eventFilter(oggetto, evento);
+}
+
+// The wheel moves the page as the scroll bars do: up and down, sideways with Shift or a sideways
+// wheel; a notch is as many lines as the desktop sets, a touchpad moves by its pixels. True when
+// the page moved.
+bool FrmVStampa::ScorriConRotella(const QWheelEvent &evento)
+{
+    QPoint twips;
+    if (!evento.pixelDelta().isNull())
+        twips = QPoint(static_cast<int>(Twips::daPixel(evento.pixelDelta().x())),
+                       static_cast<int>(Twips::daPixel(evento.pixelDelta().y())));
+    else
+        twips = evento.angleDelta() * QApplication::wheelScrollLines() * kRigaRotella / 120;
+    if ((evento.modifiers() & Qt::ShiftModifier) && twips.x() == 0)
+        twips = QPoint(twips.y(), 0);
+    bool mossa = false;
+    const auto muovi = [&mossa](QScrollBar *barra, int quanto) {
+        if (quanto == 0 || !barra->isEnabled() || barra->isHidden())
+            return;
+        const int prima = barra->value();
+        barra->setValue(prima - quanto);
+        mossa = mossa || barra->value() != prima;
+    };
+    muovi(vscPosVert, twips.y());
+    muovi(hscPosOri, twips.x());
+    return mossa;
+}
+
+void FrmVStampa::wheelEvent(QWheelEvent *evento)
+{
+    if (ScorriConRotella(*evento))
+        evento->accept();
+    else
+        evento->ignore();
 }
 
 void FrmVStampa::closeEvent(QCloseEvent *evento)

@@ -26,6 +26,7 @@ class QFrame;
 class QLabel;
 class QPushButton;
 class QScrollBar;
+class QWheelEvent;
 
 class FrmVStampa : public QWidget, public InterfacciaAnteprima, public GestoreTasti {
     Q_OBJECT
@@ -95,6 +96,7 @@ protected:
     void resizeEvent(QResizeEvent *evento) override;
     void changeEvent(QEvent *evento) override;
     bool eventFilter(QObject *oggetto, QEvent *evento) override;
+    void wheelEvent(QWheelEvent *evento) override;
 
 private:
     void CreaControlli();
@@ -108,6 +110,7 @@ private:
     void MemorizzaPagina(int n);
     void ImpostaEtichetta(int n);
     void MemoriaEsaurita();
+    bool ScorriConRotella(const QWheelEvent &evento);
     void ChiusuraProgramma();
     void RilasciaStampa();
 

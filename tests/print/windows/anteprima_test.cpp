@@ -14,8 +14,10 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSpontaneKeyEvent>
 #include <QTest>
 #include <QTime>
+#include <QWheelEvent>
 #include <functional>
 #include <gtest/gtest.h>
 #include <vector>
@@ -418,6 +420,60 @@ TEST_F(Anteprima, LaPaginaNellaVistaEUnaPaginaLunghissima)
     EXPECT_TRUE(f->vscPosVert->isVisibleTo(f));
     f->showNormal();
     EXPECT_FALSE(f->vscPosVert->isVisibleTo(f));
+    f->close();
+}
+
+// A turn of the mouse wheel over a widget of the preview, as the window system delivers it.
+void Rotella(QWidget *sotto, QPoint gradi, Qt::KeyboardModifiers tasti = {}, QPoint pixel = {})
+{
+    const QPointF punto(sotto->width() / 2.0, sotto->height() / 2.0);
+    QWheelEvent e(punto, sotto->mapToGlobal(punto), pixel, gradi, Qt::NoButton, tasti, Qt::NoScrollPhase, false);
+    QSpontaneKeyEvent::setSpontaneous(&e);
+    QApplication::sendEvent(sotto, &e);
+}
+
+TEST_F(Anteprima, LaRotellaScorreLaPagina)
+{
+    auto *f = new AnteprimaProva();
+    f->show();
+    const QSize vista = f->PicPrinc->size();
+    // A page that fits: the wheel moves nothing.
+    QImage piccola(vista.width() - 10, vista.height() - 10, QImage::Format_RGB32);
+    piccola.fill(Qt::white);
+    f->DisegnaPagina(piccola);
+    Rotella(f->PicSec, QPoint(0, -120));
+    EXPECT_EQ(f->PicSec->pos(), QPoint(0, 0));
+
+    // A page taller and wider than the view: a notch down moves it up by the desktop's lines.
+    QImage grande(vista.width() * 2, vista.height() * 4, QImage::Format_RGB32);
+    grande.fill(Qt::white);
+    f->DisegnaPagina(grande);
+    ASSERT_TRUE(f->vscPosVert->isVisible());
+    ASSERT_TRUE(f->hscPosOri->isVisible());
+    const int riga = QApplication::wheelScrollLines() * 300;
+    const int inizio = f->vscPosVert->value();
+    Rotella(f->PicSec, QPoint(0, -120));
+    EXPECT_EQ(f->vscPosVert->value(), inizio + riga);
+    EXPECT_EQ(f->PicSec->y(), -Twips::aPixel(f->vscPosVert->value()));
+    Rotella(f->PicSec, QPoint(0, -240));
+    EXPECT_EQ(f->vscPosVert->value(), inizio + 3 * riga);
+    Rotella(f->PicSec, QPoint(0, 120));
+    EXPECT_EQ(f->vscPosVert->value(), inizio + 2 * riga);
+    // Far down: it stops at the page's end, and the view's grey margin moves it too.
+    for (int i = 0; i < 200; ++i)
+        Rotella(f->PicPrinc, QPoint(0, -120));
+    EXPECT_EQ(f->vscPosVert->value(), f->vscPosVert->maximum());
+    EXPECT_EQ(f->PicSec->y() + f->PicSec->height(), f->PicPrinc->height() - Twips::aPixel(100));
+    // Sideways with Shift, or a sideways wheel; a touchpad by its pixels.
+    const int sinistra = f->hscPosOri->value();
+    Rotella(f->PicSec, QPoint(0, -120), Qt::ShiftModifier);
+    EXPECT_EQ(f->hscPosOri->value(), sinistra + riga);
+    EXPECT_EQ(f->PicSec->x(), -Twips::aPixel(f->hscPosOri->value()));
+    Rotella(f->PicSec, QPoint(120, 0));
+    EXPECT_EQ(f->hscPosOri->value(), sinistra);
+    const int prima = f->vscPosVert->value();
+    Rotella(f->PicSec, QPoint(0, 30), {}, QPoint(0, 8));
+    EXPECT_EQ(f->vscPosVert->value(), prima - 8 * 15);
     f->close();
 }
 

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 
 namespace {
@@ -72,6 +73,55 @@ TEST_P(SceltaModelli, ModelliDellaChiaveInOrdineDiCodice)
     EXPECT_EQ(f->GriModelliLas->item(1, 1)->text(), QStringLiteral("E1"));
     EXPECT_EQ(Righe(f->GriModelliMod).size(), 1);
     EXPECT_EQ(f->GriModelliMod->property("FixedRows").toInt(), 0);
+}
+
+// The grids are wider than their frames: they open with the first column (the number and the
+// code) in view, and choosing a model by its description, by the mouse or the keys, moves the
+// rows into view but never the columns sideways.
+TEST_P(SceltaModelli, LeGriglieMostranoLaPrimaColonna)
+{
+    opz.ChiaveSet(QStringLiteral("VenduliniVendul"));
+    QList<QStringList> righe;
+    for (int i = 1; i <= 30; ++i)
+        righe << QStringList{QStringLiteral("VEND%1").arg(i, 2, 10, QLatin1Char('0')),
+                             QStringLiteral("Vendulino su foglio A4 numero %1").arg(i)};
+    Modelli(QStringLiteral("StaLasTes"), opz.Chiave(), righe);
+    Modelli(QStringLiteral("StaModTes"), opz.Chiave(), righe);
+    FrmSceltaStamForm *f = Apri();
+    f->show();
+    QApplication::processEvents();
+    for (QTableWidget *g : {f->GriPri, f->GriModelliLas, f->GriPorte, f->GriModelliMod})
+        EXPECT_EQ(g->horizontalScrollBar()->value(), g->horizontalScrollBar()->minimum()) << g->objectName().toStdString();
+    QTableWidget *g = f->GriModelliLas;
+    ASSERT_GT(g->horizontalScrollBar()->maximum(), 0) << "the grid fits its frame: nothing to scroll";
+
+    // A click on the visible start of a description.
+    const QRect descrizione = g->visualItemRect(g->item(3, 2));
+    ASSERT_LT(descrizione.left() + 10, g->viewport()->width());
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, QPoint(descrizione.left() + 10, descrizione.center().y()));
+    EXPECT_EQ(opz.Modello(), QStringLiteral("VEND03"));
+    EXPECT_EQ(g->horizontalScrollBar()->value(), 0);
+    // Down the list by the keys: the rows follow, the columns stay.
+    g->setFocus();
+    for (int i = 0; i < 20; ++i)
+        QTest::keyClick(g, Qt::Key_Down);
+    EXPECT_EQ(g->currentRow(), 23);
+    EXPECT_GT(g->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(g->horizontalScrollBar()->value(), 0);
+    SalvaFigura(f, QStringLiteral("scelta_stampa_prima_colonna.png"));
+
+    // Scrolled sideways by the user and closed: the next print opens it at the first column again.
+    for (QTableWidget *t : {f->GriPri, f->GriModelliLas, f->GriPorte, f->GriModelliMod})
+        t->horizontalScrollBar()->setValue(t->horizontalScrollBar()->maximum());
+    EXPECT_GT(g->horizontalScrollBar()->value(), 0);
+    f->close();
+    ASSERT_FALSE(f->isVisible());
+    f = Apri();
+    f->show();
+    QApplication::processEvents();
+    for (QTableWidget *t : {f->GriPri, f->GriModelliLas, f->GriPorte, f->GriModelliMod})
+        EXPECT_EQ(t->horizontalScrollBar()->value(), t->horizontalScrollBar()->minimum()) << t->objectName().toStdString();
+    f->hide();
 }
 
 TEST_P(SceltaModelli, ChiaveVuotaElencaIModelliSenzaProgramma)

@@ -3,6 +3,7 @@
 // the saved defaults, the file and preview options and the hidden switch.
 #include "AmbienteScelta.h"
 
+#include "common/DatiDemo.h"
 #include "print/windows/frmVStaPar.h"
 
 #include <QCheckBox>
@@ -475,6 +476,49 @@ TEST_F(SceltaStampa, SalvaECancellaIPredefiniti)
     EXPECT_EQ(Chiave(QStringLiteral("StaVid")), QStringLiteral("3"));
     EXPECT_EQ(Chiave(QStringLiteral("FisFileName")), Porta(QStringLiteral("Ufficio")));
     f->hide();
+}
+
+// The demo shop ships its receipt model saved: exactly what this window writes once a fresh
+// shop (the preview, as "Opzioni Stampa" gives it, and no model yet) has chosen the printer
+// and the A4 model and pressed "Salva Modello".
+TEST_F(SceltaStampa, IlNegozioDemoHaIlModelloComeLoSalvaLaFinestra)
+{
+    QSqlDatabase c = goDbase->Connessione(gsNomeDbMenu);
+    ASSERT_NO_THROW(DatiDemo::CaricaComune(c));
+    const QString chiave = QStringLiteral("VenduliniVendul");
+    const QString demo = mIni.filePath(QStringLiteral("demo.ini"));
+    for (const QString &file : {demo, gsFileIni}) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(DatiDemo::TestoIni(mIni.path()).toUtf8());
+    }
+    IniFile atteso(demo);
+    ASSERT_TRUE(atteso.Carica());
+    ASSERT_TRUE(atteso.EsisteSezione(chiave));
+    IniFile nuovo(gsFileIni);
+    ASSERT_TRUE(nuovo.Carica());
+    nuovo.CancellaSezione(chiave);
+    ASSERT_TRUE(nuovo.Salva());
+
+    opz.ChiaveSet(chiave);
+    opz.TipoSet(QString());
+    opz.DestinazioneSet(1);
+    FrmSceltaStamForm *f = Apri();
+    Mostra(f);
+    Spunta(f->OptStampaSu[0]);
+    const int r = Riga(f->GriModelliLas, 1, QStringLiteral("VEND01"));
+    ASSERT_GT(r, 0);
+    const QRect cella = f->GriModelliLas->visualItemRect(f->GriModelliLas->item(r, 1));
+    QTest::mouseClick(f->GriModelliLas->viewport(), Qt::LeftButton, {}, cella.center());
+    QTest::mouseClick(f->ComSalvaDef, Qt::LeftButton);
+    f->hide();
+
+    IniFile salvato(gsFileIni);
+    ASSERT_TRUE(salvato.Carica());
+    EXPECT_EQ(salvato.Chiavi(chiave), atteso.Chiavi(chiave));
+    for (const QString &k : atteso.Chiavi(chiave))
+        EXPECT_EQ(salvato.Valore(chiave, k), atteso.Valore(chiave, k)) << k.toStdString();
+    EXPECT_EQ(salvato.Sezioni(), atteso.Sezioni());
 }
 
 TEST_F(SceltaStampa, NienteDaSalvarePerFileOVideo)
