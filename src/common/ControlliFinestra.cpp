@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QStatusBar>
 
+#include <algorithm>
+
 namespace ControlliFinestra {
 
 namespace {
@@ -189,11 +191,27 @@ void TestoIntero(QLineEdit *e)
     adatta();
 }
 
-void SottoLaBarra(QWidget *finestra, QWidget *barra, int altezzaProgetto)
+void SottoLaBarra(QWidget *finestra, BarraComandi *barra, int altezzaProgetto)
 {
     const int progetto = Twips::aPixel(altezzaProgetto);
     const int scarto = barra->heightForWidth(barra->width()) - progetto;
     barra->resize(barra->width(), progetto + scarto);
+    // The controls sit where the layout puts them: the window is not narrowed past the right
+    // edge of the rightmost (with the margin the leftmost keeps), nor to a width at which the
+    // bar would need a further row and cover them. The status bar follows the window's width.
+    int destra = 0;
+    int sinistra = finestra->width();
+    for (QObject *o : finestra->children()) {
+        auto *w = qobject_cast<QWidget *>(o);
+        if (!w || w == barra || w->isWindow() || qobject_cast<QStatusBar *>(w))
+            continue;
+        destra = std::max(destra, w->geometry().right() + 1);
+        if (!w->isHidden())
+            sinistra = std::min(sinistra, w->x());
+    }
+    const int controlli = destra > 0 ? destra + std::max(sinistra, 0) : 0;
+    finestra->setMinimumWidth(
+        std::max({finestra->minimumWidth(), controlli, barra->LarghezzaPerAltezza(barra->height())}));
     if (scarto <= 0)
         return;
     for (QObject *o : finestra->children()) {

@@ -57,7 +57,9 @@ QFont FontCheContiene(const QFont &f, const QString &testo, int larghezza);
 
 // Makes room for a bar at the top of a window that takes more rows than the design's one
 // (altezzaProgetto twips): every other control below that height moves down by the
-// difference, and the window grows by it.
-void SottoLaBarra(QWidget *finestra, QWidget *barra, int altezzaProgetto);
+// difference, and the window grows by it. The window then keeps a minimum width: as wide as
+// its controls reach, and as wide as the bar needs to keep the rows it has, so that narrowing
+// it never wraps the bar over the controls nor cuts them at the right edge.
+void SottoLaBarra(QWidget *finestra, BarraComandi *barra, int altezzaProgetto);
 
 } // namespace ControlliFinestra

@@ -243,7 +243,12 @@ void RidimControlli(QWidget *W, double F, const QVariantList &esclusioni)
         if (auto *t = qobject_cast<QTableView *>(c.w))
             intestazioni.insert(t->horizontalHeader(), t->horizontalHeader()->font());
 
-    W->resize(scala(W->width(), F), scala(W->height(), F));
+    // A window kept at a least size (its controls reach that far) keeps it in proportion; the
+    // new size is taken before the least one moves, which may resize the window.
+    const QSize dimensione(scala(W->width(), F), scala(W->height(), F));
+    if (W->minimumWidth() > 0 || W->minimumHeight() > 0)
+        W->setMinimumSize(scala(W->minimumWidth(), F), scala(W->minimumHeight(), F));
+    W->resize(dimensione);
     W->setFont(fontScalato(W->font(), F));
 
     for (const Controllo &c : controlli) {

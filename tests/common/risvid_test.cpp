@@ -124,6 +124,24 @@ TEST(RisVidRidim, PlacesSizesAndFontsFollowTheFlags)
     EXPECT_GT(Twips::daPixel(lista->height()), 60);
 }
 
+// A window kept at a least width (its controls reach that far) keeps it in proportion, up and
+// down, and takes the scaled size of its own width, not of its least one.
+TEST(RisVidRidim, ALeastSizeScalesWithTheWindow)
+{
+    const struct {
+        double fattore;
+        QSize dimensione, minimo;
+    } casi[] = {{1.5, QSize(600, 300), QSize(450, 0)}, {0.5, QSize(200, 100), QSize(150, 0)}};
+    for (const auto &c : casi) {
+        QWidget w;
+        w.setMinimumWidth(300);
+        w.resize(400, 200);
+        RisVid::RidimControlli(&w, c.fattore);
+        EXPECT_EQ(w.size(), c.dimensione) << c.fattore;
+        EXPECT_EQ(w.minimumSize(), c.minimo) << c.fattore;
+    }
+}
+
 TEST(RisVidRidim, FactorOneOrBelowZeroChangesNothing)
 {
     for (const double f : {1.0, 0.0, -2.0}) {

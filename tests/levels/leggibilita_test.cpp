@@ -66,6 +66,14 @@ TEST_P(FinestreLivelli, LeggibiliAllaLoroGrandezza)
         {"MatriceTaglieColori", [](FinestreLivelli &p) { return p.Matrice("MAGLIA"); }},
         {"MatriceSoloTaglie", [](FinestreLivelli &p) { return p.Matrice("GONNA"); }},
         {"RigheLivelli", [](FinestreLivelli &p) { return p.RigheLivelli("MAGLIA"); }},
+        // Narrowed as far as it goes: the toolbar keeps its rows above the controls.
+        {"RigheLivelliStretta",
+         [](FinestreLivelli &p) -> QWidget * {
+             QWidget *w = p.RigheLivelli("MAGLIA");
+             if (w)
+                 w->resize(w->width() / 2, w->height());
+             return w;
+         }},
     };
     Leggibilita::Tabella(*this, finestre, [this] { Chiudi(); });
 }

@@ -128,6 +128,31 @@ int BarraComandi::heightForWidth(int larghezza) const
     return altezza;
 }
 
+int BarraComandi::LarghezzaPerAltezza(int altezza) const
+{
+    // Rows only grow as the bar narrows: the narrowest width that still fits, by halves between
+    // one button a row and all of them in one.
+    int unaRiga = 0;
+    int larghissimo = 0;
+    int tutti = 0;
+    for (const Posto &p : Disposizione(QWIDGETSIZE_MAX, unaRiga)) {
+        larghissimo = std::max(larghissimo, p.rettangolo.width());
+        tutti = std::max(tutti, p.rettangolo.right() + 1);
+    }
+    int minimo = 1, massimo = std::max(tutti, 1);
+    while (minimo < massimo) {
+        const int meta = minimo + (massimo - minimo) / 2;
+        int h = 0;
+        Disposizione(meta, h);
+        if (h <= altezza)
+            massimo = meta;
+        else
+            minimo = meta + 1;
+    }
+    // Narrower than its widest button no row shows that button whole.
+    return std::max(massimo, larghissimo);
+}
+
 QSize BarraComandi::sizeHint() const
 {
     int altezza = 0;

@@ -29,6 +29,9 @@ public:
     // The height of the rows the shown commands need at that width.
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int larghezza) const override;
+    // The smallest width at which the shown commands take no more than that height (their
+    // widest button when nothing fits it).
+    int LarghezzaPerAltezza(int altezza) const;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 

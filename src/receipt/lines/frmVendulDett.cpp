@@ -315,18 +315,23 @@ void frmVendulDett::Costruisci()
     for (int n : {26, 24, 20})
         mLabel1.value(n)->hide();
 
-    // Inline level panel, hidden until a line's article has levels.
-    picLivelli = pannello(this, QStringLiteral("picLivelli"), 9150, 6810, 2790, 800);
+    // Inline level panel, hidden until a line's article has levels: under the flags, each level
+    // its caption, code and "..", and its description on the row below, as wide as the panel
+    // (a size's description runs to "Extra extra large").
+    picLivelli = pannello(this, QStringLiteral("picLivelli"), 9150, 6810, 2790, 1390);
     picLivelli->setAutoFillBackground(true);
-    didascalia(picLivelli, 21, QStringLiteral("Gruppo Liv.1"), 0, 0, 1000);
-    campo(picLivelli, 21, 1000, 0, 800);
-    aiuto(picLivelli, 21, 1820, 0);
-    valore(picLivelli, 21, 2140, 0, 620);
-    didascalia(picLivelli, 22, QStringLiteral("Gruppo Liv.2"), 0, 400, 1000);
-    campo(picLivelli, 22, 1000, 400, 800);
-    aiuto(picLivelli, 22, 1820, 400);
-    valore(picLivelli, 22, 2140, 400, 620);
+    for (int n : {21, 22}) {
+        const int y = (n - 21) * 720;
+        didascalia(picLivelli, n, n == 21 ? QStringLiteral("Gruppo Liv.1") : QStringLiteral("Gruppo Liv.2"), 0, y, 1150);
+        campo(picLivelli, n, 1150, y, 1240);
+        aiuto(picLivelli, n, 2410, y);
+        valore(picLivelli, n, 0, y + 340, 2710);
+    }
     picLivelli->hide();
+    // Enter and Tab go from the article's description through the level codes on to the
+    // quantity, as the article's leave sends the cashier there.
+    setTabOrder(TasPagine, txt(21));
+    setTabOrder(txt(21), txt(22));
 
     // Hidden values of the line.
     picTest = pannello(this, QStringLiteral("picTest"), 60, 8700, 6000, 300);
