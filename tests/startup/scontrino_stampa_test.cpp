@@ -158,15 +158,15 @@ protected:
         return esito;
     }
 
-    // The sale's part of the report (the customer typed, each line's total, the footer's
-    // total) checked; the rest.
+    // The sale's part of the report (the customer typed, each line's total and the next line's
+    // empty price, the footer's total) checked; the rest.
     static QStringList DopoVendita(const QStringList &esito, bool cliente)
     {
         QStringList vendita;
         if (cliente)
             vendita << QStringLiteral("lab(30)=") + Cliente;
         for (const QString &r : Righe)
-            vendita << QStringLiteral("txt(70)=") + r;
+            vendita << QStringLiteral("txt(70)=") + r << QStringLiteral("txt(60)=");
         vendita << QStringLiteral("lab(10)=") + Totale;
         EXPECT_EQ(esito.mid(0, vendita.size()).join(u'\n').toStdString(), vendita.join(u'\n').toStdString());
         return esito.mid(vendita.size());
