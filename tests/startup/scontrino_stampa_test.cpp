@@ -366,6 +366,34 @@ TEST_P(StampaScontrino, TheCounterCustomerPrintsBlankWithStClieInBianco)
     NienteEmesso();
 }
 
+// A script that fails while the preview is open ends the program by itself with status 3,
+// within seconds of the failure, and issues nothing.
+TEST_P(StampaScontrino, AFailureWhileThePreviewIsOpenEndsTheProgram)
+{
+    QProcess menu;
+    ASSERT_TRUE(negozio->AvviaConTasti(menu, QStringLiteral(VENDULINI_MENU), QStringLiteral(VENDULINI_PROGRAMMA),
+                                       Vendita(QString()) +
+                                           QStringLiteral("vai cmdStaVid\n"
+                                                          "tasto Spazio\n"
+                                                          "attendi FrmVStampa\n"
+                                                          "leggi FrmVStampa labPage\n"
+                                                          "limite 1\n"
+                                                          "attendi frmNessuna\n"),
+                                       QStringLiteral("Vendulini Vendul")));
+    qint64 dopoFallimento = -1;
+    const bool finito = negozio->AttendiFine(menu, 300000, dopoFallimento);
+    const QStringList esito = negozio->Esito();
+    ASSERT_TRUE(finito) << esito.join(u'\n').toStdString();
+    EXPECT_EQ(menu.exitCode(), 3);
+    ASSERT_GE(dopoFallimento, 0) << esito.join(u'\n').toStdString();
+    EXPECT_LT(dopoFallimento, 5000);
+    const QStringList dopo = DopoVendita(esito, false);
+    ASSERT_EQ(dopo.size(), 2) << esito.join(u'\n').toStdString();
+    EXPECT_EQ(dopo[0], QStringLiteral("labPage()=Pag.001"));
+    EXPECT_TRUE(dopo[1].startsWith(QStringLiteral("fallito: attendi frmNessuna (finestra FrmVStampa,"))) << dopo[1].toStdString();
+    NienteEmesso();
+}
+
 INSTANTIATE_TEST_SUITE_P(Till, StampaScontrino, testing::ValuesIn(TestSupport::allBackends()),
                          TestSupport::backendName);
 
