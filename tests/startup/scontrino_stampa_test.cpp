@@ -394,6 +394,39 @@ TEST_P(StampaScontrino, AFailureWhileThePreviewIsOpenEndsTheProgram)
     NienteEmesso();
 }
 
+// Whatever the program does after a failure, it ends with status 3 within seconds: here the
+// footer asks for the e-mail login again as long as there is none, and every box it opens after
+// the failure returns at once, so it asks for ever; the program is ended, and the report says
+// so ("fine forzata"; an end of its own would do as well).
+TEST_P(StampaScontrino, AFailureEndsTheProgramEvenWhereItWouldAskForEver)
+{
+    ASSERT_NO_FATAL_FAILURE(PreparaEmail());
+    ASSERT_TRUE(negozio->ParametroMenu(QStringLiteral("EmailLogin"), QString()));
+    QProcess menu;
+    ASSERT_TRUE(negozio->AvviaConTasti(menu, QStringLiteral(VENDULINI_MENU), QStringLiteral(VENDULINI_PROGRAMMA),
+                                       Vendita(QString()) + Spunta("ChePdfAutom") + Spunta("cheInvioEmail") +
+                                           QStringLiteral("vai ComStampa\n"
+                                                          "tasto Spazio\n"
+                                                          "messaggio frmMsgCom\n"
+                                                          "limite 1\n"
+                                                          "attendi frmNessuna\n"),
+                                       QStringLiteral("Vendulini Vendul")));
+    qint64 dopoFallimento = -1;
+    const bool finito = negozio->AttendiFine(menu, 300000, dopoFallimento);
+    const QStringList esito = negozio->Esito();
+    ASSERT_TRUE(finito) << esito.join(u'\n').toStdString();
+    EXPECT_EQ(menu.exitCode(), 3);
+    ASSERT_GE(dopoFallimento, 0) << esito.join(u'\n').toStdString();
+    EXPECT_LT(dopoFallimento, 10000);
+    const QStringList dopo = DopoVendita(esito, false);
+    ASSERT_GE(dopo.size(), 2) << esito.join(u'\n').toStdString();
+    EXPECT_EQ(dopo[0], QStringLiteral("messaggio=Login o password non valida per spedizione email"));
+    EXPECT_TRUE(dopo[1].startsWith(QStringLiteral("fallito: attendi frmNessuna ("))) << dopo[1].toStdString();
+    EXPECT_TRUE(dopo.mid(2).isEmpty() || dopo.mid(2) == QStringList{QStringLiteral("fine forzata")})
+        << esito.join(u'\n').toStdString();
+    NienteEmesso();
+}
+
 INSTANTIATE_TEST_SUITE_P(Till, StampaScontrino, testing::ValuesIn(TestSupport::allBackends()),
                          TestSupport::backendName);
 
