@@ -390,7 +390,8 @@ TEST_P(StampaScontrino, AFailureWhileThePreviewIsOpenEndsTheProgram)
     const QStringList dopo = DopoVendita(esito, false);
     ASSERT_EQ(dopo.size(), 2) << esito.join(u'\n').toStdString();
     EXPECT_EQ(dopo[0], QStringLiteral("labPage()=Pag.001"));
-    EXPECT_TRUE(dopo[1].startsWith(QStringLiteral("fallito: attendi frmNessuna (finestra FrmVStampa,"))) << dopo[1].toStdString();
+    EXPECT_TRUE(dopo[1].startsWith(QStringLiteral("fallito: attendi frmNessuna (finestra FrmVStampa,")))
+        << dopo[1].toStdString();
     NienteEmesso();
 }
 

@@ -419,10 +419,10 @@ private:
         }
     }
 
-    // Every loop running ends now, the program's own last, and its code returns through the
-    // windows it had opened. Code that is still busy after FineForzata (a wait on something that
-    // never comes, a loop that asks again whatever the answer) does not keep whoever drives the
-    // program waiting: the program ends there with status 3, and the report says so.
+    // The exit ends every loop running, and the program's code returns through the windows it had
+    // opened. Code still busy after FineForzata (a wait on something that never comes, a loop that
+    // asks again whatever the answer) does not keep whoever drives the program waiting: the program
+    // ends there with status 3, and the report says so.
     static void FineGarantita(const QString &esito)
     {
         const QByteArray percorso = QFile::encodeName(esito);
@@ -539,6 +539,7 @@ private:
             tab.tasto = {Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t")};
             tab.nomeTasto = QStringLiteral("Tab");
             QWidget *finestra = Davanti();
+            // Nowhere to press Tab: the key fails as any key would.
             if (!finestra && !QApplication::focusWidget())
                 return Batti(tab);
             if (!finestra || mGiri > finestra->findChildren<QWidget *>().size())

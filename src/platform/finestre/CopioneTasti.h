@@ -2,7 +2,8 @@
 // A script of keys played into the running program, for driving it end to end where no keyboard
 // is attached (a headless display). Loaded only when the environment variable VENDULINI_TASTI
 // names a script file; otherwise nothing of it runs. The keys go where a keyboard's would: to
-// the widget with the focus in the active window, through the application's own event handling.
+// the widget with the focus in the active window, through the application's own event handling
+// (a button's access key takes Alt+letter first, as it would from a keyboard).
 //
 // Each command runs when the program waits for input: when the event loop that is running (the
 // program's own, or that of a modal window, a message box or a preview, however deeply nested)
