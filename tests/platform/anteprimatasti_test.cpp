@@ -67,4 +67,44 @@ TEST(AnteprimaTasti, LaFinestraVedeOgniTastoUnaVoltaPrimaDelCampo)
     EXPECT_TRUE(f.giu.isEmpty());
 }
 
+// A key held with Alt (and not Ctrl) is a command: whether the window takes it or not, it has no
+// key press and types nothing. Ctrl+Alt is AltGr on some keyboards and types its character, as
+// a key without Alt does.
+TEST(AnteprimaTasti, AltConUnTastoNonScriveNulla)
+{
+    struct Caso {
+        const char *nome;
+        Qt::Key tasto;
+        Qt::KeyboardModifiers modificatori;
+        const char *testo;
+        const char *scritto;
+    };
+    const Caso casi[] = {
+        {"Alt+s", Qt::Key_S, Qt::AltModifier, "s", ""},
+        {"Alt+Shift+S", Qt::Key_S, Qt::AltModifier | Qt::ShiftModifier, "S", ""},
+        {"Alt+3", Qt::Key_3, Qt::AltModifier, "3", ""},
+        {"Alt+a, that the window would change", Qt::Key_A, Qt::AltModifier, "a", ""},
+        {"AltGr+ò as Ctrl+Alt", Qt::Key_At, Qt::ControlModifier | Qt::AltModifier, "@", "@"},
+        {"AltGr+è as Ctrl+Alt+Shift", Qt::Key_BraceLeft, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier,
+         "{", "{"},
+        {"AltGr+à without Alt", Qt::Key_NumberSign, Qt::GroupSwitchModifier, "#", "#"},
+        {"s", Qt::Key_S, Qt::NoModifier, "s", "s"},
+    };
+    FinestraTasti f;
+    AnteprimaTasti::Imposta(&f, true);
+    f.show();
+    f.campo->setFocus();
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        f.campo->clear();
+        f.giu.clear();
+        f.Premi(c.tasto, QString::fromUtf8(c.testo), c.modificatori);
+        EXPECT_EQ(f.campo->text(), QString::fromUtf8(c.scritto));
+        // The window's key-down still sees a command.
+        if (c.modificatori & Qt::AltModifier && !(c.modificatori & Qt::ControlModifier)) {
+            EXPECT_EQ(f.giu.size(), 1);
+        }
+    }
+}
+
 } // namespace

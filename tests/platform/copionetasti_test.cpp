@@ -2,17 +2,22 @@
 // caption, a dialog typed into, a message box opened from inside that dialog; each window's exec
 // returns to the code that opened it with what the script did there. A job that waits in a loop
 // of its own without a window is let finish before the next command. A wait that runs out stops
-// the script with the window it waited for and what was in front.
+// the script with the window it waited for and what was in front; so does a key that no window
+// can take, naming the key. Keys go as a keyboard under X11 gives them (modifier keys around the
+// key, Alt+letter with its letter as text, Alt+letter reaching a button's access key), and the
+// timers a key starts that are due before the next key run first.
 #include "platform/finestre/CopioneTasti.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -28,10 +33,62 @@ QPushButton *Pulsante(QWidget *genitore, const char *nome, const QString &testo)
     return b;
 }
 
+// Writes each key event it gets into "esito", as "+" (press) or "-" (release), the key, the
+// modifiers held in brackets (A Alt, C Ctrl, S Shift) and the text (a control character as
+// ^ and its letter); it takes every key, Tab and the access keys' letters included.
+class Tastiera : public QWidget {
+public:
+    QLineEdit *esito = nullptr;
+    QSet<int> premuti;
+    Tastiera() { setFocusPolicy(Qt::StrongFocus); }
+
+protected:
+    bool event(QEvent *e) override
+    {
+        if (e->type() == QEvent::ShortcutOverride) {
+            e->accept();
+            return true;
+        }
+        if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease)
+            return QWidget::event(e);
+        const auto *k = static_cast<QKeyEvent *>(e);
+        // Only the key's own events: not the release of the Tab that brought the focus here.
+        if (e->type() == QEvent::KeyPress)
+            premuti.insert(k->key());
+        else if (!premuti.remove(k->key()))
+            return true;
+        static const QHash<int, QString> nomi{{Qt::Key_Alt, QStringLiteral("Alt")},
+                                              {Qt::Key_Control, QStringLiteral("Ctrl")},
+                                              {Qt::Key_Shift, QStringLiteral("Shift")},
+                                              {Qt::Key_Tab, QStringLiteral("Tab")},
+                                              {Qt::Key_Backtab, QStringLiteral("Backtab")},
+                                              {Qt::Key_F10, QStringLiteral("F10")}};
+        QString m;
+        if (k->modifiers() & Qt::AltModifier)
+            m += u'A';
+        if (k->modifiers() & Qt::ControlModifier)
+            m += u'C';
+        if (k->modifiers() & Qt::ShiftModifier)
+            m += u'S';
+        QString testo;
+        for (const QChar c : k->text())
+            testo += c.unicode() < 32 ? QStringLiteral("^") + QChar(c.unicode() + 64) : QString(c);
+        const QString nome = nomi.value(k->key(), QString(QChar(k->key())));
+        esito->setText(esito->text() + (esito->text().isEmpty() ? "" : " ") +
+                       (e->type() == QEvent::KeyPress ? u'+' : u'-') + nome + u'[' + m + u']' + testo);
+        return true;
+    }
+};
+
 // A window whose buttons open modal windows by exec and write what came back into "esito".
 class Prova : public QWidget {
 public:
     QLineEdit *esito;
+    // Each character typed here adds a "." a millisecond later, as a deferred action would.
+    QLineEdit *registro;
+    QTimer differito;
+    // Shown by "sparisci", which leaves two windows on screen and neither active.
+    std::unique_ptr<QWidget> altre[2];
     Prova()
     {
         setObjectName(QStringLiteral("Prova"));
@@ -39,6 +96,23 @@ public:
         esito = new QLineEdit(this);
         esito->setObjectName(QStringLiteral("esito"));
         layout()->addWidget(esito);
+        registro = new QLineEdit(this);
+        registro->setObjectName(QStringLiteral("registro"));
+        layout()->addWidget(registro);
+        differito.setSingleShot(true);
+        differito.setInterval(1);
+        connect(registro, &QLineEdit::textEdited, &differito, qOverload<>(&QTimer::start));
+        connect(&differito, &QTimer::timeout, registro, [this] { registro->setText(registro->text() + u'.'); });
+        connect(Pulsante(this, "sparisci", QStringLiteral("S&parisci")), &QPushButton::clicked, this, [this] {
+            for (auto &w : altre) {
+                w = std::make_unique<QWidget>();
+                w->show();
+            }
+            // A window that closes hands the activation on to none.
+            QWidget terza;
+            terza.show();
+            terza.hide();
+        });
         connect(Pulsante(this, "domanda", QStringLiteral("&Domanda")), &QPushButton::clicked, this, [this] {
             QMessageBox m(QMessageBox::Question, QStringLiteral("Prova"), QStringLiteral("Continuare?\nDavvero?"),
                           QMessageBox::Yes | QMessageBox::No, this);
@@ -76,6 +150,11 @@ public:
             lavoro.exec();
             esito->setText(QStringLiteral("finito"));
         });
+        // Last in the tab order: it keeps Tab.
+        auto *tastiera = new Tastiera;
+        tastiera->setObjectName(QStringLiteral("tastiera"));
+        tastiera->esito = esito;
+        layout()->addWidget(tastiera);
     }
 };
 
@@ -180,6 +259,16 @@ TEST(CopioneTasti, AWaitThatRunsOutNamesTheWindowAndWhatWasInFront)
         {"attendi Prova\nlimite 0,3\npremi Stampa\n", "fallito: premi Stampa ("},
         // A key the player does not know.
         {"attendi Prova\ntasto Alt\n", "fallito: tasto Alt ("},
+        {"attendi Prova\ntasto Alt+Esse\n", "fallito: tasto Alt+Esse ("},
+        // Keys that no window can take: two windows on screen, neither active.
+        {"attendi Prova\nvai sparisci\ntasto Spazio\ntasto F5\n",
+         "fallito: tasto F5: nessuna finestra riceve il tasto F5 ("},
+        {"attendi Prova\nvai sparisci\ntasto Spazio\ntasto Alt+S\n",
+         "fallito: tasto Alt+S: nessuna finestra riceve il tasto Alt+S ("},
+        {"attendi Prova\nvai sparisci\ntasto Spazio\ntesto ab\n",
+         "fallito: testo ab: nessuna finestra riceve il tasto \"a\" ("},
+        {"attendi Prova\nvai sparisci\ntasto Spazio\nvai domanda\n",
+         "fallito: vai domanda: nessuna finestra riceve il tasto Tab ("},
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.copione);
@@ -191,6 +280,60 @@ TEST(CopioneTasti, AWaitThatRunsOutNamesTheWindowAndWhatWasInFront)
         EXPECT_TRUE(r.esito[0].contains(QLatin1String("visibili: "))) << r.esito[0].toStdString();
         EXPECT_TRUE(r.immagine);
     }
+}
+
+// A key's handling that starts a timer of 1 ms (the lines window's deferred actions): the timer
+// runs before the next key, at each of twenty keys, without any wait in the script.
+TEST(CopioneTasti, ATimerDueBeforeTheNextKeyRunsFirst)
+{
+    const Esecuzione r = Suona(QStringLiteral("attendi Prova\n"
+                                              "vai registro\n"
+                                              "testo abcdefghijklmnopqrst\n"
+                                              "leggi Prova registro\n"));
+    ASSERT_TRUE(r.finito);
+    EXPECT_TRUE(r.riuscito) << r.esito.join(u'\n').toStdString();
+    EXPECT_EQ(r.esito.join(u'\n').toStdString(), "registro()=a.b.c.d.e.f.g.h.i.j.k.l.m.n.o.p.q.r.s.t.\nfatto");
+}
+
+// Each key as X11 gives it to the control with the focus: the modifier keys pressed around it
+// (a modifier key's press shows itself held, its release shows it let go), the key with the
+// modifiers held and its text. Alt+letter carries the letter; a window's access key takes Alt+letter when the
+// control with the focus does not: Alt+D clicks "&Domanda".
+TEST(CopioneTasti, KeysGoAsAKeyboardGivesThem)
+{
+    struct Caso {
+        const char *tasto;
+        const char *eventi;
+    };
+    const Caso casi[] = {
+        {"tasto Alt+S", "+Alt[A] +S[A]s -S[A]s -Alt[]"},
+        {"tasto alt+s", "+Alt[A] +S[A]s -S[A]s -Alt[]"},
+        {"tasto Alt+Shift+s", "+Shift[S] +Alt[AS] +S[AS]S -S[AS]S -Alt[S] -Shift[]"},
+        {"tasto Ctrl+Alt+S", "+Ctrl[C] +Alt[AC] +S[AC]^S -S[AC]^S -Alt[C] -Ctrl[]"},
+        {"tasto Alt+1", "+Alt[A] +1[A]1 -1[A]1 -Alt[]"},
+        {"tasto Shift+Tab", "+Shift[S] +Backtab[S] -Backtab[S] -Shift[]"},
+        {"tasto Backtab", "+Shift[S] +Backtab[S] -Backtab[S] -Shift[]"},
+        {"tasto Tab", "+Tab[]^I -Tab[]^I"},
+        {"tasto F10", "+F10[] -F10[]"},
+        {"testo a", "+A[]a -A[]a"},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.tasto);
+        const Esecuzione r = Suona(QStringLiteral("attendi Prova\nvai tastiera\n%1\nleggi Prova esito\n")
+                                       .arg(QLatin1String(c.tasto)));
+        ASSERT_TRUE(r.finito);
+        EXPECT_TRUE(r.riuscito) << r.esito.join(u'\n').toStdString();
+        EXPECT_EQ(r.esito.join(u'\n').toStdString(), std::string("esito()=") + c.eventi + "\nfatto");
+    }
+    const Esecuzione r = Suona(QStringLiteral("attendi Prova\n"
+                                              "campo esito\n"
+                                              "tasto Alt+D\n"
+                                              "messaggio\n"
+                                              "premi No\n"
+                                              "leggi Prova esito\n"));
+    ASSERT_TRUE(r.finito);
+    EXPECT_TRUE(r.riuscito) << r.esito.join(u'\n').toStdString();
+    EXPECT_EQ(r.esito.join(u'\n').toStdString(), "messaggio=Continuare? | Davvero?\nesito()=no\nfatto");
 }
 
 } // namespace

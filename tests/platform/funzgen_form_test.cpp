@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -17,7 +19,15 @@
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -127,6 +137,76 @@ TEST(FunzGenFinestre, MostraModaleFinoAllaChiusuraEFinestreAperte)
     EXPECT_LT(FunzGen::MostraForm(nullptr, 0, nullptr, false), 0);
     EXPECT_EQ(FunzGen::MostraForm(&finestra), 0);
     EXPECT_TRUE(FunzGen::VerFormAperte({&finestra}));
+}
+
+// A window that refuses to close while told to, as a window whose unload is cancelled.
+class Restia : public QWidget {
+public:
+    bool rifiuta = true;
+
+protected:
+    void closeEvent(QCloseEvent *e) override { rifiuta ? e->ignore() : e->accept(); }
+};
+
+// Ends the test program when the code under test has not come back within the bound: a wait
+// that spins handles no event, so only another thread can see it.
+class Limite {
+public:
+    explicit Limite(const char *cosa)
+        : mFilo([this, cosa] {
+              std::unique_lock<std::mutex> blocco(mMutex);
+              if (!mFine.wait_for(blocco, std::chrono::seconds(30), [this] { return mFatto; })) {
+                  std::fprintf(stderr, "%s: no return within 30 s\n", cosa);
+                  std::_Exit(1);
+              }
+          })
+    {
+    }
+    ~Limite()
+    {
+        {
+            std::lock_guard<std::mutex> blocco(mMutex);
+            mFatto = true;
+        }
+        mFine.notify_all();
+        mFilo.join();
+    }
+
+private:
+    std::mutex mMutex;
+    std::condition_variable mFine;
+    bool mFatto = false;
+    std::thread mFilo;
+};
+
+// Once the application is quitting every event loop returns at once: a modal wait leaves then,
+// whether it was waiting already (a refused close had kept it waiting) or starts afterwards,
+// instead of entering its loop again and again. A later run of the application waits again.
+TEST(FunzGenFinestre, MostraModaleLasciaLAttesaQuandoLApplicazioneEsce)
+{
+    Restia finestra;
+    {
+        Limite limite("MostraForm");
+        QTimer::singleShot(0, &finestra, [&finestra] {
+            // Refused: the wait goes on, and the quit below ends it.
+            finestra.close();
+            QTimer::singleShot(0, &finestra, [] { QCoreApplication::exit(3); });
+        });
+        EXPECT_EQ(FunzGen::MostraForm(&finestra, -1, nullptr, true), 0);
+        EXPECT_TRUE(finestra.isVisible());
+        finestra.hide();
+        // Shown after the quit: the wait does not start.
+        EXPECT_EQ(FunzGen::MostraForm(&finestra, -1, nullptr, true), 0);
+        EXPECT_TRUE(finestra.isVisible());
+        finestra.hide();
+    }
+    // The application's loop runs once more, to its own end: the loops wait again after it.
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+    finestra.rifiuta = false;
+    QTimer::singleShot(0, &finestra, [&finestra] { finestra.close(); });
+    EXPECT_EQ(FunzGen::MostraForm(&finestra, -1, nullptr, true), 0);
+    EXPECT_FALSE(finestra.isVisible());
 }
 
 class Riparazione : public testing::Test {

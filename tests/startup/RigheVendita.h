@@ -1,12 +1,15 @@
 #pragma once
 // The lines of the start-up tests' till sale, as keys for the lines window: ACC0007 (8,90 a piece)
 // twice, CAS0016 (10,90) with 10 % off, CAS0023 (9,90) once, each line's total read into the
-// report after it is typed ("txt(70)=…", three entries); F10 on the empty line goes on to the
+// report after it is typed ("txt(70)=…"), each line saved with the key given (F10 inserts the
+// next line, Alt+S saves and goes on to a new one), and the new line's price read, empty
+// ("txt(60)="; the first and the third line are saved from the price field, so a key that also
+// typed into the field it left shows there); six entries. F10 on the empty line goes on to the
 // footer. Each "campo" waits for the focus where the cashier expects it, so a key never goes to
 // the wrong field unnoticed.
 #include <QString>
 
-inline QString RigheVendita()
+inline QString RigheVendita(const QString &salva = QStringLiteral("F10"))
 {
     return QStringLiteral("attendi frmVendulDett\n"
                           "campo txt 20\n"
@@ -16,8 +19,9 @@ inline QString RigheVendita()
                           "testo 2\n"
                           "tasto Tab\n"
                           "leggi frmVendulDett txt 70\n"
-                          "tasto F10\n"
+                          "tasto %1\n"
                           "campo txt 20\n"
+                          "leggi frmVendulDett txt 60\n"
                           "testo CAS0016\n"
                           "tasto Tab\n"
                           "campo txt 30\n"
@@ -28,15 +32,18 @@ inline QString RigheVendita()
                           "testo 10\n"
                           "tasto Tab\n"
                           "leggi frmVendulDett txt 70\n"
-                          "tasto F10\n"
+                          "tasto %1\n"
                           "campo txt 20\n"
+                          "leggi frmVendulDett txt 60\n"
                           "testo CAS0023\n"
                           "tasto Tab\n"
                           "campo txt 30\n"
                           "tasto Tab\n"
                           "leggi frmVendulDett txt 70\n"
-                          "tasto F10\n"
+                          "tasto %1\n"
                           "campo txt 20\n"
+                          "leggi frmVendulDett txt 60\n"
                           "# F10 on an empty line goes on to the footer\n"
-                          "tasto F10\n");
+                          "tasto F10\n")
+        .arg(salva);
 }

@@ -154,15 +154,15 @@ protected:
         return esito;
     }
 
-    // The sale's part of the report (the customer typed, each line's total, the footer's
-    // total) checked; the rest.
+    // The sale's part of the report (the customer typed, each line's total and the next line's
+    // empty price, the footer's total) checked; the rest.
     static QStringList DopoVendita(const QStringList &esito, bool cliente)
     {
         QStringList vendita;
         if (cliente)
             vendita << QStringLiteral("lab(30)=") + Cliente;
         for (const QString &r : Righe)
-            vendita << QStringLiteral("txt(70)=") + r;
+            vendita << QStringLiteral("txt(70)=") + r << QStringLiteral("txt(60)=");
         vendita << QStringLiteral("lab(10)=") + Totale;
         EXPECT_EQ(esito.mid(0, vendita.size()).join(u'\n').toStdString(), vendita.join(u'\n').toStdString());
         return esito.mid(vendita.size());
@@ -359,6 +359,68 @@ TEST_P(StampaScontrino, TheCounterCustomerPrintsBlankWithStClieInBianco)
     ASSERT_GT(colonne, data) << testo.toStdString();
     const QString blocco = testo.mid(data, colonne - data).section(u'\n', 1);
     EXPECT_TRUE(blocco.trimmed().isEmpty()) << blocco.toStdString();
+    NienteEmesso();
+}
+
+// A script that fails while the preview is open ends the program by itself with status 3,
+// within seconds of the failure, and issues nothing.
+TEST_P(StampaScontrino, AFailureWhileThePreviewIsOpenEndsTheProgram)
+{
+    QProcess menu;
+    ASSERT_TRUE(negozio->AvviaConTasti(menu, QStringLiteral(VENDULINI_MENU), QStringLiteral(VENDULINI_PROGRAMMA),
+                                       Vendita(QString()) +
+                                           QStringLiteral("vai cmdStaVid\n"
+                                                          "tasto Spazio\n"
+                                                          "attendi FrmVStampa\n"
+                                                          "leggi FrmVStampa labPage\n"
+                                                          "limite 1\n"
+                                                          "attendi frmNessuna\n"),
+                                       QStringLiteral("Vendulini Vendul")));
+    qint64 dopoFallimento = -1;
+    const bool finito = negozio->AttendiFine(menu, 300000, dopoFallimento);
+    const QStringList esito = negozio->Esito();
+    ASSERT_TRUE(finito) << esito.join(u'\n').toStdString();
+    EXPECT_EQ(menu.exitCode(), 3);
+    ASSERT_GE(dopoFallimento, 0) << esito.join(u'\n').toStdString();
+    EXPECT_LT(dopoFallimento, 5000);
+    const QStringList dopo = DopoVendita(esito, false);
+    ASSERT_EQ(dopo.size(), 2) << esito.join(u'\n').toStdString();
+    EXPECT_EQ(dopo[0], QStringLiteral("labPage()=Pag.001"));
+    EXPECT_TRUE(dopo[1].startsWith(QStringLiteral("fallito: attendi frmNessuna (finestra FrmVStampa,")))
+        << dopo[1].toStdString();
+    NienteEmesso();
+}
+
+// Whatever the program does after a failure, it ends with status 3 within seconds: here the
+// footer asks for the e-mail login again as long as there is none, and every box it opens after
+// the failure returns at once, so it asks for ever; the program is ended, and the report says
+// so ("fine forzata"; an end of its own would do as well).
+TEST_P(StampaScontrino, AFailureEndsTheProgramEvenWhereItWouldAskForEver)
+{
+    ASSERT_NO_FATAL_FAILURE(PreparaEmail());
+    ASSERT_TRUE(negozio->ParametroMenu(QStringLiteral("EmailLogin"), QString()));
+    QProcess menu;
+    ASSERT_TRUE(negozio->AvviaConTasti(menu, QStringLiteral(VENDULINI_MENU), QStringLiteral(VENDULINI_PROGRAMMA),
+                                       Vendita(QString()) + Spunta("ChePdfAutom") + Spunta("cheInvioEmail") +
+                                           QStringLiteral("vai ComStampa\n"
+                                                          "tasto Spazio\n"
+                                                          "messaggio frmMsgCom\n"
+                                                          "limite 1\n"
+                                                          "attendi frmNessuna\n"),
+                                       QStringLiteral("Vendulini Vendul")));
+    qint64 dopoFallimento = -1;
+    const bool finito = negozio->AttendiFine(menu, 300000, dopoFallimento);
+    const QStringList esito = negozio->Esito();
+    ASSERT_TRUE(finito) << esito.join(u'\n').toStdString();
+    EXPECT_EQ(menu.exitCode(), 3);
+    ASSERT_GE(dopoFallimento, 0) << esito.join(u'\n').toStdString();
+    EXPECT_LT(dopoFallimento, 10000);
+    const QStringList dopo = DopoVendita(esito, false);
+    ASSERT_GE(dopo.size(), 2) << esito.join(u'\n').toStdString();
+    EXPECT_EQ(dopo[0], QStringLiteral("messaggio=Login o password non valida per spedizione email"));
+    EXPECT_TRUE(dopo[1].startsWith(QStringLiteral("fallito: attendi frmNessuna ("))) << dopo[1].toStdString();
+    EXPECT_TRUE(dopo.mid(2).isEmpty() || dopo.mid(2) == QStringList{QStringLiteral("fine forzata")})
+        << esito.join(u'\n').toStdString();
     NienteEmesso();
 }
 

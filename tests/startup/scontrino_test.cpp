@@ -1,6 +1,7 @@
 // One receipt sold the way a till sells it: the real menu starts the real program on a fresh
 // demo shop, and a script of keys (loaded by the program only because VENDULINI_TASTI names it)
-// drives the header, three lines by article code, the footer with cash tendered, and F10; the
+// drives the header, three lines by article code (each saved with Alt+S, as the cashier saves a
+// line and goes on to the next), the footer with cash tendered, and F10; the
 // program then closes from its header. Nothing of the program's start-up values is set by the
 // test. Afterwards the shown amounts, the register file, the day's totals and the stock movement
 // are read from outside and held against amounts worked out here by hand.
@@ -95,7 +96,7 @@ QString Copione(const QString &dato)
                "campo che 160\n"
                "# the demo shop's register is on: left as it is\n"
                "tasto F10\n") +
-           RigheVendita() +
+           RigheVendita(QStringLiteral("Alt+S")) +
            QStringLiteral(
                "attendi frmVendulPiede\n"
                "campo txt 20\n"
@@ -144,9 +145,12 @@ TEST_P(Scontrino, SoldByKeysUnderTheMenuAndRightFromTheWindowsToTheStock)
     ASSERT_TRUE(finito) << esito.join(u'\n').toStdString();
     EXPECT_EQ(menu.exitCode(), 0) << menu.readAllStandardError().toStdString();
 
-    // What the windows showed: each line's total, the footer's total, change and tendered amount.
-    const QStringList mostrato{QStringLiteral("txt(70)=") + a.righe[0], QStringLiteral("txt(70)=") + a.righe[1],
-                               QStringLiteral("txt(70)=") + a.righe[2], QStringLiteral("lab(10)=") + a.totale,
+    // What the windows showed: each line's total and the next line's price (nothing typed into
+    // it by the save), the footer's total, change and tendered amount.
+    const QStringList mostrato{QStringLiteral("txt(70)=") + a.righe[0], QStringLiteral("txt(60)="),
+                               QStringLiteral("txt(70)=") + a.righe[1], QStringLiteral("txt(60)="),
+                               QStringLiteral("txt(70)=") + a.righe[2], QStringLiteral("txt(60)="),
+                               QStringLiteral("lab(10)=") + a.totale,
                                QStringLiteral("lab(60)=") + a.resto, QStringLiteral("txt(50)=") + a.datoMostrato,
                                QStringLiteral("fatto")};
     ASSERT_EQ(esito.size(), mostrato.size()) << esito.join(u'\n').toStdString();
@@ -217,34 +221,73 @@ TEST_P(Scontrino, SoldByKeysUnderTheMenuAndRightFromTheWindowsToTheStock)
     EXPECT_EQ(resti.value(0).toInt(), 0);
 }
 
-// A script that runs out of time inside a modal window (the footer's question on leaving) ends
-// the program with status 3, out of every loop, and says where it stood: whoever drives the
-// program is never left waiting on a window nobody answers.
+// A script that runs out of time inside a modal window ends the program with status 3, out of
+// every loop, within seconds of the failure and by the program's own way out (not ended from
+// outside after it stayed busy), and says where it stood: whoever drives the program is never
+// left waiting on a window nobody answers. The windows: the footer's question on leaving; on a
+// fresh shop, "Stampa a Video" with no print model yet, its message (the print choice window
+// waits to open behind it), then that choice window itself.
 TEST(ScontrinoCopione, AFailureInsideAModalWindowEndsTheProgram)
 {
-    NegozioDemo negozio(TestSupport::Backend::SQLite, QStringLiteral(VENDULINI_DBTOOL));
-    ASSERT_TRUE(negozio.Errore().isEmpty()) << negozio.Errore().toStdString();
-    QProcess menu;
-    ASSERT_TRUE(negozio.AvviaConTasti(menu, QStringLiteral(VENDULINI_MENU), QStringLiteral(VENDULINI_PROGRAMMA),
-                                      QStringLiteral("attendi frmVendulTest\n"
-                                                     "tasto F10\n") +
-                                          RigheVendita() +
-                                          QStringLiteral("attendi frmVendulPiede\n"
-                                                         "vai comAnnulla\n"
-                                                         "tasto Spazio\n"
-                                                         "messaggio frmMsgCom\n"
-                                                         "limite 1\n"
-                                                         "attendi frmNessuna\n")));
-    const bool finito = negozio.AttendiFine(menu, 120000);
-    const QStringList esito = negozio.Esito();
-    ASSERT_TRUE(finito) << esito.join(u'\n').toStdString();
-    EXPECT_EQ(menu.exitCode(), 3);
-    ASSERT_EQ(esito.size(), 5) << esito.join(u'\n').toStdString();
-    EXPECT_EQ(esito[3], QStringLiteral("messaggio=Confermi chiusura senza emissione dello vendulino"));
-    EXPECT_TRUE(esito[4].startsWith(QStringLiteral("fallito: attendi frmNessuna (finestra frmMsgCom,")))
-        << esito[4].toStdString();
-    EXPECT_TRUE(esito[4].contains(QStringLiteral("frmVendulPiede"))) << esito[4].toStdString();
-    EXPECT_TRUE(QFileInfo(negozio.Percorso(QStringLiteral("copione.txt.png"))).size() > 0);
+    struct Caso {
+        const char *nome;
+        const char *tasti;
+        const char *messaggio;
+        const char *davanti;
+        const char *visibile;
+    };
+    const Caso casi[] = {
+        {"leaving question",
+         "vai comAnnulla\n"
+         "tasto Spazio\n"
+         "messaggio frmMsgCom\n",
+         "messaggio=Confermi chiusura senza emissione dello vendulino", "frmMsgCom", "frmVendulPiede"},
+        {"message before the print choice",
+         "vai cmdStaVid\n"
+         "tasto Spazio\n"
+         "messaggio\n",
+         "messaggio=ATTENZIONE non è stato definito nessun modello di stampa.", "", "QMessageBox"},
+        {"print choice",
+         "vai cmdStaVid\n"
+         "tasto Spazio\n"
+         "messaggio\n"
+         "premi OK\n"
+         "attendi FrmSceltaStamForm\n",
+         "messaggio=ATTENZIONE non è stato definito nessun modello di stampa.", "FrmSceltaStamForm",
+         "FrmSceltaStamForm"},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        NegozioDemo negozio(TestSupport::Backend::SQLite, QStringLiteral(VENDULINI_DBTOOL));
+        ASSERT_TRUE(negozio.Errore().isEmpty()) << negozio.Errore().toStdString();
+        QProcess menu;
+        ASSERT_TRUE(negozio.AvviaConTasti(menu, QStringLiteral(VENDULINI_MENU), QStringLiteral(VENDULINI_PROGRAMMA),
+                                          QStringLiteral("attendi frmVendulTest\n"
+                                                         "tasto F10\n") +
+                                              RigheVendita() +
+                                              QStringLiteral("attendi frmVendulPiede\n"
+                                                             "campo txt 20\n") +
+                                              QString::fromUtf8(c.tasti) +
+                                              QStringLiteral("limite 1\n"
+                                                             "attendi frmNessuna\n")));
+        qint64 dopoFallimento = -1;
+        const bool finito = negozio.AttendiFine(menu, 120000, dopoFallimento);
+        const QStringList esito = negozio.Esito();
+        ASSERT_TRUE(finito) << esito.join(u'\n').toStdString();
+        EXPECT_EQ(menu.exitCode(), 3);
+        ASSERT_GE(dopoFallimento, 0) << esito.join(u'\n').toStdString();
+        EXPECT_LT(dopoFallimento, 5000);
+        // The sale's six entries, the message, the failure: its last line, the program ended by
+        // itself.
+        ASSERT_EQ(esito.size(), 8) << esito.join(u'\n').toStdString();
+        EXPECT_TRUE(esito[6].startsWith(QString::fromUtf8(c.messaggio))) << esito[6].toStdString();
+        const QString &fallito = esito[7];
+        EXPECT_TRUE(fallito.startsWith(QStringLiteral("fallito: attendi frmNessuna (finestra %1,")
+                                           .arg(QString::fromUtf8(c.davanti))))
+            << esito.join(u'\n').toStdString();
+        EXPECT_TRUE(fallito.contains(QString::fromUtf8(c.visibile))) << fallito.toStdString();
+        EXPECT_TRUE(QFileInfo(negozio.Percorso(QStringLiteral("copione.txt.png"))).size() > 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,6 +1,7 @@
 #include "support/NegozioDemo.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QProcess>
@@ -115,12 +116,35 @@ bool NegozioDemo::AvviaConTasti(QProcess &menu, const QString &programmaMenu, co
 
 bool NegozioDemo::AttendiFine(QProcess &menu, int millisecondi)
 {
+    qint64 dopoFallimento = -1;
+    return AttendiFine(menu, millisecondi, dopoFallimento);
+}
+
+bool NegozioDemo::AttendiFine(QProcess &menu, int millisecondi, qint64 &dopoFallimento)
+{
+    QElapsedTimer fallito;
+    const auto guarda = [this, &fallito] {
+        if (fallito.isValid())
+            return;
+        for (const QString &riga : Esito())
+            if (riga.startsWith(QLatin1String("fallito: "))) {
+                fallito.start();
+                return;
+            }
+    };
     if (menu.state() != QProcess::NotRunning) {
         QEventLoop attesa;
         QObject::connect(&menu, &QProcess::finished, &attesa, &QEventLoop::quit);
         QTimer::singleShot(millisecondi, &attesa, &QEventLoop::quit);
+        QTimer occhio;
+        QObject::connect(&occhio, &QTimer::timeout, &attesa, guarda);
+        occhio.start(20);
         attesa.exec();
     }
+    dopoFallimento = fallito.isValid() ? fallito.elapsed() : -1;
+    guarda();
+    if (dopoFallimento < 0 && fallito.isValid())
+        dopoFallimento = 0;
     const bool finito = menu.state() == QProcess::NotRunning;
     if (mGruppo > 0)
         ::kill(-static_cast<pid_t>(mGruppo), SIGKILL);

@@ -39,6 +39,9 @@ public:
     // Waits (bounded, the event loop running, so that servers of the test answer meanwhile) until
     // the menu ends; false when it did not, and then the menu and the program are ended.
     bool AttendiFine(QProcess &menu, int millisecondi = 300000);
+    // The same, watching the report meanwhile (every 20 ms): dopoFallimento gets the milliseconds
+    // from when it first showed a failure ("fallito: …") to the menu's end, -1 when it showed none.
+    bool AttendiFine(QProcess &menu, int millisecondi, qint64 &dopoFallimento);
     // The script's report so far, one entry a line.
     QStringList Esito() const;
     QString Socket() const { return Percorso(QStringLiteral("menu.sock")); }

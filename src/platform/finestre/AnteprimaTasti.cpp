@@ -90,6 +90,8 @@ private:
         // The key-down handler may have closed the window or its control.
         if (!destinatario || !finestraViva)
             return true;
+        if (ComeComando(shift))
+            return SenzaTesto(destinatario, tasto);
         const int carattere = CodiciTasto::CarattereDaEvento(tasto);
         if (carattere == 0)
             return false;
@@ -111,6 +113,28 @@ private:
             QApplication::sendEvent(destinatario, &sostituto);
             mInoltro = false;
         }
+        return true;
+    }
+
+    // Alt without Ctrl makes a key a command, never a character: as on the system the windows
+    // were made for, it has no key press and types nothing, whether a command took it or not.
+    // Ctrl+Alt is how some keyboards send AltGr ("@", "#", "[" on an Italian one): it types.
+    static bool ComeComando(int shift)
+    {
+        return (shift & (CodiciTasto::AltMask | CodiciTasto::CtrlMask)) == CodiciTasto::AltMask;
+    }
+
+    // The control still receives the key, without its text.
+    bool SenzaTesto(QWidget *destinatario, const QKeyEvent *tasto)
+    {
+        if (tasto->text().isEmpty())
+            return false;
+        QKeyEvent sostituto(QEvent::KeyPress, tasto->key(), tasto->modifiers(), tasto->nativeScanCode(),
+                            tasto->nativeVirtualKey(), tasto->nativeModifiers(), QString(), tasto->isAutoRepeat(),
+                            static_cast<quint16>(tasto->count()));
+        mInoltro = true;
+        QApplication::sendEvent(destinatario, &sostituto);
+        mInoltro = false;
         return true;
     }
 

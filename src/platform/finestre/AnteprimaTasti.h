@@ -2,7 +2,8 @@
 // Key preview: a window that turns it on sees every key of its controls first, as the
 // system's key-down, key-press and key-up events with virtual-key codes. A handler that sets
 // the key code (or the character) to 0 swallows the key; a changed character reaches the
-// control in place of the typed one.
+// control in place of the typed one. A key held with Alt and not Ctrl is a command: it has no
+// key press and types nothing.
 class QWidget;
 
 // The window's key events. A work window derives from its Qt class and from this.

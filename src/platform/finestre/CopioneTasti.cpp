@@ -18,7 +18,13 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <chrono>
+#include <cstdlib>
 #include <optional>
+#include <thread>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace CopioneTasti {
 
@@ -31,6 +37,11 @@ bool gFallito = false;
 constexpr int AttesaPredefinita = 60000;
 // How often an unmet wait looks again.
 constexpr int Intervallo = 10;
+// How long after the program went idle the next command runs: the timers due by then (the
+// deferred actions of 1 ms that a key starts) run first, as they would before a hand's next key.
+constexpr int Respiro = 5;
+// How long a failed script leaves the program to end by itself before ending it.
+constexpr std::chrono::seconds FineForzata{5};
 
 struct Tasto {
     const char *nome;
@@ -38,6 +49,7 @@ struct Tasto {
     const char *testo;
 };
 
+// Backtab is Shift+Tab.
 constexpr Tasto Tasti[] = {
     {"Invio", Qt::Key_Return, "\r"}, {"Tab", Qt::Key_Tab, "\t"},       {"Backtab", Qt::Key_Backtab, ""},
     {"Esc", Qt::Key_Escape, "\x1b"}, {"Spazio", Qt::Key_Space, " "},   {"Canc", Qt::Key_Delete, ""},
@@ -56,6 +68,70 @@ const Tasto *TrovaTasto(const QString &nome)
         if (nome.compare(QLatin1String(t.nome), Qt::CaseInsensitive) == 0)
             return &t;
     return nullptr;
+}
+
+// The modifier keys, in the order a hand holds them down.
+constexpr std::pair<Qt::KeyboardModifier, Qt::Key> Modificatori[] = {
+    {Qt::ShiftModifier, Qt::Key_Shift}, {Qt::ControlModifier, Qt::Key_Control}, {Qt::AltModifier, Qt::Key_Alt}};
+
+// One key as a keyboard under X11 gives it: its code, the modifiers held and its text.
+struct TastoPremuto {
+    Qt::Key codice = Qt::Key_unknown;
+    Qt::KeyboardModifiers modificatori;
+    QString testo;
+};
+
+// A key of "tasto": a name of the table or a letter or digit, after the modifiers held with it
+// ("Alt+S", "Ctrl+Alt+S", "Shift+Tab"). A letter's text is the letter (upper case with Shift,
+// the control character with Ctrl), also with Alt: Alt+S types "s" where nothing takes it.
+std::optional<TastoPremuto> LeggiTasto(const QString &scritto)
+{
+    const QStringList parti = scritto.split(QLatin1Char('+'));
+    TastoPremuto t;
+    for (qsizetype i = 0; i + 1 < parti.size(); ++i) {
+        const QString &m = parti.at(i);
+        if (m.compare(QLatin1String("Alt"), Qt::CaseInsensitive) == 0)
+            t.modificatori |= Qt::AltModifier;
+        else if (m.compare(QLatin1String("Ctrl"), Qt::CaseInsensitive) == 0)
+            t.modificatori |= Qt::ControlModifier;
+        else if (m.compare(QLatin1String("Shift"), Qt::CaseInsensitive) == 0)
+            t.modificatori |= Qt::ShiftModifier;
+        else
+            return std::nullopt;
+    }
+    const QString &nome = parti.last();
+    if (const Tasto *k = TrovaTasto(nome)) {
+        t.codice = k->codice;
+        t.testo = QString::fromLatin1(k->testo);
+        if (t.codice == Qt::Key_Tab && (t.modificatori & Qt::ShiftModifier))
+            t.codice = Qt::Key_Backtab;
+        if (t.codice == Qt::Key_Backtab) {
+            t.modificatori |= Qt::ShiftModifier;
+            t.testo.clear();
+        }
+        return t;
+    }
+    if (nome.size() != 1)
+        return std::nullopt;
+    const char16_t c = nome.at(0).unicode();
+    if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z')) {
+        const char16_t maiuscola = c >= u'a' ? char16_t(c - u'a' + u'A') : c;
+        t.codice = Qt::Key(maiuscola);
+        if (t.modificatori & Qt::ControlModifier)
+            t.testo = QChar(char16_t(maiuscola - u'A' + 1));
+        else if (t.modificatori & Qt::ShiftModifier)
+            t.testo = QChar(maiuscola);
+        else
+            t.testo = QChar(char16_t(maiuscola - u'A' + u'a'));
+        return t;
+    }
+    // The character of Shift with a digit depends on the keyboard's layout.
+    if (c >= u'0' && c <= u'9' && !(t.modificatori & Qt::ShiftModifier)) {
+        t.codice = Qt::Key(c);
+        t.testo = QChar(c);
+        return t;
+    }
+    return std::nullopt;
 }
 
 bool HaNomeOClasse(const QWidget *w, const QString &nome)
@@ -102,21 +178,43 @@ QWidget *Destinatario()
     return Davanti();
 }
 
-void Premi(Qt::Key codice, const QString &testo)
+// One event of a key, to where a keyboard's would go at this moment (a press may move the focus,
+// or open a window and return only when it closes); false when no window takes it.
+bool Invia(QEvent::Type tipo, Qt::Key codice, Qt::KeyboardModifiers modificatori, const QString &testo)
 {
-    // Each event goes to the widget the focus is on at that moment: a press may move it (or
-    // open a window, and return only when it closes).
-    QPointer<QWidget> w = Destinatario();
+    QWidget *w = Destinatario();
     if (!w)
-        return;
-    QKeyEvent giu(QEvent::KeyPress, codice, Qt::NoModifier, testo);
-    QApplication::sendEvent(w, &giu);
-    if (!w)
-        w = Destinatario();
-    if (!w)
-        return;
-    QKeyEvent su(QEvent::KeyRelease, codice, Qt::NoModifier, testo);
-    QApplication::sendEvent(w, &su);
+        return false;
+    QKeyEvent e(tipo, codice, modificatori, testo);
+    QApplication::sendEvent(w, &e);
+    return true;
+}
+
+// A key pressed and released, inside its modifier keys as a hand holds them. A modifier key's
+// events carry the modifiers held before them, as X11 reports its state (the key event then shows
+// the press with the modifier held and the release with it let go). False when the key could not
+// be given (no window in front to take it).
+bool Premi(const TastoPremuto &t)
+{
+    Qt::KeyboardModifiers tenuti;
+    for (const auto &[m, tasto] : Modificatori) {
+        if (!(t.modificatori & m))
+            continue;
+        if (!Invia(QEvent::KeyPress, tasto, tenuti, QString()))
+            return false;
+        tenuti |= m;
+    }
+    if (!Invia(QEvent::KeyPress, t.codice, tenuti, t.testo))
+        return false;
+    // Given: a release with nowhere to go (the key closed the last window) is left out.
+    Invia(QEvent::KeyRelease, t.codice, tenuti, t.testo);
+    for (auto it = std::rbegin(Modificatori); it != std::rend(Modificatori); ++it) {
+        if (!(t.modificatori & it->first))
+            continue;
+        Invia(QEvent::KeyRelease, it->second, tenuti, QString());
+        tenuti &= ~it->first;
+    }
+    return true;
 }
 
 void Clic(QWidget *c)
@@ -192,9 +290,9 @@ struct Comando {
     QString riga;
     QString nome;
     QStringList argomenti;
-    // For the keys: the key and its text.
-    Qt::Key tasto = Qt::Key_unknown;
-    QString carattere;
+    // For the keys: the key, and its name for the report.
+    TastoPremuto tasto;
+    QString nomeTasto;
 };
 
 // The windows on screen when a key or a click was given: while its handling has not returned,
@@ -236,13 +334,15 @@ public:
         QFile::remove(mImmagine);
         for (const QString &scritta : righe)
             Leggi(scritta.trimmed());
-        // The timer only wakes the loop: a command runs when the loop has nothing left to do.
-        mRiprova.setSingleShot(true);
-        mRiprova.setInterval(Intervallo);
+        // The next command runs when this timer ends: started when the loop has nothing left to
+        // do (then after Respiro), or by a wait that looks again (after Intervallo).
+        mProssimo.setSingleShot(true);
+        mProssimo.setTimerType(Qt::PreciseTimer);
+        connect(&mProssimo, &QTimer::timeout, this, &Lettore::Accoda);
         if (QAbstractEventDispatcher *d = QAbstractEventDispatcher::instance())
             connect(d, &QAbstractEventDispatcher::aboutToBlock, this, &Lettore::Inattivo);
         // Wakes the loop that is about to run, or that runs already.
-        mRiprova.start(0);
+        mProssimo.start(Respiro);
     }
 
 private:
@@ -260,16 +360,17 @@ private:
             // The rest of the line as written, blanks inside included.
             for (const QChar ch : resto) {
                 Comando k = c;
-                k.tasto = Qt::Key(ch.toUpper().unicode());
-                k.carattere = QString(ch);
+                k.tasto.codice = Qt::Key(ch.toUpper().unicode());
+                k.tasto.testo = QString(ch);
+                k.nomeTasto = QStringLiteral("\"%1\"").arg(ch);
                 mComandi << k;
             }
             return;
         }
         if (c.nome == QLatin1String("tasto")) {
-            if (const Tasto *t = TrovaTasto(c.argomenti.value(0))) {
-                c.tasto = t->codice;
-                c.carattere = QString::fromLatin1(t->testo);
+            if (const std::optional<TastoPremuto> t = LeggiTasto(c.argomenti.value(0))) {
+                c.tasto = *t;
+                c.nomeTasto = c.argomenti.value(0);
                 const int volte = c.argomenti.size() > 1 ? c.argomenti.at(1).toInt() : 1;
                 for (int i = 0; i < volte; ++i)
                     mComandi << c;
@@ -308,7 +409,7 @@ private:
     void Termina(bool riuscito)
     {
         mFinito = true;
-        mRiprova.stop();
+        mProssimo.stop();
         mEsito.close();
         std::function<void(bool)> fine = std::move(mFine);
         deleteLater();
@@ -316,8 +417,28 @@ private:
             fine(riuscito);
         } else if (!riuscito) {
             gFallito = true;
+            FineGarantita(mEsito.fileName());
             QCoreApplication::exit(3);
         }
+    }
+
+    // The exit ends every loop running, and the program's code returns through the windows it had
+    // opened. Code still busy after FineForzata (a wait on something that never comes, a loop that
+    // asks again whatever the answer) does not keep whoever drives the program waiting: the program
+    // ends there with status 3, and the report says so.
+    static void FineGarantita(const QString &esito)
+    {
+        const QByteArray percorso = QFile::encodeName(esito);
+        std::thread([percorso] {
+            std::this_thread::sleep_for(FineForzata);
+            const int f = ::open(percorso.constData(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
+            if (f >= 0) {
+                static const char riga[] = "fine forzata\n";
+                [[maybe_unused]] const ssize_t scritti = ::write(f, riga, sizeof riga - 1);
+                ::close(f);
+            }
+            std::_Exit(3);
+        }).detach();
     }
 
     void Fallisci(const QString &perche)
@@ -333,10 +454,22 @@ private:
         Termina(false);
     }
 
-    // The loop has nothing left to do: the next command runs from it, once.
+    // The loop has nothing left to do: the next command runs from it, once, after the timers due
+    // by Respiro (a timer due no later than ours runs first). The end of the script is written at
+    // once: the last key may have started the program's own end.
     void Inattivo()
     {
-        if (mFinito || mInCoda || mRiprova.isActive())
+        if (mFinito || mInCoda || mProssimo.isActive())
+            return;
+        if (mIndice >= mComandi.size())
+            return Accoda();
+        mProssimo.start(Respiro);
+    }
+
+    // Behind the events already posted.
+    void Accoda()
+    {
+        if (mFinito || mInCoda)
             return;
         mInCoda = true;
         QMetaObject::invokeMethod(this, [this] { Passo(); }, Qt::QueuedConnection);
@@ -349,7 +482,16 @@ private:
             mAttesa.start();
         if (mAttesa.elapsed() > mLimite)
             return Fallisci(c.riga);
-        mRiprova.start();
+        mProssimo.start(Intervallo);
+    }
+
+    // A key pressed now; one that no window takes fails the script, naming it.
+    void Batti(const Comando &c)
+    {
+        Agisci([this, &c] {
+            if (!Premi(c.tasto))
+                Fallisci(QStringLiteral("%1: nessuna finestra riceve il tasto %2").arg(c.riga, c.nomeTasto));
+        });
     }
 
     void Passo()
@@ -397,11 +539,17 @@ private:
             QWidget *f = QApplication::focusWidget();
             if (f && Controlli::HaNome(f, QLatin1String(a.value(0).toLatin1())) && (!indice || Controlli::Indice(f) == indice))
                 return Fatto();
+            Comando tab = c;
+            tab.tasto = {Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t")};
+            tab.nomeTasto = QStringLiteral("Tab");
             QWidget *finestra = Davanti();
+            // Nowhere to press Tab: the key fails as any key would.
+            if (!finestra && !QApplication::focusWidget())
+                return Batti(tab);
             if (!finestra || mGiri > finestra->findChildren<QWidget *>().size())
                 return Fallisci(c.riga);
             ++mGiri;
-            return Agisci([] { Premi(Qt::Key_Tab, QStringLiteral("\t")); });
+            return Batti(tab);
         }
         if (nome == QLatin1String("premi") || nome == QLatin1String("clic")) {
             QWidget *finestra = Davanti();
@@ -419,10 +567,10 @@ private:
             return Agisci([bersaglio] { Clic(bersaglio); });
         }
         if (nome == QLatin1String("testo") || nome == QLatin1String("tasto")) {
-            if (c.tasto == Qt::Key_unknown)
+            if (c.tasto.codice == Qt::Key_unknown)
                 return Fallisci(c.riga);
             Fatto();
-            return Agisci([&c] { Premi(c.tasto, c.carattere); });
+            return Batti(c);
         }
         if (nome == QLatin1String("leggi")) {
             QWidget *f = FinestraVisibile(a.value(0));
@@ -495,7 +643,7 @@ private:
     QFile mEsito;
     QString mImmagine;
     std::function<void(bool)> mFine;
-    QTimer mRiprova;
+    QTimer mProssimo;
     QElapsedTimer mAttesa;
     qint64 mLimite = AttesaPredefinita;
     int mGiri = 0;

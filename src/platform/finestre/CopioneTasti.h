@@ -2,11 +2,14 @@
 // A script of keys played into the running program, for driving it end to end where no keyboard
 // is attached (a headless display). Loaded only when the environment variable VENDULINI_TASTI
 // names a script file; otherwise nothing of it runs. The keys go where a keyboard's would: to
-// the widget with the focus in the active window, through the application's own event handling.
+// the widget with the focus in the active window, through the application's own event handling
+// (a button's access key takes Alt+letter first, as it would from a keyboard).
 //
 // Each command runs when the program waits for input: when the event loop that is running (the
 // program's own, or that of a modal window, a message box or a preview, however deeply nested)
-// has nothing left to do. A key that opens a modal window returns only when that window closes,
+// has nothing left to do, and a few milliseconds later, so that the timers due by then (the
+// deferred actions a key starts) have run, as before a hand's next key: a script needs no waits
+// between keys for them. A key that opens a modal window returns only when that window closes,
 // so the commands after it run inside the window's own loop, as a cashier's keys would. Every
 // key is a command of its own: a key of "testo" or of "tasto … N" that opens a window leaves the
 // rest to that window. While a key's or a click's handling has not returned and has put up no
@@ -22,8 +25,11 @@
 //   vai <name> [index]          press Tab until the focus is on that control (at most once round
 //                               the window)
 //   testo <characters>          type the characters (the rest of the line, blanks included)
-//   tasto <key> [times]         press a key: Invio, Tab, Backtab, Esc, Spazio, Canc,
-//                               Backspace, Su, Giu, PagSu, PagGiu, Inizio, Fine, F1 … F12
+//   tasto <key> [times]         press a key: Invio, Tab, Backtab (Shift+Tab), Esc, Spazio, Canc,
+//                               Backspace, Su, Giu, PagSu, PagGiu, Inizio, Fine, F1 … F12, a
+//                               letter or a digit; after the modifiers held with it, each
+//                               followed by "+": Alt, Ctrl, Shift ("tasto Alt+S",
+//                               "tasto Ctrl+Alt+S", "tasto Shift+F10")
 //   premi <caption or name>     wait for an enabled button of the window in front (the modal
 //                               one first) whose caption ("&" optional) or name is that, and
 //                               click it as the mouse would
@@ -35,11 +41,19 @@
 //                               write "<name>(<index>)=<text>" of that control to the report
 //   fuoco                       write the active window and the control with the focus
 //   limite <seconds>            how long the waits after it may last (60 until set)
+// Keys go as a keyboard under X11 gives them: the modifier keys pressed around the key, the
+// key's event with the modifiers held and its text, which for a letter is the letter also with
+// Alt ("s" for Alt+S; upper case with Shift, the control character with Ctrl); the text of
+// "testo" is each character as written. A key that no window can take (none active, and more
+// than one shown) fails the script, naming the key.
+//
 // The report is the script's path with ".esito" added: one line per "leggi", "messaggio" and
 // "fuoco", then "fatto" when the script ran to its end, or "fallito: <line> (<what was in
 // front>)" when a wait ran out or a command could not run; the window in front is then saved
 // as a picture beside the script (".png" added) and the program ends with status 3, so that
-// whoever drives it is not left waiting.
+// whoever drives it is not left waiting: every event loop ends, and should the program still
+// be running 5 seconds later, whatever window is open, it is ended there with status 3 and the
+// report's last line is "fine forzata".
 #include <QString>
 #include <functional>
 

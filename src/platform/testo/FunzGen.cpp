@@ -1208,23 +1208,36 @@ long MostraForm(QWidget *finestra, int stato, QWidget *proprietario, bool modale
             finestra->setWindowModality(Qt::ApplicationModal);
             finestra->show();
             QEventLoop ciclo;
-            // The loop ends when the window is hidden or goes away.
+            // The loop ends when the window is hidden, closed or goes away; it ends, too, when
+            // the application is quitting, and from then on every event loop returns at once:
+            // a loop that none of the window's events ended leaves the wait, which would spin.
+            bool svegliato = false;
             class Osservatore : public QObject {
             public:
-                Osservatore(QEventLoop *c) : mCiclo(c) {}
+                Osservatore(QEventLoop *c, bool *s) : mCiclo(c), mSvegliato(s) {}
                 bool eventFilter(QObject *, QEvent *e) override
                 {
-                    if (e->type() == QEvent::Hide || e->type() == QEvent::Close)
+                    if (e->type() == QEvent::Hide || e->type() == QEvent::Close) {
+                        *mSvegliato = true;
                         mCiclo->quit();
+                    }
                     return false;
                 }
                 QEventLoop *mCiclo;
-            } osservatore(&ciclo);
+                bool *mSvegliato;
+            } osservatore(&ciclo, &svegliato);
             finestra->installEventFilter(&osservatore);
-            QObject::connect(finestra, &QObject::destroyed, &ciclo, &QEventLoop::quit);
+            QObject::connect(finestra, &QObject::destroyed, &ciclo, [&ciclo, &svegliato] {
+                svegliato = true;
+                ciclo.quit();
+            });
             // A close that the window refuses leaves it shown: the wait goes on.
-            while (guardia && guardia->isVisible())
+            while (guardia && guardia->isVisible()) {
+                svegliato = false;
                 ciclo.exec();
+                if (!svegliato)
+                    break;
+            }
             if (guardia)
                 guardia->removeEventFilter(&osservatore);
         } else {

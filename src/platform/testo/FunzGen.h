@@ -247,8 +247,8 @@ QString LeggiCombo(const QComboBox *combo);
 bool ImpostaCombo(QComboBox *combo, const QString &codice);
 
 // Shows a loaded window: stato 0 normal, 1 minimised, 2 maximised, below 0 as it is; modale
-// waits in a nested event loop until the window is hidden or closed. 0 when shown, a negative
-// number when it cannot be.
+// waits in a nested event loop until the window is hidden or closed, or the application is
+// quitting (the window is then left as it is). 0 when shown, a negative number when it cannot be.
 long MostraForm(QWidget *finestra, int stato = -1, QWidget *proprietario = nullptr, bool modale = false,
                 long *risultato = nullptr);
 

@@ -1385,7 +1385,6 @@ QWidget *frmVendulTest::FinestraPiede() const { return mPiede; }
 void frmVendulTest::Form_KeyDown(int &KeyCode, int Shift)
 {
     // Enter on a button presses it rather than moving on (F10 relies on it).
-    miUltShift = Shift;
     if (KeyCode == CodiciTasto::Invio && Shift == 0) {
         if (auto *b = qobject_cast<QPushButton *>(focusWidget())) {
             KeyCode = 0;
@@ -1415,15 +1414,7 @@ void frmVendulTest::Form_KeyDown(int &KeyCode, int Shift)
     QorendaUtil::TastiPagina(KeyCode, Shift, this, false, comando, tasto);
 }
 
-void frmVendulTest::Form_KeyPress(int &KeyAscii)
-{
-    // Alt with a key types nothing into a field (Ctrl+Alt, the keyboard's third level, does).
-    if ((miUltShift & (CodiciTasto::AltMask | CodiciTasto::CtrlMask)) == CodiciTasto::AltMask) {
-        KeyAscii = 0;
-        return;
-    }
-    KeyAscii = QorendaUtil::KeyPressComune(KeyAscii);
-}
+void frmVendulTest::Form_KeyPress(int &KeyAscii) { KeyAscii = QorendaUtil::KeyPressComune(KeyAscii); }
 
 void frmVendulTest::Form_KeyUp(int &KeyCode, int Shift)
 {

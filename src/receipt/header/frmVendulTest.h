@@ -255,7 +255,6 @@ private:
     QString msCaptionForm;
     int miCampoFuoco = -1;
     int miPaginaCorrente = 0;
-    int miUltShift = 0; // modifiers of the last key down
     bool mbScaricata = false;
     QMap<int, QString> msValIniz;
     Mantenuti mv;

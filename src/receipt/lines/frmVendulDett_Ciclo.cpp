@@ -728,10 +728,12 @@ void frmVendulDett::Form_KeyDown(int &KeyCode, int Shift)
         QWidget *fuoco = focusWidget();
         const bool inNota = fuoco && (fuoco == Nota(830) || fuoco == Nota(840));
         if (!(paginazione && inNota)) {
-            // A toolbar command runs only while its button is visible and enabled.
+            // A toolbar command runs only while its button is visible and enabled. A key that
+            // stands for a button (the window's own Alt keys and F10, or a letter the component
+            // gives a button) is used here and goes no further.
             QString nessuno, bottone = comando;
             QorendaUtil::TastiPagina(KeyCode, Shift, this, true, nessuno, bottone);
-            if (!comando.isEmpty() || (paginazione && Shift == 0))
+            if (!bottone.isEmpty() || (paginazione && Shift == 0))
                 KeyCode = 0;
         }
         if (comando == QLatin1String("Inserisci"))

@@ -210,6 +210,28 @@ TEST_P(Cassiere, TypingAfterARefusedSaveGoesToTheNamedField)
     EXPECT_EQ(Cella(0, "DescrArticolo"), QStringLiteral("Tazza da tè"));
 }
 
+// Alt+S, pressed as a keyboard sends it (the letter as the key's text), saves the line and
+// starts the next one, wherever the focus is; the letter lands in no field of the new line.
+TEST_P(Cassiere, AltSSavesAndTypesNothing)
+{
+    for (const int campo : {30, 60, 80}) {
+        SCOPED_TRACE(campo);
+        auto &w = Cassa();
+        Articolo(QStringLiteral("TAZ"));
+        w.txt(campo)->setFocus(Qt::TabFocusReason);
+        QWidget *fuoco = QApplication::focusWidget();
+        ASSERT_EQ(fuoco, w.txt(campo));
+        QTest::sendKeyEvent(QTest::Press, fuoco, Qt::Key_S, QStringLiteral("s"), Qt::AltModifier);
+        QTest::sendKeyEvent(QTest::Release, QApplication::focusWidget(), Qt::Key_S, QStringLiteral("s"), Qt::AltModifier);
+        ASSERT_EQ(w.dbgRiga->model()->rowCount(), 1);
+        EXPECT_EQ(w.ogLinPag()->Stato(), 2);
+        for (const int n : {20, 30, 60, 80})
+            EXPECT_FALSE(w.txt(n)->text().contains(u's', Qt::CaseInsensitive)) << n << ": " << w.txt(n)->text().toStdString();
+        f.reset();
+        Esegui("DELETE FROM VenduliniDett");
+    }
+}
+
 // Leaving a line with unsaved changes through the toolbar asks "Abbandono le modifiche?" once:
 // the close the answer starts does not ask again.
 TEST_P(Cassiere, UnsavedChangesAskedOnceWhenLeaving)
