@@ -391,10 +391,9 @@ TEST_P(StampaScontrino, AFailureWhileThePreviewIsOpenEndsTheProgram)
     NienteEmesso();
 }
 
-// Whatever the program does after a failure, it ends with status 3 within seconds: here the
-// footer asks for the e-mail login again as long as there is none, and every box it opens after
-// the failure returns at once, so it asks for ever; the program is ended, and the report says
-// so ("fine forzata"; an end of its own would do as well).
+// A failure while the footer asks for the e-mail login ends the program by itself within
+// seconds: the login window that the closing program takes down is no login given, so the footer
+// stops asking instead of asking for ever (no "fine forzata").
 TEST_P(StampaScontrino, AFailureEndsTheProgramEvenWhereItWouldAskForEver)
 {
     ASSERT_NO_FATAL_FAILURE(PreparaEmail());
@@ -419,8 +418,7 @@ TEST_P(StampaScontrino, AFailureEndsTheProgramEvenWhereItWouldAskForEver)
     ASSERT_GE(dopo.size(), 2) << esito.join(u'\n').toStdString();
     EXPECT_EQ(dopo[0], QStringLiteral("messaggio=Login o password non valida per spedizione email"));
     EXPECT_TRUE(dopo[1].startsWith(QStringLiteral("fallito: attendi frmNessuna ("))) << dopo[1].toStdString();
-    EXPECT_TRUE(dopo.mid(2).isEmpty() || dopo.mid(2) == QStringList{QStringLiteral("fine forzata")})
-        << esito.join(u'\n').toStdString();
+    EXPECT_TRUE(dopo.mid(2).isEmpty()) << esito.join(u'\n').toStdString();
     NienteEmesso();
 }
 

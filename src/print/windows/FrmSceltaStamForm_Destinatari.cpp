@@ -69,7 +69,11 @@ bool FrmSceltaStamForm::RichDatiEmail()
     frmMsgCom::msgCom(QStringLiteral("Login o password non valida per spedizione email"), QStringLiteral("&Ok"));
     // Modal until the panel's Ok or a confirmed Annulla hides the window.
     FunzGen::MostraForm(this, -1, nullptr, true);
-    const bool esito = oiRichDatiEmail != 200;
+    // A wait that ends with the window still up (the program is closing) confirmed nothing: the
+    // caller would otherwise ask again for ever.
+    const bool esito = oiRichDatiEmail != 200 && !isVisible();
+    if (isVisible())
+        hide();
     oiRichDatiEmail = 0;
     return esito;
 }
