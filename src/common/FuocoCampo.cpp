@@ -50,6 +50,9 @@ void Smista(QObject *oggetto, QEvent *evento, const std::function<void(int)> &en
     if (ragione == Qt::PopupFocusReason)
         return;
     auto *c = qobject_cast<QWidget *>(oggetto);
+    // Nor is the window being disabled while another one works (Qt takes the focus away).
+    if (c && tipo == QEvent::FocusOut && !c->window()->isEnabled())
+        return;
     const std::optional<int> indice = c ? Controlli::Indice(c) : std::nullopt;
     if (!indice || c->objectName().compare(QLatin1String("txt"), Qt::CaseInsensitive) != 0)
         return;

@@ -9,10 +9,10 @@ namespace FuocoCampo {
 
 // When the event is a field txt(i) taking or losing the focus, runs entrata(i) or uscita(i)
 // inside the error trap (frmMsgCom::Protetto). Another window coming forward (a message box, the
-// search) is no leaving of the field, and its window coming back no entry: nothing runs then,
-// nor for any other event or object. A field the focus was sent to while its window was behind
-// another is entered when the window comes forward again; an entry runs once until the field
-// is left.
+// search) is no leaving of the field, nor is its own window being disabled, and its window
+// coming back no entry: nothing runs then, nor for any other event or object. A field the focus
+// was sent to while its window was behind another is entered when the window comes forward
+// again; an entry runs once until the field is left.
 void Smista(QObject *oggetto, QEvent *evento, const std::function<void(int)> &entrata,
             const std::function<void(int)> &uscita);
 

@@ -250,6 +250,70 @@ TEST_P(SceltaTracciato, SceltaDuranteLaLettura)
     EXPECT_TRUE(QFile::exists(Percorso(QStringLiteral("b.txt"))));
 }
 
+// While the chooser is open the lines window, disabled behind it, takes no key and no click:
+// Up does not move to the saved line, Esc does not drop the new one, a right-click on its
+// toolbar opens no second chooser and saves no size. Once the chooser closes, the lines window
+// has the keyboard again, in the field it had.
+TEST_P(SceltaTracciato, FinestraDisabilitataSenzaTastiNeClic)
+{
+    DueIni(QStringLiteral("[LettArtDafile]\nDescr=Lettore\nFileOrigine=a.txt\nCodInizio=1\nFissoSep=A\n"), QString());
+    frmVendulDett *w = Finestra();
+    ASSERT_NE(w, nullptr);
+    ScriviRiga(w, QStringLiteral("A1"), QStringLiteral("1"), QStringLiteral("10"));
+    ASSERT_EQ(w->ButtonComando(QStringLiteral("Salva")).toString(), QString());
+    ASSERT_EQ(w->ogLinPag()->Stato(), 2);
+    const QString riga = w->txt(10)->text();
+    // An article typed, its field not left yet: the window's disabling is no leaving of it.
+    w->txt(20)->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(w->txt(20), QStringLiteral("A2"));
+    ASSERT_EQ(w->txt(60)->text(), QString());
+    ClicDestro(w, "LetturaDaFile");
+    frmSelIniCarFile *f = Selettore();
+    ASSERT_NE(f, nullptr);
+    ASSERT_FALSE(w->isEnabled());
+    QStringList inattesi;
+    Modali::AllaProssima([&inattesi](QWidget *m) {
+        inattesi << Modali::Testo(m);
+        m->close();
+    });
+    // Keys sent to the window and to its field, as a key player or a stray focus would.
+    for (QWidget *bersaglio : {static_cast<QWidget *>(w), static_cast<QWidget *>(w->txt(20))}) {
+        for (const Qt::Key k : {Qt::Key_Up, Qt::Key_Escape, Qt::Key_F10}) {
+            QTest::keyClick(bersaglio, k);
+            EXPECT_EQ(w->ogLinPag()->Stato(), 2) << k;
+            EXPECT_EQ(w->txt(10)->text(), riga) << k;
+        }
+        QTest::sendKeyEvent(QTest::Press, bersaglio, Qt::Key_N, QStringLiteral("n"), Qt::AltModifier);
+        QTest::sendKeyEvent(QTest::Release, bersaglio, Qt::Key_N, QStringLiteral("n"), Qt::AltModifier);
+        EXPECT_EQ(w->ogLinPag()->Stato(), 2);
+    }
+    ClicDestro(w, "LetturaDaFile");
+    ClicDestro(w, "Salva", Qt::ControlModifier | Qt::AltModifier);
+    QTest::mouseClick(w->TextSpost[0], Qt::LeftButton);
+    QCoreApplication::processEvents();
+    Modali::Dimentica();
+    EXPECT_EQ(inattesi, QStringList());
+    EXPECT_EQ(Selettore(), f);
+    int scelte = 0;
+    for (QWidget *t : QApplication::topLevelWidgets())
+        scelte += qobject_cast<frmSelIniCarFile *>(t) && t->isVisible();
+    EXPECT_EQ(scelte, 1);
+    EXPECT_EQ(w->dbgRiga->model()->rowCount(), 1);
+    EXPECT_EQ(w->ogLinPag()->Stato(), 2);
+    EXPECT_EQ(w->txt(60)->text(), QString());
+
+    QTest::mouseClick(f->ComAnnulla, Qt::LeftButton);
+    ASSERT_TRUE(w->isEnabled());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), w);
+    ASSERT_EQ(QApplication::focusWidget(), w->txt(20));
+    EXPECT_EQ(w->txt(20)->text(), QStringLiteral("A2"));
+    // The keys are the window's again: Tab leaves the article, which is looked up now.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), w->txt(30));
+    EXPECT_NE(w->txt(60)->text(), QString());
+}
+
 // Ctrl+Alt and a right-click anywhere on the toolbar save the window's size and place.
 TEST_P(SceltaTracciato, DimensioniSalvate)
 {

@@ -1,6 +1,7 @@
 #include "platform/finestre/AnteprimaTasti.h"
 
 #include "platform/finestre/CodiciTasto.h"
+#include "platform/finestre/RitornoFuoco.h"
 #include "platform/errori/ErroreRT.h"
 
 #include <QApplication>
@@ -24,7 +25,8 @@ QHash<const QObject *, bool> &Finestre()
     return *finestre;
 }
 
-// One filter on the application sees each key before the control it is meant for.
+// One filter on the application sees each key before the control it is meant for, and keeps
+// keys and clicks away from a disabled window.
 class FiltroAnteprima : public QObject {
 public:
     static FiltroAnteprima *Istanza()
@@ -33,6 +35,8 @@ public:
         if (!filtro) {
             filtro = new FiltroAnteprima(qApp);
             qApp->installEventFilter(filtro);
+            // The windows that see their keys also get the keyboard back when a box closes.
+            RitornoFuoco::Installa();
         }
         return filtro;
     }
@@ -54,13 +58,38 @@ protected:
     }
 
 private:
+    // What the user does to a window: keys, clicks, the wheel.
+    static bool DallUtente(QEvent::Type tipo)
+    {
+        switch (tipo) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::Shortcut:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::ContextMenu:
+        case QEvent::Wheel:
+            return true;
+        default:
+            return false;
+        }
+    }
+
     bool Gestisci(QObject *oggetto, QEvent *evento)
     {
         const QEvent::Type tipo = evento->type();
-        if (mInoltro || (tipo != QEvent::KeyPress && tipo != QEvent::KeyRelease) || !oggetto->isWidgetType())
+        if (mInoltro || !oggetto->isWidgetType() || !DallUtente(tipo))
             return false;
         auto *ricevente = static_cast<QWidget *>(oggetto);
         QWidget *finestra = ricevente->window();
+        // A disabled window takes no key and no click until it is enabled again. Qt's controls
+        // ignore them, but the window's own key handler and the filters of its controls would
+        // still see them first.
+        if (!finestra->isEnabled())
+            return true;
+        if (tipo != QEvent::KeyPress && tipo != QEvent::KeyRelease)
+            return false;
         if (!AnteprimaTasti::Attiva(finestra))
             return false;
         // A key travels up to the parents when the control ignores it: handle it once, where

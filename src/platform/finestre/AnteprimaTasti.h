@@ -3,7 +3,8 @@
 // system's key-down, key-press and key-up events with virtual-key codes. A handler that sets
 // the key code (or the character) to 0 swallows the key; a changed character reaches the
 // control in place of the typed one. A key held with Alt and not Ctrl is a command: it has no
-// key press and types nothing.
+// key press and types nothing. Once any window has turned preview on, a disabled window takes
+// no key and no click, whether it previews its keys or not.
 class QWidget;
 
 // The window's key events. A work window derives from its Qt class and from this.

@@ -1,0 +1,13 @@
+#pragma once
+// The keyboard given back. Without a window manager (a till's kiosk session) nobody gives the
+// keyboard to another window when the one that has it closes: no window of the program has it
+// and the next keys are lost. Here a window remembers the window that was active when it
+// opened; when it closes while it has the keyboard, that window is active again with the
+// control that had its focus. A window disabled while another works loses its focus (Qt takes
+// it away); enabled again, it has the same control focused.
+namespace RitornoFuoco {
+
+// Watches the application's windows from now on (once; later calls do nothing).
+void Installa();
+
+} // namespace RitornoFuoco
