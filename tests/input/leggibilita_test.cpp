@@ -6,6 +6,7 @@
 
 #include "input/frmSelIniCarFile.h"
 #include "support/Leggibilita.h"
+#include "support/TastiAlt.h"
 
 #include <memory>
 
@@ -46,6 +47,33 @@ TEST_P(FinestreInput, LeggibiliAllaLoroGrandezza)
         {"SceltaTracciatoMatrice", [](FinestreInput &p) { return p.Selettore("Matr"); }},
     };
     Leggibilita::Tabella(*this, finestre, [this] { selettore.reset(); });
+}
+
+// Each Alt command of the reading-layout chooser and of the lines window with reading on (its
+// toolbar's letters and its own), and a letter no command takes, pressed as a keyboard sends
+// them: no letter in any field, the lines window's included when the chooser gives it back the
+// keyboard.
+TEST_P(FinestreInput, AltCommandsTypeNothing)
+{
+    const TastiAlt::Caso<FinestreInput> casi[] = {
+        {"RigheConLettura", [](FinestreInput &p) { return p.Righe(); }, "EOXWLKB12"},
+        {"SceltaTracciatoLettore",
+         [](FinestreInput &p) -> QWidget * {
+             auto *w = qobject_cast<frmVendulDett *>(p.Righe());
+             if (!w)
+                 return nullptr;
+             w->txt(20)->setFocus(Qt::TabFocusReason);
+             w->MostraSceIniLetFile();
+             for (QWidget *t : QApplication::topLevelWidgets())
+                 if (qobject_cast<frmSelIniCarFile *>(t) && t->isVisible())
+                     return t;
+             return nullptr;
+         }},
+    };
+    TastiAlt::Tabella(*this, casi, [this] {
+        selettore.reset();
+        TastiAlt::ChiudiTutte();
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Backend, FinestreInput, testing::ValuesIn(TestSupport::allBackends()),

@@ -264,6 +264,33 @@ TEST_P(FinestraRighe, ReadOnlyCreatesNothingAndHandsNothingBack)
     EXPECT_EQ(Stored().size(), 1);
 }
 
+// Closed with Alt+H, as the cashier closes it, the level window gives the keyboard back to the
+// lines window that opened it: that window is active, with a field of its own focused, and the
+// letter is typed nowhere.
+TEST_P(FinestraRighe, ClosedItGivesTheKeyboardBackToTheLinesWindow)
+{
+    auto &w = Righe();
+    RigaLiv("S", "ROSSO", 1, 100, 100);
+    w.activateWindow();
+    QApplication::setActiveWindow(&w);
+    w.txt(30)->setFocus(Qt::TabFocusReason);
+    frmVendulDeLiv *d = Livelli(w);
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(QApplication::activeWindow(), d);
+    QWidget *fuoco = QApplication::focusWidget();
+    ASSERT_NE(fuoco, nullptr);
+    ASSERT_EQ(fuoco->window(), d);
+    QTest::sendKeyEvent(QTest::Press, fuoco, Qt::Key_H, QStringLiteral("h"), Qt::AltModifier);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(!editor || !editor->isVisible());
+    EXPECT_EQ(QApplication::activeWindow(), &w);
+    QWidget *campo = QApplication::focusWidget();
+    ASSERT_NE(campo, nullptr);
+    EXPECT_EQ(campo->window(), &w);
+    for (QLineEdit *e : w.findChildren<QLineEdit *>())
+        EXPECT_FALSE(e->text().endsWith(u'h')) << e->objectName().toStdString() << ": " << e->text().toStdString();
+}
+
 TEST_P(FinestraRighe, LockedPricesLeaveOnlyTheQuantityOpen)
 {
     gbDisabTermPrz = true;

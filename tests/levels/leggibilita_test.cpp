@@ -5,6 +5,7 @@
 
 #include "levels/frmGestLivelli.h"
 #include "support/Leggibilita.h"
+#include "support/TastiAlt.h"
 
 namespace {
 
@@ -76,6 +77,24 @@ TEST_P(FinestreLivelli, LeggibiliAllaLoroGrandezza)
          }},
     };
     Leggibilita::Tabella(*this, finestre, [this] { Chiudi(); });
+}
+
+// Each Alt command of the level editors (the access keys of the matrix's buttons, the letters
+// of the level rows' toolbar) and a letter no command takes, pressed in a field as a keyboard
+// sends them: no letter in any field, whatever the command does.
+TEST_P(FinestreLivelli, AltCommandsTypeNothing)
+{
+    const TastiAlt::Caso<FinestreLivelli> casi[] = {
+        {"MatriceTaglieColori", [](FinestreLivelli &p) { return p.Matrice("MAGLIA"); }},
+        {"RigheLivelli", [](FinestreLivelli &p) { return p.RigheLivelli("MAGLIA"); }},
+    };
+    TastiAlt::Tabella(*this, casi, [this] {
+        Chiudi();
+        f.reset();
+        TastiAlt::ChiudiTutte();
+        // The boxes the commands open are theirs.
+        inattesi.clear();
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Backend, FinestreLivelli, testing::ValuesIn(TestSupport::allBackends()),

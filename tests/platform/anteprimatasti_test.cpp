@@ -67,6 +67,31 @@ TEST(AnteprimaTasti, LaFinestraVedeOgniTastoUnaVoltaPrimaDelCampo)
     EXPECT_TRUE(f.giu.isEmpty());
 }
 
+// A key the window uses as it goes down does not reach the control as it comes up either; the
+// window's own key-up still sees it. A key the window leaves reaches the control both ways.
+TEST(AnteprimaTasti, UnTastoUsatoNonArrivaAlCampoNeppureQuandoSiAlza)
+{
+    struct Rilasci : QObject {
+        QList<int> tasti;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (e->type() == QEvent::KeyRelease)
+                tasti << static_cast<QKeyEvent *>(e)->key();
+            return false;
+        }
+    } rilasci;
+    FinestraTasti f;
+    AnteprimaTasti::Imposta(&f, true);
+    f.show();
+    f.campo->setFocus();
+    f.campo->installEventFilter(&rilasci);
+    f.Premi(Qt::Key_F2); // used by the window
+    f.Premi(Qt::Key_F3);
+    f.Premi(Qt::Key_F2);
+    EXPECT_EQ(f.su, (QList<int>{113, 114, 113}));
+    EXPECT_EQ(rilasci.tasti, QList<int>{Qt::Key_F3});
+}
+
 // A key held with Alt (and not Ctrl) is a command: whether the window takes it or not, it has no
 // key press and types nothing. Ctrl+Alt is AltGr on some keyboards and types its character, as
 // a key without Alt does.
@@ -94,6 +119,9 @@ TEST(AnteprimaTasti, AltConUnTastoNonScriveNulla)
     AnteprimaTasti::Imposta(&f, true);
     f.show();
     f.campo->setFocus();
+    // A window that does not see its keys first (a box, a search window): the same.
+    FinestraTasti senza;
+    senza.show();
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.nome);
         f.campo->clear();
@@ -104,6 +132,10 @@ TEST(AnteprimaTasti, AltConUnTastoNonScriveNulla)
         if (c.modificatori & Qt::AltModifier && !(c.modificatori & Qt::ControlModifier)) {
             EXPECT_EQ(f.giu.size(), 1);
         }
+        senza.campo->clear();
+        senza.Premi(c.tasto, QString::fromUtf8(c.testo), c.modificatori);
+        EXPECT_EQ(senza.campo->text(), QString::fromUtf8(c.scritto));
+        EXPECT_TRUE(senza.giu.isEmpty());
     }
 }
 

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QSet>
 #include <QWidget>
 
 void GestoreTasti::Form_KeyDown(int &, int) {}
@@ -90,31 +91,43 @@ private:
             return true;
         if (tipo != QEvent::KeyPress && tipo != QEvent::KeyRelease)
             return false;
-        if (!AnteprimaTasti::Attiva(finestra))
+        auto *tasto = static_cast<QKeyEvent *>(evento);
+        const int shift = CodiciTasto::StatoShift(tasto->modifiers());
+        auto *gestore = dynamic_cast<GestoreTasti *>(finestra);
+        if (!gestore || !AnteprimaTasti::Attiva(finestra)) {
+            // In a window that does not see its keys first (a box, a search window) an Alt
+            // key types nothing either. A popup menu keeps its letters, with Alt or without.
+            if (tipo == QEvent::KeyPress && ComeComando(shift) && finestra->windowType() != Qt::Popup)
+                return SenzaTesto(ricevente, tasto);
+            if (tipo == QEvent::KeyRelease && !tasto->isAutoRepeat())
+                mUsati.remove(CodiciTasto::DaEvento(tasto));
             return false;
+        }
         // A key travels up to the parents when the control ignores it: handle it once, where
         // it first arrives (the window's focused control, or the window itself).
         QWidget *fuoco = finestra->focusWidget();
         if (ricevente != fuoco && !(fuoco == nullptr && ricevente == finestra))
             return false;
-        auto *gestore = dynamic_cast<GestoreTasti *>(finestra);
-        if (!gestore)
-            return false;
-        auto *tasto = static_cast<QKeyEvent *>(evento);
-        const int shift = CodiciTasto::StatoShift(tasto->modifiers());
         int codice = CodiciTasto::DaEvento(tasto);
         QPointer<QWidget> destinatario = ricevente;
         QPointer<QWidget> finestraViva = finestra;
         if (tipo == QEvent::KeyRelease) {
             if (codice == 0)
                 return false;
+            // A key the window used as it went down does not reach the control as it comes up
+            // either (F6 taken by the window opens no search in the field).
+            const bool usato = !tasto->isAutoRepeat() && mUsati.remove(codice);
             gestore->Form_KeyUp(codice, shift);
-            return codice == 0;
+            return codice == 0 || usato;
         }
         if (codice != 0) {
+            const int premuto = codice;
+            mUsati.remove(premuto);
             gestore->Form_KeyDown(codice, shift);
-            if (codice == 0)
+            if (codice == 0) {
+                mUsati.insert(premuto);
                 return true;
+            }
         }
         // The key-down handler may have closed the window or its control.
         if (!destinatario || !finestraViva)
@@ -169,6 +182,7 @@ private:
 
     using QObject::QObject;
     bool mInoltro = false;
+    QSet<int> mUsati; // keys down that a window's key-down handler used up
 };
 
 } // namespace

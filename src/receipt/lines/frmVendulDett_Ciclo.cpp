@@ -674,25 +674,42 @@ void frmVendulDett::Form_KeyDown(int &KeyCode, int Shift)
         QString comando;
         if (KeyCode == CodiciTasto::Esc && Shift == 0 && lp->Stato() == 2)
             AnnullaIns();
+        // A key the window acts on here goes no further: F6 opens no search in the article
+        // field, Ctrl+Home moves no caret.
         if (KeyCode == F9 && Shift == 0) {
+            KeyCode = 0;
             ComTipoRic_Click();
             return;
         }
         if (KeyCode == F6 && Shift == 0 && Uguali(gsDaOrdi, QStringLiteral("s"))) {
+            KeyCode = 0;
             RicDaOrdi();
             return;
         }
         if (KeyCode == CodiciTasto::TastoS && Shift == (Ctrl | Alt)) {
+            KeyCode = 0;
             obCodBarLostFocusSalva = !obCodBarLostFocusSalva;
             ColBackAutoSalva();
             return;
         }
         if (Shift == Ctrl) {
             switch (KeyCode) {
-            case CodiciTasto::Inizio: picLivelli->move(Twips::aPixel(60), picLivelli->y()); return;
-            case CodiciTasto::Fine: picLivelli->move(Twips::aPixel(mlLeftPicLiv), picLivelli->y()); return;
-            case CodiciTasto::PagSu: picLivelli->move(picLivelli->x(), dbgRiga->y() + Twips::aPixel(100)); return;
-            case CodiciTasto::PagGiu: picLivelli->move(picLivelli->x(), Twips::aPixel(mlTopPicLiv)); return;
+            case CodiciTasto::Inizio:
+                KeyCode = 0;
+                picLivelli->move(Twips::aPixel(60), picLivelli->y());
+                return;
+            case CodiciTasto::Fine:
+                KeyCode = 0;
+                picLivelli->move(Twips::aPixel(mlLeftPicLiv), picLivelli->y());
+                return;
+            case CodiciTasto::PagSu:
+                KeyCode = 0;
+                picLivelli->move(picLivelli->x(), dbgRiga->y() + Twips::aPixel(100));
+                return;
+            case CodiciTasto::PagGiu:
+                KeyCode = 0;
+                picLivelli->move(picLivelli->x(), Twips::aPixel(mlTopPicLiv));
+                return;
             default: break;
             }
         }

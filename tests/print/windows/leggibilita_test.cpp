@@ -3,6 +3,8 @@
 // bar, and the window fits a 1280 x 800 screen.
 #include "AmbienteScelta.h"
 
+#include "support/TastiAlt.h"
+
 #include "print/windows/FrmVStampa.h"
 #include "print/windows/frmEmailTesti.h"
 #include "print/windows/frmStampaInCorso.h"
@@ -116,6 +118,45 @@ TEST_F(FinestreStampa, LeggibiliAllaLoroGrandezza)
          }},
     };
     Leggibilita::Tabella(*this, finestre, [this] { Chiudi(); });
+}
+
+// Each Alt command of every print window (the access keys of its buttons and options) and a
+// letter no command takes, pressed in a field as a keyboard sends them: no letter in any field,
+// whatever the command does.
+TEST_F(FinestreStampa, AltCommandsTypeNothing)
+{
+    using F = FinestreStampa;
+    const TastiAlt::Caso<F> casi[] = {
+        {"SceltaStampa", [](F &p) -> QWidget * { return p.Scelta(); }},
+        {"PannelloPdfEmail", [](F &p) -> QWidget * { return p.Pannello(); }},
+        {"Anteprima",
+         [](F &p) -> QWidget * {
+             auto *f = p.Propria<FrmVStampa>();
+             f->show();
+             return f;
+         }},
+        {"GrandezzaVisualizzazione",
+         [](F &p) -> QWidget * {
+             auto *f = p.Propria<frmVStaPar>();
+             f->show();
+             return f;
+         }},
+        {"EmailTesti",
+         [](F &p) -> QWidget * {
+             auto *f = p.Propria<frmEmailTesti>([](frmEmailTesti &w) {
+                 w.osKeySec = QStringLiteral("VENDUL");
+                 w.osCodTesti = QStringLiteral("VendulEmail");
+                 w.oiEmailNumTesto = 1;
+             });
+             f->Carica();
+             f->show();
+             return f;
+         }},
+    };
+    TastiAlt::Tabella(*this, casi, [this] {
+        Chiudi();
+        TastiAlt::ChiudiTutte();
+    });
 }
 
 } // namespace

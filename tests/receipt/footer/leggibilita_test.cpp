@@ -3,6 +3,7 @@
 #include "AmbientePiede.h"
 
 #include "support/Leggibilita.h"
+#include "support/TastiAlt.h"
 
 #include <QDir>
 
@@ -26,6 +27,17 @@ TEST_P(Leggibile, FooterHoldsItsTextsAtItsOwnSize)
     // Set VENDULINI_PNG_DIR to look at the window.
     if (qEnvironmentVariableIsSet("VENDULINI_PNG_DIR"))
         p->grab().save(QDir(qEnvironmentVariable("VENDULINI_PNG_DIR")).filePath(QStringLiteral("piede_leggibile.png")));
+}
+
+// Each Alt command of the footer (the access keys of its buttons) and a letter no command
+// takes, pressed in its first field as a keyboard sends them: no letter in any field, whatever
+// the command does.
+TEST_P(Leggibile, AltCommandsTypeNothing)
+{
+    const TastiAlt::Caso<Leggibile> casi[] = {
+        {"Piede", [this](Leggibile &) -> QWidget * { return Apri({{QStringLiteral("osIntest"), QStringLiteral("01-02-000001")}}); }},
+    };
+    TastiAlt::Tabella(*this, casi, [] { TastiAlt::ChiudiTutte(); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Backend, Leggibile, testing::ValuesIn(TestSupport::allBackends()), TestSupport::backendName);

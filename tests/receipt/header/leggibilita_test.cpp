@@ -3,6 +3,7 @@
 #include "AmbienteTestata.h"
 
 #include "support/Leggibilita.h"
+#include "support/TastiAlt.h"
 
 namespace {
 
@@ -28,6 +29,20 @@ TEST_P(Leggibile, HeaderHoldsItsTextsAtItsOwnSize)
     // Set VENDULINI_PNG_DIR to look at the window.
     if (qEnvironmentVariableIsSet("VENDULINI_PNG_DIR"))
         f->grab().save(QDir(qEnvironmentVariable("VENDULINI_PNG_DIR")).filePath(QStringLiteral("testata.png")));
+}
+
+// Each Alt command of the header (the access keys of its buttons, Alt+1 and Alt+2 for its
+// pages) and a letter no command takes, pressed in its first field as a keyboard sends them:
+// no letter in any field, whatever the command opens.
+TEST_P(Leggibile, AltCommandsTypeNothing)
+{
+    const TastiAlt::Caso<Leggibile> casi[] = {
+        {"Testata", [this](Leggibile &) -> QWidget * { return Apri(); }, "12"},
+    };
+    TastiAlt::Tabella(*this, casi, [this] {
+        TastiAlt::ChiudiTutte();
+        finestre.clear();
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Backend, Leggibile, testing::ValuesIn(TestSupport::allBackends()), TestSupport::backendName);

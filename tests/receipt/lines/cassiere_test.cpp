@@ -8,6 +8,7 @@
 #include "platform/finestre/Twips.h"
 #include "platform/linpag/LinPag.h"
 #include "support/Leggibilita.h"
+#include "support/TastiAlt.h"
 
 #include <QAbstractItemModel>
 #include <QAction>
@@ -230,6 +231,61 @@ TEST_P(Cassiere, AltSSavesAndTypesNothing)
         f.reset();
         Esegui("DELETE FROM VenduliniDett");
     }
+}
+
+// Every Alt command of the lines window, and a letter no command takes, pressed as a keyboard
+// sends it in the quantity of a typed line and of a saved line shown: no letter in any field.
+TEST_P(Cassiere, AltCommandsTypeNothing)
+{
+    using C = Cassiere;
+    const TastiAlt::Caso<C> finestre[] = {
+        {"RigaNuova",
+         [this](C &) -> QWidget * {
+             Esegui("DELETE FROM VenduliniDett");
+             auto &w = Cassa();
+             Articolo(QStringLiteral("TAZ"));
+             return &w;
+         },
+         "EOXWLKB12"},
+        {"RigaSalvata",
+         [this](C &) -> QWidget * {
+             Esegui("DELETE FROM VenduliniDett");
+             auto &w = Cassa();
+             Articolo(QStringLiteral("TAZ"));
+             Tasto(Qt::Key_F10);
+             ButtonInizio(w);
+             w.txt(30)->setFocus(Qt::TabFocusReason);
+             return &w;
+         },
+         "EOXWLKB12"},
+    };
+    TastiAlt::Tabella(*this, finestre, [this] {
+        f.reset();
+        TastiAlt::ChiudiTutte();
+        // The boxes the commands open are theirs.
+        inattesi.clear();
+    });
+}
+
+// After a message box closes the lines window has the keyboard again, in the field it had, so
+// that the next keys are the cashier's: Alt+A on a typed line asks "Annullo le modifiche?",
+// and after "No" the digits typed fill the quantity.
+TEST_P(Cassiere, AfterABoxTheWindowHasTheKeyboardAgain)
+{
+    auto &w = Cassa();
+    Articolo(QStringLiteral("TAZ"));
+    ASSERT_EQ(QApplication::focusWidget(), w.txt(30));
+    QString testo;
+    Risposta(QStringLiteral("No"), &testo);
+    QTest::sendKeyEvent(QTest::Press, w.txt(30), Qt::Key_A, QStringLiteral("a"), Qt::AltModifier);
+    QTest::sendKeyEvent(QTest::Release, w.txt(30), Qt::Key_A, QStringLiteral("a"), Qt::AltModifier);
+    EXPECT_EQ(testo, QStringLiteral("Annullo le modifiche?"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), &w);
+    ASSERT_EQ(QApplication::focusWidget(), w.txt(30));
+    w.txt(30)->selectAll();
+    Tasti(QStringLiteral("4"));
+    EXPECT_EQ(w.txt(30)->text(), QStringLiteral("4"));
 }
 
 // Leaving a line with unsaved changes through the toolbar asks "Abbandono le modifiche?" once:

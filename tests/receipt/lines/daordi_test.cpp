@@ -182,11 +182,13 @@ protected:
         f->close();
         EXPECT_FALSE(f->isVisible());
     }
-    // F6 pressed in the quantity field (in the article field its release would open the search).
-    void F6()
+    // F6 pressed in the field, the article field unless another is named. While the lists are
+    // on the window takes it, and its release opens no search in the article field (any window
+    // that is no input box is noted).
+    void F6(int campo = 20)
     {
-        f->txt(30)->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(f->txt(30), Qt::Key_F6);
+        f->txt(campo)->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(f->txt(campo), Qt::Key_F6);
     }
     // Every file under the data folder (the lists' folder and above it) with its bytes.
     std::map<QString, QByteArray> File() const
@@ -247,7 +249,8 @@ TEST_P(DaOrdi, WithoutTheListsTableNothingIsWrittenAndTheListsStayOff)
     EXPECT_EQ(gsDaOrdi, QStringLiteral("n"));
     f.reset();
     Finestra();
-    F6();
+    // In the quantity field: in the article field F6 is then the article search.
+    F6(30);
     Esci();
     f.reset();
     EXPECT_TRUE(File().empty());
