@@ -127,6 +127,29 @@ TEST_F(RitornoFuocoTest, ChiusaUnaFinestraFigliaLApritoreHaDiNuovoLaTastiera)
     EXPECT_EQ(QApplication::focusWidget(), w.secondo);
 }
 
+// A window that closes while a window it opened is up gives the keyboard to that one, not to its
+// own opener: the footer that the lines window opens as it closes, shown without the keyboard
+// where no window manager gives it.
+TEST_F(RitornoFuocoTest, ChiusaDopoAverneApertaUnAltraLaTastieraVaAQuella)
+{
+    Finestra testata("testata");
+    testata.Apri();
+    auto righe = std::make_unique<Finestra>("righe");
+    righe->Apri();
+    Finestra piede("piede");
+    piede.show();
+    // Offscreen makes a window shown active; an X display without a window manager does not.
+    righe->activateWindow();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::activeWindow(), righe.get());
+    righe->close();
+    EXPECT_EQ(QApplication::activeWindow(), &piede);
+    // Closed in its turn, it gives the keyboard back to the window that opened it.
+    piede.close();
+    EXPECT_EQ(QApplication::activeWindow(), &testata);
+    EXPECT_EQ(QApplication::focusWidget(), testata.secondo);
+}
+
 // A window that closes without the keyboard takes it from nobody.
 TEST_F(RitornoFuocoTest, ChiusaSenzaTastieraNonCambiaNulla)
 {

@@ -45,6 +45,7 @@ private:
         QPointer<QWidget> finestra; // cleared as the window is destroyed
         QPointer<QWidget> apritore; // the window active when this one opened
         QPointer<QWidget> fuoco;    // the control that had the focus last
+        quint64 aperta = 0;         // when it opened last, in the order of opening
     };
 
     // A window a user works in: neither a popup, a tooltip nor a tool window.
@@ -73,8 +74,10 @@ private:
         QWidget *apritore = attiva && attiva != finestra && attiva->isVisible() ? attiva : nullptr;
         if (!apritore && finestra->parentWidget())
             apritore = finestra->parentWidget()->window();
+        Stato &stato = Di(finestra);
         if (apritore)
-            Di(finestra).apritore = apritore;
+            stato.apritore = apritore;
+        stato.aperta = ++mAperture;
     }
 
     // No window of the program that a user can work in has the keyboard.
@@ -89,7 +92,7 @@ private:
     void Chiusa(QWidget *finestra)
     {
         if (NessunaAttiva(finestra))
-            Restituisci(Apritore(finestra));
+            Restituisci(Erede(finestra));
     }
 
     // The keyboard taken from a window already closed (or going), and given to nobody: the
@@ -101,7 +104,7 @@ private:
             return;
         QMetaObject::invokeMethod(
             this,
-            [this, apritore = QPointer<QWidget>(Apritore(finestra))] {
+            [this, apritore = QPointer<QWidget>(Erede(finestra))] {
                 if (NessunaAttiva())
                     Restituisci(apritore);
             },
@@ -116,6 +119,23 @@ private:
         for (int i = 0; i < 32 && apritore && !apritore->isVisible(); ++i)
             apritore = mStati.value(apritore).apritore;
         return apritore && apritore->isVisible() && apritore != finestra ? apritore : nullptr;
+    }
+
+    // Who has the keyboard after the window: the window it opened last, still up (the footer
+    // that the lines window opened as it closes: no window manager gives it the keyboard), else
+    // its opener.
+    QWidget *Erede(QWidget *finestra) const
+    {
+        QWidget *erede = nullptr;
+        quint64 quando = 0;
+        for (const Stato &s : mStati) {
+            if (s.finestra && s.finestra != finestra && s.apritore == finestra && s.finestra->isVisible() &&
+                s.aperta > quando) {
+                erede = s.finestra;
+                quando = s.aperta;
+            }
+        }
+        return erede ? erede : Apritore(finestra);
     }
 
     void Restituisci(QWidget *apritore)
@@ -140,6 +160,7 @@ private:
     }
 
     QHash<const QObject *, Stato> mStati;
+    quint64 mAperture = 0;
 };
 
 } // namespace

@@ -3,7 +3,7 @@
 // keyboard to another window when the one that has it closes: no window of the program has it
 // and the next keys are lost. Here a window remembers the window that was active when it
 // opened; when it closes while it has the keyboard, that window is active again with the
-// control that had its focus. A window disabled while another works loses its focus (Qt takes
+// control that had its focus (or, when it opened another window still up, that one is). A window disabled while another works loses its focus (Qt takes
 // it away); enabled again, it has the same control focused.
 namespace RitornoFuoco {
 
