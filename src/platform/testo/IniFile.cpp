@@ -85,8 +85,7 @@ bool IniFile::Salva() const
     // The file is replaced whole, its new text first under a new name of its own. A settings
     // file shared through a link is rewritten where the link leads; a link that leads to no
     // file never makes one there.
-    if (!FileConsegna::Libero(mPercorso) && !FileConsegna::FileNormale(mPercorso) &&
-        !QFileInfo(mPercorso).isFile())
+    if (!FileConsegna::Libero(mPercorso) && !QFileInfo(mPercorso).isFile())
         return false;
     QSaveFile f(mPercorso);
     if (!f.open(QIODevice::WriteOnly))
