@@ -17,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QLabel>
@@ -199,6 +201,45 @@ TEST_P(Dettaglio, RegistryAsItsTable)
     EXPECT_EQ(conto->Descrizione, QStringLiteral("Conto Ricavo"));
     EXPECT_EQ(w.ogLinPag()->Campi("Utente")->ModoChiave, 2);
     EXPECT_EQ(w.ogLinPag()->HookRegistrati(), (QList<int>{16, 4, 10, 13, 7, 17, 8, 6, 19, 3, 20, 0}));
+}
+
+// The size and place the header read from the ini ("ScoDettLarg", "ScoDettAlt"), as it reads
+// them: the window opens inside the screen's available area; a size that cannot be read (0) or
+// cannot fit is not the window's, which keeps its own; a place off the screen moves in.
+TEST_P(Dettaglio, OpensInsideTheScreenWhateverTheStoredGeometry)
+{
+    const QSize propria = Apri().frameGeometry().size();
+    f.reset();
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const int dentroL = std::min(600, area.width()), dentroA = std::min(400, area.height());
+    struct Caso {
+        const char *ini; // ScoDettLarg / ScoDettAlt
+        long larghezza, altezza, sinistra, alto;
+        QSize attesa; // the frame's size
+    };
+    const Caso casi[] = {
+        {"abc;-99999999 / 99999999999;xyz", 0, 2147483647, -99999999, 0, propria},
+        {"0 / 99999", 0, 99999, 0, 0, propria},
+        {"99999 / 0", 99999, 0, 0, 0, propria},
+        {"-5;30 / -7;40", -5, -7, 30, 40, propria},
+        {"9000;99999 / 6000;99999", Twips::daPixel(dentroL), Twips::daPixel(dentroA), 99999, 99999,
+         QSize(dentroL, dentroA)},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.ini);
+        frmVendulDett &w = Apri([&c](frmVendulDett &x) {
+            x.olFormDettWidth = c.larghezza;
+            x.olFormDettHeight = c.altezza;
+            x.olFormDettLeft = c.sinistra;
+            x.olFormDettTop = c.alto;
+        });
+        QCoreApplication::processEvents();
+        const QRect cornice = w.frameGeometry();
+        EXPECT_TRUE(area.contains(cornice)) << cornice.x() << "," << cornice.y() << " " << cornice.width() << "x"
+                                            << cornice.height();
+        EXPECT_EQ(cornice.size(), c.attesa);
+        f.reset();
+    }
 }
 
 TEST_P(Dettaglio, UnitPriceDecimalsFollowTheOptionOnlyWithLineTotals)
