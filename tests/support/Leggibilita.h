@@ -186,7 +186,8 @@ inline QStringList ElencoComandiNascosti(const QWidget *finestra)
 }
 
 // A window larger than the smallest screen a till has, 1280 x 800, or shown outside the available
-// area of its own screen.
+// area of its own screen: along each side it fits it lies inside, along a side it cannot fit it
+// starts at the area's edge.
 inline QStringList ElencoFuoriSchermo(const QWidget *finestra)
 {
     QStringList out;
@@ -201,7 +202,13 @@ inline QStringList ElencoFuoriSchermo(const QWidget *finestra)
                    .arg(schermo.height());
     const QRect cornice = finestra->frameGeometry();
     const QRect area = finestra->screen() ? finestra->screen()->availableGeometry() : QRect();
-    if (finestra->isVisible() && !area.isEmpty() && !area.contains(cornice))
+    const auto dentro = [](int inizio, int lunghezza, int areaInizio, int areaLunghezza) {
+        return lunghezza <= areaLunghezza ? inizio >= areaInizio && inizio + lunghezza <= areaInizio + areaLunghezza
+                                          : inizio == areaInizio;
+    };
+    if (finestra->isVisible() && !area.isEmpty() &&
+        !(dentro(cornice.x(), cornice.width(), area.x(), area.width()) &&
+          dentro(cornice.y(), cornice.height(), area.y(), area.height())))
         out << QStringLiteral("%1 a %2,%3 %4 x %5 esce dall'area dello schermo %6,%7 %8 x %9")
                    .arg(Nome(finestra))
                    .arg(cornice.x())

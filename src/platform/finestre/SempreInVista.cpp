@@ -13,9 +13,6 @@ namespace SempreInVista {
 
 namespace {
 
-// Set while a window opens: from its showing until the window manager has put its frame round
-// it, the window manager may still place it.
-constexpr char InApertura[] = "SempreInVistaApertura";
 
 bool DaSorvegliare(const QObject *o)
 {
@@ -47,6 +44,20 @@ class Sorvegliante : public QObject {
 public:
     using QObject::QObject;
 
+private:
+    // The windows opening: from their showing until the window manager has put its frame round
+    // them, it may still place them.
+    QList<QPointer<QWidget>> mInApertura;
+
+    bool InApertura(const QObject *o)
+    {
+        mInApertura.removeAll(nullptr);
+        for (const QPointer<QWidget> &w : std::as_const(mInApertura))
+            if (w == o)
+                return true;
+        return false;
+    }
+
 protected:
     bool eventFilter(QObject *o, QEvent *e) override
     {
@@ -54,19 +65,20 @@ protected:
         case QEvent::Show:
             if (DaSorvegliare(o)) {
                 auto *w = static_cast<QWidget *>(o);
-                w->setProperty(InApertura, true);
+                if (!InApertura(w))
+                    mInApertura.append(w);
                 Rientra(w);
             }
             break;
         case QEvent::Move:
         case QEvent::Resize:
-            if (DaSorvegliare(o) && o->property(InApertura).toBool()) {
+            if (DaSorvegliare(o) && InApertura(o)) {
                 auto *w = static_cast<QWidget *>(o);
                 Rientra(w);
                 // Framed, the window has been placed: from now on it goes where the cashier
                 // puts it.
                 if (w->frameGeometry() != w->geometry())
-                    w->setProperty(InApertura, QVariant());
+                    mInApertura.removeAll(w);
             }
             break;
         case QEvent::WindowStateChange:
