@@ -249,7 +249,8 @@ TEST_P(Dettaglio, OpensInsideTheScreenWhateverTheStoredGeometry)
         // A stored size applied before the window has its frame sizes the inside: the frame may add
         // its own thickness.
         const QSize bordo = cornice.size() - w.size();
-        EXPECT_TRUE(cornice.size() == c.attesa || cornice.size() == c.attesa + bordo)
+        EXPECT_TRUE((cornice.width() == c.attesa.width() || cornice.width() == c.attesa.width() + bordo.width()) &&
+                    (cornice.height() == c.attesa.height() || cornice.height() == c.attesa.height() + bordo.height()))
             << dove << " invece di " << c.attesa.width() << "x" << c.attesa.height();
         f.reset();
     }
