@@ -2,6 +2,7 @@
 // drives it; it ends when its hidden main window is unloaded by the orderly close.
 #include "common/QorendaUtil.h"
 #include "platform/finestre/CopioneTasti.h"
+#include "platform/finestre/SempreInVista.h"
 #include "levels/frmGestLivelli.h"
 #include "levels/frmVendulDeLiv.h"
 #include "platform/menu/MenuLink.h"
@@ -54,6 +55,8 @@ int main(int argc, char **argv)
     app.setApplicationDisplayName(QStringLiteral("Vendulini"));
     // Standard buttons and dialogs in Italian ("Annulla", not "Cancel"), whatever the machine.
     QorendaUtil::TraduzioneItaliana();
+    // Every window inside the screen, and no waiting box hidden by a minimise.
+    SempreInVista::Sorveglia();
     mainVendulini::RegistraTestata([] { return new frmVendulTest(); });
     mainVendulini::RegistraPiede([] { return new frmVendulPiede(); });
     // The level editors the lines window opens: the size-by-colour matrix and the level-rows window.

@@ -1375,7 +1375,11 @@ QString TestoMenu(const QString &cartella)
         QStringLiteral("CauCon.MastroVen=") + ContoVenditeVarie.mastro,
         QStringLiteral("CauCon.ContoVen=") + ContoVenditeVarie.conto,
         QStringLiteral("Fat.ScontoQta=S"),
-        QStringLiteral("Fat.DescLibTest=Note 1;Note 2;Note 3;Note 4"),
+        // The captions of the header's four free descriptions, one key each.
+        QStringLiteral("Fat.DescLibTest1=Note 1"),
+        QStringLiteral("Fat.DescLibTest2=Note 2"),
+        QStringLiteral("Fat.DescLibTest3=Note 3"),
+        QStringLiteral("Fat.DescLibTest4=Note 4"),
         QStringLiteral("EmailTipoInvio=S"),
         QStringLiteral("EmailNumTesto=1"),
         QStringLiteral("kStaParEmailToName=§Cliente§"),

@@ -1,6 +1,7 @@
 #include "common/frmConn.h"
 
 #include "platform/finestre/Forms.h"
+#include "platform/finestre/SempreInVista.h"
 #include "platform/finestre/Twips.h"
 
 #include <QApplication>
@@ -28,8 +29,7 @@ frmConn::frmConn()
 {
     setObjectName(QStringLiteral("frmConn"));
     setWindowTitle(QStringLiteral("Connessione al database"));
-    // Fixed dialog border, no control box.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setWindowFlags(SempreInVista::BordoFisso);
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));

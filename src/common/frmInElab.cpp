@@ -4,6 +4,7 @@
 
 #include "common/RisVid.h"
 #include "platform/finestre/Forms.h"
+#include "platform/finestre/SempreInVista.h"
 #include "platform/finestre/Twips.h"
 
 #include <QFrame>
@@ -14,7 +15,7 @@
 #include <algorithm>
 
 frmInElab::frmInElab(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
+    : QDialog(parent, SempreInVista::BordoFisso)
 {
     setObjectName(QStringLiteral("frmInElab"));
     Forms::Registra(this);

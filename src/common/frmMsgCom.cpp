@@ -10,6 +10,7 @@
 #include "platform/finestre/Controlli.h"
 #include "platform/testo/FunzGen.h"
 #include "platform/finestre/Schermo.h"
+#include "platform/finestre/SempreInVista.h"
 #include "platform/finestre/Twips.h"
 #include "platform/testo/Variante.h"
 
@@ -61,7 +62,7 @@ struct IstanzaMsgCom {
 };
 
 frmMsgCom::frmMsgCom()
-    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
+    : QDialog(nullptr, SempreInVista::BordoFisso)
 {
     setObjectName(QStringLiteral("frmMsgCom"));
     Form_Load();

@@ -9,6 +9,7 @@
 #include "platform/dati/GestDb.h"
 #include "platform/menu/MenuClient.h"
 #include "platform/testo/PercorsiIni.h"
+#include "platform/finestre/SempreInVista.h"
 #include "platform/finestre/Twips.h"
 #include "startup/QorendaUtil.h"
 #include "common/frmConn.h"
@@ -376,6 +377,14 @@ void ImpostaDimForm(QWidget *finestra, long plLarghezza, long plAltezza, long pl
         finestra->showMaximized();
         return;
     }
+    // A size that does not fit the screen's available area, or that is no size at all, is not
+    // the window's: it keeps its own. Whatever is applied, the window ends inside the area.
+    const QRect area = SempreInVista::AreaUtile(finestra);
+    const auto propria = [](long misura, int disponibile) {
+        return misura < -1 || (misura > 0 && Twips::aPixel(misura) > disponibile) ? 0 : misura;
+    };
+    plLarghezza = propria(plLarghezza, area.width());
+    plAltezza = propria(plAltezza, area.height());
     // The frame's own thickness, so that the outer size is the one asked for.
     const QSize bordo = finestra->frameGeometry().size() - finestra->geometry().size();
     QPoint posizione = finestra->frameGeometry().topLeft();
@@ -400,6 +409,7 @@ void ImpostaDimForm(QWidget *finestra, long plLarghezza, long plAltezza, long pl
     }
     finestra->resize(dimensione - bordo);
     finestra->move(posizione);
+    SempreInVista::Rientra(finestra);
 }
 
 } // namespace utilprg

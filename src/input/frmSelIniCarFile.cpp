@@ -9,11 +9,8 @@
 #include "platform/finestre/Twips.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QListWidget>
 #include <QPushButton>
-#include <algorithm>
 #include <utility>
 
 frmSelIniCarFile::frmSelIniCarFile(QWidget *parent) : QWidget(parent, Qt::Window)
@@ -57,25 +54,9 @@ void frmSelIniCarFile::Form_Load()
         if (msDaChi.isEmpty())
             msPrefisso = QStringLiteral("LettArtDafile");
         QorendaUtil::FineCaricaForm(this, false, false, true);
-        SulloSchermo();
     } catch (const std::exception &) {
         frmMsgCom::MsgErrfrm();
     }
-}
-
-void frmSelIniCarFile::SulloSchermo()
-{
-    // Its design place is on the screen of 800 x 600 it was drawn for; on any other screen,
-    // and once scaled, it is kept whole within the screen's free area.
-    const QScreen *schermo = screen() ? screen() : QGuiApplication::primaryScreen();
-    if (!schermo)
-        return;
-    const QRect area = schermo->availableGeometry();
-    const QRect cornice = frameGeometry();
-    const int x = std::clamp(cornice.x(), area.left(), std::max(area.left(), area.right() + 1 - cornice.width()));
-    const int y = std::clamp(cornice.y(), area.top(), std::max(area.top(), area.bottom() + 1 - cornice.height()));
-    if (x != cornice.x() || y != cornice.y())
-        move(x, y); // a window's place is its frame's
 }
 
 bool frmSelIniCarFile::mostra()
@@ -158,12 +139,6 @@ void frmSelIniCarFile::Form_Unload()
         return;
     if (ofrmDett)
         QMetaObject::invokeMethod(ofrmDett.data(), "DopoSceIniLetFile", Qt::DirectConnection, Q_ARG(QString, msDaChi));
-}
-
-void frmSelIniCarFile::showEvent(QShowEvent *evento)
-{
-    QWidget::showEvent(evento);
-    SulloSchermo();
 }
 
 void frmSelIniCarFile::closeEvent(QCloseEvent *evento)

@@ -58,13 +58,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *evento) override;
-    // Shown, its frame is known: the window is kept whole on the screen with it.
-    void showEvent(QShowEvent *evento) override;
 
 private:
-    // Moves the window, whole, within the free area of its screen.
-    void SulloSchermo();
-
     QString msDaChi;
     QString msPrefisso = QStringLiteral("LettArtDafile");
     QStringList mSezioni;

@@ -200,10 +200,11 @@ void frmGestLivelli::Costruisci()
     testo(picDett, QStringLiteral("Sconto Cliente:"), 2400, 1200, 1450);
     campo(picDett, 120, 3950, 1200, 950);
     testo(picDett, QStringLiteral("Disponibilità:"), 5000, 1200, 1200);
-    valore(picDett, 130, 6200, 1200, 1000)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    testo(picDett, QStringLiteral("Giacenza:"), 7400, 1200, 900);
-    valore(picDett, 140, 8300, 1200, 1000)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    Rosso(didascalia(picDett, 140, QStringLiteral("Giacenza negativa"), 9400, 1200, 1500));
+    valore(picDett, 130, 6200, 1200, 900)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    testo(picDett, QStringLiteral("Giacenza:"), 7150, 1200, 900);
+    valore(picDett, 140, 8050, 1200, 900)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // The warning takes the rest of the row, to the panel's edge: read whole.
+    Rosso(didascalia(picDett, 140, QStringLiteral("Giacenza negativa"), 9010, 1200, 10880 - 9010));
     Label1(140)->hide();
 
     // Buttons.

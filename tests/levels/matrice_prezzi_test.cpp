@@ -2,6 +2,7 @@
 // keys of the price field, the line's discounts and the amount, unit price and quantity
 // following one another.
 #include "levels/MatriceDiProva.h"
+#include "support/Leggibilita.h"
 
 namespace {
 
@@ -247,6 +248,8 @@ TEST_P(MatricePrezzi, StockOfTheCurrentPair)
     Entra(2, 2);
     EXPECT_EQ(w.Lab(140)->text(), "-1");
     EXPECT_FALSE(w.Label1(140)->isHidden());
+    // The warning is read whole, as every other text of the window in that state.
+    EXPECT_EQ(Leggibilita::Finestra(&w, "MatriceGiacenzaNegativa"), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Backend, MatricePrezzi, testing::ValuesIn(TestSupport::allBackends()), TestSupport::backendName);

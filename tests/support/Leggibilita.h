@@ -19,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStringList>
 #include <QStyle>
 #include <QToolBar>
@@ -184,19 +185,41 @@ inline QStringList ElencoComandiNascosti(const QWidget *finestra)
     return out;
 }
 
-// A window larger than the smallest screen a till has, 1280 x 800.
+// A window larger than the smallest screen a till has, 1280 x 800, or shown outside the available
+// area of its own screen: along each side it fits it lies inside, along a side it cannot fit it
+// starts at the area's edge.
 inline QStringList ElencoFuoriSchermo(const QWidget *finestra)
 {
+    QStringList out;
     const QSize schermo(1280, 800);
     const QSize ha = finestra->frameGeometry().size().expandedTo(finestra->size());
-    if (ha.width() <= schermo.width() && ha.height() <= schermo.height())
-        return {};
-    return {QStringLiteral("%1 è %2 x %3, più dello schermo %4 x %5")
-                .arg(Nome(finestra))
-                .arg(ha.width())
-                .arg(ha.height())
-                .arg(schermo.width())
-                .arg(schermo.height())};
+    if (ha.width() > schermo.width() || ha.height() > schermo.height())
+        out << QStringLiteral("%1 è %2 x %3, più dello schermo %4 x %5")
+                   .arg(Nome(finestra))
+                   .arg(ha.width())
+                   .arg(ha.height())
+                   .arg(schermo.width())
+                   .arg(schermo.height());
+    const QRect cornice = finestra->frameGeometry();
+    const QRect area = finestra->screen() ? finestra->screen()->availableGeometry() : QRect();
+    const auto dentro = [](int inizio, int lunghezza, int areaInizio, int areaLunghezza) {
+        return lunghezza <= areaLunghezza ? inizio >= areaInizio && inizio + lunghezza <= areaInizio + areaLunghezza
+                                          : inizio == areaInizio;
+    };
+    if (finestra->isVisible() && !area.isEmpty() &&
+        !(dentro(cornice.x(), cornice.width(), area.x(), area.width()) &&
+          dentro(cornice.y(), cornice.height(), area.y(), area.height())))
+        out << QStringLiteral("%1 a %2,%3 %4 x %5 esce dall'area dello schermo %6,%7 %8 x %9")
+                   .arg(Nome(finestra))
+                   .arg(cornice.x())
+                   .arg(cornice.y())
+                   .arg(cornice.width())
+                   .arg(cornice.height())
+                   .arg(area.x())
+                   .arg(area.y())
+                   .arg(area.width())
+                   .arg(area.height());
+    return out;
 }
 
 inline std::string Testo(const QStringList &l) { return l.join(u'\n').toStdString(); }

@@ -1,4 +1,5 @@
 #include "common/QorendaUtil.h"
+#include "platform/finestre/SempreInVista.h"
 #include "support/FineProgramma.h"
 
 #include <QApplication>
@@ -41,6 +42,7 @@ int main(int argc, char **argv)
     QorendaUtil::ColoriAvvio();
     QorendaUtil::FormatiMonete();
     QorendaUtil::FormatiQuantita();
+    SempreInVista::Sorveglia();
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::AddGlobalTestEnvironment(new FineTest);
     const int esito = RUN_ALL_TESTS();

@@ -1,5 +1,6 @@
 #include "platform/finestre/Avanzamento.h"
 
+#include "platform/finestre/SempreInVista.h"
 #include "platform/finestre/Twips.h"
 
 #include <QCoreApplication>
@@ -51,7 +52,7 @@ public:
 private:
     void Crea()
     {
-        auto *f = new QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+        auto *f = new QDialog(nullptr, SempreInVista::BordoFisso);
         f->setObjectName(QStringLiteral("frmAvanzamento"));
         f->setFixedSize(Twips::aPixel(6000, 1500));
         mMessaggio = new QLabel(f);

@@ -30,6 +30,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -65,6 +66,25 @@ int Intero(const QLineEdit *campo)
     if (t.isEmpty())
         return 0;
     return static_cast<int>(std::nearbyint(FunzGen::ANumero(t)));
+}
+
+// A number box holds nothing or a number whose whole value fits what it sets: the text number is
+// a 16-bit integer, the SMTP port one of the network's, 0 to 65535. Anything else (a word, a
+// number out of range) takes the error colour, as the numeric-field check paints a word. True
+// when it passes.
+bool ControllaIntero(QLineEdit *campo, int posizione)
+{
+    if (!FunzGen::ControllaNumero(campo, 3, QStringLiteral("0")))
+        return false;
+    if (campo->text().trimmed().isEmpty())
+        return true;
+    const double n = std::nearbyint(FunzGen::ANumero(campo->text()));
+    const bool porta = posizione == PosPorta;
+    if (n >= (porta ? 0 : std::numeric_limits<qint16>::min()) &&
+        n <= (porta ? std::numeric_limits<quint16>::max() : std::numeric_limits<qint16>::max()))
+        return true;
+    SfondoControllo::Imposta(campo, glColErrore);
+    return false;
 }
 
 } // namespace
@@ -412,10 +432,10 @@ void FrmSceltaStamForm::AggIniPE()
 bool FrmSceltaStamForm::CtrlTxtValidi()
 {
     // A number box still holding the focus (Ok reached by its access key) was never checked on
-    // leaving: it is checked here, so that a word is never stored as 0.
+    // leaving: it is checked here, so that neither a word nor a number out of range is stored.
     for (int c = 0; c < ParametriEmail::NumConfigurazioni; ++c)
         for (const int p : {PosNumTesto, PosPorta})
-            FunzGen::ControllaNumero(txt[IndTxt(c, p)], 3, QStringLiteral("0"));
+            ControllaIntero(txt[IndTxt(c, p)], p);
     QString nome;
     int indice = -1;
     if (FunzGen::ValidaForm(this, glColErrore, &nome, &indice)) {
@@ -585,7 +605,7 @@ void FrmSceltaStamForm::txt_LostFocus(int Index)
     const int p = Index % 100;
     const bool numero = Index >= 1000 && Index < 1300 && (p == PosNumTesto || p == PosPorta);
     if (numero && campo->text() != campo->property("Tag").toString()) {
-        if (FunzGen::ControllaNumero(campo, 3, QStringLiteral("0")))
+        if (ControllaIntero(campo, p))
             // A number typed in place of a refused one clears the mark.
             SfondoControllo::Imposta(campo, glColNormale);
     }

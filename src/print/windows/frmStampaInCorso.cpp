@@ -9,6 +9,7 @@
 #include "platform/stampa/Stampa.h"
 #include "print/setup/QorendaUtilStampe_Email.h"
 #include "startup/mainVendulini.h"
+#include "platform/finestre/SempreInVista.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -16,7 +17,7 @@
 #include <QPushButton>
 
 frmStampaInCorso::frmStampaInCorso()
-    : QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
+    : QWidget(nullptr, SempreInVista::BordoFisso)
 {
     setObjectName(QStringLiteral("frmStampaInCorso"));
     setWindowTitle(QStringLiteral("Stampa ordini in corso"));

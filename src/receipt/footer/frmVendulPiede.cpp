@@ -69,8 +69,8 @@ constexpr int kColCampo = 2520;
 constexpr int kLargImporto = 1860;
 constexpr int kColAltra = 4560;   // the other-currency panel
 constexpr int kLargAltra = 2280;
-constexpr int kColDestra = 7020;  // the option frames
-constexpr int kLargDestra = 3330;
+constexpr int kColDestra = 7260;  // the option frames
+constexpr int kLargDestra = 3090;
 
 int rigaY(int riga) { return 120 + riga * kRiga; }
 
@@ -174,7 +174,10 @@ void frmVendulPiede::CreaControlli()
     hlp->setEnabled(false);
     connect(hlp, &QPushButton::clicked, this, [this] { ComHlp_Click(70); });
     ComHlp.insert(70, hlp);
-    QLabel *nomeCliente = etichetta(this, 70, kColAltra, rigaY(3), kColDestra - 120 - kColAltra, false);
+    // The account's name from the look-up button to the option frames: a suspended payment's
+    // account ("Crediti per vendulini sospesi") is read whole.
+    const int xNomeCliente = kColCampo + kLargImporto + 30;
+    QLabel *nomeCliente = etichetta(this, 70, xNomeCliente, rigaY(3), kColDestra - 60 - xNomeCliente, false);
     nomeCliente->setStyleSheet(QStringLiteral("color: blue;"));
 
     caption(this, 40, QStringLiteral("Anticipo:"), kColCaption, rigaY(4), kLargCaption);

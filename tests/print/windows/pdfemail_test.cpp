@@ -348,6 +348,46 @@ TEST(PannelloPdfEmail, ConITastiUnNumeroSbagliatoFermaOk)
     EXPECT_EQ(a.Par(QStringLiteral("EmailNumTesto1")), QStringLiteral("2"));
 }
 
+// A number the box cannot set is refused as a word is: the text number is a 16-bit integer, the
+// SMTP port one of 0 to 65535. Typed and left with Tab the box turns red; Ok answers "ci sono dei
+// dati non validi", gives the box the keyboard and stores nothing. A number at the limit is
+// stored. Each configuration's boxes, in the configuration shown.
+TEST(PannelloPdfEmail, NumeriFuoriMisuraRifiutati)
+{
+    struct Caso {
+        int casella;
+        const char *testo;
+        bool valido;
+    };
+    const Caso casi[] = {
+        {1019, "70000", false}, {1019, "65536", false}, {1019, "-25", false}, {1019, "65535", true},
+        {1119, "99999", false}, {1219, "1.000.000", false}, {1017, "99999", false}, {1017, "32768", false},
+        {1017, "-32769", false}, {1017, "32767", true}, {1117, "70000", false}, {1217, "99999", false},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(std::to_string(c.casella) + " " + c.testo);
+        const int configurazione = (c.casella - 1000) / 100 + 1;
+        const QString chiave = (c.casella % 100 == 19 ? QStringLiteral("EmailNumPorta") : QStringLiteral("EmailNumTesto")) +
+                               QString::number(configurazione);
+        Ambiente a({{ParametriEmail::ChiaveTipoNum, configurazione}, {chiave, 25}});
+        a.Apri();
+        a.Digita(c.casella, QString::fromLatin1(c.testo));
+        a.Tab();
+        QLineEdit *casella = a.f->txt[c.casella];
+        EXPECT_EQ(ColoreBGR::Uguali(SfondoControllo::Leggi(casella), glColErrore), !c.valido);
+        const QString messaggio = a.Clic(a.f->ComPEOk, QStringLiteral("&Ok"));
+        if (c.valido) {
+            EXPECT_EQ(messaggio, QString());
+            EXPECT_EQ(a.Par(chiave), QString::fromLatin1(c.testo));
+        } else {
+            EXPECT_EQ(messaggio, QStringLiteral("ci sono dei dati non validi"));
+            QCoreApplication::processEvents();
+            EXPECT_EQ(a.f->focusWidget(), casella);
+            EXPECT_EQ(a.Par(chiave), QStringLiteral("25"));
+        }
+    }
+}
+
 // Every text of the window: boxes, placeholders, captions, entries.
 QStringList TestiDellaFinestra(QWidget *w)
 {

@@ -6,6 +6,7 @@
 #include "support/TastiAlt.h"
 
 #include <QDir>
+#include <QTest>
 
 namespace {
 
@@ -27,6 +28,22 @@ TEST_P(Leggibile, FooterHoldsItsTextsAtItsOwnSize)
     // Set VENDULINI_PNG_DIR to look at the window.
     if (qEnvironmentVariableIsSet("VENDULINI_PNG_DIR"))
         p->grab().save(QDir(qEnvironmentVariable("VENDULINI_PNG_DIR")).filePath(QStringLiteral("piede_leggibile.png")));
+}
+
+// A suspended payment shows the account it goes to with its whole name: the demo shop's
+// "Crediti per vendulini sospesi", "Sospeso" chosen with the space bar as the cashier does.
+TEST_P(Leggibile, SuspendedAccountNameHoldsItsText)
+{
+    Esegui(QStringLiteral("UPDATE PianoConti SET Descrizione = 'Crediti per vendulini sospesi' WHERE Gruppo = '01' "
+                          "AND Mastro = '05' AND Conto = '999'"));
+    frmVendulPiede *p = Apri({{QStringLiteral("osIntest"), QStringLiteral("01-02-000001")}});
+    ASSERT_TRUE(p);
+    p->OptFormaPag[1]->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(p->OptFormaPag[1], Qt::Key_Space);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(p->OptFormaPag[1]->isChecked());
+    ASSERT_EQ(p->lab[70]->text(), QStringLiteral("Crediti per vendulini sospesi"));
+    EXPECT_EQ(Leggibilita::Finestra(p, "PiedeSospeso"), "");
 }
 
 // Each Alt command of the footer (the access keys of its buttons) and a letter no command

@@ -63,7 +63,9 @@ TEST_P(Testata, GeometriaDellaFinestraRighe)
         long larghezza, sinistra;
     };
     const Caso casi[] = {{"800;120", 800, 120}, {"800", 800, 0}, {";50", 0, 50}, {"", 0, 0},
-                         {" 900 ; 30 ", 900, 30}, {"abc;x", 0, 0}, {nullptr, 0, 0}};
+                         {" 900 ; 30 ", 900, 30}, {"abc;x", 0, 0}, {nullptr, 0, 0},
+                         // Read as they stand; the lines window decides what of them it can use.
+                         {"abc;-99999999", 0, -99999999}, {"99999999999;xyz", 2147483647, 0}, {"99999", 99999, 0}};
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.larg ? c.larg : "(assente)");
         QString testo = QStringLiteral("[Configurazioni]\n");

@@ -17,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QLabel>
@@ -199,6 +201,59 @@ TEST_P(Dettaglio, RegistryAsItsTable)
     EXPECT_EQ(conto->Descrizione, QStringLiteral("Conto Ricavo"));
     EXPECT_EQ(w.ogLinPag()->Campi("Utente")->ModoChiave, 2);
     EXPECT_EQ(w.ogLinPag()->HookRegistrati(), (QList<int>{16, 4, 10, 13, 7, 17, 8, 6, 19, 3, 20, 0}));
+}
+
+// The size and place the header read from the ini ("ScoDettLarg", "ScoDettAlt"), as it reads
+// them: the window opens inside the screen's available area; a size that cannot be read (0) or
+// cannot fit is not the window's, which keeps its own; a place off the screen moves in.
+TEST_P(Dettaglio, OpensInsideTheScreenWhateverTheStoredGeometry)
+{
+    const QSize propria = Apri().frameGeometry().size();
+    f.reset();
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    // A height that fits, above the window's least one.
+    const int dentroA = std::min(500, area.height());
+    struct Caso {
+        const char *ini; // ScoDettLarg / ScoDettAlt
+        long larghezza, altezza, sinistra, alto;
+        QSize attesa; // the frame's size
+    };
+    const Caso casi[] = {
+        {"abc;-99999999 / 99999999999;xyz", 0, 2147483647, -99999999, 0, propria},
+        {"0 / 99999", 0, 99999, 0, 0, propria},
+        {"99999 / 0", 99999, 0, 0, 0, propria},
+        {"-5;30 / -7;40", -5, -7, 30, 40, propria},
+        {"0;99999 / 7500;99999", 0, Twips::daPixel(dentroA), 99999, 99999, QSize(propria.width(), dentroA)},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.ini);
+        frmVendulDett &w = Apri([&c](frmVendulDett &x) {
+            x.olFormDettWidth = c.larghezza;
+            x.olFormDettHeight = c.altezza;
+            x.olFormDettLeft = c.sinistra;
+            x.olFormDettTop = c.alto;
+        });
+        QCoreApplication::processEvents();
+        // Whole inside along each side it fits; at the area's edge along a side its least size
+        // keeps larger (the window at its own size is taller than the tests' 800 x 600 screen).
+        const QRect cornice = w.frameGeometry();
+        const std::string dove = std::to_string(cornice.x()) + "," + std::to_string(cornice.y()) + " " +
+                                 std::to_string(cornice.width()) + "x" + std::to_string(cornice.height());
+        EXPECT_TRUE(area.contains(cornice.topLeft())) << dove;
+        if (cornice.width() <= area.width()) {
+            EXPECT_LE(cornice.right(), area.right()) << dove;
+        }
+        if (cornice.height() <= area.height()) {
+            EXPECT_LE(cornice.bottom(), area.bottom()) << dove;
+        }
+        // A stored size applied before the window has its frame sizes the inside: the frame may add
+        // its own thickness.
+        const QSize bordo = cornice.size() - w.size();
+        EXPECT_TRUE((cornice.width() == c.attesa.width() || cornice.width() == c.attesa.width() + bordo.width()) &&
+                    (cornice.height() == c.attesa.height() || cornice.height() == c.attesa.height() + bordo.height()))
+            << dove << " invece di " << c.attesa.width() << "x" << c.attesa.height();
+        f.reset();
+    }
 }
 
 TEST_P(Dettaglio, UnitPriceDecimalsFollowTheOptionOnlyWithLineTotals)

@@ -1,0 +1,105 @@
+// Windows in view: a window opens inside its screen's available area whatever size and place it
+// was given, and a modal window that waits comes back when it is minimised. The test program
+// keeps its windows in view as the program does (its main starts it).
+#include "platform/finestre/SempreInVista.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+QRect Area() { return QGuiApplication::primaryScreen()->availableGeometry(); }
+
+} // namespace
+
+TEST(SempreInVista, DentroTheArea)
+{
+    const QRect area(0, 0, 800, 600);
+    struct {
+        const char *nome;
+        QRect cornice;
+        QSize minima;
+        QRect attesa;
+    } const casi[] = {
+        {"inside: unchanged", QRect(10, 20, 300, 200), {}, QRect(10, 20, 300, 200)},
+        {"left and above", QRect(-99999, -5000, 300, 200), {}, QRect(0, 0, 300, 200)},
+        {"right and below", QRect(700, 550, 300, 200), {}, QRect(500, 400, 300, 200)},
+        {"far off", QRect(1202, -2215, 300, 200), {}, QRect(500, 0, 300, 200)},
+        {"too tall", QRect(40, 30, 300, 32767), {}, QRect(40, 0, 300, 600)},
+        {"too large both ways", QRect(-10, -10, 5000, 6667), {}, QRect(0, 0, 800, 600)},
+        {"kept larger by its least size: at the corner", QRect(300, 300, 900, 700), QSize(850, 650),
+         QRect(0, 0, 850, 650)},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.nome);
+        EXPECT_EQ(SempreInVista::Dentro(c.cornice, area, c.minima), c.attesa);
+    }
+    // An area that does not start at the origin (a panel on the left and one on top).
+    EXPECT_EQ(SempreInVista::Dentro(QRect(0, 0, 300, 200), QRect(50, 30, 750, 570)), QRect(50, 30, 300, 200));
+}
+
+// A window shown with a size or a place off the screen opens inside the available area; one
+// that fits keeps its size and place.
+TEST(SempreInVista, AWindowOpensInsideTheScreen)
+{
+    const QRect area = Area();
+    struct {
+        const char *nome;
+        QRect geometria;
+        bool resta; // it fits: shown where and as large as it was put
+    } const casi[] = {
+        {"inside", QRect(area.left() + 20, area.top() + 30, 300, 200), true},
+        {"far left and above", QRect(-6666666, -2215, 300, 200), false},
+        {"off to the right and below", QRect(area.right() - 10, area.bottom() - 10, 300, 200), false},
+        {"taller than the screen", QRect(area.left(), area.top(), 300, 6667), false},
+        {"larger than the screen", QRect(1202, -2215, 16000, 32767), false},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.nome);
+        QWidget w;
+        w.setGeometry(c.geometria);
+        w.show();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(area.contains(w.frameGeometry())) << w.frameGeometry().x() << "," << w.frameGeometry().y() << " "
+                                                      << w.frameGeometry().width() << "x"
+                                                      << w.frameGeometry().height();
+        if (c.resta) {
+            EXPECT_EQ(w.geometry(), c.geometria);
+        }
+    }
+}
+
+// A modal window minimised while it waits is shown again at once, with the keyboard, and goes on
+// waiting for its answer; a window that does not wait stays minimised.
+TEST(SempreInVista, AWaitingModalWindowCannotBeMinimised)
+{
+    QDialog d(nullptr, SempreInVista::BordoFisso);
+    auto *ok = new QPushButton(QStringLiteral("&Ok"), &d);
+    QObject::connect(ok, &QPushButton::clicked, &d, &QDialog::accept);
+    d.setFixedSize(200, 80);
+
+    bool tornata = false, attiva = false, minimizzataPrima = false;
+    QTimer::singleShot(0, &d, [&] {
+        d.setWindowState(d.windowState() | Qt::WindowMinimized);
+        minimizzataPrima = d.isMinimized();
+        tornata = QTest::qWaitFor([&] { return !d.isMinimized(); }, 5000);
+        attiva = QTest::qWaitFor([&] { return QApplication::activeWindow() == &d; }, 5000);
+        ok->click();
+    });
+    EXPECT_EQ(d.exec(), QDialog::Accepted);
+    EXPECT_TRUE(minimizzataPrima);
+    EXPECT_TRUE(tornata);
+    EXPECT_TRUE(attiva);
+
+    QWidget libera;
+    libera.show();
+    libera.setWindowState(Qt::WindowMinimized);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(libera.isMinimized());
+}
