@@ -7,16 +7,11 @@
 #include "platform/finestre/SfondoControllo.h"
 
 #include <QApplication>
-#include <QCoreApplication>
 #include <QLineEdit>
 #include <QStyle>
 #include <QStyleOption>
 #include <QWidget>
-#include <cstddef>
-#include <functional>
-#include <gtest/gtest.h>
 #include <string>
-#include <type_traits>
 
 namespace FuocoVisibile {
 
@@ -75,31 +70,6 @@ inline bool Cornice(const QWidget *controllo)
     QStyleOption opzione;
     opzione.initFrom(controllo);
     return opzione.state.testFlag(QStyle::State_HasFocus) && opzione.state.testFlag(QStyle::State_KeyboardFocusChange);
-}
-
-// One window of a floor's table: how the test opens it as its opener does.
-template <class Prova> struct Caso {
-    const char *nome;
-    std::function<QWidget *(Prova &)> apri;
-};
-
-// Opens each window of the table in turn: the field that has the keyboard is entered. chiudi
-// runs after each; a failure names the window.
-template <class Prova, std::size_t N>
-void Aperture(std::type_identity_t<Prova> &prova, const Caso<Prova> (&casi)[N], const std::function<void()> &chiudi = {})
-{
-    for (const Caso<Prova> &c : casi) {
-        SCOPED_TRACE(c.nome);
-        QWidget *w = c.apri(prova);
-        if (!w) {
-            ADD_FAILURE() << "la finestra non si apre";
-        } else {
-            QCoreApplication::processEvents();
-            EXPECT_EQ(Entrato(w->window()), "");
-        }
-        if (chiudi)
-            chiudi();
-    }
 }
 
 } // namespace FuocoVisibile
