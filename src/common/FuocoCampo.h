@@ -10,9 +10,13 @@ namespace FuocoCampo {
 // When the event is a field txt(i) taking or losing the focus, runs entrata(i) or uscita(i)
 // inside the error trap (frmMsgCom::Protetto). Another window coming forward (a message box, the
 // search) is no leaving of the field, nor is its own window being disabled, and its window
-// coming back no entry: nothing runs then, nor for any other event or object. A field the focus
-// was sent to while its window was behind another is entered when the window comes forward
-// again; an entry runs once until the field is left.
+// coming back no entry: nothing runs then, nor for any other event or object. The field that has
+// the keyboard as its window opens (each time it is shown) is entered, or only has its text
+// selected when the window's checks left it in the error colour; so is a field the focus
+// was sent to while its window was behind another, when the window comes forward again; an
+// entry runs once until the field is left. The field that has the keyboard shows the focus
+// colour (QorendaUtil::ColoreGotFocus) once the work in hand is done, whether the keyboard came
+// back to it or its plain colour was given back to it meanwhile; the error colour stays.
 void Smista(QObject *oggetto, QEvent *evento, const std::function<void(int)> &entrata,
             const std::function<void(int)> &uscita);
 

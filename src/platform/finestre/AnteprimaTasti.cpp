@@ -5,6 +5,7 @@
 #include "platform/errori/ErroreRT.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QHash>
 #include <QKeyEvent>
 #include <QPointer>
@@ -80,8 +81,14 @@ private:
     bool Gestisci(QObject *oggetto, QEvent *evento)
     {
         const QEvent::Type tipo = evento->type();
+        if (tipo == QEvent::FocusIn) {
+            MostraFuoco(oggetto, static_cast<QFocusEvent *>(evento)->reason());
+            return false;
+        }
         if (mInoltro || !oggetto->isWidgetType() || !DallUtente(tipo))
             return false;
+        // The keyboard or the mouse: whichever the user used last moved the focus.
+        mDaTastiera = tipo == QEvent::KeyPress || tipo == QEvent::KeyRelease || tipo == QEvent::Shortcut;
         auto *ricevente = static_cast<QWidget *>(oggetto);
         QWidget *finestra = ricevente->window();
         // A disabled window takes no key and no click until it is enabled again. Qt's controls
@@ -180,8 +187,22 @@ private:
         return true;
     }
 
+    // A control that takes the focus by a key shows it has the keyboard, as Qt's styles draw it
+    // once the window's keyboard-focus state is on: Qt turns that on only for Tab, Shift+Tab, the
+    // arrows and access keys, not for Enter or a window's own keys moving the focus. Once on, it
+    // stays on for the window, as Qt keeps it.
+    void MostraFuoco(QObject *oggetto, Qt::FocusReason ragione)
+    {
+        if (!mDaTastiera || ragione == Qt::PopupFocusReason || !oggetto->isWidgetType())
+            return;
+        QWidget *finestra = static_cast<QWidget *>(oggetto)->window();
+        if (!finestra->testAttribute(Qt::WA_KeyboardFocusChange))
+            finestra->setAttribute(Qt::WA_KeyboardFocusChange);
+    }
+
     using QObject::QObject;
     bool mInoltro = false;
+    bool mDaTastiera = false; // the last thing the user did was a key
     QSet<int> mUsati; // keys down that a window's key-down handler used up
 };
 

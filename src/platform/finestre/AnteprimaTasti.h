@@ -5,8 +5,9 @@
 // still sees it, the control does not); a changed character reaches the
 // control in place of the typed one. A key held with Alt and not Ctrl is a command: it has no
 // key press and types nothing. Once any window has turned preview on, these hold for every
-// window of the program, whether it previews its keys or not: an Alt key types nothing, and a
-// disabled window takes no key and no click.
+// window of the program, whether it previews its keys or not: an Alt key types nothing, a
+// disabled window takes no key and no click, and a control the focus came to by a key (Enter
+// included) shows that it has the keyboard.
 class QWidget;
 
 // The window's key events. A work window derives from its Qt class and from this.

@@ -7,6 +7,7 @@
 #include "platform/finestre/Controlli.h"
 #include "platform/finestre/Twips.h"
 #include "platform/linpag/LinPag.h"
+#include "support/FuocoVisibile.h"
 #include "support/Leggibilita.h"
 #include "support/TastiAlt.h"
 
@@ -283,9 +284,38 @@ TEST_P(Cassiere, AfterABoxTheWindowHasTheKeyboardAgain)
     QCoreApplication::processEvents();
     EXPECT_EQ(QApplication::activeWindow(), &w);
     ASSERT_EQ(QApplication::focusWidget(), w.txt(30));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(FuocoVisibile::Colore(&w), "");
     w.txt(30)->selectAll();
     Tasti(QStringLiteral("4"));
     EXPECT_EQ(w.txt(30)->text(), QStringLiteral("4"));
+}
+
+// The article field has the keyboard as the window opens and is entered: the focus colour, and
+// what is typed is the article alone. Up and Down between the lines leave the field that has
+// the keyboard in the focus colour.
+TEST_P(Cassiere, TheFieldWithTheKeyboardShowsIt)
+{
+    auto &w = Cassa();
+    ASSERT_EQ(QApplication::focusWidget(), w.txt(20));
+    EXPECT_EQ(FuocoVisibile::Entrato(&w), "");
+    Tasti(QStringLiteral("TAZ"));
+    Tasto(Qt::Key_Tab);
+    Tasto(Qt::Key_F10);
+    Articolo(QStringLiteral("PIA"));
+    Tasto(Qt::Key_F10);
+    ASSERT_EQ(w.dbgRiga->model()->rowCount(), 2);
+    const struct {
+        Qt::Key tasto;
+        const char *articolo;
+    } mosse[] = {{Qt::Key_Up, "PIA"}, {Qt::Key_Up, "TAZ"}, {Qt::Key_Down, "PIA"}};
+    for (const auto &m : mosse) {
+        SCOPED_TRACE(m.articolo);
+        Tasto(m.tasto);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(w.txt(20)->text(), QString::fromLatin1(m.articolo));
+        EXPECT_EQ(FuocoVisibile::Colore(&w), "");
+    }
 }
 
 // Leaving a line with unsaved changes through the toolbar asks "Abbandono le modifiche?" once:
