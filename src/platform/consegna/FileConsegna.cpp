@@ -326,20 +326,16 @@ Esito SpostaSenzaSostituire(const QString &da, const QString &a, QString *errore
 
 Esito SostituisciFile(const QString &da, const QString &a, QString *errore)
 {
+    const Esito libero = SpostaSenzaSostituire(da, a, errore);
+    if (libero != Esito::Occupato)
+        return libero;
     const QByteArray origine = QFile::encodeName(da);
     const QByteArray destinazione = QFile::encodeName(a);
-    int numero = RinominaSenzaSostituire(origine, destinazione);
-    if (numero == 0)
-        return Esito::Fatto;
-    if (numero != EEXIST) {
-        Imposta(errore, Motivo(numero));
-        return Esito::Errore;
-    }
     // The two names trade places in one step, then what came out from under a is looked at: a
     // plain file is removed; anything else goes back under its name. So a link or a folder put
     // there at any moment is never replaced, and nothing is written through one.
     struct stat st {};
-    numero = Scambia(origine, destinazione);
+    int numero = Scambia(origine, destinazione);
     if (numero == 0) {
         if (::lstat(origine.constData(), &st) == 0 && S_ISREG(st.st_mode)) {
             ::unlink(origine.constData());
