@@ -181,6 +181,69 @@ TEST(FileConsegna, RinominaSostituendoSostituisceIlCollegamento)
     }
 }
 
+// A print file the shop named: a free name or a plain file takes the new one whole; a name
+// held by anything else (a link, however it leads, a folder) keeps what it holds, and so does
+// the file moved.
+TEST(FileConsegna, SostituisceSoloUnFileNormale)
+{
+    enum class Occupante { Nessuno, File, Pendente, AFileFuori, Cartella };
+    struct Caso {
+        const char *nome;
+        Occupante occupante;
+        FileConsegna::Esito esito;
+    };
+    const Caso casi[] = {
+        {"nome libero", Occupante::Nessuno, FileConsegna::Esito::Fatto},
+        {"file della stampa precedente", Occupante::File, FileConsegna::Esito::Fatto},
+        {"collegamento pendente", Occupante::Pendente, FileConsegna::Esito::Occupato},
+        {"collegamento a un file fuori", Occupante::AFileFuori, FileConsegna::Esito::Occupato},
+        {"cartella", Occupante::Cartella, FileConsegna::Esito::Occupato},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        CollegamentiProva fuori;
+        QTemporaryDir dir;
+        const QString nome = dir.filePath(QStringLiteral("stampa.txt"));
+        const QString da = FileConsegna::ScriviTemporaneo(nome, "nuova");
+        ASSERT_FALSE(da.isEmpty());
+        switch (c.occupante) {
+        case Occupante::Nessuno:
+            break;
+        case Occupante::File:
+            ASSERT_TRUE(FileConsegna::ScriviIntero(nome, "vecchia, più lunga"));
+            break;
+        case Occupante::Pendente:
+            ASSERT_TRUE(fuori.Pianta(nome, CollegamentiProva::Tipo::Pendente));
+            break;
+        case Occupante::AFileFuori:
+            ASSERT_TRUE(fuori.Pianta(nome, CollegamentiProva::Tipo::AFileFuori));
+            break;
+        case Occupante::Cartella:
+            ASSERT_TRUE(QDir().mkdir(nome));
+            break;
+        }
+        QString errore;
+        EXPECT_EQ(FileConsegna::SostituisciFile(da, nome, &errore), c.esito);
+        EXPECT_TRUE(fuori.IntattoFuori());
+        const QStringList presenti = QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden |
+                                                                QDir::NoDotAndDotDot);
+        if (c.esito == FileConsegna::Esito::Fatto) {
+            EXPECT_TRUE(FileConsegna::FileNormale(nome));
+            EXPECT_EQ(Leggi(nome), QByteArray("nuova"));
+            EXPECT_EQ(presenti, QStringList{QStringLiteral("stampa.txt")});
+            continue;
+        }
+        EXPECT_FALSE(errore.isEmpty());
+        EXPECT_EQ(Leggi(da), QByteArray("nuova"));
+        if (c.occupante == Occupante::Cartella)
+            EXPECT_TRUE(QFileInfo(nome).isDir() && !QFileInfo(nome).isSymLink());
+        else
+            EXPECT_TRUE(fuori.AncoraCollegamento(nome, c.occupante == Occupante::Pendente
+                                                           ? CollegamentiProva::Tipo::Pendente
+                                                           : CollegamentiProva::Tipo::AFileFuori));
+    }
+}
+
 TEST(FileConsegna, LiberoSoloQuandoNienteTieneIlNome)
 {
     QTemporaryDir dir;

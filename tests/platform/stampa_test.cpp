@@ -19,6 +19,8 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace {
 
 QStringList fileDi(const QString &cartella)
@@ -177,27 +179,42 @@ TEST_F(StampaProva, FileDiRecordUnaRigaStampataPerRecord)
     }
 }
 
-TEST_F(StampaProva, FileDiTestoEsistenteNonSostituito)
+// The file the shop named for a print, records or fixed width: each print replaces the last one
+// whole (the first one's longer text leaves nothing behind), and no temporary name is left.
+TEST_F(StampaProva, FileNominatoSostituitoAdOgniStampa)
 {
-    opz.DestinazioneSet(3);
-    opz.FisFileNameSet(cartella.filePath(QStringLiteral("c.txt")));
-    QFile f(opz.FisFileName());
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("mio");
-    f.close();
-    stampaDoc(QStringLiteral("M"), 3);
-    stampa->Termina();
-    EXPECT_NE(stampa->Errore(), QString());
-    EXPECT_EQ(chiamante.oiStaAtt(), 0);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), QByteArray("mio"));
-    EXPECT_EQ(fileDi(cartella.path()), QStringList{QStringLiteral("c.txt")});
+    for (const int destinazione : {2, 3}) {
+        SCOPED_TRACE(destinazione);
+        QTemporaryDir dir;
+        const QString nome = dir.filePath(QStringLiteral("stampa.txt"));
+        for (const char *testo : {"PRIMA STAMPA PIU LUNGA", "SECONDA"}) {
+            SCOPED_TRACE(testo);
+            BancoStampa b;
+            b.opz.DestinazioneSet(destinazione);
+            b.opz.FileNameSet(destinazione == 2 ? nome : QString());
+            b.opz.FisFileNameSet(destinazione == 3 ? nome : QString());
+            b.motore->CaricaTesto(QStringLiteral("[testata 0 1]\ntesto x=0 : ") + QString::fromLatin1(testo) +
+                                      QStringLiteral("\n[corpo 20]\n"),
+                                  QStringLiteral("M"), QStringLiteral("PROVA"));
+            b.chiamante.Documento({qMakePair(20, QString())});
+            b.stampa->Termina();
+            EXPECT_EQ(b.stampa->Errore(), QString());
+            EXPECT_EQ(b.chiamante.oiStaAtt(), 0);
+            QFile f(nome);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            const QByteArray letto = f.readAll();
+            EXPECT_TRUE(letto.contains(testo)) << letto.toStdString();
+            EXPECT_EQ(letto.contains("PRIMA"), std::strcmp(testo, "SECONDA") != 0);
+            EXPECT_EQ(fileDi(dir.path()), QStringList{QStringLiteral("stampa.txt")});
+        }
+    }
 }
 
 // A file print (records, fixed width) and an automatic PDF with a link planted under the final
 // name or under the temporary one, leading nowhere or to a file outside the folder: nothing is
-// written through it. A link under the final name takes it: the print reports it and leaves
-// nothing; one under the temporary name is passed by, and the print reaches its file.
+// written through it. A link under the final name takes it, even for a file the shop named,
+// which a print otherwise replaces: the print reports it and leaves nothing; one under the
+// temporary name is passed by, and the print reaches its file.
 TEST_F(StampaProva, NienteAttraversoUnCollegamento)
 {
     struct Destinazione {
@@ -243,7 +260,9 @@ TEST_F(StampaProva, NienteAttraversoUnCollegamento)
                     EXPECT_TRUE(d.codice == 0 ? f.read(5) == "%PDF-" : f.readAll().contains("TESTA"));
                     EXPECT_EQ(tutto(dir.path()), (QStringList{QFileInfo(nome).fileName(), QFileInfo(collegato).fileName()}));
                 } else {
-                    EXPECT_TRUE(b.stampa->Errore().contains(QStringLiteral(" esiste già o non si può creare")))
+                    EXPECT_TRUE(b.stampa->Errore().contains(
+                        d.codice == 0 ? QStringLiteral(" esiste già o non si può creare")
+                                      : QStringLiteral(" non si può scrivere: il nome non è di un file")))
                         << b.stampa->Errore().toStdString();
                     EXPECT_EQ(tutto(dir.path()), QStringList{QFileInfo(nome).fileName()});
                 }

@@ -94,6 +94,16 @@ int RinominaSenzaSostituire(const QByteArray &da, const QByteArray &a)
     return 0;
 }
 
+// Trades the names of the two entries in one step: 0, or the reason.
+int Scambia(const QByteArray &a, const QByteArray &b)
+{
+#ifdef RENAME_EXCHANGE
+    return ::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_EXCHANGE) == 0 ? 0 : errno;
+#else
+    return ENOSYS;
+#endif
+}
+
 } // namespace
 
 bool Libero(const QString &percorso)
@@ -312,6 +322,40 @@ Esito SpostaSenzaSostituire(const QString &da, const QString &a, QString *errore
     }
     ::unlink(origine.constData());
     return Esito::Fatto;
+}
+
+Esito SostituisciFile(const QString &da, const QString &a, QString *errore)
+{
+    const Esito libero = SpostaSenzaSostituire(da, a, errore);
+    if (libero != Esito::Occupato)
+        return libero;
+    const QByteArray origine = QFile::encodeName(da);
+    const QByteArray destinazione = QFile::encodeName(a);
+    // The two names trade places in one step, then what came out from under a is looked at: a
+    // plain file is removed; anything else goes back under its name. So a link or a folder put
+    // there at any moment is never replaced, and nothing is written through one.
+    struct stat st {};
+    int numero = Scambia(origine, destinazione);
+    if (numero == 0) {
+        if (::lstat(origine.constData(), &st) == 0 && S_ISREG(st.st_mode)) {
+            ::unlink(origine.constData());
+            return Esito::Fatto;
+        }
+        numero = Scambia(origine, destinazione);
+        if (numero == 0)
+            numero = EEXIST;
+    } else if (numero == EINVAL || numero == ENOSYS || numero == ENOTSUP) {
+        // A file system without the exchange: looked at first, then replaced; a link put there
+        // in between is replaced, not followed.
+        if (::lstat(destinazione.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+            numero = EEXIST;
+        else
+            numero = std::rename(origine.constData(), destinazione.constData()) == 0 ? 0 : errno;
+    }
+    if (numero == 0)
+        return Esito::Fatto;
+    Imposta(errore, numero == EEXIST ? QStringLiteral("il nome non è di un file") : Motivo(numero));
+    return numero == EEXIST ? Esito::Occupato : Esito::Errore;
 }
 
 bool RinominaSostituendo(const QString &da, const QString &a, QString *errore)

@@ -6,7 +6,8 @@
 // nowhere — is taken. A file it appends to is opened without following a link. Files handed to
 // outside programs (register links, reader files, PDFs) are written whole under a temporary name
 // beside the final one and then given their final name in one step, so a link never reads half
-// a file; a move onto a name never replaces what is already there.
+// a file; a move onto a name never replaces what is already there, except a plain file the shop
+// named for a print to be replaced.
 #include <QByteArray>
 #include <QString>
 
@@ -62,6 +63,11 @@ enum class Esito { Fatto, Occupato, Errore };
 // systems the bytes are first copied to a new temporary name beside a. Errore leaves da where it
 // was, with the reason in *errore.
 Esito SpostaSenzaSostituire(const QString &da, const QString &a, QString *errore = nullptr);
+
+// Moves da, beside a (same file system), onto a when nothing holds a or a plain file does, which
+// it replaces in one step. A name held by anything else (a link, even one to a plain file, a
+// folder, a device) answers Occupato: what is there stays, and so does da.
+Esito SostituisciFile(const QString &da, const QString &a, QString *errore = nullptr);
 
 // Renames da onto a, replacing in one step what is under that name (a link itself is replaced,
 // never followed); same file system only.

@@ -699,9 +699,10 @@ void Stampa::chiudiUscita(bool consegna)
             sbaglia(QStringLiteral("Impossibile scrivere ") + nome + QStringLiteral(": ") + errore);
             break;
         }
-        if (FileConsegna::SpostaSenzaSostituire(temporaneo, nome, &errore) != FileConsegna::Esito::Fatto) {
+        // The file the shop named takes each print in place of the last one.
+        if (FileConsegna::SostituisciFile(temporaneo, nome, &errore) != FileConsegna::Esito::Fatto) {
             QFile::remove(temporaneo);
-            sbaglia(QStringLiteral("Il file ") + nome + QStringLiteral(" esiste già o non si può creare ") + errore);
+            sbaglia(QStringLiteral("Il file ") + nome + QStringLiteral(" non si può scrivere: ") + errore);
         }
         break;
     }

@@ -1,5 +1,7 @@
 #include "platform/stampa/Stampanti.h"
 
+#include <QDeadlineTimer>
+#include <QThread>
 #include <cups/cups.h>
 
 namespace {
@@ -27,6 +29,51 @@ private:
 QString opzione(const cups_dest_t *d, const char *nome)
 {
     return QString::fromUtf8(cupsGetOption(nome, d->num_options, d->options));
+}
+
+// How a job the queue took has ended. A queue that aborts or cancels a job (its device failed,
+// nothing could take the data) or stops on it has printed nothing; the answer is awaited a short
+// time, since the print waits for it. A job still under way or held then, or one the scheduler
+// no longer knows (it forgets finished jobs), is left to the queue. False with the reason.
+bool lavoroRiuscito(int lavoro, QString *errore)
+{
+    const QByteArray uri = "ipp://localhost/jobs/" + QByteArray::number(lavoro);
+    static const char *const richiesti[] = {"job-state", "job-printer-state-message", "job-state-reasons"};
+    const QDeadlineTimer limite(5000);
+    for (int giro = 0; giro < 200; ++giro) {
+        ipp_t *richiesta = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+        ippAddString(richiesta, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.constData());
+        ippAddStrings(richiesta, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr, richiesti);
+        ipp_t *risposta = cupsDoRequest(CUPS_HTTP_DEFAULT, richiesta, "/");
+        if (!risposta || cupsLastError() > IPP_STATUS_OK_CONFLICTING) {
+            ippDelete(risposta);
+            return true;
+        }
+        const ipp_jstate_t stato = static_cast<ipp_jstate_t>(
+            ippGetInteger(ippFindAttribute(risposta, "job-state", IPP_TAG_ENUM), 0));
+        QString motivo = QString::fromUtf8(
+            ippGetString(ippFindAttribute(risposta, "job-printer-state-message", IPP_TAG_TEXT), 0, nullptr));
+        if (motivo.isEmpty())
+            motivo = QString::fromUtf8(ippGetString(ippFindAttribute(risposta, "job-state-reasons", IPP_TAG_KEYWORD), 0, nullptr));
+        ippDelete(risposta);
+        switch (stato) {
+        case IPP_JSTATE_ABORTED:
+        case IPP_JSTATE_CANCELED:
+        case IPP_JSTATE_STOPPED:
+            if (errore)
+                *errore = QStringLiteral("la coda non ha stampato il lavoro %1 (%2)").arg(lavoro).arg(motivo);
+            return false;
+        case IPP_JSTATE_PENDING:
+        case IPP_JSTATE_PROCESSING:
+            break;
+        default:
+            return true;
+        }
+        if (limite.hasExpired())
+            return true;
+        QThread::msleep(25);
+    }
+    return true;
 }
 
 } // namespace
@@ -124,9 +171,10 @@ bool LavoroGrezzo(const QString &coda, const QByteArray &dati, const QString &ti
         cupsCancelJob2(CUPS_HTTP_DEFAULT, n.constData(), lavoro, 0);
         return sbaglio();
     }
-    if (cupsFinishDocument(CUPS_HTTP_DEFAULT, n.constData()) != IPP_STATUS_OK)
+    // The "ok" statuses with substituted or conflicting attributes still queued the job.
+    if (cupsFinishDocument(CUPS_HTTP_DEFAULT, n.constData()) > IPP_STATUS_OK_CONFLICTING)
         return sbaglio();
-    return true;
+    return lavoroRiuscito(lavoro, errore);
 }
 
 } // namespace Stampanti

@@ -50,7 +50,8 @@ QString CodaDi(const QString &nomeOPorta);
 QStringList Cassetti(const QString &coda);
 // The program's current printer (one for the program).
 StampanteCorrente &Corrente();
-// The bytes as a raw job on the queue. False with the reason.
+// The bytes as a raw job on the queue. False with the reason, also when the queue took the job
+// and then aborted, cancelled or stopped it within the few seconds the answer is awaited.
 bool LavoroGrezzo(const QString &coda, const QByteArray &dati, const QString &titolo, QString *errore);
 
 } // namespace Stampanti

@@ -10,10 +10,12 @@
 #include "platform/stampa/OpzSta.h"
 #include "platform/stampa/Stampanti.h"
 #include "platform/testo/FunzGen.h"
+#include "platform/testo/PercorsiIni.h"
 #include "print/setup/QorendaUtilStampe.h"
 #include "print/setup/QorendaUtilStampe_Lettere.h"
 #include "print/setup/QorendaUtilStampe_Stampanti.h"
 
+#include <QFileInfo>
 #include <QObject>
 #include <cmath>
 #include <functional>
@@ -62,6 +64,15 @@ struct Voce {
 
 QString intero(int v) { return QString::number(v); }
 
+// The folder the file dialogs open in: the data folder (the main ini's) when none is named; a
+// relative one inside it, as every path the ini files hold.
+QString cartellaIniziale(const QString &cartella)
+{
+    if (gsFileIni.isEmpty())
+        return cartella;
+    return cartella.isEmpty() ? QFileInfo(gsFileIni).absolutePath() : PercorsiIni::DaIni(cartella, gsFileIni);
+}
+
 const std::vector<Voce> &voci()
 {
     using T = const QString &;
@@ -77,7 +88,7 @@ const std::vector<Voce> &voci()
          [](OpzSta &o, T t) { o.FileFormSet(FunzGen::AIntero(t)); }},
         {"FileName", [](const OpzSta &o) { return o.FileName(); }, [](OpzSta &o, T t) { o.FileNameSet(t.trimmed()); }},
         {"PathDefault", [](const OpzSta &o) { return o.PathDefault(); },
-         [](OpzSta &o, T t) { o.PathDefaultSet(t.trimmed()); }},
+         [](OpzSta &o, T t) { o.PathDefaultSet(cartellaIniziale(t.trimmed())); }},
         {"SepCampi", [](const OpzSta &o) { return intero(o.SepCampi().isEmpty() ? 0 : o.SepCampi().at(0).unicode()); },
          [](OpzSta &o, T t) {
              const int codice = FunzGen::AIntero(t);

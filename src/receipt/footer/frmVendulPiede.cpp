@@ -1000,15 +1000,14 @@ void frmVendulPiede::cmdStaVid_Click()
         return;
     // 1. A preview never issues the receipt.
     CheStampaEsegui->setChecked(false);
-    // 2.-4. On screen for this print only: the destination found comes back afterwards (a
-    // fixed-width print is never left on the laser printer).
-    const int destinazione = mgOpzSta->Destinazione();
+    // 2.-4. On screen; afterwards the printer, whatever the destination was before. The preview
+    // flag stays set.
     mgOpzSta->SceltaVideoSet(true);
     mgOpzSta->DestinazioneSet(1);
     MostraStampAttuale();
-    const auto ripristina = qScopeGuard([this, destinazione] {
+    const auto stampante = qScopeGuard([this] {
         if (mgOpzSta) {
-            mgOpzSta->DestinazioneSet(destinazione);
+            mgOpzSta->DestinazioneSet(0);
             MostraStampAttuale();
         }
     });

@@ -10,7 +10,9 @@
 #include "startup/Modali.h"
 #include "support/MenuDiProva.h"
 
+#include <QDir>
 #include <QObject>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -142,6 +144,34 @@ TEST_F(OpzioniStampa, FormeDeiValori)
         OpzSta opz;
         leggi(opz);
         casi[i].verifica(opz);
+    }
+}
+
+// The starting folder of the file dialogs: the data folder (the main ini's) when the ini files
+// name none, a relative one inside it, an absolute one as it stands; never the program's working
+// folder.
+TEST_F(OpzioniStampa, CartellaDeiDialoghiNellaCartellaDeiDati)
+{
+    QTemporaryDir altrove;
+    struct Caso {
+        const char *nome;
+        QByteArray ini;
+        QString attesa; // under the ini's folder; absolute as it stands
+    };
+    const Caso casi[] = {
+        {"nessuna", "[VENNUOVO 2]\nStaVid=0\n", QString()},
+        {"vuota", "[Opzioni Stampa]\nPathDefault= \n", QString()},
+        {"relativa, in Opzioni Stampa", "[Opzioni Stampa]\nPathDefault= esporta \n", QStringLiteral("esporta")},
+        {"relativa, della stampa", "[VENNUOVO 2]\nPathDefault=esporta/../file\n", QStringLiteral("file")},
+        {"assoluta", "[VENNUOVO 2]\nPathDefault=" + altrove.path().toUtf8() + "\n", altrove.path()},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        AmbienteImpostazione::IniDiProva ini(c.ini);
+        OpzSta opz;
+        leggi(opz);
+        EXPECT_EQ(opz.PathDefault(), QDir::isAbsolutePath(c.attesa) ? c.attesa
+                                                                    : QDir::cleanPath(QDir(ini.Cartella()).absoluteFilePath(c.attesa)));
     }
 }
 

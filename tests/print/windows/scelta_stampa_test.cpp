@@ -593,8 +593,9 @@ TEST_F(SceltaStampa, OpzioniDelFile)
 }
 
 // Answers the next file dialog: with a name, the filter given and its accept button; without a
-// name, its cancel button.
-void RispondiFile(const QString &nome, const QString &filtro, QString *titolo, QStringList *filtri)
+// name, its cancel button. The title, filters and folder it opened with go back.
+void RispondiFile(const QString &nome, const QString &filtro, QString *titolo, QStringList *filtri,
+                  QString *inizio = nullptr)
 {
     Modali::AllaProssima([=](QWidget *m) {
         auto *d = qobject_cast<QFileDialog *>(m);
@@ -604,6 +605,8 @@ void RispondiFile(const QString &nome, const QString &filtro, QString *titolo, Q
         }
         *titolo = d->windowTitle();
         *filtri = d->nameFilters();
+        if (inizio)
+            *inizio = d->directory().absolutePath();
         auto *bottoni = d->findChild<QDialogButtonBox *>();
         if (nome.isEmpty()) {
             bottoni->button(QDialogButtonBox::Cancel)->click();
@@ -629,12 +632,14 @@ TEST_F(SceltaStampa, FileDiStampaEFormatoDalDialogo)
     opz.SceltaVideoSet(-1);
     FrmSceltaStamForm *f = Apri();
     Mostra(f);
-    QString titolo;
+    QString titolo, inizio;
     QStringList filtri;
     const QString uno = cartella.filePath(QStringLiteral("uno.txt"));
-    RispondiFile(uno, QStringLiteral("Testo (*.txt)"), &titolo, &filtri);
+    RispondiFile(uno, QStringLiteral("Testo (*.txt)"), &titolo, &filtri, &inizio);
     QTest::mouseClick(f->ComOpz[2], Qt::LeftButton);
     EXPECT_EQ(titolo, QStringLiteral("Nome del file di stampa"));
+    // Both dialogs open in the options' starting folder, not in the program's working folder.
+    EXPECT_EQ(inizio, QDir(cartella.path()).absolutePath());
     EXPECT_EQ(filtri, (QStringList{QStringLiteral("Compatibile Excel (*.txt)"), QStringLiteral("Testo (*.txt)")}));
     EXPECT_EQ(opz.FileName(), uno);
     EXPECT_EQ(opz.FileForm(), 1);
@@ -659,8 +664,10 @@ TEST_F(SceltaStampa, FileDiStampaEFormatoDalDialogo)
     Spunta(f->OptStampaSu[3]);
     opz.FisStampanteSet(true);
     const QString fis = cartella.filePath(QStringLiteral("aghi.txt"));
-    RispondiFile(fis, QStringLiteral("Testo (*.txt)"), &titolo, &filtri);
+    inizio.clear();
+    RispondiFile(fis, QStringLiteral("Testo (*.txt)"), &titolo, &filtri, &inizio);
     QTest::mouseClick(f->ComOpz[3], Qt::LeftButton);
+    EXPECT_EQ(inizio, QDir(cartella.path()).absolutePath());
     EXPECT_EQ(filtri, QStringList{QStringLiteral("Testo (*.txt)")});
     EXPECT_EQ(opz.FisFileName(), fis);
     EXPECT_EQ(f->LabFileStampaFis->text(), fis);

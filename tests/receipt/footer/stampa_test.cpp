@@ -309,25 +309,33 @@ TEST_P(StampaPiede, TheJobGetsTheReceiptsValues)
     delete p;
 }
 
-// On screen: the issue tick is cleared first, the preview shows the receipt, and the destination
-// found comes back afterwards, whatever it was.
-TEST_P(StampaPiede, ThePreviewNeverIssuesAndPutsTheDestinationBack)
+// On screen: the issue tick is cleared first, the preview shows the receipt, and afterwards the
+// destination is the printer, whatever it was before (a file, the screen, a fixed-width port),
+// and the label says so.
+TEST_P(StampaPiede, ThePreviewNeverIssuesAndLeavesThePrinter)
 {
-    for (const int destinazione : {0, 3}) {
+    QString stampante;
+    {
+        QPointer<frmVendulPiede> p = Piede(0);
+        ASSERT_TRUE(p);
+        stampante = p->labStaAttuale->text();
+        delete p.data();
+    }
+    for (const int destinazione : {0, 1, 2, 3}) {
         SCOPED_TRACE(destinazione);
         diario = Diario();
         QPointer<frmVendulPiede> p = Piede(destinazione);
         ASSERT_TRUE(p);
+        p->mgOpzSta->FileNameSet(Uscita());
         ASSERT_TRUE(p->CheStampaEsegui->isChecked());
-        const QString prima = p->labStaAttuale->text();
         EXPECT_EQ(Clic(p->cmdStaVid), QStringList{});
         ASSERT_TRUE(p && Caricato(p));
         EXPECT_FALSE(p->CheStampaEsegui->isChecked());
         EXPECT_GE(diario.pagineAnteprima, 1);
         EXPECT_TRUE(p->mbStampaVideo);
-        EXPECT_EQ(p->mgOpzSta->Destinazione(), destinazione);
+        EXPECT_EQ(p->mgOpzSta->Destinazione(), 0);
         EXPECT_TRUE(p->mgOpzSta->SceltaVideo());
-        EXPECT_EQ(p->labStaAttuale->text(), prima);
+        EXPECT_EQ(p->labStaAttuale->text(), stampante);
         EXPECT_FALSE(QFile::exists(Uscita()));
         EXPECT_EQ(Rep(), 0);
         EXPECT_EQ(Righe(gsTabDett), 1);
