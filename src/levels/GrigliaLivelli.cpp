@@ -129,9 +129,11 @@ GrigliaLivelli::GrigliaLivelli(QWidget *genitore) : QTableView(genitore)
     Controlli::ImpostaIndice(mCasella, 1);
     mCasella->installEventFilter(this);
     setFocusProxy(mCasella);
+    // What is typed, and what the leave of a cell writes back formatted, belongs to the cell the
+    // box stands on: the view's current cell may already be the one being entered.
     connect(mCasella, &QLineEdit::textChanged, this, [this](const QString &t) {
         if (!mScrive)
-            mModello.ImpostaTesto(Corrente(), t);
+            mModello.ImpostaTesto(mCellaCasella, t);
     });
 }
 
@@ -159,7 +161,7 @@ QString GrigliaLivelli::Testo(int k) const { return mModello.Testo(k); }
 void GrigliaLivelli::ImpostaTesto(int k, const QString &t)
 {
     mModello.ImpostaTesto(k, t);
-    if (k == Corrente() && mCasella->text() != t) {
+    if (k == mCellaCasella && mCasella->text() != t) {
         mScrive = true;
         mCasella->setText(t);
         mScrive = false;
@@ -170,7 +172,7 @@ void GrigliaLivelli::ImpostaTesti(const QVector<QString> &testi)
 {
     mModello.ImpostaTesti(testi);
     mScrive = true;
-    mCasella->setText(mModello.Testo(Corrente()));
+    mCasella->setText(mModello.Testo(mCellaCasella));
     mScrive = false;
 }
 
@@ -179,7 +181,7 @@ long GrigliaLivelli::Colore(int k) const { return mModello.Colore(k); }
 void GrigliaLivelli::ImpostaColore(int k, long c)
 {
     mModello.ImpostaColore(k, c);
-    if (k == Corrente())
+    if (k == mCellaCasella)
         SfondoControllo::Imposta(mCasella, c);
 }
 
@@ -196,6 +198,7 @@ void GrigliaLivelli::VaiA(int k, bool pbFuoco)
 void GrigliaLivelli::MettiCasella(const QModelIndex &i)
 {
     const int k = K(i);
+    mCellaCasella = k;
     mScrive = true;
     Controlli::ImpostaIndice(mCasella, k);
     mCasella->setText(mModello.Testo(k));

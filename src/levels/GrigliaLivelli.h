@@ -2,8 +2,9 @@
 // The cells of the level matrix: one table view over a model of texts and back colours (Windows
 // colour numbers), drawn by a delegate as boxes of one size with a gap between them. Only the
 // current cell holds an edit box: one line edit named "txtLiv", moved from cell to cell, whose
-// index is the current cell's number, so the window sees a focused cell as any other indexed
-// control. What is typed goes into the model at once. The view is as large as the
+// index is the number of the cell it stands on, so the window sees a focused cell as any other
+// indexed control. What is typed goes into that cell at once; when the current cell changes, the
+// box stays on the cell left until its leave is done, then moves. The view is as large as the
 // whole sheet and has no scroll bars: its container scrolls it by moving it.
 //
 // Cell k of column c1 and row c2 (both from 1) is k = c1 + N1 × (c2 − 1). The view reports a
@@ -103,6 +104,7 @@ private:
     ModelloCelle mModello;
     DelegatoCella *mDelegato;
     QLineEdit *mCasella = nullptr;
+    int mCellaCasella = 1; // the cell the edit box stands on; it moves there after the leave
     int mLarg = 53, mAlt = 20, mSpazio = 4;
     bool mDentro = false;
     bool mScrive = false; // the box is being filled by the grid, not typed into

@@ -137,8 +137,7 @@ protected:
         return testi;
     }
 
-    // The user's saved lines: article|quantity|unit price|total, in the order they were made
-    // (a line made after a dropped one is inserted above the line shown, as "Inserisci" does).
+    // The user's saved lines: article|quantity|unit price|total, in the order they were made.
     QStringList Righe()
     {
         RecDat rd;

@@ -8,7 +8,9 @@
 #include "common/Globali.h"
 #include "platform/finestre/Controlli.h"
 #include "pricing/QorendaUtil.h"
+#include "support/TastiAlt.h"
 
+#include <QAbstractItemModel>
 #include <QAction>
 #include <algorithm>
 #include <QToolBar>
@@ -434,6 +436,70 @@ TEST_P(LetturaFile, ArticoloATaglie)
     ASSERT_EQ(righe.size(), 2);
     EXPECT_TRUE(righe[0].startsWith(QStringLiteral("AL|4|")) && righe[0].endsWith(QStringLiteral("|40"))) << righe[0].toStdString();
     EXPECT_EQ(righe[1], QStringLiteral("A1|2|1.5|3"));
+}
+
+// A record dropped on the way, by Alt+A or the toolbar's "Annulla" and "Sì": the records after
+// it follow the line saved before it, in the file's order, whether the reading appends after a
+// typed line or inserts above a saved line shown when it started; the line numbers and the grid
+// say the same.
+TEST_P(LetturaFile, RecordScartatoOrdineDelFile)
+{
+    struct Caso {
+        const char *nome;
+        bool barra;        // dropped with the toolbar's button, else with Alt+A
+        bool prima;        // the reading started on the first saved line shown
+        const char *righe; // the articles by line number
+    };
+    const Caso casi[] = {
+        {"after a typed line, Alt+A", false, false, "555 A1 A2 X123"},
+        {"after a typed line, toolbar", true, false, "555 A1 A2 X123"},
+        {"above a saved line shown, Alt+A", false, true, "A1 A2 X123 555"},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        FileLettore(QStringLiteral("lettore.txt"), "A1;1\r\nNONESISTE;1\r\nA2;1\r\nX123;1\r\n");
+        Tracciato(QStringLiteral("FileOrigine=lettore.txt\nCancFile=N\nFissoSep=S\nSeparatore=59\nCodInizio=1\n"
+                                 "QtaInizio=2\nCodArtSeqRic=CB"));
+        frmVendulDett *w = Finestra();
+        ASSERT_NE(w, nullptr);
+        ScriviRiga(w, QStringLiteral("555"), QStringLiteral("1"), QStringLiteral("3"));
+        ASSERT_EQ(TastiAlt::Premi(w, u'S'), QStringList());
+        if (c.prima)
+            VaiAllaRiga(w, 1);
+        Leggi(w);
+        ASSERT_TRUE(w->mbLetturaFile);
+        ASSERT_EQ(w->txt(20)->text(), QStringLiteral("NONESISTE"));
+        QStringList testi;
+        Modali::InSequenza({Si(), Ok()}, &testi);
+        if (c.barra)
+            QTest::mouseClick(w->tolLinPag->widgetForAction(Controlli::Azione(w->tolLinPag, QLatin1String("Annulla"))),
+                              Qt::LeftButton);
+        else
+            TastiAlt::Premi(w, u'A');
+        Prosegui(w);
+        Modali::Dimentica();
+        EXPECT_FALSE(w->mbLetturaFile);
+        ASSERT_EQ(testi.size(), 2) << testi.join(u'|').toStdString();
+        EXPECT_EQ(testi[1], QStringLiteral("Righe del file (lettore.txt) non caricate:\r\nriga 2: non caricata"));
+
+        QStringList numerate, griglia;
+        RecDat rd;
+        const QString h = rd.Apri(goDbase, gsNomeDb, QString(),
+                                  QStringLiteral("SELECT RigDet, Articolo FROM VenduliniDett ORDER BY RigDet"), true,
+                                  RecDat::Snapshot);
+        for (int n = 1; !rd.Fine(h); rd.Successivo(h), ++n) {
+            EXPECT_EQ(rd.LeggiCampo(h, QStringLiteral("RigDet")).toInt(), n);
+            numerate << rd.LeggiCampo(h, QStringLiteral("Articolo")).toString();
+        }
+        rd.Chiudi(h);
+        const QAbstractItemModel *m = w->dbgRiga->model();
+        const int colonna = w->ogLinPag()->ColonnaNum(QStringLiteral("Articolo"));
+        for (int r = 0; r < m->rowCount(); ++r)
+            griglia << m->data(m->index(r, colonna)).toString();
+        EXPECT_EQ(numerate.join(u' '), QString::fromLatin1(c.righe));
+        EXPECT_EQ(griglia.join(u' '), QString::fromLatin1(c.righe));
+        delete w;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backend, LetturaFile, testing::ValuesIn(TestSupport::allBackends()), TestSupport::backendName);

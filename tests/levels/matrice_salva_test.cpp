@@ -262,6 +262,75 @@ TEST_P(MatriceSalva, ReadOnlyShowsOnlyExitAndStoresNothing)
     EXPECT_EQ(f->oiLivelliCrea, 0);
 }
 
+// A cell left by Tab, by a click on another cell or by an arrow key: the cell left shows its
+// text as its own leave formats it, the cell entered keeps what it held (empty, or a quantity
+// already typed), no other cell changes, and "Salva" stores exactly the cells shown, each row's
+// amount its quantity at its price.
+TEST_P(MatriceSalva, LeavingACellFormatsItAndTheCellEnteredKeepsItsOwn)
+{
+    enum class Mossa { Tab, Clic, Freccia };
+    const std::pair<const char *, Mossa> mosse[] = {{"Tab", Mossa::Tab}, {"click", Mossa::Clic}, {"Down", Mossa::Freccia}};
+    const char *testi[] = {"1234", "02", "2,0", "1.5", "2000"};
+    for (const auto &[nomeMossa, mossa] : mosse)
+        for (const char *testo : testi)
+            for (const bool piena : {false, true}) {
+                SCOPED_TRACE(std::string(nomeMossa) + " '" + testo + (piena ? "', next cell 3" : "'"));
+                Righe();
+                auto &w = Matrice();
+                // From L/BIANCO to M/BIANCO (Tab, click) or to L/BLU (Down).
+                const int da = w.IndDaEle(2, 1);
+                const int a = mossa == Mossa::Freccia ? w.IndDaEle(2, 2) : w.IndDaEle(3, 1);
+                const QString codici = mossa == Mossa::Freccia ? QStringLiteral("L/BLU") : QStringLiteral("M/BIANCO");
+                if (piena) {
+                    Vai(a);
+                    Scrivi(QStringLiteral("3"));
+                    Tasto(Qt::Key_Tab);
+                }
+                Vai(da);
+                Scrivi(QString::fromLatin1(testo));
+                // What the cell's leave makes of the text it holds, as for any number field.
+                QLineEdit campo(Casella()->text());
+                const bool numero = FunzGen::ImpostaControlli(&campo, 7, f->osNumDecQta);
+                switch (mossa) {
+                case Mossa::Tab: Tasto(Qt::Key_Tab); break;
+                case Mossa::Freccia: Tasto(Qt::Key_Down); break;
+                case Mossa::Clic: {
+                    const QModelIndex i = w.PicLivelli->model()->index((a - 1) / w.PicLivelli->N1(), (a - 1) % w.PicLivelli->N1());
+                    QTest::mouseClick(w.PicLivelli->viewport(), Qt::LeftButton, Qt::NoModifier,
+                                      w.PicLivelli->visualRect(i).center());
+                    break;
+                }
+                }
+                ASSERT_EQ(w.PicLivelli->Corrente(), a);
+                QStringList attese, celle;
+                for (int k = 1; k <= w.PicLivelli->Celle(); ++k) {
+                    attese << (k == da ? campo.text() : k == a && piena ? QStringLiteral("3") : QString());
+                    celle << Cella(k);
+                }
+                EXPECT_EQ(celle, attese);
+                EXPECT_EQ(Casella()->text(), attese.value(a - 1));
+                if (numero) {
+                    Salva();
+                    QStringList righe;
+                    const double qta = FunzGen::ANumero(campo.text());
+                    if (qta != 0)
+                        righe << QStringLiteral("L/BIANCO %1").arg(qta);
+                    if (piena)
+                        righe << codici + QStringLiteral(" 3");
+                    righe.sort();
+                    EXPECT_EQ(Memorizzate(), righe);
+                    QSqlQuery q(db->Db().Connessione(db->Chiave()));
+                    ASSERT_TRUE(q.exec(QStringLiteral("SELECT Qta, ValUnitarioScont, ValTotale FROM VenduliniLiv WHERE RigLiv = 7")));
+                    while (q.next())
+                        EXPECT_NEAR(q.value(2).toDouble(), q.value(0).toDouble() * q.value(1).toDouble(), 0.005)
+                            << q.value(0).toDouble();
+                }
+                Chiudi();
+                f.reset();
+                Esegui("DELETE FROM VenduliniLiv");
+            }
+}
+
 INSTANTIATE_TEST_SUITE_P(Backend, MatriceSalva, testing::ValuesIn(TestSupport::allBackends()), TestSupport::backendName);
 
 } // namespace

@@ -4,12 +4,12 @@
 // report after it is typed ("txt(70)=…"), each line saved with the key given (F10 inserts the
 // next line, Alt+S saves and goes on to a new one), and the new line's price read, empty
 // ("txt(60)="; the first and the third line are saved from the price field, so a key that also
-// typed into the field it left shows there); six entries. F10 on the empty line goes on to the
-// footer. Each "campo" waits for the focus where the cashier expects it, so a key never goes to
-// the wrong field unnoticed.
+// typed into the field it left shows there); six entries. The keys given as "poi" run next, on
+// the new empty line; then F10 on the empty line goes on to the footer. Each "campo" waits for
+// the focus where the cashier expects it, so a key never goes to the wrong field unnoticed.
 #include <QString>
 
-inline QString RigheVendita(const QString &salva = QStringLiteral("F10"))
+inline QString RigheVendita(const QString &salva = QStringLiteral("F10"), const QString &poi = QString())
 {
     return QStringLiteral("attendi frmVendulDett\n"
                           "campo txt 20\n"
@@ -43,7 +43,8 @@ inline QString RigheVendita(const QString &salva = QStringLiteral("F10"))
                           "tasto %1\n"
                           "campo txt 20\n"
                           "leggi frmVendulDett txt 60\n"
+                          "%2"
                           "# F10 on an empty line goes on to the footer\n"
                           "tasto F10\n")
-        .arg(salva);
+        .arg(salva, poi);
 }

@@ -1,13 +1,15 @@
 // One receipt sold the way a till sells it: the real menu starts the real program on a fresh
 // demo shop, and a script of keys (loaded by the program only because VENDULINI_TASTI names it)
 // drives the header, three lines by article code (each saved with Alt+S, as the cashier saves a
-// line and goes on to the next), the footer with cash tendered, and F10; the
-// program then closes from its header. Nothing of the program's start-up values is set by the
+// line and goes on to the next), the third line shown again with Up and given a new quantity
+// (Enter from its article goes to the quantity, as on a new line), the footer with cash tendered,
+// and F10; the program then closes from its header. Nothing of the program's start-up values is set by the
 // test. Afterwards the shown amounts, the register file, the day's totals and the stock movement
 // are read from outside and held against amounts worked out here by hand.
 //
 // The lines: ACC0007 (8,90 a piece; L. 17.233) twice, CAS0016 (10,90; L. 21.105) with 10 %
-// off, CAS0023 (9,90; L. 19.169) once; VAT 22 % on all three, departments 1, 3 and 3.
+// off, CAS0023 (9,90; L. 19.169) typed once and changed to twice; VAT 22 % on all three,
+// departments 1, 3 and 3.
 #include "platform/dati/GestDb.h"
 #include "RigheVendita.h"
 #include "support/NegozioDemo.h"
@@ -23,10 +25,12 @@
 
 namespace {
 
+const QString Bicchieri = QStringLiteral("Bicchieri in vetro (6 pz) acqua");
+
 struct Atteso {
     const char *nome;
     bool lire;
-    // As the windows show them.
+    // As the windows show them: each line's total as typed, then the third line's once changed.
     QStringList righe;
     QString totale, resto, dato, datoMostrato;
     // The register file's price fields, total and tendered amount.
@@ -40,50 +44,73 @@ struct Atteso {
 };
 
 // Euro, 2 decimals:
-//   8,90 × 2 = 17,80;  10,90 − 10 % = 10,90 − 1,09 = 9,81;  9,90.   Total 37,51, change 50,00 − 37,51 = 12,49.
-//   Department 1: 17,80; department 3: 9,81 + 9,90 = 19,71.
+//   8,90 × 2 = 17,80;  10,90 − 10 % = 10,90 − 1,09 = 9,81;  9,90 × 2 = 19,80.   Total 47,41,
+//   change 50,00 − 47,41 = 2,59.
+//   Department 1: 17,80; department 3: 9,81 + 19,80 = 29,61.
 //   Net of 22 % VAT (rounded, and cut when the net's VAT brings it above the gross):
 //   8,90 → 7,2951 → 7,30, VAT 1,61, 8,91 > 8,90 → 7,29;   17,80 → 14,5902 → 14,59 (VAT 3,21, 17,80);
-//   9,81 → 8,0410 → 8,04 (VAT 1,77, 9,81);   9,90 → 8,1148 → 8,11 (VAT 1,78, 9,89).
-//   Lire of the nets at 1936,27: 14,59 → 28250,18 → 28250; 8,04 → 15567,6 → 15568; 8,11 → 15703,1 → 15703.
+//   9,81 → 8,0410 → 8,04 (VAT 1,77, 9,81);   9,90 → 8,1148 → 8,11 (VAT 1,78, 9,89);
+//   19,80 → 16,2295 → 16,23 (VAT 3,57, 19,80).
+//   Lire of the nets at 1936,27: 14,59 → 28250,18 → 28250; 8,04 → 15567,6 → 15568; 16,23 → 31425,7 → 31426.
 // Lire, 0 decimals:
-//   17.233 × 2 = 34.466;  21.105 − 10 % = 18.994,5 → 18.995;  19.169.  Total 72.630, change 100.000 − 72.630 = 27.370.
-//   Department 1: 34.466; department 3: 18.995 + 19.169 = 38.164.
+//   17.233 × 2 = 34.466;  21.105 − 10 % = 18.994,5 → 18.995;  19.169 × 2 = 38.338.  Total 91.799,
+//   change 100.000 − 91.799 = 8.201.
+//   Department 1: 34.466; department 3: 18.995 + 38.338 = 57.333.
 //   Nets with 0 decimals are cut: 17.233 → 14.125,4 → 14.125; 34.466 → 28.250,8 → 28.250;
-//   18.995 → 15.569,6 → 15.569; 19.169 → 15.712,2 → 15.712.  Euro: 28.250 → 14,5899 → 14,59;
-//   15.569 → 8,0408 → 8,04; 15.712 → 8,1146 → 8,11.
+//   18.995 → 15.569,6 → 15.569; 19.169 → 15.712,2 → 15.712; 38.338 → 31.424,6 → 31.424.
+//   Euro: 28.250 → 14,5899 → 14,59; 15.569 → 8,0408 → 8,04; 31.424 → 16,2291 → 16,23.
 const Atteso Casi[] = {
     {"Euro",
      false,
-     {QStringLiteral("17,80"), QStringLiteral("9,81"), QStringLiteral("9,90")},
-     QStringLiteral("37,51"),
-     QStringLiteral("12,49"),
+     {QStringLiteral("17,80"), QStringLiteral("9,81"), QStringLiteral("9,90"), QStringLiteral("19,80")},
+     QStringLiteral("47,41"),
+     QStringLiteral("2,59"),
      QStringLiteral("50,00"),
      QStringLiteral("50,00"),
      {QStringLiteral("8,90"), QStringLiteral("9,81"), QStringLiteral("9,90")},
-     QStringLiteral("37,51"),
+     QStringLiteral("47,41"),
      QStringLiteral("50,00"),
-     {{1, 17.80}, {3, 19.71}},
-     {{QStringLiteral("000001"), 17.80}, {QStringLiteral("000003"), 19.71}},
+     {{1, 17.80}, {3, 29.61}},
+     {{QStringLiteral("000001"), 17.80}, {QStringLiteral("000003"), 29.61}},
      {{QStringLiteral("ACC0007"), {7.29, 14.59, 28250, 14.59}},
       {QStringLiteral("CAS0016"), {8.04, 8.04, 15568, 8.04}},
-      {QStringLiteral("CAS0023"), {8.11, 8.11, 15703, 8.11}}}},
+      {QStringLiteral("CAS0023"), {8.11, 16.23, 31426, 16.23}}}},
     {"Lire",
      true,
-     {QStringLiteral("34.466"), QStringLiteral("18.995"), QStringLiteral("19.169")},
-     QStringLiteral("72.630"),
-     QStringLiteral("27.370"),
+     {QStringLiteral("34.466"), QStringLiteral("18.995"), QStringLiteral("19.169"), QStringLiteral("38.338")},
+     QStringLiteral("91.799"),
+     QStringLiteral("8.201"),
      QStringLiteral("100000"),
      QStringLiteral("100.000"),
      {QStringLiteral("17233"), QStringLiteral("18995"), QStringLiteral("19169")},
-     QStringLiteral("72630"),
+     QStringLiteral("91799"),
      QStringLiteral("100000"),
-     {{1, 34466}, {3, 38164}},
-     {{QStringLiteral("000001"), 34466}, {QStringLiteral("000003"), 38164}},
+     {{1, 34466}, {3, 57333}},
+     {{QStringLiteral("000001"), 34466}, {QStringLiteral("000003"), 57333}},
      {{QStringLiteral("ACC0007"), {14125, 28250, 28250, 14.59}},
       {QStringLiteral("CAS0016"), {15569, 15569, 15569, 8.04}},
-      {QStringLiteral("CAS0023"), {15712, 15712, 15712, 8.11}}}},
+      {QStringLiteral("CAS0023"), {15712, 31424, 31424, 16.23}}}},
 };
+
+// The third line shown again from the new line (Up), its article left with Enter: the quantity
+// takes 2, the line is saved with Alt+S (its number, new total and description read); F10 on the
+// saved line opens a new line above it, left empty for the F10 that goes on to the footer.
+QString Modifica()
+{
+    return QStringLiteral("tasto Su\n"
+                          "campo txt 20\n"
+                          "leggi frmVendulDett txt 10\n"
+                          "tasto Invio\n"
+                          "campo txt 30\n"
+                          "testo 2\n"
+                          "tasto Tab\n"
+                          "leggi frmVendulDett txt 70\n"
+                          "tasto Alt+S\n"
+                          "campo txt 20\n"
+                          "leggi frmVendulDett txt 23\n"
+                          "tasto F10\n"
+                          "campo txt 20\n");
+}
 
 // The cashier's keys. Each "campo" waits for the focus where the cashier expects it, so a key
 // never goes to the wrong field unnoticed.
@@ -96,7 +123,7 @@ QString Copione(const QString &dato)
                "campo che 160\n"
                "# the demo shop's register is on: left as it is\n"
                "tasto F10\n") +
-           RigheVendita(QStringLiteral("Alt+S")) +
+           RigheVendita(QStringLiteral("Alt+S"), Modifica()) +
            QStringLiteral(
                "attendi frmVendulPiede\n"
                "campo txt 20\n"
@@ -150,6 +177,8 @@ TEST_P(Scontrino, SoldByKeysUnderTheMenuAndRightFromTheWindowsToTheStock)
     const QStringList mostrato{QStringLiteral("txt(70)=") + a.righe[0], QStringLiteral("txt(60)="),
                                QStringLiteral("txt(70)=") + a.righe[1], QStringLiteral("txt(60)="),
                                QStringLiteral("txt(70)=") + a.righe[2], QStringLiteral("txt(60)="),
+                               QStringLiteral("txt(10)=3"), QStringLiteral("txt(70)=") + a.righe[3],
+                               QStringLiteral("txt(23)=") + Bicchieri,
                                QStringLiteral("lab(10)=") + a.totale,
                                QStringLiteral("lab(60)=") + a.resto, QStringLiteral("txt(50)=") + a.datoMostrato,
                                QStringLiteral("fatto")};
@@ -157,7 +186,8 @@ TEST_P(Scontrino, SoldByKeysUnderTheMenuAndRightFromTheWindowsToTheStock)
     for (int i = 0; i < mostrato.size(); ++i)
         EXPECT_EQ(esito[i], mostrato[i]);
 
-    // The register file: one sale record per line with its price, then the closing record.
+    // The register file: one sale record per line with its quantity and price, then the closing
+    // record.
     QStringList file;
     for (QDirIterator it(registratore, {QStringLiteral("*.sco")}, QDir::Files); it.hasNext();)
         file << it.next();
@@ -170,9 +200,12 @@ TEST_P(Scontrino, SoldByKeysUnderTheMenuAndRightFromTheWindowsToTheStock)
         const QStringList c = record[i].split(u'\t');
         ASSERT_GE(c.size(), 6) << record[i].toStdString();
         EXPECT_EQ(c[0], QStringLiteral("00"));
+        EXPECT_EQ(c[2], i == 1 ? QStringLiteral("1,00") : QStringLiteral("2,00")) << record[i].toStdString();
         EXPECT_EQ(c[3], a.prezziRegistro[i]) << record[i].toStdString();
         EXPECT_EQ(c[5], a.lire ? QStringLiteral("L.") : QStringLiteral("Euro"));
     }
+    // The changed line goes out with its article's description.
+    EXPECT_EQ(record[2].split(u'\t').value(1), Bicchieri);
     const QStringList chiusura = record[3].split(u'\t');
     ASSERT_EQ(chiusura.size(), 6) << record[3].toStdString();
     EXPECT_EQ(chiusura[0], QStringLiteral("80"));
@@ -189,7 +222,8 @@ TEST_P(Scontrino, SoldByKeysUnderTheMenuAndRightFromTheWindowsToTheStock)
                                         QStringLiteral(" FROM VenduliniRep"));
     while (rep.next()) {
         reparti.insert(rep.value(0).toInt(), rep.value(2).toDouble());
-        EXPECT_DOUBLE_EQ(rep.value(1).toDouble(), 2);
+        // Pieces sold: ACC0007 twice in department 1; CAS0016 once and CAS0023 twice in 3.
+        EXPECT_DOUBLE_EQ(rep.value(1).toDouble(), rep.value(0).toInt() == 1 ? 2 : 3);
         EXPECT_DOUBLE_EQ(rep.value(3).toDouble(), 0);
     }
     EXPECT_EQ(reparti, a.perReparto);
@@ -213,6 +247,11 @@ TEST_P(Scontrino, SoldByKeysUnderTheMenuAndRightFromTheWindowsToTheStock)
     for (auto it = a.movimento.cbegin(); it != a.movimento.cend(); ++it)
         for (int i = 0; i < 4; ++i)
             EXPECT_NEAR(movimento[it.key()][i], it.value()[i], 1e-9) << it.key().toStdString() << " " << i;
+    // The changed line as stored: its new quantity, its article's description.
+    QSqlQuery cambiata = db.Interroga(k, QStringLiteral("SELECT Qta, Descrizione FROM MovMagDett WHERE Articolo = 'CAS0023'"));
+    ASSERT_TRUE(cambiata.next());
+    EXPECT_DOUBLE_EQ(cambiata.value(0).toDouble(), 2);
+    EXPECT_EQ(cambiata.value(1).toString(), Bicchieri);
     QSqlQuery tes = db.Interroga(k, QStringLiteral("SELECT Moneta FROM MovMagTes"));
     ASSERT_TRUE(tes.next());
     EXPECT_EQ(tes.value(0).toString(), a.lire ? QStringLiteral("L.") : QStringLiteral("Euro"));

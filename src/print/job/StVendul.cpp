@@ -346,9 +346,7 @@ bool StVendul::NomePdfAutomatico()
             QString campo = nome.mid(inizio + 2, fine - inizio - 2).trimmed();
             if (campo.startsWith(QStringLiteral("D."), Qt::CaseInsensitive))
                 campo = campo.mid(2);
-            const QString valore =
-                msRsCliente.isEmpty() ? QString() : mgRecDat->LeggiCampo(msRsCliente, campo).toString();
-            nome.replace(inizio, fine - inizio + 1, NomePdf::Pulisci(valore));
+            nome.replace(inizio, fine - inizio + 1, NomePdf::Pulisci(CampoCliente(campo)));
         }
     }
     // A pattern whose values leave no name takes the default one.

@@ -130,6 +130,8 @@ private:
     // option that prints it blank. The account compares by its digits, in whatever form the
     // caller gives it ("12-01-000001" or "1201000001").
     bool ClienteInBianco() const;
+    // A column of the customer record as text; empty when this print read no customer record.
+    QString CampoCliente(const QString &psColonna) const;
     void AggErrore(long plNumero, const QString &psTesto);
 
     // The e-mail of the print (StVendul_Email.cpp): the customer's address by the choice; a

@@ -8,32 +8,23 @@
 #include "platform/testo/FunzGen.h"
 #include "print/setup/QorendaUtilStampe.h"
 
-namespace {
-
-QString campoCliente(const RecDat &rd, const QString &handle, const QString &colonna)
-{
-    return rd.LeggiCampo(handle, QStringLiteral("PianoConti.") + colonna).toString();
-}
-
-} // namespace
-
 QString StVendul::IndirizzoCliente()
 {
     // The account's own choice, unless the window's holds for every customer.
     int scelta = oiQualeEmail;
     if (oiEmailTuttiSost != 1) {
-        const int propria = FunzGen::AIntero(mgRecDat->LeggiCampo(msRsCliente, QStringLiteral("PianoConti.EmailDdt")));
+        const int propria = FunzGen::AIntero(CampoCliente(QStringLiteral("PianoConti.EmailDdt")));
         if (propria != 0)
             scelta = propria;
     }
     // Only the account's four address columns; any other choice is the main address.
     const QString colonna = scelta >= 2 && scelta <= 4 ? QStringLiteral("EMail") + QString::number(scelta)
                                                         : QStringLiteral("EMail");
-    QString indirizzo = campoCliente(*mgRecDat, msRsCliente, colonna);
+    QString indirizzo = CampoCliente(QStringLiteral("PianoConti.") + colonna);
     if (FunzGen::Vuoto(indirizzo))
-        indirizzo = campoCliente(*mgRecDat, msRsCliente, QStringLiteral("EMail"));
+        indirizzo = CampoCliente(QStringLiteral("PianoConti.EMail"));
     if (FunzGen::Vuoto(indirizzo))
-        indirizzo = campoCliente(*mgRecDat, msRsCliente, QStringLiteral("EMail2"));
+        indirizzo = CampoCliente(QStringLiteral("PianoConti.EMail2"));
     return indirizzo;
 }
 
@@ -51,7 +42,7 @@ void StVendul::PrepDatiEmail()
             return;
         }
         QorendaUtilStampe::InviaEmail(QString());
-        msDesCliente = campoCliente(*mgRecDat, msRsCliente, QStringLiteral("Descrizione"));
+        msDesCliente = CampoCliente(QStringLiteral("PianoConti.Descrizione"));
 
         const QString temporaneo = opz->LeggiOpz(QStringLiteral("EmailToTemp")).toString();
         const QString destinatario = FunzGen::Vuoto(temporaneo) ? IndirizzoCliente() : temporaneo;
@@ -99,7 +90,7 @@ QString StVendul::EmailSostPar(const QString &psTesto)
 {
     // 1. The fixed placeholders.
     const auto cliente = [this](const char *colonna) {
-        return campoCliente(*mgRecDat, msRsCliente, QLatin1String(colonna));
+        return CampoCliente(QStringLiteral("PianoConti.") + QLatin1String(colonna));
     };
     QString testo = psTesto;
     const std::pair<const char *, std::function<QString()>> fissi[] = {
@@ -120,7 +111,7 @@ QString StVendul::EmailSostPar(const QString &psTesto)
     // searched again.
     return SostituisciCampi(testo, [this](const QString &nome) {
         if (nome.startsWith(QStringLiteral("D."), Qt::CaseInsensitive))
-            return mgRecDat->LeggiCampo(msRsCliente, nome.mid(2)).toString();
+            return CampoCliente(nome.mid(2));
         return mgRecDat->LeggiCampo(msRsDett, nome).toString();
     });
 }

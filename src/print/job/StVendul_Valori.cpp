@@ -161,6 +161,14 @@ bool StVendul::ClienteInBianco() const
     return Uguale(FunzGen::LeggiConto(osClie), FunzGen::LeggiConto(banco));
 }
 
+QString StVendul::CampoCliente(const QString &psColonna) const
+{
+    // A customer printed blank has no record: each of its values reads empty.
+    if (msRsCliente.isEmpty() || !mgRecDat)
+        return QString();
+    return mgRecDat->LeggiCampo(msRsCliente, psColonna).toString();
+}
+
 // --- the engine's value request -------------------------------------------------------------
 
 void StVendul::mgStaMod_GetValore(const QString &psCampo, QString &psRitorno, int &piVBTipo, QString &psCampoVer,
@@ -362,9 +370,7 @@ void StVendul::ElabCampiTesta()
     const char *const cliente[] = {"T_CliRagSoc", "T_RagSoc2", "T_Indir", "T_CAP", "T_Localita", "T_Pr", "T_Stato", "T_IsoPIva"};
     if (!ClienteInBianco()) {
         Metti(mcCampiTesta, QStringLiteral("T_CodCli"), VbTesto, FunzGen::FormattaConto(osClie, QStringLiteral("conto")));
-        const auto leggi = [&](const char *campo) {
-            return mgRecDat->LeggiCampo(msRsCliente, QStringLiteral("PianoConti.") + QLatin1String(campo)).toString();
-        };
+        const auto leggi = [&](const char *campo) { return CampoCliente(QStringLiteral("PianoConti.") + QLatin1String(campo)); };
         QString ragSoc = leggi("RagSoc");
         if (ragSoc.isEmpty())
             ragSoc = leggi("Descrizione");

@@ -332,6 +332,10 @@ void frmVendulDett::Costruisci()
     // quantity, as the article's leave sends the cashier there.
     setTabOrder(TasPagine, txt(21));
     setTabOrder(txt(21), txt(22));
+    // The pages are chosen with Alt+1 and Alt+2 or the mouse: Enter and Tab never stop on their
+    // strip, between the article (its description closed) and the level codes or the quantity.
+    // Taken out of the stops once the order through it is set.
+    TasPagine->setFocusPolicy(Qt::NoFocus);
 
     // Hidden values of the line.
     picTest = pannello(this, QStringLiteral("picTest"), 60, 8700, 6000, 300);

@@ -179,6 +179,10 @@ public:
 
     // --- field states, keys, article look-up and line checks (frmVendulDett_Campi, _Livelli) ---
     void NoObblManuale(bool pbObbl);
+    // The line's description as shown and stored (23) takes typing only on a line without article
+    // code, whether the line is new or saved and shown again. A description the cashier is on
+    // keeps it until the article's leave has sent them on.
+    void StatoDescrizione();
     void CampiObblig(bool pbObbl);
     void DisabCampiTerminale();
     void Cob_Click(int Index);
@@ -385,13 +389,17 @@ public:
     QVector<RecordLettore::Riga> mRecordFile;
     int miProssimoRecord = 0;
     int miRecordInAttesa = 0;
+    // The line number the record being entered is to take (0: after the last line): a record
+    // dropped leaves its place to the next one.
+    int miRigaInsLettura = 0;
     QVector<QPair<int, QString>> mNonCaricati;
     // A record is being written into the line fields (no automatic save meanwhile); a pass of
     // the reading is running.
     bool mbInserisciDaFile = false;
     bool mbPassoLettura = false;
-    // "Inserisci" for the next record, without the pass it schedules.
-    void NuovaRigaLettura();
+    // "Inserisci" for the next record, without the pass it schedules; after a dropped record the
+    // new line takes the dropped one's place.
+    void NuovaRigaLettura(bool pbDopoScartato = false);
     QPointer<frmSelIniCarFile> mfrmSelIni;
 
     // The user of the rows (field 600).
@@ -426,6 +434,8 @@ public:
     // The unload; Cancel set true keeps the window.
     void Form_Unload(int &Cancel);
     void CompletaInserisci(QString &psKey);
+    // The number of the new line that follows a saved one (in field 10).
+    int RigaDopoSalvata() const;
     void AnnullaIns();
     void closeEvent(QCloseEvent *evento) override;
     bool eventFilter(QObject *oggetto, QEvent *evento) override;

@@ -129,6 +129,8 @@ void frmVendulDett::MostraArticolo(bool pbRicArt, bool pbHelp, bool pbMostraLiv)
         Lab(210)->clear();
         Label1(210)->hide();
         Label1(220)->hide();
+        // A manual line: its description is the cashier's to type.
+        StatoDescrizione();
         if (lp->Stato() == 1) {
             AbilitaBottone("LivelliCrea", false);
             AbilitaBottone("Livelli", false);

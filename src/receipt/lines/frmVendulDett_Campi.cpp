@@ -91,7 +91,18 @@ void frmVendulDett::MostraCRicavi()
 void frmVendulDett::AbilDescArt(bool pbAbil)
 {
     txt(26)->setEnabled(pbAbil);
+    StatoDescrizione();
     NoObblManuale(!pbAbil);
+}
+
+void frmVendulDett::StatoDescrizione()
+{
+    const bool aperta = txt(26)->isEnabled() || FunzGen::Vuoto(txt(20)->text());
+    // Disabled under the keyboard, the field would hand the focus on by itself, in the middle of
+    // the leave that is about to send it where the article asks.
+    if (!aperta && focusWidget() == txt(23))
+        return;
+    txt(23)->setEnabled(aperta);
 }
 
 void frmVendulDett::NoObblManuale(bool pbObbl)

@@ -50,6 +50,14 @@ const QString NessunLivello = QStringLiteral("~\u00e7~");
 // Positions pass through this offset while they shift (as the numbering does).
 constexpr long Scostamento = 10000;
 
+// A line with neither article code nor description: nothing of the cashier's to save or to lose.
+// The description is the one looked up or searched (26) or the one the cashier types on a manual
+// line and the line stores (23).
+bool SenzaArticoloNeDescrizione(const frmVendulDett &w)
+{
+    return Vuoto(w.txt(20)->text()) && Vuoto(w.txt(26)->text()) && Vuoto(w.txt(23)->text());
+}
+
 // Article and manual lines count in the totals, gift lines included: the rule of the recount.
 bool Conteggiata(const QString &tipoRiga)
 {
@@ -171,7 +179,7 @@ int frmVendulDett::PersLPaPri(int piOper, QVariant &pvRit, QVariantList &)
         }
         // A line without article and description cannot be saved: passing through its fields
         // works out discounts and rates, but leaves the cashier nothing to lose.
-        if (lp->Stato() == 2 && Vuoto(txt(20)->text()) && Vuoto(txt(26)->text()) && Vuoto(txt(23)->text()))
+        if (lp->Stato() == 2 && SenzaArticoloNeDescrizione(*this))
             lp->RicordaMostrati();
         return 0;
 
@@ -397,6 +405,8 @@ int frmVendulDett::PersLPaDop(int piOper, QVariant &pvRit, QVariantList &pvArray
         lp->CampoChiave2(txt(20));
         DisabSeLivelli(false, true);
         FunzGen::SelezionaTab(txt(20), true);
+        // The description left open under the keyboard by the look-up, now that it has moved.
+        StatoDescrizione();
         break;
 
     case LinPag::OpCancella: {
@@ -518,7 +528,7 @@ QVariant frmVendulDett::ButtonComando(const QString &psKeyIn)
                 const bool livelliDopo =
                     conLivelli && (oiLivelliCrea != 0 || (Vuoto(txt(21)->text()) && (Vuoto(txt(22)->text()) ||
                                                                                        txt(22)->text() == NessunLivello)));
-                if (Vuoto(txt(20)->text()) && Vuoto(txt(26)->text())) {
+                if (SenzaArticoloNeDescrizione(*this)) {
                     frmMsgCom::msgCom(QStringLiteral("Manca il codice articolo"), QStringLiteral("&Ok"));
                     return QStringLiteral("Articolo");
                 }
@@ -546,8 +556,7 @@ QVariant frmVendulDett::ButtonComando(const QString &psKeyIn)
                 miDopoLivelli = 1;
                 if (livelliDopo)
                     return risultato;
-                const int numero = FunzGen::AIntero(txt(10)->text());
-                miRigaIns = mbModoInsCom ? numero : numero + 1;
+                miRigaIns = RigaDopoSalvata();
             } else {
                 mbModoIns = mbModoInsCom = true;
                 miRigaIns = FunzGen::AIntero(txt(10)->text());
@@ -615,6 +624,15 @@ QVariant frmVendulDett::ButtonComando(const QString &psKeyIn)
     }
 }
 
+int frmVendulDett::RigaDopoSalvata() const
+{
+    // Inserting, the next line takes the saved line's number and goes above it; a reader file's
+    // lines follow one another in the file's order, also when the reading inserts them between
+    // lines.
+    const int numero = FunzGen::AIntero(txt(10)->text());
+    return mbModoInsCom && !mbLetturaFile ? numero : numero + 1;
+}
+
 void frmVendulDett::CompletaInserisci(QString &psKey)
 {
     if (mbModoInsCom) {
@@ -652,7 +670,7 @@ void frmVendulDett::CompletaInserisci(QString &psKey)
 
 void frmVendulDett::AnnullaIns()
 {
-    if (!Vuoto(txt(20)->text()) || !Vuoto(txt(26)->text()))
+    if (!SenzaArticoloNeDescrizione(*this))
         return;
     LinPag *lp = ogLinPag();
     const QString prima = lp->LeggiOpzione(QStringLiteral("MsgAnn"));
@@ -717,7 +735,7 @@ void frmVendulDett::Form_KeyDown(int &KeyCode, int Shift)
             return;
         if (KeyCode == CodiciTasto::F10 && Shift == 0 && lp->Stato() == 2 &&
             (Uguali(txt(18)->text(), QStringLiteral("A")) || Uguali(txt(18)->text(), QStringLiteral("M"))) &&
-            Vuoto(txt(20)->text()) && Vuoto(txt(26)->text())) {
+            SenzaArticoloNeDescrizione(*this)) {
             AnnullaIns();
             KeyCode = 'H';
             comando = QStringLiteral("Chiudi");

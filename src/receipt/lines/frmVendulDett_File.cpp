@@ -191,10 +191,11 @@ void frmVendulDett::LeggiDaFileBarCode()
     try {
         if (inCorso) {
             // The record before this one was saved, or dropped.
-            if (std::exchange(miRecordInAttesa, 0) > 0)
+            const bool scartato = std::exchange(miRecordInAttesa, 0) > 0;
+            if (scartato)
                 mNonCaricati.append({mRecordFile.value(miProssimoRecord - 1).numero, NonCaricata});
             if (lp->Stato() != 2)
-                NuovaRigaLettura();
+                NuovaRigaLettura(scartato);
         }
         RecordLettore::Tracciato t;
         t.modo = RecordLettore::ModoDa(msFissoSep);
@@ -220,6 +221,7 @@ void frmVendulDett::LeggiDaFileBarCode()
                 continue;
             }
             miRecordInAttesa = r.numero;
+            miRigaInsLettura = miRigaIns;
             QString articolo = v->articolo;
             AggDettArt(articolo, v->qta, v->importo, v->qualeImporto);
             return;
@@ -233,9 +235,13 @@ void frmVendulDett::LeggiDaFileBarCode()
     }
 }
 
-void frmVendulDett::NuovaRigaLettura()
+void frmVendulDett::NuovaRigaLettura(bool pbDopoScartato)
 {
     ButtonComando(QStringLiteral("Inserisci"));
+    // Dropping the record's line showed a saved line again, above which "Inserisci" puts the new
+    // one: the next record goes where the dropped one was to go, after the line saved before it.
+    if (pbDopoScartato && ogLinPag()->Stato() == 2)
+        miRigaIns = miRigaInsLettura;
     // The new line schedules the next record as any new line does during a reading; this pass
     // enters it itself, and the next one follows this record's save.
     if (miStatoTimer == 5)

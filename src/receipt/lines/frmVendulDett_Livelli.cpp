@@ -436,10 +436,7 @@ void frmVendulDett::DopoGestLivelli()
         miInsFondoSosp = 0;
     }
     // 6.
-    auto rigaDaInserire = [this] {
-        const int numero = FunzGen::AIntero(txt(10)->text());
-        miRigaIns = mbModoInsCom ? numero : numero + 1;
-    };
+    auto rigaDaInserire = [this] { miRigaIns = RigaDopoSalvata(); };
     switch (miDopoLivelli) {
     case 0:
         miStatoTimer = 0;

@@ -242,6 +242,7 @@ void frmVendulDett::ValidaArticolo(bool cambiato)
         mainVendulini::FocusSicuro(picLivelli->isVisible() ? txt(21) : txt(30));
         ImpostaMessaggio(messaggio);
     }
+    StatoDescrizione();
     if (InErrore(art) && !(pannello && pannello->text().startsWith(QStringLiteral("Articolo"))))
         ImpostaMessaggio(QStringLiteral("Codice Articolo non valido"));
     // The automatic save after a barcode read, once per line.

@@ -193,6 +193,53 @@ TEST_P(EmailPiede, TheReceiptReachesTheCustomersChosenAddress)
     delete p.data();
 }
 
+// A receipt of the counter customer, printed blank (no customer record is read), mailed to the
+// address typed as the temporary one: one message there, with the receipt's subject, the log line
+// as for any other mail, and no error shown.
+TEST_P(EmailPiede, ACounterReceiptPrintedBlankGoesToTheTemporaryAddress)
+{
+    ASSERT_TRUE(testata);
+    Imposta(QStringLiteral("CauCon.GruppoCliCorr"), QStringLiteral("01"));
+    Imposta(QStringLiteral("CauCon.MastroCliCorr"), QStringLiteral("02"));
+    Imposta(QStringLiteral("CauCon.ContoCliCorr"), QStringLiteral("003"));
+    Personale(QStringLiteral("StClieInBianco"), QStringLiteral("S"));
+    testata->setProperty("osEmailOggetto", QStringLiteral("§Cliente§Vendulino del §DataDoc§"));
+    testata->setProperty("osEmailTesto", QStringLiteral("Gentile cliente §D.EMail§§PIva§,\nin allegato il vendulino."));
+    QPointer<frmVendulPiede> p = Apri({{QStringLiteral("obRegDisAttivo"), true},
+                                       {QStringLiteral("obFattDett"), true},
+                                       {QStringLiteral("osIntest"), QStringLiteral("0102003")}});
+    ASSERT_TRUE(p);
+    OpzSta *o = p->mgOpzSta.get();
+    o->TipoSet(QStringLiteral("M"));
+    o->ModelloSet(QStringLiteral("M1"));
+    o->DestinazioneSet(0);
+    o->ScriviOpz(QStringLiteral("EmailToTemp"), QStringLiteral("banco@altro.it"));
+    if (p->CheStampaEsegui->isChecked())
+        QTest::mouseClick(p->CheStampaEsegui, Qt::LeftButton);
+    QTest::mouseClick(p->ChePdfAutom, Qt::LeftButton);
+    QTest::mouseClick(p->cheInvioEmail, Qt::LeftButton);
+    ASSERT_TRUE(p->ChePdfAutom->isChecked() && p->cheInvioEmail->isChecked());
+    QStringList messaggi;
+    {
+        Risposte ok({QStringLiteral("&Ok")});
+        QTest::mouseClick(p->ComStampa, Qt::LeftButton);
+        messaggi = ok.testi;
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(messaggi, QStringList{});
+    EXPECT_EQ(giStaAtt, 0);
+    ASSERT_EQ(server->Messaggi().size(), 1) << Leggi(fileLog).toStdString();
+    const ServerSmtpProva::Messaggio &m = server->Messaggi().last();
+    EXPECT_EQ(m.destinatari, QList<QByteArray>{"banco@altro.it"});
+    EXPECT_TRUE(m.dati.contains("\r\nSubject: Vendulino del 14/12/2026\r\n")) << m.dati.left(600).toStdString();
+    EXPECT_FALSE(m.dati.contains("generale@negozio.it"));
+    EXPECT_EQ(QDir(cartella.filePath(QStringLiteral("pdf"))).entryList(QDir::Files).size(), 1);
+    const QString log = Leggi(fileLog);
+    EXPECT_TRUE(log.contains(QStringLiteral("banco@altro.it"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Vendulino del 14/12/2026"))) << log.toStdString();
+    delete p.data();
+}
+
 // The demo's receipt template overwritten by broken lines, printed with the PDF, the e-mail and
 // the automatic issue ticked: the cashier sees the engine's errors once, nothing is mailed, no
 // PDF is left under the receipt's name and the receipt is not issued. Mended, the same print

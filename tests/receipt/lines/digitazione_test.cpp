@@ -158,9 +158,11 @@ protected:
                 Esegui(sql.arg(FunzGen::LetteraleSql(codice, FunzGen::TvTesto)));
         venduti.insert(codice);
     }
-    // A line entered field by field as the window leads the cashier (article A1, quantity 3,
-    // then back to the description) and saved by hand, except that the field `campo`, holding
-    // "12", gets its text from `scrivi`. The save's answer and the saved line's columns.
+    // A line entered field by field as the window leads the cashier (article A1, quantity 3) and
+    // saved by hand, except that the field `campo`, holding "12", gets its text from `scrivi`.
+    // A description is typed only on a line without article code: for the description the line
+    // is a manual one (no article, quantity 3, then back to the description). The save's answer
+    // and the saved line's columns.
     std::pair<QString, QVariantMap> Salvata(int campo, const std::function<void(frmVendulDett &, QLineEdit *)> &scrivi)
     {
         Esegui("DELETE FROM VenduliniDett");
@@ -170,11 +172,13 @@ protected:
             x.osContoMer = QStringLiteral("000090");
         });
         for (const int i : {20, 30, 23}) {
+            if (i == 23 && campo != 23)
+                continue;
             QLineEdit *e = Entra(w, i);
             if (i == campo) {
                 e->setText(QStringLiteral("12"));
                 scrivi(w, e);
-            } else if (i != 23) {
+            } else if (i == 30 || (i == 20 && campo != 23)) {
                 e->setText(i == 20 ? QStringLiteral("A1") : QStringLiteral("3"));
             }
         }
@@ -216,6 +220,9 @@ TEST_P(RigaDigitata, EachFieldSavesTheLineAPlainFieldSaves)
                 Salvata(campo, [&](frmVendulDett &, QLineEdit *e) { e->setText(atteso); });
             // A text the field refuses is refused alike.
             EXPECT_EQ(esito, esitoPiano);
+            // A line without article code is not saved: its article is mandatory.
+            if (campo == 23)
+                EXPECT_EQ(esito, QStringLiteral("Il campo Articolo è obbligatorio"));
             EXPECT_EQ(Colonne(digitata), Colonne(piana));
             if (!esito.isEmpty())
                 continue;
@@ -229,11 +236,10 @@ TEST_P(RigaDigitata, EachFieldSavesTheLineAPlainFieldSaves)
                 EXPECT_EQ(digitata.value(QStringLiteral("Qta")).toDouble(), FunzGen::ANumero(atteso));
         }
     }
-    // Every typed code and description makes a line; of the quantities, those a plain field
-    // also gives as a number (a digit over the selection, an undone typing).
+    // Every typed code makes a line; of the quantities, those a plain field also gives as a
+    // number (a digit over the selection, an undone typing).
     const int battiture = int(Battiture().size());
     EXPECT_EQ(salvate.value(20), battiture);
-    EXPECT_EQ(salvate.value(23), battiture);
     EXPECT_EQ(salvate.value(30), 2);
 }
 
