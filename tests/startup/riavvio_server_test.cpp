@@ -184,4 +184,58 @@ TEST_F(RiavvioServer, ALineSavedWhileTheServerIsDownSaysSoOnceAndIsWrittenOnceWh
     EXPECT_DOUBLE_EQ(riga.value(1).toDouble(), 2);
 }
 
+// Leaving a receipt from its footer ("Annulla", then "Si") while the server is down: one
+// message says why, and the footer stays with its receipt; once the server is back the same
+// keys leave it, its lines go, and the next receipt's header opens.
+TEST_F(RiavvioServer, AReceiptLeftWhileTheServerIsDownStaysInItsFooterUntilTheServerIsBack)
+{
+    const QString lascia = QStringLiteral("vai comAnnulla\n"
+                                          "tasto Spazio\n"
+                                          "messaggio frmMsgCom\n"
+                                          "premi Si\n");
+    QProcess menu;
+    ASSERT_TRUE(mNegozio->AvviaConTasti(menu, QStringLiteral(VENDULINI_MENU), QStringLiteral(VENDULINI_PROGRAMMA),
+                                        QStringLiteral("attendi frmVendulTest\n"
+                                                       "campo txt 10\n"
+                                                       "tasto F10\n"
+                                                       "attendi frmVendulDett\n"
+                                                       "campo txt 20\n"
+                                                       "testo ACC0007\n"
+                                                       "tasto Tab\n"
+                                                       "campo txt 30\n"
+                                                       "tasto F10\n"
+                                                       "campo txt 20\n"
+                                                       "tasto F10\n"
+                                                       "attendi frmVendulPiede\n"
+                                                       "campo txt 20\n"
+                                                       "segnale ferma\n") +
+                                            lascia +
+                                            QStringLiteral("messaggio frmMsgCom\n"
+                                                           "premi Ok\n"
+                                                           "limite 10\n"
+                                                           "attendi frmVendulPiede\n"
+                                                           "segnale riprendi\n") +
+                                            lascia +
+                                            QStringLiteral("attendi frmVendulTest\n"
+                                                           "campo txt 10\n") +
+                                            kChiudi));
+    bool risposto = Rispondi(*mNegozio, menu, QStringLiteral("ferma"), [&] { return mServer.Ferma(); });
+    risposto = risposto && Rispondi(*mNegozio, menu, QStringLiteral("riprendi"), [&] { return mServer.Avvia(); });
+    const bool finito = mNegozio->AttendiFine(menu);
+    const QStringList esito = mNegozio->Esito();
+    ASSERT_TRUE(risposto) << esito.join(u'\n').toStdString() << mServer.Errore().toStdString();
+    ASSERT_TRUE(finito) << esito.join(u'\n').toStdString();
+    EXPECT_EQ(menu.exitCode(), 0) << menu.readAllStandardError().toStdString();
+    EXPECT_EQ(esito.value(esito.size() - 1), QStringLiteral("fatto")) << esito.join(u'\n').toStdString();
+    // The question, the one error, the question again.
+    const QStringList messaggi = esito.filter(QStringLiteral("messaggio="));
+    ASSERT_EQ(messaggi.size(), 3) << esito.join(u'\n').toStdString();
+    EXPECT_TRUE(messaggi[1].contains(QStringLiteral("Errore(3146): Connessione al database persa"))) << messaggi[1].toStdString();
+
+    GestDb db;
+    const QString k = mNegozio->ApriDitta(db);
+    EXPECT_EQ(Conta(db, k, QStringLiteral("SELECT COUNT(*) FROM VenduliniDett")), 0);
+    EXPECT_EQ(Conta(db, k, QStringLiteral("SELECT COUNT(*) FROM MovMagTes")), 0);
+}
+
 } // namespace
