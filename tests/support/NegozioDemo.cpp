@@ -46,12 +46,29 @@ NegozioDemo::NegozioDemo(TestSupport::Backend backend, const QString &dbtool)
     mErrore = Esegui(dbtool, {QStringLiteral("demo"), mDati.path()});
     if (!mErrore.isEmpty() || !mServer)
         return;
-    mErrore = Esegui(dbtool, {QStringLiteral("prepara"), QStringLiteral("--pg"),
-                              mServer->Connetti() + QStringLiteral(";dbname=") + mServer->Nome(), QStringLiteral("ditta"),
-                              QStringLiteral("--demo")});
-    if (mErrore.isEmpty() && !(ParametroMenu(QStringLiteral("NomeDBQore"), mServer->Nome()) &&
-                               ParametroMenu(QStringLiteral("ConnectDBQore"), mServer->Connetti())))
+    Prepara(dbtool, mServer->Connetti(), mServer->Nome());
+}
+
+NegozioDemo::NegozioDemo(const QString &dbtool, const QString &connetti, const QString &database)
+    : mConnetti(connetti), mDatabase(database)
+{
+    if (!mDati.isValid()) {
+        mErrore = QStringLiteral("no temporary folder");
+        return;
+    }
+    mErrore = Esegui(dbtool, {QStringLiteral("demo"), mDati.path()});
+    if (mErrore.isEmpty())
+        Prepara(dbtool, connetti, database);
+}
+
+bool NegozioDemo::Prepara(const QString &dbtool, const QString &connetti, const QString &database)
+{
+    mErrore = Esegui(dbtool, {QStringLiteral("prepara"), QStringLiteral("--pg"), connetti + QStringLiteral(";dbname=") + database,
+                              QStringLiteral("ditta"), QStringLiteral("--demo")});
+    if (mErrore.isEmpty() && !(ParametroMenu(QStringLiteral("NomeDBQore"), database) &&
+                               ParametroMenu(QStringLiteral("ConnectDBQore"), connetti)))
         mErrore = QStringLiteral("menu.ini not written");
+    return mErrore.isEmpty();
 }
 
 NegozioDemo::~NegozioDemo()
@@ -90,6 +107,8 @@ QString NegozioDemo::ApriDitta(GestDb &db) const
 {
     if (mServer)
         return db.ApriDatabase(mServer->Nome(), 0, QVariant(), false, mServer->Connetti());
+    if (!mDatabase.isEmpty())
+        return db.ApriDatabase(mDatabase, 0, QVariant(), false, mConnetti);
     return db.ApriDatabase(QDir(mDati.path()).filePath(QStringLiteral("ditta.db")));
 }
 

@@ -16,6 +16,8 @@
 class NegozioDemo {
 public:
     NegozioDemo(TestSupport::Backend backend, const QString &dbtool);
+    // The same on a database of a given server ("host=…;port=…;user=…"), which menu.ini names.
+    NegozioDemo(const QString &dbtool, const QString &connetti, const QString &database);
     // Ends the menu and the program it launched, when still running, before the folder goes.
     ~NegozioDemo();
     NegozioDemo(const NegozioDemo &) = delete;
@@ -47,8 +49,11 @@ public:
     QString Socket() const { return Percorso(QStringLiteral("menu.sock")); }
 
 private:
+    bool Prepara(const QString &dbtool, const QString &connetti, const QString &database);
     QTemporaryDir mDati;
     std::unique_ptr<TestDb::Database> mServer;
+    QString mConnetti; // a given server's
+    QString mDatabase;
     qint64 mGruppo = 0;
     bool mSenzaServer = false;
     QString mErrore;

@@ -67,6 +67,14 @@ QVariant valoreDi(const QVariant &v)
     return v;
 }
 
+// Where the look-ups run: the database object's connection under its key (the object opens it
+// again when it finds it lost).
+struct Fonte {
+    GestDb *db = nullptr;
+    QString chiave;
+    QSqlDatabase database() const { return QorAiutiDb::Connessione(db, chiave); }
+};
+
 QString testoDiValore(const QVariant &v)
 {
     if (!v.isValid() || Variante::IsNull(v))
@@ -104,6 +112,7 @@ struct QorAiuti::Stato {
     }
 
     QString chiave() const { return chiaveDbMotore.isEmpty() ? chiaveDb : chiaveDbMotore; }
+    Fonte fonte() const { return Fonte{db, chiave()}; }
 
     // True when the table has the column. Through the database object its descriptions serve,
     // kept per connection (dropped with it, and when its tables change through it); without
@@ -262,14 +271,19 @@ void aggiungi(Selezione &s, const QString &cond, const QVariantList &valori = {}
     s.valori += valori;
 }
 
-// A look-up run often: prepared once per connection, finished when it goes out of scope.
+// A look-up run often: prepared once per connection, finished when it goes out of scope. A
+// connection the database object found lost and opened again runs it once more.
 class Preparata {
 public:
-    Preparata(const QSqlDatabase &db, const Selezione &s)
+    Preparata(const Fonte &d, const Selezione &s)
     {
+        const QSqlDatabase db = d.database();
         if (!IstruzioniPreparate::Esegui(mQ, db, s.sql, s.valori)) {
             const QSqlError e = mQ->lastError();
             mQ->finish();
+            if (d.db && d.db->Ripristina(d.chiave, e, s.sql)
+                && IstruzioniPreparate::Esegui(mQ, d.database(), s.sql, s.valori))
+                return;
             throw QorAiutiDb::Errore(db, e, s.sql);
         }
     }
@@ -282,16 +296,25 @@ private:
     QSqlQuery *mQ = nullptr;
 };
 
-QSqlQuery esegui(const QSqlDatabase &db, const Selezione &s)
+QSqlQuery esegui(const Fonte &d, const Selezione &s)
 {
+    const auto prova = [&s](QSqlQuery &q) {
+        q.setForwardOnly(true);
+        if (!q.prepare(s.sql))
+            return false;
+        for (int i = 0; i < s.valori.size(); ++i)
+            q.bindValue(i, s.valori[i]);
+        return q.exec();
+    };
+    const QSqlDatabase db = d.database();
     QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!q.prepare(s.sql))
-        throw QorAiutiDb::Errore(db, q.lastError(), s.sql);
-    for (int i = 0; i < s.valori.size(); ++i)
-        q.bindValue(i, s.valori[i]);
-    if (!q.exec())
-        throw QorAiutiDb::Errore(db, q.lastError(), s.sql);
+    if (!prova(q)) {
+        if (!d.db || !d.db->Ripristina(d.chiave, q.lastError(), s.sql))
+            throw QorAiutiDb::Errore(db, q.lastError(), s.sql);
+        q = QSqlQuery(d.database());
+        if (!prova(q))
+            throw QorAiutiDb::Errore(d.database(), q.lastError(), s.sql);
+    }
     return q;
 }
 
@@ -392,7 +415,7 @@ int QorAiuti::Decodifica(const QString &tipoCampo, QWidget *campoCod, QWidget *d
         if (tutte)
             return trovato([&](int i) { return d->ricordata.value(cols[i]); });
     }
-    const Preparata q(d->database(), selezioneCodice(*t, cols, codice, tipo, filtro));
+    const Preparata q(d->fonte(), selezioneCodice(*t, cols, codice, tipo, filtro));
     if (!q->next()) {
         TestoCampo::ScriviIn(descr, TestoInesistente());
         colora(d->colErrore);
@@ -429,7 +452,7 @@ int QorAiuti::DecodificaEst(const QString &tipoCampo, const QVariant &codice, QV
     };
     if (cod.isEmpty())
         return vuoto();
-    const Preparata q(d->database(), selezioneCodice(*t, cols, cod, tipo, filtro));
+    const Preparata q(d->fonte(), selezioneCodice(*t, cols, cod, tipo, filtro));
     if (!q->next())
         return vuoto();
     const QVariant v = q->value(0);
@@ -452,7 +475,7 @@ bool QorAiuti::EsisteRicordando(const QString &tipoCampo, const QString &codice,
     d->ricordataValori.clear();
     d->ricordata = QSqlRecord();
     const Selezione s = selezioneCodice(*t, {QStringLiteral("*")}, codice, tipo, QString());
-    const Preparata q(d->database(), s);
+    const Preparata q(d->fonte(), s);
     if (!q->next())
         return false;
     if (d->ricordaAttive > 0) {
@@ -501,7 +524,7 @@ long QorAiuti::LeggiRecord(const QString &tabella, const QString &campoChiave, c
     aggiungi(s, filtro);
     s.sql += QStringLiteral(" LIMIT 1");
     try {
-        const Preparata q(d->database(), s);
+        const Preparata q(d->fonte(), s);
         if (!q->next())
             return CodiciErrore::NessunRecordCorrente;
         valore = q->value(0);
@@ -587,9 +610,9 @@ QVariant QorAiuti::Cerca(const QString &tipoCampo, QWidget *campoCod, QWidget *d
         colRicerca = std::min<int>(-keyCode - 2, visibili - 1);
 
     const QString codiceCampo = TestoCampo::Di(campoCod).trimmed();
-    QSqlDatabase db = d->database();
+    const Fonte fonte = d->fonte();
     const QString tipoNome = tipoCampo;
-    auto carica = [this, t, cols, tipo, filtro, codiceCampo, db](int colonna, const QString &testo) {
+    auto carica = [this, t, cols, tipo, filtro, codiceCampo, fonte](int colonna, const QString &testo) {
         Selezione s;
         s.sql = QStringLiteral("SELECT ") + cols.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + t->da;
         aggiungi(s, t->filtroFisso);
@@ -621,7 +644,7 @@ QVariant QorAiuti::Cerca(const QString &tipoCampo, QWidget *campoCod, QWidget *d
             s.sql += QStringLiteral(", ") + t->chiave;
         s.sql += QStringLiteral(" LIMIT 500");
         QList<QVariantList> righe;
-        QSqlQuery q = esegui(db, s);
+        QSqlQuery q = esegui(fonte, s);
         while (q.next()) {
             QVariantList r;
             for (int i = 0; i < cols.size(); ++i)

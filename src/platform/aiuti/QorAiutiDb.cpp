@@ -15,7 +15,9 @@ ErroreRT Errore(const QSqlDatabase &db, const QSqlError &e, const QString &sql)
                         : db.driverName() == QLatin1String("QODBC") ? TipoDb::Odbc
                                                                      : TipoDb::SQLite;
     const ErroreRT err = GestDb::Errore(e, tipo, QStringLiteral("QorAiuti"));
-    return ErroreRT(err.Numero(), err.Descrizione() + QStringLiteral(" [") + sql + QLatin1Char(']'), err.Sorgente());
+    // The statement is for support, on the program's error output; the cashier reads the reason.
+    GestDb::Annota(err, sql);
+    return err;
 }
 
 } // namespace QorAiutiDb

@@ -13,6 +13,9 @@
 #include <QSqlRecord>
 #include "platform/dati/ScrittureConnessione.h"
 
+#include <libpq-fe.h>
+#include <poll.h>
+
 #include <atomic>
 
 struct GestDb::Conn {
@@ -25,6 +28,10 @@ struct GestDb::Conn {
     QString isolamento;  // PostgreSQL: the session's transaction isolation, lower case (empty: not read)
     quint64 versione = 0;
     QHash<QString, std::shared_ptr<const InfoTabella>> tabelle;
+    QStringList iniziali; // what every new session of the connection runs first
+    // Qt names of the sessions a lost connection left: their kept statements may still be held
+    // by a caller reading them, so they go only with the connection.
+    QStringList lasciate;
 };
 
 namespace {
@@ -129,6 +136,42 @@ QString LivelloChiesto(const QString &sql)
     return m.hasMatch() ? m.captured(1).simplified().toLower() : QString();
 }
 
+// True when libpq has found the server connection broken: Qt's driver keeps calling it open.
+bool ConnessioneRotta(const QSqlDatabase &db)
+{
+    if (!db.isOpen())
+        return true;
+    const QVariant h = db.driver()->handle();
+    // Qt names the handle by libpq's struct.
+    if (qstrcmp(h.typeName(), "pg_conn*") != 0 && qstrcmp(h.typeName(), "PGconn*") != 0)
+        return false;
+    PGconn *pg = *static_cast<PGconn *const *>(h.constData());
+    if (!pg || PQstatus(pg) == CONNECTION_BAD)
+        return true;
+    // Something to read between statements: the server has ended the session (a restart, a
+    // shutdown) and said so, or closed it. Found before a statement is sent, so that nothing
+    // is sent on a session that is gone.
+    // The server's last word and the close come as two reads: a few rounds, none waiting.
+    for (int giro = 0; giro < 4; ++giro) {
+        pollfd p{PQsocket(pg), POLLIN, 0};
+        if (p.fd < 0 || ::poll(&p, 1, 0) <= 0)
+            break;
+        if (PQconsumeInput(pg) == 0)
+            return true;
+    }
+    return PQstatus(pg) == CONNECTION_BAD;
+}
+
+// True for a statement that only reads: run twice, it changes nothing.
+bool SoloLettura(const QString &sql)
+{
+    const QStringView t = QStringView(sql).trimmed();
+    return (t.startsWith(QLatin1String("select"), Qt::CaseInsensitive) && !Contiene(sql, " into "))
+           || t.startsWith(QLatin1String("show"), Qt::CaseInsensitive);
+}
+
+const QString kPersa = QStringLiteral("Connessione al database persa");
+
 } // namespace
 
 // True when the transaction just begun already runs at the level the SET TRANSACTION asks for.
@@ -218,7 +261,12 @@ GestDb::Conn &GestDb::C(const QString &chiave) const
 
 bool GestDb::Aperto(const QString &chiave) const { return mConn.contains(chiave.toLower()); }
 
-QSqlDatabase GestDb::Connessione(const QString &chiave) const { return C(chiave).db; }
+QSqlDatabase GestDb::Connessione(const QString &chiave)
+{
+    Conn &c = C(chiave);
+    Pronta(c);
+    return c.db;
+}
 
 TipoDb GestDb::Tipo(const QString &chiave) const { return C(chiave).tipo; }
 
@@ -314,7 +362,8 @@ QString GestDb::ApriDatabase(const QString &nome, int, const QVariant &, bool so
             err = ErroreRT(CodiciErrore::ConnessioneFallita, err.Descrizione(), QStringLiteral("GestDb"));
         err = ErroreRT(err.Numero(),
                        DescrizioneApertura(c->tipo, err.Numero(), c->tipo == TipoDb::SQLite ? fi.absoluteFilePath() : n,
-                                           db.hostName(), db.port(), err.Descrizione()),
+                                           db.hostName(), db.port(),
+                                           c->tipo == TipoDb::SQLite ? err.Descrizione() : TestoServer(e)),
                        err.Sorgente());
         db.close();
         db = QSqlDatabase();
@@ -346,6 +395,7 @@ QString GestDb::ApriDatabase(const QString &nome, int, const QVariant &, bool so
         chiave = n + u'#' + QString::number(i);
     c->chiave = chiave;
     c->db = db;
+    c->iniziali = iniziali;
     c->versione = ++gVersione;
     mConn.insert(chiave.toLower(), c);
     mConnEsatte.insert(chiave, c);
@@ -359,6 +409,11 @@ void GestDb::ChiudiDatabase(const QString &chiave)
     if (it == mConn.end())
         return;
     const QString nomeQt = (*it)->nomeQt;
+    for (const QString &lasciata : std::as_const((*it)->lasciate)) {
+        IstruzioniPreparate::Dimentica(lasciata);
+        ScrittureConnessione::Dimentica(lasciata);
+        QSqlDatabase::removeDatabase(lasciata);
+    }
     mOpzioni.remove((chiave + QStringLiteral(":DbTipoSql")).toLower());
     mMotori.remove(chiave.toLower());
     mConnEsatte.remove((*it)->chiave);
@@ -403,54 +458,164 @@ QString GestDb::Adatta(const QString &sql)
     return s;
 }
 
-void GestDb::Fallito(Conn &c, const QSqlError &e, const QString &sorgente)
+void GestDb::Fallito(Conn &c, const QSqlError &e, const QString &sorgente, const QString &sql)
 {
     // After a fatal server error the driver closes the connection and later calls fail
     // without any error text.
-    if (!c.db.isOpen() || e.type() == QSqlError::NoError)
-        throw Err(CodiciErrore::ConnessioneFallita, QStringLiteral("Connessione al database persa."), sorgente);
-    throw Errore(e, c.tipo, sorgente);
+    const ErroreRT err = e.type() == QSqlError::NoError
+                                 || (!c.db.isOpen() && NumeroErrore(e, c.tipo) != CodiciErrore::ConnessioneFallita)
+                             ? Err(CodiciErrore::ConnessioneFallita, kPersa + u'.', sorgente)
+                             : Errore(e, c.tipo, sorgente);
+    // Conflicts between tills are the callers' to retry, not failures for support.
+    if (!sql.isEmpty() && err.Numero() != CodiciErrore::ChiaveDuplicata && err.Numero() != CodiciErrore::RecordBloccato
+        && err.Numero() != CodiciErrore::DatiCambiati)
+        Annota(err, sql);
+    throw err;
+}
+
+void GestDb::Annota(const ErroreRT &errore, const QString &sql)
+{
+    qWarning("Errore(%ld): %s - %s [%s]", errore.Numero(), qUtf8Printable(errore.Descrizione()),
+             qUtf8Printable(errore.Sorgente()), qUtf8Printable(sql));
+}
+
+void GestDb::Pronta(Conn &c)
+{
+    if (c.tipo == TipoDb::PostgreSQL && c.livello == 0 && ConnessioneRotta(c.db))
+        Riapri(c);
+}
+
+bool GestDb::Ripresa(Conn &c, const QSqlError &e, const QString &sql)
+{
+    if (c.tipo != TipoDb::PostgreSQL || c.livello > 0 || !ConnessioneRotta(c.db))
+        return false;
+    Riapri(c);
+    // Run again only what cannot have taken effect: a read, or a statement the server refused
+    // while it was ending the session (57P01 shutdown, 57P02 crash, 57P03 not yet up). A
+    // write the connection broke under is not repeated: it may have been committed.
+    if (SoloLettura(sql) || e.nativeErrorCode().startsWith(QLatin1String("57P")))
+        return true;
+    throw Err(CodiciErrore::ConnessioneFallita, kPersa + QStringLiteral(": ") + TestoServer(e));
+}
+
+void GestDb::Riapri(Conn &c)
+{
+    const QString nome = QStringLiteral("vendulini_gestdb_%1_%2").arg(reinterpret_cast<quintptr>(this)).arg(++mProgressivo);
+    QSqlDatabase db = QSqlDatabase::cloneDatabase(c.db, nome);
+    QSqlError e;
+    if (!db.open()) {
+        e = db.lastError();
+    } else {
+        for (const QString &s : std::as_const(c.iniziali)) {
+            QSqlQuery q(db);
+            if (!q.exec(s)) {
+                e = q.lastError();
+                break;
+            }
+        }
+    }
+    if (e.isValid()) {
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(nome);
+        throw Err(CodiciErrore::ConnessioneFallita,
+                  kPersa + QStringLiteral(", server non raggiungibile: ") + TestoServer(e));
+    }
+    c.lasciate << c.nomeQt;
+    c.nomeQt = nome;
+    c.db = db;
+    c.isolamento.clear();
+}
+
+bool GestDb::Ripristina(const QString &chiave, const QSqlError &errore, const QString &sql)
+{
+    return Ripresa(C(chiave), errore, sql);
+}
+
+QString GestDb::TestoServer(const QSqlError &e)
+{
+    QString t = e.databaseText().trimmed();
+    if (t.isEmpty())
+        t = e.driverText().trimmed();
+    static const QRegularExpression gravita(QStringLiteral(R"(^(FATAL|ERROR|PANIC|ERRORE|FATALE):\s*)"));
+    QString riga;
+    for (QString r : t.split(u'\n', Qt::SkipEmptyParts)) {
+        r = r.trimmed().remove(gravita);
+        if (!r.isEmpty()) {
+            riga = r;
+            break;
+        }
+    }
+    constexpr int kMassimo = 160;
+    if (riga.size() > kMassimo)
+        riga = riga.left(kMassimo - 1) + QChar(0x2026);
+    return riga;
 }
 
 QSqlQuery GestDb::Interroga(const QString &chiave, const QString &sql, bool adatta)
 {
     Conn &c = C(chiave);
+    Pronta(c);
     QSqlQuery q(c.db);
     // PostgreSQL names a field's table only on a whole (not row-by-row) result.
     q.setForwardOnly(c.tipo == TipoDb::SQLite);
     if (c.livello > 0)
         ++c.istruzioni;
     ScrittureConnessione::Istruzione(c.nomeQt, sql);
-    if (!q.exec(adatta ? Adatta(sql) : sql))
-        Fallito(c, q.lastError(), QStringLiteral("GestDb"));
+    const QString testo = adatta ? Adatta(sql) : sql;
+    if (!q.exec(testo)) {
+        if (!Ripresa(c, q.lastError(), sql))
+            Fallito(c, q.lastError(), QStringLiteral("GestDb"), testo);
+        q = QSqlQuery(c.db);
+        q.setForwardOnly(false);
+        if (!q.exec(testo))
+            Fallito(c, q.lastError(), QStringLiteral("GestDb"), testo);
+    }
     return q;
 }
 
 QSqlQuery GestDb::Interroga(const QString &chiave, const QString &sql, const QVariantList &valori)
 {
     Conn &c = C(chiave);
-    QSqlQuery q(c.db);
-    q.setForwardOnly(c.tipo == TipoDb::SQLite);
+    Pronta(c);
     if (c.livello > 0)
         ++c.istruzioni;
     ScrittureConnessione::Istruzione(c.nomeQt, sql);
-    if (!q.prepare(sql))
-        Fallito(c, q.lastError(), QStringLiteral("GestDb"));
-    for (int i = 0; i < valori.size(); ++i)
-        q.bindValue(i, valori[i]);
-    if (!q.exec())
-        Fallito(c, q.lastError(), QStringLiteral("GestDb"));
+    const auto esegui = [&](QSqlQuery &q) {
+        q.setForwardOnly(c.tipo == TipoDb::SQLite);
+        if (!q.prepare(sql))
+            return false;
+        for (int i = 0; i < valori.size(); ++i)
+            q.bindValue(i, valori[i]);
+        return q.exec();
+    };
+    QSqlQuery q(c.db);
+    if (!esegui(q)) {
+        if (!Ripresa(c, q.lastError(), sql))
+            Fallito(c, q.lastError(), QStringLiteral("GestDb"), sql);
+        q = QSqlQuery(c.db);
+        if (!esegui(q))
+            Fallito(c, q.lastError(), QStringLiteral("GestDb"), sql);
+    }
     return q;
 }
 
 QSqlQuery *GestDb::EseguiLegata(const QString &chiave, const QString &sql, const QVariantList &valori)
 {
     Conn &c = C(chiave);
+    Pronta(c);
     if (c.livello > 0)
         ++c.istruzioni;
     QSqlQuery *q = nullptr;
-    if (!IstruzioniPreparate::Esegui(q, c.db, sql, valori))
-        Fallito(c, q ? q->lastError() : QSqlError(), QStringLiteral("GestDb"));
+    if (!IstruzioniPreparate::Esegui(q, c.db, sql, valori)) {
+        const QSqlError e = q ? q->lastError() : QSqlError();
+        if (q)
+            q->finish();
+        if (!Ripresa(c, e, sql))
+            Fallito(c, e, QStringLiteral("GestDb"), sql);
+        if (!IstruzioniPreparate::Esegui(q, c.db, sql, valori))
+            Fallito(c, q ? q->lastError() : QSqlError(), QStringLiteral("GestDb"), sql);
+    }
     return q;
 }
 
@@ -491,6 +656,7 @@ DbMotore *GestDb::DatabaseDao(const QString &chiave)
 void GestDb::IniziaTransazione(const QString &chiave)
 {
     Conn &c = C(chiave);
+    Pronta(c);
     QSqlDatabase &db = c.db;
     if (c.livello == 0) {
         if (c.tipo == TipoDb::SQLite) {
@@ -498,7 +664,9 @@ void GestDb::IniziaTransazione(const QString &chiave)
             if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
                 Fallito(c, q.lastError(), QStringLiteral("GestDb.IniziaTransazione"));
         } else if (!db.transaction()) {
-            Fallito(c, db.lastError(), QStringLiteral("GestDb.IniziaTransazione"));
+            // A begin found the connection lost: nothing had started, it begins on the new one.
+            if (!Ripresa(c, db.lastError(), QStringLiteral("SELECT 1")) || !c.db.transaction())
+                Fallito(c, c.db.lastError(), QStringLiteral("GestDb.IniziaTransazione"));
         }
         c.istruzioni = 0;
         ScrittureConnessione::NuovaGenerazione(c.nomeQt);
@@ -573,6 +741,9 @@ void GestDb::AnnullaTransazione(const QString &chiave)
         }
         return;
     }
+    // A lost connection has rolled the transaction back already.
+    if (c.tipo == TipoDb::PostgreSQL && ConnessioneRotta(db))
+        return;
     if (!db.rollback()) {
         const ErroreRT e = Errore(db.lastError(), c.tipo, QStringLiteral("GestDb.AnnullaTransazione"));
         // A lost connection has rolled the transaction back already.
@@ -623,6 +794,7 @@ std::shared_ptr<const InfoTabella> GestDb::Tabella(const QString &chiave, const 
         c.tabelle.insert(tabella, *it);
         return *it;
     }
+    Pronta(c);
     QSqlDatabase &db = c.db;
     auto info = std::make_shared<InfoTabella>();
     QSqlQuery q(db);
@@ -670,8 +842,14 @@ std::shared_ptr<const InfoTabella> GestDb::Tabella(const QString &chiave, const 
                         "  AND tc.table_name = c.table_name AND k.column_name = c.column_name) "
                         "FROM information_schema.columns c WHERE c.table_schema = current_schema() "
                         "AND lower(c.table_name) = ")
-                    + lit + QStringLiteral(" ORDER BY c.ordinal_position")))
+                    + lit + QStringLiteral(" ORDER BY c.ordinal_position"))) {
+            // A table is not missing because the server could not be asked.
+            if (Ripresa(c, q.lastError(), QStringLiteral("SELECT")))
+                return Tabella(chiave, tabella);
+            if (NumeroErrore(q.lastError(), c.tipo) == CodiciErrore::ConnessioneFallita)
+                Fallito(c, q.lastError(), QStringLiteral("GestDb"));
             return nullptr;
+        }
         while (q.next()) {
             info->nome = q.value(6).toString();
             QString dich = q.value(1).toString();
@@ -821,12 +999,16 @@ QString GestDb::DescrizioneApertura(TipoDb tipo, long numero, const QString &nom
 
 ErroreRT GestDb::Errore(const QSqlError &e, TipoDb tipo, const QString &sorgente)
 {
+    const long numero = NumeroErrore(e, tipo);
     QString descr = e.databaseText().trimmed();
     if (descr.isEmpty())
         descr = e.driverText().trimmed();
     if (descr.isEmpty())
         descr = QStringLiteral("Errore del database");
+    // The server's text for a lost connection is English and runs over several lines.
+    if (numero == CodiciErrore::ConnessioneFallita && tipo != TipoDb::SQLite)
+        descr = kPersa + QStringLiteral(": ") + TestoServer(e);
     // SQLite's codes are its own numbers, not SQL states.
-    return ErroreRT(NumeroErrore(e, tipo), descr, sorgente,
+    return ErroreRT(numero, descr, sorgente,
                     tipo == TipoDb::SQLite ? QString() : e.nativeErrorCode().trimmed());
 }

@@ -12,6 +12,12 @@
 //                     otherwise from DbSqlPubUID / DbSqlPubPWD
 //   anything else     an existing SQLite file
 //
+// A server connection found lost outside a transaction (the server restarted, say) is opened
+// again before the next statement, once; the statement that found it lost runs again on it
+// when it cannot have taken effect (a read, or one the server refused as it closed the session).
+// Inside a transaction the statement fails with 3146 and the transaction is lost, as the
+// server has rolled it back; the next statement after the rollback finds the connection again.
+//
 // Options (ScriviOpzione/LeggiOpzione, names without regard to case): DbSqlPubUID, DbSqlPubPWD,
 // DbAccPWD; DbAttesaBlocchi, how long a statement waits for a row or file another station holds
 // before failing with 3260 (milliseconds, default 5000); and, after an open, key + ":DbTipoSql"
@@ -105,8 +111,10 @@ public:
         return database = DatabaseDao(chiave);
     }
 
-    // The connection of a key (error 3420 for a key not open) and its kind.
-    QSqlDatabase Connessione(const QString &chiave) const;
+    // The connection of a key (error 3420 for a key not open) and its kind. A lost server
+    // connection is opened again first (outside a transaction); 3146 when the server does not
+    // answer.
+    QSqlDatabase Connessione(const QString &chiave);
     TipoDb Tipo(const QString &chiave) const;
 
     // Runs a statement and hands back the query positioned before its first row; failures are
@@ -144,7 +152,13 @@ public:
     // connections (for caches built on them).
     quint64 VersioneDescrizioni(const QString &chiave) const;
 
-    // The run-time error for an engine failure, mapped to the numbers callers compare.
+    // For a statement run on Connessione() that failed: true when it found the connection lost
+    // outside a transaction, the connection is open again and the statement may run once more
+    // on Connessione() (see above). 3146 when the server does not answer.
+    bool Ripristina(const QString &chiave, const QSqlError &errore, const QString &sql);
+
+    // The run-time error for an engine failure, mapped to the numbers callers compare. A lost
+    // connection (3146) reads "Connessione al database persa: " and the server's reason.
     static long NumeroErrore(const QSqlError &errore, TipoDb tipo);
     static ErroreRT Errore(const QSqlError &errore, TipoDb tipo, const QString &sorgente = QStringLiteral("GestDb"));
     // What a failed open tells the user: the file or the server named, in Italian, before the
@@ -153,14 +167,26 @@ public:
     static QString DescrizioneApertura(TipoDb tipo, long numero, const QString &nome, const QString &host, int porta,
                                        const QString &testoMotore);
 
+    // Writes a failed statement with its error to the program's error output, for support: a
+    // message box shows the reason, not the statement.
+    static void Annota(const ErroreRT &errore, const QString &sql);
+
+    // The engine's or server's text on one line, without libpq's severity prefix ("FATAL:")
+    // and cut to a length a message box shows.
+    static QString TestoServer(const QSqlError &errore);
+
     // The statement in the portable dialect (see EseguiSql).
     static QString Adatta(const QString &sql);
 
 private:
     struct Conn;
     Conn &C(const QString &chiave) const;
-    void Fallito(Conn &c, const QSqlError &e, const QString &sorgente);
+    void Fallito(Conn &c, const QSqlError &e, const QString &sorgente, const QString &sql = QString());
     static bool LivelloGiaInVigore(Conn &c, const QString &sql);
+    // A lost server connection outside a transaction opened again (see above).
+    void Pronta(Conn &c);
+    bool Ripresa(Conn &c, const QSqlError &e, const QString &sql);
+    void Riapri(Conn &c);
 
     QHash<QString, QVariant> mOpzioni;
     QHash<QString, std::shared_ptr<Conn>> mConn;        // lower-case key

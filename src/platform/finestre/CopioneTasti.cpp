@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -325,7 +326,7 @@ struct Istantanea {
 class Lettore : public QObject {
 public:
     Lettore(const QString &percorso, const QStringList &righe, std::function<void(bool)> fine)
-        : QObject(qApp), mEsito(percorso + QStringLiteral(".esito")), mImmagine(percorso + QStringLiteral(".png")),
+        : QObject(qApp), mPercorso(percorso), mEsito(percorso + QStringLiteral(".esito")), mImmagine(percorso + QStringLiteral(".png")),
           mFine(std::move(fine))
     {
         // Both made new, never through a link.
@@ -513,13 +514,23 @@ private:
         // program is still busy with the last key or click, as a cashier waits for it.
         const bool guarda = nome == QLatin1String("attendi") || nome == QLatin1String("campo") ||
                             nome == QLatin1String("chiusa") || nome == QLatin1String("messaggio") ||
-                            nome == QLatin1String("limite");
+                            nome == QLatin1String("limite") || nome == QLatin1String("segnale");
         if (!guarda && !mAzioni.isEmpty() && !mAzioni.last().NuovaFinestra())
             return Aspetta(c);
 
         if (nome == QLatin1String("attendi") || nome == QLatin1String("campo") || nome == QLatin1String("chiusa")) {
             if (!Soddisfatto(nome, a))
                 return Aspetta(c);
+            return Fatto();
+        }
+        if (nome == QLatin1String("segnale")) {
+            if (!mSegnalato) {
+                Scrivi(QStringLiteral("segnale=") + a.value(0));
+                mSegnalato = true;
+            }
+            if (!QFileInfo::exists(mPercorso + u'.' + a.value(0)))
+                return Aspetta(c);
+            mSegnalato = false;
             return Fatto();
         }
         if (nome == QLatin1String("messaggio")) {
@@ -637,6 +648,7 @@ private:
         return argomenti.size() < 2 || Controlli::Indice(fuoco) == argomenti.at(1).toInt();
     }
 
+    QString mPercorso;
     QList<Comando> mComandi;
     QList<Istantanea> mAzioni;
     qsizetype mIndice = 0;
@@ -649,6 +661,7 @@ private:
     int mGiri = 0;
     bool mInCoda = false;
     bool mFinito = false;
+    bool mSegnalato = false;
 };
 
 } // namespace

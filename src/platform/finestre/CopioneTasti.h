@@ -41,6 +41,10 @@
 //                               write "<name>(<index>)=<text>" of that control to the report
 //   fuoco                       write the active window and the control with the focus
 //   limite <seconds>            how long the waits after it may last (60 until set)
+//   segnale <name>              write "segnale=<name>" to the report, then wait until a file
+//                               named as the script with "." and the name added exists: the
+//                               driver's cue to do something outside (restart a server) and
+//                               its answer that it is done
 // Keys go as a keyboard under X11 gives them: the modifier keys pressed around the key, the
 // key's event with the modifiers held and its text, which for a letter is the letter also with
 // Alt ("s" for Alt+S; upper case with Shift, the control character with Ctrl); the text of

@@ -561,6 +561,13 @@ void frmVendulPiede::Form_Unload(int &Cancel)
         Cancel = 1;
         return;
     }
+    // Left without issuing: the receipt's rows go first, and while they cannot (the database is
+    // unreachable) the footer stays, with its receipt whole, for the cashier to try again: a
+    // new header could not open either, and the program would end without a word.
+    if (miUscita == 0 && !CancellaRicevuta()) {
+        Cancel = 1;
+        return;
+    }
     if (mbStampaVideo) {
         if (QWidget *anteprima = Forms::Elemento(Forms::Indice(QStringLiteral("FrmVStampa"))))
             Forms::Scarica(anteprima);
@@ -573,9 +580,18 @@ void frmVendulPiede::Form_Unload(int &Cancel)
         mainVendulini::TornaAlDettaglio();
         return;
     }
-    // Left or issued: the receipt's rows go with the trace, together (a till that stops here
-    // leaves both for its next start to finish), and the header opens afresh for the next one.
-    frmMsgCom::Protetto([this] {
+    if (miUscita != 0)
+        CancellaRicevuta();
+    mainVendulini::NuovoVendulino();
+}
+
+// Left or issued: the receipt's rows go with the trace, together (a till that stops here
+// leaves both for its next start to finish), and the header opens afresh for the next one.
+// False when they could not go (the cashier has seen why).
+bool frmVendulPiede::CancellaRicevuta()
+{
+    bool fatto = false;
+    frmMsgCom::Protetto([this, &fatto] {
         goDbase->IniziaTransazione(gsNomeDb);
         try {
             mainVendulini::CancRigheUtente(goMenuClient->Utente(), gsTabDett, gsTabLiv);
@@ -588,8 +604,9 @@ void frmVendulPiede::Form_Unload(int &Cancel)
             }
             throw;
         }
+        fatto = true;
     });
-    mainVendulini::NuovoVendulino();
+    return fatto;
 }
 
 void frmVendulPiede::closeEvent(QCloseEvent *evento)

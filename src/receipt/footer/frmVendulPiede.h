@@ -234,6 +234,7 @@ private:
     // The trace of the issue in progress for this user and workstation.
     QString Terminale() const;
     void CancellaGiornale();
+    bool CancellaRicevuta();
 
     bool mCaricata = false;
     bool mFuocoIniziale = false;

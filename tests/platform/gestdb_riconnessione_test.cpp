@@ -1,0 +1,154 @@
+// A server restarted under a running till: the connection found lost outside a transaction is
+// opened again and the statement goes on, on both of the program's databases; inside a
+// transaction the transaction fails with one Italian message and the next statement works; a
+// server that does not answer is said so on one line. Nothing is written twice.
+#include "platform/dati/GestDb.h"
+#include "platform/dati/RecDat.h"
+#include "platform/errori/CodiciErrore.h"
+#include "platform/errori/ErroreRT.h"
+#include "support/ServerPgProprio.h"
+
+#include <QSqlQuery>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The error a call raises; number 0 when none.
+ErroreRT Sollevato(const std::function<void()> &f)
+{
+    try {
+        f();
+    } catch (const ErroreRT &e) {
+        return e;
+    }
+    return ErroreRT(0, QString());
+}
+
+long Righe(GestDb &db, const QString &chiave, const QString &dove = QStringLiteral("1 = 1"))
+{
+    QSqlQuery q = db.Interroga(chiave, QStringLiteral("SELECT COUNT(*) FROM Prova WHERE ") + dove);
+    return q.next() ? q.value(0).toInt() : -1;
+}
+
+class Riconnessione : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!mServer.Avviato())
+            GTEST_SKIP() << "no server of the test's own: " << mServer.Errore().toStdString();
+        ASSERT_TRUE(mServer.Psql(QStringLiteral("postgres"), QStringLiteral("CREATE DATABASE ditta")))
+            << mServer.Errore().toStdString();
+        ASSERT_TRUE(mServer.Psql(QStringLiteral("postgres"), QStringLiteral("CREATE DATABASE comune")))
+            << mServer.Errore().toStdString();
+        // The company and the common database, as the program holds them: one object, two keys.
+        for (const QString nome : {QStringLiteral("ditta"), QStringLiteral("comune")}) {
+            const QString k = mDb.ApriDatabase(nome, 0, QVariant(), false, mServer.Connetti());
+            mDb.EseguiSql(k, QStringLiteral("CREATE TABLE Prova (Id INTEGER PRIMARY KEY, Testo VARCHAR(20))"));
+            mChiavi << k;
+        }
+    }
+
+    ServerPgProprio mServer;
+    GestDb mDb;
+    QStringList mChiavi;
+};
+
+TEST_F(Riconnessione, AfterARestartEveryKindOfStatementGoesOnOnBothDatabases)
+{
+    struct Caso {
+        const char *nome;
+        std::function<void(GestDb &, const QString &, int)> esegui;
+    };
+    const Caso casi[] = {
+        {"action statement",
+         [](GestDb &db, const QString &k, int id) {
+             EXPECT_EQ(db.EseguiSql(k, QStringLiteral("INSERT INTO Prova (Id, Testo) VALUES (%1, 'a')").arg(id)), 1);
+         }},
+        {"bound statement",
+         [](GestDb &db, const QString &k, int id) {
+             QSqlQuery *q = db.EseguiLegata(k, QStringLiteral("INSERT INTO Prova (Id, Testo) VALUES (?, ?)"),
+                                            {id, QStringLiteral("b")});
+             q->finish();
+         }},
+        {"recordset add",
+         [](GestDb &db, const QString &k, int id) {
+             RecDat rd;
+             const QString h = rd.Apri(&db, k, QString(), QStringLiteral("SELECT * FROM Prova WHERE Id = %1").arg(id));
+             EXPECT_TRUE(rd.Vuoto(h));
+             rd.Nuovo(h);
+             rd.ScriviCampo(h, QStringLiteral("Id"), id);
+             rd.ScriviCampo(h, QStringLiteral("Testo"), QStringLiteral("c"));
+             rd.Registra(h);
+             rd.Chiudi(h);
+         }},
+        {"transaction",
+         [](GestDb &db, const QString &k, int id) {
+             db.IniziaTransazione(k);
+             db.EseguiSql(k, QStringLiteral("INSERT INTO Prova (Id, Testo) VALUES (%1, 'd')").arg(id));
+             db.ConfermaTransazione(k);
+         }},
+        {"read of a table's description",
+         [](GestDb &db, const QString &k, int id) {
+             db.SvuotaDescrizioni(k);
+             ASSERT_NE(db.Tabella(k, QStringLiteral("Prova")), nullptr);
+             db.EseguiSql(k, QStringLiteral("INSERT INTO Prova (Id, Testo) VALUES (%1, 'e')").arg(id));
+         }},
+    };
+    int id = 0;
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        ASSERT_TRUE(mServer.Riavvia()) << mServer.Errore().toStdString();
+        for (const QString &k : std::as_const(mChiavi)) {
+            SCOPED_TRACE(k.toStdString());
+            ++id;
+            const ErroreRT e = Sollevato([&] { c.esegui(mDb, k, id); });
+            EXPECT_EQ(e.Numero(), 0) << e.Descrizione().toStdString();
+            EXPECT_EQ(Righe(mDb, k, QStringLiteral("Id = %1").arg(id)), 1);
+        }
+    }
+    for (const QString &k : std::as_const(mChiavi))
+        EXPECT_EQ(Righe(mDb, k), static_cast<long>(std::size(casi)));
+}
+
+TEST_F(Riconnessione, InsideATransactionTheWorkIsLostWithOneMessageAndTheNextStatementWorks)
+{
+    const QString &k = mChiavi.first();
+    mDb.IniziaTransazione(k);
+    mDb.EseguiSql(k, QStringLiteral("INSERT INTO Prova (Id, Testo) VALUES (1, 'a')"));
+    ASSERT_TRUE(mServer.Riavvia()) << mServer.Errore().toStdString();
+    const ErroreRT e = Sollevato([&] { mDb.EseguiSql(k, QStringLiteral("INSERT INTO Prova (Id, Testo) VALUES (2, 'b')")); });
+    EXPECT_EQ(e.Numero(), CodiciErrore::ConnessioneFallita);
+    EXPECT_TRUE(e.Descrizione().startsWith(QStringLiteral("Connessione al database persa: "))) << e.Descrizione().toStdString();
+    EXPECT_FALSE(e.Descrizione().contains(u'\n')) << e.Descrizione().toStdString();
+    EXPECT_FALSE(e.Descrizione().contains(QLatin1String("FATAL"))) << e.Descrizione().toStdString();
+    // The caller's rollback: the server has rolled back already.
+    EXPECT_EQ(Sollevato([&] { mDb.AnnullaTransazione(k); }).Numero(), 0);
+    EXPECT_EQ(mDb.LivelloTransazione(k), 0);
+    // The same work again, as the caller's retry does.
+    EXPECT_EQ(Sollevato([&] {
+                  mDb.IniziaTransazione(k);
+                  mDb.EseguiSql(k, QStringLiteral("INSERT INTO Prova (Id, Testo) VALUES (1, 'a')"));
+                  mDb.ConfermaTransazione(k);
+              }).Numero(),
+              0);
+    EXPECT_EQ(Righe(mDb, k), 1);
+}
+
+TEST_F(Riconnessione, AServerThatIsDownIsSaidOnceOnOneLineAndTheTillGoesOnWhenItIsBack)
+{
+    const QString &k = mChiavi.first();
+    ASSERT_TRUE(mServer.Ferma()) << mServer.Errore().toStdString();
+    for (int volta = 0; volta < 2; ++volta) {
+        const ErroreRT e = Sollevato([&] { Righe(mDb, k); });
+        EXPECT_EQ(e.Numero(), CodiciErrore::ConnessioneFallita);
+        EXPECT_TRUE(e.Descrizione().startsWith(QStringLiteral("Connessione al database persa"))) << e.Descrizione().toStdString();
+        EXPECT_FALSE(e.Descrizione().contains(u'\n')) << e.Descrizione().toStdString();
+        EXPECT_LE(e.Descrizione().size(), 200);
+    }
+    ASSERT_TRUE(mServer.Avvia()) << mServer.Errore().toStdString();
+    EXPECT_EQ(Sollevato([&] { mDb.EseguiSql(k, QStringLiteral("INSERT INTO Prova (Id, Testo) VALUES (1, 'a')")); }).Numero(), 0);
+    EXPECT_EQ(Righe(mDb, k), 1);
+}
+
+} // namespace
