@@ -390,7 +390,7 @@ bool LinPag::eventFilter(QObject *oggetto, QEvent *evento)
         const auto *m = static_cast<QMouseEvent *>(evento);
         const QModelIndex riga = mGriglia->indexAt(m->position().toPoint());
         mClicRifiutato = false;
-        if (m->button() != Qt::LeftButton || mMostrando || mOperazione || !mRd->Aperto(mHandle))
+        if (mMostrando || mOperazione || !mRd->Aperto(mHandle))
             return false;
         if (!riga.isValid()) {
             mClicRifiutato = true;
@@ -402,7 +402,7 @@ bool LinPag::eventFilter(QObject *oggetto, QEvent *evento)
     }
     case QEvent::MouseMove:
         // No selection dragged from a refused click.
-        return mClicRifiutato && (static_cast<QMouseEvent *>(evento)->buttons() & Qt::LeftButton);
+        return mClicRifiutato && static_cast<QMouseEvent *>(evento)->buttons() != Qt::NoButton;
     case QEvent::MouseButtonRelease:
         return std::exchange(mClicRifiutato, false);
     default:

@@ -219,7 +219,7 @@ public:
     int ColonnaEsistente(const QString &colonna) const; // raises 3265 when none
     void Ridimensiona();
     QTableView *Griglia() const { return mGriglia; }
-    // The bookmarks of the rows selected in the grid (the current row when none is).
+    // The bookmarks of the rows selected in the grid; the current row's when one or none is.
     QVariantList SegnalibriSelezionati() const;
     QVariant SegnalibroCorrente() const;
     // The bookmark "Punta" hands the window for the current row: it follows its row until the
