@@ -526,7 +526,7 @@ void frmVendulDeLiv::AbilRw(int piAbil)
 
 bool frmVendulDeLiv::VerBookmark(const QVariant &pvBook) const
 {
-    return mLinPag && pvBook.toString() == mLinPag->SegnalibroCorrente().toString();
+    return mLinPag && mLinPag->VerBookmark(pvBook);
 }
 
 // --- events ----------------------------------------------------------------------------------------

@@ -18,9 +18,12 @@
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QItemSelectionModel>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QScopedValueRollback>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -350,8 +353,10 @@ void LinPag::GrigliaDati(QTableView *griglia)
     griglia->setSelectionMode(QAbstractItemView::ExtendedSelection);
     griglia->setEditTriggers(QAbstractItemView::NoEditTriggers);
     griglia->verticalHeader()->setDefaultSectionSize(Twips::aPixel(285));
+    // A click is weighed before the grid acts on it (see eventFilter).
+    griglia->viewport()->installEventFilter(this);
     connect(griglia->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex &ora, const QModelIndex &prima) {
+            [this](const QModelIndex &ora, const QModelIndex &) {
                 if (mMostrando || mOperazione || !ora.isValid() || !mRd->Aperto(mHandle))
                     return;
                 const long riga = ora.row();
@@ -359,16 +364,50 @@ void LinPag::GrigliaDati(QTableView *griglia)
                     return;
                 QString risposta;
                 if (!PuoLasciareRiga(risposta)) {
-                    mMostrando = true;
-                    if (prima.isValid())
-                        mGriglia->selectionModel()->setCurrentIndex(prima, QItemSelectionModel::ClearAndSelect |
-                                                                              QItemSelectionModel::Rows);
-                    mMostrando = false;
+                    // The grid goes back to the row the fields still show.
+                    SelezionaRigaGriglia();
                     return;
                 }
                 InCorso guardia(mOperazione);
+                // The grid made the row current itself, its selection with it (a Ctrl+click adds
+                // the row to those picked): showing the row leaves the selection alone.
+                const QScopedValueRollback<bool> dallaGriglia(mDallaGriglia, true);
                 VaiA(riga);
             });
+}
+
+// A click (or double-click) on a row the component does not show: the changes pending in the
+// fields are given up first, or the click is refused before the grid makes the row current or
+// highlights it, so that the grid never shows one row while the fields edit another. A click
+// beside the rows changes nothing either: the row shown stays highlighted.
+bool LinPag::eventFilter(QObject *oggetto, QEvent *evento)
+{
+    if (!mGriglia || oggetto != mGriglia->viewport())
+        return QObject::eventFilter(oggetto, evento);
+    switch (evento->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+        const auto *m = static_cast<QMouseEvent *>(evento);
+        const QModelIndex riga = mGriglia->indexAt(m->position().toPoint());
+        mClicRifiutato = false;
+        if (mMostrando || mOperazione || !mRd->Aperto(mHandle))
+            return false;
+        if (!riga.isValid()) {
+            mClicRifiutato = true;
+        } else if (!(mStato == 1 && riga.row() == mRd->Posizione(mHandle))) {
+            QString risposta;
+            mClicRifiutato = !PuoLasciareRiga(risposta);
+        }
+        return mClicRifiutato;
+    }
+    case QEvent::MouseMove:
+        // No selection dragged from a refused click.
+        return mClicRifiutato && static_cast<QMouseEvent *>(evento)->buttons() != Qt::NoButton;
+    case QEvent::MouseButtonRelease:
+        return std::exchange(mClicRifiutato, false);
+    default:
+        return false;
+    }
 }
 
 void LinPag::ControlloDati(QObject *controllo) { mControlloDati = controllo; }
@@ -448,6 +487,22 @@ void LinPag::ApriSql(const QString &sql, const QVariant &, bool, int)
             c->ValoreFiltro = TestoControllo(c->Controllo);
     mHandle = mRd->Apri(mDb, mChiaveDb, mHandle, sql, false, RecDat::Dynaset);
     mModello->Colonne(mRd->Campi(mHandle));
+    // The key of the list's table, named as the rows hold it, for the bookmark of "Punta".
+    mColonneChiave.clear();
+    std::shared_ptr<const InfoTabella> tabella;
+    try {
+        tabella = mDb && !mTabella.isEmpty() ? mDb->Tabella(mChiaveDb, mTabella) : nullptr;
+    } catch (const ErroreRT &) {
+    }
+    for (const QString &k : tabella ? tabella->chiave : QStringList()) {
+        const QString qualificata = mTabella + u'.' + k;
+        const QString colonna = ColonnaPresente(qualificata) ? qualificata : ColonnaPresente(k) ? k : QString();
+        if (colonna.isEmpty()) {
+            mColonneChiave.clear();
+            break;
+        }
+        mColonneChiave << colonna;
+    }
     RipristinaColonne();
     // Text fields take the length of their column.
     const RecordsetMotore rs = mRd->RecordsetDao(mHandle);
@@ -634,20 +689,35 @@ void LinPag::MostraVuoti()
     }
 }
 
+// The grid's current row is the row the fields show, highlighted alone and in sight; a new
+// row, not in the grid, leaves it no current row, so that a click on any row is a move.
 void LinPag::SelezionaRigaGriglia()
 {
     if (!mGriglia || !mRd->Aperto(mHandle))
         return;
-    mMostrando = true;
+    const QScopedValueRollback<bool> mostrando(mMostrando, true);
     const long pos = mStato == 1 ? mRd->Posizione(mHandle) : -1;
-    if (pos >= 0 && pos < mRd->NumRec(mHandle)) {
-        const QModelIndex i = mModello->index(int(pos), 0);
-        mGriglia->selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-        mGriglia->scrollTo(i);
-    } else {
+    if (pos < 0 || pos >= mRd->NumRec(mHandle)) {
+        // Through the view, which then does not make its first row current when it gets the
+        // keyboard.
+        mGriglia->setCurrentIndex(QModelIndex());
         mGriglia->selectionModel()->clearSelection();
+        return;
     }
-    mMostrando = false;
+    // A hidden column has no place on the screen: the row is brought into sight by a shown one.
+    int colonna = 0;
+    while (colonna + 1 < mModello->columnCount() && mGriglia->isColumnHidden(colonna))
+        ++colonna;
+    const QModelIndex i = mModello->index(int(pos), colonna);
+    if (!mDallaGriglia || mGriglia->currentIndex().row() != i.row()) {
+        // Through the view, which then starts a Shift+click's range from it.
+        mGriglia->setCurrentIndex(i);
+        // Alone, whatever modifier key is held meanwhile.
+        QItemSelectionModel *scelte = mGriglia->selectionModel();
+        if (scelte->selectedRows().size() != 1 || !scelte->isRowSelected(i.row()))
+            scelte->select(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
+    mGriglia->scrollTo(i);
 }
 
 void LinPag::AggiornaContatore()
@@ -744,9 +814,27 @@ QVariant LinPag::SegnalibroCorrente() const
     return mRd->SegnalibroIn(mHandle, p);
 }
 
+// The row's key in the list's table, as a text: a bookmark that finds its row again after the
+// rows were read anew or others moved around it. Without the whole key among the rows'
+// columns, the recordset's own bookmark.
+QString LinPag::Puntatore(long posizione) const
+{
+    if (mColonneChiave.isEmpty())
+        return mRd->SegnalibroIn(mHandle, posizione).toString();
+    QJsonArray chiave;
+    for (const QString &colonna : mColonneChiave)
+        chiave.append(mRd->LeggiCampoIn(mHandle, posizione, colonna).toString());
+    return QString::fromUtf8(QJsonDocument(chiave).toJson(QJsonDocument::Compact));
+}
+
+QVariant LinPag::PuntatoreCorrente() const
+{
+    return SegnalibroCorrente().isValid() ? QVariant(Puntatore(mRd->Posizione(mHandle))) : QVariant();
+}
+
 bool LinPag::VerBookmark(const QVariant &segnalibro) const
 {
-    const QVariant c = SegnalibroCorrente();
+    const QVariant c = PuntatoreCorrente();
     return c.isValid() && segnalibro.isValid() && c.toString() == segnalibro.toString();
 }
 
@@ -755,17 +843,19 @@ QVariantList LinPag::SegnalibriSelezionati() const
     QVariantList out;
     if (!mRd->Aperto(mHandle))
         return out;
-    if (mGriglia) {
-        QList<int> righe;
+    // One row picked, or none, is the row the fields show, as the window's hooks take it.
+    QList<int> righe;
+    if (mGriglia)
         for (const QModelIndex &i : mGriglia->selectionModel()->selectedRows())
-            righe << i.row();
+            if (i.row() < mRd->NumRec(mHandle))
+                righe << i.row();
+    if (righe.size() > 1) {
         std::sort(righe.begin(), righe.end());
         for (int r : righe)
-            if (r < mRd->NumRec(mHandle))
-                out << mRd->SegnalibroIn(mHandle, r);
-    }
-    if (out.isEmpty() && SegnalibroCorrente().isValid())
+            out << mRd->SegnalibroIn(mHandle, r);
+    } else if (SegnalibroCorrente().isValid()) {
         out << SegnalibroCorrente();
+    }
     return out;
 }
 
@@ -858,7 +948,7 @@ QString LinPag::EseguiComando(const QString &chiave, QVariant *v)
             ImpostaSolaLettura();
         }
     } else if (e("Punta")) {
-        const QVariant b = SegnalibroCorrente();
+        const QVariant b = PuntatoreCorrente();
         if (!b.isValid())
             r = QStringLiteral("Nessuna riga da puntare");
         else if (mHook)
@@ -871,7 +961,7 @@ QString LinPag::EseguiComando(const QString &chiave, QVariant *v)
         else if (PuoLasciareRiga(r)) {
             long trovata = -1;
             for (long i = 0; i < mRd->NumRec(mHandle) && trovata < 0; ++i)
-                if (mRd->SegnalibroIn(mHandle, i).toString() == b.toString())
+                if (Puntatore(i) == b.toString())
                     trovata = i;
             if (trovata < 0)
                 r = QStringLiteral("La riga puntata non esiste più");
@@ -1380,10 +1470,12 @@ void LinPag::MostraDopoRilettura()
         Nuovo(false);
         return;
     }
-    if (mStato == 1)
+    if (mStato == 1) {
         MostraRiga();
-    else
+    } else {
+        SelezionaRigaGriglia();
         AggiornaContatore();
+    }
 }
 
 void LinPag::RinfrescaGriglia()

@@ -219,9 +219,12 @@ public:
     int ColonnaEsistente(const QString &colonna) const; // raises 3265 when none
     void Ridimensiona();
     QTableView *Griglia() const { return mGriglia; }
-    // The bookmarks of the rows selected in the grid (the current row when none is).
+    // The bookmarks of the rows selected in the grid; the current row's when one or none is.
     QVariantList SegnalibriSelezionati() const;
     QVariant SegnalibroCorrente() const;
+    // The bookmark "Punta" hands the window for the current row: it follows its row until the
+    // row is deleted (invalid on a new row).
+    QVariant PuntatoreCorrente() const;
     // True when the bookmark is the current row's (compared as text).
     bool VerBookmark(const QVariant &segnalibro) const;
     // A property of the rows' field shown in grid column piColIndex, as a window's ovField
@@ -245,6 +248,9 @@ signals:
     // A refusal or a check's message, for the window's status bar.
     void MessaggioStato(const QString &testo);
 
+protected:
+    bool eventFilter(QObject *oggetto, QEvent *evento) override;
+
 private:
     class Modello;
     int Prima(int op, QVariant &rit, QVariantList arr = {});
@@ -267,6 +273,7 @@ private:
     void VaiA(long posizione);
     bool Scrivibile(QString &risposta) const;
     bool ColonnaPresente(const QString &colonna) const;
+    QString Puntatore(long posizione) const;
     QString Composto(const CampoLinPag &c, long posizione) const;
     void Rileggi(long posizione);
     void MostraDopoRilettura();
@@ -299,6 +306,7 @@ private:
     std::unique_ptr<RecDat> mRd;
     QString mHandle;
     QString mSql;
+    QStringList mColonneChiave; // the table's key among the rows' columns, empty when not all there
     Modello *mModello = nullptr;
     int mStato = 1;
     int mAbilRW = 1;
@@ -311,6 +319,8 @@ private:
     QHash<QString, QVariant> mParametri;
     bool mMostrando = false;
     bool mOperazione = false;
+    bool mDallaGriglia = false;   // the grid itself made the row shown current
+    bool mClicRifiutato = false;  // the grid's last press was refused: its release and drag go too
     bool mNuovaDopoSalva = false;
     bool mChiusuraConsentita = false; // "Chiudi" asked and was answered: the close it starts asks no more
     bool mToolbarTrattenuta = false;
