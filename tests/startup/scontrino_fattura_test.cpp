@@ -13,6 +13,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QProcess>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -42,14 +43,15 @@ QStringList Righe(GestDb &db, const QString &k, const QString &tabella, const QS
     return out;
 }
 
-Esito Vendi(TestSupport::Backend backend, bool tornaAlleRighe)
+// The receipt issued on a fresh demo shop; *senzaServer set, and nothing done, without a
+// PostgreSQL test server.
+Esito Vendi(TestSupport::Backend backend, bool tornaAlleRighe, bool *senzaServer)
 {
     Esito e;
     NegozioDemo negozio(backend, QStringLiteral(VENDULINI_DBTOOL));
-    if (negozio.SenzaServer()) {
-        ADD_FAILURE() << "no PostgreSQL test server";
+    *senzaServer = negozio.SenzaServer();
+    if (*senzaServer)
         return e;
-    }
     EXPECT_TRUE(negozio.Errore().isEmpty()) << negozio.Errore().toStdString();
     EXPECT_TRUE(negozio.VarComune(QStringLiteral("VendulFDAnno"), QStringLiteral("2026")));
     EXPECT_TRUE(negozio.VarComune(QStringLiteral("VendulFDNumRif"), QStringLiteral("1")));
@@ -123,9 +125,10 @@ using ScontrinoFattura = testing::TestWithParam<TestSupport::Backend>;
 
 TEST_P(ScontrinoFattura, BackToTheLinesItStaysTheInvoicesReceipt)
 {
-    if (GetParam() == TestSupport::Backend::PostgreSQL && !TestDb::Database(GetParam(), false).Disponibile())
+    bool senzaServer = false;
+    const Esito subito = Vendi(GetParam(), false, &senzaServer);
+    if (senzaServer)
         GTEST_SKIP() << "no PostgreSQL test server";
-    const Esito subito = Vendi(GetParam(), false);
     if (HasFailure())
         return;
     // Straight from the invoice: its allowance 0,50 and advance 50 on the footer, the closing
@@ -148,7 +151,7 @@ TEST_P(ScontrinoFattura, BackToTheLinesItStaysTheInvoicesReceipt)
     EXPECT_TRUE(tot[0].contains(QStringLiteral("|fatvalabb=0.5|"))) << tot[0].toStdString();
 
     // Back to the lines and on to the footer again: the same in every respect.
-    const Esito indietro = Vendi(GetParam(), true);
+    const Esito indietro = Vendi(GetParam(), true, &senzaServer);
     if (HasFailure())
         return;
     EXPECT_EQ(indietro.mostrato, subito.mostrato);
