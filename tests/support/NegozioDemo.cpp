@@ -112,8 +112,26 @@ QString NegozioDemo::ApriDitta(GestDb &db) const
     return db.ApriDatabase(QDir(mDati.path()).filePath(QStringLiteral("ditta.db")));
 }
 
+bool NegozioDemo::VarComune(const QString &nome, const QString &valore)
+{
+    QFile ini(Percorso(QStringLiteral("menu.ini")));
+    if (!ini.open(QIODevice::ReadOnly))
+        return false;
+    QStringList righe = QString::fromUtf8(ini.readAll()).split(u'\n');
+    ini.close();
+    qsizetype sezione = righe.indexOf(QStringLiteral("[VarComuni]"));
+    if (sezione < 0) {
+        righe << QStringLiteral("[VarComuni]");
+        sezione = righe.size() - 1;
+    }
+    righe.insert(sezione + 1, nome + u'=' + valore);
+    if (!ini.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    return ini.write(righe.join(u'\n').toUtf8()) >= 0;
+}
+
 bool NegozioDemo::AvviaConTasti(QProcess &menu, const QString &programmaMenu, const QString &programma,
-                                const QString &tasti, const QString &chiave)
+                                const QString &tasti, const QString &chiave, const QStringList &altri)
 {
     const QString copione = Percorso(QStringLiteral("copione.txt"));
     QFile f(copione);
@@ -125,8 +143,10 @@ bool NegozioDemo::AvviaConTasti(QProcess &menu, const QString &programmaMenu, co
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     menu.setProcessEnvironment(env);
     menu.setChildProcessModifier([] { ::setpgid(0, 0); });
-    menu.start(programmaMenu, {QStringLiteral("--dati"), Cartella(), QStringLiteral("--socket"), Socket(),
-                               QStringLiteral("--programma"), programma, QStringLiteral("--chiave"), chiave, QStringLiteral("--finestra"), QStringLiteral("frmVendulTest")});
+    menu.start(programmaMenu, QStringList{QStringLiteral("--dati"), Cartella(), QStringLiteral("--socket"), Socket(),
+                                          QStringLiteral("--programma"), programma, QStringLiteral("--chiave"), chiave,
+                                          QStringLiteral("--finestra"), QStringLiteral("frmVendulTest")} +
+                                  altri);
     if (!menu.waitForStarted(30000))
         return false;
     mGruppo = menu.processId();

@@ -35,9 +35,13 @@ public:
     // The stand-in menu on this shop (socket in the data folder) launching the program at its
     // receipt header, with the script of keys written to "copione.txt" in the data folder. The
     // menu and the program run in a process group of their own, ended with the shop.
-    // The launch key is the menu's /P value (program key, blank, first-window key).
+    // The launch key is the menu's /P value (program key, blank, first-window key); altri are
+    // more options of the menu (the launcher's, say: "--chi-lancia", "--param-lancia").
     bool AvviaConTasti(QProcess &menu, const QString &programmaMenu, const QString &programma,
-                       const QString &tasti, const QString &chiave = QStringLiteral("VEN NUOVO 2"));
+                       const QString &tasti, const QString &chiave = QStringLiteral("VEN NUOVO 2"),
+                       const QStringList &altri = {});
+    // A value left with the menu for the program (menu.ini, [VarComuni]), before it starts.
+    bool VarComune(const QString &nome, const QString &valore);
     // Waits (bounded, the event loop running, so that servers of the test answer meanwhile) until
     // the menu ends; false when it did not, and then the menu and the program are ended.
     bool AttendiFine(QProcess &menu, int millisecondi = 300000);

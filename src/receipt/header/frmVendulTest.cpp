@@ -1172,8 +1172,10 @@ void frmVendulTest::GestDettaglio(bool pbAzzera)
     if (!ControlliMask())
         return;
     // A read-only receipt is only looked at: its rows stay.
-    if (pbAzzera && oiAbilRW != 0 && !mbTieniRighe)
+    if (pbAzzera && oiAbilRW != 0 && !mbTieniRighe) {
         mainVendulini::CancRigheUtente(goMenuClient->Utente(), gsTabDett, gsTabLiv);
+        mbRigheFattDett = false;
+    }
     const QString listino = Testo(110);
     auto *f = new frmVendulDett();
     f->setAttribute(Qt::WA_DeleteOnClose);
@@ -1292,6 +1294,8 @@ void frmVendulTest::DopoGestDettaglio(bool pbAgg, bool pbFattDett)
 {
     mDettaglio = nullptr;
     if (!pbAgg) {
+        // The lines window deleted the rows on its way out.
+        mbRigheFattDett = false;
         setEnabled(true);
         show();
         oiInDett = -1;
@@ -1324,6 +1328,9 @@ void frmVendulTest::DopoGestDettaglio(bool pbAgg, bool pbFattDett)
         {"osPrzIvato", Testo(120)},
     };
     valori += ValoriDecimali();
+    // Back from the lines, an invoice's rows are still the invoice's receipt.
+    if (mbRigheFattDett)
+        pbFattDett = true;
     if (pbFattDett)
         valori += {{"odAbbuono", mv.mdAbbuonoFattDett}, {"odAcconto", mv.mdAccontoFattDett}};
     valori += {

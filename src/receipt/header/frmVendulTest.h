@@ -262,6 +262,10 @@ private:
     QPointer<QWidget> mDettaglio, mPiede;
     // The rows of a receipt whose way back to the lines was refused: kept for the next step.
     bool mbTieniRighe = false;
+    // The work rows are a retailer invoice's: however often the cashier goes back to the lines,
+    // the footer receives the receipt as the invoice's (no stock movement, its allowance and
+    // advance). It follows the rows: cleared when they are deleted.
+    bool mbRigheFattDett = false;
     static void ImpostaValori(QObject *finestra, const QVector<QPair<const char *, QVariant>> &valori);
     // The values the lines and the footer both receive, in their order.
     QVector<QPair<const char *, QVariant>> ValoriTestata() const;

@@ -309,6 +309,7 @@ void frmVendulTest::ComFattDett_Click()
     for (const QString &a : avvisi)
         frmMsgCom::msgCom(a, QStringLiteral("&Ok"));
 
+    mbRigheFattDett = fatto;
     if (fatto) {
         DopoGestDettaglio(true, true);
         return;

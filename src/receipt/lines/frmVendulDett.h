@@ -477,6 +477,14 @@ public:
     void AggVisRighe(long plRipoRiga, long plRigLiv = -1);
     // Clears every link of the user's lines that points at a line no longer there.
     long PulisciLegamiRAEE();
+    // The fee row open for editing in h takes the quantity pdQta and the amounts that go with it.
+    void QuantitaRAEE(RecDat &rd, const QString &h, double pdQta);
+    // A pasted copy of the article line psArticolo, whose fee line has id plRigLivRAEE, gets a
+    // fee line of its own: a copy of that fee line in the copy's quantity pdQta, added to psNuove
+    // (opened for adding) at position plRigDet with id plRigLiv. False when the line has no fee
+    // line (then nothing is added).
+    bool CopiaRigaRAEE(RecDat &rd, const QString &psNuove, const QString &psArticolo, long plRigLivRAEE, long plRigDet,
+                       long plRigLiv, double pdQta);
     QString msArtRAEECrea;
     double mdQtaRAEE = 0;
     long mlRigLivRAEE = 0;

@@ -39,6 +39,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QToolBar>
+#include <exception>
 #include <optional>
 #include <utility>
 
@@ -410,26 +411,34 @@ int frmVendulDett::PersLPaDop(int piOper, QVariant &pvRit, QVariantList &pvArray
         break;
 
     case LinPag::OpCancella: {
-        // A link to a deleted line would reach whatever line takes its id next.
-        const bool legami = PulisciLegamiRAEE() > 0;
-        if (!pvRit.toString().isEmpty()) {
-            // Some rows stayed: the totals follow what is stored.
+        // A link to a deleted line would reach whatever line takes its id next: it is cleared
+        // once the lines are numbered again, since the numbering writes through the rows as
+        // read, and a row changed behind them would be refused as changed by another user.
+        bool rileggi = false;
+        std::exception_ptr guasto;
+        if (pvRit.toString().isEmpty()) {
+            try {
+                if (miRigDetCanc > 0) {
+                    long spostamento = Scostamento;
+                    // The rows read before the move show their new numbers.
+                    rileggi = true;
+                    SpostaRighe(msCampo[10], gsTabDett, std::exchange(miRigDetCanc, 0), -1, spostamento);
+                } else {
+                    RenumRighe(lp->GestRs(), lp->NomeRs(), msCampo[10], 1);
+                }
+            } catch (...) {
+                guasto = std::current_exception();
+            }
+        }
+        if (PulisciLegamiRAEE() > 0)
+            rileggi = true;
+        // Some rows stayed: the totals follow what is stored.
+        if (!pvRit.toString().isEmpty())
             CalcTotDocum();
-            if (legami)
-                lp->Rinfresca();
-            break;
-        }
-        if (miRigDetCanc > 0) {
-            long spostamento = Scostamento;
-            SpostaRighe(msCampo[10], gsTabDett, miRigDetCanc, -1, spostamento);
-            miRigDetCanc = 0;
-            // The rows read before the move show their new numbers.
+        if (rileggi)
             lp->Rinfresca();
-        } else {
-            RenumRighe(lp->GestRs(), lp->NomeRs(), msCampo[10], 1);
-            if (legami)
-                lp->Rinfresca();
-        }
+        if (guasto)
+            std::rethrow_exception(guasto);
         break;
     }
 

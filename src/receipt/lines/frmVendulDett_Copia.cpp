@@ -10,6 +10,7 @@
 #include "platform/errori/CodiciErrore.h"
 #include "platform/errori/ErroreRT.h"
 #include "platform/testo/FunzGen.h"
+#include "platform/testo/Variante.h"
 #include "platform/dati/GestDb.h"
 #include "platform/dati/RecDat.h"
 
@@ -307,26 +308,34 @@ void frmVendulDett::IncollaDaCopia(const QString &psCampo, const QString &psFile
     // Each copied line's copy id, known before any copy is written: a copied article line
     // points at the copy of its fee line.
     QHash<long, long> copiaDi;
-    long id = mlUltRigLiv;
     for (rd.Primo(marcate); !rd.Fine(marcate); rd.Successivo(marcate))
-        copiaDi.insert(FunzGen::ALong(rd.LeggiCampo(marcate, QStringLiteral("RigLiv"))), ++id);
+        copiaDi.insert(FunzGen::ALong(rd.LeggiCampo(marcate, QStringLiteral("RigLiv"))), ++mlUltRigLiv);
     for (rd.Primo(marcate); !rd.Fine(marcate); rd.Successivo(marcate)) {
-        const long esito = rd.CopiaRiga(marcate, nuove, true, false);
-        if (esito != 0)
-            throw ErroreRT(esito, QStringLiteral("Copia della riga non riuscita."));
         long posizione = FunzGen::ALong(rd.LeggiCampo(marcate, psCampo));
         if (posizione >= AlzaSeguenti)
             posizione -= AlzaSeguenti;
-        rd.ScriviCampo(nuove, psCampo, qlonglong(posizione + AlzaMarcate));
-        ++mlUltRigLiv;
-        rd.ScriviCampo(nuove, QStringLiteral("RigLiv"), qlonglong(mlUltRigLiv));
-        // A link to a fee line that was not copied with it would tie two lines to one fee line.
+        posizione += AlzaMarcate;
+        const long copia = copiaDi.value(FunzGen::ALong(rd.LeggiCampo(marcate, QStringLiteral("RigLiv"))));
+        // A copied line points at the copy of its fee line. A fee line not copied with it is
+        // never shared (two lines tied to one fee line): the copy gets one of its own, in its
+        // quantity, right after it (the same position, a higher id).
         const long raee = FunzGen::ALong(rd.LeggiCampo(marcate, QStringLiteral("RigLivRAEE")));
+        long legame = copiaDi.value(raee, 0);
+        if (raee != 0 && legame == 0 &&
+            CopiaRigaRAEE(rd, nuove, rd.LeggiCampo(marcate, QStringLiteral("Articolo")).toString(), raee, posizione,
+                          mlUltRigLiv + 1, FunzGen::ANumero(rd.LeggiCampo(marcate, QStringLiteral("Qta")), true)))
+            legame = ++mlUltRigLiv;
+        const long esito = rd.CopiaRiga(marcate, nuove, true, false);
+        if (esito != 0)
+            throw ErroreRT(esito, QStringLiteral("Copia della riga non riuscita."));
+        rd.ScriviCampo(nuove, psCampo, qlonglong(posizione));
+        rd.ScriviCampo(nuove, QStringLiteral("RigLiv"), qlonglong(copia));
         if (raee != 0)
-            rd.ScriviCampo(nuove, QStringLiteral("RigLivRAEE"), qlonglong(copiaDi.value(raee, 0)));
+            rd.ScriviCampo(nuove, QStringLiteral("RigLivRAEE"),
+                           legame > 0 ? QVariant(qlonglong(legame)) : Variante::Null());
         rd.Registra(nuove);
         rd.Modifica(marcate);
-        rd.ScriviCampo(marcate, QStringLiteral("CopiaTaglia"), qlonglong(mlUltRigLiv + BaseCopia));
+        rd.ScriviCampo(marcate, QStringLiteral("CopiaTaglia"), qlonglong(copia + BaseCopia));
         rd.Registra(marcate);
     }
     rd.Chiudi(marcate);

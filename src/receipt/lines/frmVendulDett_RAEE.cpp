@@ -8,6 +8,7 @@
 // once its fee line exists, and a link whose line is gone is cleared.
 #include "common/Globali.h"
 #include "common/frmMsgCom.h"
+#include "platform/errori/ErroreRT.h"
 #include "platform/testo/Decimale.h"
 #include "platform/testo/FunzGen.h"
 #include "platform/dati/RecDat.h"
@@ -349,19 +350,7 @@ void frmVendulDett::AggRigaRAEE()
                               QStringLiteral("&Ok"));
         } else {
             rd.Modifica(h);
-            const double qta = FunzGen::ANumero(txt(30)->text(), true);
-            rd.ScriviCampo(h, QStringLiteral("Qta"), qta);
-            const double unitario = FunzGen::ANumero(rd.LeggiCampo(h, QStringLiteral("ValUnitario")), true);
-            if (unitario != 0) {
-                const double totale = (Decimale(qta) * Decimale(unitario)).Arrotondato(-oiNumDecMon).ADouble();
-                double lire = 0, euro = 0;
-                QorendaUtil::ConvMonete(totale, osCambio, osMonOper, osMoneta, &lire, &euro, nullptr, true, true, true,
-                                        QVariant(), QVariant(), QVariant(), false, false, QStringLiteral("E"),
-                                        QStringLiteral("E"), false);
-                rd.ScriviCampo(h, QStringLiteral("ValTotale"), totale);
-                rd.ScriviCampo(h, QStringLiteral("ValLire"), lire);
-                rd.ScriviCampo(h, QStringLiteral("ValEuro"), euro);
-            }
+            QuantitaRAEE(rd, h, FunzGen::ANumero(txt(30)->text(), true));
             rd.Registra(h);
             rd.Chiudi(h);
         }
@@ -369,6 +358,22 @@ void frmVendulDett::AggRigaRAEE()
     } catch (...) {
         frmMsgCom::MsgErrfrm(QVariant(), QVariant(), QString(), QStringLiteral("Riga articolo RAEE non aggiornata"));
     }
+}
+
+void frmVendulDett::QuantitaRAEE(RecDat &rd, const QString &h, double pdQta)
+{
+    // Only the quantity and the amounts that follow it: unit price, discounts and the rest stay.
+    rd.ScriviCampo(h, QStringLiteral("Qta"), pdQta);
+    const double unitario = FunzGen::ANumero(rd.LeggiCampo(h, QStringLiteral("ValUnitario")), true);
+    if (unitario == 0)
+        return;
+    const double totale = (Decimale(pdQta) * Decimale(unitario)).Arrotondato(-oiNumDecMon).ADouble();
+    double lire = 0, euro = 0;
+    QorendaUtil::ConvMonete(totale, osCambio, osMonOper, osMoneta, &lire, &euro, nullptr, true, true, true, QVariant(),
+                            QVariant(), QVariant(), false, false, QStringLiteral("E"), QStringLiteral("E"), false);
+    rd.ScriviCampo(h, QStringLiteral("ValTotale"), totale);
+    rd.ScriviCampo(h, QStringLiteral("ValLire"), lire);
+    rd.ScriviCampo(h, QStringLiteral("ValEuro"), euro);
 }
 
 void frmVendulDett::CancRigaRAEE(const QString &psArtRAEE)
@@ -392,8 +397,6 @@ long frmVendulDett::PulisciLegamiRAEE()
                                             QStringLiteral(".Utente AND Rif.RigLiv = ") + t + QStringLiteral(".RigLivRAEE)"));
 }
 
-// --- deleting lines with their fee lines ----------------------------------------------------------
-
 namespace {
 
 QString FeeDellArticolo(const QString &articolo)
@@ -408,6 +411,42 @@ QString FeeDellArticolo(const QString &articolo)
     rd.Chiudi(h);
     return fee;
 }
+
+} // namespace
+
+// --- the fee line of a pasted copy ----------------------------------------------------------------
+
+bool frmVendulDett::CopiaRigaRAEE(RecDat &rd, const QString &psNuove, const QString &psArticolo, long plRigLivRAEE,
+                                  long plRigDet, long plRigLiv, double pdQta)
+{
+    const QString fee = FeeDellArticolo(psArticolo);
+    if (fee.isEmpty() || plRigLivRAEE <= 0)
+        return false;
+    const QString h = rd.Apri(goDbase, gsNomeDb, QString(),
+                              QStringLiteral("SELECT * FROM ") + gsTabDett + QStringLiteral(" WHERE Utente = ") +
+                                  Testo(Utente()) + QStringLiteral(" AND RigLiv = ") + Id(plRigLivRAEE) +
+                                  QStringLiteral(" AND Articolo = ") + Testo(fee),
+                              true, RecDat::Snapshot);
+    const bool trovata = !rd.Vuoto(h);
+    if (trovata) {
+        const long esito = rd.CopiaRiga(h, psNuove, true, false);
+        if (esito != 0) {
+            rd.Chiudi(h);
+            throw ErroreRT(esito, QStringLiteral("Copia della riga RAEE non riuscita."));
+        }
+        rd.ScriviCampo(psNuove, msCampo[10], qlonglong(plRigDet));
+        rd.ScriviCampo(psNuove, QStringLiteral("RigLiv"), qlonglong(plRigLiv));
+        rd.ScriviCampo(psNuove, QStringLiteral("CopiaTaglia"), qlonglong(0));
+        QuantitaRAEE(rd, psNuove, pdQta);
+        rd.Registra(psNuove);
+    }
+    rd.Chiudi(h);
+    return trovata;
+}
+
+// --- deleting lines with their fee lines ----------------------------------------------------------
+
+namespace {
 
 // Adds the row at that position to the grid's selection: the rows the component deletes.
 void Seleziona(QTableView *griglia, long posizione)

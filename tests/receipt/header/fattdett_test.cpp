@@ -6,12 +6,15 @@
 #include "AmbienteTestata.h"
 #include "platform/dati/RecDat.h"
 #include "receipt/footer/frmVendulPiede.h"
+#include "receipt/lines/frmVendulDett.h"
 #include "startup/Modali.h"
 #include "startup/UtilClient.h"
 #include "startup/mainVendulini.h"
 
 #include <QDir>
 #include <QFrame>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -109,6 +112,10 @@ protected:
     {
         mainVendulini::RegistraPiede({});
         delete piede.data();
+        // A lines window a failed test left open.
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (qobject_cast<frmVendulDett *>(w))
+                w->deleteLater();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         AmbienteTestata::TearDown();
     }
@@ -292,6 +299,58 @@ TEST_P(FatturaDettaglianti, DalLancioAlPiede)
     EXPECT_FALSE(f->Valori().mbFattDettCaricata);
     EXPECT_EQ(f->Valori().mdAccontoFattDett, 0);
     EXPECT_EQ(f->Valori().mdAbbuonoFattDett, 0);
+}
+
+// "Torna al &Dettaglio" and the lines confirmed again: the footer still receives the invoice's
+// receipt, as many times as the cashier goes back. Once the lines are left without saving (the
+// rows deleted), the next receipt is an ordinary one.
+TEST_P(FatturaDettaglianti, TornandoAlleRigheRestaLaFattura)
+{
+    Fattura(2026, 8);
+    frmVendulTest *f = ApriPerFattura();
+    EXPECT_EQ(Esegui(f), QStringList());
+    ASSERT_FALSE(piede.isNull());
+    const auto indietro = [&]() -> frmVendulDett * {
+        // The footer's "Torna al &Dettaglio".
+        delete piede.data();
+        f->DopoGestPiede();
+        return qobject_cast<frmVendulDett *>(f->FinestraDettaglio());
+    };
+    for (int volta = 1; volta <= 2; ++volta) {
+        SCOPED_TRACE(volta);
+        frmVendulDett *w = indietro();
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(f->oiInDett, 1);
+        w->ButtonComando(QStringLiteral("Chiudi"));
+        ASSERT_FALSE(piede.isNull());
+        EXPECT_EQ(f->oiInDett, 2);
+        EXPECT_TRUE(piede->fattDett);
+        EXPECT_EQ(piede->abbuono, 0.5);
+        EXPECT_EQ(piede->acconto, 50);
+        EXPECT_EQ(Righe(QStringLiteral("mario")), QStringLiteral("1:1:A4:2.5:22"));
+    }
+
+    // Left without saving: the invoice's rows are gone, and so is the invoice's receipt.
+    frmVendulDett *w = indietro();
+    ASSERT_NE(w, nullptr);
+    Modali::InSequenza({[](QWidget *m) {
+        if (auto *b = qobject_cast<QMessageBox *>(m))
+            b->button(QMessageBox::Ok)->click();
+    }});
+    w->ButtonComando(QStringLiteral("EsciNoSalva"));
+    EXPECT_EQ(f->oiInDett, -1);
+    EXPECT_EQ(Righe(QStringLiteral("mario")), QString());
+    f->comDettaglio_Click();
+    w = qobject_cast<frmVendulDett *>(f->FinestraDettaglio());
+    ASSERT_NE(w, nullptr);
+    Esegui(QStringLiteral("INSERT INTO VenduliniDett (Utente, RigLiv, RigDet, TipoRiga, Articolo, Qta, ValTotale, "
+                          "Iva, PercIva) VALUES ('mario', 1, 1, 'A', 'A1', 1, 3, '22', 22)"));
+    w->ButtonComando(QStringLiteral("Aggiorna"));
+    w->ButtonComando(QStringLiteral("Chiudi"));
+    ASSERT_FALSE(piede.isNull());
+    EXPECT_FALSE(piede->fattDett);
+    EXPECT_EQ(piede->abbuono, 0);
+    EXPECT_EQ(piede->acconto, 0);
 }
 
 TEST_P(FatturaDettaglianti, QuandoIlRiquadroAppare)

@@ -304,8 +304,8 @@ TEST_P(CopiaIncolla, LivelliDelleRigheCopiate)
     EXPECT_EQ(Linee(QStringLiteral("luigi")), QStringLiteral("2:r2"));
 }
 
-// A copied article line points at the copy of its fee line when both were copied; else its
-// link is cleared. Cut lines keep theirs.
+// A copied article line points at the copy of its fee line when both were copied; else, for an
+// article that names no fee article, its link is cleared. Cut lines keep theirs.
 TEST_P(CopiaIncolla, CollegamentiAlleRigheRAEE)
 {
     Riga(1, QStringLiteral("A1"), 2);

@@ -8,7 +8,9 @@
 #include "startup/Modali.h"
 #include "startup/mainVendulini.h"
 
+#include <QAbstractButton>
 #include <QItemSelectionModel>
+#include <QTest>
 #include <QTableView>
 #include <QTimer>
 #include <QTimerEvent>
@@ -105,6 +107,42 @@ protected:
     }
 
     QString Utente() { return goMenuClient->Utente(); }
+
+    // A click on the grid's row (from 0), as the mouse gives it.
+    static void Clic(frmVendulDett *w, int riga, Qt::KeyboardModifiers tasti = Qt::NoModifier)
+    {
+        const QRect r =
+            w->dbgRiga->visualRect(w->dbgRiga->model()->index(riga, w->ogLinPag()->ColonnaNum(QStringLiteral("Articolo"))));
+        QTest::mouseClick(w->dbgRiga->viewport(), Qt::LeftButton, tasti, r.center());
+        QCoreApplication::processEvents();
+    }
+    // Alt and a letter as a keyboard sends them, to the control with the focus.
+    static void Alt(frmVendulDett *w, Qt::Key tasto)
+    {
+        const auto fuoco = [w]() -> QWidget * { return w->focusWidget() ? w->focusWidget() : w; };
+        const QString testo = QString(QChar(tasto)).toLower();
+        QTest::sendKeyEvent(QTest::Press, fuoco(), tasto, testo, Qt::AltModifier);
+        QTest::sendKeyEvent(QTest::Release, fuoco(), tasto, testo, Qt::AltModifier);
+    }
+    // Every box that opens from now on: its text kept, answered "Sotto" (the paste's question),
+    // else closed with its first button, so that a box nobody expected shows up in the list
+    // instead of leaving the test waiting.
+    static void Caselle(QStringList *testi)
+    {
+        Modali::AllaProssima([testi](QWidget *m) {
+            *testi << Modali::Testo(m);
+            Caselle(testi);
+            if (Modali::Premi(m, QStringLiteral("Sotto")))
+                return;
+            for (QAbstractButton *b : m->findChildren<QAbstractButton *>())
+                if (b->isVisible()) {
+                    b->click();
+                    return;
+                }
+        });
+    }
+    // The window's message line (an error of the record cycle shows there).
+    static QString Messaggio(frmVendulDett *w) { return w->Pannelli.value(QStringLiteral("Messaggio"))->text(); }
 
     // A stored line: position, id, article, quantity, unit price, link.
     void Riga(long rigDet, long rigLiv, const QString &articolo, double qta, double unitario, long legame = 0,
@@ -357,6 +395,131 @@ TEST_P(RigheRAEE, LaRigaRAEESeNeVaConLaSuaRigaArticolo)
         EXPECT_EQ(w->ButtonComando(QStringLiteral("Cancella")).toString(), QString());
         EXPECT_EQ(Schema(), QString::fromLatin1(c.dopo));
         EXPECT_EQ(Ricontati(w), QStringLiteral("="));
+        delete w;
+    }
+}
+
+// Deleting lines whose numbering runs after a fee line went with them (an article line and its
+// fee line, or lines selected together) reports no error where nothing failed: a link the
+// deletion left dangling, and one that names no line at all, are cleared without refusing the
+// numbering of the lines they stand on, and the window holds the lines as stored, so that the
+// next change of a line is saved.
+TEST_P(RigheRAEE, CancellareSenzaErroriInesistenti)
+{
+    struct Caso {
+        const char *nome;
+        int riga, fino;    // the grid rows clicked (from 0), the second with Shift; -1 none
+        const char *dopo;
+    };
+    // 1 A1 > 2, 2 F1, 3 A3 (its link names no line), 4 A3.
+    const Caso casi[] = {
+        {"rigaConLaSuaRAEE", 0, -1, "1:A3 2:A3"},
+        {"laRAEEConUnAltraRiga", 1, 2, "1:A1 2:A3"},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        Esegui(QStringLiteral("DELETE FROM VenduliniDett"));
+        Riga(1, 1, QStringLiteral("A1"), 1, 100, 2);
+        Riga(2, 2, QStringLiteral("F1"), 1, 1.5);
+        Riga(3, 3, QStringLiteral("A3"), 1, 5);
+        Riga(4, 4, QStringLiteral("A3"), 2, 5);
+        Esegui(QStringLiteral("UPDATE VenduliniDett SET RigLivRAEE = 0 WHERE RigLiv = 3"));
+        frmVendulDett *w = Finestra();
+        ASSERT_NE(w, nullptr);
+        Clic(w, c.riga);
+        if (c.fino >= 0)
+            Clic(w, c.fino, Qt::ShiftModifier);
+        QStringList caselle;
+        Caselle(&caselle);
+        Alt(w, Qt::Key_C);
+        EXPECT_EQ(caselle.join(u'|').toStdString(), "");
+        EXPECT_EQ(Messaggio(w).toStdString(), "");
+        EXPECT_EQ(Schema().toStdString(), c.dopo);
+        EXPECT_EQ(Ricontati(w), QStringLiteral("="));
+        // The last line changed and saved by keys: the window's rows are those stored.
+        ASSERT_GT(w->dbgRiga->model()->rowCount(), 0);
+        Clic(w, w->dbgRiga->model()->rowCount() - 1);
+        w->txt(30)->setFocus(Qt::TabFocusReason);
+        w->txt(30)->selectAll();
+        QTest::keyClicks(w->txt(30), QStringLiteral("6"));
+        Alt(w, Qt::Key_S);
+        EXPECT_EQ(caselle.join(u'|').toStdString(), "");
+        EXPECT_EQ(Messaggio(w).toStdString(), "");
+        EXPECT_EQ(Linee().last().qta, 6);
+        EXPECT_EQ(Ricontati(w), QStringLiteral("="));
+        Modali::Dimentica();
+        delete w;
+    }
+}
+
+// A pasted copy of an article line that carries a fee line gets a fee line of its own, right
+// after it, in its own quantity at the fee line's price, as a line typed with that article
+// does; copied together with its fee line, it points at that fee line's copy. The copy's fee
+// line then follows the copy; the original's stays the original's.
+TEST_P(RigheRAEE, UnaCopiaIncollataHaLaSuaRigaRAEE)
+{
+    struct Caso {
+        const char *nome;
+        int riga, fino; // the grid rows clicked for the copy (from 0), the second with Shift; -1 none
+        int incolla;    // the grid row the copies go above ("Sotto" on the last one)
+        const char *dopo;
+        int copia;      // the copy's position
+        double qtaRAEE, totaleRAEE; // its fee line's, right after it
+    };
+    // 1 A1 > 2 (3 pieces), 2 F1 (1 piece at 1,50, out of step with its line), 3 A3.
+    const Caso casi[] = {
+        {"soloLaRigaArticolo", 0, -1, 2, "1:A1>2 2:F1 3:A3 4:A1>5 5:F1", 4, 3, 4.5},
+        {"soloLaRigaArticoloSopra", 0, -1, 0, "1:A1>5 2:F1 3:A1>2 4:F1 5:A3", 1, 3, 4.5},
+        {"articoloERAEEInsieme", 0, 1, 2, "1:A1>2 2:F1 3:A3 4:A1>5 5:F1", 4, 1, 1.5},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        Esegui(QStringLiteral("DELETE FROM VenduliniDett"));
+        Riga(1, 1, QStringLiteral("A1"), 3, 100, 2);
+        Riga(2, 2, QStringLiteral("F1"), 1, 1.5);
+        Riga(3, 3, QStringLiteral("A3"), 1, 5);
+        frmVendulDett *w = Finestra();
+        ASSERT_NE(w, nullptr);
+        Clic(w, c.riga);
+        if (c.fino >= 0)
+            Clic(w, c.fino, Qt::ShiftModifier);
+        QStringList caselle;
+        Caselle(&caselle);
+        Alt(w, Qt::Key_O);
+        Clic(w, c.incolla);
+        Alt(w, Qt::Key_W);
+        // Only the paste at the last line asks, above or below.
+        EXPECT_EQ(caselle.join(u'|').toStdString(),
+                  c.incolla == 2 ? "Ultima riga dei movimenti\nVuoi incollare sopra o sotto questa riga" : "");
+        caselle.clear();
+        EXPECT_EQ(Schema().toStdString(), c.dopo);
+        QList<Linea> l = Linee();
+        ASSERT_EQ(l.size(), 5);
+        const Linea copia = l[c.copia - 1], raee = l[c.copia];
+        EXPECT_EQ(copia.qta, 3);
+        EXPECT_EQ(raee.qta, c.qtaRAEE);
+        EXPECT_DOUBLE_EQ(raee.unitario, 1.5);
+        EXPECT_DOUBLE_EQ(raee.totale, c.totaleRAEE);
+        EXPECT_EQ(copia.rigLivRAEE, raee.rigLiv);
+        EXPECT_EQ(Ricontati(w), QStringLiteral("="));
+
+        // The copy's quantity changed by keys: its own fee line follows, nothing else changes.
+        Clic(w, c.copia - 1);
+        w->txt(30)->setFocus(Qt::TabFocusReason);
+        w->txt(30)->selectAll();
+        QTest::keyClicks(w->txt(30), QStringLiteral("4"));
+        Alt(w, Qt::Key_S);
+        EXPECT_EQ(caselle.join(u'|').toStdString(), "");
+        l = Linee();
+        ASSERT_EQ(l.size(), 5);
+        EXPECT_EQ(l[c.copia - 1].qta, 4);
+        EXPECT_EQ(l[c.copia].qta, 4);
+        EXPECT_DOUBLE_EQ(l[c.copia].totale, 6);
+        const int originale = c.copia == 1 ? 3 : 1;
+        EXPECT_EQ(l[originale - 1].qta, 3);
+        EXPECT_EQ(l[originale].qta, 1);
+        EXPECT_EQ(Ricontati(w), QStringLiteral("="));
+        Modali::Dimentica();
         delete w;
     }
 }
