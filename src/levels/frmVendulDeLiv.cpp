@@ -618,12 +618,9 @@ void frmVendulDeLiv::timLinPag_Timer()
         rientra();
         if (nuova) {
             miStatoTimer = 0;
-            if (!mbCreaRighe) {
+            // The save left the focus on the grid: the new row takes it.
+            if (!mbCreaRighe)
                 ButtonNuovo();
-                // The save left the focus on the grid: the new row is typed from its first level.
-                if (lp->Stato() == 2 && txt(30)->isEnabled() && txt(30)->isVisibleTo(this))
-                    txt(30)->setFocus(Qt::OtherFocusReason);
-            }
             mbSalvaInIns = false;
         }
         break;

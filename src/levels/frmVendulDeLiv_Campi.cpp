@@ -343,6 +343,12 @@ bool frmVendulDeLiv::LeggiPrezzo(double &pdPrezzo)
 
 void frmVendulDeLiv::CalcPrezzo(int piBaseCalc)
 {
+    // A quantity, price or amount typed that is no number keeps what was typed, marked when its
+    // field is left: read as 0 here, it would give way to a number worked out from the others.
+    // The amounts follow once it is mended (leaving a marked field always counts as a change).
+    for (int n : {50, 60, 70})
+        if (ogLinPag()->NonNumerico(txt(n)))
+            return;
     if (piBaseCalc != 2 && (piBaseCalc == 1 || Numero(txt(60)) != 0))
         CalcDaUnitario();
     else

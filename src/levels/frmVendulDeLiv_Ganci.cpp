@@ -53,6 +53,11 @@ QVariant frmVendulDeLiv::ButtonComando(const QString &psKey)
             mbSalvaInIns = true;
         // 4.
         const QString r = lp->EseguiComando(psKey.trimmed());
+        // A new row is typed from its first level, whether "Nuovo" came by key, by click or
+        // after a save; the creation's rows are nobody's typing.
+        if (r.isEmpty() && Uguali(psKey.trimmed(), "Nuovo") && lp->Stato() == 2 && !mbCreaRighe &&
+            txt(30)->isEnabled() && txt(30)->isVisibleTo(this))
+            txt(30)->setFocus(Qt::OtherFocusReason);
         if (salvaNuova) {
             // A new row that was not saved opens no other one.
             if (!r.isEmpty())

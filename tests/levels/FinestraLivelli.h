@@ -163,6 +163,27 @@ protected:
         QTest::keyClick(e, Qt::Key_Tab);
     }
 
+    // Alt and a letter, as a keyboard sends them (the letter as the key's text), where the
+    // keyboard is.
+    static void Alt(char lettera)
+    {
+        const auto tasto = static_cast<Qt::Key>(Qt::Key_A + (lettera - 'a'));
+        const QString testo(QLatin1Char{lettera});
+        QWidget *fuoco = QApplication::focusWidget();
+        ASSERT_NE(fuoco, nullptr);
+        QTest::sendKeyEvent(QTest::Press, fuoco, tasto, testo, Qt::AltModifier);
+        if (QWidget *ora = QApplication::focusWidget())
+            QTest::sendKeyEvent(QTest::Release, ora, tasto, testo, Qt::AltModifier);
+    }
+    // Keys typed where the keyboard is, each text followed by Tab.
+    static void Tasti(const QStringList &campi)
+    {
+        for (const QString &t : campi) {
+            QTest::keyClicks(QApplication::focusWidget(), t);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+    }
+
     QPointer<frmVendulDeLiv> editor;
 
 private:

@@ -9,6 +9,7 @@
 #include "platform/finestre/SfondoControllo.h"
 
 #include <QAbstractItemModel>
+#include <QAction>
 #include <QCheckBox>
 #include <QDir>
 #include <QHeaderView>
@@ -158,6 +159,52 @@ TEST_P(FinestraRighe, CommandsAndColumnTitlesShowAtTheWindowsOwnSize)
         if (qEnvironmentVariableIsSet("VENDULINI_PNG_DIR"))
             d->grab().save(QDir(qEnvironmentVariable("VENDULINI_PNG_DIR"))
                                .filePath(QStringLiteral("livelli_righe_%1.png").arg(c.fattore > 0 ? 133 : 100)));
+        delete editor.data();
+    }
+}
+
+// "Nuovo" clicked on the toolbar or pressed with Alt+N, from a field or from the grid: the new
+// row's first level has the keyboard, entered (focus colour, its text taken as it stands), and
+// what the cashier types next fills the row.
+TEST_P(FinestraRighe, NuovoByClickOrKeyGivesTheKeyboardToTheFirstLevel)
+{
+    const struct {
+        const char *nome;
+        bool clic;
+        int da; // the txt field that has the keyboard before; -1 the grid
+    } casi[] = {
+        {"click from the quantity", true, 50},
+        {"click from the grid", true, -1},
+        {"Alt+N from the quantity", false, 50},
+        {"Alt+N from the first level of the stored row", false, 30},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.nome);
+        auto &w = Righe();
+        RigaLiv("S", "ROSSO", 1, 100, 100);
+        frmVendulDeLiv *d = Livelli(w);
+        ASSERT_NE(d, nullptr);
+        QWidget *da = c.da < 0 ? static_cast<QWidget *>(d->dbgRiga) : d->txt(c.da);
+        da->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), da);
+        if (c.clic) {
+            QAction *nuovo = Controlli::Azione(d->tolLinPag, QLatin1String("Nuovo"));
+            ASSERT_NE(nuovo, nullptr);
+            QTest::mouseClick(d->tolLinPag->widgetForAction(nuovo), Qt::LeftButton);
+        } else {
+            Alt('n');
+        }
+        // The window's tick comes before the cashier's next key.
+        Scatta(d);
+        ASSERT_EQ(d->ogLinPag()->Stato(), 2);
+        ASSERT_EQ(QApplication::focusWidget(), d->txt(30));
+        EXPECT_TRUE(ColoreBGR::Uguali(SfondoControllo::Leggi(d->txt(30)), glColGotFocus));
+        EXPECT_EQ(d->msValPrima.value(30), QString());
+        Tasti({QStringLiteral("M"), QStringLiteral("BLU"), QStringLiteral("2")});
+        EXPECT_EQ(E(30) + u'/' + E(40), QStringLiteral("M/BLU"));
+        Alt('s');
+        Scatta(d);
+        EXPECT_EQ(Stored(), (QStringList{QStringLiteral("M/BLU 2 111 111 222 "), QStringLiteral("S/ROSSO 1 100 100 100 ")}));
         delete editor.data();
     }
 }

@@ -6,6 +6,7 @@
 #include "platform/finestre/ColoreBGR.h"
 #include "platform/finestre/SfondoControllo.h"
 
+#include <QMap>
 #include <QTableView>
 
 namespace {
@@ -223,6 +224,82 @@ TEST_P(PrezziLivelli, LevelCodesAndNumbersAreChecked)
     d->dbgRiga->setFocus(Qt::TabFocusReason);
     EXPECT_EQ(d->Messaggio(), QStringLiteral("Campo numerico: valore non valido"));
     EXPECT_TRUE(ColoreBGR::Uguali(SfondoControllo::Leggi(d->txt(50)), glColErrore));
+}
+
+// A quantity, price or amount typed that is no number, on a new row and over a stored one: it
+// stays as typed, marked and said, and no recalculation writes a number of its own into it or
+// the other two; Alt+S is refused naming the field and stores nothing. Mended where the refusal
+// left the keyboard, the row is priced from what was typed and saved.
+TEST_P(PrezziLivelli, ANonNumberStaysMarkedAndIsNeverSaved)
+{
+    gsQtaDef = QStringLiteral("1");
+    const struct {
+        const char *nome;
+        bool nuova;
+        const char *coppia;
+        double prezzo; // the row's price before the mend
+    } righe[] = {{"new row", true, "M/ROSSO", 110}, {"stored row", false, "S/ROSSO", 100}};
+    const struct {
+        int campo;
+        const char *etichetta; // as the save names it
+        const char *rimedio;
+        double qta, prezzo, totale; // stored once mended; 0: the row's price, and qta times it
+    } campi[] = {{50, "Quantità", "3", 3, 0, 0}, {60, "Val_Unitario", "120", 1, 120, 120},
+                 {70, "Val_Totale", "220", 1, 220, 220}};
+    const char *testi[] = {"2x", "abc", "1,2,3", "1e2", "3 4"};
+    const QString memorizzata = QStringLiteral("S/ROSSO 1 100 100 100 ");
+    for (const auto &r : righe) {
+        for (const auto &c : campi) {
+            for (const char *testo : testi) {
+                SCOPED_TRACE(std::string(r.nome) + ", field " + std::to_string(c.campo) + ": " + testo);
+                auto &w = Righe("MAGLIA", [](frmVendulDett &x) {
+                    x.oiNumDecMonGes = 2;
+                    x.osNumDecMonGes = QStringLiteral("#,##0.00");
+                    x.osNumDecMonGesPers = QStringLiteral("#,###.00");
+                });
+                RigaLiv("S", "ROSSO", 1, 100, 100);
+                frmVendulDeLiv *d = Livelli(w);
+                ASSERT_NE(d, nullptr);
+                if (r.nuova) {
+                    Alt('n');
+                    Scatta(d);
+                    Scrivi(30, QStringLiteral("M"));
+                    Scrivi(40, QStringLiteral("ROSSO"));
+                }
+                const QMap<int, QString> prima{{50, E(50)}, {60, E(60)}, {70, E(70)}};
+                ASSERT_EQ(FunzGen::ANumero(E(50)), 1);
+                ASSERT_EQ(FunzGen::ANumero(E(60)), r.prezzo);
+                ASSERT_EQ(FunzGen::ANumero(E(70)), r.prezzo);
+
+                Scrivi(c.campo, QString::fromUtf8(testo));
+                EXPECT_EQ(E(c.campo), QString::fromUtf8(testo));
+                EXPECT_TRUE(ColoreBGR::Uguali(SfondoControllo::Leggi(d->txt(c.campo)), glColErrore));
+                // Said, unless the price the Tab entered writes its keys over it.
+                if (c.campo != 50)
+                    EXPECT_EQ(d->Messaggio(), QStringLiteral("Campo numerico: valore non valido"));
+                for (auto it = prima.cbegin(); it != prima.cend(); ++it)
+                    if (it.key() != c.campo)
+                        EXPECT_EQ(FunzGen::ANumero(E(it.key())), FunzGen::ANumero(it.value())) << it.key();
+
+                Alt('s');
+                EXPECT_EQ(d->Messaggio(), QStringLiteral("Valore non valido nel campo ") + QString::fromUtf8(c.etichetta));
+                EXPECT_EQ(E(c.campo), QString::fromUtf8(testo));
+                EXPECT_EQ(d->ogLinPag()->Stato(), r.nuova ? 2 : 1);
+                EXPECT_EQ(Stored(), QStringList{memorizzata});
+
+                Scrivi(c.campo, QString::fromLatin1(c.rimedio));
+                Alt('s');
+                Scatta(d);
+                const double p = c.prezzo != 0 ? c.prezzo : r.prezzo;
+                const double t = c.totale != 0 ? c.totale : c.qta * p;
+                QStringList attese{QStringLiteral("%1 %2 %3 %3 %4 ").arg(QString::fromLatin1(r.coppia)).arg(c.qta).arg(p).arg(t)};
+                if (r.nuova)
+                    attese.append(memorizzata);
+                EXPECT_EQ(Stored(), attese);
+                delete editor.data();
+            }
+        }
+    }
 }
 
 TEST_P(PrezziLivelli, StockWarnings)

@@ -1659,6 +1659,18 @@ void LinPag::CampoLostFocus(QWidget *campo)
     }
 }
 
+bool LinPag::NonNumerico(const QWidget *campo) const
+{
+    const auto *e = qobject_cast<const QLineEdit *>(campo);
+    if (!e || e->text().trimmed().isEmpty())
+        return false;
+    double x = 0;
+    for (const auto &c : mCampi)
+        if (c->Controllo == campo && c->Numerico())
+            return !NumeroItaliano(e->text(), x);
+    return false;
+}
+
 // --- InterfacciaLinPag ----------------------------------------------------------------------------------------
 
 void LinPag::ImpostaLeggiPar(const QString &nome, const QVariant &valore)

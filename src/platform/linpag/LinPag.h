@@ -236,6 +236,8 @@ public:
     // --- field entry -------------------------------------------------------------------------------
     void CampoGotFocus(QWidget *campo);
     void CampoLostFocus(QWidget *campo);
+    // A number field whose text, not empty, is no number: what CampoLostFocus marks.
+    bool NonNumerico(const QWidget *campo) const;
 
     // InterfacciaLinPag
     void ImpostaLeggiPar(const QString &nome, const QVariant &valore) override;
