@@ -339,12 +339,15 @@ TEST_P(DocumentoBloccato, ConnessionePersaNonEDocumentoInUso)
 {
     if (GetParam() != Backend::PostgreSQL)
         GTEST_SKIP() << "a file database has no connection to lose";
+    // Lost inside the work under way: outside one, the connection would simply be opened again.
+    d.Db().IniziaTransazione(d.Chiave());
     altro.EseguiSql(altraCassa, QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
                                                "WHERE datname = current_database() AND pid <> pg_backend_pid()"),
                     64);
     Blocco dopo;
     dopo.numero = 9;
     EXPECT_EQ(dopo.Esegui(), ComLock::AltroErrore);
+    d.Db().AnnullaTransazione(d.Chiave());
 }
 
 // --- yearly numbering ----------------------------------------------------------------------------

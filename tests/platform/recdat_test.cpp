@@ -1157,10 +1157,18 @@ TEST_P(DatiTest, ConnessionePersaDa3146)
     GestDb altra;
     const QString k2 = d->Apri(altra);
     RecDat r2;
+    // Lost inside a transaction: the work cannot go on, whatever the statement.
+    Db().IniziaTransazione(K());
     r2.Apri(&altra, k2, "", QStringLiteral("SELECT pg_terminate_backend(%1) AS Fatto").arg(pid), false, RecDat::Snapshot);
     EXPECT_EQ(Errore([&] { rd.Apri(&Db(), K(), "", "SELECT * FROM Testa", false, RecDat::Snapshot); }),
               CodiciErrore::ConnessioneFallita);
+    Db().AnnullaTransazione(K());
+    const QString h2 = rd.Apri(&Db(), K(), "", "SELECT pg_backend_pid() AS Pid", false, RecDat::Snapshot);
+    const long pid2 = FunzGen::ALong(rd.LeggiCampo(h2, "Pid"));
+    Db().IniziaTransazione(K());
+    r2.Apri(&altra, k2, "", QStringLiteral("SELECT pg_terminate_backend(%1) AS Fatto").arg(pid2), false, RecDat::Snapshot);
     EXPECT_EQ(Errore([&] { Esegui("DELETE FROM Testa"); }), CodiciErrore::ConnessioneFallita);
+    Db().AnnullaTransazione(K());
 
     GestDb nessuno;
     EXPECT_EQ(Errore([&] { nessuno.ApriDatabase("nessuno", 0, QVariant(), false, "host=/nonexistent/folder;port=5"); }),

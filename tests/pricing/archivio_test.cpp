@@ -459,12 +459,16 @@ TEST_P(SchemaControlliTest, BrokenConnectionIsAnErrorNotAMissingTable)
         c.close();
     } else {
         const QString pid = Valore(QStringLiteral("SELECT pg_backend_pid() AS pid"), QStringLiteral("pid")).toString();
+        // Lost inside a transaction: outside one, the connection would simply be opened again.
+        d->Db().IniziaTransazione(d->Chiave());
         GestDb admin;
         const QString k = d->Apri(admin);
         admin.Interroga(k, QStringLiteral("SELECT pg_terminate_backend(") + pid + QLatin1Char(')'), false);
     }
     EXPECT_THROW(EsisteTabella(QStringLiteral("TabellaMaiVista")), ErroreRT);
     EXPECT_THROW(EsisteCampo(QStringLiteral("Articoli"), QStringLiteral("CampoMaiVisto")), ErroreRT);
+    if (GetParam() != Backend::SQLite)
+        d->Db().AnnullaTransazione(d->Chiave());
     // What was learnt before the failure is still known.
     EXPECT_TRUE(EsisteTabella(QStringLiteral("Articoli")));
 }

@@ -119,11 +119,14 @@ protected:
 class Rinunce {
 public:
     Rinunce()
+        : mGiaAperta(QApplication::activeModalWidget())
     {
         mTimer.setInterval(1);
         QObject::connect(&mTimer, &QTimer::timeout, [this] {
             QWidget *m = QApplication::activeModalWidget();
-            if (!m || !m->isVisible())
+            // The window under test may itself be modal: giving it up from here would ask its
+            // closing question inside this timer, which cannot fire again to answer it.
+            if (!m || !m->isVisible() || m == mGiaAperta)
                 return;
             aperte << m->objectName();
             QAbstractButton *scelto = nullptr;
@@ -151,6 +154,7 @@ public:
     QStringList aperte;
 
 private:
+    QPointer<QWidget> mGiaAperta;
     QTimer mTimer;
 };
 
