@@ -59,12 +59,15 @@ QVariant frmVendulDeLiv::ButtonComando(const QString &psKey)
             txt(30)->isEnabled() && txt(30)->isVisibleTo(this))
             txt(30)->setFocus(Qt::OtherFocusReason);
         if (salvaNuova) {
-            // A new row that was not saved opens no other one.
-            if (!r.isEmpty())
+            // A new row that was not saved opens no other one, and the keyboard stays in the
+            // field the refusal names.
+            if (!r.isEmpty()) {
                 mbSalvaInIns = false;
-            try {
-                dbgRiga->setFocus(Qt::OtherFocusReason);
-            } catch (...) {
+            } else {
+                try {
+                    dbgRiga->setFocus(Qt::OtherFocusReason);
+                } catch (...) {
+                }
             }
         }
         // 5.

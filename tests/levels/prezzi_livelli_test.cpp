@@ -286,6 +286,8 @@ TEST_P(PrezziLivelli, ANonNumberStaysMarkedAndIsNeverSaved)
                 EXPECT_EQ(E(c.campo), QString::fromUtf8(testo));
                 EXPECT_EQ(d->ogLinPag()->Stato(), r.nuova ? 2 : 1);
                 EXPECT_EQ(Stored(), QStringList{memorizzata});
+                // The keyboard waits in the field the message names.
+                EXPECT_EQ(QApplication::focusWidget(), d->txt(c.campo));
 
                 Scrivi(c.campo, QString::fromLatin1(c.rimedio));
                 Alt('s');
