@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 
 namespace SempreInVista {
@@ -67,6 +68,16 @@ protected:
                 auto *w = static_cast<QWidget *>(o);
                 if (!InApertura(w))
                     mInApertura.append(w);
+                // A window placed by its inside keeps that point when the window manager frames
+                // it, its title bar then above the screen when placed at the top: a window's place
+                // is its frame's. Only before the first framing: later the frame is known.
+                if (w->testAttribute(Qt::WA_Moved) && w->frameGeometry() == w->geometry()) {
+                    // Once created, the widget's own move places the inside again.
+                    if (QWindow *nativa = w->windowHandle())
+                        nativa->setFramePosition(w->geometry().topLeft());
+                    else
+                        w->move(w->geometry().topLeft());
+                }
                 Rientra(w);
             }
             break;
