@@ -100,6 +100,11 @@ TEST(FunzGenCampi, CampoInErroreEPaginaCheLoContiene)
     EXPECT_EQ(nome, "txt");
     EXPECT_EQ(indice, 30);
     EXPECT_EQ(FunzGen::CampoColore(&finestra, glColErrore), campi[2]);
+    // A control passed over is not found; the next one in that colour is.
+    EXPECT_EQ(FunzGen::CampoColore(&finestra, glColErrore, {campi[2]}), nullptr);
+    SfondoControllo::Imposta(campi[0], glColErrore);
+    EXPECT_EQ(FunzGen::CampoColore(&finestra, glColErrore, {campi[0]}), campi[2]);
+    SfondoControllo::Imposta(campi[0], glColNormale);
 
     EXPECT_TRUE(FunzGen::SelezionaTab(campi[2], true));
     EXPECT_EQ(schede->currentIndex(), 2);

@@ -1106,12 +1106,14 @@ bool ImpostaControlli(QWidget *campo, int tipo, const QString &maschera, const Q
     return true;
 }
 
-QWidget *CampoColore(QWidget *finestra, long colore)
+QWidget *CampoColore(QWidget *finestra, long colore, const QList<const QWidget *> &salvo)
 {
     if (!finestra)
         return nullptr;
     for (QWidget *c : finestra->findChildren<QWidget *>()) {
         if (c->isHidden() && !qobject_cast<QStackedWidget *>(c->parentWidget()))
+            continue;
+        if (salvo.contains(c))
             continue;
         if (!c->property("Indice").isValid() && c->objectName().isEmpty())
             continue;

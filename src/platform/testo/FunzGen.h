@@ -16,6 +16,7 @@
 // and "^" are digits always shown, "#" a digit dropped when it is a trailing zero. The text
 // produced uses "," for decimals and "." for thousands.
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -235,7 +236,8 @@ bool ControllaNumero(QWidget *campo, int tipo = 7, const QString &predefinito = 
 // pages included) has that back colour; its name and index (-1 outside an indexed set) are
 // written out.
 bool ValidaForm(QWidget *finestra, long colore, QString *nome = nullptr, int *indice = nullptr, bool *trovato = nullptr);
-QWidget *CampoColore(QWidget *finestra, long colore);
+// The same search giving the control; the controls in salvo are passed over.
+QWidget *CampoColore(QWidget *finestra, long colore, const QList<const QWidget *> &salvo = {});
 
 // Moves the focus to the field, first bringing forward the tab pages that hold it. False when
 // the field cannot take the focus (hidden, disabled).

@@ -284,7 +284,7 @@ QStringList RecordTab(const DatiVendulino &d, int stile, const QList<RigaReg> &r
 // The fiscal datum to send: the manual one, else the customer's by the chosen option.
 QString DatoFiscale(const DatiVendulino &d)
 {
-    if (!d.bFraInvDatiFiscVisibile || d.iInvDatiFisc == 0)
+    if (!DatoFiscaleInviato(d))
         return QString();
     if (!FunzGen::Vuoto(d.sDatoFiscaleManuale))
         return d.sDatoFiscaleManuale;
@@ -537,6 +537,10 @@ bool NormalizzaCodiceLotteria(QString &codice)
     return NormalizzaCodice(codice, [](const QString &s) { return LettereCifre(s, 8); });
 }
 
+bool DatoFiscaleInviato(const DatiVendulino &dati) { return dati.bFraInvDatiFiscVisibile && dati.iInvDatiFisc != 0; }
+
+bool CodiceLotteriaInviato(const DatiVendulino &dati) { return DialettoDi(dati) != Dialetto::Trevalond; }
+
 int EspVendulino(const DatiVendulino &dati, QString &msDatoFiscale, Consegna *consegna,
                  const PrimaDellaConsegna &primaDellaConsegna)
 {
@@ -557,14 +561,14 @@ int EspVendulino(const DatiVendulino &dati, QString &msDatoFiscale, Consegna *co
         return fine(-1);
     }
     QString lotteria = dati.sCodiceLotteria;
-    if (!NormalizzaCodiceLotteria(lotteria)) {
+    if (!NormalizzaCodiceLotteria(lotteria) && CodiceLotteriaInviato(dati)) {
         Avvisa(QString::fromUtf8(MsgCodiceLotteriaNonValido));
         return fine(-1);
     }
 
     const QString proseguire = CrLf + QStringLiteral("Premere OK per proseguire ugualmente");
     if (!lotteria.isEmpty()) {
-        if (dati.bFraInvDatiFiscVisibile && dati.iInvDatiFisc != 0 &&
+        if (DatoFiscaleInviato(dati) &&
             Chiedi(QStringLiteral("Non è previsto l'invio del codice lotteria assieme ad un codicefiscale/Partita iva") +
                        proseguire,
                    QStringLiteral("&Ok"), QStringLiteral("Annulla"), 2) != 1)

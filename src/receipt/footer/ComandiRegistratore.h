@@ -65,6 +65,12 @@ enum class Consegna {
 // Called with the complete file's temporary name just before it is handed over.
 using PrimaDellaConsegna = std::function<void(const QString &nomeTemporaneo)>;
 
+// What of the footer's codes reaches the register: the fiscal datum only when the footer
+// offers the choice and a VAT number or fiscal code is chosen; the lottery code in the dialects
+// that have a record for it. A code that is not sent is neither written nor checked.
+bool DatoFiscaleInviato(const DatiVendulino &dati);
+bool CodiceLotteriaInviato(const DatiVendulino &dati);
+
 // Writes the command file and hands it to the link. 0: handed over, the issue goes on; -1: the
 // cashier cancelled, a code was not valid, or the hand-off did not complete. msDatoFiscale gets
 // the fiscal code or VAT number sent (empty when none). A failure while writing raises the

@@ -743,11 +743,16 @@ QVariant frmVendulPiede::VerNewData()
 
 bool frmVendulPiede::DatiValidi()
 {
-    // 1. Fields shown as not valid.
-    QString nome;
-    int indice = -1;
-    if (FunzGen::ValidaForm(this, glColErrore, &nome, &indice)) {
-        if (uguale(nome, "txt") && indice >= 0 && txt.value(indice))
+    // 1. Fields shown as not valid; a code that does not reach the register stops nothing.
+    const ComandiRegistratore::DatiVendulino dati = DatiRegistratore();
+    QList<const QWidget *> nonInviati;
+    if (obRegDisAttivo || !ComandiRegistratore::DatoFiscaleInviato(dati))
+        nonInviati << txt[110];
+    if (obRegDisAttivo || !ComandiRegistratore::CodiceLotteriaInviato(dati))
+        nonInviati << txt[120];
+    if (const QWidget *errato = FunzGen::CampoColore(this, glColErrore, nonInviati)) {
+        const int indice = Controlli::Indice(errato).value_or(-1);
+        if (uguale(errato->objectName(), "txt") && indice >= 0 && txt.value(indice))
             FunzGen::SelezionaTab(txt.value(indice));
         Avviso(QStringLiteral("Ci sono dei dati non validi"));
         return false;

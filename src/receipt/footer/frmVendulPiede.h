@@ -217,8 +217,9 @@ private:
     MagazVendulino::DatiPiede DatiMagazzino() const;
     // The receipt as the issue's trace keeps it.
     GiornaleEmissione::Vendulino DatiGiornale() const;
-    // The checks an issue and a print share: no field shown as not valid, a customer for a
-    // suspended payment. False (said to the cashier) when one fails.
+    // The checks an issue and a print share: no field shown as not valid (a fiscal datum or
+    // lottery code the register is not sent aside), a customer for a suspended payment. False
+    // (said to the cashier) when one fails.
     bool DatiValidi();
     // Login and password of the program's own SMTP sending are there, asked for as long as
     // they are missing; false when the cashier gave up.

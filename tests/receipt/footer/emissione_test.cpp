@@ -226,6 +226,21 @@ protected:
         EXPECT_EQ(TestataDiProva::sbiancature, 1);
     }
 
+    // Next round from a clean slate: nothing posted, no file, the receipt's two lines, one
+    // header opened.
+    void DaCapo()
+    {
+        for (const char *t : {"VenduliniRep", "VenduliniTot", "VenduliniSosp", "MovMagTes", "MovMagDettApp",
+                              "MovMagLivApp", "MovMagDett", "LockGest", "VenduliniDett"})
+            Esegui(QStringLiteral("DELETE FROM ") + QString::fromLatin1(t));
+        QFile::remove(FileReg());
+        Riga(1, "A1", 2, 1.5);
+        Riga(2, "A2", 1, 4);
+        gtDataUltChiusura = QDate(100, 1, 1);
+        aperture = 1;
+        TestataDiProva::sbiancature = 0;
+    }
+
     // Nothing written: no file, no totals, no movement, no trace; the footer open with its rows.
     void NienteFatto(frmVendulPiede *p)
     {
@@ -267,12 +282,12 @@ TEST_P(Emissione, ChecksRefuseBeforeAnythingIsWritten)
         QStringList attesi;
         int fuoco; // txt index that gets the focus, -1: not moved
     } casi[] = {
-        {"fiscal code not valid",
+        {"lottery code not valid",
          [](Emissione *, frmVendulPiede *p) {
-             Scrivi(p->txt[110], QStringLiteral("ABC"));
-             Tab(p->txt[110]);
+             Scrivi(p->txt[120], QStringLiteral("ABC"));
+             Tab(p->txt[120]);
          },
-         {kNonValidi}, 110},
+         {kNonValidi}, 120},
         {"invalid caption, not a txt box",
          [](Emissione *, frmVendulPiede *p) { SfondoControllo::Imposta(p->comAnnulla, glColErrore); },
          {kNonValidi}, -1},
@@ -301,9 +316,77 @@ TEST_P(Emissione, ChecksRefuseBeforeAnythingIsWritten)
         EXPECT_EQ(Conta(QStringLiteral("MovMagTes")), 0);
         ASSERT_TRUE(p && Caricato(p));
         delete p.data();
-        Esegui(QStringLiteral("DELETE FROM VenduliniDett"));
-        Riga(1, "A1", 2, 1.5);
-        Riga(2, "A2", 1, 4);
+        DaCapo();
+    }
+}
+
+// A fiscal datum or lottery code typed wrong (the field red) stops the issue only when it would
+// reach the register; one that is not sent stays out of the file and stops nothing.
+TEST_P(Emissione, ACodeTheRegisterDoesNotGetStopsNothing)
+{
+    const QString contanti = QStringLiteral("Non è previsto l'invio del codice lotteria per pagamento in contanti\n"
+                                            "Premere OK per proseguire ugualmente");
+    const QString giornale = QDir(gsDirInvia).filePath(QStringLiteral("giornale"));
+    const struct {
+        const char *nome;
+        const char *invPIva; // the fiscal-data frame: "N" hidden, "A" VAT number, "C" fiscal code
+        int opzione;         // OptInvDatiFisc clicked by the cashier, -1 none
+        QVariantMap valori;  // the header's
+        int campo;           // where XYZ is typed
+        bool emesso;
+        QStringList testi;
+    } casi[] = {
+        {"Non Inviare chosen", "A", 0, {}, 110, true, {}},
+        {"no fiscal datum offered", "N", -1, {}, 110, true, {}},
+        {"register off, VAT number chosen", "A", -1, {{QStringLiteral("obRegDisAttivo"), true}}, 110, true, {}},
+        {"register off, lottery code", "N", -1, {{QStringLiteral("obRegDisAttivo"), true}}, 120, true, {}},
+        // The Trevalond link has no record for a lottery code; cash payment still asks.
+        {"Trevalond link, lottery code", "N", -1,
+         {{QStringLiteral("obRegTrevalond"), true},
+          {QStringLiteral("osTrevalondNomeFile"), QDir(gsDirInvia).filePath(QStringLiteral("Vendul.txt"))},
+          {QStringLiteral("osTrevalondNomePrg"), QStringLiteral(VENDULINI_REGISTRATORE)},
+          {QStringLiteral("osTrevalondNomePar"), QStringLiteral("--trevalond --giornale \"%1\"").arg(giornale)}},
+         120, true, {contanti}},
+        {"VAT number chosen", "C", 1, {}, 110, false, {kNonValidi}},
+        {"fiscal code chosen", "A", 2, {}, 110, false, {kNonValidi}},
+        {"lottery code, register on", "N", -1, {}, 120, false, {kNonValidi}},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.nome);
+        Personale(QStringLiteral("InvPIva"), QString::fromLatin1(c.invPIva));
+        QPointer<frmVendulPiede> p = Piede(c.valori);
+        ASSERT_TRUE(p);
+        QLineEdit *campo = p->txt[c.campo];
+        Scrivi(campo, QStringLiteral("XYZ"));
+        Tab(campo);
+        EXPECT_TRUE(Rosso(campo));
+        if (c.opzione >= 0) {
+            QRadioButton *o = p->OptInvDatiFisc[c.opzione];
+            QTest::mouseClick(o, Qt::LeftButton, {}, QPoint(6, o->height() / 2));
+            ASSERT_TRUE(o->isChecked());
+        }
+        QStringList testi;
+        {
+            Caselle r({});
+            QTest::keyClick(p->focusWidget() ? p->focusWidget() : p.data(), Qt::Key_F10);
+            QCoreApplication::processEvents();
+            testi = r.testi;
+        }
+        EXPECT_EQ(testi, c.testi);
+        if (c.emesso) {
+            const bool tab = !c.valori.contains(QStringLiteral("obRegDisAttivo")) &&
+                             !c.valori.contains(QStringLiteral("obRegTrevalond"));
+            QFile f(tab ? FileReg() : QDir(giornale).filePath(QDir(giornale).entryList(QDir::Files).value(0)));
+            ASSERT_EQ(f.open(QIODevice::ReadOnly), !c.valori.contains(QStringLiteral("obRegDisAttivo")));
+            EXPECT_FALSE(f.readAll().contains("XYZ"));
+            Emesso(p, tab);
+        } else {
+            NienteFatto(p);
+            EXPECT_EQ(p->focusWidget(), campo);
+            delete p.data();
+        }
+        QDir(giornale).removeRecursively();
+        DaCapo();
     }
 }
 
@@ -528,14 +611,7 @@ TEST_P(Emissione, StockFailuresAfterTheCommitCloseTheFooterAsIssued)
         EXPECT_EQ(gtDataUltChiusura, QDate(2026, 12, 14));
         EXPECT_EQ(TestataDiProva::sbiancature, 0);
         Accetta();
-        // Next round from a clean slate.
-        for (const char *t : {"VenduliniRep", "VenduliniTot", "VenduliniSosp", "MovMagTes", "MovMagDettApp",
-                              "MovMagLivApp", "MovMagDett", "LockGest"})
-            Esegui(QStringLiteral("DELETE FROM ") + QString::fromLatin1(t));
-        QFile::remove(FileReg());
-        Riga(1, "A1", 2, 1.5);
-        Riga(2, "A2", 1, 4);
-        gtDataUltChiusura = QDate(100, 1, 1);
+        DaCapo();
     }
 }
 

@@ -149,8 +149,8 @@ TEST_P(StampaPiede, RefusalsPrintNothing)
     } casi[] = {
         {"a field shown as not valid",
          [](frmVendulPiede *p) {
-             Scrivi(p->txt[110], QStringLiteral("ABC"));
-             Tab(p->txt[110]);
+             Scrivi(p->txt[50], QStringLiteral("ABC"));
+             Tab(p->txt[50]);
          },
          {QStringLiteral("Ci sono dei dati non validi")}},
         {"suspended payment without a customer",
