@@ -353,7 +353,10 @@ protected:
         ASSERT_TRUE(f->isActiveWindow());
     }
     // What has the keyboard: the application's focus, else the lines window's focused control.
-    QWidget *ConTastiera() const { return QApplication::focusWidget() ? QApplication::focusWidget() : f->focusWidget(); }
+    QWidget *ConTastiera() const
+    {
+        return QApplication::focusWidget() ? QApplication::focusWidget() : f->focusWidget();
+    }
     // Keys as the cashier presses them, into whatever has the keyboard.
     void Tasti(const QString &testo)
     {
