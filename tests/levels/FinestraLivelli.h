@@ -100,6 +100,13 @@ protected:
         }
         return editor.data();
     }
+    // The level-rows window of the article's stored line, with one row stored: S/ROSSO, 1 at 100.
+    frmVendulDeLiv *LivelliDiUnaRiga(const char *articolo = "MAGLIA")
+    {
+        auto &w = Righe(articolo);
+        RigaLiv("S", "ROSSO", 1, 100, 100);
+        return Livelli(w);
+    }
     // A stored level row of line 7.
     void RigaLiv(const char *l1, const char *l2, double qta, double prezzo, double totale, const char *sconto = "")
     {

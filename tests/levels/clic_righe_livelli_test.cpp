@@ -56,9 +56,7 @@ TEST_P(ClicRigheLivelli, AClickedRowIsTheRowBeingEdited)
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.nome);
-        auto &w = Righe();
-        RigaLiv("S", "ROSSO", 1, 100, 100);
-        frmVendulDeLiv *d = Livelli(w);
+        frmVendulDeLiv *d = LivelliDiUnaRiga();
         ASSERT_NE(d, nullptr);
         QTest::keyClick(d->focusWidget(), Qt::Key_N, Qt::AltModifier);
         Scatta(d);

@@ -87,9 +87,7 @@ TEST_P(FinestraRighe, OneLevelGroupHidesTheSecondLevel)
 
 TEST_P(FinestraRighe, F10SavesAndOpensTheNextRowOnlyWhenTheSaveWentThrough)
 {
-    auto &w = Righe();
-    RigaLiv("S", "ROSSO", 1, 100, 100);
-    frmVendulDeLiv *d = Livelli(w);
+    frmVendulDeLiv *d = LivelliDiUnaRiga();
     ASSERT_NE(d, nullptr);
     d->ButtonComando(QStringLiteral("Nuovo"));
     Scatta(d);
@@ -133,9 +131,7 @@ TEST_P(FinestraRighe, CommandsAndColumnTitlesShowAtTheWindowsOwnSize)
     for (const auto &c : casi) {
         SCOPED_TRACE(c.nome);
         gdRisVidGen = c.fattore;
-        auto &w = Righe();
-        RigaLiv("S", "ROSSO", 1, 100, 100);
-        frmVendulDeLiv *d = Livelli(w);
+        frmVendulDeLiv *d = LivelliDiUnaRiga();
         ASSERT_NE(d, nullptr);
         EXPECT_EQ(d->width(), c.larghezza);
         EXPECT_EQ(ComandiInVista::Testo(d, d->tolLinPag), "");
@@ -180,9 +176,7 @@ TEST_P(FinestraRighe, NuovoByClickOrKeyGivesTheKeyboardToTheFirstLevel)
     };
     for (const auto &c : casi) {
         SCOPED_TRACE(c.nome);
-        auto &w = Righe();
-        RigaLiv("S", "ROSSO", 1, 100, 100);
-        frmVendulDeLiv *d = Livelli(w);
+        frmVendulDeLiv *d = LivelliDiUnaRiga();
         ASSERT_NE(d, nullptr);
         QWidget *da = c.da < 0 ? static_cast<QWidget *>(d->dbgRiga) : d->txt(c.da);
         da->setFocus(Qt::TabFocusReason);
@@ -211,9 +205,7 @@ TEST_P(FinestraRighe, NuovoByClickOrKeyGivesTheKeyboardToTheFirstLevel)
 
 TEST_P(FinestraRighe, EscDropsOnlyANewRowWithoutLevelCodes)
 {
-    auto &w = Righe();
-    RigaLiv("S", "ROSSO", 1, 100, 100);
-    frmVendulDeLiv *d = Livelli(w);
+    frmVendulDeLiv *d = LivelliDiUnaRiga();
     ASSERT_NE(d, nullptr);
     LinPag *lp = d->ogLinPag();
     lp->ScriviOpzione(QStringLiteral("MsgAnn"), 12, QStringLiteral("S"));

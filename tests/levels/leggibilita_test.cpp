@@ -28,6 +28,7 @@ protected:
     }
 
 public:
+    using FinestraLivelli::LivelliDiUnaRiga;
     void Chiudi()
     {
         for (QWidget *w : QApplication::topLevelWidgets())
@@ -52,13 +53,6 @@ public:
                 return g;
         return nullptr;
     }
-    // The level-rows window of the article's stored line, with one row stored.
-    QWidget *RigheLivelli(const char *articolo)
-    {
-        auto &w = Righe(articolo);
-        RigaLiv("S", "ROSSO", 1, 100, 100);
-        return Livelli(w);
-    }
 };
 
 TEST_P(FinestreLivelli, LeggibiliAllaLoroGrandezza)
@@ -66,11 +60,11 @@ TEST_P(FinestreLivelli, LeggibiliAllaLoroGrandezza)
     const Leggibilita::Caso<FinestreLivelli> finestre[] = {
         {"MatriceTaglieColori", [](FinestreLivelli &p) { return p.Matrice("MAGLIA"); }},
         {"MatriceSoloTaglie", [](FinestreLivelli &p) { return p.Matrice("GONNA"); }},
-        {"RigheLivelli", [](FinestreLivelli &p) { return p.RigheLivelli("MAGLIA"); }},
+        {"RigheLivelli", [](FinestreLivelli &p) { return p.LivelliDiUnaRiga("MAGLIA"); }},
         // Narrowed as far as it goes: the toolbar keeps its rows above the controls.
         {"RigheLivelliStretta",
          [](FinestreLivelli &p) -> QWidget * {
-             QWidget *w = p.RigheLivelli("MAGLIA");
+             QWidget *w = p.LivelliDiUnaRiga("MAGLIA");
              if (w)
                  w->resize(w->width() / 2, w->height());
              return w;
@@ -86,7 +80,7 @@ TEST_P(FinestreLivelli, AltCommandsTypeNothing)
 {
     const TastiAlt::Caso<FinestreLivelli> casi[] = {
         {"MatriceTaglieColori", [](FinestreLivelli &p) { return p.Matrice("MAGLIA"); }},
-        {"RigheLivelli", [](FinestreLivelli &p) { return p.RigheLivelli("MAGLIA"); }},
+        {"RigheLivelli", [](FinestreLivelli &p) { return p.LivelliDiUnaRiga("MAGLIA"); }},
     };
     TastiAlt::Tabella(*this, casi, [this] {
         Chiudi();

@@ -33,14 +33,21 @@ QPushButton *Pulsante(QWidget *genitore, const char *nome, const QString &testo)
     return b;
 }
 
-// Writes each key event it gets into "esito", as "+" (press) or "-" (release), the key, the
+// Writes each key event given to it into "esito", as "+" (press) or "-" (release), the key, the
 // modifiers held in brackets (A Alt, C Ctrl, S Shift) and the text (a control character as
-// ^ and its letter); it takes every key, Tab and the access keys' letters included.
+// ^ and its letter); it takes every key, Tab and the access keys' letters included. It reads
+// the keys as the player gives them, ahead of the filters the program hangs on the application
+// for good (once a window has turned its key preview on, an Alt key reaches a control without
+// its text): its own filter, put on the application after them, sees each key first.
 class Tastiera : public QWidget {
 public:
     QLineEdit *esito = nullptr;
     QSet<int> premuti;
-    Tastiera() { setFocusPolicy(Qt::StrongFocus); }
+    Tastiera()
+    {
+        setFocusPolicy(Qt::StrongFocus);
+        qApp->installEventFilter(this);
+    }
 
 protected:
     bool event(QEvent *e) override
@@ -49,8 +56,12 @@ protected:
             e->accept();
             return true;
         }
-        if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease)
-            return QWidget::event(e);
+        return QWidget::event(e);
+    }
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (o != this || (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease))
+            return false;
         const auto *k = static_cast<QKeyEvent *>(e);
         // Only the key's own events: not the release of the Tab that brought the focus here.
         if (e->type() == QEvent::KeyPress)

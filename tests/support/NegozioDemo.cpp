@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include <csignal>
+#include <functional>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -26,6 +27,22 @@ QString Esegui(const QString &programma, const QStringList &argomenti)
     if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
         return QString::fromUtf8(p.readAllStandardError());
     return QString();
+}
+
+// The lines of a text file as `cambia` changes them, written back whole; false, and the file
+// left as it was, when `cambia` says no.
+bool CambiaRighe(const QString &percorso, const std::function<bool(QStringList &)> &cambia)
+{
+    QFile file(percorso);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QStringList righe = QString::fromUtf8(file.readAll()).split(u'\n');
+    file.close();
+    if (!cambia(righe))
+        return false;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    return file.write(righe.join(u'\n').toUtf8()) >= 0;
 }
 
 } // namespace
@@ -80,27 +97,22 @@ NegozioDemo::~NegozioDemo()
 
 bool NegozioDemo::ParametroMenu(const QString &chiave, const QString &valore)
 {
-    QFile ini(Percorso(QStringLiteral("menu.ini")));
-    if (!ini.open(QIODevice::ReadOnly))
-        return false;
-    QStringList righe = QString::fromUtf8(ini.readAll()).split(u'\n');
-    ini.close();
-    const QString inizio = chiave + u'=';
-    bool trovata = false;
-    for (QString &r : righe)
-        if (r.startsWith(inizio, Qt::CaseInsensitive)) {
-            r = inizio + valore;
-            trovata = true;
-        }
-    if (!trovata) {
+    return CambiaRighe(Percorso(QStringLiteral("menu.ini")), [&](QStringList &righe) {
+        const QString inizio = chiave + u'=';
+        bool trovata = false;
+        for (QString &r : righe)
+            if (r.startsWith(inizio, Qt::CaseInsensitive)) {
+                r = inizio + valore;
+                trovata = true;
+            }
+        if (trovata)
+            return true;
         const qsizetype parametri = righe.indexOf(QStringLiteral("[Parametri]"));
         if (parametri < 0)
             return false;
         righe.insert(parametri + 1, inizio + valore);
-    }
-    if (!ini.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    return ini.write(righe.join(u'\n').toUtf8()) >= 0;
+        return true;
+    });
 }
 
 QString NegozioDemo::ApriDitta(GestDb &db) const
@@ -114,20 +126,15 @@ QString NegozioDemo::ApriDitta(GestDb &db) const
 
 bool NegozioDemo::VarComune(const QString &nome, const QString &valore)
 {
-    QFile ini(Percorso(QStringLiteral("menu.ini")));
-    if (!ini.open(QIODevice::ReadOnly))
-        return false;
-    QStringList righe = QString::fromUtf8(ini.readAll()).split(u'\n');
-    ini.close();
-    qsizetype sezione = righe.indexOf(QStringLiteral("[VarComuni]"));
-    if (sezione < 0) {
-        righe << QStringLiteral("[VarComuni]");
-        sezione = righe.size() - 1;
-    }
-    righe.insert(sezione + 1, nome + u'=' + valore);
-    if (!ini.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    return ini.write(righe.join(u'\n').toUtf8()) >= 0;
+    return CambiaRighe(Percorso(QStringLiteral("menu.ini")), [&](QStringList &righe) {
+        qsizetype sezione = righe.indexOf(QStringLiteral("[VarComuni]"));
+        if (sezione < 0) {
+            righe << QStringLiteral("[VarComuni]");
+            sezione = righe.size() - 1;
+        }
+        righe.insert(sezione + 1, nome + u'=' + valore);
+        return true;
+    });
 }
 
 bool NegozioDemo::AvviaConTasti(QProcess &menu, const QString &programmaMenu, const QString &programma,

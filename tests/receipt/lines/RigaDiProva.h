@@ -29,6 +29,7 @@
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <span>
 
 class RigaDiProva : public testing::TestWithParam<TestSupport::Backend> {
 protected:
@@ -161,6 +162,8 @@ protected:
     }
     QString T(int campo) const { return f->txt(campo)->text(); }
     QString L(int campo) const { return f->Lab(campo)->text(); }
+    // The window's message line.
+    QString Messaggio() const { return f->Pannelli.value(QStringLiteral("Messaggio"))->text(); }
 
     // The next message box will be answered with this button; its text goes into *testo.
     void Risposta(const QString &pulsante, QString *testo = nullptr) { risposte.push_back({pulsante, testo}); }
@@ -291,4 +294,105 @@ private:
     QString inizio = gsCodPrezInizio, contr = gsCodPrezCarContr, virgola = gsVirgolaVirtualeBil, qtaDef = gsQtaDef;
     bool terminale = gbDisabTermPrz;
     QString iniLiv = gsCodIniLiv[3];
+};
+
+// A till over a shop of the test's own: before each test the shop's rows are stored, sizes and
+// colours managed when the shop sells by them, and the till searches articles as the test says
+// (its settings put back after the test). The window opens as the header opens it on the shop's
+// goods account, and the keys go where a cashier's would.
+class CassaDiProva : public RigaDiProva {
+protected:
+    // negozio: the shop's rows; contoMerci: the header's goods account, "group-ledger-account";
+    // taglie: sizes and colours managed; ricerca, prefissoComposti: as ScansioneDiProva::Imposta.
+    CassaDiProva(std::span<const char *const> negozio, const char *contoMerci, bool taglie = false,
+                 short ricerca = 0, const QString &prefissoComposti = QString())
+        : negozio(negozio), conto(QString::fromLatin1(contoMerci).split(u'-')), taglie(taglie), ricerca(ricerca),
+          prefisso(prefissoComposti)
+    {
+    }
+    void SetUp() override
+    {
+        RigaDiProva::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        if (taglie)
+            gsGesTaglie = QStringLiteral("S");
+        for (const char *s : negozio)
+            Esegui(s);
+        ScansioneDiProva::Imposta(ricerca, prefisso);
+    }
+
+    // The window as the header hands it over on the shop's goods account, with the level panel
+    // in its place; the header's other values as `imposta` sets them.
+    frmVendulDett &ApriCassa(const std::function<void(frmVendulDett &)> &imposta = {})
+    {
+        return Apri([&](frmVendulDett &x) {
+            x.osGruppoMer = conto.value(0);
+            x.osMastroMer = conto.value(1);
+            x.osContoMer = conto.value(2);
+            x.oiPosPicLiv = 4;
+            if (imposta)
+                imposta(x);
+        });
+    }
+    // The same, in front: on an empty receipt a new line being entered, else the first line.
+    frmVendulDett &Cassa(const std::function<void(frmVendulDett &)> &imposta = {})
+    {
+        auto &w = ApriCassa(imposta);
+        Davanti();
+        EXPECT_EQ(w.ogLinPag()->Stato(), Righe(QStringLiteral("VenduliniDett")) ? 1 : 2);
+        return w;
+    }
+    // The lines window in front (again), its pending events run, as the window manager brings it
+    // when a box goes: its fields get and lose the real focus.
+    void Davanti()
+    {
+        f->activateWindow();
+        QApplication::setActiveWindow(f.get());
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(f->isActiveWindow());
+    }
+    // What has the keyboard: the application's focus, else the lines window's focused control.
+    QWidget *ConTastiera() const
+    {
+        return QApplication::focusWidget() ? QApplication::focusWidget() : f->focusWidget();
+    }
+    // Keys as the cashier presses them, into whatever has the keyboard.
+    void Tasti(const QString &testo)
+    {
+        ASSERT_TRUE(ConTastiera());
+        QTest::keyClicks(ConTastiera(), testo);
+    }
+    void Tasto(Qt::Key tasto)
+    {
+        ASSERT_TRUE(ConTastiera());
+        QTest::keyClick(ConTastiera(), tasto);
+    }
+
+private:
+    std::span<const char *const> negozio;
+    QStringList conto;
+    bool taglie;
+    short ricerca;
+    QString prefisso;
+    ScansioneDiProva scansione;
+};
+
+// A household shop: VAT 22, department 1 on the goods account 04-01-000099, list L1 with prices
+// including VAT: TAZ (a cup) at 4, PIA (a plate) at 6, both by the piece.
+inline const char *const kNegozioCasalinghi[] = {
+    "INSERT INTO TabIva (Iva, Descrizione, Aliquota) VALUES ('22', 'Iva 22%', 22)",
+    "INSERT INTO Reparti (Reparto, Descrizione, Iva, GruppoMerVen, MastroMerVen, ContoMerVen) VALUES "
+    "(1, 'Casalinghi', '22', '04', '01', '000099')",
+    "INSERT INTO UnitaMisura (UM, Descrizione) VALUES ('PZ', 'Pezzi')",
+    "INSERT INTO PianoConti (Gruppo, Mastro, Conto, Tipo, Descrizione) VALUES ('04', '01', '000099', '1', "
+    "'Merci c/vendite')",
+    "INSERT INTO Listini (Listino, Descrizione, Moneta, Ivato, Sconto, ScoSomSost) VALUES "
+    "('L1', 'Negozio', 'Euro', 'S', '', 'S')",
+    "INSERT INTO Articoli (Articolo, Descrizione, Reparto, ArtUM, ArtUMAcq, FatConAcq, ArtUMVen, FatConVen, "
+    "Segnalazione, Sconto) VALUES ('TAZ', 'Tazza da tè', 1, 'PZ', 'PZ', 1, 'PZ', 1, 'N', ''), "
+    "('PIA', 'Piatto fondo', 1, 'PZ', 'PZ', 1, 'PZ', 1, 'N', '')",
+    "INSERT INTO ArtListini (Articolo, Listino, Livello1, Livello2, DataInizio, DataFine, Prezzo, PrezzoLire, Sconto, "
+    "ScoSomSost) VALUES ('TAZ', 'L1', '~ç~', '~ç~', '2024-01-01', '9999-12-31', 4, 0, '', 'M'), "
+    "('PIA', 'L1', '~ç~', '~ç~', '2024-01-01', '9999-12-31', 6, 0, '', 'M')",
 };

@@ -56,15 +56,14 @@ const QStringList kColonne = {"Articolo", "Descrizione", "TipoRiga", "Qta", "Val
                               "Iva", "PercIva", "UM", "FatCon", "GruppoVen", "MastroVen", "ContoVen",
                               "ValLire", "ValEuro", "Promozione"};
 
-class Accettazione : public RigaDiProva {
+class Accettazione : public CassaDiProva {
 protected:
+    Accettazione() : CassaDiProva(kNegozio, "04-02-000090", true, 1, kPrefisso) {}
     void SetUp() override
     {
-        RigaDiProva::SetUp();
+        CassaDiProva::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        for (const char *s : kNegozio)
-            Esegui(s);
         Esegui(QStringLiteral(
                    "INSERT INTO Articoli (Articolo, Descrizione, BarCode, Reparto, ArtUM, ArtUMAcq, FatConAcq, "
                    "ArtUMVen, FatConVen, LivGruppo1, LivGruppo2, FlagLivLis, Sconto, Segnalazione) VALUES "
@@ -74,28 +73,17 @@ protected:
                    "('NOREP', 'Senza reparto', '%3', 77, 'PZ', 'PZ', 1, 'PZ', 1, NULL, NULL, NULL, '', 'N'), "
                    "('NOPRZ', 'Senza prezzo', '%4', 3, 'PZ', 'PZ', 1, 'PZ', 1, NULL, NULL, NULL, '', 'N')")
                    .arg(EanQuaderno(), EanGiacca(), EanSenzaReparto(), EanSenzaPrezzo()));
-        gsGesTaglie = QStringLiteral("S");
-        ScansioneDiProva::Imposta(1, kPrefisso);
     }
 
     // The window as the header leaves it: in front, on a new line, the automatic save on;
     // the header's customer discount is 3 and its goods account 04-02-000090.
     frmVendulDett &Cassa()
     {
-        auto &w = Apri([](frmVendulDett &x) {
-            x.osGruppoMer = QStringLiteral("04");
-            x.osMastroMer = QStringLiteral("02");
-            x.osContoMer = QStringLiteral("000090");
+        return CassaDiProva::Cassa([](frmVendulDett &x) {
             x.osScontoClie = QStringLiteral("3");
-            x.oiPosPicLiv = 4;
             x.oiCodBarLunArt = 7;
             x.obCodBarLostFocusSalva = true;
         });
-        w.activateWindow();
-        QCoreApplication::processEvents();
-        EXPECT_TRUE(w.isActiveWindow());
-        EXPECT_EQ(w.ogLinPag()->Stato(), 2);
-        return w;
     }
     // A field entered and typed into by the cashier; it is left when the focus moves on.
     void Batti(int campo, const QString &testo)
@@ -106,9 +94,6 @@ protected:
         e->selectAll();
         QTest::keyClicks(e, testo);
     }
-
-private:
-    ScansioneDiProva scansione;
 };
 
 // A saved line as the test expects it; numbers as numbers, texts as stored.

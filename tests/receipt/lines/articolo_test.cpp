@@ -66,31 +66,25 @@ const char *kNegozio[] = {
     "(2024, '01', 'SC', '~ç~', '~ç~', 4, 0, 0, 0, 0)",
 };
 
-class ArticoloRiga : public RigaDiProva {
+class ArticoloRiga : public CassaDiProva {
 protected:
+    ArticoloRiga() : CassaDiProva(kNegozio, "04-01-000099", false, 0, kPrefisso13) {}
     void SetUp() override
     {
-        RigaDiProva::SetUp();
+        CassaDiProva::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        for (const char *s : kNegozio)
-            Esegui(s);
         Esegui(QStringLiteral("INSERT INTO Articoli (Articolo, Descrizione, BarCode, Reparto, ArtUM, ArtUMAcq, FatConAcq, "
                               "ArtUMVen, FatConVen, LivGruppo1, LivGruppo2, FlagLivLis, Segnalazione) VALUES "
                               "('MAGLIA', 'Maglia', '%1', 1, 'PZ', 'PZ', 1, 'PZ', 1, 'TAGLIE', 'COLORI', '2', 'N')")
                    .arg(EanComposto("1234567")));
-        ScansioneDiProva::Imposta(0, kPrefisso13);
     }
 
     // The lines window on an empty receipt: a new line being entered.
     frmVendulDett &Finestra(const std::function<void(frmVendulDett &)> &imposta = {})
     {
-        auto &w = Apri([&](frmVendulDett &x) {
-            x.osGruppoMer = QStringLiteral("04");
-            x.osMastroMer = QStringLiteral("01");
-            x.osContoMer = QStringLiteral("000099");
+        auto &w = ApriCassa([&](frmVendulDett &x) {
             x.osScontoClie = QStringLiteral("5");
-            x.oiPosPicLiv = 4;
             x.oiCodBarLunArt = 7;
             if (imposta)
                 imposta(x);
@@ -113,15 +107,7 @@ protected:
         f->ElaboraArticolo();
         f->AutoSalvaCodBar();
     }
-    // The window in front, so that the fields get and lose the real focus.
-    void Davanti()
-    {
-        f->activateWindow();
-        QCoreApplication::processEvents();
-        ASSERT_TRUE(f->isActiveWindow());
-    }
     bool Rosso(int campo) const { return ColoreBGR::Uguali(SfondoControllo::Leggi(f->txt(campo)), glColErrore); }
-    QString Messaggio() const { return f->Pannelli.value(QStringLiteral("Messaggio"))->text(); }
     bool Abilitato(const char *chiave) const
     {
         for (QAction *a : f->tolLinPag->actions())
@@ -129,9 +115,6 @@ protected:
                 return a->isEnabled();
         return false;
     }
-
-private:
-    ScansioneDiProva scansione;
 };
 
 // --- the look-up filling a line -------------------------------------------------------------------

@@ -47,7 +47,6 @@ protected:
     // click would move it.
     void Esci(int verso = 23) { f->txt(verso)->setFocus(Qt::MouseFocusReason); }
     bool Rosso(int campo) const { return ColoreBGR::Uguali(SfondoControllo::Leggi(f->txt(campo)), glColErrore); }
-    QString Messaggio() const { return f->Pannelli.value(QStringLiteral("Messaggio"))->text(); }
 
     ScansioneDiProva scansione;
 };

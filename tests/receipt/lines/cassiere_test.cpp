@@ -21,52 +21,10 @@
 
 namespace {
 
-const char *kNegozio[] = {
-    "INSERT INTO TabIva (Iva, Descrizione, Aliquota) VALUES ('22', 'Iva 22%', 22)",
-    "INSERT INTO Reparti (Reparto, Descrizione, Iva, GruppoMerVen, MastroMerVen, ContoMerVen) VALUES "
-    "(1, 'Casalinghi', '22', '04', '01', '000099')",
-    "INSERT INTO UnitaMisura (UM, Descrizione) VALUES ('PZ', 'Pezzi')",
-    "INSERT INTO PianoConti (Gruppo, Mastro, Conto, Tipo, Descrizione) VALUES ('04', '01', '000099', '1', "
-    "'Merci c/vendite')",
-    "INSERT INTO Listini (Listino, Descrizione, Moneta, Ivato, Sconto, ScoSomSost) VALUES "
-    "('L1', 'Negozio', 'Euro', 'S', '', 'S')",
-    "INSERT INTO Articoli (Articolo, Descrizione, Reparto, ArtUM, ArtUMAcq, FatConAcq, ArtUMVen, FatConVen, "
-    "Segnalazione, Sconto) VALUES ('TAZ', 'Tazza da tè', 1, 'PZ', 'PZ', 1, 'PZ', 1, 'N', ''), "
-    "('PIA', 'Piatto fondo', 1, 'PZ', 'PZ', 1, 'PZ', 1, 'N', '')",
-    "INSERT INTO ArtListini (Articolo, Listino, Livello1, Livello2, DataInizio, DataFine, Prezzo, PrezzoLire, Sconto, "
-    "ScoSomSost) VALUES ('TAZ', 'L1', '~ç~', '~ç~', '2024-01-01', '9999-12-31', 4, 0, '', 'M'), "
-    "('PIA', 'L1', '~ç~', '~ç~', '2024-01-01', '9999-12-31', 6, 0, '', 'M')",
-};
-
-class Cassiere : public RigaDiProva {
+class Cassiere : public CassaDiProva {
 protected:
-    void SetUp() override
-    {
-        RigaDiProva::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        for (const char *s : kNegozio)
-            Esegui(s);
-        ScansioneDiProva::Imposta(0, QString());
-    }
-    // The window in front on an empty receipt, a new line being entered.
-    frmVendulDett &Cassa()
-    {
-        auto &w = Apri([](frmVendulDett &x) {
-            x.osGruppoMer = QStringLiteral("04");
-            x.osMastroMer = QStringLiteral("01");
-            x.osContoMer = QStringLiteral("000099");
-            x.oiPosPicLiv = 4;
-        });
-        w.activateWindow();
-        QCoreApplication::processEvents();
-        EXPECT_TRUE(w.isActiveWindow());
-        EXPECT_EQ(w.ogLinPag()->Stato(), 2);
-        return w;
-    }
-    // Keys as the cashier presses them, into whatever has the focus.
-    void Tasti(const QString &testo) { QTest::keyClicks(QApplication::focusWidget(), testo); }
-    void Tasto(Qt::Key tasto) { QTest::keyClick(QApplication::focusWidget(), tasto); }
+    Cassiere() : CassaDiProva(kNegozioCasalinghi, "04-01-000099") {}
+
     // An article typed into the article field and left with Tab for the quantity.
     void Articolo(const QString &codice)
     {
@@ -84,16 +42,12 @@ protected:
     }
     // Back to the first saved line, from a new line with nothing typed.
     static void ButtonInizio(frmVendulDett &w) { ASSERT_EQ(w.ButtonComando(QStringLiteral("Inizio")).toString(), QString()); }
-    QString Messaggio() const { return f->Pannelli.value(QStringLiteral("Messaggio"))->text(); }
     void Clic(const char *chiave)
     {
         QAction *a = Controlli::Azione(f->tolLinPag, QLatin1String(chiave));
         ASSERT_TRUE(a);
         QTest::mouseClick(f->tolLinPag->widgetForAction(a), Qt::LeftButton);
     }
-
-private:
-    ScansioneDiProva scansione;
 };
 
 // A line typed and saved shows its article's description in the grid at once, as a new

@@ -13,36 +13,13 @@
 
 namespace {
 
-const char *kNegozio[] = {
-    "INSERT INTO TabIva (Iva, Descrizione, Aliquota) VALUES ('22', 'Iva 22%', 22)",
-    "INSERT INTO Reparti (Reparto, Descrizione, Iva, GruppoMerVen, MastroMerVen, ContoMerVen) VALUES "
-    "(1, 'Casalinghi', '22', '04', '01', '000099')",
-    "INSERT INTO UnitaMisura (UM, Descrizione) VALUES ('PZ', 'Pezzi')",
-    "INSERT INTO PianoConti (Gruppo, Mastro, Conto, Tipo, Descrizione) VALUES ('04', '01', '000099', '1', "
-    "'Merci c/vendite')",
-    "INSERT INTO Listini (Listino, Descrizione, Moneta, Ivato, Sconto, ScoSomSost) VALUES "
-    "('L1', 'Negozio', 'Euro', 'S', '', 'S')",
-    "INSERT INTO Articoli (Articolo, Descrizione, Reparto, ArtUM, ArtUMAcq, FatConAcq, ArtUMVen, FatConVen, "
-    "Segnalazione, Sconto) VALUES ('TAZ', 'Tazza da tè', 1, 'PZ', 'PZ', 1, 'PZ', 1, 'N', ''), "
-    "('PIA', 'Piatto fondo', 1, 'PZ', 'PZ', 1, 'PZ', 1, 'N', '')",
-    "INSERT INTO ArtListini (Articolo, Listino, Livello1, Livello2, DataInizio, DataFine, Prezzo, PrezzoLire, Sconto, "
-    "ScoSomSost) VALUES ('TAZ', 'L1', '~ç~', '~ç~', '2024-01-01', '9999-12-31', 4, 0, '', 'M'), "
-    "('PIA', 'L1', '~ç~', '~ç~', '2024-01-01', '9999-12-31', 6, 0, '', 'M')",
-};
-
-class GrigliaRighe : public RigaDiProva {
+class GrigliaRighe : public CassaDiProva {
 protected:
-    void SetUp() override
-    {
-        RigaDiProva::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        for (const char *s : kNegozio)
-            Esegui(s);
-        ScansioneDiProva::Imposta(0, QString());
-    }
+    GrigliaRighe() : CassaDiProva(kNegozioCasalinghi, "04-01-000099") {}
 
 public:
+    // For the cases' steps, which reach the test through a reference to this class.
+    using CassaDiProva::Tasto;
     // n stored lines: line i sells i pieces of its article (TAZ and PIA in turn) for 10 × i,
     // described "ri".
     void Linee(int n)
@@ -56,20 +33,6 @@ public:
                        .arg(i)
                        .arg(i % 2 ? QStringLiteral("TAZ") : QStringLiteral("PIA"))
                        .arg(10 * i));
-    }
-    // The window in front over the stored lines, the first one shown.
-    frmVendulDett &Cassa()
-    {
-        auto &w = Apri([](frmVendulDett &x) {
-            x.osGruppoMer = QStringLiteral("04");
-            x.osMastroMer = QStringLiteral("01");
-            x.osContoMer = QStringLiteral("000099");
-            x.oiPosPicLiv = 4;
-        });
-        w.activateWindow();
-        QCoreApplication::processEvents();
-        EXPECT_TRUE(w.isActiveWindow());
-        return w;
     }
     // The stored lines in their order: "position:description:quantity".
     QString Memorizzate()
@@ -132,10 +95,9 @@ public:
         QTest::keyClick(e, Qt::Key_Tab);
     }
     // Alt with a letter, as a keyboard sends it, to what has the keyboard in the window.
-    QWidget *Fuoco() const { return QApplication::focusWidget() ? QApplication::focusWidget() : f->focusWidget(); }
     void Alt(char lettera)
     {
-        QWidget *fuoco = Fuoco();
+        QWidget *fuoco = ConTastiera();
         ASSERT_TRUE(fuoco);
         const auto tasto = static_cast<Qt::Key>(QChar::fromLatin1(lettera).toUpper().unicode());
         const QString testo(QChar::fromLatin1(lettera).toLower());
@@ -143,12 +105,6 @@ public:
         QWidget *ora = QApplication::focusWidget();
         QTest::sendKeyEvent(QTest::Release, ora ? ora : fuoco, tasto, testo, Qt::AltModifier);
     }
-    void Tasto(Qt::Key tasto)
-    {
-        ASSERT_TRUE(Fuoco());
-        QTest::keyClick(Fuoco(), tasto);
-    }
-    QString Messaggio() const { return f->Pannelli.value(QStringLiteral("Messaggio"))->text(); }
 };
 
 // A line changed and not saved, then a click on another line: "No" keeps the grid on the

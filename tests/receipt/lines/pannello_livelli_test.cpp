@@ -45,42 +45,10 @@ const char *kPromozione =
     "PrezzoLireProm, ScontoClie, MessProm, Descrizione) VALUES ('ABB0001', 'L1', '~ç~', '~ç~', '2024-05-01', "
     "'2024-05-31', 10.9, 0, 'N', 'S', 'Offerta speciale')";
 
-class PannelloLivelli : public RigaDiProva {
+class PannelloLivelli : public CassaDiProva {
 protected:
-    void SetUp() override
-    {
-        RigaDiProva::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        gsGesTaglie = QStringLiteral("S");
-        for (const char *s : kNegozio)
-            Esegui(s);
-        ScansioneDiProva::Imposta(0, QString());
-    }
-    // The window in front on an empty receipt, a new line being entered.
-    frmVendulDett &Cassa()
-    {
-        auto &w = Apri([](frmVendulDett &x) {
-            x.osGruppoMer = QStringLiteral("04");
-            x.osMastroMer = QStringLiteral("01");
-            x.osContoMer = QStringLiteral("000001");
-            x.oiPosPicLiv = 4;
-        });
-        Davanti();
-        EXPECT_EQ(w.ogLinPag()->Stato(), 2);
-        return w;
-    }
-    // The lines window in front again, as the window manager brings it when a box goes.
-    void Davanti()
-    {
-        f->activateWindow();
-        QApplication::setActiveWindow(f.get());
-        QCoreApplication::processEvents();
-        EXPECT_TRUE(f->isActiveWindow());
-    }
-    // Keys as the cashier presses them, into whatever has the focus.
-    void Tasti(const QString &testo) { QTest::keyClicks(QApplication::focusWidget(), testo); }
-    void Tasto(Qt::Key tasto) { QTest::keyClick(QApplication::focusWidget(), tasto); }
+    PannelloLivelli() : CassaDiProva(kNegozio, "04-01-000001", true) {}
+
     // The field with the focus, by its number; -1 for any other control.
     int Fuoco() const
     {
@@ -105,9 +73,6 @@ protected:
         Tasto(Qt::Key_Return);
         Davanti();
     }
-
-private:
-    ScansioneDiProva scansione;
 };
 
 // Enter in the size goes on to the colour and Enter in the colour to the quantity (the size of

@@ -116,6 +116,24 @@ protected:
         QTest::mouseClick(w->dbgRiga->viewport(), Qt::LeftButton, tasti, r.center());
         QCoreApplication::processEvents();
     }
+    // The grid rows picked with the mouse: a click on one (from 0), then, unless it is -1, a
+    // Shift+click on another.
+    static void Scegli(frmVendulDett *w, int riga, int fino)
+    {
+        Clic(w, riga);
+        if (fino >= 0)
+            Clic(w, fino, Qt::ShiftModifier);
+    }
+    // A line's quantity typed over by keys and saved with Alt+S: the line clicked in the grid
+    // (from 0), the quantity field entered.
+    static void CambiaQta(frmVendulDett *w, int riga, const QString &qta)
+    {
+        Clic(w, riga);
+        w->txt(30)->setFocus(Qt::TabFocusReason);
+        w->txt(30)->selectAll();
+        QTest::keyClicks(w->txt(30), qta);
+        Alt(w, Qt::Key_S);
+    }
     // Alt and a letter as a keyboard sends them, to the control with the focus.
     static void Alt(frmVendulDett *w, Qt::Key tasto)
     {
@@ -124,9 +142,14 @@ protected:
         QTest::sendKeyEvent(QTest::Press, fuoco(), tasto, testo, Qt::AltModifier);
         QTest::sendKeyEvent(QTest::Release, fuoco(), tasto, testo, Qt::AltModifier);
     }
-    // Every box that opens from now on: its text kept, answered "Sotto" (the paste's question),
-    // else closed with its first button, so that a box nobody expected shows up in the list
-    // instead of leaving the test waiting.
+    // Every box that opens from now on: its text kept in "caselle" (emptied now), answered
+    // "Sotto" (the paste's question), else closed with its first button, so that a box nobody
+    // expected shows up in the list instead of leaving the test waiting.
+    void Caselle()
+    {
+        caselle.clear();
+        Caselle(&caselle);
+    }
     static void Caselle(QStringList *testi)
     {
         Modali::AllaProssima([testi](QWidget *m) {
@@ -188,6 +211,21 @@ protected:
         rd.Chiudi(h);
         return out;
     }
+    // One line stored for a test: its position (its id too), article, quantity, unit price and
+    // the id of its fee line (0 for none).
+    struct Memorizzata {
+        long riga;
+        const char *articolo;
+        double qta, unitario;
+        long legame = 0;
+    };
+    // The stored lines, every user's, replaced by these of the user's.
+    void Memorizza(std::initializer_list<Memorizzata> righe)
+    {
+        Esegui(QStringLiteral("DELETE FROM VenduliniDett"));
+        for (const Memorizzata &r : righe)
+            Riga(r.riga, r.riga, QString::fromLatin1(r.articolo), r.qta, r.unitario, r.legame);
+    }
     // "position:article>link" for each line ("" link when none).
     QString Schema(const QString &chi = QString())
     {
@@ -199,6 +237,8 @@ protected:
                      .arg(l.rigLivRAEE > 0 ? QStringLiteral(">") + QString::number(l.rigLivRAEE) : QString());
         return s.join(u' ');
     }
+
+    QStringList caselle;
 };
 
 TEST_P(RigheRAEE, UnaRigaNuovaPortaLaSuaRigaRAEEAlPrezzoDelListinoBase)
@@ -325,10 +365,7 @@ TEST_P(RigheRAEE, LaQuantitaDellaRigaRAEESegueQuellaDellArticolo)
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.nome);
-        Esegui(QStringLiteral("DELETE FROM VenduliniDett"));
-        Riga(1, 1, QStringLiteral("A1"), 2, 100, c.legame);
-        Riga(2, 2, QStringLiteral("F1"), 2, c.unitarioRAEE);
-        Riga(3, 3, QStringLiteral("A3"), 2, 7);
+        Memorizza({{1, "A1", 2, 100, c.legame}, {2, "F1", 2, c.unitarioRAEE}, {3, "A3", 2, 7}});
         Riga(1, 1, QStringLiteral("A1"), 2, 100, 2, QStringLiteral("luigi"));
         Riga(2, 2, QStringLiteral("F1"), 2, 1.5, 0, QStringLiteral("luigi"));
         frmVendulDett *w = Finestra();
@@ -379,14 +416,13 @@ TEST_P(RigheRAEE, LaRigaRAEESeNeVaConLaSuaRigaArticolo)
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.nome);
-        Esegui(QStringLiteral("DELETE FROM VenduliniDett"));
-        Riga(1, 1, QStringLiteral("A1"), 1, 100, 2);
-        Riga(2, 2, QStringLiteral("F1"), 1, 1.5);
-        Riga(3, 3, QStringLiteral("A2"), 1, 200, 4);
-        Riga(4, 4, QStringLiteral("F2"), 1, 2.25);
-        Riga(5, 5, QStringLiteral("A3"), 1, 5);
-        Riga(6, 6, QStringLiteral("A1"), 1, 100, 7);
-        Riga(7, 7, QStringLiteral("A3"), 1, 5);
+        Memorizza({{1, "A1", 1, 100, 2},
+                   {2, "F1", 1, 1.5},
+                   {3, "A2", 1, 200, 4},
+                   {4, "F2", 1, 2.25},
+                   {5, "A3", 1, 5},
+                   {6, "A1", 1, 100, 7},
+                   {7, "A3", 1, 5}});
         frmVendulDett *w = Finestra();
         ASSERT_NE(w, nullptr);
         VaiAllaRiga(w, c.riga);
@@ -418,19 +454,12 @@ TEST_P(RigheRAEE, CancellareSenzaErroriInesistenti)
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.nome);
-        Esegui(QStringLiteral("DELETE FROM VenduliniDett"));
-        Riga(1, 1, QStringLiteral("A1"), 1, 100, 2);
-        Riga(2, 2, QStringLiteral("F1"), 1, 1.5);
-        Riga(3, 3, QStringLiteral("A3"), 1, 5);
-        Riga(4, 4, QStringLiteral("A3"), 2, 5);
+        Memorizza({{1, "A1", 1, 100, 2}, {2, "F1", 1, 1.5}, {3, "A3", 1, 5}, {4, "A3", 2, 5}});
         Esegui(QStringLiteral("UPDATE VenduliniDett SET RigLivRAEE = 0 WHERE RigLiv = 3"));
         frmVendulDett *w = Finestra();
         ASSERT_NE(w, nullptr);
-        Clic(w, c.riga);
-        if (c.fino >= 0)
-            Clic(w, c.fino, Qt::ShiftModifier);
-        QStringList caselle;
-        Caselle(&caselle);
+        Scegli(w, c.riga, c.fino);
+        Caselle();
         Alt(w, Qt::Key_C);
         EXPECT_EQ(caselle.join(u'|').toStdString(), "");
         EXPECT_EQ(Messaggio(w).toStdString(), "");
@@ -438,11 +467,7 @@ TEST_P(RigheRAEE, CancellareSenzaErroriInesistenti)
         EXPECT_EQ(Ricontati(w), QStringLiteral("="));
         // The last line changed and saved by keys: the window's rows are those stored.
         ASSERT_GT(w->dbgRiga->model()->rowCount(), 0);
-        Clic(w, w->dbgRiga->model()->rowCount() - 1);
-        w->txt(30)->setFocus(Qt::TabFocusReason);
-        w->txt(30)->selectAll();
-        QTest::keyClicks(w->txt(30), QStringLiteral("6"));
-        Alt(w, Qt::Key_S);
+        CambiaQta(w, w->dbgRiga->model()->rowCount() - 1, QStringLiteral("6"));
         EXPECT_EQ(caselle.join(u'|').toStdString(), "");
         EXPECT_EQ(Messaggio(w).toStdString(), "");
         EXPECT_EQ(Linee().last().qta, 6);
@@ -474,17 +499,11 @@ TEST_P(RigheRAEE, UnaCopiaIncollataHaLaSuaRigaRAEE)
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.nome);
-        Esegui(QStringLiteral("DELETE FROM VenduliniDett"));
-        Riga(1, 1, QStringLiteral("A1"), 3, 100, 2);
-        Riga(2, 2, QStringLiteral("F1"), 1, 1.5);
-        Riga(3, 3, QStringLiteral("A3"), 1, 5);
+        Memorizza({{1, "A1", 3, 100, 2}, {2, "F1", 1, 1.5}, {3, "A3", 1, 5}});
         frmVendulDett *w = Finestra();
         ASSERT_NE(w, nullptr);
-        Clic(w, c.riga);
-        if (c.fino >= 0)
-            Clic(w, c.fino, Qt::ShiftModifier);
-        QStringList caselle;
-        Caselle(&caselle);
+        Scegli(w, c.riga, c.fino);
+        Caselle();
         Alt(w, Qt::Key_O);
         Clic(w, c.incolla);
         Alt(w, Qt::Key_W);
@@ -504,11 +523,7 @@ TEST_P(RigheRAEE, UnaCopiaIncollataHaLaSuaRigaRAEE)
         EXPECT_EQ(Ricontati(w), QStringLiteral("="));
 
         // The copy's quantity changed by keys: its own fee line follows, nothing else changes.
-        Clic(w, c.copia - 1);
-        w->txt(30)->setFocus(Qt::TabFocusReason);
-        w->txt(30)->selectAll();
-        QTest::keyClicks(w->txt(30), QStringLiteral("4"));
-        Alt(w, Qt::Key_S);
+        CambiaQta(w, c.copia - 1, QStringLiteral("4"));
         EXPECT_EQ(caselle.join(u'|').toStdString(), "");
         l = Linee();
         ASSERT_EQ(l.size(), 5);
@@ -529,8 +544,7 @@ TEST_P(RigheRAEE, UnaCopiaIncollataHaLaSuaRigaRAEE)
 // nor the deletion of the article line reaches the new line.
 TEST_P(RigheRAEE, UnIdRiusatoNonRaggiungeUnaRigaEstranea)
 {
-    Riga(1, 1, QStringLiteral("A1"), 2, 100, 2);
-    Riga(2, 2, QStringLiteral("F1"), 2, 1.5);
+    Memorizza({{1, "A1", 2, 100, 2}, {2, "F1", 2, 1.5}});
     frmVendulDett *w = Finestra();
     ASSERT_NE(w, nullptr);
     VaiAllaRiga(w, 2);
@@ -581,12 +595,8 @@ TEST_P(RigheRAEE, ArticoloSostituitoInUnaRigaEsistente)
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.nome);
-        Esegui(QStringLiteral("DELETE FROM VenduliniDett"));
-        Riga(1, 1, QStringLiteral("A1"), 2, 100, 2);
-        Riga(2, 2, QStringLiteral("F1"), 2, 1.5);
-        Riga(3, 3, QStringLiteral("A3"), 2, 5);
-        Riga(4, 4, QStringLiteral("A2"), 2, 200, 5);
-        Riga(5, 5, QStringLiteral("F2"), 2, 2.25);
+        Memorizza({{1, "A1", 2, 100, 2}, {2, "F1", 2, 1.5}, {3, "A3", 2, 5}, {4, "A2", 2, 200, 5},
+                   {5, "F2", 2, 2.25}});
         frmVendulDett *w = Finestra();
         ASSERT_NE(w, nullptr);
         VaiAllaRiga(w, c.riga);
@@ -615,8 +625,7 @@ TEST_P(RigheRAEE, ArticoloSostituitoInUnaRigaEsistente)
 // A new article line inserted between lines ("Inserisci"): its fee line follows it there.
 TEST_P(RigheRAEE, NuovaRigaInseritaTraLeRighe)
 {
-    Riga(1, 1, QStringLiteral("A3"), 1, 5);
-    Riga(2, 2, QStringLiteral("A3"), 1, 5);
+    Memorizza({{1, "A3", 1, 5}, {2, "A3", 1, 5}});
     frmVendulDett *w = Finestra();
     ASSERT_NE(w, nullptr);
     VaiAllaRiga(w, 2);

@@ -34,41 +34,10 @@ const char *kNegozio[] = {
     "('ABB0001', 'L1', '~ç~', '~ç~', '2024-01-01', '9999-12-31', 12.9, 0, '', 'M')",
 };
 
-class RigaMostrata : public RigaDiProva {
+class RigaMostrata : public CassaDiProva {
 protected:
-    void SetUp() override
-    {
-        RigaDiProva::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        gsGesTaglie = QStringLiteral("S");
-        for (const char *s : kNegozio)
-            Esegui(s);
-        ScansioneDiProva::Imposta(0, QString());
-    }
-    frmVendulDett &Cassa()
-    {
-        auto &w = Apri([](frmVendulDett &x) {
-            x.osGruppoMer = QStringLiteral("04");
-            x.osMastroMer = QStringLiteral("01");
-            x.osContoMer = QStringLiteral("000001");
-            x.oiPosPicLiv = 4;
-        });
-        w.activateWindow();
-        QApplication::setActiveWindow(&w);
-        QCoreApplication::processEvents();
-        EXPECT_EQ(w.ogLinPag()->Stato(), 2);
-        return w;
-    }
-    // The lines window in front again, its pending events run, as the level codes' leaves leave it.
-    void Davanti()
-    {
-        f->activateWindow();
-        QApplication::setActiveWindow(f.get());
-        QCoreApplication::processEvents();
-    }
-    void Tasti(const QString &testo) { QTest::keyClicks(QApplication::focusWidget(), testo); }
-    void Tasto(Qt::Key tasto) { QTest::keyClick(QApplication::focusWidget(), tasto); }
+    RigaMostrata() : CassaDiProva(kNegozio, "04-01-000001", true) {}
+
     // The line field with the focus, by its number; -1 for any other control.
     int Fuoco() const
     {
@@ -100,9 +69,6 @@ protected:
     }
     // Alt+S as a keyboard sends it: nothing typed anywhere.
     void Salva() { EXPECT_EQ(TastiAlt::Premi(f.get(), u'S'), QStringList()); }
-
-private:
-    ScansioneDiProva scansione;
 };
 
 TEST_P(RigaMostrata, SavedLineShownAgainFollowsTheNewLinesRules)
