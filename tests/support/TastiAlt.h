@@ -185,6 +185,17 @@ inline QStringList Premi(QWidget *finestra, QChar lettera)
     if (ora || destinatario)
         QTest::sendKeyEvent(QTest::Release, ora ? ora : destinatario.data(), tasto, testo, Qt::AltModifier);
     QCoreApplication::processEvents();
+    // An access key clicks its button a moment later, the button shown pressed meanwhile: the
+    // click, and any question it asks, come while the answers above are given.
+    QTest::qWaitFor(
+        [] {
+            for (QWidget *w : QApplication::allWidgets())
+                if (auto *b = qobject_cast<QAbstractButton *>(w); b && b->isDown())
+                    return false;
+            return true;
+        },
+        5000);
+    QCoreApplication::processEvents();
     return spia.scritti;
 }
 
