@@ -237,8 +237,8 @@ TEST_F(RiavvioServer, AReceiptLeftWhileTheServerIsDownStaysInItsFooterUntilTheSe
     EXPECT_EQ(Conta(db, k, QStringLiteral("SELECT COUNT(*) FROM MovMagTes")), 0);
 }
 
-// The menu's close while the server is down, with a receipt in its lines window, in its footer,
-// or none open. The cashier is asked what a close with the server up asks; with a receipt open,
+// The menu's close while the server is down, with a receipt in its lines window (a line half
+// typed or not), in its footer, or none open. The cashier is asked what a close with the server up asks; with a receipt open,
 // one message then says why its rows stay and that the program ends all the same; and it ends
 // normally, closed whole. Its rows are what a till that stopped leaves: once the server is back,
 // the next start sells a receipt of its own lines only.
@@ -261,6 +261,20 @@ const ChiusuraSenzaServer kChiusure[] = {
                     "messaggio frmMsgCom\n"
                     "premi Ok\n"),
      3, 1},
+    {"half-typed line", kUnaRiga + QStringLiteral("testo CAS0023\n"
+                                                  "tasto Tab\n"
+                                                  "campo txt 30\n"),
+     QStringLiteral("messaggio frmMsgCom\n"
+                    "premi Conferma\n"
+                    "messaggio MsgModifiche\n"
+                    "# the half-typed line is left\n"
+                    "tasto Invio\n"
+                    "messaggio MsgEsci\n"
+                    "tasto Backtab\n"
+                    "tasto Spazio\n"
+                    "messaggio frmMsgCom\n"
+                    "premi Ok\n"),
+     4, 1},
     {"footer", kAlPiede,
      QStringLiteral("messaggio frmMsgCom\n"
                     "premi Conferma\n"
