@@ -149,19 +149,19 @@ TEST_F(RiavvioServer, ALineSavedWhileTheServerIsDownSaysSoOnceAndIsWrittenOnceWh
     ASSERT_TRUE(mNegozio->AvviaConTasti(menu, QStringLiteral(VENDULINI_MENU), QStringLiteral(VENDULINI_PROGRAMMA),
                                         FinoAllaQuantita() +
                                             QStringLiteral("testo 2\n"
-                                                       "segnale ferma\n"
-                                                       "tasto Alt+S\n"
-                                                       "messaggio frmMsgCom\n"
-                                                       "premi Ok\n"
-                                                       "segnale riprendi\n"
-                                                       "# no second box: the lines window has the keyboard again\n"
-                                                       "limite 10\n"
-                                                       "attendi frmVendulDett\n"
-                                                       "fuoco\n"
-                                                       "vai txt 30\n"
-                                                       "tasto Alt+S\n"
-                                                       "campo txt 20\n"
-                                                       "leggi frmVendulDett txt 20\n")));
+                                                           "segnale ferma\n"
+                                                           "tasto Alt+S\n"
+                                                           "messaggio frmMsgCom\n"
+                                                           "premi Ok\n"
+                                                           "segnale riprendi\n"
+                                                           "# no second box: the lines window has the keyboard again\n"
+                                                           "limite 10\n"
+                                                           "attendi frmVendulDett\n"
+                                                           "fuoco\n"
+                                                           "vai txt 30\n"
+                                                           "tasto Alt+S\n"
+                                                           "campo txt 20\n"
+                                                           "leggi frmVendulDett txt 20\n")));
     bool risposto = Rispondi(*mNegozio, menu, QStringLiteral("ferma"), [&] { return mServer.Ferma(); });
     risposto = risposto && Rispondi(*mNegozio, menu, QStringLiteral("riprendi"), [&] { return mServer.Avvia(); });
     // The script ends with the receipt open: the program is ended from outside, as a test may.
@@ -238,10 +238,10 @@ TEST_F(RiavvioServer, AReceiptLeftWhileTheServerIsDownStaysInItsFooterUntilTheSe
 }
 
 // The menu's close while the server is down, with a receipt in its lines window (a line half
-// typed or not), in its footer, or none open. The cashier is asked what a close with the server up asks; with a receipt open,
-// one message then says why its rows stay and that the program ends all the same; and it ends
-// normally, closed whole. Its rows are what a till that stopped leaves: once the server is back,
-// the next start sells a receipt of its own lines only.
+// typed or not), in its footer, or none open. The cashier is asked what a close with the server
+// up asks; with a receipt open, one message then says why its rows stay and that the program
+// ends all the same; and it ends normally, closed whole. Its rows are what a till that stopped
+// leaves: once the server is back, the next start sells a receipt of its own lines only.
 struct ChiusuraSenzaServer {
     const char *nome;
     QString fino;     // keys up to where the close comes
