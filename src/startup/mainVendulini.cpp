@@ -67,7 +67,9 @@ int Esegui(QApplication &app)
     Main();
     if (!goFrmPrincipale)
         return 1;
-    QObject::connect(goFrmPrincipale, &QObject::destroyed, &app, &QCoreApplication::quit);
+    // The main window's unloading ends the program: exit, not quit, which would ask every window
+    // still loaded to close again once the links to the database and the menu are released.
+    QObject::connect(goFrmPrincipale, &QObject::destroyed, &app, [] { QCoreApplication::exit(0); });
     app.exec();
     return gAvvioFallito ? 1 : 0;
 }
@@ -493,6 +495,20 @@ void CancRigheUtente(const QString &utente, const QString &tabellaA, const QStri
                                                      : QString()));
     if (!tabellaA.isEmpty())
         goDbase->EseguiSql(gsNomeDb, QStringLiteral("DELETE FROM ") + tabellaA + dove);
+}
+
+bool LasciaVendulino(const std::function<void()> &cancella)
+{
+    try {
+        cancella();
+        return true;
+    } catch (const std::exception &) {
+        frmMsgCom::MsgErrfrm(QVariant(), QVariant(), QString(),
+                             gbChiusura ? QStringLiteral("\r\nIl programma viene chiuso: le righe dello vendulino "
+                                                         "saranno cancellate all'apertura del prossimo vendulino")
+                                        : QString());
+        return false;
+    }
 }
 
 } // namespace mainVendulini

@@ -94,6 +94,12 @@ void FocusSicuro(QWidget *controllo);
 void CancRigheUtente(const QString &utente, const QString &tabellaA = QString(), const QString &tabellaB = QString(),
                      long idRiga = 0);
 
+// A receipt left without issuing: cancella drops its rows. True when it did; else the cashier is
+// told why, in one message, and the receipt stays whole. When the menu is closing the program the
+// close goes on all the same, and the message says so: the rows left are the next receipt's to
+// clear, as after a till that stopped.
+bool LasciaVendulino(const std::function<void()> &cancella);
+
 // Closing.
 bool ChiudiProgramma();        // unconditional deferred close (after a failed start)
 void ChiudiPrg(bool subito);   // conditional close: at once (true) or on the close timer

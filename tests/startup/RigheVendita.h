@@ -48,3 +48,17 @@ inline QString RigheVendita(const QString &salva = QStringLiteral("F10"), const 
                           "tasto F10\n")
         .arg(salva, poi);
 }
+
+// From the receipt header to the first line's quantity: F10 opens the lines window, ACC0007 is
+// typed as the line's article and Tab takes the focus on to its quantity.
+inline QString FinoAllaQuantita()
+{
+    return QStringLiteral("attendi frmVendulTest\n"
+                          "campo txt 10\n"
+                          "tasto F10\n"
+                          "attendi frmVendulDett\n"
+                          "campo txt 20\n"
+                          "testo ACC0007\n"
+                          "tasto Tab\n"
+                          "campo txt 30\n");
+}

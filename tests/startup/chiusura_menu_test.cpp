@@ -3,6 +3,7 @@
 // unsaved line, the leaving without saving), then the header, and only then the databases; the
 // program ends normally and the lines it was told to drop are gone.
 #include "platform/dati/GestDb.h"
+#include "RigheVendita.h"
 #include "support/NegozioDemo.h"
 
 #include <QFileSystemWatcher>
@@ -13,30 +14,24 @@
 
 namespace {
 
-const char *const Tasti = "attendi frmVendulTest\n"
-                          "tasto F10\n"
-                          "attendi frmVendulDett\n"
-                          "campo txt 20\n"
-                          "testo ACC0007\n"
-                          "tasto Tab\n"
-                          "campo txt 30\n"
-                          "tasto F10\n"
-                          "campo txt 20\n"
-                          "testo CAS0023\n"
-                          "tasto Tab\n"
-                          "campo txt 30\n"
-                          "# the test now sends the menu's close\n"
-                          "fuoco\n"
-                          "attendi frmMsgCom\n"
-                          "# Conferma\n"
-                          "tasto Invio\n"
-                          "attendi MsgModifiche\n"
-                          "# the half-typed line is left\n"
-                          "tasto Invio\n"
-                          "attendi MsgEsci\n"
-                          "# leave without saving: Ok\n"
-                          "tasto Backtab\n"
-                          "tasto Spazio\n";
+const QString Tasti = FinoAllaQuantita() +
+                     QStringLiteral("tasto F10\n"
+                                    "campo txt 20\n"
+                                    "testo CAS0023\n"
+                                    "tasto Tab\n"
+                                    "campo txt 30\n"
+                                    "# the test now sends the menu's close\n"
+                                    "fuoco\n"
+                                    "attendi frmMsgCom\n"
+                                    "# Conferma\n"
+                                    "tasto Invio\n"
+                                    "attendi MsgModifiche\n"
+                                    "# the half-typed line is left\n"
+                                    "tasto Invio\n"
+                                    "attendi MsgEsci\n"
+                                    "# leave without saving: Ok\n"
+                                    "tasto Backtab\n"
+                                    "tasto Spazio\n");
 
 using ChiusuraDalMenu = testing::TestWithParam<TestSupport::Backend>;
 
@@ -51,7 +46,7 @@ TEST_P(ChiusuraDalMenu, DuringLineEntryClosesTheLinesFirstAndEndsNormally)
     QSignalSpy fileCambiato(&guardia, &QFileSystemWatcher::fileChanged);
     QProcess menu;
     ASSERT_TRUE(negozio.AvviaConTasti(menu, QStringLiteral(VENDULINI_MENU), QStringLiteral(VENDULINI_PROGRAMMA),
-                                      QString::fromLatin1(Tasti)));
+                                      Tasti));
     // Wait for the report's first line: the focus on the quantity of the unsaved line.
     bool pronto = false;
     for (int volte = 0; volte < 600 && !pronto && menu.state() == QProcess::Running; ++volte) {
@@ -67,11 +62,9 @@ TEST_P(ChiusuraDalMenu, DuringLineEntryClosesTheLinesFirstAndEndsNormally)
     ASSERT_TRUE(pronto) << negozio.Esito().join(u'\n').toStdString();
     EXPECT_EQ(negozio.Esito().value(0), QStringLiteral("finestra frmVendulDett, fuoco txt(30)"));
 
-    QProcess fine;
-    fine.start(QStringLiteral(VENDULINI_MENU),
-               {QStringLiteral("--socket"), negozio.Socket(), QStringLiteral("--invia"), QStringLiteral("fine")});
-    ASSERT_TRUE(fine.waitForFinished(120000));
-    EXPECT_EQ(QString::fromUtf8(fine.readAllStandardOutput()).trimmed(), QString()); // closed whole
+    const std::optional<QString> risposta = negozio.Invia(QStringLiteral(VENDULINI_MENU), QStringLiteral("fine"));
+    ASSERT_TRUE(risposta.has_value());
+    EXPECT_EQ(*risposta, QString()); // closed whole
 
     const bool finito = negozio.AttendiFine(menu, 120000);
     ASSERT_TRUE(finito) << negozio.Esito().join(u'\n').toStdString();

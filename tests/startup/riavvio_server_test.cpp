@@ -18,6 +18,7 @@
 #include <QSqlQuery>
 #include <QTimer>
 #include <functional>
+#include <optional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -38,6 +39,15 @@ const QString kPiede = QStringLiteral("attendi frmVendulPiede\n"
 const QString kChiudi = QStringLiteral("tasto Backtab 2\n"
                                        "campo comChiudi\n"
                                        "tasto Invio\n");
+// From the header to the lines window, and on to the footer with one line saved.
+const QString kApriRighe = QStringLiteral("attendi frmVendulTest\n"
+                                          "campo txt 10\n"
+                                          "tasto F10\n");
+const QString kUnaRiga = FinoAllaQuantita() + QStringLiteral("tasto F10\n"
+                                                             "campo txt 20\n");
+const QString kAlPiede = kUnaRiga + QStringLiteral("tasto F10\n"
+                                                   "attendi frmVendulPiede\n"
+                                                   "campo txt 20\n");
 
 // Waits (bounded, the event loop running) until the script has written the cue to the report,
 // runs what the cue asks and answers it. False when the cue did not come or the action failed.
@@ -63,6 +73,30 @@ long Conta(GestDb &db, const QString &k, const QString &sql)
     return q.next() ? q.value(0).toInt() : -1;
 }
 
+// Takes the register's command files, as its link does; how many there were.
+int PrendiFileRegistratore(const NegozioDemo &negozio)
+{
+    int file = 0;
+    for (QDirIterator it(negozio.Percorso(QStringLiteral("registratore/reg1")), {QStringLiteral("*.sco")}, QDir::Files);
+         it.hasNext(); ++file)
+        QFile::remove(it.next());
+    return file;
+}
+
+// The sales of RigheVendita issued n times, each posted once (2 + 1 + 1 pieces a receipt), and no
+// work row left.
+void Venduti(const NegozioDemo &negozio, int n)
+{
+    GestDb db;
+    const QString k = negozio.ApriDitta(db);
+    EXPECT_EQ(Conta(db, k, QStringLiteral("SELECT COUNT(*) FROM MovMagTes")), n);
+    EXPECT_EQ(Conta(db, k, QStringLiteral("SELECT COUNT(*) FROM MovMagDett")), 3 * n);
+    EXPECT_EQ(Conta(db, k, QStringLiteral("SELECT COUNT(*) FROM VenduliniDett")), 0);
+    QSqlQuery rep = db.Interroga(k, QStringLiteral("SELECT SUM(Qta) FROM VenduliniRep"));
+    ASSERT_TRUE(rep.next());
+    EXPECT_DOUBLE_EQ(rep.value(0).toDouble(), 4 * n);
+}
+
 class RiavvioServer : public testing::Test {
 protected:
     void SetUp() override
@@ -84,19 +118,14 @@ TEST_F(RiavvioServer, TheSecondReceiptIsIssuedByTheSameProgramAfterTheServerRest
 {
     QProcess menu;
     ASSERT_TRUE(mNegozio->AvviaConTasti(menu, QStringLiteral(VENDULINI_MENU), QStringLiteral(VENDULINI_PROGRAMMA),
-                                        QStringLiteral("attendi frmVendulTest\n"
-                                                       "campo txt 10\n"
-                                                       "tasto F10\n") +
-                                            RigheVendita() + kPiede +
+                                        kApriRighe + RigheVendita() + kPiede +
                                             QStringLiteral("segnale riavvio\n"
                                                            "tasto F10\n") +
                                             RigheVendita() + kPiede + kChiudi));
-    const QString registratore = mNegozio->Percorso(QStringLiteral("registratore/reg1"));
     // The server restarts while the program waits on the next receipt's header; the first
     // receipt's command file goes, as the register's link takes it.
     const bool risposto = Rispondi(*mNegozio, menu, QStringLiteral("riavvio"), [&] {
-        for (QDirIterator it(registratore, {QStringLiteral("*.sco")}, QDir::Files); it.hasNext();)
-            QFile::remove(it.next());
+        PrendiFileRegistratore(*mNegozio);
         return mServer.Riavvia();
     });
     const bool finito = mNegozio->AttendiFine(menu);
@@ -110,46 +139,29 @@ TEST_F(RiavvioServer, TheSecondReceiptIsIssuedByTheSameProgramAfterTheServerRest
     EXPECT_EQ(esito.value(esito.size() - 1), QStringLiteral("fatto"));
 
     // Two receipts, each posted once.
-    GestDb db;
-    const QString k = mNegozio->ApriDitta(db);
-    EXPECT_EQ(Conta(db, k, QStringLiteral("SELECT COUNT(*) FROM MovMagTes")), 2);
-    EXPECT_EQ(Conta(db, k, QStringLiteral("SELECT COUNT(*) FROM MovMagDett")), 6);
-    EXPECT_EQ(Conta(db, k, QStringLiteral("SELECT COUNT(*) FROM VenduliniDett")), 0);
-    QSqlQuery rep = db.Interroga(k, QStringLiteral("SELECT SUM(Qta) FROM VenduliniRep"));
-    ASSERT_TRUE(rep.next());
-    EXPECT_DOUBLE_EQ(rep.value(0).toDouble(), 8); // 2 + 1 + 1 pieces, twice
-    int file = 0;
-    for (QDirIterator it(registratore, {QStringLiteral("*.sco")}, QDir::Files); it.hasNext(); it.next())
-        ++file;
-    EXPECT_EQ(file, 1);
+    Venduti(*mNegozio, 2);
+    EXPECT_EQ(PrendiFileRegistratore(*mNegozio), 1);
 }
 
 TEST_F(RiavvioServer, ALineSavedWhileTheServerIsDownSaysSoOnceAndIsWrittenOnceWhenItIsBack)
 {
     QProcess menu;
     ASSERT_TRUE(mNegozio->AvviaConTasti(menu, QStringLiteral(VENDULINI_MENU), QStringLiteral(VENDULINI_PROGRAMMA),
-                                        QStringLiteral("attendi frmVendulTest\n"
-                                                       "campo txt 10\n"
-                                                       "tasto F10\n"
-                                                       "attendi frmVendulDett\n"
-                                                       "campo txt 20\n"
-                                                       "testo ACC0007\n"
-                                                       "tasto Tab\n"
-                                                       "campo txt 30\n"
-                                                       "testo 2\n"
-                                                       "segnale ferma\n"
-                                                       "tasto Alt+S\n"
-                                                       "messaggio frmMsgCom\n"
-                                                       "premi Ok\n"
-                                                       "segnale riprendi\n"
-                                                       "# no second box: the lines window has the keyboard again\n"
-                                                       "limite 10\n"
-                                                       "attendi frmVendulDett\n"
-                                                       "fuoco\n"
-                                                       "vai txt 30\n"
-                                                       "tasto Alt+S\n"
-                                                       "campo txt 20\n"
-                                                       "leggi frmVendulDett txt 20\n")));
+                                        FinoAllaQuantita() +
+                                            QStringLiteral("testo 2\n"
+                                                           "segnale ferma\n"
+                                                           "tasto Alt+S\n"
+                                                           "messaggio frmMsgCom\n"
+                                                           "premi Ok\n"
+                                                           "segnale riprendi\n"
+                                                           "# no second box: the lines window has the keyboard again\n"
+                                                           "limite 10\n"
+                                                           "attendi frmVendulDett\n"
+                                                           "fuoco\n"
+                                                           "vai txt 30\n"
+                                                           "tasto Alt+S\n"
+                                                           "campo txt 20\n"
+                                                           "leggi frmVendulDett txt 20\n")));
     bool risposto = Rispondi(*mNegozio, menu, QStringLiteral("ferma"), [&] { return mServer.Ferma(); });
     risposto = risposto && Rispondi(*mNegozio, menu, QStringLiteral("riprendi"), [&] { return mServer.Avvia(); });
     // The script ends with the receipt open: the program is ended from outside, as a test may.
@@ -195,20 +207,7 @@ TEST_F(RiavvioServer, AReceiptLeftWhileTheServerIsDownStaysInItsFooterUntilTheSe
                                           "premi Si\n");
     QProcess menu;
     ASSERT_TRUE(mNegozio->AvviaConTasti(menu, QStringLiteral(VENDULINI_MENU), QStringLiteral(VENDULINI_PROGRAMMA),
-                                        QStringLiteral("attendi frmVendulTest\n"
-                                                       "campo txt 10\n"
-                                                       "tasto F10\n"
-                                                       "attendi frmVendulDett\n"
-                                                       "campo txt 20\n"
-                                                       "testo ACC0007\n"
-                                                       "tasto Tab\n"
-                                                       "campo txt 30\n"
-                                                       "tasto F10\n"
-                                                       "campo txt 20\n"
-                                                       "tasto F10\n"
-                                                       "attendi frmVendulPiede\n"
-                                                       "campo txt 20\n"
-                                                       "segnale ferma\n") +
+                                        kAlPiede + QStringLiteral("segnale ferma\n") +
                                             lascia +
                                             QStringLiteral("messaggio frmMsgCom\n"
                                                            "premi Ok\n"
@@ -236,6 +235,107 @@ TEST_F(RiavvioServer, AReceiptLeftWhileTheServerIsDownStaysInItsFooterUntilTheSe
     const QString k = mNegozio->ApriDitta(db);
     EXPECT_EQ(Conta(db, k, QStringLiteral("SELECT COUNT(*) FROM VenduliniDett")), 0);
     EXPECT_EQ(Conta(db, k, QStringLiteral("SELECT COUNT(*) FROM MovMagTes")), 0);
+}
+
+// The menu's close while the server is down, with a receipt in its lines window (a line half
+// typed or not), in its footer, or none open. The cashier is asked what a close with the server
+// up asks; with a receipt open, one message then says why its rows stay and that the program
+// ends all the same; and it ends normally, closed whole. Its rows are what a till that stopped
+// leaves: once the server is back, the next start sells a receipt of its own lines only.
+struct ChiusuraSenzaServer {
+    const char *nome;
+    QString fino;     // keys up to where the close comes
+    QString risposte; // the answers to the close's questions
+    qsizetype messaggi;
+    long righeLasciate;
+};
+
+const ChiusuraSenzaServer kChiusure[] = {
+    {"lines", kUnaRiga,
+     QStringLiteral("messaggio frmMsgCom\n"
+                    "premi Conferma\n"
+                    "messaggio MsgEsci\n"
+                    "# leave without saving: Ok\n"
+                    "tasto Backtab\n"
+                    "tasto Spazio\n"
+                    "messaggio frmMsgCom\n"
+                    "premi Ok\n"),
+     3, 1},
+    {"half-typed line", kUnaRiga + QStringLiteral("testo CAS0023\n"
+                                                  "tasto Tab\n"
+                                                  "campo txt 30\n"),
+     QStringLiteral("messaggio frmMsgCom\n"
+                    "premi Conferma\n"
+                    "messaggio MsgModifiche\n"
+                    "# the half-typed line is left\n"
+                    "tasto Invio\n"
+                    "messaggio MsgEsci\n"
+                    "tasto Backtab\n"
+                    "tasto Spazio\n"
+                    "messaggio frmMsgCom\n"
+                    "premi Ok\n"),
+     4, 1},
+    {"footer", kAlPiede,
+     QStringLiteral("messaggio frmMsgCom\n"
+                    "premi Conferma\n"
+                    "messaggio frmMsgCom\n"
+                    "premi Si\n"
+                    "messaggio frmMsgCom\n"
+                    "premi Ok\n"),
+     3, 1},
+    {"header", QStringLiteral("attendi frmVendulTest\n"
+                              "campo txt 10\n"),
+     QString(), 0, 0},
+};
+
+TEST_F(RiavvioServer, TheMenusCloseWhileTheServerIsDownSaysOnceWhatIsLeftAndEndsNormally)
+{
+    for (const ChiusuraSenzaServer &caso : kChiusure) {
+        SCOPED_TRACE(caso.nome);
+        ASSERT_TRUE(mServer.Avviato() || mServer.Avvia()) << mServer.Errore().toStdString();
+        QFile::remove(mNegozio->Percorso(QStringLiteral("copione.txt.ferma")));
+        QProcess menu;
+        ASSERT_TRUE(mNegozio->AvviaConTasti(menu, QStringLiteral(VENDULINI_MENU), QStringLiteral(VENDULINI_PROGRAMMA),
+                                            caso.fino + QStringLiteral("segnale ferma\n") + caso.risposte));
+        const bool risposto = Rispondi(*mNegozio, menu, QStringLiteral("ferma"), [&] { return mServer.Ferma(); });
+        const std::optional<QString> risposta =
+            risposto ? mNegozio->Invia(QStringLiteral(VENDULINI_MENU), QStringLiteral("fine")) : std::nullopt;
+        const bool finito = mNegozio->AttendiFine(menu, 120000);
+        const QStringList esito = mNegozio->Esito();
+        ASSERT_TRUE(risposto) << esito.join(u'\n').toStdString() << mServer.Errore().toStdString();
+        ASSERT_TRUE(finito) << esito.join(u'\n').toStdString();
+        EXPECT_EQ(menu.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(menu.exitCode(), 0) << menu.readAllStandardError().toStdString();
+        // Closed whole.
+        EXPECT_EQ(risposta.value_or(QStringLiteral("(no answer)")), QString()) << esito.join(u'\n').toStdString();
+        EXPECT_EQ(esito.value(esito.size() - 1), QStringLiteral("fatto")) << esito.join(u'\n').toStdString();
+        const QStringList messaggi = esito.filter(QStringLiteral("messaggio="));
+        ASSERT_EQ(messaggi.size(), caso.messaggi) << esito.join(u'\n').toStdString();
+        if (caso.messaggi > 0) {
+            EXPECT_EQ(messaggi.first(), QStringLiteral("messaggio=Richiesta di chiusura del programma"));
+            const QString &m = messaggi.last();
+            EXPECT_TRUE(m.contains(QStringLiteral("Errore(3146): Connessione al database persa"))) << m.toStdString();
+            EXPECT_TRUE(m.contains(QStringLiteral("Il programma viene chiuso: le righe dello vendulino saranno "
+                                                  "cancellate all'apertura del prossimo vendulino")))
+                << m.toStdString();
+        }
+
+        ASSERT_TRUE(mServer.Avvia()) << mServer.Errore().toStdString();
+        {
+            GestDb db;
+            const QString k = mNegozio->ApriDitta(db);
+            EXPECT_EQ(Conta(db, k, QStringLiteral("SELECT COUNT(*) FROM VenduliniDett")), caso.righeLasciate);
+        }
+        // The next start, the server back: a receipt of its own lines, nothing asked.
+        PrendiFileRegistratore(*mNegozio);
+        ASSERT_TRUE(mNegozio->AvviaConTasti(menu, QStringLiteral(VENDULINI_MENU), QStringLiteral(VENDULINI_PROGRAMMA),
+                                            kApriRighe + RigheVendita() + kPiede + kChiudi));
+        ASSERT_TRUE(mNegozio->AttendiFine(menu)) << mNegozio->Esito().join(u'\n').toStdString();
+        const QStringList dopo = mNegozio->Esito();
+        EXPECT_EQ(dopo.filter(QStringLiteral("messaggio=")), QStringList()) << dopo.join(u'\n').toStdString();
+        EXPECT_EQ(dopo.value(dopo.size() - 1), QStringLiteral("fatto")) << dopo.join(u'\n').toStdString();
+        Venduti(*mNegozio, int(&caso - kChiusure) + 1);
+    }
 }
 
 } // namespace

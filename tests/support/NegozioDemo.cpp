@@ -145,6 +145,7 @@ bool NegozioDemo::AvviaConTasti(QProcess &menu, const QString &programmaMenu, co
     if (!f.open(QIODevice::WriteOnly) || f.write(tasti.toUtf8()) < 0)
         return false;
     f.close();
+    QFile::remove(copione + QStringLiteral(".esito"));
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("VENDULINI_TASTI"), copione);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -158,6 +159,18 @@ bool NegozioDemo::AvviaConTasti(QProcess &menu, const QString &programmaMenu, co
         return false;
     mGruppo = menu.processId();
     return true;
+}
+
+std::optional<QString> NegozioDemo::Invia(const QString &programmaMenu, const QString &comando) const
+{
+    QProcess invio;
+    invio.start(programmaMenu, {QStringLiteral("--socket"), Socket(), QStringLiteral("--invia"), comando});
+    if (!invio.waitForFinished(120000)) {
+        invio.kill();
+        invio.waitForFinished();
+        return std::nullopt;
+    }
+    return QString::fromUtf8(invio.readAllStandardOutput()).trimmed();
 }
 
 bool NegozioDemo::AttendiFine(QProcess &menu, int millisecondi)

@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
+#include <optional>
 
 class NegozioDemo {
 public:
@@ -33,13 +34,17 @@ public:
     // A new connection to the company database; the key in db.
     QString ApriDitta(GestDb &db) const;
     // The stand-in menu on this shop (socket in the data folder) launching the program at its
-    // receipt header, with the script of keys written to "copione.txt" in the data folder. The
+    // receipt header, with the script of keys written to "copione.txt" in the data folder (the
+    // report of an earlier script goes, so that each start has one of its own). The
     // menu and the program run in a process group of their own, ended with the shop.
     // The launch key is the menu's /P value (program key, blank, first-window key); altri are
     // more options of the menu (the launcher's, say: "--chi-lancia", "--param-lancia").
     bool AvviaConTasti(QProcess &menu, const QString &programmaMenu, const QString &programma,
                        const QString &tasti, const QString &chiave = QStringLiteral("VEN NUOVO 2"),
                        const QStringList &altri = {});
+    // A command sent to the running program through the menu, as `vendulini-menu --invia` sends
+    // it; the program's answer, or nothing when none came within two minutes.
+    std::optional<QString> Invia(const QString &programmaMenu, const QString &comando) const;
     // A value left with the menu for the program (menu.ini, [VarComuni]), before it starts.
     bool VarComune(const QString &nome, const QString &valore);
     // Waits (bounded, the event loop running, so that servers of the test answer meanwhile) until

@@ -563,8 +563,8 @@ void frmVendulPiede::Form_Unload(int &Cancel)
     }
     // Left without issuing: the receipt's rows go first, and while they cannot (the database is
     // unreachable) the footer stays, with its receipt whole, for the cashier to try again: a
-    // new header could not open either, and the program would end without a word.
-    if (miUscita == 0 && !CancellaRicevuta()) {
+    // new header could not open either. The menu's close ends the program all the same.
+    if (miUscita == 0 && !CancellaRicevuta() && !gbChiusura) {
         Cancel = 1;
         return;
     }
@@ -582,7 +582,9 @@ void frmVendulPiede::Form_Unload(int &Cancel)
     }
     if (miUscita != 0)
         CancellaRicevuta();
-    mainVendulini::NuovoVendulino();
+    // A program that is closing opens no new receipt.
+    if (!gbChiusura)
+        mainVendulini::NuovoVendulino();
 }
 
 // Left or issued: the receipt's rows go with the trace, together (a till that stops here
@@ -590,8 +592,7 @@ void frmVendulPiede::Form_Unload(int &Cancel)
 // False when they could not go (the cashier has seen why).
 bool frmVendulPiede::CancellaRicevuta()
 {
-    bool fatto = false;
-    frmMsgCom::Protetto([this, &fatto] {
+    return mainVendulini::LasciaVendulino([this] {
         goDbase->IniziaTransazione(gsNomeDb);
         try {
             mainVendulini::CancRigheUtente(goMenuClient->Utente(), gsTabDett, gsTabLiv);
@@ -604,9 +605,7 @@ bool frmVendulPiede::CancellaRicevuta()
             }
             throw;
         }
-        fatto = true;
     });
-    return fatto;
 }
 
 void frmVendulPiede::closeEvent(QCloseEvent *evento)

@@ -989,7 +989,14 @@ void frmVendulDett::Form_Unload(int &Cancel)
                 Cancel = 1;
                 return;
             }
-            mainVendulini::CancRigheUtente(Utente(), gsTabDett, gsTabLiv);
+            // Rows that cannot go (the database is unreachable) keep the window with them, unless
+            // the menu is closing the program.
+            const bool cancellate = mainVendulini::LasciaVendulino(
+                [this] { mainVendulini::CancRigheUtente(Utente(), gsTabDett, gsTabLiv); });
+            if (!cancellate && !gbChiusura) {
+                Cancel = 1;
+                return;
+            }
         }
         // A read-only window leaves the lines as it found them.
     }
