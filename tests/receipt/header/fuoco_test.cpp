@@ -87,6 +87,16 @@ TEST_P(FuocoTestata, AfterABoxTheHeaderRaisesByItselfTheFieldStillShowsTheKeyboa
     // The program's windows: the hidden main one, then the header opened by its name.
     auto principale = std::make_unique<frmPrincipale>();
     QPointer<QWidget> testata;
+    // Whatever the test finds, the program's windows go with it, and so does an answer left.
+    struct Fine {
+        QPointer<QWidget> &testata;
+        ~Fine()
+        {
+            Modali::Dimentica();
+            mainVendulini::RegistraTestata({});
+            delete testata.data();
+        }
+    } fine{testata};
     mainVendulini::RegistraTestata([&testata] { return testata = new frmVendulTest(); });
     mainVendulini::ApriForm(QStringLiteral("frmVendulTest"), -1, QStringLiteral("NUOVO 2"), QString(), QString(),
                             QString());
@@ -108,9 +118,6 @@ TEST_P(FuocoTestata, AfterABoxTheHeaderRaisesByItselfTheFieldStillShowsTheKeyboa
     EXPECT_EQ(testi, QStringList{QStringLiteral("Fattura dettaglianti non trovata")});
     EXPECT_EQ(FuocoVisibile::Colore(f), "");
     EXPECT_EQ(QApplication::focusWidget(), f->txt[20]);
-
-    mainVendulini::RegistraTestata({});
-    delete testata.data();
 }
 
 INSTANTIATE_TEST_SUITE_P(Backend, FuocoTestata, testing::ValuesIn(TestSupport::allBackends()), TestSupport::backendName);
