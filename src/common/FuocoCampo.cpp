@@ -79,12 +79,12 @@ void GuardaColore(QWidget *campo)
 } // namespace
 
 void Smista(QObject *oggetto, QEvent *evento, const std::function<void(int)> &entrata,
-            const std::function<void(int)> &uscita)
+            const std::function<void(int)> &uscita, QLatin1String nome)
 {
     const QEvent::Type tipo = evento->type();
     if (tipo == QEvent::PaletteChange || tipo == QEvent::Hide) {
         auto *c = qobject_cast<QWidget *>(oggetto);
-        if (!c || !Controlli::Indice(c) || c->objectName().compare(QLatin1String("txt"), Qt::CaseInsensitive) != 0)
+        if (!c || !Controlli::Indice(c) || c->objectName().compare(nome, Qt::CaseInsensitive) != 0)
             return;
         if (tipo == QEvent::PaletteChange) {
             if (HaLaTastiera(c))
@@ -106,7 +106,7 @@ void Smista(QObject *oggetto, QEvent *evento, const std::function<void(int)> &en
     if (c && tipo == QEvent::FocusOut && !c->window()->isEnabled())
         return;
     const std::optional<int> indice = c ? Controlli::Indice(c) : std::nullopt;
-    if (!indice || c->objectName().compare(QLatin1String("txt"), Qt::CaseInsensitive) != 0)
+    if (!indice || c->objectName().compare(nome, Qt::CaseInsensitive) != 0)
         return;
     const int i = *indice;
     Entrato &entrato = DellaFinestra(c->window());

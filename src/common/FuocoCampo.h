@@ -1,5 +1,6 @@
 #pragma once
 // The focus and key events of a window's fields txt(i), as its event filter sees them.
+#include <QLatin1String>
 #include <QObject>
 #include <functional>
 
@@ -17,8 +18,10 @@ namespace FuocoCampo {
 // entry runs once until the field is left. The field that has the keyboard shows the focus
 // colour (QorendaUtil::ColoreGotFocus) once the work in hand is done, whether the keyboard came
 // back to it or its plain colour was given back to it meanwhile; the error colour stays.
+// The fields are those named nome; a window whose field moves from cell to cell (the level
+// matrix's "txtLiv") names its own.
 void Smista(QObject *oggetto, QEvent *evento, const std::function<void(int)> &entrata,
-            const std::function<void(int)> &uscita);
+            const std::function<void(int)> &uscita, QLatin1String nome = QLatin1String("txt"));
 
 // F2 to F7 without Shift, Ctrl or Alt: the only keys whose release a field acts on.
 bool TastoCampo(int codice, int shift);

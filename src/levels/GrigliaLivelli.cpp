@@ -1,13 +1,13 @@
 #include "levels/GrigliaLivelli.h"
 
 #include "common/ControlliFinestra.h"
+#include "common/FuocoCampo.h"
 
 #include "platform/finestre/ColoreBGR.h"
 #include "platform/finestre/Controlli.h"
 #include "platform/finestre/SfondoControllo.h"
 
 #include <QApplication>
-#include <QFocusEvent>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPainter>
@@ -253,19 +253,22 @@ bool GrigliaLivelli::focusNextPrevChild(bool avanti)
 
 bool GrigliaLivelli::eventFilter(QObject *oggetto, QEvent *evento)
 {
-    if (oggetto == mCasella && (evento->type() == QEvent::FocusIn || evento->type() == QEvent::FocusOut)) {
-        // The window coming forward gives the box the focus it had: that is an entry only when
-        // the box had not got it before. Another window coming forward (a message box) is no
-        // leaving of the cell.
-        const auto ragione = static_cast<QFocusEvent *>(evento)->reason();
-        const bool entra = evento->type() == QEvent::FocusIn;
-        const bool passa = entra || (ragione != Qt::ActiveWindowFocusReason && ragione != Qt::PopupFocusReason);
-        if (passa && entra != mDentro) {
-            mDentro = entra;
-            const auto &azione = entra ? Entrata : Uscita;
-            if (azione)
-                azione(Corrente());
-        }
-    }
+    // The box takes and leaves the focus as any field of a window does; that the box moves
+    // from cell to cell meanwhile is no focus change, and the cell it stands on is the one
+    // entered or left.
+    if (oggetto == mCasella)
+        FuocoCampo::Smista(
+            mCasella, evento,
+            [this](int) {
+                mDentro = true;
+                if (Entrata)
+                    Entrata(Corrente());
+            },
+            [this](int) {
+                mDentro = false;
+                if (Uscita)
+                    Uscita(Corrente());
+            },
+            QLatin1String("txtLiv"));
     return QTableView::eventFilter(oggetto, evento);
 }

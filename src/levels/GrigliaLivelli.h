@@ -10,7 +10,7 @@
 // Cell k of column c1 and row c2 (both from 1) is k = c1 + N1 × (c2 − 1). The view reports a
 // cell taking and leaving the focus (Entrata, Uscita) once per cell, as a box's got-focus and
 // lost-focus events would: moving inside the view does not count, another window coming
-// forward does not count.
+// forward does not count (the box's focus goes through FuocoCampo, as a window's fields do).
 #include <QAbstractTableModel>
 #include <QStyledItemDelegate>
 #include <QTableView>

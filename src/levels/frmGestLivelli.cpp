@@ -5,6 +5,7 @@
 #include "common/ControlliFinestra.h"
 #include "common/Globali.h"
 #include "common/QorendaUtil.h"
+#include "common/FuocoCampo.h"
 #include "common/frmMsgCom.h"
 #include "platform/finestre/CodiciTasto.h"
 #include "platform/finestre/ColoreBGR.h"
@@ -18,7 +19,6 @@
 
 #include <QCloseEvent>
 #include <QScopedValueRollback>
-#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -268,35 +268,18 @@ void frmGestLivelli::Collega()
 
 bool frmGestLivelli::eventFilter(QObject *oggetto, QEvent *evento)
 {
-    const QEvent::Type tipo = evento->type();
-    if (tipo == QEvent::FocusIn || tipo == QEvent::FocusOut || tipo == QEvent::KeyRelease) {
+    if (!mbCaricataForm || mbChiusa)
+        return QWidget::eventFilter(oggetto, evento);
+    if (evento->type() == QEvent::KeyRelease) {
         const std::optional<int> indice = Controlli::Indice(oggetto);
-        if (indice && mbCaricataForm && !mbChiusa) {
-            const int i = *indice;
-            if (tipo == QEvent::KeyRelease) {
-                const auto *k = static_cast<QKeyEvent *>(evento);
-                if (!k->isAutoRepeat()) {
-                    const int codice = CodiciTasto::DaEvento(k);
-                    const int shift = CodiciTasto::StatoShift(k->modifiers());
-                    if (codice >= CodiciTasto::F2 && codice <= CodiciTasto::F2 + 5 && shift == 0)
-                        frmMsgCom::Protetto([&] { txt_KeyUp(i, codice, shift); });
-                }
-                return false;
-            }
-            // The window coming forward gives the field the focus it had: no new entry. Another
-            // window coming forward (a message box, a search window) is no leaving.
-            const auto ragione = static_cast<QFocusEvent *>(evento)->reason();
-            if (tipo == QEvent::FocusIn) {
-                if (miTxtFuoco != i) {
-                    miTxtFuoco = i;
-                    frmMsgCom::Protetto([&] { txt_GotFocus(i); });
-                }
-            } else if (ragione != Qt::ActiveWindowFocusReason && ragione != Qt::PopupFocusReason && miTxtFuoco == i) {
-                miTxtFuoco = -1;
-                frmMsgCom::Protetto([&] { txt_LostFocus(i); });
-            }
-        }
+        const auto *k = static_cast<QKeyEvent *>(evento);
+        const int codice = CodiciTasto::DaEvento(k);
+        const int shift = CodiciTasto::StatoShift(k->modifiers());
+        if (indice && !k->isAutoRepeat() && FuocoCampo::TastoCampo(codice, shift))
+            frmMsgCom::Protetto([&] { txt_KeyUp(*indice, codice, shift); });
+        return QWidget::eventFilter(oggetto, evento);
     }
+    FuocoCampo::Smista(oggetto, evento, [this](int i) { txt_GotFocus(i); }, [this](int i) { txt_LostFocus(i); });
     return QWidget::eventFilter(oggetto, evento);
 }
 

@@ -235,7 +235,6 @@ private:
     QMap<int, QPushButton *> mComHlp;
     QList<QLabel *> mLabLivOriz, mLabLivVert;
     bool mbCaricataForm = false;
-    int miTxtFuoco = -1; // the panel field that got the focus last and has not lost it
     bool mbChiusa = false;
     bool mbInChiusura = false;
 };

@@ -37,8 +37,10 @@ bool daiFuoco(QWidget *w)
     if (!w || !w->isVisible() || !w->isEnabled())
         return false;
     w->raise();
+    // The window turning active gives the keyboard back to the control that had it (the first
+    // of its tab order when none had): the window itself never takes it, which would leave that
+    // control as if the cashier had left it.
     w->activateWindow();
-    w->setFocus();
     return true;
 }
 

@@ -56,10 +56,9 @@ void frmPrincipale::timVarie_Timer()
     TimVarie.stop();
     const int pos = Forms::Indice(osNomeForm);
     if (oiFlagVarie == 1 && pos > 0) {
-        if (QWidget *w = Forms::Elemento(pos)) {
+        // Active again, the window's own control has the keyboard.
+        if (QWidget *w = Forms::Elemento(pos))
             w->activateWindow();
-            w->setFocus();
-        }
     } else {
         oiFlagVarie = 0;
     }

@@ -1,9 +1,12 @@
 // The level editors at their own size, each opened by the lines window through the creators
 // start-up registers: each caption and button holds its text, no two controls cover each other,
-// every toolbar command is on its bar, and the window fits a 1280 x 800 screen.
+// every toolbar command is on its bar, and the window fits a 1280 x 800 screen; opened with
+// their keys, each shows where the keyboard is, and goes on showing it after a box and a move
+// between rows.
 #include "levels/FinestraLivelli.h"
 
 #include "levels/frmGestLivelli.h"
+#include "support/FuocoVisibile.h"
 #include "support/Leggibilita.h"
 #include "support/TastiAlt.h"
 
@@ -53,6 +56,23 @@ public:
                 return g;
         return nullptr;
     }
+    // The window in front after the lines window's Alt key pressed in its article field, as the
+    // window system makes the window just shown the active one.
+    QWidget *ConTasto(frmVendulDett &w, char lettera)
+    {
+        QApplication::setActiveWindow(&w);
+        w.txt(20)->setFocus(Qt::TabFocusReason);
+        Alt(lettera);
+        QWidget *davanti = nullptr;
+        for (QWidget *t : QApplication::topLevelWidgets())
+            if (t != &w && t->isVisible() && (qobject_cast<frmGestLivelli *>(t) || t == editor.data()))
+                davanti = t;
+        if (davanti) {
+            QApplication::setActiveWindow(davanti);
+            Scatta(davanti);
+        }
+        return davanti;
+    }
 };
 
 TEST_P(FinestreLivelli, LeggibiliAllaLoroGrandezza)
@@ -87,6 +107,62 @@ TEST_P(FinestreLivelli, AltCommandsTypeNothing)
         f.reset();
         TastiAlt::ChiudiTutte();
         // The boxes the commands open are theirs.
+        inattesi.clear();
+    });
+}
+
+// Each level editor opened with its key from the article of a line: the field that has the
+// keyboard is entered; it keeps showing the keyboard after the moves between rows, a refused
+// number and the boxes the windows ask.
+TEST_P(FinestreLivelli, TheKeyboardShowsWhereItIs)
+{
+    using Passo = FuocoVisibile::Passo<FinestreLivelli>;
+    const auto tasto = [](Qt::Key k) {
+        return [k](FinestreLivelli &, QWidget *) { QTest::keyClick(QApplication::focusWidget(), k); };
+    };
+    // The key opens a box, answered with that button; it asked what it names.
+    const auto risposta = [this](const char *pulsante, std::function<void()> premi, const char *domanda) {
+        return [this, pulsante, premi, domanda](FinestreLivelli &, QWidget *) {
+            QString testo;
+            Risposta(QString::fromUtf8(pulsante), &testo);
+            premi();
+            EXPECT_TRUE(testo.contains(QString::fromUtf8(domanda))) << testo.toStdString();
+        };
+    };
+    const FuocoVisibile::Caso<FinestreLivelli> finestre[] = {
+        {"RigheLivelli (Alt+L)",
+         [this](FinestreLivelli &, const auto &verifica) {
+             auto &w = Righe("MAGLIA");
+             RigaLiv("S", "ROSSO", 1, 100, 100);
+             RigaLiv("M", "BLU", 2, 111, 222);
+             verifica(ConTasto(w, 'l'));
+         },
+         {Passo{"Su", tasto(Qt::Key_Up)}, Passo{"Giù", tasto(Qt::Key_Down)},
+          Passo{"quantità \"abc\" e Tab",
+                [this](FinestreLivelli &, QWidget *) {
+                    editor->txt(50)->setFocus(Qt::TabFocusReason);
+                    QTest::keyClicks(editor->txt(50), QStringLiteral("abc"));
+                    QTest::keyClick(editor->txt(50), Qt::Key_Tab);
+                }},
+          Passo{"Alt+H, abbandono rifiutato", risposta("No", [] { Alt('h'); }, "Abbandono le modifiche?")}}},
+        {"Matrice (Alt+K)",
+         [this](FinestreLivelli &, const auto &verifica) {
+             auto &w = Righe("MAGLIA", [](frmVendulDett &x) {
+                 x.obLivGestTab = true;
+                 x.osLiv1VertOriz = QStringLiteral("O");
+             });
+             verifica(ConTasto(w, 'k'));
+         },
+         {Passo{"F10 senza quantità, salvataggio rifiutato",
+                risposta("Ok", [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10); },
+                         "Impossibile salvare senza inserire delle quantità")},
+          Passo{"2 e Tab", [](FinestreLivelli &, QWidget *) {
+                    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("2"));
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                }}}},
+    };
+    FuocoVisibile::Tabella(*this, finestre, [this] {
+        Chiudi();
         inattesi.clear();
     });
 }

@@ -3,9 +3,12 @@
 #include "platform/finestre/ColoreBGR.h"
 #include "platform/finestre/SfondoControllo.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <vector>
@@ -94,5 +97,30 @@ TEST(SfondoControllo, EachControlReadsItsOwnColourOrItsDefault)
         SfondoControllo::Imposta(campo, 0x00FF00 + i);
         EXPECT_EQ(SfondoControllo::Leggi(campo), 0x00FF00 + i);
         delete campo;
+    }
+}
+
+// What a field draws is the colour it was given, inside: a text of one line and one of several
+// lines (drawn on its viewport), empty, looked at in the middle of its picture.
+TEST(SfondoControllo, AFieldDrawsItsInsideInTheColourGiven)
+{
+    QWidget finestra;
+    struct Caso {
+        const char *nome;
+        QWidget *campo;
+    };
+    const Caso casi[] = {
+        {"one line", new QLineEdit(&finestra)},
+        {"several lines", new QPlainTextEdit(&finestra)},
+        {"several lines, rich text", new QTextEdit(&finestra)},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        c.campo->resize(120, 60);
+        for (const long colore : {0xFFFF80L, 0x0000FFL}) {
+            SfondoControllo::Imposta(c.campo, colore);
+            const QImage figura = c.campo->grab().toImage();
+            EXPECT_EQ(figura.pixelColor(figura.width() / 2, figura.height() / 2), ColoreBGR::aColore(colore));
+        }
     }
 }

@@ -6,12 +6,23 @@
 #include "platform/finestre/ColoreBGR.h"
 #include "platform/finestre/SfondoControllo.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QStyle>
 #include <QStyleOption>
+#include <QTimer>
 #include <QWidget>
+#include <cstddef>
+#include <functional>
+#include <gtest/gtest.h>
 #include <string>
+#include <type_traits>
+#include <vector>
 
 namespace FuocoVisibile {
 
@@ -34,7 +45,16 @@ inline std::string Dove(const QWidget *finestra, QWidget *&fuoco)
     return {};
 }
 
-// The field that has the keyboard shows the focus colour.
+// The colour a field's inside is drawn with: a field of several lines draws it on its viewport.
+inline QColor Dipinto(const QWidget *campo)
+{
+    const QWidget *dentro = campo;
+    if (const auto *area = qobject_cast<const QAbstractScrollArea *>(campo))
+        dentro = area->viewport();
+    return dentro->palette().color(QPalette::Active, dentro->backgroundRole());
+}
+
+// The field that has the keyboard shows the focus colour: given it, and drawn in it.
 inline std::string Colore(const QWidget *finestra = nullptr)
 {
     QWidget *fuoco = nullptr;
@@ -44,6 +64,8 @@ inline std::string Colore(const QWidget *finestra = nullptr)
     if (!ColoreBGR::Uguali(colore, glColGotFocus))
         return Nome(fuoco) + " ha la tastiera ma non il colore del fuoco: " +
                QString::number(colore, 16).toStdString();
+    if (Dipinto(fuoco) != ColoreBGR::aColore(glColGotFocus))
+        return Nome(fuoco) + " ha il colore del fuoco ma è dipinto " + Dipinto(fuoco).name().toStdString();
     return {};
 }
 
@@ -70,6 +92,110 @@ inline bool Cornice(const QWidget *controllo)
     QStyleOption opzione;
     opzione.initFrom(controllo);
     return opzione.state.testFlag(QStyle::State_HasFocus) && opzione.state.testFlag(QStyle::State_KeyboardFocusChange);
+}
+
+// A control a cashier types into.
+inline bool Campo(const QWidget *w)
+{
+    if (const auto *e = qobject_cast<const QLineEdit *>(w))
+        return !e->isReadOnly();
+    if (const auto *e = qobject_cast<const QPlainTextEdit *>(w))
+        return !e->isReadOnly();
+    return false;
+}
+
+// Whatever has the keyboard in the window shows it: a field the focus colour, any other control
+// its focus frame.
+inline std::string Tastiera(const QWidget *finestra)
+{
+    QWidget *fuoco = nullptr;
+    if (std::string dove = Dove(finestra, fuoco); !dove.empty())
+        return dove;
+    if (Campo(fuoco))
+        return Colore(finestra);
+    return Cornice(fuoco) ? std::string() : Nome(fuoco) + " ha la tastiera ma non la cornice del fuoco";
+}
+
+// As a window opens: a field of one line that has the keyboard is entered besides.
+inline std::string Apertura(const QWidget *finestra)
+{
+    if (qobject_cast<const QLineEdit *>(QApplication::focusWidget()) && Campo(QApplication::focusWidget()))
+        return Entrato(finestra);
+    return Tastiera(finestra);
+}
+
+// One step of a window's case: what the cashier does (a box answered, a search closed, a move
+// between rows), after which the keyboard shows where it is.
+template <class Prova> struct Passo {
+    const char *nome;
+    std::function<void(Prova &, QWidget *finestra)> fai;
+};
+
+// One window of a floor's table: how the cashier opens it (keys), handing the open window to
+// the check it is given (a modal window from inside its own loop, see Modale), and the steps
+// taken in it.
+template <class Prova> struct Caso {
+    const char *nome;
+    std::function<void(Prova &, const std::function<void(QWidget *)> &verifica)> apri;
+    std::vector<Passo<Prova>> passi;
+};
+
+// A modal window that premi opens: once it is the active modal window, verifica runs from
+// inside its loop, then chiudi closes it. One that opens and does not turn active within a few
+// seconds is closed unchecked.
+inline void Modale(const std::function<void()> &premi, const std::function<void(QWidget *)> &verifica,
+                   const std::function<void(QWidget *)> &chiudi)
+{
+    const QPointer<QWidget> prima = QApplication::activeModalWidget();
+    QElapsedTimer tempo;
+    tempo.start();
+    QTimer attesa;
+    attesa.setInterval(1);
+    QObject::connect(&attesa, &QTimer::timeout, [&] {
+        QWidget *m = QApplication::activeModalWidget();
+        if (!m || m == prima || !m->isVisible())
+            return;
+        if (!m->isActiveWindow()) {
+            if (tempo.elapsed() > 5000) {
+                attesa.stop();
+                m->close();
+            }
+            return;
+        }
+        attesa.stop();
+        QCoreApplication::processEvents();
+        verifica(m);
+        chiudi(m);
+    });
+    attesa.start();
+    premi();
+}
+
+// For each window of the table: opened, the control with its keyboard shows it (a field is
+// entered); so after each of its steps, in their order. chiusura runs after each window. A
+// failure names the window and the step.
+template <class Prova, std::size_t N>
+void Tabella(std::type_identity_t<Prova> &prova, const Caso<Prova> (&casi)[N], const std::function<void()> &chiusura)
+{
+    for (const Caso<Prova> &c : casi) {
+        SCOPED_TRACE(c.nome);
+        bool vista = false;
+        c.apri(prova, [&](QWidget *finestra) {
+            QCoreApplication::processEvents();
+            if (!finestra)
+                return;
+            vista = true;
+            EXPECT_EQ(Apertura(finestra), "") << "all'apertura";
+            for (const Passo<Prova> &p : c.passi) {
+                SCOPED_TRACE(p.nome);
+                p.fai(prova, finestra);
+                QCoreApplication::processEvents();
+                EXPECT_EQ(Tastiera(finestra), "");
+            }
+        });
+        EXPECT_TRUE(vista) << "la finestra non si apre";
+        chiusura();
+    }
 }
 
 } // namespace FuocoVisibile

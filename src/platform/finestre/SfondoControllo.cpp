@@ -4,6 +4,8 @@
 
 #include <QHash>
 #include <QPalette>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QWidget>
 
 namespace SfondoControllo {
@@ -57,7 +59,12 @@ void Imposta(QWidget *controllo, long colore)
     if (!controllo)
         return;
     const QColor c = ColoreBGR::aColore(colore);
-    const QPalette::ColorRole ruolo = controllo->backgroundRole();
+    // A field of several lines draws its inside on its viewport, in the viewport's own role: the
+    // colour goes there, through the palette the viewport inherits.
+    const QWidget *dentro = controllo;
+    if (qobject_cast<const QPlainTextEdit *>(controllo) || qobject_cast<const QTextEdit *>(controllo))
+        dentro = static_cast<const QAbstractScrollArea *>(controllo)->viewport();
+    const QPalette::ColorRole ruolo = dentro->backgroundRole();
     // Already in that colour (the usual case: every leave sets the normal colour again): a new
     // palette would only make the control work it out again.
     const long *attuale = Dato(controllo);

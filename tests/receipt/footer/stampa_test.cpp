@@ -1,6 +1,7 @@
 // Printing from the footer: the refusals before a print, the print on screen, the automatic PDF
 // followed by the automatic issue, and a print that did not reach its end issuing nothing, on
-// both engines. The footer drives the real print job; the print windows are the tests' own.
+// both engines. The footer drives the real print job; the print windows are the tests' own,
+// but for the print choice and the e-mail texts, whose keyboard is shown wherever it is.
 #include "AmbientePiede.h"
 
 #include "common/Schema.h"
@@ -12,11 +13,14 @@
 #include "startup/Modali.h"
 #include "startup/mainVendulini.h"
 #include "support/FinestreStampaProva.h"
+#include "support/FuocoVisibile.h"
 
 #include <QCheckBox>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFrame>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
@@ -715,6 +719,83 @@ TEST_P(StampaPiede, TheCounterSalesCustomerPrintsBlankWhenAsked)
             delete p.data();
         }
     }
+}
+
+// The windows the footer opens for a print, each by the key of its button reached with Tab:
+// the control that has the keyboard shows it as the window opens, and after each step: the
+// e-mail settings panel opened, a field of it entered, its closing question answered "No"; in
+// the e-mail texts, the subject and the body entered, and the question about an empty subject
+// answered "No".
+TEST_P(StampaPiede, TheKeyboardShowsWhereItIsInThePrintWindows)
+{
+    mainVendulini::RegistraEmailTesti([] { return new frmEmailTesti(); });
+    frmVendulPiede *p = Piede(0);
+    ASSERT_TRUE(p);
+    using Passo = FuocoVisibile::Passo<StampaPiede>;
+    const auto scelta = [](QWidget *f) { return qobject_cast<FrmSceltaStamForm *>(f); };
+    const auto testi = [](QWidget *f) { return qobject_cast<frmEmailTesti *>(f); };
+    // The button reached as Tab reaches it, then the space bar.
+    const auto premi = [](QWidget *pulsante) {
+        pulsante->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(pulsante, Qt::Key_Space);
+    };
+    // The window's button pressed as its access key presses it, the keyboard staying where it
+    // is; the box it opens is answered "No", and asked what it names.
+    const auto rifiutato = [](std::function<QAbstractButton *(QWidget *)> pulsante, const char *domanda) {
+        return [pulsante, domanda](StampaPiede &, QWidget *f) {
+            QString testo;
+            Modali::Rispondi(QStringLiteral("No"), &testo);
+            pulsante(f)->click();
+            Modali::Dimentica();
+            EXPECT_TRUE(testo.contains(QString::fromUtf8(domanda))) << testo.toStdString();
+        };
+    };
+    // The field entered as Tab enters it.
+    const auto entra = [](std::function<QWidget *(QWidget *)> campo) {
+        return [campo](StampaPiede &, QWidget *f) {
+            campo(f)->setFocus(Qt::TabFocusReason);
+            ASSERT_EQ(QApplication::focusWidget(), campo(f));
+        };
+    };
+    const FuocoVisibile::Caso<StampaPiede> finestre[] = {
+        {"Seleziona Destinazione Stampa",
+         [&](StampaPiede &, const auto &verifica) {
+             FuocoVisibile::Modale([&] { premi(p->comSceStam); }, verifica, [&](QWidget *f) {
+                 // Laser has no model of this print: said as the window closes.
+                 QString avviso;
+                 Modali::Rispondi(QStringLiteral("OK"), &avviso);
+                 scelta(f)->ComChiudi->click();
+                 Modali::Dimentica();
+                 EXPECT_EQ(avviso, QStringLiteral("Attenzione occorre selezionare un modello"));
+             });
+         },
+         {Passo{"Laser", [&](StampaPiede &, QWidget *f) { premi(scelta(f)->OptTipoStampa[0]); }},
+          Passo{"Par ini Pdf/Email",
+                [&](StampaPiede &, QWidget *f) {
+                    premi(scelta(f)->ComParIniPE);
+                    ASSERT_TRUE(scelta(f)->PicPdfEmail->isVisible());
+                }},
+          Passo{"Indir. temporaneo", entra([&](QWidget *f) -> QWidget * { return scelta(f)->txt.value(1520); })},
+          Passo{"Annulla, uscita rifiutata",
+                rifiutato([&](QWidget *f) { return scelta(f)->ComPEAnnulla; }, "Confermi uscita senza salvataggio")}}},
+        {"Cambia testi",
+         [&](StampaPiede &, const auto &verifica) {
+             FuocoVisibile::Modale([&] { premi(p->ComEmailTesti); }, verifica,
+                                   [&](QWidget *f) { testi(f)->ComAnnulla->click(); });
+         },
+         {Passo{"Oggetto", entra([&](QWidget *f) -> QWidget * { return testi(f)->txt10; })},
+          Passo{"oggetto cancellato, Tab al testo",
+                [&](StampaPiede &, QWidget *f) {
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                    EXPECT_EQ(QApplication::focusWidget(), testi(f)->txt20);
+                }},
+          Passo{"Ok, invio senza oggetto rifiutato",
+                rifiutato([&](QWidget *f) { return testi(f)->ComOk; }, "Ci sono dei campi non compilati")}}},
+    };
+    FuocoVisibile::Tabella(*this, finestre, [] {});
+    mainVendulini::RegistraEmailTesti({});
+    delete p;
 }
 
 INSTANTIATE_TEST_SUITE_P(Backend, StampaPiede, testing::ValuesIn(TestSupport::allBackends()), TestSupport::backendName);

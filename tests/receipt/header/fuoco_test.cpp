@@ -1,9 +1,12 @@
 // Where the keyboard is in the header, as a cashier sees it: the date entered as the window
 // opens, so that the date typed replaces it, and the focus colour on the field after a search
-// window and a box close.
+// window and a box close, a box the header raises by itself included.
 #include "AmbienteTestata.h"
 
 #include "platform/aiuti/frmQorCerca.h"
+#include "startup/Modali.h"
+#include "startup/frmPrincipale.h"
+#include "startup/mainVendulini.h"
 #include "support/FuocoVisibile.h"
 
 #include <QTimer>
@@ -62,6 +65,59 @@ TEST_P(FuocoTestata, TheFieldShowsTheFocusColourWhenTheKeyboardComesBack)
     SfondoControllo::Imposta(causale, glColErrore);
     QCoreApplication::processEvents();
     EXPECT_TRUE(Rosso(causale));
+}
+
+// The menu's "attiva" for a retailer invoice the shop does not have, while the cashier is in a
+// field of the header the program has open: the header comes forward as it was and raises
+// "Fattura dettaglianti non trovata" by itself; once it is answered, the keyboard is in the same
+// field, which shows it.
+TEST_P(FuocoTestata, AfterABoxTheHeaderRaisesByItselfTheFieldStillShowsTheKeyboard)
+{
+    Imposta(QStringLiteral("Ditta.InstFattDett"), QStringLiteral("S"));
+    menu.Esegui([](MenuStandIn &m) {
+        m.ImpostaVarComune(QStringLiteral("VendulFDAnno"), 2026);
+        m.ImpostaVarComune(QStringLiteral("VendulFDNumRif"), 99);
+        DatiLancioMenu lancio;
+        lancio.osParam = QStringLiteral("/F frmVendulTest");
+        lancio.osChiLancia = QStringLiteral("Fatture");
+        lancio.osKeySecLancia = QStringLiteral("Dett");
+        lancio.osParamLancia = QStringLiteral("VendulDaFattDett");
+        m.PreparaAttiva(lancio);
+    });
+    // The program's windows: the hidden main one, then the header opened by its name.
+    auto principale = std::make_unique<frmPrincipale>();
+    QPointer<QWidget> testata;
+    // Whatever the test finds, the program's windows go with it, and so does an answer left.
+    struct Fine {
+        QPointer<QWidget> &testata;
+        ~Fine()
+        {
+            Modali::Dimentica();
+            mainVendulini::RegistraTestata({});
+            delete testata.data();
+        }
+    } fine{testata};
+    mainVendulini::RegistraTestata([&testata] { return testata = new frmVendulTest(); });
+    mainVendulini::ApriForm(QStringLiteral("frmVendulTest"), -1, QStringLiteral("NUOVO 2"), QString(), QString(),
+                            QString());
+    auto *f = qobject_cast<frmVendulTest *>(testata.data());
+    ASSERT_TRUE(f);
+    QApplication::setActiveWindow(f);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), f->txt[10]);
+    QTest::keyClick(f->txt[10], Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), f->txt[20]);
+
+    QStringList testi;
+    Modali::InSequenza({Modali::Premendo(QStringLiteral("&Ok"))}, &testi);
+    QVariant ritorno;
+    mainVendulini::EseguiComandoPrg(QStringLiteral("MENU"), QStringLiteral("NUOVO 2"), QStringLiteral("attiva"),
+                                    QVariant(), ritorno);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(testi, QStringList{QStringLiteral("Fattura dettaglianti non trovata")});
+    EXPECT_EQ(FuocoVisibile::Colore(f), "");
+    EXPECT_EQ(QApplication::focusWidget(), f->txt[20]);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backend, FuocoTestata, testing::ValuesIn(TestSupport::allBackends()), TestSupport::backendName);
