@@ -1145,6 +1145,13 @@ void frmVendulTest::comChiudi_Click() { ChiudiFrm(); }
 
 void frmVendulTest::comDettaglio_Click()
 {
+    // Pressed by its access key, the button takes the keyboard first, as F10 gives it: the field
+    // the cashier was typing in is left, formatted and checked (a customer's code brings its
+    // price list and discount) before the lines open on it.
+    if (!comDettaglio->hasFocus() && isActiveWindow()) {
+        comDettaglio->setFocus(Qt::ShortcutFocusReason);
+        QCoreApplication::processEvents();
+    }
     if (NessunCampoInErrore())
         GestDettaglio(true);
 }

@@ -257,6 +257,48 @@ TEST_P(Campi, DataAllApertura)
     EXPECT_EQ(f->focusWidget(), f->txt[10]);
 }
 
+// Alt+D pressed in the customer's field just typed, as a keyboard sends it: the field is left
+// before the lines open, as F10 leaves it, so the customer's code is formatted and brings its
+// price list and discount; a code that is no customer stops the step there.
+TEST_P(Campi, AltDLasciaIlCampoPrimaDelleRighe)
+{
+    struct Caso {
+        const char *nome, *digitato;
+        bool righe;
+        const char *cliente, *listino;
+    };
+    const Caso casi[] = {
+        {"customer typed", "0102002", true, "01-02-002", "L2"},
+        {"no such customer", "0102999", false, nullptr, nullptr},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        frmVendulTest *f = Apri();
+        QApplication::setActiveWindow(f);
+        QLineEdit *t = f->txt[30];
+        t->setFocus(Qt::TabFocusReason);
+        t->selectAll();
+        QTest::keyClick(t, Qt::Key_Backspace);
+        QTest::keyClicks(t, QString::fromLatin1(c.digitato));
+        QString testo;
+        if (!c.righe)
+            Modali::Rispondi(QStringLiteral("&Ok"), &testo);
+        // Through the window system, where access keys are found.
+        QTest::keyClick(f->windowHandle(), Qt::Key_D, Qt::AltModifier);
+        QTRY_VERIFY_WITH_TIMEOUT(c.righe ? f->FinestraDettaglio() != nullptr : !testo.isEmpty(), 5000);
+        if (c.righe) {
+            EXPECT_EQ(f->Testo(30), QString::fromLatin1(c.cliente));
+            EXPECT_EQ(f->Testo(110), QString::fromLatin1(c.listino));
+            EXPECT_EQ(f->Testo(140), QStringLiteral("10+5"));
+            delete f->FinestraDettaglio();
+        } else {
+            EXPECT_EQ(testo, QStringLiteral("Ci sono dei dati non validi"));
+            EXPECT_EQ(f->FinestraDettaglio(), nullptr);
+            EXPECT_EQ(f->focusWidget(), t);
+        }
+    }
+}
+
 TEST_P(Campi, ControlliPrimaDelleRighe)
 {
     struct Caso {
