@@ -442,6 +442,9 @@ TEST_P(Ciclo, ValoriPerIlPiede)
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.nome);
         frmVendulTest *t = Testata();
+        // The register number as loaded, not typed: the keyboard is in another field, so the
+        // step to the lines leaves that one.
+        t->txt[10]->setFocus(Qt::TabFocusReason);
         t->txt[170]->setText(QString::fromLatin1(c.cassa));
         t->che[160]->setChecked(c.registratore);
         t->che[200]->setChecked(c.raggruppa);
