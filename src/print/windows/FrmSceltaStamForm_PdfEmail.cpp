@@ -6,6 +6,7 @@
 // in it while one is stored; a typed one replaces it, an empty box keeps it. Its save boxes stay
 // unticked and disabled, so the menu never writes it into an ini file.
 #include "print/windows/FrmSceltaStamForm.h"
+#include "platform/finestre/DialogoFile.h"
 
 #include "common/FunVarie.h"
 #include "common/Globali.h"
@@ -561,6 +562,7 @@ void FrmSceltaStamForm::ComCerca_Click(int Index)
     const bool cartella = Index % 100 == 21;
     QFileDialog dialogo(this);
     dialogo.setOption(QFileDialog::DontUseNativeDialog);
+    DialogoFile::SoloNomi(dialogo);
     dialogo.setObjectName(QStringLiteral("CodFilePdfEmail"));
     if (cartella) {
         // A file picked inside the folder names it.

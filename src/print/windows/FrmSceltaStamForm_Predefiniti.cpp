@@ -2,6 +2,7 @@
 // ini section, the preview options, the output file and its format, the fixed-width file,
 // forced portrait printing and the hidden switch.
 #include "print/windows/FrmSceltaStamForm.h"
+#include "platform/finestre/DialogoFile.h"
 
 #include "common/Globali.h"
 #include "common/MsgBox.h"
@@ -191,6 +192,7 @@ void FrmSceltaStamForm::ComOpz_Click(int Index)
     dialogo.setAcceptMode(QFileDialog::AcceptSave);
     dialogo.setFileMode(QFileDialog::AnyFile);
     dialogo.setOption(QFileDialog::DontUseNativeDialog);
+    DialogoFile::SoloNomi(dialogo);
     dialogo.setNameFilters(filtri);
     codFile = &dialogo;
     const int esito = dialogo.exec();

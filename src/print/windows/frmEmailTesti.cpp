@@ -1,4 +1,5 @@
 #include "print/windows/frmEmailTesti.h"
+#include "platform/finestre/DialogoFile.h"
 
 #include "common/FuocoCampo.h"
 #include "common/Globali.h"
@@ -177,6 +178,7 @@ void frmEmailTesti::ComCerca_Click()
     QFileDialog dialogo(this, QStringLiteral("Nome del file da allegare"), gsDirImgEmail);
     dialogo.setObjectName(QStringLiteral("CodFilePdfEmail"));
     dialogo.setOption(QFileDialog::DontUseNativeDialog);
+    DialogoFile::SoloNomi(dialogo);
     dialogo.setAcceptMode(QFileDialog::AcceptOpen);
     dialogo.setFileMode(QFileDialog::ExistingFile);
     dialogo.setNameFilters({QStringLiteral("jpg (*.jpg)"), QStringLiteral("bmp (*.bmp)"), QStringLiteral("gif (*.gif)"),
