@@ -82,6 +82,42 @@ QString MsgMagazzino(const QString &nome)
                    nome, QStringLiteral("Occorre sistemarlo manualmente"));
 }
 
+QString MsgMagazzinoInSospeso(short anno, long numReg)
+{
+    const QString quale = numReg > 0 ? QStringLiteral("Movimento di magazzino %1/%2: righe in attesa di registrazione")
+                                           .arg(anno)
+                                           .arg(numReg)
+                                     : QStringLiteral("Movimento di magazzino non creato");
+    return QStringLiteral("Lo vendulino è stato aggiornato ma non è stato creato correttamente il movimento di "
+                          "magazzino") +
+           CrLf + quale + CrLf +
+           QStringLiteral("Viene completato o segnalato alla prossima emissione o al prossimo avvio del programma");
+}
+
+QString MsgDaRegistrare(const QString &nome)
+{
+    return ConNome(QStringLiteral("Lo vendulino è stato inviato al registratore ma non è stato registrato nei totali"),
+                   nome, QStringLiteral("Premere F10 per registrarlo nei totali: il registratore non lo riceve di nuovo"));
+}
+
+QString MsgRegistratoDopoErrore()
+{
+    return QStringLiteral("La conferma dei totali non ha avuto risposta, ma lo vendulino risulta registrato nei totali") +
+           CrLf + QStringLiteral("L'emissione viene completata");
+}
+
+QString MsgEsitoIgnoto()
+{
+    return QStringLiteral("Non è possibile sapere se lo vendulino è stato registrato nei totali: il database non "
+                          "risponde") +
+           CrLf + QStringLiteral("Premere F10 quando il database è di nuovo raggiungibile: viene fatto solo quello che manca");
+}
+
+bool TotaliRegistrati(const Riga &riga)
+{
+    return riga.presente && (riga.stato == QLatin1String("T") || riga.stato == QLatin1String("C"));
+}
+
 QString MsgDaCompletare(const QString &nome, short anno, long numReg)
 {
     const QString resta = numReg > 0 ? QStringLiteral("Movimento di magazzino %1/%2: righe da registrare in magazzino")
@@ -100,9 +136,9 @@ void InConsegna(GestDb &db, const QString &chiave, const QString &utente, const 
 }
 
 void Totali(GestDb &db, const QString &chiave, const QString &utente, const QString &terminale,
-            const Vendulino &vendulino)
+            const Vendulino &vendulino, bool conMovimento)
 {
-    Scrivi(db, chiave, utente, terminale, QStringLiteral("T"), QString(), vendulino);
+    Scrivi(db, chiave, utente, terminale, conMovimento ? QStringLiteral("T") : QStringLiteral("C"), QString(), vendulino);
 }
 
 void Movimento(GestDb &db, const QString &chiave, const QString &utente, const QString &terminale, short anno,
@@ -156,7 +192,7 @@ Riga Leggi(GestDb &db, const QString &chiave, const QString &utente, const QStri
 }
 
 QStringList Verifica(GestDb &db, const QString &chiave, const QString &utente, const QString &terminale,
-                     const std::function<void(const QString &)> &mostra)
+                     const std::function<void(const QString &)> &mostra, bool inCorso)
 {
     QStringList detti;
     const auto di = [&](const QString &messaggio) {
@@ -183,14 +219,26 @@ QStringList Verifica(GestDb &db, const QString &chiave, const QString &utente, c
     const QVariantList perUtente{utente};
     const QString dett = TabellaLavoro(gsTabDett);
     const QString liv = TabellaLavoro(gsTabLiv);
+    // Posted: the receipt's work rows have done their part (unless they are another receipt's).
+    const auto fine = [&] {
+        if (!inCorso)
+            for (const QString &t : {liv, dett})
+                db.Interroga(chiave, QStringLiteral("DELETE FROM ") + t + QStringLiteral(" WHERE Utente = ?"), perUtente);
+        Cancella(db, chiave, utente, terminale);
+        return detti;
+    };
+    // Nothing follows the totals of a receipt from a retailer invoice.
+    if (r.stato == QLatin1String("C"))
+        return fine();
     bool finito = false;
     if (r.numRegMov > 0) {
         finito = Conta(db, chiave,
                        QStringLiteral("SELECT COUNT(*) FROM LockGest WHERE Tipo = 'M' AND Anno = ? AND NumReg = ?"),
                        {int(r.annoMov), qlonglong(r.numRegMov)}) == 0 &&
                  MagazVendulino::RigheInAttesa(db, chiave, r.annoMov, r.numRegMov) == 0;
-    } else if (Conta(db, chiave, QStringLiteral("SELECT COUNT(*) FROM ") + dett + QStringLiteral(" WHERE Utente = ?"),
-                     perUtente) == 0) {
+    } else if (inCorso
+               || Conta(db, chiave, QStringLiteral("SELECT COUNT(*) FROM ") + dett + QStringLiteral(" WHERE Utente = ?"),
+                        perUtente) == 0) {
         // Nothing of the movement was committed and its lines are gone: nothing to make it from.
         di(MsgMagazzino(nome));
         Cancella(db, chiave, utente, terminale);
@@ -215,11 +263,7 @@ QStringList Verifica(GestDb &db, const QString &chiave, const QString &utente, c
             return detti;
         }
     }
-    // Posted: the receipt's work rows have done their part.
-    for (const QString &t : {liv, dett})
-        db.Interroga(chiave, QStringLiteral("DELETE FROM ") + t + QStringLiteral(" WHERE Utente = ?"), perUtente);
-    Cancella(db, chiave, utente, terminale);
-    return detti;
+    return fine();
 }
 
 void ControlloAvvio()

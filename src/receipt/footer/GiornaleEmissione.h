@@ -27,7 +27,7 @@ struct Vendulino {
 // The row of a user and workstation as stored.
 struct Riga {
     bool presente = false;
-    QString stato;    // "R" or "T"
+    QString stato;    // "R", "T" or "C"
     QString nomeFile; // the command file's temporary name (stage "R")
     short annoMov = 0;
     long numRegMov = 0;
@@ -37,10 +37,11 @@ struct Riga {
 // Stage "R": the file is complete under its temporary name and about to be handed over.
 void InConsegna(GestDb &db, const QString &chiave, const QString &utente, const QString &terminale,
                 const QString &nomeTemporaneo, const Vendulino &vendulino);
-// Stage "T": to be called inside the totals transaction, so that it holds exactly when the
-// totals do.
+// Stage "T" (a stock movement follows) or "C" (nothing follows, a receipt from a retailer
+// invoice): to be called inside the totals transaction, so that it holds exactly when the
+// totals do; after a COMMIT whose answer was lost, it tells whether the totals went in.
 void Totali(GestDb &db, const QString &chiave, const QString &utente, const QString &terminale,
-            const Vendulino &vendulino);
+            const Vendulino &vendulino, bool conMovimento = true);
 // The stock movement made for the receipt.
 void Movimento(GestDb &db, const QString &chiave, const QString &utente, const QString &terminale, short anno,
                long numReg);
@@ -56,8 +57,14 @@ Riga Leggi(GestDb &db, const QString &chiave, const QString &utente, const QStri
 // Each message goes to mostra (when given) as soon as it is due, and all come back in order.
 // The row is deleted, and so are the user's work rows once the movement is posted. The movement
 // is finished on the program's database (goDbase).
+// With inCorso (a till that goes on working: a later receipt's issue meets the row of an earlier
+// one), the user's work rows belong to the receipt being sold: they are neither read nor
+// deleted, and a movement of which nothing was committed is only reported.
 QStringList Verifica(GestDb &db, const QString &chiave, const QString &utente, const QString &terminale,
-                     const std::function<void(const QString &)> &mostra = {});
+                     const std::function<void(const QString &)> &mostra = {}, bool inCorso = false);
+
+// True when the row's stage says that the day's totals hold the receipt.
+bool TotaliRegistrati(const Riga &riga);
 
 // The start-up check for the menu's user and workstation on the program's database; the
 // messages, if any, in the program's message box. Errors reach the caller.
@@ -69,6 +76,15 @@ QString Nome(const Vendulino &vendulino);
 // The cashier's texts; with a receipt named, its name stands on the second line.
 QString MsgNonRegistrato(const QString &nome = QString()); // the file reached the register, the totals were not posted
 QString MsgMagazzino(const QString &nome = QString());     // the totals were posted, the stock movement was not completed
+// The footer's box when the movement failed: which movement (when it was made) waits for what,
+// and that the next start completes or reports it.
+QString MsgMagazzinoInSospeso(short anno, long numReg);
+// The footer's advice once the file reached the register and the totals did not take it.
+QString MsgDaRegistrare(const QString &nome = QString());
+// The totals' COMMIT met a lost connection and the trace shows it went in.
+QString MsgRegistratoDopoErrore();
+// Neither the totals' COMMIT nor the reading back of its trace got an answer.
+QString MsgEsitoIgnoto();
 // The start's report of a movement it is about to finish: what is left of it.
 QString MsgDaCompletare(const QString &nome, short anno, long numReg);
 

@@ -29,6 +29,8 @@
 #include "startup/QorendaUtil.h"
 #include "startup/mainVendulini.h"
 #include "common/utilprg.h"
+#include "platform/errori/CodiciErrore.h"
+#include "platform/errori/ErroreRT.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -43,6 +45,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QThread>
 
 #include <algorithm>
 
@@ -546,7 +549,17 @@ void frmVendulPiede::SpuntePdfEmail()
 
 void frmVendulPiede::Form_Unload(int &Cancel)
 {
-    if (miUscita == 0) {
+    // The register has this receipt and the totals do not: it is neither left "senza emissione"
+    // nor taken back to the lines (a second issue would hand it over again); F10 posts it. A
+    // program that is closing keeps the trace and the rows for the next start's report.
+    const bool daRegistrare = (mbFileConsegnato || mbEsitoIgnoto) && miUscita != 1;
+    if (daRegistrare && !gbChiusura) {
+        miUscita = 0;
+        Segnala(mbEsitoIgnoto ? GiornaleEmissione::MsgEsitoIgnoto() : GiornaleEmissione::MsgDaRegistrare());
+        Cancel = 1;
+        return;
+    }
+    if (miUscita == 0 && !daRegistrare) {
         const int r = frmMsgCom::msgCom(QStringLiteral("Confermi chiusura senza emissione dello vendulino"),
                                         QStringLiteral("Si"), QStringLiteral("No"), QVariant(), QVariant(), 80, false,
                                         600, QVariant(), 1);
@@ -564,7 +577,7 @@ void frmVendulPiede::Form_Unload(int &Cancel)
     // Left without issuing: the receipt's rows go first, and while they cannot (the database is
     // unreachable) the footer stays, with its receipt whole, for the cashier to try again: a
     // new header could not open either. The menu's close ends the program all the same.
-    if (miUscita == 0 && !CancellaRicevuta() && !gbChiusura) {
+    if (miUscita == 0 && !daRegistrare && !CancellaRicevuta() && !gbChiusura) {
         Cancel = 1;
         return;
     }
@@ -576,7 +589,6 @@ void frmVendulPiede::Form_Unload(int &Cancel)
     mgOpzSta.reset();
     // Whatever the way out, no issue of this footer is in progress any more.
     if (miUscita == 2) {
-        frmMsgCom::Protetto([this] { CancellaGiornale(); });
         mainVendulini::TornaAlDettaglio();
         return;
     }
@@ -596,7 +608,10 @@ bool frmVendulPiede::CancellaRicevuta()
         goDbase->IniziaTransazione(gsNomeDb);
         try {
             mainVendulini::CancRigheUtente(goMenuClient->Utente(), gsTabDett, gsTabLiv);
-            CancellaGiornale();
+            // A movement left half-way keeps its trace (and its staged rows) for the next issue
+            // or start to finish or report.
+            if (!mbMovimentoSospeso)
+                CancellaGiornale();
             goDbase->ConfermaTransazione(gsNomeDb);
         } catch (...) {
             try {
@@ -617,6 +632,24 @@ void frmVendulPiede::ComAnnulla_Click() { Forms::Scarica(this); }
 
 void frmVendulPiede::comDettaglio_Click()
 {
+    // An issued receipt whose closing was refused goes nowhere but closed.
+    if (miUscita == 1) {
+        Forms::Scarica(this);
+        return;
+    }
+    // The trace of an issue that did not start goes before the way back: while the database
+    // cannot be reached it is said once and the footer stays, working, as it was.
+    if (!mbFileConsegnato && !mbEsitoIgnoto) {
+        try {
+            if (mbGiornaleNostro)
+                CancellaGiornale();
+            else // the lines window reads the database at once
+                GiornaleEmissione::Leggi(*goDbase, gsNomeDb, msUtente, Terminale());
+        } catch (const std::exception &) {
+            frmMsgCom::MsgErrfrm();
+            return;
+        }
+    }
     miUscita = 2;
     Forms::Scarica(this);
 }
@@ -635,7 +668,12 @@ QString frmVendulPiede::Terminale() const { return goMenuClient->Terminale(); }
 
 void frmVendulPiede::CancellaGiornale()
 {
+    // Only this footer's issue: a row an earlier receipt left (its movement to finish) waits
+    // for the next issue or start.
+    if (!mbGiornaleNostro)
+        return;
     GiornaleEmissione::Cancella(*goDbase, gsNomeDb, msUtente, Terminale());
+    mbGiornaleNostro = false;
 }
 
 ComandiRegistratore::DatiVendulino frmVendulPiede::DatiRegistratore() const
@@ -766,12 +804,24 @@ bool frmVendulPiede::DatiValidi()
 
 QDate frmVendulPiede::AggVendulino() { return TotaliVendulino::Registra(*goDbase, gsNomeDb, DatiTotali()); }
 
+bool frmVendulPiede::StampaAttiva() const
+{
+    return mgStVendul && mgStVendul->property("obStaAtt").toBool();
+}
+
 void frmVendulPiede::ComEsegui_Click()
 {
     // An issued receipt whose closing was refused stays issued: it is never issued again; nor
     // does a key pressed while the issue's own boxes are up start a second one.
     if (miUscita == 1 || mbInEmissione)
         return;
+    // The issue closes the footer, which a running print of it (a preview up) refuses: an
+    // issued receipt would stay open to be issued again.
+    if (StampaAttiva()) {
+        Avviso(QStringLiteral("Stampa ancora attiva: lo vendulino non può essere emesso") + QStringLiteral("\r\n") +
+               QStringLiteral("Chiudere la stampa e ripetere l'emissione"));
+        return;
+    }
     mbInEmissione = true;
     const auto fine = qScopeGuard([this] { mbInEmissione = false; });
 
@@ -810,25 +860,78 @@ void frmVendulPiede::ComEsegui_Click()
             }
         }
         frmMsgCom::MsgErrfrm();
+        if (stadio == 1) {
+            // A COMMIT whose answer was lost may have gone in: the trace written in the same
+            // transaction says it. Read back, and only what is missing is done.
+            enum { No, Si, Ignoto } registrati = No;
+            try {
+                const GiornaleEmissione::Riga r = GiornaleEmissione::Leggi(*goDbase, gsNomeDb, msUtente, Terminale());
+                registrati = mbGiornaleNostro && GiornaleEmissione::TotaliRegistrati(r) ? Si : No;
+            } catch (const std::exception &) {
+                registrati = Ignoto;
+            }
+            mbEsitoIgnoto = registrati == Ignoto;
+            if (registrati == Ignoto) {
+                // The next F10 reads back first.
+                Segnala(GiornaleEmissione::MsgEsitoIgnoto());
+                return;
+            }
+            if (registrati == Si) {
+                Segnala(GiornaleEmissione::MsgRegistratoDopoErrore());
+                gtDataUltChiusura = FunzGen::AData(osDataRif);
+                stadio = 2;
+                try {
+                    DopoTotali(stadio);
+                } catch (const std::exception &) {
+                    FunVarie::Clessidra(false);
+                    frmMsgCom::MsgErrfrm();
+                    MovimentoNonCompleto();
+                }
+                return;
+            }
+        }
         if (stadio < 2) {
             if (mbFileConsegnato) {
-                // The register has the receipt and the totals do not: said once, and the next
-                // issue posts without handing the file over again.
-                Segnala(GiornaleEmissione::MsgNonRegistrato());
+                // The register has the receipt and the totals do not: said, and the next issue
+                // posts without handing the file over again.
+                Segnala(GiornaleEmissione::MsgDaRegistrare());
             } else {
                 frmMsgCom::Protetto([this] { CancellaGiornale(); });
             }
             return;
         }
-        Segnala(GiornaleEmissione::MsgMagazzino());
-        frmMsgCom::Protetto([this] { CancellaGiornale(); });
-        miUscita = 1;
-        Forms::Scarica(this);
+        MovimentoNonCompleto();
     }
+}
+
+void frmVendulPiede::MovimentoNonCompleto()
+{
+    Segnala(GiornaleEmissione::MsgMagazzinoInSospeso(mMov.miAnnoMov, mMov.mlNumRegMov));
+    mbMovimentoSospeso = true;
+    miUscita = 1;
+    Forms::Scarica(this);
 }
 
 void frmVendulPiede::Emetti(int &stadio)
 {
+    // What the database holds of this receipt's issue decides what is left to do: after a
+    // COMMIT whose answer was lost the totals may hold it already. A row of an earlier receipt
+    // (its movement left for later) is finished or reported first.
+    GiornaleEmissione::Riga traccia = GiornaleEmissione::Leggi(*goDbase, gsNomeDb, msUtente, Terminale());
+    mbEsitoIgnoto = false;
+    if (traccia.presente && !mbGiornaleNostro) {
+        GiornaleEmissione::Verifica(*goDbase, gsNomeDb, msUtente, Terminale(), [this](const QString &m) { Segnala(m); },
+                                    true);
+        traccia = GiornaleEmissione::Riga();
+    }
+    if (mbGiornaleNostro && GiornaleEmissione::TotaliRegistrati(traccia)) {
+        gtDataUltChiusura = FunzGen::AData(osDataRif);
+        FunVarie::Clessidra(true);
+        stadio = 2;
+        DopoTotali(stadio);
+        return;
+    }
+
     // 4. Date alignment, while no takings were counted since the start.
     if (gtDataUltChiusura == QDate(100, 1, 1) && !VerNewData().toBool())
         return;
@@ -843,6 +946,7 @@ void frmVendulPiede::Emetti(int &stadio)
         const int r = ComandiRegistratore::EspVendulino(
             DatiRegistratore(), msDatoFiscale, &consegna, [this](const QString &temporaneo) {
                 GiornaleEmissione::InConsegna(*goDbase, gsNomeDb, msUtente, Terminale(), temporaneo, DatiGiornale());
+                mbGiornaleNostro = true;
             });
         if (consegna == ComandiRegistratore::Consegna::Consegnata)
             mbFileConsegnato = true;
@@ -855,20 +959,49 @@ void frmVendulPiede::Emetti(int &stadio)
     }
 
     // 7.-9. The day's totals, in one transaction with the trace of the issue.
-    utilprg::IniziaTransazione(0, true, goDbase, true, gsNomeDb);
-    stadio = 1;
-    const QDate data = AggVendulino();
-    if (obFattDett)
-        // No stock movement follows: once the totals hold, the issue has nothing left to trace.
-        CancellaGiornale();
-    else
-        GiornaleEmissione::Totali(*goDbase, gsNomeDb, msUtente, Terminale(), DatiGiornale());
-    utilprg::ConfermaTransazione(0, true, goDbase, true, gsNomeDb);
+    const QDate data = RegistraTotali(stadio);
     stadio = 2;
     gtDataUltChiusura = data;
+    clessidra.dismiss();
+    DopoTotali(stadio);
+}
+
+QDate frmVendulPiede::RegistraTotali(int &stadio)
+{
+    // Another till holding the totals (a lock wait that ran out, a locked file) is waited for
+    // a few times, each after a rollback that holds nothing, and each from the rows again.
+    constexpr int kTentativi = 3;
+    for (int tentativo = 1;; ++tentativo) {
+        try {
+            utilprg::IniziaTransazione(0, true, goDbase, true, gsNomeDb);
+            stadio = 1;
+            const QDate data = AggVendulino();
+            // A receipt from a retailer invoice makes no movement: its trace says nothing follows.
+            GiornaleEmissione::Totali(*goDbase, gsNomeDb, msUtente, Terminale(), DatiGiornale(), !obFattDett);
+            mbGiornaleNostro = true;
+            utilprg::ConfermaTransazione(0, true, goDbase, true, gsNomeDb);
+            return data;
+        } catch (const ErroreRT &e) {
+            // A deadlock or a serialization conflict the posting has already tried again.
+            if (e.Numero() != CodiciErrore::RecordBloccato || e.ConflittoServer() || tentativo >= kTentativi)
+                throw;
+            if (stadio == 1) {
+                utilprg::AnnullaTransazione(0, true, goDbase, true, gsNomeDb);
+                stadio = 0;
+            }
+            QThread::msleep(300);
+        }
+    }
+}
+
+void frmVendulPiede::DopoTotali(int &stadio)
+{
+    Q_UNUSED(stadio);
+    auto clessidra = qScopeGuard([] { FunVarie::Clessidra(false); });
 
     // 10. The stock movement, made and staged in one transaction that also records its number
-    // in the trace; a movement not made or not posted is the cashier's to put right.
+    // in the trace; a movement not made or not posted stays in the trace for the next issue or
+    // start to finish or report.
     if (!obFattDett) {
         const bool preparato = MagazVendulino::PrepVendulMagaz(DatiMagazzino(), mMov, [this](short anno, long numReg) {
             GiornaleEmissione::Movimento(*goDbase, gsNomeDb, msUtente, Terminale(), anno, numReg);
@@ -876,10 +1009,7 @@ void frmVendulPiede::Emetti(int &stadio)
         if (!preparato || MagazVendulino::AggMagazz(mMov) != 0) {
             clessidra.dismiss();
             FunVarie::Clessidra(false);
-            Segnala(GiornaleEmissione::MsgMagazzino());
-            frmMsgCom::Protetto([this] { CancellaGiornale(); });
-            miUscita = 1;
-            Forms::Scarica(this);
+            MovimentoNonCompleto();
             return;
         }
     }

@@ -232,6 +232,16 @@ private:
     void Segnala(const QString &testo) const;
     // The issue after the checks; stage as the error handling needs it.
     void Emetti(int &stadio);
+    // Steps 7.-9.: the day's totals with the trace, in one transaction, tried again (bounded)
+    // while another till holds what they write; the receipt's date as posted.
+    QDate RegistraTotali(int &stadio);
+    // Steps 10.-12., once the totals hold the receipt.
+    void DopoTotali(int &stadio);
+    // An error after the totals' commit: the box names the movement, the footer closes as
+    // issued and the trace stays for the next issue or start to finish or report.
+    void MovimentoNonCompleto();
+    // A print of this footer still running (its preview up).
+    bool StampaAttiva() const;
     // The trace of the issue in progress for this user and workstation.
     QString Terminale() const;
     void CancellaGiornale();
@@ -241,6 +251,9 @@ private:
     bool mFuocoIniziale = false;
     bool mbInEmissione = false;   // an issue is running (its boxes let keys through)
     bool mbFileConsegnato = false; // this receipt's file reached the register already
+    bool mbGiornaleNostro = false; // the trace row holds this footer's issue
+    bool mbEsitoIgnoto = false;     // the totals' COMMIT and its reading back got no answer
+    bool mbMovimentoSospeso = false; // issued with its movement left for the next issue or start
     MagazVendulino::Movimento mMov;
     bool mInUscitaCampo = false; // a field's leaving rule is running
     QList<QWidget *> mOrdineTab;

@@ -8,9 +8,13 @@
 #include "startup/Modali.h"
 #include "receipt/footer/GiornaleEmissione.h"
 #include "startup/mainVendulini.h"
+#include "support/InoltroPg.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QPushButton>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QRadioButton>
 #include <QTest>
 
@@ -66,6 +70,43 @@ private:
     QStringList mPulsanti;
     QList<QPointer<QWidget>> mViste;
     QTimer mTimer;
+};
+
+// For the time of a test, the program's company database reached through a relay that cuts
+// the connection at a chosen statement (PostgreSQL on a socket folder only).
+class ViaInoltro {
+public:
+    ViaInoltro()
+    {
+        const auto srv = TestSupport::pgServer();
+        if (!srv || !QDir::isAbsolutePath(srv->host))
+            return;
+        inoltro = std::make_unique<InoltroPg>(srv->host, srv->port);
+        if (!inoltro->Avviato())
+            return;
+        mDb.ScriviOpzione(QStringLiteral("DbAttesaBlocchi"), 12, 300);
+        const QString chiave = mDb.ApriDatabase(goDbase->Connessione(gsNomeDb).databaseName(), 0, QVariant(), false,
+                                                inoltro->Connetti(srv->user));
+        mDbPrima = goDbase;
+        mChiavePrima = gsNomeDb;
+        goDbase = &mDb;
+        gsNomeDb = chiave;
+    }
+    ~ViaInoltro()
+    {
+        if (mDbPrima) {
+            goDbase = mDbPrima;
+            gsNomeDb = mChiavePrima;
+        }
+    }
+    bool Pronto() const { return mDbPrima != nullptr; }
+
+    std::unique_ptr<InoltroPg> inoltro;
+
+private:
+    GestDb mDb;
+    GestDb *mDbPrima = nullptr;
+    QString mChiavePrima;
 };
 
 class Emissione : public AmbientePiede {
@@ -502,15 +543,17 @@ TEST_P(Emissione, AWriteErrorLeavesNoFileUnderTheFinalName)
     NienteFatto(p);
 }
 
-// The file reached the register and the totals failed: said so, the footer stays, and the next
-// issue posts without handing the file over again (a second hand-off would meet the first file).
+// The file reached the register and the totals failed: said so, with F10 as the way on; the
+// footer stays, and neither leaving it "senza emissione" nor going back to the lines is taken
+// (either would lose the receipt the register printed, or hand it over again); the next issue
+// posts without handing the file over again.
 TEST_P(Emissione, TotalsErrorAfterTheHandOffDoesNotHandItOverAgain)
 {
     Rifiuta(QStringLiteral("VenduliniRep"));
     QPointer<frmVendulPiede> p = Piede();
     const QStringList testi = Esegui_(p);
     ASSERT_EQ(testi.size(), 2) << testi.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(testi[1], SenzaCr(GiornaleEmissione::MsgNonRegistrato()));
+    EXPECT_EQ(testi[1], SenzaCr(GiornaleEmissione::MsgDaRegistrare()));
     EXPECT_TRUE(Caricato(p));
     EXPECT_EQ(FileInviati(), QStringList{QStringLiteral("CASSA2.sco")});
     EXPECT_EQ(Conta(QStringLiteral("VenduliniRep")), 0);
@@ -519,7 +562,113 @@ TEST_P(Emissione, TotalsErrorAfterTheHandOffDoesNotHandItOverAgain)
     // Were the program to die now, its next start would say what the cashier was told.
     EXPECT_EQ(Giornale().stato, QStringLiteral("R"));
 
+    for (QAbstractButton *via : {static_cast<QAbstractButton *>(p->comAnnulla), static_cast<QAbstractButton *>(p->comDettaglio)}) {
+        SCOPED_TRACE(via->objectName().toStdString());
+        QStringList viste;
+        {
+            Caselle c({});
+            QTest::mouseClick(via, Qt::LeftButton);
+            QCoreApplication::processEvents();
+            viste = c.testi;
+        }
+        EXPECT_EQ(viste, QStringList{SenzaCr(GiornaleEmissione::MsgDaRegistrare())});
+        EXPECT_TRUE(Caricato(p));
+        EXPECT_EQ(p->miUscita, 0);
+        EXPECT_EQ(TestataDiProva::ritorni, 0);
+        EXPECT_EQ(Giornale().stato, QStringLiteral("R"));
+        EXPECT_EQ(Righe(gsTabDett), 2);
+    }
+
     Accetta();
+    EXPECT_EQ(Esegui_(p), QStringList{});
+    Emesso(p);
+}
+
+// The connection dies at a statement of the totals' transaction, as a server or a network dying
+// at that moment does: the outcome is read back from the trace written in the same transaction
+// and only what is missing is done; the register gets one file and the totals count the
+// receipt once, whatever the moment.
+TEST_P(Emissione, ALostConnectionInTheTotalsIsReadBackAndCountedOnce)
+{
+    if (GetParam() != TestSupport::Backend::PostgreSQL)
+        GTEST_SKIP() << "a lost connection is a server's";
+    const struct {
+        const char *nome;
+        const char *istruzione;
+        const char *dopo;
+        bool senzaRisposta;   // the server unreachable after the cut, until the next F10
+        QString dopoErrore;   // the box after the error's
+        bool emesso;          // the first F10 completes the issue
+    } casi[] = {
+        {"the COMMIT went in", "^\\s*COMMIT", "VenduliniRep", false, GiornaleEmissione::MsgRegistratoDopoErrore(), true},
+        {"a write before the COMMIT", "(INSERT INTO|UPDATE) VenduliniRep", nullptr, false,
+         GiornaleEmissione::MsgDaRegistrare(), false},
+        {"the COMMIT went in, nothing answers after", "^\\s*COMMIT", "VenduliniRep", true,
+         GiornaleEmissione::MsgEsitoIgnoto(), false},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.nome);
+        ViaInoltro via;
+        if (!via.Pronto())
+            GTEST_SKIP() << "no server socket to relay";
+        QPointer<frmVendulPiede> p = Piede();
+        via.inoltro->TagliaAl(QString::fromLatin1(c.istruzione), 1, c.dopo ? QString::fromLatin1(c.dopo) : QString());
+        via.inoltro->Rifiuta(c.senzaRisposta);
+        const QStringList testi = Esegui_(p);
+        EXPECT_TRUE(via.inoltro->Tagliato());
+        ASSERT_EQ(testi.size(), 2) << testi.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(testi[0].startsWith(QStringLiteral("Errore(3146): "))) << testi[0].toStdString();
+        EXPECT_EQ(testi[1], SenzaCr(c.dopoErrore));
+        if (!c.emesso) {
+            EXPECT_TRUE(Caricato(p));
+            // Neither left "senza emissione" nor taken back to the lines.
+            QStringList viste;
+            {
+                Caselle r({});
+                QTest::mouseClick(p->comAnnulla, Qt::LeftButton);
+                QCoreApplication::processEvents();
+                viste = r.testi;
+            }
+            EXPECT_EQ(viste, QStringList{SenzaCr(c.dopoErrore)});
+            EXPECT_TRUE(Caricato(p));
+            via.inoltro->Rifiuta(false);
+            EXPECT_EQ(Esegui_(p), QStringList{});
+        }
+        Emesso(p);
+        DaCapo();
+    }
+}
+
+// Another till holds the day's totals longer than the issue waits: the wait is tried again a
+// few times, then the footer says the register has the receipt; once the lock goes, F10 posts
+// it once, with the one file.
+TEST_P(Emissione, TotalsLockedElsewhereAreWaitedForThenPostedOnceByF10)
+{
+    if (GetParam() != TestSupport::Backend::PostgreSQL)
+        GTEST_SKIP() << "a lock on one table is a server's";
+    QSqlDatabase altra = QSqlDatabase::cloneDatabase(ConnessioneDitta(), QStringLiteral("altra_cassa"));
+    ASSERT_TRUE(altra.open()) << altra.lastError().text().toStdString();
+    {
+        QSqlQuery q(altra);
+        ASSERT_TRUE(q.exec(QStringLiteral("BEGIN")));
+        ASSERT_TRUE(q.exec(QStringLiteral("LOCK TABLE VenduliniTot IN ACCESS EXCLUSIVE MODE")));
+    }
+    QPointer<frmVendulPiede> p = Piede();
+    QElapsedTimer tempo;
+    tempo.start();
+    const QStringList testi = Esegui_(p);
+    ASSERT_EQ(testi.size(), 2) << testi.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(testi[0].startsWith(QStringLiteral("Errore(3260): "))) << testi[0].toStdString();
+    EXPECT_EQ(testi[1], SenzaCr(GiornaleEmissione::MsgDaRegistrare()));
+    EXPECT_GE(tempo.elapsed(), 600) << "waited more than once";
+    EXPECT_TRUE(Caricato(p));
+    EXPECT_EQ(FileInviati(), QStringList{QStringLiteral("CASSA2.sco")});
+    EXPECT_EQ(Giornale().stato, QStringLiteral("R"));
+
+    QSqlQuery(altra).exec(QStringLiteral("ROLLBACK"));
+    altra.close();
+    altra = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("altra_cassa"));
     EXPECT_EQ(Esegui_(p), QStringList{});
     Emesso(p);
 }
@@ -571,7 +720,9 @@ TEST_P(Emissione, ServerConflictsOnTheTotalsAreRetriedThenShown)
     }
 }
 
-// After the commit: the error, then the stock message; the receipt counts as issued.
+// After the commit: the error, then the stock message naming the movement; the receipt counts
+// as issued. The trace (with the movement's number when it was made) and the staged rows stay,
+// and the next start finishes the movement, or reports it when nothing of it was made.
 TEST_P(Emissione, StockFailuresAfterTheCommitCloseTheFooterAsIssued)
 {
     const struct {
@@ -598,7 +749,9 @@ TEST_P(Emissione, StockFailuresAfterTheCommitCloseTheFooterAsIssued)
         }
         QCoreApplication::processEvents();
         ASSERT_FALSE(testi.isEmpty());
-        EXPECT_EQ(SenzaCr(testi.last()), SenzaCr(GiornaleEmissione::MsgMagazzino()));
+        const GiornaleEmissione::Riga g = Giornale();
+        EXPECT_EQ(SenzaCr(testi.last()), SenzaCr(GiornaleEmissione::MsgMagazzinoInSospeso(g.annoMov, g.numRegMov)));
+        EXPECT_EQ(g.numRegMov > 0, c.testate > 0);
         EXPECT_GE(testi.size(), c.caselle) << testi.join(QLatin1Char('\n')).toStdString();
         EXPECT_FALSE(p && Caricato(p));
         EXPECT_EQ(Totali().size(), 2);
@@ -606,35 +759,45 @@ TEST_P(Emissione, StockFailuresAfterTheCommitCloseTheFooterAsIssued)
         EXPECT_EQ(Conta(QStringLiteral("LockGest")), c.lock.isEmpty() ? 0 : 1);
         if (!c.lock.isEmpty()) {
             EXPECT_EQ(Conta(QStringLiteral("LockGest WHERE Stato = ") + FunzGen::LetteraleSql(c.lock)), 1);
+            EXPECT_EQ(Conta(QStringLiteral("MovMagDettApp")), 2);
         }
-        EXPECT_EQ(Conta(QStringLiteral("VenduliniGiornale")), 0);
+        EXPECT_EQ(g.stato, QStringLiteral("T"));
         EXPECT_EQ(gtDataUltChiusura, QDate(2026, 12, 14));
         EXPECT_EQ(TestataDiProva::sbiancature, 0);
         Accetta();
+        // The next start.
+        const QStringList detti = GiornaleEmissione::Verifica(*goDbase, gsNomeDb, QStringLiteral("mario"),
+                                                              QStringLiteral("CASSA2"));
+        ASSERT_EQ(detti.size(), 1);
+        if (c.testate > 0) {
+            EXPECT_TRUE(detti[0].contains(QStringLiteral("Il movimento viene completato ora"))) << detti[0].toStdString();
+            EXPECT_EQ(Conta(QStringLiteral("MovMagDett")), 2);
+        } else {
+            EXPECT_EQ(SenzaCr(detti[0]), SenzaCr(GiornaleEmissione::MsgMagazzino(GiornaleEmissione::Nome(g.vendulino))));
+        }
+        EXPECT_EQ(Conta(QStringLiteral("MovMagDettApp")), 0);
+        EXPECT_EQ(Conta(QStringLiteral("LockGest")), 0);
+        EXPECT_EQ(Conta(QStringLiteral("VenduliniGiornale")), 0);
         DaCapo();
     }
 }
 
-// An issued footer whose closing was refused (a print still running) is never issued again.
-TEST_P(Emissione, AnIssuedFooterIsNeverIssuedTwice)
+// While a print of the receipt runs (its preview up) the issue is refused with a message and
+// nothing is written; once the print is over the same footer issues the receipt, once.
+TEST_P(Emissione, NoIssueWhileAPrintOfTheReceiptRuns)
 {
-    frmVendulPiede *p = Piede();
+    QPointer<frmVendulPiede> p = Piede();
     StVendul stampa;
     stampa.obStaAtt = true; // as while its run goes on
     p->mgStVendul = &stampa;
-    const QStringList testi = Esegui_(p, {QStringLiteral("OK")});
+    const QStringList testi = Esegui_(p);
     ASSERT_EQ(testi.size(), 1);
-    EXPECT_TRUE(Caricato(p));
-    EXPECT_EQ(p->miUscita, 1);
-    EXPECT_EQ(Totali().size(), 2);
-    QFile::remove(FileReg());
+    EXPECT_TRUE(testi[0].startsWith(QStringLiteral("Stampa ancora attiva"))) << testi[0].toStdString();
+    NienteFatto(p);
 
-    EXPECT_EQ(Esegui_(p), QStringList{});
-    EXPECT_TRUE(FileInviati().isEmpty());
-    EXPECT_EQ(Totali(), (QStringList{QStringLiteral("2026-12-14|1|2|3"), QStringLiteral("2026-12-14|2|1|4")}));
-    EXPECT_EQ(Conta(QStringLiteral("MovMagTes")), 1);
     stampa.obStaAtt = false;
-    delete p;
+    EXPECT_EQ(Esegui_(p), QStringList{});
+    Emesso(p);
 }
 
 // A line whose article is not in the catalogue is issued like any other: sent as an article
