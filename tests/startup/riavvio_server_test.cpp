@@ -237,6 +237,55 @@ TEST_F(RiavvioServer, AReceiptLeftWhileTheServerIsDownStaysInItsFooterUntilTheSe
     EXPECT_EQ(Conta(db, k, QStringLiteral("SELECT COUNT(*) FROM MovMagTes")), 0);
 }
 
+// "Torna al Dettaglio" while the server is down: one message, and the footer stays, working;
+// once the server is back its F10 issues the receipt and the next one is sold by keys.
+TEST_F(RiavvioServer, BackToTheLinesWhileTheServerIsDownLeavesAWorkingFooter)
+{
+    const QString inizioPiede = QStringLiteral("attendi frmVendulPiede\n"
+                                               "campo txt 20\n");
+    ASSERT_TRUE(kPiede.startsWith(inizioPiede));
+    QProcess menu;
+    ASSERT_TRUE(mNegozio->AvviaConTasti(menu, QStringLiteral(VENDULINI_MENU), QStringLiteral(VENDULINI_PROGRAMMA),
+                                        kApriRighe + RigheVendita() + inizioPiede +
+                                            QStringLiteral("segnale ferma\n"
+                                                           "tasto Alt+D\n"
+                                                           "messaggio frmMsgCom\n"
+                                                           "premi Ok\n"
+                                                           "limite 10\n"
+                                                           "attendi frmVendulPiede\n"
+                                                           "segnale riprendi\n"
+                                                           "vai txt 20\n") +
+                                            kPiede.mid(inizioPiede.size()) +
+                                            QStringLiteral("segnale prendi\n"
+                                                           "tasto F10\n") +
+                                            RigheVendita() +
+                                            kPiede + kChiudi));
+    bool risposto = Rispondi(*mNegozio, menu, QStringLiteral("ferma"), [&] { return mServer.Ferma(); });
+    risposto = risposto && Rispondi(*mNegozio, menu, QStringLiteral("riprendi"), [&] { return mServer.Avvia(); });
+    // The first receipt's file goes, as the register's link takes it.
+    int file = 0;
+    risposto = risposto && Rispondi(*mNegozio, menu, QStringLiteral("prendi"), [&] {
+        file = PrendiFileRegistratore(*mNegozio);
+        return true;
+    });
+    const bool finito = mNegozio->AttendiFine(menu);
+    const QStringList esito = mNegozio->Esito();
+    ASSERT_TRUE(risposto) << esito.join(u'\n').toStdString() << mServer.Errore().toStdString();
+    ASSERT_TRUE(finito) << esito.join(u'\n').toStdString();
+    EXPECT_EQ(menu.exitCode(), 0) << menu.readAllStandardError().toStdString();
+    EXPECT_EQ(esito.value(esito.size() - 1), QStringLiteral("fatto")) << esito.join(u'\n').toStdString();
+    const QStringList messaggi = esito.filter(QStringLiteral("messaggio="));
+    ASSERT_EQ(messaggi.size(), 1) << esito.join(u'\n').toStdString();
+    EXPECT_TRUE(messaggi[0].contains(QStringLiteral("Errore(3146): Connessione al database persa"))) << messaggi[0].toStdString();
+
+    // Two receipts, each posted once, with a file each; nothing left in the trace.
+    Venduti(*mNegozio, 2);
+    EXPECT_EQ(file + PrendiFileRegistratore(*mNegozio), 2);
+    GestDb db;
+    const QString k = mNegozio->ApriDitta(db);
+    EXPECT_EQ(Conta(db, k, QStringLiteral("SELECT COUNT(*) FROM VenduliniGiornale")), 0);
+}
+
 // The menu's close while the server is down, with a receipt in its lines window (a line half
 // typed or not), in its footer, or none open. The cashier is asked what a close with the server
 // up asks; with a receipt open, one message then says why its rows stay and that the program

@@ -1381,7 +1381,13 @@ void frmVendulTest::DopoGestPiede()
 {
     mPiede = nullptr;
     oiInDett = -1;
-    GestDettaglio(false);
+    // Called from the footer's closing: a failure (the database unreachable) is said here, once,
+    // and never unwinds through the footer's closing, which would leave both windows dead.
+    try {
+        GestDettaglio(false);
+    } catch (const std::exception &) {
+        frmMsgCom::MsgErrfrm();
+    }
     // The checks refused the way back: no window of the cycle is open, so the header takes
     // the cashier again; the rows stay for the next "&Dettaglio".
     if (oiInDett == -1) {
