@@ -8,6 +8,7 @@
 
 #include <QSqlQuery>
 #include <algorithm>
+#include <exception>
 #include <map>
 #include <tuple>
 #include <vector>
@@ -153,7 +154,14 @@ void Scrivi(const Contesto &x, const std::vector<Scrittura> &righe)
             x.db.ConfermaTransazione(x.chiave);
             return;
         } catch (const ErroreRT &e) {
-            x.db.AnnullaTransazione(x.chiave);
+            // The statement's error is the one reported: a rollback to the save point that fails
+            // in turn (the connection gone) does not take its place.
+            const std::exception_ptr originale = std::current_exception();
+            try {
+                x.db.AnnullaTransazione(x.chiave);
+            } catch (const std::exception &) {
+                std::rethrow_exception(originale);
+            }
             const bool ritenta = e.Numero() == CodiciErrore::ChiaveDuplicata
                                  || e.Numero() == CodiciErrore::ConnessioneFallita || e.ConflittoServer();
             if (!ritenta || ritentativi[std::min(i, righe.size() - 1)]++ >= kRitentativi)

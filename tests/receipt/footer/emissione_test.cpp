@@ -618,6 +618,8 @@ TEST_P(Emissione, ALostConnectionInTheTotalsIsReadBackAndCountedOnce)
         EXPECT_TRUE(via.inoltro->Tagliato());
         ASSERT_EQ(testi.size(), 2) << testi.join(QLatin1Char('\n')).toStdString();
         EXPECT_TRUE(testi[0].startsWith(QStringLiteral("Errore(3146): "))) << testi[0].toStdString();
+        // The statement that failed is named, not the rollback after it.
+        EXPECT_FALSE(testi[0].contains(QStringLiteral("AnnullaTransazione"))) << testi[0].toStdString();
         EXPECT_EQ(testi[1], SenzaCr(c.dopoErrore));
         if (!c.emesso) {
             EXPECT_TRUE(Caricato(p));
@@ -780,6 +782,38 @@ TEST_P(Emissione, StockFailuresAfterTheCommitCloseTheFooterAsIssued)
         EXPECT_EQ(Conta(QStringLiteral("VenduliniGiornale")), 0);
         DaCapo();
     }
+}
+
+// A movement left half-way by one receipt (its posting refused) is finished by the next
+// receipt's issue, before that receipt's own: said, posted once, and the next receipt issued.
+TEST_P(Emissione, AMovementLeftHalfWayIsFinishedByTheNextIssue)
+{
+    Rifiuta(QStringLiteral("MovMagDett"));
+    QPointer<frmVendulPiede> p = Piede();
+    Esegui_(p);
+    EXPECT_FALSE(p && Caricato(p));
+    const GiornaleEmissione::Riga lasciata = Giornale();
+    ASSERT_EQ(lasciata.stato, QStringLiteral("T"));
+    ASSERT_GT(lasciata.numRegMov, 0);
+    Accetta();
+
+    QFile::remove(FileReg());
+    Riga(1, "A1", 2, 1.5);
+    Riga(2, "A2", 1, 4);
+    QPointer<frmVendulPiede> seconda = Piede();
+    const QStringList testi = Esegui_(seconda);
+    ASSERT_EQ(testi.size(), 1) << testi.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(testi[0], SenzaCr(GiornaleEmissione::MsgDaCompletare(GiornaleEmissione::Nome(lasciata.vendulino),
+                                                                  lasciata.annoMov, lasciata.numRegMov)));
+    EXPECT_FALSE(seconda && Caricato(seconda));
+    EXPECT_EQ(FileInviati(), QStringList{QStringLiteral("CASSA2.sco")});
+    EXPECT_EQ(Totali(), (QStringList{QStringLiteral("2026-12-14|1|4|6"), QStringLiteral("2026-12-14|2|2|8")}));
+    EXPECT_EQ(Conta(QStringLiteral("MovMagTes")), 2);
+    EXPECT_EQ(Conta(QStringLiteral("MovMagDett")), 4);
+    EXPECT_EQ(Conta(QStringLiteral("MovMagDettApp")), 0);
+    EXPECT_EQ(Conta(QStringLiteral("LockGest")), 0);
+    EXPECT_EQ(Conta(QStringLiteral("VenduliniGiornale")), 0);
+    EXPECT_EQ(Righe(gsTabDett), 0);
 }
 
 // While a print of the receipt runs (its preview up) the issue is refused with a message and
