@@ -312,15 +312,24 @@ Esito SpostaSenzaSostituire(const QString &da, const QString &a, QString *errore
     const QString copia = ScriviTemporaneo(a, byte, errore);
     if (copia.isEmpty())
         return Esito::Errore;
+    // The source goes before the copy takes the name: a process killed in between leaves no
+    // source that looks never handed over while the target holds it. A failed rename puts the
+    // source back.
+    if (::unlink(origine.constData()) != 0) {
+        numero = errno;
+        ::unlink(QFile::encodeName(copia).constData());
+        Imposta(errore, Motivo(numero));
+        return Esito::Errore;
+    }
     numero = RinominaSenzaSostituire(QFile::encodeName(copia), destinazione);
     if (numero != 0) {
         ::unlink(QFile::encodeName(copia).constData());
+        ScriviIntero(da, byte);
         if (numero == EEXIST)
             return Esito::Occupato;
         Imposta(errore, Motivo(numero));
         return Esito::Errore;
     }
-    ::unlink(origine.constData());
     return Esito::Fatto;
 }
 
