@@ -286,6 +286,37 @@ TEST_F(RiavvioServer, BackToTheLinesWhileTheServerIsDownLeavesAWorkingFooter)
     EXPECT_EQ(Conta(db, k, QStringLiteral("SELECT COUNT(*) FROM VenduliniGiornale")), 0);
 }
 
+// F10 on the header while the server is down: one message, the header stays, working; once the
+// server is back the same key opens the lines and the receipt is sold.
+TEST_F(RiavvioServer, TheLinesAskedForWhileTheServerIsDownSaySoOnce)
+{
+    QProcess menu;
+    ASSERT_TRUE(mNegozio->AvviaConTasti(menu, QStringLiteral(VENDULINI_MENU), QStringLiteral(VENDULINI_PROGRAMMA),
+                                        QStringLiteral("attendi frmVendulTest\n"
+                                                       "campo txt 10\n"
+                                                       "segnale ferma\n"
+                                                       "tasto F10\n"
+                                                       "messaggio frmMsgCom\n"
+                                                       "premi Ok\n"
+                                                       "limite 10\n"
+                                                       "attendi frmVendulTest\n"
+                                                       "segnale riprendi\n"
+                                                       "tasto F10\n") +
+                                            RigheVendita() + kPiede + kChiudi));
+    bool risposto = Rispondi(*mNegozio, menu, QStringLiteral("ferma"), [&] { return mServer.Ferma(); });
+    risposto = risposto && Rispondi(*mNegozio, menu, QStringLiteral("riprendi"), [&] { return mServer.Avvia(); });
+    const bool finito = mNegozio->AttendiFine(menu);
+    const QStringList esito = mNegozio->Esito();
+    ASSERT_TRUE(risposto) << esito.join(u'\n').toStdString() << mServer.Errore().toStdString();
+    ASSERT_TRUE(finito) << esito.join(u'\n').toStdString();
+    EXPECT_EQ(menu.exitCode(), 0) << menu.readAllStandardError().toStdString();
+    EXPECT_EQ(esito.value(esito.size() - 1), QStringLiteral("fatto")) << esito.join(u'\n').toStdString();
+    const QStringList messaggi = esito.filter(QStringLiteral("messaggio="));
+    ASSERT_EQ(messaggi.size(), 1) << esito.join(u'\n').toStdString();
+    EXPECT_TRUE(messaggi[0].contains(QStringLiteral("Errore(3146): Connessione al database persa"))) << messaggi[0].toStdString();
+    Venduti(*mNegozio, 1);
+}
+
 // The menu's close while the server is down, with a receipt in its lines window (a line half
 // typed or not), in its footer, or none open. The cashier is asked what a close with the server
 // up asks; with a receipt open, one message then says why its rows stay and that the program

@@ -1148,11 +1148,12 @@ void frmVendulTest::comDettaglio_Click()
     // Pressed by its access key, the button takes the keyboard first, as F10 gives it: the field
     // the cashier was typing in is left, formatted and checked (a customer's code brings its
     // price list and discount) before the lines open on it.
+    const quint64 errori = frmMsgCom::ErroriMostrati();
     if (!comDettaglio->hasFocus() && isActiveWindow()) {
         comDettaglio->setFocus(Qt::ShortcutFocusReason);
         QCoreApplication::processEvents();
     }
-    if (NessunCampoInErrore())
+    if (NessunCampoInErrore() && frmMsgCom::ErroriMostrati() == errori)
         GestDettaglio(true);
 }
 
@@ -1421,10 +1422,12 @@ void frmVendulTest::Form_KeyDown(int &KeyCode, int Shift)
     }
     if (KeyCode == CodiciTasto::F10 && Shift == 0) {
         KeyCode = 0;
+        // The field left has said an error already (the database down): one key, one box.
+        const quint64 errori = frmMsgCom::ErroriMostrati();
         comDettaglio->setFocus(Qt::OtherFocusReason);
         QCoreApplication::processEvents();
         QPointer<QWidget> fuoco = focusWidget();
-        if (fuoco) {
+        if (fuoco && frmMsgCom::ErroriMostrati() == errori) {
             QKeyEvent invio(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
             QApplication::sendEvent(fuoco, &invio);
         }
