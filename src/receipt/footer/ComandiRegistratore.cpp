@@ -62,7 +62,6 @@ struct RigaReg {
     QString testo;        // article text (style 1)
     QString reparto;      // department, as read
     QString descrReparto; // department description (with department descriptions)
-    double importo = 0;   // the amount the record charges, as stored
 };
 
 // The source query. The table names are the program's own fixed work tables.
@@ -128,12 +127,10 @@ QList<RigaReg> LeggiRighe(const DatiVendulino &d, int stile, const QString &form
                 r.descrReparto = TestoCampo(rd, h, "RDescrizione");
             if (stile == 2) {
                 r.qta = QStringLiteral("1");
-                r.importo = NumeroCampo(rd, h, "ImpValTotale");
-                r.prezzo = imp(r.importo);
+                r.prezzo = imp(NumeroCampo(rd, h, "ImpValTotale"));
             } else {
                 const QVariant rigLiv = rd.ValoreGrezzo(h, QStringLiteral("LRigLiv"));
                 const bool livello = rigLiv.isValid() && !Variante::IsNull(rigLiv);
-                r.importo = NumeroCampo(rd, h, livello ? "LValTotale" : "DValTotale");
                 if (!livello) {
                     r.qta = przTotale ? QStringLiteral("1") : qta(NumeroCampo(rd, h, "DQta"));
                     r.prezzo = imp(NumeroCampo(rd, h, przTotale ? "DValTotale" : "DValUnitarioScont"));
@@ -610,20 +607,6 @@ int EspVendulino(const DatiVendulino &dati, QString &msDatoFiscale, Consegna *co
 
     const QList<RigaReg> righe =
         LeggiRighe(dati, stile, dialetto == Dialetto::Trevalond ? QStringLiteral("0") : QStringLiteral("#"));
-    // The file is the lines it sends: a total shown before that they no longer make (the lines
-    // changed since) is not charged.
-    Decimale somma;
-    for (const RigaReg &r : righe)
-        somma = somma + Decimale(r.importo);
-    const Decimale sommaArrotondata = somma.Arrotondato(-dati.oiNumDecMon);
-    if (!(sommaArrotondata == Decimale(FunzGen::ANumero(dati.sTotale)).Arrotondato(-dati.oiNumDecMon))) {
-        Avvisa(QStringLiteral("Le righe dello scontrino (%1) non corrispondono al totale mostrato (%2)")
-                   .arg(FunzGen::FormatoNumero(sommaArrotondata.ADouble(), dati.oiNumDecMon, QVariant(), false,
-                                               QStringLiteral("#,###"), QVariant(), QString(), QStringLiteral("^")),
-                        dati.sTotale) +
-               CrLf + QStringLiteral("Tornare al dettaglio e controllare le righe prima di emettere lo scontrino."));
-        return fine(-1);
-    }
     QStringList record;
     if (dialetto == Dialetto::Dromel)
         record = RecordDromel(dati, stile, righe, fiscale, lotteria);

@@ -852,8 +852,9 @@ QString frmVendulDett::RicUltNum()
     constexpr long Scostamento = 10000;
     if (righe + 1 >= Scostamento)
         return QStringLiteral("Raggiunto il numero massimo di righe (%1)").arg(Scostamento - 1);
-    if (ultima >= Scostamento) {
-        // Lines left lifted by a shift that broke off: numbered 1, 2, … again first.
+    if (ultima + 1 >= Scostamento) {
+        // Lines numbered up to the offset (left lifted by a shift that broke off): numbered
+        // 1, 2, … again first.
         RinumeraUtente();
         ultima = righe;
         QTimer::singleShot(0, this, [this] { ogLinPag()->RinfrescaRiga(); });

@@ -6,8 +6,10 @@
 #include "platform/dati/RecDat.h"
 #include "receipt/lines/frmVendulDett.h"
 #include "startup/Modali.h"
+#include "support/InoltroPg.h"
 
 #include <QAbstractItemModel>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTest>
@@ -341,6 +343,67 @@ TEST_P(ScrittureIntere, NumeriSollevatiRinumerati)
     EXPECT_EQ(Linee(), QStringLiteral("1:A1 2:A2 3:A3 4:A4"));
     QCoreApplication::processEvents();
     EXPECT_EQ(Griglia(w), Linee());
+}
+
+// A server's connection lost at a line's write (a relay forwards the statement and cuts the
+// connection before the answer): a write whose transaction died is not stored, and the line
+// waits in the fields to be saved once; the window shows what is stored and the next keys go
+// on from there.
+TEST_P(ScrittureIntere, ConnessionePersaAllaScrittura)
+{
+    if (SQLite())
+        GTEST_SKIP() << "a file has no connection to lose";
+    const auto srv = TestSupport::pgServer();
+    ASSERT_TRUE(srv.has_value());
+    InoltroPg inoltro(srv->host, srv->port);
+    if (!inoltro.Avviato())
+        GTEST_SKIP() << inoltro.Errore().toStdString();
+    // The company database reached through the relay, beside the common one in the same
+    // database object.
+    const QString chiave = ApriDittaTramite(*goDbase, inoltro.Connetti(srv->user));
+    const QString nomePrima = gsNomeDb;
+    gsNomeDb = chiave;
+    QPointer<frmVendulDett> w;
+    const auto ripristino = qScopeGuard([&] {
+        delete w.data();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        finestre.clear();
+        gsNomeDb = nomePrima;
+        goDbase->ChiudiDatabase(chiave);
+    });
+    Riga(1, QStringLiteral("A1"));
+    Riga(2, QStringLiteral("A2"));
+    Riga(3, QStringLiteral("A3"));
+    w = Finestra();
+    ASSERT_FALSE(w.isNull());
+
+    // Saves the line typed with the connection cut after the statement named: the message.
+    auto tagliata = [&](const char *taglia, const char *dopo) {
+        inoltro.TagliaAl(QString::fromLatin1(taglia), 1, QString::fromLatin1(dopo));
+        const QString detto = ConMessaggio([&] { w->ButtonComando(QStringLiteral("Inserisci")); });
+        EXPECT_TRUE(inoltro.Tagliato());
+        inoltro.Disarma();
+        EXPECT_TRUE(detto.contains(QStringLiteral("3146"))) << detto.toStdString();
+        EXPECT_EQ(Griglia(w), Linee());
+        EXPECT_EQ(Ricontati(w), QStringLiteral("="));
+    };
+    auto salva = [&] {
+        EXPECT_EQ(ConMessaggio([&] { w->ButtonComando(QStringLiteral("Inserisci")); }), QStringLiteral("(nessun messaggio)"));
+        EXPECT_EQ(Griglia(w), Linee());
+        EXPECT_EQ(Ricontati(w), QStringLiteral("="));
+    };
+
+    {
+        SCOPED_TRACE("a new line's insert lost: not stored, saved once by the next F10");
+        w->ButtonComando(QStringLiteral("Nuovo"));
+        Scrivi(w, QStringLiteral("A4"));
+        tagliata("INSERT INTO vendulinidett", "");
+        EXPECT_EQ(Linee(), QStringLiteral("1:A1 2:A2 3:A3"));
+        EXPECT_EQ(w->ogLinPag()->Stato(), 2);
+        EXPECT_EQ(w->txt(20)->text(), QStringLiteral("A4"));
+        salva();
+        EXPECT_EQ(Linee(), QStringLiteral("1:A1 2:A2 3:A3 4:A4"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ScrittureIntere, testing::ValuesIn(TestSupport::allBackends()),
