@@ -10,6 +10,7 @@
 #include "platform/errori/CodiciErrore.h"
 #include "platform/errori/ErroreRT.h"
 #include "platform/testo/FunzGen.h"
+#include "platform/dati/BloccoUtente.h"
 #include "platform/dati/GestDb.h"
 #include "platform/menu/MenuClient.h"
 #include "platform/aiuti/QorAiuti.h"
@@ -26,6 +27,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPalette>
+#include <memory>
 
 namespace QorendaUtil {
 
@@ -319,6 +321,17 @@ bool AvvioProgramma()
             return false;
         }
         if (gsNomeDb.left(4).compare(QStringLiteral("Err:"), Qt::CaseInsensitive) == 0 || FunzGen::Vuoto(gsNomeDb)) {
+            mainVendulini::ChiudiProgramma();
+            return false;
+        }
+        // One program per user and company: a second one would work on the first one's
+        // receipt (its lines are the user's rows). Held until the program ends.
+        static std::unique_ptr<BloccoUtente> bloccoUtente;
+        QString motivo;
+        bloccoUtente.reset();
+        bloccoUtente = BloccoUtente::Prendi(*goDbase, gsNomeDb, goMenuClient->Utente(), motivo);
+        if (!bloccoUtente) {
+            frmMsgCom::msgCom(motivo);
             mainVendulini::ChiudiProgramma();
             return false;
         }

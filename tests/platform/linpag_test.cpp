@@ -747,8 +747,10 @@ TEST_P(LinPagTest, AfterASaveTheGridShowsTheRowAsANewOpenWould)
             if (contatore.Attivo()) {
                 // (PostgreSQL's first run of a statement sends its preparation apart.)
                 const QStringList testi = contatore.Testi();
+                // The save's own transaction (its begin and commit) is not counted.
                 const auto inviate = std::count_if(testi.begin(), testi.end(), [](const QString &t) {
-                    return !t.startsWith(QLatin1String("PREPARE ")) && !t.startsWith(QLatin1String("DEALLOCATE "));
+                    return !t.startsWith(QLatin1String("PREPARE ")) && !t.startsWith(QLatin1String("DEALLOCATE ")) &&
+                           !t.startsWith(QLatin1String("BEGIN")) && t != QLatin1String("COMMIT");
                 });
                 EXPECT_EQ(inviate, nuova && GetParam() == Backend::PostgreSQL ? 1 : c.istruzioni)
                     << testi.join(" | ").toStdString();

@@ -68,6 +68,13 @@ void AmbienteDitta::EseguiComune(const QString &sql) { mComune->Db().EseguiSql(m
 
 QSqlDatabase AmbienteDitta::ConnessioneDitta() { return mDitta->Db().Connessione(mDitta->Chiave()); }
 
+QString AmbienteDitta::ApriDittaAncora(GestDb &altro) { return mDitta->Apri(altro); }
+
+QString AmbienteDitta::ApriDittaTramite(GestDb &altro, const QString &connetti)
+{
+    return altro.ApriDatabase(mDitta->Nome(), 0, QVariant(), false, connetti);
+}
+
 QSqlDatabase AmbienteDitta::ConnessioneComune() { return mComune->Db().Connessione(mComune->Chiave()); }
 
 void AmbienteDitta::Imposta(const QString &nome, const QVariant &valore) { mClient->ScriviPar(nome, QString(), valore); }

@@ -40,6 +40,11 @@ protected:
     void Esegui(const QString &sql);
     void EseguiComune(const QString &sql);
     QSqlDatabase ConnessioneDitta();
+    // The company database opened again in another database object (another program writing
+    // it); the key there.
+    QString ApriDittaAncora(GestDb &altro);
+    // The same through another way to its server (a relay's connect text).
+    QString ApriDittaTramite(GestDb &altro, const QString &connetti);
     QSqlDatabase ConnessioneComune();
     // A menu parameter, and a personal option of the program's section.
     void Imposta(const QString &nome, const QVariant &valore);

@@ -410,6 +410,7 @@ private:
 class Salvataggio {
 public:
     Salvataggio(GestDb *db, const QString &chiave, const QString &sql, const Legati &legati)
+        : mTipo(db->Tipo(chiave))
     {
         if (legati.Valori().isEmpty()) {
             mPropria = db->Interroga(chiave, sql, false);
@@ -422,10 +423,24 @@ public:
     Salvataggio(const Salvataggio &) = delete;
     Salvataggio &operator=(const Salvataggio &) = delete;
     QSqlQuery &Q() { return *mQ; }
+    // The statement's end, checked as its start was: a write that hands back its rows ends
+    // (and, outside a transaction, commits) only past the last of them, and a failure there (a
+    // full disk) would otherwise go unsaid as finish() drops it. Read to the end and raise it.
+    void Concludi()
+    {
+        if (!mQ->isActive() || !mQ->isSelect())
+            return;
+        while (mQ->next()) {
+        }
+        const QSqlError e = mQ->lastError();
+        if (e.isValid())
+            throw GestDb::Errore(e, mTipo);
+    }
 
 private:
     QSqlQuery mPropria;
     QSqlQuery *mQ = nullptr;
+    TipoDb mTipo = TipoDb::SQLite;
 };
 
 // --- criteria of TrovaPrimo ------------------------------------------------------------------
@@ -1859,6 +1874,7 @@ void RecDat::Registra(const QString &h)
                     daLeggere.emplace_back(t, std::move(chiave));
                 }
             }
+            salva.Concludi();
         }
         if (daLeggere.empty() && !letta && !tabelle.isEmpty())
             rileggi(valori, tabelle.first());
@@ -1994,6 +2010,7 @@ void RecDat::Registra(const QString &h)
                     Riporta(salva.Q(), t, rs.colonne, ritorno, valori);
                 }
             }
+            salva.Concludi();
         }
         if (!fatto) {
             QStringList chiave;

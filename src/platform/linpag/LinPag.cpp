@@ -530,6 +530,7 @@ void LinPag::ApriSql(const QString &sql, const QVariant &, bool, int)
 
 int LinPag::Prima(int op, QVariant &rit, QVariantList arr)
 {
+    mErroreHook = false;
     if (!mHook || !mHookAttivi.contains(op))
         return 0;
     try {
@@ -540,19 +541,90 @@ int LinPag::Prima(int op, QVariant &rit, QVariantList arr)
         return r == 1 ? 1 : 0;
     } catch (...) {
         rit = ErroreCorrente::TestoStandard(QVariant(), QVariant(), QString(), QString());
+        mErroreHook = true;
         return 1;
     }
 }
 
-void LinPag::Dopo(int op, const QVariant &rit, QVariantList arr)
+bool LinPag::Dopo(int op, const QVariant &rit, QVariantList arr)
 {
     if (!mHook || !mHookAttivi.contains(op))
-        return;
+        return true;
     QVariant r = rit;
     try {
         mHook->PersLPaDop(op, r, arr);
+        return true;
     } catch (...) {
         emit MessaggioStato(ErroreCorrente::TestoStandard(QVariant(), QVariant(), QString(), QString()));
+        return false;
+    }
+}
+
+bool LinPag::IniziaScrittura(QString &errore)
+{
+    if (!mDb || mChiaveDb.isEmpty())
+        return true;
+    try {
+        mDb->IniziaTransazione(mChiaveDb);
+        ++mScrittura;
+        return true;
+    } catch (...) {
+        errore = ErroreCorrente::TestoStandard(QVariant(), QVariant(), QString(), QString());
+        return false;
+    }
+}
+
+bool LinPag::ConfermaScrittura(QString &errore)
+{
+    if (mScrittura == 0)
+        return true;
+    --mScrittura;
+    try {
+        mDb->ConfermaTransazione(mChiaveDb);
+        return true;
+    } catch (...) {
+        // A commit whose answer was lost may have gone through: the rows read again tell.
+        errore = ErroreCorrente::TestoStandard(QVariant(), QVariant(), QString(), QString());
+        try {
+            mDb->AnnullaTransazione(mChiaveDb);
+        } catch (...) {
+        }
+        return false;
+    }
+}
+
+void LinPag::AnnullaScrittura()
+{
+    if (mScrittura == 0)
+        return;
+    --mScrittura;
+    try {
+        mDb->AnnullaTransazione(mChiaveDb);
+    } catch (...) {
+        // Nothing more to undo: a lost connection took the transaction with it.
+    }
+}
+
+void LinPag::RileggiDopoErrore(long posizione)
+{
+    try {
+        Rileggi(posizione);
+    } catch (...) {
+        // The rows cannot be read now (the database is gone): the grid is emptied of what
+        // may not be stored, and the next command reads them again.
+        mModello->Reset();
+        RipristinaColonne();
+        emit MessaggioStato(ErroreCorrente::TestoStandard(QVariant(), QVariant(), QString(), QString()));
+        return;
+    }
+    if (mStato == 2) {
+        if (mRd->NumRec(mHandle) > 0)
+            SelezionaRigaGriglia();
+        AggiornaContatore();
+    } else if (mRd->NumRec(mHandle) == 0) {
+        Nuovo(false);
+    } else {
+        MostraRiga();
     }
 }
 
@@ -1113,21 +1185,45 @@ QString LinPag::Salva()
         FuocoSulCampoRifiutato();
         return rit.toString();
     }
+    const bool nuovo = mStato == 2;
+    const long posizionePrima = mRd->Aperto(mHandle) ? mRd->Posizione(mHandle) : 0;
+    // The line's number may move others (before the save) and the window writes with it: all
+    // of it is one transaction, begun before the first of those writes.
+    if (!IniziaScrittura(r)) {
+        emit MessaggioStato(r);
+        emit ScritturaFallita(r);
+        return r;
+    }
+    // A failure while writing: nothing of the save stays, the rows are shown as stored.
+    auto fallita = [&](const QString &testo) {
+        AnnullaScrittura();
+        Dopo(OpSalva, testo);
+        RileggiDopoErrore(posizionePrima);
+        emit MessaggioStato(testo);
+        emit ScritturaFallita(testo);
+        return testo;
+    };
     if (Prima(OpSalva, rit) == 1) {
+        if (mErroreHook)
+            return fallita(rit.toString());
+        AnnullaScrittura();
         FuocoSulCampoRifiutato();
         return rit.toString();
     }
     r = ControllaCampi(true);
     if (!r.isEmpty()) {
+        AnnullaScrittura();
         Dopo(OpSalva, r);
         FuocoSulCampoRifiutato();
         return r;
     }
     if (Prima(OpScrittura, rit) == 1) {
+        if (mErroreHook)
+            return fallita(rit.toString());
+        AnnullaScrittura();
         Dopo(OpSalva, rit);
         return rit.toString();
     }
-    const bool nuovo = mStato == 2;
     const bool inserimento = nuovo && mInsDopo == 1 && mInsPrima >= 0;
     const long n = mRd->NumRec(mHandle);
     QVariantMap chiave;
@@ -1178,6 +1274,7 @@ QString LinPag::Salva()
         if (aggiunta)
             mModello->FineAggiunta();
     } catch (...) {
+        r = ErroreCorrente::TestoStandard(QVariant(), QVariant(), QString(), QString());
         if (aggiunta) {
             mModello->FineAggiunta();
             mModello->Reset();
@@ -1187,23 +1284,45 @@ QString LinPag::Salva()
             mRd->AnnullaMod(mHandle);
         } catch (...) {
         }
-        r = ErroreCorrente::TestoStandard(QVariant(), QVariant(), QString(), QString());
-        Dopo(OpSalva, r);
+        return fallita(r);
+    }
+    if (!Dopo(OpScrittura, QString()))
+        return fallita(ErroreCorrente::TestoStandard(QVariant(), QVariant(), QString(), QString()));
+    try {
+        if (inserimento) {
+            // Rows were shifted around the new one: read them again in their order.
+            Rileggi(0);
+            if (!VaiAChiave(chiave))
+                mRd->VaiA(mHandle, std::clamp(mInsPrima, 0L, std::max(0L, mRd->NumRec(mHandle) - 1)));
+        } else {
+            mRd->VaiUltimoModificato(mHandle);
+            if (!nuovo)
+                mModello->RigaCambiata(int(mRd->Posizione(mHandle)));
+        }
+    } catch (...) {
+        return fallita(ErroreCorrente::TestoStandard(QVariant(), QVariant(), QString(), QString()));
+    }
+    if (!Dopo(OpSalva, QString()))
+        return fallita(ErroreCorrente::TestoStandard(QVariant(), QVariant(), QString(), QString()));
+    if (!ConfermaScrittura(r)) {
+        // Said, and the rows as stored: a commit whose answer was lost may have kept the line,
+        // and then it is shown, stored, instead of waiting in the fields to be saved twice.
+        if (nuovo && mHook && mHook->RigaNuovaMemorizzata()) {
+            RileggiDopoErrore(posizionePrima);
+            mStato = 1;
+            if (!VaiAChiave(chiave) && mRd->NumRec(mHandle) > 0)
+                mRd->Ultimo(mHandle);
+            ImpostaSolaLettura();
+            AggiornaToolbar();
+            MostraRiga();
+            Dopo(OpStato, QString(), {1});
+        } else {
+            RileggiDopoErrore(posizionePrima);
+        }
         emit MessaggioStato(r);
+        emit ScritturaFallita(r);
         return r;
     }
-    Dopo(OpScrittura, QString());
-    if (inserimento) {
-        // Rows were shifted around the new one: read them again in their order.
-        Rileggi(0);
-        if (!VaiAChiave(chiave))
-            mRd->VaiA(mHandle, std::clamp(mInsPrima, 0L, std::max(0L, mRd->NumRec(mHandle) - 1)));
-    } else {
-        mRd->VaiUltimoModificato(mHandle);
-        if (!nuovo)
-            mModello->RigaCambiata(int(mRd->Posizione(mHandle)));
-    }
-    Dopo(OpSalva, QString());
     const bool cambio = mStato != 1;
     mStato = 1;
     MostraRiga(!mNuovaDopoSalva);
@@ -1225,12 +1344,32 @@ QString LinPag::Cancella()
     const QVariantList segnalibri = SegnalibriSelezionati();
     if (segnalibri.isEmpty())
         return QStringLiteral("Nessuna riga da cancellare");
+    long primaPos = mRd->Posizione(mHandle);
+    const long posizionePrima = primaPos;
+    // The rows, what the window deletes with each (level rows, fee lines) and the numbering
+    // that closes the gap are one transaction.
+    if (!IniziaScrittura(r)) {
+        emit MessaggioStato(r);
+        emit ScritturaFallita(r);
+        return r;
+    }
+    auto fallita = [&](const QString &testo) {
+        AnnullaScrittura();
+        RileggiDopoErrore(posizionePrima);
+        emit MessaggioStato(testo);
+        emit ScritturaFallita(testo);
+        return testo;
+    };
     QVariant rit;
-    if (Prima(OpCancella, rit) == 1)
+    if (Prima(OpCancella, rit) == 1) {
+        if (mErroreHook)
+            return fallita(rit.toString());
+        AnnullaScrittura();
         return rit.toString();
+    }
     // The hook may add rows to the selection (linked rows go with their row).
     const QVariantList daCancellare = SegnalibriSelezionati();
-    long primaPos = mRd->Posizione(mHandle);
+    bool guasto = false;
     for (const QVariant &b : daCancellare) {
         long pos = -1;
         for (long i = 0; i < mRd->NumRec(mHandle) && pos < 0; ++i)
@@ -1243,6 +1382,7 @@ QString LinPag::Cancella()
         rit = QVariant();
         if (Prima(OpCancRiga, rit) == 1) {
             r = rit.toString();
+            guasto = mErroreHook;
             break;
         }
         try {
@@ -1254,10 +1394,26 @@ QString LinPag::Cancella()
             mModello->Reset();
             RipristinaColonne();
             r = ErroreCorrente::TestoStandard(QVariant(), QVariant(), QString(), QString());
+            guasto = true;
             break;
         }
     }
-    Dopo(OpCancella, r);
+    if (!r.isEmpty()) {
+        // A row refused or not deleted: not one row of the selection goes, nor anything the
+        // window deleted with them.
+        AnnullaScrittura();
+        Dopo(OpCancella, r);
+        RileggiDopoErrore(posizionePrima);
+        emit MessaggioStato(r);
+        if (guasto)
+            emit ScritturaFallita(r);
+        return r;
+    }
+    if (!Dopo(OpCancella, r))
+        return fallita(ErroreCorrente::TestoStandard(QVariant(), QVariant(), QString(), QString()));
+    QString errore;
+    if (!ConfermaScrittura(errore))
+        return fallita(errore);
     const long n = mRd->NumRec(mHandle);
     if (n == 0) {
         Nuovo(false);
@@ -1265,8 +1421,6 @@ QString LinPag::Cancella()
         mRd->VaiA(mHandle, std::clamp(primaPos, 0L, n - 1));
         MostraRiga();
     }
-    if (!r.isEmpty())
-        emit MessaggioStato(r);
     return r;
 }
 

@@ -58,6 +58,9 @@ public:
     virtual void DatRefresh() = 0;
     virtual void ChiudiFrm() = 0;
     virtual void MenuFrm() = 0;
+    // A save of a new row whose commit got no answer (a lost connection): whether the row is
+    // stored after all, as the window can tell it by the row's own id.
+    virtual bool RigaNuovaMemorizzata() { return false; }
 };
 
 // One bound field. oiObblig and osAzzCampo may be changed by the window line by line.
@@ -249,6 +252,10 @@ public:
 signals:
     // A refusal or a check's message, for the window's status bar.
     void MessaggioStato(const QString &testo);
+    // A save or a delete failed while writing (a lock, a full disk, a lost connection): what it
+    // wrote was undone and the rows were read again as stored. The window says it and brings
+    // what it shows from the rows (its totals) in step.
+    void ScritturaFallita(const QString &testo);
 
 protected:
     bool eventFilter(QObject *oggetto, QEvent *evento) override;
@@ -256,7 +263,17 @@ protected:
 private:
     class Modello;
     int Prima(int op, QVariant &rit, QVariantList arr = {});
-    void Dopo(int op, const QVariant &rit, QVariantList arr = {});
+    // False when the hook raised an error (said on the status bar).
+    bool Dopo(int op, const QVariant &rit, QVariantList arr = {});
+    // A save or a delete writes as one transaction: its row and whatever the window's hooks
+    // write with it (numbering, level rows, fee lines), or nothing. Nested in an open one
+    // (a level editor's creation), it is a save point of it.
+    bool IniziaScrittura(QString &errore);
+    bool ConfermaScrittura(QString &errore);
+    void AnnullaScrittura();
+    // After a failed write: the rows as stored, the current row shown again from them; a new
+    // row being entered stays in the fields, to be saved again.
+    void RileggiDopoErrore(long posizione);
     void CambiaStato(int stato);
     void MostraRiga(bool campi = true);
     void MostraVuoti();
@@ -321,6 +338,8 @@ private:
     QHash<QString, QVariant> mParametri;
     bool mMostrando = false;
     bool mOperazione = false;
+    bool mErroreHook = false;     // the last hook called raised an error (not a refusal)
+    int mScrittura = 0;           // transactions of saves and deletes open
     bool mDallaGriglia = false;   // the grid itself made the row shown current
     bool mClicRifiutato = false;  // the grid's last press was refused: its release and drag go too
     bool mNuovaDopoSalva = false;

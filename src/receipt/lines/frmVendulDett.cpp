@@ -4,6 +4,7 @@
 #include "common/Globali.h"
 #include "common/LegameLinPag.h"
 #include "common/QorendaUtil.h"
+#include "common/frmMsgCom.h"
 #include "platform/finestre/ColoreBGR.h"
 #include "platform/finestre/Controlli.h"
 #include "platform/errori/ErroreRT.h"
@@ -473,6 +474,7 @@ void frmVendulDett::Form_Load()
     LegameLinPag::Collega(*lp, this, this, tolLinPag, txtRiga, dbgRiga, DatRiga, gsTabDett);
     msSqlRighe = PrepSql();
     connect(lp, &LinPag::MessaggioStato, this, &frmVendulDett::ImpostaMessaggio, Qt::UniqueConnection);
+    connect(lp, &LinPag::ScritturaFallita, this, &frmVendulDett::ScritturaFallita, Qt::UniqueConnection);
     // 13.
     RegistraCampi();
     // 14, 15.
@@ -678,6 +680,42 @@ void frmVendulDett::DatRefresh()
     CalcTotDocum();
 }
 
+bool frmVendulDett::RigaNuovaMemorizzata()
+{
+    if (msRigLivDato.isEmpty())
+        return false;
+    try {
+        RecDat rd;
+        const QString h = rd.ApriLegata(goDbase, gsNomeDb, QString(),
+                                        QStringLiteral("SELECT RigLiv FROM ") + gsTabDett +
+                                            QStringLiteral(" WHERE Utente = ? AND RigLiv = ?"),
+                                        {Utente(), qlonglong(FunzGen::ALong(msRigLivDato))}, false, 4);
+        const bool c = !rd.Vuoto(h);
+        rd.Chiudi(h);
+        return c;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+void frmVendulDett::ScritturaFallita(const QString &testo)
+{
+    // The totals follow the rows as stored; a new line still in the fields takes its number
+    // afresh at the next save.
+    try {
+        CalcTotDocum();
+    } catch (const std::exception &) {
+    }
+    if (ogLinPag()->Stato() == 2 && !msRigLivDato.isEmpty()) {
+        txt(10)->setText(msRigDetPrima);
+        Lab(15)->setText(msRigLivPrima);
+    }
+    msRigLivDato.clear();
+    const QString prima = std::exchange(msAggiuntaErrore, QString());
+    frmMsgCom::msgCom((prima.isEmpty() ? QString() : prima + u'\n') + testo +
+                      QStringLiteral("\nLe righe mostrate sono quelle memorizzate: ripetere l'operazione."));
+}
+
 void frmVendulDett::ChiudiFrm() { close(); }
 
 void frmVendulDett::MenuFrm() { mainVendulini::TornaAlMenu(); }
@@ -803,16 +841,24 @@ QString frmVendulDett::RicUltNum()
         return r;
     RecDat rd;
     const QString h = rd.ApriLegata(goDbase, gsNomeDb, QString(),
-                                    QStringLiteral("SELECT RigDet FROM ") + gsTabDett +
-                                        QStringLiteral(" WHERE Utente = ? ORDER BY RigDet DESC LIMIT 1"),
+                                    QStringLiteral("SELECT COUNT(*) AS Righe, MAX(RigDet) AS Ultima FROM ") +
+                                        gsTabDett + QStringLiteral(" WHERE Utente = ?"),
                                     {Utente()}, false, 4);
-    const long ultima = rd.Vuoto(h) ? 0 : FunzGen::ALong(rd.LeggiCampo(h, QStringLiteral("RigDet")));
+    const long righe = rd.Vuoto(h) ? 0 : FunzGen::ALong(rd.LeggiCampo(h, QStringLiteral("Righe")));
+    long ultima = rd.Vuoto(h) ? 0 : FunzGen::ALong(rd.LeggiCampo(h, QStringLiteral("Ultima")));
     rd.Chiudi(h);
     // Positions pass through an offset above every real one while they shift: a receipt stays
-    // below it.
+    // below it. The lines are counted, not their numbers.
     constexpr long Scostamento = 10000;
-    if (ultima + 1 >= Scostamento)
+    if (righe + 1 >= Scostamento)
         return QStringLiteral("Raggiunto il numero massimo di righe (%1)").arg(Scostamento - 1);
+    if (ultima + 1 >= Scostamento) {
+        // Lines numbered up to the offset (left lifted by a shift that broke off): numbered
+        // 1, 2, … again first.
+        RinumeraUtente();
+        ultima = righe;
+        QTimer::singleShot(0, this, [this] { ogLinPag()->RinfrescaRiga(); });
+    }
     if (miRigaIns > 0) {
         // Inserted after the last line (a scan at the end of the receipt): no line to move.
         if (miRigaIns <= ultima) {
@@ -851,6 +897,27 @@ void frmVendulDett::SpostaRighe(const QString &psCampo, const QString &psFile, i
                                      FunzGen::LetteraleSql(qlonglong(plSpostatmp), FunzGen::TvLong) + passo + utente +
                                      QStringLiteral(" AND ") + psCampo + QStringLiteral(" >= ") +
                                      FunzGen::LetteraleSql(qlonglong(plSpostatmp), FunzGen::TvLong));
+}
+
+void frmVendulDett::RinumeraUtente()
+{
+    // In position order: each line takes a number no higher than its own, so no two meet.
+    RecDat rd;
+    const QString h = rd.ApriLegata(goDbase, gsNomeDb, QString(),
+                                    QStringLiteral("SELECT RigLiv, RigDet FROM ") + gsTabDett +
+                                        QStringLiteral(" WHERE Utente = ? ORDER BY RigDet"),
+                                    {Utente()}, false, 4);
+    QList<qlonglong> ordine;
+    for (; !rd.Fine(h); rd.Successivo(h))
+        ordine << FunzGen::ALong(rd.LeggiCampo(h, QStringLiteral("RigLiv")));
+    rd.Chiudi(h);
+    qlonglong numero = 0;
+    for (qlonglong rigLiv : ordine)
+        goDbase->EseguiLegata(gsNomeDb,
+                              QStringLiteral("UPDATE ") + gsTabDett +
+                                  QStringLiteral(" SET RigDet = ? WHERE Utente = ? AND RigLiv = ?"),
+                              {++numero, Utente(), rigLiv})
+            ->finish();
 }
 
 void frmVendulDett::RenumRighe(RecDat *pgRecDat, const QString &psRecDat, const QString &psCampo, int)

@@ -118,6 +118,8 @@ public:
     QString RicUltNum();
     void SpostaRighe(const QString &psCampo, const QString &psFile, int piNumRecIni, int piNumMuovi,
                      long &plSpostatmp, const QVariant &pvCopiaTaglia = QVariant());
+    // Numbers the user's lines 1, 2, … in their order, by statement (no rows read in the window).
+    void RinumeraUtente();
     void RenumRighe(RecDat *pgRecDat, const QString &psRecDat, const QString &psCampo, int piNumRecIni);
     // The counter-value of a total as shown: (amount, decimals) in the currency caption 270 names.
     QString ControValore(double pdTotale) const;
@@ -130,6 +132,9 @@ public:
     QVariant ovfrmBookmark() const override { return mvBookmark; }
     void ImpostaOvfrmBookmark(const QVariant &segnalibro) override;
     void DatRefresh() override;
+    bool RigaNuovaMemorizzata() override;
+    // A save or a delete undone by a failed write: said, and the totals as stored.
+    void ScritturaFallita(const QString &testo);
     void ChiudiFrm() override;
     Q_INVOKABLE void MenuFrm() override;
 
@@ -260,6 +265,7 @@ public:
     void NascondiPicLiv();
     void DisabSeLivelli(bool pbFocus = true, bool pbModArt = true);
     bool LivelloUnico();
+    // Raises the error that stopped it (the save fails with it).
     bool SalDatiLiv();
     void IniziaScritturaUnita(LinPag *lp);
     void AnnullaScritturaUnita();
@@ -459,6 +465,10 @@ public:
     // one commit, one sync of the file, instead of two).
     bool mbScritturaUnita = false;
     QString msRigDetPrima, msRigLivPrima;
+    // The number and id the save gave the new line (empty when it came with its own number).
+    QString msRigLivDato;
+    // What a failed save's message says first, when a step of it knew more than the error.
+    QString msAggiuntaErrore;
 
     // --- electrical-waste fee lines (receipt/lines/frmVendulDett_RAEE) ---------------------------
     // An article line points at its fee line through RigLivRAEE (the fee line's RigLiv). The

@@ -225,18 +225,22 @@ int frmVendulDett::PersLPaPri(int piOper, QVariant &pvRit, QVariantList &)
 
     case LinPag::OpSalva: {
         miRigaSpostata = 0;
+        msRigLivDato.clear();
+        msAggiuntaErrore.clear();
         if (FunzGen::AIntero(txt(10)->text(), false, true) != 0)
             return 0;
         msRigDetPrima = txt(10)->text();
         msRigLivPrima = Lab(15)->text();
-        const int daSpostare = miRigaIns;
+        // Numbered inside the save's transaction: should the save fail, the lines moved to
+        // make room go back with it, and the line's fields take their number again.
+        miRigaSpostata = -1;
         const QString r = RicUltNum();
         if (!r.isEmpty()) {
+            miRigaSpostata = 0;
             pvRit = r;
             return 1;
         }
-        // Lines moved down to make room: moved back should the write fail.
-        miRigaSpostata = daSpostare > 0 ? daSpostare : -1;
+        msRigLivDato = Lab(15)->text();
         return 0;
     }
 
@@ -317,12 +321,8 @@ int frmVendulDett::PersLPaDop(int piOper, QVariant &pvRit, QVariantList &pvArray
     case LinPag::OpSalva:
         if (!pvRit.toString().isEmpty()) {
             AnnullaScritturaUnita();
-            // The save failed: the room made for the line closes again and the line takes a
-            // fresh number at the next try.
-            if (miRigaSpostata > 0) {
-                long spostamento = Scostamento;
-                SpostaRighe(msCampo[10], gsTabDett, miRigaSpostata + 1, -1, spostamento);
-            }
+            // The save failed and its transaction went with it (the room made for the line
+            // included): the line takes a fresh number at the next try.
             if (miRigaSpostata != 0) {
                 txt(10)->setText(msRigDetPrima);
                 Lab(15)->setText(msRigLivPrima);
@@ -333,6 +333,7 @@ int frmVendulDett::PersLPaDop(int piOper, QVariant &pvRit, QVariantList &pvArray
         }
         miRigaSpostata = 0;
         RecordSalvato();
+        // The line goes with its level row or not at all: a failure here fails the save.
         if (!Vuoto(txt(21)->text()) && !Vuoto(txt(22)->text()) && !mbSalvaDaLivelli)
             SalDatiLiv();
         ConfermaScritturaUnita();

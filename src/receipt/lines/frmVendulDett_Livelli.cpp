@@ -220,8 +220,9 @@ bool frmVendulDett::SalDatiLiv()
         msLiv2Prec = txt(22)->text();
         return true;
     } catch (const std::exception &) {
-        frmMsgCom::MsgErrfrm(QVariant(), QVariant(), QStringLiteral("Attenzione livello non creato correttamente"));
-        return false;
+        // The save it belongs to fails with it, and says why once.
+        msAggiuntaErrore = QStringLiteral("Attenzione livello non creato correttamente");
+        throw;
     }
 }
 

@@ -217,8 +217,9 @@ TEST_P(Accettazione, ACompositeScanLeavesNothingPending)
     };
     const Caso casi[] = {
         {"both rows stored", nullptr, 1, 1, nullptr},
-        {"level row refused: the line stays", "VenduliniLiv", 1, 0, "Attenzione livello non creato correttamente"},
-        {"line refused: nothing stored", "VenduliniDett", 0, 0, nullptr},
+        // The line goes with its level row or not at all; the failed save is said.
+        {"level row refused: nothing stored", "VenduliniLiv", 0, 0, "Attenzione livello non creato correttamente"},
+        {"line refused: nothing stored", "VenduliniDett", 0, 0, "Le righe mostrate sono quelle memorizzate"},
     };
     const bool sqlite = GetParam() == TestSupport::Backend::SQLite;
     if (!sqlite)

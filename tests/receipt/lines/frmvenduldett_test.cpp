@@ -517,6 +517,9 @@ TEST_P(Dettaglio, NumberingOfNewLines)
     EXPECT_THROW(w.SpostaRighe("RigDet; DROP TABLE Articoli", gsTabDett, 1, 1, scost), ErroreRT);
 }
 
+// The limit counts lines, not their numbers: lines numbered up to the shift offset (left so by
+// a move that broke off) are numbered 1..n again and the new line follows them; 9999 lines
+// take no more.
 TEST_P(Dettaglio, NoLineBeyondTheShiftOffset)
 {
     Riga(9999);
@@ -526,6 +529,19 @@ TEST_P(Dettaglio, NoLineBeyondTheShiftOffset)
     w.txt(140)->setText("PZ");
     w.txt(150)->setText("1");
     w.txt(30)->setText("1");
+    EXPECT_EQ(w.RicUltNum(), QString());
+    EXPECT_EQ(w.txt(10)->text(), QStringLiteral("2"));
+    RecDat rd;
+    const QString h = rd.Apri(goDbase, gsNomeDb, QString(), QStringLiteral("SELECT RigDet FROM VenduliniDett"), false, 4);
+    EXPECT_EQ(FunzGen::ALong(rd.LeggiCampo(h, QStringLiteral("RigDet"))), 1);
+    rd.Chiudi(h);
+
+    Esegui(QStringLiteral("DELETE FROM VenduliniDett"));
+    Esegui(QStringLiteral("INSERT INTO VenduliniDett (Utente, RigLiv, RigDet, TipoRiga, Articolo, Qta, ValTotale) "
+                          "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 9999) "
+                          "SELECT %1, i, i, 'A', 'A1', 1, 1 FROM n")
+               .arg(FunzGen::LetteraleSql(utente)));
+    w.txt(10)->clear();
     EXPECT_EQ(w.RicUltNum(), QStringLiteral("Raggiunto il numero massimo di righe (9999)"));
     EXPECT_EQ(w.txt(10)->text(), QString());
 }

@@ -304,16 +304,16 @@ TEST_P(LivelliRiga, EmptyCodesAndUnitAreStoredAsEmptyText)
     }
 }
 
-TEST_P(LivelliRiga, SaveFailingIsReportedAndAnswersFalse)
+// The level row's write failing fails the save it belongs to (raised, with its reason kept for
+// the save's one message), so that the line never stays without it.
+TEST_P(LivelliRiga, SaveFailingRaisesWithItsReason)
 {
     auto &w = Finestra();
     w.txt(21)->setText(QStringLiteral("M"));
     w.txt(22)->setText(QStringLiteral("BLU"));
     Esegui("DROP TABLE VenduliniLiv");
-    QString testo;
-    Risposta(QString(), &testo);
-    EXPECT_FALSE(w.SalDatiLiv());
-    EXPECT_TRUE(testo.contains(QStringLiteral("Attenzione livello non creato correttamente"))) << testo.toStdString();
+    EXPECT_THROW(w.SalDatiLiv(), std::exception);
+    EXPECT_EQ(w.msAggiuntaErrore, QStringLiteral("Attenzione livello non creato correttamente"));
 }
 
 TEST_P(LivelliRiga, DefaultQuantity)

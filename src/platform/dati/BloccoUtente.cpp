@@ -1,0 +1,100 @@
+#include "platform/dati/BloccoUtente.h"
+
+#include "platform/dati/GestDb.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <QtEndian>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Users compare without regard to case, as their codes do.
+QByteArray Impronta(const QString &utente)
+{
+    return QCryptographicHash::hash(QByteArrayLiteral("vendulini-utente\n") + utente.trimmed().toLower().toUtf8(),
+                                    QCryptographicHash::Sha256);
+}
+
+QString GiaAperto(const QString &utente)
+{
+    return QStringLiteral("Vendulini è già aperto con l'utente %1 su questa ditta\n"
+                          "Chiudere l'altro programma, oppure usare un altro utente per ogni cassa.")
+        .arg(utente.trimmed());
+}
+
+} // namespace
+
+BloccoUtente::~BloccoUtente()
+{
+    if (mFd >= 0)
+        ::close(mFd); // the flock goes with the descriptor
+}
+
+QString BloccoUtente::FileBlocco(const QString &fileDitta, const QString &utente)
+{
+    const QFileInfo f(fileDitta);
+    // The user's name is data: only its digest names the file, which stays in the folder.
+    return f.absoluteDir().filePath(f.fileName() + QStringLiteral(".utente-") +
+                                    QString::fromLatin1(Impronta(utente).left(8).toHex()) + QStringLiteral(".lock"));
+}
+
+std::unique_ptr<BloccoUtente> BloccoUtente::Prendi(GestDb &db, const QString &chiave, const QString &utente,
+                                                   QString &motivo)
+{
+    std::unique_ptr<BloccoUtente> b(new BloccoUtente);
+    const TipoDb tipo = db.Tipo(chiave);
+    if (tipo == TipoDb::SQLite) {
+        const QString percorso = FileBlocco(db.Connessione(chiave).databaseName(), utente);
+        const QByteArray nome = QFile::encodeName(percorso);
+        // Never through a link; a name held by something else than a file is not taken.
+        const int fd = ::open(nome.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
+        struct stat st {};
+        if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            const int err = errno;
+            if (fd >= 0)
+                ::close(fd);
+            motivo = QStringLiteral("Impossibile controllare che l'utente %1 non sia già al lavoro: %2\n"
+                                    "Controllare la cartella dei dati.")
+                         .arg(utente.trimmed(), percorso + QStringLiteral(" (") +
+                                                     QString::fromLocal8Bit(::strerror(err ? err : EINVAL)) +
+                                                     QStringLiteral(")"));
+            return nullptr;
+        }
+        int r;
+        do
+            r = ::flock(fd, LOCK_EX | LOCK_NB);
+        while (r != 0 && errno == EINTR);
+        if (r != 0) {
+            ::close(fd);
+            motivo = GiaAperto(utente);
+            return nullptr;
+        }
+        b->mFd = fd;
+        return b;
+    }
+    const qint64 chiaveServer = qFromBigEndian<qint64>(Impronta(utente).constData());
+    try {
+        QSqlQuery q = db.Interroga(chiave, QStringLiteral("SELECT pg_try_advisory_lock(?)"), QVariantList{chiaveServer});
+        if (!q.next())
+            throw ErroreRT(3146, QStringLiteral("Nessuna risposta"), QStringLiteral("BloccoUtente"));
+        if (!q.value(0).toBool()) {
+            motivo = GiaAperto(utente);
+            return nullptr;
+        }
+    } catch (const ErroreRT &) {
+        if (tipo == TipoDb::PostgreSQL)
+            throw;
+        // An ODBC source that is not a PostgreSQL server: no lock to take.
+    }
+    return b;
+}

@@ -1,0 +1,35 @@
+#pragma once
+// One program per user and company at a time: a second program started on the same user and
+// company would take the same work rows (a receipt's lines are the user's rows) and delete or
+// issue the first one's. The lock goes with the process whatever way it ends:
+//   SQLite      an advisory lock (flock) on a file beside the company file, named after the
+//               user, held as long as the object; the file is never a database file and
+//               stays for the next start
+//   PostgreSQL  a session advisory lock of the company database, keyed by the user, held as
+//               long as the connection's session; it also keeps out a till on another
+//               machine sharing the server
+//   ODBC        the PostgreSQL lock when the server takes it, else none
+// A server connection opened again after it was lost starts a new session without the lock.
+#include <QString>
+#include <memory>
+
+class GestDb;
+
+class BloccoUtente {
+public:
+    ~BloccoUtente();
+    BloccoUtente(const BloccoUtente &) = delete;
+    BloccoUtente &operator=(const BloccoUtente &) = delete;
+
+    // The lock of the user on the company database open under chiave. nullptr when another
+    // program holds it or it cannot be taken: motivo says which, in the cashier's words.
+    static std::unique_ptr<BloccoUtente> Prendi(GestDb &db, const QString &chiave, const QString &utente,
+                                                QString &motivo);
+
+    // The lock file of a user beside an SQLite company file.
+    static QString FileBlocco(const QString &fileDitta, const QString &utente);
+
+private:
+    BloccoUtente() = default;
+    int mFd = -1;
+};
