@@ -84,8 +84,9 @@ TEST(NumeroDigitato, OneReadingOfEveryTypedText)
         SCOPED_TRACE(std::string(c.testo) + " / " + std::to_string(c.decimali));
         const auto x = NumeroDigitato::LeggiDoppio(QString::fromUtf8(c.testo), c.decimali);
         ASSERT_EQ(x.has_value(), c.atteso.has_value());
-        if (x)
+        if (x) {
             EXPECT_DOUBLE_EQ(*x, *c.atteso);
+        }
     }
 }
 

@@ -58,6 +58,11 @@ void frmVendulDett::txt_LostFocus(int Index)
         if (perche.isEmpty()) {
             if (InErrore(txt(n)))
                 SfondoControllo::Imposta(txt(n), glColNormale);
+            // A field refused only for the amount it gave is valid again now that it fits.
+            for (int altro : {30, 60})
+                if (altro != digitato && altro != n && InErrore(txt(altro)) && !lp->NonNumerico(txt(altro)) &&
+                    lp->ErroreValore(txt(altro), FunzGen::ANumero(txt(altro)->text())).isEmpty())
+                    SfondoControllo::Imposta(txt(altro), glColNormale);
             return;
         }
         SfondoControllo::Imposta(txt(digitato), glColErrore);
