@@ -11,6 +11,7 @@
 #include "platform/dati/RecDat.h"
 
 #include <QClipboard>
+#include <QScopeGuard>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QSet>
@@ -97,7 +98,10 @@ protected:
         QCoreApplication::processEvents();
         QLineEdit *e = w.txt(campo);
         e->setFocus(Qt::TabFocusReason);
-        EXPECT_EQ(w.focusWidget(), e);
+        EXPECT_EQ(w.focusWidget(), e) << "field " << campo << " focus on "
+                                      << (w.focusWidget() ? w.focusWidget()->objectName().toStdString() + " " +
+                                                                 w.focusWidget()->property("Index").toString().toStdString()
+                                                           : std::string("none"));
         return e;
     }
 };
@@ -248,10 +252,11 @@ TEST_P(RigaDigitata, EachFieldSavesTheLineAPlainFieldSaves)
     EXPECT_EQ(salvate.value(30), 2);
 }
 
-// A number typed over the quantity, the unit price or the amount is one number: what the field
-// shows, the amounts worked out from it and the saved line agree, or the text is refused where
-// it is typed and the line with it. Article A1 at 2,500 (three decimals), quantities and totals
-// at two; the other two fields hold quantity 3 and the list price.
+// A number typed over the quantity or the unit price is one number: what the field shows, the
+// amount worked out from it (the window's, the cashier does not type it) and the saved line
+// agree, or the text is refused where it is typed and the line with it. Article A1 at 2,500
+// (three decimals), quantities and totals at two; the other field holds quantity 3 or the list
+// price.
 TEST_P(RigaDigitata, ANumberTypedIsShownComputedAndSavedAlike)
 {
     struct Caso {
@@ -285,9 +290,6 @@ TEST_P(RigaDigitata, ANumberTypedIsShownComputedAndSavedAlike)
         {60, "1..5", nullptr, "", "", "", nonValido},
         {60, "1e5", nullptr, "", "", "", nonValido},
         {60, "99999999999", nullptr, "", "", "", "Il campo Val_"},
-        {70, "7.50", "7,50", "3", "2,5", "7,5", nullptr},
-        {70, "1.500", "1.500,00", "3", "500", "1500", nullptr},
-        {70, "2x", nullptr, "", "", "", nonValido},
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(std::to_string(c.campo) + " <- " + c.testo);
@@ -300,10 +302,13 @@ TEST_P(RigaDigitata, ANumberTypedIsShownComputedAndSavedAlike)
         Entra(w, 20)->setText(QStringLiteral("A1"));
         Entra(w, 30)->setText(QStringLiteral("3"));
         Entra(w, 60);
+        Entra(w, 30);
         QLineEdit *e = Entra(w, c.campo);
         e->selectAll();
         QTest::keyClicks(e, QString::fromUtf8(c.testo));
-        Entra(w, c.campo == 70 ? 60 : 70);
+        // Left for a field without a hint of its own, which would take the message's place.
+        const int altro = c.campo == 30 ? 80 : 30;
+        Entra(w, altro);
         if (!c.mostrato) {
             // Kept as typed, in the error colour, with the reason; the line is not saved.
             EXPECT_EQ(T(c.campo), QString::fromUtf8(c.testo));
@@ -316,7 +321,7 @@ TEST_P(RigaDigitata, ANumberTypedIsShownComputedAndSavedAlike)
         }
         // Entered and left again: it shows what it was left with.
         Entra(w, c.campo);
-        Entra(w, c.campo == 70 ? 60 : 70);
+        Entra(w, altro);
         EXPECT_EQ(T(c.campo), QString::fromUtf8(c.mostrato));
         EXPECT_EQ(FunzGen::ANumero(T(30)), FunzGen::ANumero(QString::fromUtf8(c.qta)));
         EXPECT_EQ(FunzGen::ANumero(T(60)), FunzGen::ANumero(QString::fromUtf8(c.unitario)));
@@ -329,13 +334,36 @@ TEST_P(RigaDigitata, ANumberTypedIsShownComputedAndSavedAlike)
         EXPECT_DOUBLE_EQ(riga.value(QStringLiteral("ValTotale")).toDouble(), FunzGen::ANumero(QString::fromUtf8(c.totale)));
         // The register's row is quantity × discounted price: it adds up to the saved total
         // when the total was worked out from them.
-        if (c.campo != 70)
-            EXPECT_DOUBLE_EQ(FunzGen::Arrotonda(riga.value(QStringLiteral("Qta")).toDouble() *
-                                                    riga.value(QStringLiteral("ValUnitarioScont")).toDouble(),
-                                                QStringLiteral("A"), 1, -2),
-                             riga.value(QStringLiteral("ValTotale")).toDouble());
+        EXPECT_DOUBLE_EQ(FunzGen::Arrotonda(riga.value(QStringLiteral("Qta")).toDouble() *
+                                                riga.value(QStringLiteral("ValUnitarioScont")).toDouble(),
+                                            QStringLiteral("A"), 1, -2),
+                         riga.value(QStringLiteral("ValTotale")).toDouble());
         f.reset();
     }
+}
+
+// The default quantity as the header hands it over from the setting "0.5": every new line
+// starts at half a piece, priced and saved as half a piece.
+TEST_P(RigaDigitata, TheDefaultQuantityIsTheNumberItsSettingWrites)
+{
+    const QString prima = gsQtaDef;
+    const auto ripristina = qScopeGuard([&] { gsQtaDef = prima; });
+    gsQtaDef = QStringLiteral("0,5");
+    Esegui("DELETE FROM VenduliniDett");
+    auto &w = Apri([](frmVendulDett &x) {
+        x.osGruppoMer = QStringLiteral("04");
+        x.osMastroMer = QStringLiteral("02");
+        x.osContoMer = QStringLiteral("000090");
+    });
+    EXPECT_EQ(T(30), QStringLiteral("0,50"));
+    Entra(w, 20)->setText(QStringLiteral("A1"));
+    Entra(w, 60);
+    EXPECT_EQ(T(30), QStringLiteral("0,50"));
+    EXPECT_EQ(T(70), QStringLiteral("1,25"));
+    EXPECT_EQ(w.ButtonComando(QStringLiteral("Salva")).toString(), QString());
+    const QVariantMap riga = Riga(QStringLiteral("VenduliniDett"), kColonne);
+    EXPECT_DOUBLE_EQ(riga.value(QStringLiteral("Qta")).toDouble(), 0.5);
+    EXPECT_DOUBLE_EQ(riga.value(QStringLiteral("ValTotale")).toDouble(), 1.25);
 }
 
 // A barcode scanned into the quantity is refused there; the quantity mended, the packages the
@@ -400,7 +428,6 @@ TEST_P(RigaDigitata, AnAmountBeyondItsFieldRefusesTheFieldTypedUntilMended)
         x.osContoMer = QStringLiteral("000090");
     });
     Entra(w, 20)->setText(QStringLiteral("A1"));
-    w.txt(70)->setEnabled(false);
     auto digita = [&](int campo, const char *testo) {
         QLineEdit *e = Entra(w, campo);
         e->selectAll();
