@@ -5,6 +5,7 @@
 #include "platform/finestre/Twips.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QFont>
 #include <QFontMetrics>
 #include <QStyle>
@@ -168,11 +169,35 @@ void Adatta(QWidget *w, const QString &testo, int larghezza)
 
 } // namespace
 
+namespace {
+
+void AdattaEtichetta(QLabel *l) { Adatta(l, l->text(), l->contentsRect().width() - 2 * l->margin() - 2); }
+
+// A label has no signal for its text: it is fitted again each time it is about to be drawn,
+// which a new text always asks for.
+class SegueEtichetta : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint || e->type() == QEvent::Resize)
+            if (auto *l = qobject_cast<QLabel *>(o))
+                AdattaEtichetta(l);
+        return false;
+    }
+};
+
+} // namespace
+
 void TestoIntero(QLabel *l)
 {
     if (!l)
         return;
-    Adatta(l, l->text(), l->contentsRect().width() - 2 * l->margin() - 2);
+    if (!l->property("TestoIntero").toBool()) {
+        l->setProperty("TestoIntero", true);
+        l->installEventFilter(new SegueEtichetta(l));
+    }
+    AdattaEtichetta(l);
 }
 
 void TestoIntero(QLineEdit *e)

@@ -49,7 +49,7 @@ BarraComandi *BarraLinPag(QWidget *p, std::span<const Bottone> bottoni, const QM
 
 // A number shown whole in its box: a label's or a text box's text wider than the box is drawn
 // in a font made smaller by as much as it needs (the control's own font again once the text
-// fits). Call it after the text changes; a text box follows its own changes once set.
+// fits). Once set, the control follows its own changes.
 void TestoIntero(QLabel *l);
 void TestoIntero(QLineEdit *e);
 // The font in which testo fits larghezza pixels: f itself when it does.

@@ -136,11 +136,14 @@ void frmGestLivelli::txt_LostFocus(int Index)
     ImpostaMessaggio(QString());
     // 4.
     if (Index == 60 || Index == 70) {
-        if (cambiato)
-            CalcPrezzo(Index == 60 ? 1 : 2, -1, -1);
+        // Read once and rounded to the field's decimals before the amounts are worked out from
+        // it; a text that is no number computes nothing.
         FunzGen::ImpostaControlli(e, 7, S("osNumDecMonGes"));
-        if (InErrore(e))
+        const bool numero = !InErrore(e);
+        if (!numero)
             ImpostaMessaggio(QStringLiteral("Campo numerico: valore non valido"));
+        if (cambiato && numero)
+            CalcPrezzo(Index == 60 ? 1 : 2, -1, -1);
         if (cambiato) {
             mbPrezzoFallito = false;
             // The amount goes into the cell as well: the totals under the matrix count it now.

@@ -165,8 +165,11 @@ void frmVendulDeLiv::Costruisci()
     valore(this, 270, 1760, 1640, 1300);
     testo(this, QStringLiteral("Totale Articolo"), 3300, 1640, 1600);
     valore(this, 280, 4900, 1640, 1600);
-    for (int n : {270, 280})
+    // The totals are shown whole, in a smaller font when they need one.
+    for (int n : {270, 280}) {
         Lab(n)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        ControlliFinestra::TestoIntero(Lab(n));
+    }
     Rosso(didascalia(this, 28, QStringLiteral("Non Modificabile"), 7000, 1640, 3000));
     Label1(28)->hide();
 

@@ -139,6 +139,18 @@ void frmVendulDeLiv::txt_LostFocus(int Index)
     // 2.
     QorendaUtil::ColoreLostFocus(e, false);
     ImpostaMessaggio(QString());
+    LinPag *lp = ogLinPag();
+    // A number typed is read once, rounded to the field's decimals and written back as the
+    // field shows it, before anything is computed from it; a text that is no number, or one the
+    // field cannot store or show whole, computes nothing and keeps the error colour.
+    if (Index == 50 || Index == 60 || Index == 70) {
+        lp->CampoLostFocus(e);
+        if (InErrore(e)) {
+            const QString perche = lp->ErroreCampo(e);
+            ImpostaMessaggio(perche.isEmpty() ? QStringLiteral("Campo numerico: valore non valido") : perche);
+            return;
+        }
+    }
     const bool cambiato = Cambiato(Index);
     switch (Index) {
     case 30:
@@ -172,10 +184,18 @@ void frmVendulDeLiv::txt_LostFocus(int Index)
             } else {
                 CalcPrezzo(Index == 60 ? 1 : 2);
             }
+            // The amount worked out into the other field: one it cannot take refuses the field
+            // typed, with the other field's limit.
+            QLineEdit *altro = txt(Index == 70 ? 60 : 70);
+            const QString perche = lp->ErroreValore(altro, Numero(altro));
+            if (perche.isEmpty()) {
+                if (InErrore(altro))
+                    SfondoControllo::Imposta(altro, glColNormale);
+            } else {
+                SfondoControllo::Imposta(e, glColErrore);
+                ImpostaMessaggio(perche);
+            }
         }
-        ogLinPag()->CampoLostFocus(e);
-        if (InErrore(e))
-            ImpostaMessaggio(QStringLiteral("Campo numerico: valore non valido"));
         break;
     case 80:
         if (cambiato)

@@ -3,6 +3,8 @@
 // following one another.
 #include "levels/MatriceDiProva.h"
 #include "support/Leggibilita.h"
+#include "platform/finestre/ColoreBGR.h"
+#include "platform/finestre/SfondoControllo.h"
 
 namespace {
 
@@ -106,6 +108,47 @@ TEST_P(MatricePrezzi, AmountsFollowQuantityPriceAndDiscount)
     Campo(60, QStringLiteral("10"));
     Campo(70, QStringLiteral("27"));
     EXPECT_EQ(Cella(w.IndDaEle(3, 2)), "3");
+}
+
+// A number typed in a cell or over the price is read once, by the reading of every numeric
+// field: shown as read, the amount worked out from the number shown, or refused and kept as
+// typed with nothing worked out from it.
+TEST_P(MatricePrezzi, ANumberTypedIsShownAndComputedAlike)
+{
+    Righe();
+    auto &w = Matrice();
+    struct Caso {
+        const char *qta, *prezzo;
+        const char *cella, *mostrato, *importo; // mostrato nullptr: the price refused
+    };
+    const Caso casi[] = {
+        {"1.5", "10", "1,5", "10,00", "15,00"},
+        {"1,5", "12.50", "1,5", "12,50", "18,75"},
+        {"2", "1.500", "2", "1.500,00", "3.000,00"},
+        {"2", "1.234,5", "2", "1.234,50", "2.469,00"},
+        // The price rounded to its two decimals before the amount: 3 × 1,01.
+        {"3", "1,005", "3", "1,01", "3,03"},
+        {"3", "1..5", "3", nullptr, nullptr},
+        {"3", "1e5", "3", nullptr, nullptr},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(std::string(c.qta) + " × " + c.prezzo);
+        Entra(3, 2);
+        Scrivi(QString::fromUtf8(c.qta));
+        Tasto(Qt::Key_F6);
+        EXPECT_EQ(Cella(w.IndDaEle(3, 2)), QString::fromUtf8(c.cella));
+        const QString prima = w.txt(70)->text();
+        Campo(60, QString::fromUtf8(c.prezzo));
+        if (!c.mostrato) {
+            EXPECT_EQ(w.txt(60)->text(), QString::fromUtf8(c.prezzo));
+            EXPECT_TRUE(ColoreBGR::Uguali(SfondoControllo::Leggi(w.txt(60)), glColErrore));
+            EXPECT_EQ(w.txt(70)->text(), prima);
+            Campo(60, QStringLiteral("10"));
+            continue;
+        }
+        EXPECT_EQ(w.txt(60)->text(), QString::fromUtf8(c.mostrato));
+        EXPECT_EQ(FunzGen::ANumero(w.txt(70)->text()), FunzGen::ANumero(QString::fromUtf8(c.importo)));
+    }
 }
 
 TEST_P(MatricePrezzi, AHundredPerCentDiscountKeepsTheUnitPrice)

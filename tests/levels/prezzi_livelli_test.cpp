@@ -304,6 +304,60 @@ TEST_P(PrezziLivelli, ANonNumberStaysMarkedAndIsNeverSaved)
     }
 }
 
+// A number typed over a level row's quantity, price or amount is read once, by the reading of
+// the lines window: what the field shows, the row's amounts and the stored row agree, or the
+// text is refused. The stored row S/ROSSO holds 1 at 100.
+TEST_P(PrezziLivelli, ANumberTypedIsShownComputedAndStoredAlike)
+{
+    struct Caso {
+        int campo;
+        const char *testo;
+        const char *mostrato; // nullptr: refused
+        double qta, prezzo, totale;
+    };
+    const Caso casi[] = {
+        {50, "1.5", "1,50", 1.5, 100, 150},
+        {50, "1,5", "1,50", 1.5, 100, 150},
+        {50, "12.50", "12,50", 12.5, 100, 1250},
+        {50, "1,005", "1,01", 1.01, 100, 101},
+        {50, "1..5", nullptr, 0, 0, 0},
+        {50, "1e5", nullptr, 0, 0, 0},
+        {60, "1.5", "1,50", 1, 1.5, 1.5},
+        {60, "1.500", "1.500,00", 1, 1500, 1500},
+        {60, "1.234,5", "1.234,50", 1, 1234.5, 1234.5},
+        {60, "2x", nullptr, 0, 0, 0},
+        {70, "12.50", "12,50", 1, 12.5, 12.5},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(std::to_string(c.campo) + " <- " + c.testo);
+        auto &w = Righe("MAGLIA", [](frmVendulDett &x) {
+            x.oiNumDecMonGes = 2;
+            x.osNumDecMonGes = QStringLiteral("#,##0.00");
+            x.osNumDecMonGesPers = QStringLiteral("#,###.00");
+        });
+        RigaLiv("S", "ROSSO", 1, 100, 100);
+        frmVendulDeLiv *d = Livelli(w);
+        ASSERT_NE(d, nullptr);
+        Scrivi(c.campo, QString::fromUtf8(c.testo));
+        if (!c.mostrato) {
+            EXPECT_EQ(E(c.campo), QString::fromUtf8(c.testo));
+            EXPECT_TRUE(ColoreBGR::Uguali(SfondoControllo::Leggi(d->txt(c.campo)), glColErrore));
+            Alt('s');
+            EXPECT_EQ(Stored(), QStringList{QStringLiteral("S/ROSSO 1 100 100 100 ")});
+            delete editor.data();
+            continue;
+        }
+        EXPECT_EQ(E(c.campo), QString::fromUtf8(c.mostrato));
+        EXPECT_EQ(FunzGen::ANumero(E(50)), c.qta);
+        EXPECT_EQ(FunzGen::ANumero(E(60)), c.prezzo);
+        EXPECT_EQ(FunzGen::ANumero(E(70)), c.totale);
+        Alt('s');
+        Scatta(d);
+        EXPECT_EQ(Stored(), QStringList{QStringLiteral("S/ROSSO %1 %2 %2 %3 ").arg(c.qta).arg(c.prezzo).arg(c.totale)});
+        delete editor.data();
+    }
+}
+
 TEST_P(PrezziLivelli, StockWarnings)
 {
     Esegui("INSERT INTO ArticoliProg (Anno, Magazzino, Articolo, Livello1, Livello2, QtaIniziale) VALUES "

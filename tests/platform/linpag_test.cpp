@@ -486,7 +486,9 @@ TEST_P(LinPagTest, FieldChecksNameTheFieldAndPaintBadNumbers)
         const char16_t *testo;
         const char16_t *mostrato; // nullptr: painted as wrong
     } numeri[] = {{u"-12", u"-12,00"},  {u"+7", u"7,00"},      {u",5", u"0,50"},    {u"-,5", u"-0,50"},
-                  {u"5,", u"5,00"},     {u"1.234,5", u"1.234,50"}, {u"12.5", u"125,00"}, {u"+", nullptr},
+                  {u"5,", u"5,00"},     {u"1.234,5", u"1.234,50"}, {u"12.5", u"12,50"}, {u"1.500", u"1.500,00"},
+                  {u"1..5", nullptr},   {u"1e5", nullptr},     {u"12.345", nullptr}, {u"1.23", u"1,23"},
+                  {u"1.2345", nullptr}, {u"+", nullptr},
                   {u",", nullptr},      {u"-", nullptr},       {u"1,2,3", nullptr}, {u"1 2", nullptr},
                   {u"7-", nullptr},     {u"\u0663", nullptr}, {u"+-1", nullptr},
                   {u"9999,994", u"9.999,99"}, {u"0,005", u"0,01"}, {u"-0,004", u"0,00"},
@@ -497,8 +499,9 @@ TEST_P(LinPagTest, FieldChecksNameTheFieldAndPaintBadNumbers)
         f->qta->setText(testo);
         f->lp.CampoLostFocus(f->qta);
         EXPECT_EQ(ColoreBGR::Uguali(SfondoControllo::Leggi(f->qta), 255), n.mostrato == nullptr) << testo.toStdString();
-        if (n.mostrato)
+        if (n.mostrato) {
             EXPECT_EQ(f->qta->text(), QString::fromUtf16(n.mostrato)) << testo.toStdString();
+        }
     }
 }
 

@@ -2,7 +2,9 @@
 
 #include "platform/errori/ErroreCorrente.h"
 #include "platform/errori/ErroreRT.h"
+#include "platform/testo/Decimale.h"
 #include "platform/testo/FunzGen.h"
+#include "platform/testo/NumeroDigitato.h"
 #include "platform/finestre/Controlli.h"
 #include "platform/dati/GestDb.h"
 #include "platform/dati/RecDat.h"
@@ -12,6 +14,9 @@
 #include "platform/finestre/Twips.h"
 
 #include <QAbstractTableModel>
+#include <QApplication>
+#include <QFontInfo>
+#include <QStyledItemDelegate>
 #include <QAction>
 #include <QComboBox>
 #include <QDate>
@@ -29,6 +34,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTableView>
 #include <QTextEdit>
 #include <QToolBar>
@@ -43,40 +49,15 @@ const QString TestoSolaLettura = QStringLiteral("Sola visualizzazione: modifiche
 bool Uguali(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 bool Uguali(const QString &a, QLatin1String b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
-// A number typed or shown the Italian way ("1.234,5"); false when the text is none.
-bool NumeroItaliano(const QString &testo, double &valore)
+// A number typed or shown in a field of that many decimals, by the one reading of typed
+// numbers (rounded to the decimals); false when the text is none.
+bool NumeroItaliano(const QString &testo, int decimali, double &valore)
 {
-    QString t = testo.trimmed();
-    t.remove(u'.');
-    t.replace(u',', u'.');
-    // Plain ASCII digits, as typed, are checked directly; anything else goes through the pattern.
-    const auto cifra = [&t](qsizetype i) { return t.at(i) >= u'0' && t.at(i) <= u'9'; };
-    qsizetype i = !t.isEmpty() && (t.front() == u'+' || t.front() == u'-') ? 1 : 0;
-    const qsizetype inizio = i;
-    while (i < t.size() && cifra(i))
-        ++i;
-    const bool intera = i > inizio;
-    bool decimali = false;
-    if (i < t.size() && t.at(i) == u'.')
-        for (++i; i < t.size() && cifra(i); ++i)
-            decimali = true;
-    static const QRegularExpression forma(QStringLiteral("^[+-]?(\\d+(\\.\\d*)?|\\.\\d+)$"));
-    if (i == t.size() ? !(intera || decimali) : !forma.match(t).hasMatch())
+    const auto x = NumeroDigitato::LeggiDoppio(testo, decimali);
+    if (!x)
         return false;
-    if (i == t.size() && t.size() < 64) {
-        // Plain ASCII as checked above: read by the standard library, which rounds to the nearest
-        // double as QString::toDouble does, without its conversions of the text.
-        char cifre[64];
-        qsizetype n = 0;
-        for (qsizetype k = t.front() == u'+' ? 1 : 0; k < t.size(); ++k)
-            cifre[n++] = static_cast<char>(t.at(k).unicode());
-        const auto letto = std::from_chars(cifre, cifre + n, valore);
-        if (letto.ec == std::errc() && letto.ptr == cifre + n)
-            return std::isfinite(valore);
-    }
-    bool ok = false;
-    valore = t.toDouble(&ok);
-    return ok && std::isfinite(valore);
+    valore = *x;
+    return true;
 }
 
 // A column's title as the grid shows it: a blank for each underscore; with parole, a name
@@ -121,11 +102,44 @@ QString ConMaschera(double valore, QString maschera)
 
 QString NumeroSemplice(double valore, int decimali)
 {
-    QString t = decimali >= 0 ? QString::number(FunzGen::Arrotonda(valore, QStringLiteral("A"), 1, -decimali), 'f', decimali)
-                              : QString::number(valore, 'g', 15);
+    // Without fixed decimals: the figure the double reads at 15 digits, never an exponent.
+    QString t;
+    if (decimali >= 0)
+        t = QString::number(FunzGen::Arrotonda(valore, QStringLiteral("A"), 1, -decimali), 'f', decimali);
+    else
+        t = std::isfinite(valore) ? QString::fromStdString(Decimale(valore).TestoC()) : QStringLiteral("0");
     t.replace(u'.', u',');
     return t;
 }
+
+// The grid's cells: a number wider than its column is drawn in a font made smaller by as much as
+// it needs, never cut ("1....." for 1.000.000,00 would read as another number). Texts keep the
+// view's own eliding.
+class DelegatoNumeriInteri : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *o, const QModelIndex &i) const override
+    {
+        QStyledItemDelegate::initStyleOption(o, i);
+        if (!(o->displayAlignment & Qt::AlignRight) || o->text.isEmpty())
+            return;
+        // The item's own margins, as the style lays its text out.
+        const int spazio = o->rect.width() - 2 * (QApplication::style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
+        if (spazio <= 0 || o->fontMetrics.horizontalAdvance(o->text) <= spazio)
+            return;
+        QFont f = o->font;
+        qreal punti = f.pointSizeF() > 0 ? f.pointSizeF() : QFontInfo(f).pointSizeF();
+        while (punti > 4 && QFontMetrics(f).horizontalAdvance(o->text) > spazio) {
+            punti -= 0.5;
+            f.setPointSizeF(punti);
+        }
+        o->font = f;
+        o->fontMetrics = QFontMetrics(f);
+        o->textElideMode = Qt::ElideNone;
+    }
+};
 
 // Marks an operation of the component in progress: the grid's own row changes are then the
 // component's doing, not the user's.
@@ -349,6 +363,7 @@ void LinPag::GrigliaDati(QTableView *griglia)
             griglia->setHorizontalHeader(nuova);
     }
     griglia->setModel(mModello);
+    griglia->setItemDelegate(new DelegatoNumeriInteri(griglia));
     griglia->setSelectionBehavior(QAbstractItemView::SelectRows);
     griglia->setSelectionMode(QAbstractItemView::ExtendedSelection);
     griglia->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -751,9 +766,9 @@ void LinPag::MostraVuoti()
             testo = c->ValoreFiltro;
         else if (c->Numerico() && !testo.isEmpty()) {
             double x = 0;
-            if (!NumeroItaliano(testo, x))
-                x = FunzGen::ANumero(testo);
-            testo = TestoDaValore(*c, x);
+            // A default that is no number is shown as it stands, and refused where it is saved.
+            if (NumeroItaliano(testo, c->Decimali, x))
+                testo = TestoDaValore(*c, x);
         }
         ImpostaTesto(*c, testo);
         if (c->Controllo && ColoreBGR::Uguali(SfondoControllo::Leggi(c->Controllo), mColErrato))
@@ -1131,23 +1146,17 @@ QString LinPag::ControllaCampiCome(const QList<QPair<const QWidget *, QString>> 
         }
         if (c->Numerico() && !t.isEmpty()) {
             double x = 0;
-            if (!NumeroItaliano(t, x)) {
+            if (!NumeroItaliano(t, c->Decimali, x)) {
                 if (c->Controllo)
                     SfondoControllo::Imposta(c->Controllo, mColErrato);
                 r = QStringLiteral("Valore non numerico nel campo %1").arg(c->NomeMessaggio());
                 mCampoRifiutato = c->Controllo;
                 break;
             }
-            // A number below the limit by one or more cannot reach it by rounding: the digits are
-            // counted only near it.
-            const int intere = c->Cifre - std::max(c->Decimali, 0);
-            if (c->Cifre > 0 && !(intere > 0 && intere < 16 && std::fabs(x) < std::pow(10.0, intere) - 1) &&
-                CifreIntere(x, c->Decimali) > intere) {
+            if (const QString limite = OltreCifre(*c, x); !limite.isEmpty()) {
                 if (c->Controllo)
                     SfondoControllo::Imposta(c->Controllo, mColErrato);
-                r = QStringLiteral("Il campo %1 ammette al massimo %2 cifre intere")
-                        .arg(c->NomeMessaggio())
-                        .arg(c->Cifre - std::max(c->Decimali, 0));
+                r = limite;
                 mCampoRifiutato = c->Controllo;
                 break;
             }
@@ -1254,9 +1263,7 @@ QString LinPag::Salva()
                     valore = QVariant();
                 else if (c->Numerico()) {
                     double x = 0;
-                    NumeroItaliano(vt, x);
-                    if (c->Decimali >= 0)
-                        x = FunzGen::Arrotonda(x, QStringLiteral("A"), 1, -c->Decimali);
+                    NumeroItaliano(vt, c->Decimali, x);
                     valore = c->Tipo == 3 ? QVariant(qlonglong(std::llround(x))) : QVariant(x);
                 } else {
                     valore = vt;
@@ -1554,8 +1561,8 @@ QString LinPag::VerModifiche(bool, QVariant *v)
                 continue;
             // A number shown in its editing form while the field has the focus is no change.
             double x = 0, y = 0;
-            if (c->Numerico() && !ora.isEmpty() && !prima.isEmpty() && NumeroItaliano(ora, x) &&
-                NumeroItaliano(prima, y) && x == y)
+            if (c->Numerico() && !ora.isEmpty() && !prima.isEmpty() && NumeroItaliano(ora, c->Decimali, x) &&
+                NumeroItaliano(prima, c->Decimali, y) && x == y)
                 continue;
             r = c->NomeMessaggio();
             break;
@@ -1781,7 +1788,7 @@ void LinPag::CampoGotFocus(QWidget *campo)
             continue;
         auto *e = qobject_cast<QLineEdit *>(campo);
         double x = 0;
-        if (e && NumeroItaliano(e->text(), x) && !e->text().trimmed().isEmpty())
+        if (e && NumeroItaliano(e->text(), c->Decimali, x) && !e->text().trimmed().isEmpty())
             e->setText(NumeroSemplice(x, -1));
         if (e)
             e->selectAll();
@@ -1796,6 +1803,7 @@ void LinPag::CampoLostFocus(QWidget *campo)
         auto *e = qobject_cast<QLineEdit *>(campo);
         if (!e)
             continue;
+        mErroreCampo.remove(campo);
         const QString t = e->text().trimmed();
         double x = 0;
         if (t.isEmpty()) {
@@ -1803,14 +1811,75 @@ void LinPag::CampoLostFocus(QWidget *campo)
                 SfondoControllo::Imposta(campo, mColNormale);
             continue;
         }
-        if (!NumeroItaliano(t, x)) {
+        if (!NumeroItaliano(t, c->Decimali, x)) {
             SfondoControllo::Imposta(campo, mColErrato);
+            mErroreCampo.insert(campo, NumeroDigitato::MessaggioNonValido());
+            continue;
+        }
+        // What the field cannot store or show whole is refused where it is typed, kept as typed.
+        if (const QString limite = ErroreLimite(*c, x); !limite.isEmpty()) {
+            SfondoControllo::Imposta(campo, mColErrato);
+            mErroreCampo.insert(campo, limite);
             continue;
         }
         e->setText(TestoDaValore(*c, x));
         if (ColoreBGR::Uguali(SfondoControllo::Leggi(campo), mColErrato))
             SfondoControllo::Imposta(campo, mColNormale);
     }
+}
+
+QString LinPag::ErroreCampo(const QWidget *campo) const
+{
+    const auto i = mErroreCampo.constFind(campo);
+    if (i != mErroreCampo.constEnd() && campo && ColoreBGR::Uguali(SfondoControllo::Leggi(campo), mColErrato))
+        return *i;
+    return {};
+}
+
+QString LinPag::ErroreValore(const QWidget *campo, double valore) const
+{
+    for (const auto &c : mCampi)
+        if (c->Controllo == campo && c->Numerico())
+            return ErroreLimite(*c, valore);
+    return {};
+}
+
+// The whole digits the field can store.
+QString LinPag::OltreCifre(const CampoLinPag &c, double x) const
+{
+    const int intere = c.Cifre - std::max(c.Decimali, 0);
+    if (c.Cifre <= 0 || !std::isfinite(x))
+        return std::isfinite(x) ? QString() : NumeroDigitato::MessaggioNonValido();
+    if (CifreIntere(x, c.Decimali) <= intere)
+        return {};
+    return QStringLiteral("Il campo %1 ammette al massimo %2 cifre intere").arg(c.NomeMessaggio()).arg(intere);
+}
+
+// The whole digits the field can store and show whole: a number wider than the field would be
+// shown without its first digits.
+QString LinPag::ErroreLimite(const CampoLinPag &c, double x) const
+{
+    if (QString r = OltreCifre(c, x); !r.isEmpty())
+        return r;
+    const auto *e = qobject_cast<const QLineEdit *>(c.Controllo.data());
+    if (!e || e->isHidden() || e->width() <= 0)
+        return {};
+    const QString testo = TestoDaValore(c, x);
+    const int bordo = e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, e) : 0;
+    const QMargins margini = e->textMargins();
+    // QLineEdit keeps two pixels each side of its text.
+    const int spazio = e->width() - 2 * bordo - 4 - margini.left() - margini.right();
+    if (e->fontMetrics().horizontalAdvance(testo) <= spazio)
+        return {};
+    // The most whole digits whose widest number the field still shows.
+    int intere = 0;
+    for (int n = 1; n < 20; ++n) {
+        const double massimo = std::pow(10.0, n) - 1;
+        if (e->fontMetrics().horizontalAdvance(TestoDaValore(c, massimo)) > spazio)
+            break;
+        intere = n;
+    }
+    return QStringLiteral("Il campo %1 ammette al massimo %2 cifre intere").arg(c.NomeMessaggio()).arg(intere);
 }
 
 bool LinPag::NonNumerico(const QWidget *campo) const
@@ -1821,7 +1890,7 @@ bool LinPag::NonNumerico(const QWidget *campo) const
     double x = 0;
     for (const auto &c : mCampi)
         if (c->Controllo == campo && c->Numerico())
-            return !NumeroItaliano(e->text(), x);
+            return !NumeroItaliano(e->text(), c->Decimali, x);
     return false;
 }
 

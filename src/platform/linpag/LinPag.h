@@ -241,6 +241,12 @@ public:
     void CampoLostFocus(QWidget *campo);
     // A number field whose text, not empty, is no number: what CampoLostFocus marks.
     bool NonNumerico(const QWidget *campo) const;
+    // Why CampoLostFocus left the field in the error colour ("Campo numerico: valore non valido",
+    // or the whole digits it admits); empty when it did not.
+    QString ErroreCampo(const QWidget *campo) const;
+    // Why the field could not take the value (the whole digits it stores and shows); empty when
+    // it can. For a value the window computes into a field the cashier does not type.
+    QString ErroreValore(const QWidget *campo, double valore) const;
 
     // InterfacciaLinPag
     void ImpostaLeggiPar(const QString &nome, const QVariant &valore) override;
@@ -278,6 +284,9 @@ private:
     void MostraRiga(bool campi = true);
     void MostraVuoti();
     void ImpostaTesto(CampoLinPag &c, const QString &testo);
+    QString OltreCifre(const CampoLinPag &c, double valore) const;
+    QString ErroreLimite(const CampoLinPag &c, double valore) const;
+    QHash<const QWidget *, QString> mErroreCampo;
     QString TestoControllo(const QWidget *c) const;
     QString TestoDaValore(const CampoLinPag &c, const QVariant &v) const;
     QString Salva();

@@ -1,4 +1,5 @@
 #include "platform/testo/FunzGen.h"
+#include "platform/testo/NumeroDigitato.h"
 
 #include "platform/consegna/FileConsegna.h"
 #include "platform/errori/CodiciErrore.h"
@@ -1063,14 +1064,26 @@ long ControllaCampoData(QWidget *campo, int, bool messaggi, QString *messaggio)
     return 0;
 }
 
-void AbilitaControlli(QWidget *campo, int tipo, const QString &, const QVariant &, const QVariant &)
+namespace {
+
+// The decimals a number mask writes: one per character after its ".".
+int DecimaliMaschera(const QString &maschera)
+{
+    const qsizetype p = maschera.indexOf(u'.');
+    return p < 0 ? 0 : static_cast<int>(maschera.size() - p - 1);
+}
+
+} // namespace
+
+void AbilitaControlli(QWidget *campo, int tipo, const QString &maschera, const QVariant &, const QVariant &)
 {
     if (!campo)
         return;
     if (ENumericoTipo(tipo)) {
+        // The number in its editing form: no thousands points, read back as the same number.
         const QString t = TestoCampo(campo).trimmed();
-        const auto c = TestoC(t);
-        if (c && t.contains(u'.') && t.contains(u',')) {
+        const int decimali = DecimaliMaschera(maschera.isEmpty() ? QStringLiteral("#,##0") : maschera);
+        if (t.contains(u'.') && t.contains(u',') && NumeroDigitato::Leggi(t, decimali)) {
             QString senzaPunti = t;
             senzaPunti.remove(u'.');
             ScriviTesto(campo, senzaPunti);
@@ -1083,7 +1096,7 @@ void AbilitaControlli(QWidget *campo, int tipo, const QString &, const QVariant 
 bool ControllaNumero(QWidget *campo, int, const QString &)
 {
     const QString t = TestoCampo(campo).trimmed();
-    if (t.isEmpty() || TestoC(t))
+    if (t.isEmpty() || NumeroDigitato::LeggiDoppio(t, -1))
         return true;
     SfondoControllo::Imposta(campo, glColErrore);
     return false;
@@ -1095,12 +1108,17 @@ bool ImpostaControlli(QWidget *campo, int tipo, const QString &maschera, const Q
         return false;
     if (!ENumericoTipo(tipo))
         return true;
-    if (!ControllaNumero(campo))
-        return false;
     const QString t = TestoCampo(campo).trimmed();
     if (t.isEmpty())
         return true;
-    ScriviTesto(campo, FormattaMaschera(ANumero(t), maschera.isEmpty() ? QStringLiteral("#,##0") : maschera));
+    // Read once, by the one reading of typed numbers, rounded to the decimals the mask shows.
+    const QString m = maschera.isEmpty() ? QStringLiteral("#,##0") : maschera;
+    const auto x = NumeroDigitato::LeggiDoppio(t, DecimaliMaschera(m));
+    if (!x) {
+        SfondoControllo::Imposta(campo, glColErrore);
+        return false;
+    }
+    ScriviTesto(campo, FormattaMaschera(*x, m));
     if (ColoreBGR::Uguali(SfondoControllo::Leggi(campo), glColErrore))
         SfondoControllo::Imposta(campo, glColNormale);
     return true;

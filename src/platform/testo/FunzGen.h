@@ -8,7 +8,7 @@
 // Texts that hold numbers follow the Italian convention: comma for decimals, point for
 // thousands ("1.234,5"). Without a comma a single point is a decimal point unless it groups
 // thousands ("1.234" is 1234, "0.125" and "12.5" are decimals). Program values should reach
-// these functions as numbers, not as texts.
+// these functions as numbers, not as texts; what a cashier types is read by NumeroDigitato.h.
 //
 // Number masks: an integer pattern ("#,##0", "#,###", "#", "0"), then "." and one character
 // per decimal digit. In the integer part "," asks for thousands points, "0" for a digit always
@@ -224,12 +224,14 @@ long ControllaCampoData(QWidget *campo, int modo = 0, bool messaggi = false, QSt
 // form and not used.
 void AbilitaControlli(QWidget *campo, int tipo = 10, const QString &maschera = QString(),
                       const QVariant &spare = QVariant(), const QVariant &colore = QVariant());
-// A numeric field on leaving: its text becomes the number formatted with the mask; a text that
-// is not a number paints the field in glColErrore and is kept as typed (false). An empty text
-// stays empty.
+// A numeric field on leaving: its text, read by the one reading of typed numbers (NumeroDigitato.h)
+// at the decimals the mask shows, becomes the number formatted with the mask; a text that is not
+// a number paints the field in glColErrore and is kept as typed (false). An empty text stays
+// empty.
 bool ImpostaControlli(QWidget *campo, int tipo = 7, const QString &maschera = QStringLiteral("#,##0"),
                       const QVariant &spare = QVariant());
-// Only the check of ImpostaControlli: false (error colour) for a text that is not a number.
+// Only the check of ImpostaControlli, with no decimals fixed: false (error colour) for a text
+// that is not a number.
 bool ControllaNumero(QWidget *campo, int tipo = 7, const QString &predefinito = QString());
 
 // True when a control of the window (searched in creation order, hidden controls of hidden tab

@@ -3,6 +3,7 @@
 #include "receipt/footer/ComandiRegistratore.h"
 #include "receipt/footer/GiornaleEmissione.h"
 
+#include "common/ControlliFinestra.h"
 #include "common/FunVarie.h"
 #include "common/Globali.h"
 #include "common/MsgBox.h"
@@ -120,6 +121,8 @@ void frmVendulPiede::CreaControlli()
         if (importo) {
             t->setFont(font12(t));
             t->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            // An amount is shown whole, in a smaller font when it needs one.
+            ControlliFinestra::TestoIntero(t);
         }
         t->installEventFilter(this);
         connect(t, &QLineEdit::textChanged, this, [this, indice] { frmMsgCom::Protetto([this, indice] { txt_Change(indice); }); });
@@ -136,6 +139,7 @@ void frmVendulPiede::CreaControlli()
         if (importo) {
             l->setFont(font12(l));
             l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            ControlliFinestra::TestoIntero(l);
         }
         lab.insert(indice, l);
         return l;

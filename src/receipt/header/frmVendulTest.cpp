@@ -13,6 +13,7 @@
 #include "platform/errori/ErroreRT.h"
 #include "platform/finestre/Forms.h"
 #include "platform/testo/FunzGen.h"
+#include "platform/testo/NumeroDigitato.h"
 #include "platform/menu/MenuClient.h"
 #include "platform/dati/RecDat.h"
 #include "platform/finestre/SfondoControllo.h"
@@ -42,6 +43,15 @@
 #include <QTimer>
 
 namespace {
+
+// A whole number typed in a field, read by the one reading of typed numbers: 0 for a text that
+// is none ("2.5", "1e5") or that no field number holds, never a number rounded or held to a
+// range the cashier did not type.
+int NumeroCassa(const QString &testo)
+{
+    const auto n = NumeroDigitato::LeggiIntero(testo);
+    return n && *n >= -32768 && *n <= 32767 ? static_cast<int>(*n) : 0;
+}
 
 bool uguale(const QString &a, const char *b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
 bool uguale(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
@@ -516,7 +526,12 @@ void frmVendulTest::LeggiImpostazioni()
     mv.miCodBarLunArt = n < 1 ? 7 : n;
     mv.msLiv1VertOriz = uguale(pers("Livelli", "Liv1VertOriz", QStringLiteral("O")), "V") ? QStringLiteral("V")
                                                                                          : QStringLiteral("O");
+    // A setting's number takes "," or "." as its decimal separator: "0.5" is half a piece. It
+    // reaches the lines in the form the cashier would type it, so that their one reading of
+    // typed numbers reads it as the same number.
     gsQtaDef = pers("Vendulini", "QtaDef");
+    if (const auto qta = NumeroDigitato::LeggiNumeroOpzione(gsQtaDef))
+        gsQtaDef = QString::fromStdString(Decimale(*qta).TestoC()).replace(u'.', u',');
     gsInvPIva = pers("Vendulini", "InvPIva", QStringLiteral("N"));
     gsRegPrzTotale = pers("Vendulini", "RegPrzTotale");
     const QString terminali = pers("Ddt", "DisabTermPrz");
@@ -758,7 +773,7 @@ void frmVendulTest::txt_LostFocus(int Index)
         break;
     }
     case 170: {
-        const int n = FunzGen::AIntero(Testo(170));
+        const int n = NumeroCassa(Testo(170));
         if (n < 1 || n > giNumCasse) {
             Messaggio(QStringLiteral("Numero Registratore non valido"));
             Colora(170, glColErrore);
@@ -1132,7 +1147,7 @@ void frmVendulTest::che_Click(int Index)
 
 void frmVendulTest::comMemRegNum_Click()
 {
-    const int n = FunzGen::AIntero(Testo(170));
+    const int n = NumeroCassa(Testo(170));
     if (n < 1 || n > giNumCasse)
         return;
     frmMsgCom::Protetto([&] {
@@ -1324,7 +1339,7 @@ void frmVendulTest::DopoGestDettaglio(bool pbAgg, bool pbFattDett)
     }
     QVector<QPair<const char *, QVariant>> valori = {
         {"obRegDisAttivo", !che.value(160)->isChecked()},
-        {"osCassaLoc", FunzGen::AIntero(Testo(170)) == 0 ? QString() : QString::number(FunzGen::AIntero(Testo(170)))},
+        {"osCassaLoc", NumeroCassa(Testo(170)) == 0 ? QString() : QString::number(NumeroCassa(Testo(170)))},
     };
     valori += ValoriTestata();
     valori += ValoriListino();

@@ -9,6 +9,7 @@
 #include "platform/errori/ErroreCorrente.h"
 #include "platform/errori/ErroreRT.h"
 #include "platform/testo/FunzGen.h"
+#include "platform/testo/NumeroDigitato.h"
 #include "platform/dati/GestDb.h"
 #include "platform/menu/MenuClient.h"
 #include "platform/dati/RecDat.h"
@@ -23,6 +24,14 @@
 #include <utility>
 
 namespace {
+
+// The invoice's year and number as typed, by the one reading of typed numbers: 0 for a text
+// that is no whole number ("2.5", "1e5") or beyond the top, never rounded or held to it.
+qint64 InteroDigitato(const QString &testo, qint64 massimo)
+{
+    const auto n = NumeroDigitato::LeggiIntero(testo);
+    return n && *n >= 0 && *n <= massimo ? *n : 0;
+}
 
 bool uguale(const QString &a, const char *b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
 
@@ -58,7 +67,7 @@ void frmVendulTest::MostraDatiFattDett()
         return;
     setOiAnnoFattDett(testoDi(goMenuClient->LeggiVarComune(QStringLiteral("VendulFDAnno"), 12, true)));
     setOlNumRifFattDett(testoDi(goMenuClient->LeggiVarComune(QStringLiteral("VendulFDNumRif"), 12, true)));
-    if (FunzGen::AIntero(Testo(180)) <= 0 || FunzGen::AIntero(Testo(190)) <= 0)
+    if (InteroDigitato(Testo(180), 9999) <= 0 || InteroDigitato(Testo(190), 2147483647) <= 0)
         return;
     fraFattDett->setVisible(true);
     // While a window of the cycle is open the header's fields belong to that receipt: the
@@ -79,7 +88,7 @@ bool frmVendulTest::MostraRecFattDett()
                            "FatTest.Listino, FatTest.Moneta, FatTest.ScontoCli, FatTest.MagazzProv, FatTest.Acconto, "
                            "FatTest.Abbuono FROM FatTest INNER JOIN FattDocumenti ON FattDocumenti.FattDocumento = "
                            "FatTest.FattDocumento") +
-                doveFattura("FatTest", FunzGen::AIntero(Testo(180)), FunzGen::ALong(Testo(190))),
+                doveFattura("FatTest", int(InteroDigitato(Testo(180), 9999)), long(InteroDigitato(Testo(190), 2147483647))),
             true, RecDat::Snapshot);
         if (rd.Vuoto(h)) {
             rd.Chiudi(h);
@@ -278,8 +287,8 @@ void frmVendulTest::ComFattDett_Click()
     if (!ControlliMask())
         return;
 
-    const int anno = FunzGen::AIntero(Testo(180));
-    const long numRif = FunzGen::ALong(Testo(190));
+    const int anno = int(InteroDigitato(Testo(180), 9999));
+    const long numRif = long(InteroDigitato(Testo(190), 2147483647));
     const QString utente = goMenuClient->Utente();
     // The receipt's rows are replaced as one: lines and level rows all, or none of them.
     bool fatto = false;

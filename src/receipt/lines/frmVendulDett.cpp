@@ -148,8 +148,11 @@ void frmVendulDett::Costruisci()
     valore(this, 270, 4400, 1200, 1600);
     didascalia(this, 280, QStringLiteral("Totale Merce:"), 6150, 1200, 1300);
     valore(this, 280, 7450, 1200, 1600);
-    for (int n : {285, 270, 280})
+    // The totals are shown whole, in a smaller font when they need one.
+    for (int n : {285, 270, 280}) {
         mLab.value(n)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        ControlliFinestra::TestoIntero(mLab.value(n));
+    }
     Rosso(didascalia(this, 28, QStringLiteral("Solo Visualizzazione"), 9200, 1200, 2600));
     mLabel1.value(28)->hide();
 
@@ -206,7 +209,7 @@ void frmVendulDett::Costruisci()
     aiuto(p1, 80, 4280, 360);
     valore(p1, 80, 4600, 360, 700);
     testo(p1, QStringLiteral("Prezzo scontato"), 5400, 60, 1450);
-    valore(p1, 180, 5400, 360, 1300);
+    ControlliFinestra::TestoIntero(valore(p1, 180, 5400, 360, 1300));
     testo(p1, QStringLiteral("Importo"), 6900, 60, 1300);
     campo(p1, 70, 6900, 360, 1500);
     txt(70)->setEnabled(false);

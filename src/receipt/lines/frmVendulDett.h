@@ -237,6 +237,10 @@ public:
     static bool DividiCodicePrezzo(const QString &psCodice, const QString &psPrefissi, int piLung,
                                    const QString &psCarContr, QString &psArticolo, QString &psCifre);
     // The line's total from a price barcode's digits; the unit price follows from it.
+    // A price barcode as cut by DividiCodicePrezzo can be trusted: its price digits are digits
+    // and, with a check character (psCarContr "S"), that character is the modulo-10 check digit
+    // of the characters before it.
+    static bool CodicePrezzoValido(const QString &psCodice, const QString &psCarContr, const QString &psCifre);
     void PrezzoDaCodice(const QString &psCifre);
     // Saves the line once after a barcode read (inserting or editing, barcode mode, automatic
     // saving on, a unit price, an accepted article, no error in this leave); true when it saved.
@@ -351,6 +355,8 @@ public:
     // --- working values (read by the tests and the later parts) -------------------------------------
     QVector<QString> msCampo = QVector<QString>(842);
     QVector<QString> msValPrec = QVector<QString>(842);
+    // The packages as the quantity last gave them (they follow it while they stand so).
+    QString msColliDerivati;
     QString msSqlRighe;
     // The revenue account code the last decode found (null after a code not found).
     QString msContoDecodificato;

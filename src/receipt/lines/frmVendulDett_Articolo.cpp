@@ -2,6 +2,7 @@
 // barcode carrying both levels, the article's data kept beside the line, the line filled and
 // priced from it; the price barcode cut before the look-up and its total worked back after it;
 // the automatic save after a barcode read; the article-search mode and its caption colour.
+#include "common/CifraControllo.h"
 #include "common/Globali.h"
 #include "common/frmMsgCom.h"
 #include "input/QorCodBar.h"
@@ -377,6 +378,18 @@ bool frmVendulDett::DividiCodicePrezzo(const QString &psCodice, const QString &p
     return true;
 }
 
+bool frmVendulDett::CodicePrezzoValido(const QString &psCodice, const QString &psCarContr, const QString &psCifre)
+{
+    for (const QChar c : psCifre)
+        if (c < u'0' || c > u'9')
+            return false;
+    if (!Uguali(psCarContr, "S"))
+        return true;
+    const QStringView codice(psCodice);
+    const int attesa = CifraControllo::Modulo10(codice.left(codice.size() - 1));
+    return attesa >= 0 && codice.back() == QChar(u'0' + attesa);
+}
+
 void frmVendulDett::PrezzoDaCodice(const QString &psCifre)
 {
     Decimale totale(FunzGen::ANumero(psCifre));
@@ -402,6 +415,13 @@ void frmVendulDett::ElaboraArticolo(bool pbHelp)
         const bool prezzo = giCodPrezLung > 0 && giTipoRic == 1 && !gsCodPrezInizio.isEmpty()
                             && DividiCodicePrezzo(txt(20)->text(), gsCodPrezInizio, giCodPrezLung, gsCodPrezCarContr,
                                                   articolo, cifre);
+        // A price the code does not carry whole (letters among its digits, a check character
+        // that does not match) is no price: the code is refused as it was read.
+        if (prezzo && !CodicePrezzoValido(txt(20)->text(), gsCodPrezCarContr, cifre)) {
+            SfondoControllo::Imposta(txt(20), glColErrore);
+            ImpostaMessaggio(QStringLiteral("Codice Articolo non valido"));
+            return;
+        }
         if (prezzo) {
             txt(20)->setText(articolo);
             if (gsQtaDef.isEmpty())

@@ -315,6 +315,7 @@ int frmVendulDett::PersLPaDop(int piOper, QVariant &pvRit, QVariantList &pvArray
         Label1(20)->hide();
         Label1(26)->hide();
         msCauzione.clear();
+        msColliDerivati.clear();
         mbAutoSalvaFatto = false;
         break;
 
@@ -380,6 +381,7 @@ int frmVendulDett::PersLPaDop(int piOper, QVariant &pvRit, QVariantList &pvArray
         NascondiPicLiv();
         AggNonText();
         msArtRAEEPrec.clear();
+        msColliDerivati.clear();
         if (lp->Stato() != 2 && std::exchange(mbNuovaDopoSalva, false)) {
             // The line the automatic save just wrote, about to give way to a new line: its
             // article, department, unit and account were looked up and shown by this same

@@ -218,6 +218,11 @@ void frmVendulDett::AzzRicSconto()
 
 void frmVendulDett::CalcPrezzo(int piBaseCalc)
 {
+    // A quantity or price typed that is no number keeps what was typed: read as 0 here, it would
+    // give way to a number worked out from the others. The amounts follow once it is mended.
+    for (int n : {30, 60, 70})
+        if (ogLinPag()->NonNumerico(txt(n)))
+            return;
     if (piBaseCalc != 2 && (piBaseCalc == 1 || Numero(txt(60)) != 0))
         CalcDaUnitario();
     else

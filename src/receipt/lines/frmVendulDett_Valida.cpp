@@ -40,10 +40,33 @@ void frmVendulDett::txt_LostFocus(int Index)
     QorendaUtil::ColoreLostFocus(e, false);
     ImpostaMessaggio(QString());
     const bool cambiato = Cambiato(Index);
-    auto numerico = [&](int n) {
+    // A number typed is read once, rounded to the field's decimals and written back as the field
+    // shows it, before anything is computed from it; a text that is no number, or one the field
+    // cannot store or show whole, computes nothing and keeps the error colour.
+    auto letto = [&](int n) {
         lp->CampoLostFocus(txt(n));
-        if (InErrore(txt(n)))
-            ImpostaMessaggio(MsgNumerico);
+        if (!InErrore(txt(n)))
+            return true;
+        const QString perche = lp->ErroreCampo(txt(n));
+        ImpostaMessaggio(perche.isEmpty() ? MsgNumerico : perche);
+        return false;
+    };
+    // An amount the window worked out into a field the cashier did not type: a value it cannot
+    // take refuses the field typed, with the other field's limit; one it can take leaves it clear.
+    auto calcolato = [&](int digitato, int n) {
+        const QString perche = lp->ErroreValore(txt(n), FunzGen::ANumero(txt(n)->text()));
+        if (perche.isEmpty()) {
+            if (InErrore(txt(n)))
+                SfondoControllo::Imposta(txt(n), glColNormale);
+            // A field refused only for the amount it gave is valid again now that it fits.
+            for (int altro : {30, 60})
+                if (altro != digitato && altro != n && InErrore(txt(altro)) && !lp->NonNumerico(txt(altro)) &&
+                    lp->ErroreValore(txt(altro), FunzGen::ANumero(txt(altro)->text())).isEmpty())
+                    SfondoControllo::Imposta(txt(altro), glColNormale);
+            return;
+        }
+        SfondoControllo::Imposta(txt(digitato), glColErrore);
+        ImpostaMessaggio(perche);
     };
 
     // Unchanged, with a valid article: only formatted again. The article field shows the
@@ -84,24 +107,28 @@ void frmVendulDett::txt_LostFocus(int Index)
             AbilDescArt(false);
         break;
     case 30:
-        if (cambiato)
+        if (letto(30) && cambiato) {
             ValidaQuantita();
-        numerico(30);
+            if (!InErrore(txt(30)))
+                calcolato(30, 70);
+        }
         break;
     case 40: ValidaColli(); break;
     case 60:
-        if (cambiato)
+        if (letto(60) && cambiato) {
             CalcPrezzo(1);
-        numerico(60);
+            calcolato(60, 70);
+        }
         break;
     case 70:
-        if (cambiato)
+        if (letto(70) && cambiato) {
             CalcPrezzo(2);
-        numerico(70);
+            calcolato(70, 60);
+        }
         break;
     case 800:
     case 810:
-    case 820: numerico(Index); break;
+    case 820: letto(Index); break;
     case 80: MostraScontoTot(true); break;
     case 90:
     case 100:
@@ -168,8 +195,16 @@ void frmVendulDett::ValidaQuantita()
     if (qta != 0)
         CalcPrezzo(0);
     const double pezzi = PezziPerConf();
-    if (Vuoto(txt(40)->text()) && pezzi > 0)
+    // The packages follow the quantity while they are the ones it gave: a quantity mended mends
+    // them; packages the cashier typed are kept.
+    if ((Vuoto(txt(40)->text()) || txt(40)->text() == msColliDerivati) && pezzi > 0) {
         TestoCampo(40, FunzGen::Arrotonda(FunzGen::ANumero(txt(30)->text()) / pezzi, QStringLiteral("S"), 1));
+        msColliDerivati = txt(40)->text();
+        if (const QString perche = ogLinPag()->ErroreCampo(txt(40)); !perche.isEmpty()) {
+            SfondoControllo::Imposta(txt(30), glColErrore);
+            ImpostaMessaggio(perche);
+        }
+    }
     VerScortaMin();
 }
 
@@ -178,7 +213,8 @@ void frmVendulDett::ValidaColli()
     QLineEdit *colli = txt(40);
     ogLinPag()->CampoLostFocus(colli);
     if (InErrore(colli)) {
-        ImpostaMessaggio(MsgNumerico);
+        const QString perche = ogLinPag()->ErroreCampo(colli);
+        ImpostaMessaggio(perche.isEmpty() ? MsgNumerico : perche);
         return;
     }
     const double pezzi = PezziPerConf();

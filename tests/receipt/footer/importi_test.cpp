@@ -3,6 +3,8 @@
 // payment, the fiscal datum and the lottery code.
 #include "AmbientePiede.h"
 
+#include "support/Leggibilita.h"
+
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -100,6 +102,61 @@ TEST_P(Importi, FormsAndTypedValues)
         EXPECT_EQ(p->txt[80]->isVisible(), anticipo);
         delete p;
     }
+}
+
+// A number typed over the tendered amount is read once, by the reading of every numeric field:
+// shown as read, the change worked out from it, or refused and kept as typed.
+TEST_P(Importi, ATypedAmountIsReadOnceOrRefused)
+{
+    struct Caso {
+        const char *testo;
+        const char *mostrato, *resto; // mostrato nullptr: refused
+    };
+    const Caso casi[] = {
+        {"100.5", "100,50", "27,00"},       {"100,5", "100,50", "27,00"},       {"1.500", "1.500,00", "1.426,50"},
+        {"1.234,5", "1.234,50", "1.161,00"}, {"80,005", "80,01", "6,51"},        {"1..5", nullptr, nullptr},
+        {"1e5", nullptr, nullptr},          {"2x", nullptr, nullptr},           {"1e400", nullptr, nullptr},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.testo);
+        frmVendulPiede *p = Apri();
+        Scegli(p, 0);
+        Scrivi(p->txt[50], QString::fromUtf8(c.testo));
+        Tab(p->txt[50]);
+        if (c.mostrato) {
+            EXPECT_EQ(p->txt[50]->text(), QString::fromUtf8(c.mostrato));
+            EXPECT_EQ(p->lab[60]->text(), QString::fromUtf8(c.resto));
+            EXPECT_FALSE(Rosso(p->txt[50]));
+        } else {
+            EXPECT_EQ(p->txt[50]->text(), QString::fromUtf8(c.testo));
+            EXPECT_TRUE(Rosso(p->txt[50]));
+        }
+        delete p;
+    }
+}
+
+// Every total the footer shows is shown whole, however large: a smaller font, never its first
+// digits cut.
+TEST_P(Importi, EveryTotalIsShownWhole)
+{
+    frmVendulPiede *p = Apri();
+    Scegli(p, 0);
+    p->show();
+    const QString grande = QStringLiteral("10.001.000.097,60");
+    const QFont proprio = p->lab[10]->font();
+    for (QLabel *l : {p->lab[10], p->lab[30], p->lab[60], p->lab[100]})
+        l->setText(grande);
+    for (QLineEdit *e : {p->txt[20], p->txt[40], p->txt[50], p->txt[80], p->txt[90]})
+        e->setText(grande);
+    p->grab();
+    EXPECT_EQ(Leggibilita::TestiTagliati(p), "");
+    EXPECT_EQ(Leggibilita::CampiStretti({{p->txt[20], grande}, {p->txt[50], grande}}), "");
+    // A usual total again: the field's own font.
+    p->lab[10]->setText(QStringLiteral("73,50"));
+    p->grab();
+    EXPECT_EQ(p->lab[10]->text(), QStringLiteral("73,50"));
+    EXPECT_EQ(p->lab[10]->font(), proprio);
+    delete p;
 }
 
 TEST_P(Importi, TheWindowsOwnWritesDoNotFlowBack)

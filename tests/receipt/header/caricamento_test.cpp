@@ -143,6 +143,22 @@ TEST_P(Testata, PrezziBloccatiPerTerminale)
     }
 }
 
+// The default quantity is a setting's number: "," or "." its decimal separator, handed to the
+// lines in the form a cashier types, so that the lines read the very number.
+TEST_P(Testata, QuantitaPredefinitaLettaComeNumeroDiImpostazione)
+{
+    struct Caso {
+        const char *valore, *atteso;
+    };
+    const Caso casi[] = {{"0.5", "0,5"}, {"0,5", "0,5"}, {"2", "2"}, {"1.25", "1,25"}, {"", ""}};
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.valore);
+        Personale(QStringLiteral("Vendulini"), QStringLiteral("QtaDef"), QString::fromUtf8(c.valore));
+        Apri();
+        EXPECT_EQ(gsQtaDef, QString::fromUtf8(c.atteso));
+    }
+}
+
 TEST_P(Testata, ValoriPerLeAltreFinestre)
 {
     Personale(QStringLiteral("Vendulini"), QStringLiteral("QtaDef"), QStringLiteral("1"));

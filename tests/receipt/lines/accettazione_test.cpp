@@ -167,7 +167,7 @@ std::vector<Lettura> Letture()
          {"PROSC", "Prosciutto cotto", 1, 37.35, 37.35, 37.35, "", "", "", "", "", "10", 10, "KG", 1, "04", "02",
           "000004", 72320, 37.35},
          nullptr, nullptr},
-        {"price barcode with control character", "S", QStringLiteral("210004250037359"),
+        {"price barcode with control character", "S", QStringLiteral("210004250037354"),
          {"PROSC", "Prosciutto cotto", 1, 37.35, 37.35, 37.35, "", "", "", "", "", "10", 10, "KG", 1, "04", "02",
           "000004", 72320, 37.35},
          nullptr, nullptr},

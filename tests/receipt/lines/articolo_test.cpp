@@ -497,6 +497,53 @@ TEST(CodicePrezzo, CutIntoArticleAndPriceDigits)
     }
 }
 
+// A price barcode is trusted only whole: its price digits are digits and, with a check
+// character, that character is the code's modulo-10 check digit.
+TEST(CodicePrezzo, PriceDigitsAndCheckCharacterAreVerified)
+{
+    struct Caso {
+        const char *codice, *carContr;
+        bool valido;
+    };
+    const Caso casi[] = {
+        {"2099001012509", "S", true},
+        {"2099001012508", "S", false},  // wrong check character
+        {"2099001015509", "S", false},  // one price digit changed, check left as it was
+        {"2099001015500", "S", true},
+        {"20990010ABCD5", "S", false},  // letters for price digits
+        {"21990010XYZW3", "S", false},
+        {"209900101250X", "S", false},  // the check character no digit
+        {"2000001001250", "", true},    // no check character: the digits alone
+        {"20000010012A0", "", false},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.codice);
+        QString articolo, cifre;
+        ASSERT_TRUE(frmVendulDett::DividiCodicePrezzo(Q(c.codice), QStringLiteral("20,21,"), 7, Q(c.carContr), articolo,
+                                                      cifre));
+        EXPECT_EQ(frmVendulDett::CodicePrezzoValido(Q(c.codice), Q(c.carContr), cifre), c.valido);
+    }
+}
+
+TEST_P(ArticoloRiga, APriceBarcodeNotWholeIsRefusedAndNothingIsPriced)
+{
+    giTipoRic = 1;
+    gsCodPrezCarContr = QStringLiteral("S");
+    gsVirgolaVirtualeBil = QStringLiteral("S");
+    gsQtaDef.clear();
+    for (const char *codice : {"200000170012500", "20000017ABCD04", "200000170015504"}) {
+        SCOPED_TRACE(codice);
+        auto &w = Finestra();
+        Leggi(Q(codice));
+        EXPECT_EQ(T(20), Q(codice));
+        EXPECT_TRUE(ColoreBGR::Uguali(SfondoControllo::Leggi(w.txt(20)), glColErrore));
+        EXPECT_EQ(Messaggio(), QStringLiteral("Codice Articolo non valido"));
+        EXPECT_EQ(T(70), QString());
+        EXPECT_FALSE(w.ButtonComando(QStringLiteral("Salva")).toString().isEmpty());
+        f.reset();
+    }
+}
+
 TEST_P(ArticoloRiga, PriceBarcodeGivesTheTotalAndWorksBackTheUnitPrice)
 {
     struct Caso {
@@ -507,7 +554,7 @@ TEST_P(ArticoloRiga, PriceBarcodeGivesTheTotalAndWorksBackTheUnitPrice)
     };
     const Caso casi[] = {
         {"plain", 1, "", "S", "", "2000001001250", "FORM", "1", "12,5", "12,5"},
-        {"with control character", 1, "S", "S", "", "200000170012509", "FORM", "1", "12,5", "12,5"},
+        {"with control character", 1, "S", "S", "", "200000170012504", "FORM", "1", "12,5", "12,5"},
         {"digits as they stand", 1, "", "N", "", "2000001000012", "FORM", "1", "12", "12"},
         {"default quantity kept", 1, "", "S", "2", "2000001001250", "FORM", "", "12,5", ""},
         {"search by code: an ordinary code", 0, "", "S", "", "2000001001250", "2000001001250", "", "", ""},

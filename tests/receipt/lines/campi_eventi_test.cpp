@@ -339,7 +339,7 @@ TEST_P(EventiCampi, PriceBarcodesScannedWithEnter)
     };
     const Caso casi[] = {
         {"13 characters: code and price digits", 1, 7, "20,", "", "S", "2012345001250", "2012345", "12,500"},
-        {"control and check characters left out", 1, 7, "20,", "S", "S", "201234550012509", "2012345", "12,500"},
+        {"control and check characters left out", 1, 7, "20,", "S", "S", "201234550012504", "2012345", "12,500"},
         {"digits as they stand", 1, 7, "20,", "", "N", "2012345001250", "2012345", "1.250,000"},
         {"second prefix", 1, 7, "21,20,", "", "S", "2012345000990", "2012345", "9,900"},
         {"an empty item catches nothing", 1, 7, ",21,", "", "S", "2012345001250", "2012345001250", ""},

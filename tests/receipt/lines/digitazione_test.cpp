@@ -5,7 +5,13 @@
 // from the plain field's text.
 #include "RigaDiProva.h"
 
+#include "common/Globali.h"
+#include "platform/finestre/ColoreBGR.h"
+#include "platform/finestre/SfondoControllo.h"
+#include "platform/dati/RecDat.h"
+
 #include <QClipboard>
+#include <QScopeGuard>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QSet>
@@ -92,7 +98,10 @@ protected:
         QCoreApplication::processEvents();
         QLineEdit *e = w.txt(campo);
         e->setFocus(Qt::TabFocusReason);
-        EXPECT_EQ(w.focusWidget(), e);
+        EXPECT_EQ(w.focusWidget(), e) << "field " << campo << " focus on "
+                                      << (w.focusWidget() ? w.focusWidget()->objectName().toStdString() + " " +
+                                                                 w.focusWidget()->property("Index").toString().toStdString()
+                                                           : std::string("none"));
         return e;
     }
 };
@@ -241,6 +250,205 @@ TEST_P(RigaDigitata, EachFieldSavesTheLineAPlainFieldSaves)
     const int battiture = int(Battiture().size());
     EXPECT_EQ(salvate.value(20), battiture);
     EXPECT_EQ(salvate.value(30), 2);
+}
+
+// A number typed over the quantity or the unit price is one number: what the field shows, the
+// amount worked out from it (the window's, the cashier does not type it) and the saved line
+// agree, or the text is refused where it is typed and the line with it. Article A1 at 2,500
+// (three decimals), quantities and totals at two; the other field holds quantity 3 or the list
+// price.
+TEST_P(RigaDigitata, ANumberTypedIsShownComputedAndSavedAlike)
+{
+    struct Caso {
+        int campo;
+        const char *testo;
+        const char *mostrato; // nullptr: refused
+        const char *qta, *unitario, *totale;
+        const char *messaggio; // when refused: what the status bar begins with
+    };
+    const char *nonValido = "Campo numerico: valore non valido";
+    const char *cifre = "Il campo Quantità ammette al massimo";
+    const Caso casi[] = {
+        {30, "1.5", "1,50", "1,5", "2,5", "3,75", nullptr},
+        {30, "1,5", "1,50", "1,5", "2,5", "3,75", nullptr},
+        {30, "12.50", "12,50", "12,5", "2,5", "31,25", nullptr},
+        {30, "1.500", "1.500,00", "1500", "2,5", "3750", nullptr},
+        {30, "1.234,5", "1.234,50", "1234,5", "2,5", "3086,25", nullptr},
+        // Rounded to the field's decimals before the amount: 1,01 × 2,5, not 1,005 × 2,5.
+        {30, "1,005", "1,01", "1,01", "2,5", "2,53", nullptr},
+        {30, "1..5", nullptr, "", "", "", nonValido},
+        {30, "1e5", nullptr, "", "", "", nonValido},
+        {30, "2x", nullptr, "", "", "", nonValido},
+        {30, "8001234000110", nullptr, "", "", "", cifre},
+        {30, "99999999999", nullptr, "", "", "", cifre},
+        {60, "1.5", "1,500", "3", "1,5", "4,5", nullptr},
+        {60, "12.50", "12,500", "3", "12,5", "37,5", nullptr},
+        // Within the price's three decimals the point is the decimal point.
+        {60, "1.500", "1,500", "3", "1,5", "4,5", nullptr},
+        {60, "1.234,5", "1.234,500", "3", "1234,5", "3703,5", nullptr},
+        {60, "1,0055", "1,006", "3", "1,006", "3,02", nullptr},
+        {60, "1..5", nullptr, "", "", "", nonValido},
+        {60, "1e5", nullptr, "", "", "", nonValido},
+        {60, "99999999999", nullptr, "", "", "", "Il campo Val_"},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(std::to_string(c.campo) + " <- " + c.testo);
+        Esegui("DELETE FROM VenduliniDett");
+        auto &w = Apri([](frmVendulDett &x) {
+            x.osGruppoMer = QStringLiteral("04");
+            x.osMastroMer = QStringLiteral("02");
+            x.osContoMer = QStringLiteral("000090");
+        });
+        Entra(w, 20)->setText(QStringLiteral("A1"));
+        Entra(w, 30)->setText(QStringLiteral("3"));
+        Entra(w, 60);
+        Entra(w, 30);
+        QLineEdit *e = Entra(w, c.campo);
+        e->selectAll();
+        QTest::keyClicks(e, QString::fromUtf8(c.testo));
+        // Left for a field without a hint of its own, which would take the message's place.
+        const int altro = c.campo == 30 ? 80 : 30;
+        Entra(w, altro);
+        if (!c.mostrato) {
+            // Kept as typed, in the error colour, with the reason; the line is not saved.
+            EXPECT_EQ(T(c.campo), QString::fromUtf8(c.testo));
+            EXPECT_TRUE(ColoreBGR::Uguali(SfondoControllo::Leggi(w.txt(c.campo)), glColErrore));
+            EXPECT_TRUE(Messaggio().startsWith(QString::fromUtf8(c.messaggio))) << Messaggio().toStdString();
+            EXPECT_FALSE(w.ButtonComando(QStringLiteral("Salva")).toString().isEmpty());
+            EXPECT_EQ(Righe(QStringLiteral("VenduliniDett")), 0);
+            f.reset();
+            continue;
+        }
+        // Entered and left again: it shows what it was left with.
+        Entra(w, c.campo);
+        Entra(w, altro);
+        EXPECT_EQ(T(c.campo), QString::fromUtf8(c.mostrato));
+        EXPECT_EQ(FunzGen::ANumero(T(30)), FunzGen::ANumero(QString::fromUtf8(c.qta)));
+        EXPECT_EQ(FunzGen::ANumero(T(60)), FunzGen::ANumero(QString::fromUtf8(c.unitario)));
+        EXPECT_EQ(FunzGen::ANumero(T(70)), FunzGen::ANumero(QString::fromUtf8(c.totale)));
+        const QString esito = w.ButtonComando(QStringLiteral("Salva")).toString();
+        EXPECT_EQ(esito, QString());
+        const QVariantMap riga = Riga(QStringLiteral("VenduliniDett"), kColonne);
+        EXPECT_DOUBLE_EQ(riga.value(QStringLiteral("Qta")).toDouble(), FunzGen::ANumero(QString::fromUtf8(c.qta)));
+        EXPECT_DOUBLE_EQ(riga.value(QStringLiteral("ValUnitario")).toDouble(), FunzGen::ANumero(QString::fromUtf8(c.unitario)));
+        EXPECT_DOUBLE_EQ(riga.value(QStringLiteral("ValTotale")).toDouble(), FunzGen::ANumero(QString::fromUtf8(c.totale)));
+        // The register's row is quantity × discounted price: it adds up to the saved total
+        // when the total was worked out from them.
+        EXPECT_DOUBLE_EQ(FunzGen::Arrotonda(riga.value(QStringLiteral("Qta")).toDouble() *
+                                                riga.value(QStringLiteral("ValUnitarioScont")).toDouble(),
+                                            QStringLiteral("A"), 1, -2),
+                         riga.value(QStringLiteral("ValTotale")).toDouble());
+        f.reset();
+    }
+}
+
+// The default quantity as the header hands it over from the setting "0.5": every new line
+// starts at half a piece, priced and saved as half a piece.
+TEST_P(RigaDigitata, TheDefaultQuantityIsTheNumberItsSettingWrites)
+{
+    const QString prima = gsQtaDef;
+    const auto ripristina = qScopeGuard([&] { gsQtaDef = prima; });
+    gsQtaDef = QStringLiteral("0,5");
+    Esegui("DELETE FROM VenduliniDett");
+    auto &w = Apri([](frmVendulDett &x) {
+        x.osGruppoMer = QStringLiteral("04");
+        x.osMastroMer = QStringLiteral("02");
+        x.osContoMer = QStringLiteral("000090");
+    });
+    EXPECT_EQ(T(30), QStringLiteral("0,50"));
+    Entra(w, 20)->setText(QStringLiteral("A1"));
+    Entra(w, 60);
+    EXPECT_EQ(T(30), QStringLiteral("0,50"));
+    EXPECT_EQ(T(70), QStringLiteral("1,25"));
+    EXPECT_EQ(w.ButtonComando(QStringLiteral("Salva")).toString(), QString());
+    const QVariantMap riga = Riga(QStringLiteral("VenduliniDett"), kColonne);
+    EXPECT_DOUBLE_EQ(riga.value(QStringLiteral("Qta")).toDouble(), 0.5);
+    EXPECT_DOUBLE_EQ(riga.value(QStringLiteral("ValTotale")).toDouble(), 1.25);
+}
+
+// A barcode scanned into the quantity is refused there; the quantity mended, the packages the
+// window works out from it (hidden from the cashier) follow it, and the line is saved. Packages
+// the cashier's quantity gave follow each mended quantity; without pieces per package none.
+TEST_P(RigaDigitata, TheMendedQuantityTakesItsPackagesAlongAndTheLineIsSaved)
+{
+    Esegui("INSERT INTO Articoli (Articolo, Descrizione, Reparto, ArtUM, ArtUMVen, FatConVen, PezziPerConf) "
+           "VALUES ('B6', 'Bulloni', 3, 'PZ', 'PZ', 1, 6)");
+    Esegui("INSERT INTO ArtListini (Articolo, Listino, Livello1, Livello2, DataInizio, DataFine, Prezzo, PrezzoLire, "
+           "Sconto, ScoSomSost) VALUES ('B6', 'L1', '~ç~', '~ç~', '2024-01-01', '9999-12-31', 2.5, 0, '', 'M')");
+    struct Caso {
+        const char *nome;
+        const char *articolo;
+        std::vector<const char *> quantita; // typed in turn, the last one mended for good
+        const char *qta, *colli;
+    };
+    const Caso casi[] = {
+        {"a barcode, then 1", "B6", {"8001234000110", "1"}, "1", "1"},
+        {"a large quantity, then 10", "B6", {"99999", "10"}, "10", "2"},
+        {"13, then 5", "B6", {"13", "5"}, "5", "1"},
+        {"no pieces per package", "A1", {"8001234000110", "4"}, "4", ""},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        Esegui("DELETE FROM VenduliniDett");
+        auto &w = Apri([](frmVendulDett &x) {
+            x.osGruppoMer = QStringLiteral("04");
+            x.osMastroMer = QStringLiteral("02");
+            x.osContoMer = QStringLiteral("000090");
+        });
+        Entra(w, 20)->setText(QString::fromUtf8(c.articolo));
+        for (const char *q : c.quantita) {
+            QLineEdit *e = Entra(w, 30);
+            e->selectAll();
+            QTest::keyClicks(e, QString::fromUtf8(q));
+            Entra(w, 60);
+        }
+        EXPECT_FALSE(ColoreBGR::Uguali(SfondoControllo::Leggi(w.txt(30)), glColErrore));
+        EXPECT_EQ(FunzGen::ANumero(T(30)), FunzGen::ANumero(QString::fromUtf8(c.qta)));
+        EXPECT_EQ(T(40), QString::fromUtf8(c.colli));
+        EXPECT_EQ(w.ButtonComando(QStringLiteral("Salva")).toString(), QString());
+        RecDat rd;
+        const QString h = rd.Apri(goDbase, gsNomeDb, QString(), QStringLiteral("SELECT Qta, Colli FROM VenduliniDett"), false, 4);
+        ASSERT_FALSE(rd.Vuoto(h));
+        EXPECT_EQ(FunzGen::ANumero(rd.LeggiCampo(h, QStringLiteral("Qta"))), FunzGen::ANumero(QString::fromUtf8(c.qta)));
+        EXPECT_EQ(FunzGen::ANumero(rd.LeggiCampo(h, QStringLiteral("Colli"))), FunzGen::ANumero(QString::fromUtf8(c.colli)));
+        rd.Chiudi(h);
+        f.reset();
+    }
+}
+
+// The amount the cashier cannot reach is worked out from what they type: a quantity and price
+// whose amount the line cannot hold are refused where they are typed, with the amount's limit,
+// and once mended the amount follows and the line is saved.
+TEST_P(RigaDigitata, AnAmountBeyondItsFieldRefusesTheFieldTypedUntilMended)
+{
+    Esegui("DELETE FROM VenduliniDett");
+    auto &w = Apri([](frmVendulDett &x) {
+        x.osGruppoMer = QStringLiteral("04");
+        x.osMastroMer = QStringLiteral("02");
+        x.osContoMer = QStringLiteral("000090");
+    });
+    Entra(w, 20)->setText(QStringLiteral("A1"));
+    auto digita = [&](int campo, const char *testo) {
+        QLineEdit *e = Entra(w, campo);
+        e->selectAll();
+        QTest::keyClicks(e, QString::fromUtf8(testo));
+        Entra(w, campo == 30 ? 60 : 30);
+    };
+    digita(30, "99999");
+    digita(60, "99999");
+    EXPECT_TRUE(ColoreBGR::Uguali(SfondoControllo::Leggi(w.txt(60)), glColErrore));
+    EXPECT_TRUE(Messaggio().startsWith(QStringLiteral("Il campo Val_Totale ammette al massimo"))) << Messaggio().toStdString();
+    EXPECT_FALSE(w.ButtonComando(QStringLiteral("Salva")).toString().isEmpty());
+    // The quantity mended: the amount fits, the price is valid again.
+    digita(30, "1");
+    EXPECT_FALSE(ColoreBGR::Uguali(SfondoControllo::Leggi(w.txt(60)), glColErrore));
+    EXPECT_EQ(T(70), QStringLiteral("99.999,00"));
+    digita(60, "10");
+    EXPECT_FALSE(ColoreBGR::Uguali(SfondoControllo::Leggi(w.txt(60)), glColErrore));
+    EXPECT_FALSE(ColoreBGR::Uguali(SfondoControllo::Leggi(w.txt(70)), glColErrore));
+    EXPECT_EQ(T(70), QStringLiteral("10,00"));
+    EXPECT_EQ(w.ButtonComando(QStringLiteral("Salva")).toString(), QString());
+    EXPECT_EQ(Righe(QStringLiteral("VenduliniDett")), 1);
 }
 
 // The typing is the window's; the saved text is the same on either engine.
