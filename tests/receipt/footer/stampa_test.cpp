@@ -13,6 +13,7 @@
 #include "startup/Modali.h"
 #include "startup/mainVendulini.h"
 #include "support/FinestreStampaProva.h"
+#include "support/CupsProva.h"
 #include "support/FuocoVisibile.h"
 
 #include <QCheckBox>
@@ -25,6 +26,7 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QUrl>
 
 #include <functional>
 
@@ -255,6 +257,75 @@ TEST_P(StampaPiede, OnlyAPrintThatRanToItsEndIssues)
         EXPECT_EQ(p->miUscita, 0);
         EXPECT_EQ(Rep(), rep);
         EXPECT_EQ(Righe(gsTabDett), 1);
+        delete p.data();
+    }
+}
+
+// On paper, through a CUPS scheduler of the test's own: a print the queue refuses (not accepting
+// jobs), aborts (its device fails), keeps waiting while it is stopped, or holds is said in the
+// print's error list and issues nothing, "Dopo la stampa esegui automaticamente lo vendulino"
+// ticked; the job held or waiting is taken off the queue, so it never comes out later. A print
+// the queue takes issues the receipt.
+TEST_P(StampaPiede, APrintTheQueueDoesNotPrintIsSaidAndIssuesNothing)
+{
+    CupsProva cups;
+    if (!cups.Disponibile())
+        GTEST_SKIP() << cups.Errore().toStdString();
+    const struct {
+        const char *coda;
+        QStringList comandi; // program, then its arguments, on the test's scheduler
+        const char *detto;   // what the message holds; nullptr: printed and issued
+    } casi[] = {
+        {"Rifiuta", {QStringLiteral("cupsreject"), QStringLiteral("Rifiuta")}, "not accepting"},
+        {"Guasta", {QStringLiteral("lpadmin"), QStringLiteral("-p"), QStringLiteral("Guasta"), QStringLiteral("-o"),
+                    QStringLiteral("printer-error-policy=abort-job")}, "non ha stampato"},
+        {"Ferma", {QStringLiteral("cupsdisable"), QStringLiteral("Ferma")}, "è ferma"},
+        {"Trattiene", {QStringLiteral("lpadmin"), QStringLiteral("-p"), QStringLiteral("Trattiene"), QStringLiteral("-o"),
+                       QStringLiteral("job-hold-until-default=indefinite")}, "ha trattenuto"},
+        {"Buona", {}, nullptr},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.coda);
+        const QString coda = QString::fromLatin1(c.coda);
+        const QString uri = cups.AggiungiCoda(coda);
+        ASSERT_FALSE(uri.isEmpty()) << cups.Errore().toStdString();
+        if (!c.comandi.isEmpty()) {
+            int esito = -1;
+            const QString out = cups.Comando(c.comandi.first(), c.comandi.mid(1), &esito);
+            ASSERT_EQ(esito, 0) << out.toStdString();
+        }
+        // The device of the failing queue cannot be written: a folder stands under its name.
+        if (coda == u"Guasta")
+            ASSERT_TRUE(QDir().mkpath(QUrl(uri).toLocalFile()));
+        const QList<int> prima = cups.Lavori();
+
+        diario = Diario();
+        QPointer<frmVendulPiede> p = Piede(0);
+        ASSERT_TRUE(p);
+        p->mgOpzSta->NomeStampanteSet(coda);
+        ASSERT_TRUE(p->CheStampaEsegui->isChecked());
+        const long rep = Rep();
+        const QStringList testi = Clic(p->ComStampa);
+        EXPECT_EQ(giStaAtt, 0);
+        EXPECT_TRUE(cups.AttendiLavori());
+        if (!c.detto) {
+            EXPECT_TRUE(testi.isEmpty()) << testi.join(u'\n').toStdString();
+            EXPECT_FALSE(p && Caricato(p));
+            EXPECT_EQ(Rep(), rep + 1);
+            ASSERT_EQ(cups.Lavori().size(), prima.size() + 1);
+            EXPECT_TRUE(cups.Dati(cups.Lavori().last()).startsWith("%PDF"));
+            continue;
+        }
+        ASSERT_EQ(testi.size(), 1) << testi.join(u'\n').toStdString();
+        EXPECT_TRUE(testi[0].contains(QStringLiteral("Stampa su ") + coda + QStringLiteral(" non riuscita"))) << testi[0].toStdString();
+        EXPECT_TRUE(testi[0].contains(QString::fromUtf8(c.detto))) << testi[0].toStdString();
+        ASSERT_TRUE(p && Caricato(p));
+        EXPECT_EQ(p->miUscita, 0);
+        EXPECT_EQ(Rep(), rep);
+        EXPECT_EQ(Righe(gsTabDett), 1);
+        // Nothing of it left waiting in the queue.
+        int esito = -1;
+        EXPECT_EQ(cups.Comando(QStringLiteral("lpstat"), {QStringLiteral("-o"), coda}, &esito).trimmed(), QString());
         delete p.data();
     }
 }
