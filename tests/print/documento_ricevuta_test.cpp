@@ -206,11 +206,12 @@ TEST_P(DocumentoRicevuta, BodyLinesInTheirOrder)
                                      con(comeSalvata(articolo("ACC0001", 1, 8.9)),
                                          [](RigaProva &r) { r.notaSopra = QStringLiteral("a parte"); })};
          },
-         true, nullptr, 66, {"T0 p1 r-3\n"
-          "20 ACC0001|Calzini cotone (3 paia)|3|8,9|26,7||22|1\n"
+         true, nullptr, 66, {"T0 p1 r-5\n"
+          "23\n"
+          "20 ACC0001|Calzini cotone (3 paia)|3|8,9|26,7||22|0\n"
           "23\n"
           "23 a parte\n"
-          "20 ACC0001|Calzini cotone (3 paia)|1|8,9|8,9||22|0\n"
+          "20 ACC0001|Calzini cotone (3 paia)|1|8,9|8,9||22|-3\n"
           "23\n"
           "P10 35,6"},
          {}},

@@ -136,7 +136,7 @@ TEST_P(RicevutaCampione, Vend01ToPdfMatchesTheStoredPages)
 TEST_P(RicevutaCampione, Vend01TToTextByteForByte)
 {
     ModelloDemo(QStringLiteral("M"), QStringLiteral("VEND01T"));
-    opz.FisRigheSet(40);
+    opz.FisRigheSet(44);
     const QStringList messaggi = Avvia();
     EXPECT_TRUE(messaggi.isEmpty()) << messaggi.join(u'\n').toStdString();
     QFile f(fileUscita);

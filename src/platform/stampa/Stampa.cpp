@@ -321,7 +321,7 @@ void Stampa::sbaglia(const QString &perche)
     if (mErrore.isEmpty())
         mErrore = perche;
     mInterrotta = true;
-    if (mMostraAvvisi)
+    if (mMostraAvvisi && !mErroriAlChiamante)
         QMessageBox::critical(nullptr, QStringLiteral("Stampa"), perche);
 }
 

@@ -91,6 +91,9 @@ public:
     QString NomeFileVista() const { return QStringLiteral("Vista"); }
     void MostraAvvisiSet(bool mostra) { mMostraAvvisi = mostra; }
     bool MostraAvvisi() const { return mMostraAvvisi; }
+    // The caller says the print's own failures (Errore()) itself: the print object shows no box
+    // for them (an e-mail's failure is still shown as MostraAvvisi asks).
+    void ErroriAlChiamanteSet(bool alChiamante) { mErroriAlChiamante = alChiamante; }
     void StileEtichette(const QString &stile) { mStileEtichette = stile; }
     QString StileEtichette() const { return mStileEtichette; }
     void StileCampi(const QString &stile) { mStileCampi = stile; }
@@ -218,6 +221,7 @@ private:
     QString mTerminale;
     QString mCartellaLavoro;
     bool mMostraAvvisi = false;
+    bool mErroriAlChiamante = false;
     QString mStileEtichette, mStileCampi;
     float mMargini[4] = {1, 1, 10, 10};
     float mFattore = 1, mInterl = 0, mDx = 0, mDy = 0;

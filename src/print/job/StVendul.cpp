@@ -250,10 +250,8 @@ void StVendul::FineStampa(bool pbCopieFinite)
         const QString giaDetto = mgStampa->Errore();
         // A faulty print leaves no PDF under the receipt's name and sends no e-mail.
         mgStampa->DifettosaSet(difettosa);
-        const bool avvisi = mgStampa->MostraAvvisi();
-        mgStampa->MostraAvvisiSet(false);
+        mgStampa->ErroriAlChiamanteSet(true);
         ignora([this] { mgStampa->Termina(); });
-        mgStampa->MostraAvvisiSet(avvisi);
         if (giaDetto.isEmpty() && !mgStampa->Errore().isEmpty()) {
             AggErrore(0, QStringLiteral("(") + msTitolo + QStringLiteral(") Stampa non eseguita: ") + mgStampa->Errore());
             difettosa = true;
