@@ -329,6 +329,10 @@ TEST_P(Emissione, SospesoOnlyToACustomerAtEveryF10)
 {
     Esegui(QStringLiteral("INSERT INTO PianoConti (Gruppo, Mastro, Conto, Tipo, Descrizione, PartIva, CodFisc) VALUES "
                           "('20', '01', '000001', '2', 'Casalinghi Lombardi S.p.A.', '', '')"));
+    // "Sospeso" clicked on its round.
+    const auto Sospeso = [](frmVendulPiede *p) {
+        QTest::mouseClick(p->OptFormaPag[1], Qt::LeftButton, {}, QPoint(6, p->OptFormaPag[1]->height() / 2));
+    };
     const auto f10 = [](frmVendulPiede *p) {
         Caselle c({QStringLiteral("&Ok")});
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : static_cast<QWidget *>(p),
@@ -349,7 +353,7 @@ TEST_P(Emissione, SospesoOnlyToACustomerAtEveryF10)
     for (const auto &c : rifiutati) {
         SCOPED_TRACE(c.nome);
         QPointer<frmVendulPiede> p = Piede();
-        QTest::mouseClick(p->OptFormaPag[1], Qt::LeftButton);
+        Sospeso(p);
         ASSERT_TRUE(p->OptFormaPag[1]->isChecked());
         QTest::mouseClick(p->txt[70], Qt::LeftButton);
         ASSERT_EQ(QApplication::focusWidget(), p->txt[70]);
@@ -374,7 +378,7 @@ TEST_P(Emissione, SospesoOnlyToACustomerAtEveryF10)
     for (const char *codice : {"0102002", ""}) {
         SCOPED_TRACE(codice);
         QPointer<frmVendulPiede> p = Piede();
-        QTest::mouseClick(p->OptFormaPag[1], Qt::LeftButton);
+        Sospeso(p);
         if (*codice) {
             QTest::mouseClick(p->txt[70], Qt::LeftButton);
             QTest::keyClick(p->txt[70], Qt::Key_A, Qt::ControlModifier);

@@ -289,14 +289,17 @@ TEST_P(StampaPiede, APrintTheQueueDoesNotPrintIsSaidAndIssuesNothing)
         const QString coda = QString::fromLatin1(c.coda);
         const QString uri = cups.AggiungiCoda(coda);
         ASSERT_FALSE(uri.isEmpty()) << cups.Errore().toStdString();
+        // The system's default, as the footer finds it when it opens.
+        ASSERT_TRUE(cups.Predefinita(coda));
         if (!c.comandi.isEmpty()) {
             int esito = -1;
             const QString out = cups.Comando(c.comandi.first(), c.comandi.mid(1), &esito);
             ASSERT_EQ(esito, 0) << out.toStdString();
         }
         // The device of the failing queue cannot be written: a folder stands under its name.
-        if (coda == u"Guasta")
+        if (coda == u"Guasta") {
             ASSERT_TRUE(QDir().mkpath(QUrl(uri).toLocalFile()));
+        }
         const QList<int> prima = cups.Lavori();
 
         diario = Diario();
