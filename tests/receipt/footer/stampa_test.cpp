@@ -277,12 +277,12 @@ TEST_P(StampaPiede, APrintTheQueueDoesNotPrintIsSaidAndIssuesNothing)
         const char *detto;   // what the message holds; nullptr: printed and issued
     } casi[] = {
         {"Rifiuta", {QStringLiteral("cupsreject"), QStringLiteral("Rifiuta")}, "not accepting"},
-        {"Guasta", {QStringLiteral("lpadmin"), QStringLiteral("-p"), QStringLiteral("Guasta"), QStringLiteral("-o"),
-                    QStringLiteral("printer-error-policy=abort-job")}, "non ha stampato"},
         {"Ferma", {QStringLiteral("cupsdisable"), QStringLiteral("Ferma")}, "è ferma"},
         {"Trattiene", {QStringLiteral("lpadmin"), QStringLiteral("-p"), QStringLiteral("Trattiene"), QStringLiteral("-o"),
                        QStringLiteral("job-hold-until-default=indefinite")}, "ha trattenuto"},
         {"Buona", {}, nullptr},
+        {"Guasta", {QStringLiteral("lpadmin"), QStringLiteral("-p"), QStringLiteral("Guasta"), QStringLiteral("-o"),
+                    QStringLiteral("printer-error-policy=abort-job")}, "non ha stampato"},
     };
     for (const auto &c : casi) {
         SCOPED_TRACE(c.coda);
@@ -319,7 +319,10 @@ TEST_P(StampaPiede, APrintTheQueueDoesNotPrintIsSaidAndIssuesNothing)
             EXPECT_TRUE(cups.Dati(cups.Lavori().last()).startsWith("%PDF"));
             continue;
         }
-        ASSERT_EQ(testi.size(), 1) << testi.join(u'\n').toStdString();
+        ASSERT_EQ(testi.size(), 1) << testi.join(u'\n').toStdString()
+                                   << cups.Comando(QStringLiteral("lpstat"), {QStringLiteral("-W"), QStringLiteral("all"),
+                                                                               QStringLiteral("-l"), QStringLiteral("-o")})
+                                          .toStdString();
         EXPECT_TRUE(testi[0].contains(QStringLiteral("Stampa su ") + coda + QStringLiteral(" non riuscita"))) << testi[0].toStdString();
         EXPECT_TRUE(testi[0].contains(QString::fromUtf8(c.detto))) << testi[0].toStdString();
         ASSERT_TRUE(p && Caricato(p));
