@@ -76,7 +76,7 @@ bool codaFerma(const QByteArray &coda)
 
 // How a job the queue took goes on. A queue that aborts, cancels or stops a job (its device
 // failed, nothing could take the data) has printed nothing; nor has one that holds the job or
-// keeps it waiting while the queue itself is stopped: that job is cancelled, so that a print
+// keeps it waiting while the queue itself is stopped: a job left in the queue is cancelled, so that a print
 // said failed never comes out later, after the cashier has printed it again. The state is
 // awaited a bounded time (rounds and clock), the program's events going on meanwhile; a job
 // still under way then, or one the scheduler no longer knows (it forgets finished jobs), is left
@@ -113,8 +113,10 @@ bool lavoroRiuscito(const QByteArray &coda, int lavoro, QString *errore)
         switch (stato) {
         case IPP_JSTATE_ABORTED:
         case IPP_JSTATE_CANCELED:
-        case IPP_JSTATE_STOPPED:
             return fallito(QStringLiteral("non ha stampato"), motivo, false);
+        case IPP_JSTATE_STOPPED:
+            // Stopped on its device's failure, the job would print once someone restarts it.
+            return fallito(QStringLiteral("non ha stampato"), motivo, true);
         case IPP_JSTATE_HELD:
             return fallito(QStringLiteral("ha trattenuto"), motivi, true);
         case IPP_JSTATE_PENDING:

@@ -20,13 +20,13 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTest>
-#include <QUrl>
 
 #include <functional>
 
@@ -281,8 +281,9 @@ TEST_P(StampaPiede, APrintTheQueueDoesNotPrintIsSaidAndIssuesNothing)
         {"Trattiene", {QStringLiteral("lpadmin"), QStringLiteral("-p"), QStringLiteral("Trattiene"), QStringLiteral("-o"),
                        QStringLiteral("job-hold-until-default=indefinite")}, "ha trattenuto"},
         {"Buona", {}, nullptr},
-        {"Guasta", {QStringLiteral("lpadmin"), QStringLiteral("-p"), QStringLiteral("Guasta"), QStringLiteral("-o"),
-                    QStringLiteral("printer-error-policy=abort-job")}, "non ha stampato"},
+        {"Guasta", {QStringLiteral("lpadmin"), QStringLiteral("-p"), QStringLiteral("Guasta"), QStringLiteral("-v"),
+                    QStringLiteral("guasto:/"), QStringLiteral("-o"), QStringLiteral("printer-error-policy=abort-job")},
+         "non ha stampato"},
     };
     for (const auto &c : casi) {
         SCOPED_TRACE(c.coda);
@@ -291,14 +292,18 @@ TEST_P(StampaPiede, APrintTheQueueDoesNotPrintIsSaidAndIssuesNothing)
         ASSERT_FALSE(uri.isEmpty()) << cups.Errore().toStdString();
         // The system's default, as the footer finds it when it opens.
         ASSERT_TRUE(cups.Predefinita(coda));
+        // The failing queue's device: a backend of the scheduler's own folder that always fails.
+        if (coda == u"Guasta") {
+            QFile guasto(QFileInfo(cups.Socket()).dir().filePath(QStringLiteral("bin/backend/guasto")));
+            ASSERT_TRUE(guasto.open(QIODevice::WriteOnly));
+            guasto.write("#!/bin/sh\n[ $# -eq 0 ] && exit 0\necho 'ERROR: dispositivo guasto' >&2\nexit 1\n");
+            guasto.close();
+            ASSERT_TRUE(guasto.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        }
         if (!c.comandi.isEmpty()) {
             int esito = -1;
             const QString out = cups.Comando(c.comandi.first(), c.comandi.mid(1), &esito);
             ASSERT_EQ(esito, 0) << out.toStdString();
-        }
-        // The device of the failing queue cannot be written: a folder stands under its name.
-        if (coda == u"Guasta") {
-            ASSERT_TRUE(QDir().mkpath(QUrl(uri).toLocalFile()));
         }
         const QList<int> prima = cups.Lavori();
 
@@ -317,6 +322,9 @@ TEST_P(StampaPiede, APrintTheQueueDoesNotPrintIsSaidAndIssuesNothing)
             EXPECT_EQ(Rep(), rep + 1);
             ASSERT_EQ(cups.Lavori().size(), prima.size() + 1);
             EXPECT_TRUE(cups.Dati(cups.Lavori().last()).startsWith("%PDF"));
+            // The next receipt.
+            Esegui(QStringLiteral("INSERT INTO VenduliniDett (Utente, RigLiv, RigDet, TipoRiga, Articolo, ValTotale, "
+                                  "Iva, PercIva) VALUES ('mario', 1, 1, 'A', 'ART1', 50.25, '22', 22)"));
             continue;
         }
         ASSERT_EQ(testi.size(), 1) << testi.join(u'\n').toStdString()
