@@ -936,16 +936,23 @@ campo x=60 y=10 l=20 al=d fmt=FMon : T_Iva02Impos
 campo x=0 y=14 l=28 : T_Iva03AliqODesc
 campo x=30 y=14 l=25 al=d fmt=FMon : T_Iva03Impon
 campo x=60 y=14 l=20 al=d fmt=FMon : T_Iva03Impos
+campo x=0 y=18 l=28 : T_Iva04AliqODesc
+campo x=30 y=18 l=25 al=d fmt=FMon : T_Iva04Impon
+campo x=60 y=18 l=20 al=d fmt=FMon : T_Iva04Impos
 testo x=100 y=2 l=40 : Totale imponibile
 campo x=140 y=2 l=45 al=d fmt=FMon : T_TotImponibile
 testo x=100 y=6 l=40 : Totale IVA
 campo x=140 y=6 l=45 al=d fmt=FMon : T_TotIva
-campo x=100 y=10 l=60 : = Se(T_Omaggio + T_Abbuono + T_Acconto = 0, "", "Omaggi, abbuoni, acconti")
-campo x=140 y=10 l=45 al=d : = Se(T_Omaggio + T_Abbuono + T_Acconto = 0, "", "-" & Formato(T_Omaggio + T_Abbuono + T_Acconto, FMon))
-testo x=100 y=14 l=40 stile=Totale : Totale da pagare
-campo x=130 y=14 l=55 al=d fmt=FMon stile=Totale : T_TotPagare
-campo x=100 y=20 l=40 : T_PariEuroLireDes
-campo x=140 y=20 l=45 al=d : T_PariEuroLire
+testo x=100 y=10 l=40 : Totale esente
+campo x=140 y=10 l=45 al=d fmt=FMon : T_TotEsente
+testo x=100 y=14 l=40 : Totale vendulino
+campo x=140 y=14 l=45 al=d fmt=FMon : T_TotFattura
+campo x=100 y=18 l=60 : = Se(T_PariEuroLireDes = "", "", "Totale vendulino " & T_PariEuroLireDes)
+campo x=140 y=18 l=45 al=d : T_PariEuroLire
+campo x=100 y=22 l=60 : = Se(T_Omaggio + T_Abbuono + T_Acconto = 0, "", "Omaggi, abbuoni, acconti")
+campo x=140 y=22 l=45 al=d : = Se(T_Omaggio + T_Abbuono + T_Acconto = 0, "", "-" & Formato(T_Omaggio + T_Abbuono + T_Acconto, FMon))
+testo x=100 y=27 l=40 stile=Totale : Totale da pagare
+campo x=130 y=27 l=55 al=d fmt=FMon stile=Totale : T_TotPagare
 )";
 
 const char *const ModelloLogo = R"(# Vendulino con logo
@@ -1014,10 +1021,23 @@ campo x=24 y=2 l=10 al=d fmt=FMon : T_Iva02Impos
 campo x=0 y=3 l=10 : T_Iva03AliqODesc
 campo x=11 y=3 l=12 al=d fmt=FMon : T_Iva03Impon
 campo x=24 y=3 l=10 al=d fmt=FMon : T_Iva03Impos
-testo x=40 y=1 : TOTALE DA PAGARE
-campo x=60 y=1 l=20 al=d fmt=FMon : T_TotPagare
-campo x=40 y=2 l=12 : T_PariEuroLireDes
-campo x=60 y=2 l=20 al=d : T_PariEuroLire
+campo x=0 y=4 l=10 : T_Iva04AliqODesc
+campo x=11 y=4 l=12 al=d fmt=FMon : T_Iva04Impon
+campo x=24 y=4 l=10 al=d fmt=FMon : T_Iva04Impos
+testo x=40 y=1 : Imponibile
+campo x=60 y=1 l=20 al=d fmt=FMon : T_TotImponibile
+testo x=40 y=2 : IVA
+campo x=60 y=2 l=20 al=d fmt=FMon : T_TotIva
+testo x=40 y=3 : Esente
+campo x=60 y=3 l=20 al=d fmt=FMon : T_TotEsente
+testo x=40 y=4 : Totale vendulino
+campo x=60 y=4 l=20 al=d fmt=FMon : T_TotFattura
+campo x=40 y=5 l=20 : T_PariEuroLireDes
+campo x=60 y=5 l=20 al=d : T_PariEuroLire
+campo x=40 y=6 l=20 : = Se(T_Omaggio + T_Abbuono + T_Acconto = 0, "", "Omaggi/abbuoni/acc.")
+campo x=60 y=6 l=20 al=d : = Se(T_Omaggio + T_Abbuono + T_Acconto = 0, "", "-" & Formato(T_Omaggio + T_Abbuono + T_Acconto, FMon))
+testo x=40 y=7 : TOTALE DA PAGARE
+campo x=60 y=7 l=20 al=d fmt=FMon : T_TotPagare
 )";
 
 const char *const ModelloRidotto = R"(# Vendulino ridotto: 40 colonne

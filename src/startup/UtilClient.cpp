@@ -364,8 +364,12 @@ bool ChiudiFormPrincipale()
     }
     if (principaleW)
         principaleW->show();
-    if (!mainVendulini::VerAltreForm(principaleW ? principaleW->windowTitle() : QString()))
+    if (!mainVendulini::VerAltreForm(principaleW ? principaleW->windowTitle() : QString())) {
+        // A window refused to close: the program goes on, and the closing notice goes too.
+        if (goFrmPrincipale)
+            goFrmPrincipale->hide();
         return false;
+    }
     try {
         mainVendulini::ChiudiCollegamenti();
         if (principaleW) {

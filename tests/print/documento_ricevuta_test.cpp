@@ -194,6 +194,27 @@ TEST_P(DocumentoRicevuta, BodyLinesInTheirOrder)
           "20 ACC0003|Sciarpa di lana|3|5|15||22|-4\n"
           "P10 119,9"},
          {}},
+        {"GroupingOverTheDefaultNoteFlags",
+         // Lines as the lines window stores them: both note flags "A", the notes empty. A note
+         // that is there still keeps its line apart.
+         [&] {
+             const auto comeSalvata = [](RigaProva r) {
+                 r.notaSopraStamp = r.notaSottoStamp = QStringLiteral("A");
+                 return r;
+             };
+             return QList<RigaProva>{comeSalvata(articolo("ACC0001", 1, 8.9)), comeSalvata(articolo("ACC0001", 2, 8.9)),
+                                     con(comeSalvata(articolo("ACC0001", 1, 8.9)),
+                                         [](RigaProva &r) { r.notaSopra = QStringLiteral("a parte"); })};
+         },
+         true, nullptr, 66, {"T0 p1 r-5\n"
+          "23\n"
+          "20 ACC0001|Calzini cotone (3 paia)|3|8,9|26,7||22|0\n"
+          "23\n"
+          "23 a parte\n"
+          "20 ACC0001|Calzini cotone (3 paia)|1|8,9|8,9||22|-3\n"
+          "23\n"
+          "P10 35,6"},
+         {}},
         {"GiftsAndEndOfBodyLines",
          [&] {
              return QList<RigaProva>{articolo("ACC0001", 1, 8.9),

@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -134,7 +136,7 @@ TEST_P(RicevutaCampione, Vend01ToPdfMatchesTheStoredPages)
 TEST_P(RicevutaCampione, Vend01TToTextByteForByte)
 {
     ModelloDemo(QStringLiteral("M"), QStringLiteral("VEND01T"));
-    opz.FisRigheSet(40);
+    opz.FisRigheSet(44);
     const QStringList messaggi = Avvia();
     EXPECT_TRUE(messaggi.isEmpty()) << messaggi.join(u'\n').toStdString();
     QFile f(fileUscita);
@@ -153,6 +155,119 @@ TEST_P(RicevutaCampione, Vend01TToTextByteForByte)
     ASSERT_TRUE(s.open(QIODevice::ReadOnly)) << campione.toStdString();
     EXPECT_EQ(ora, s.readAll());
 }
+
+// The demo's A4 receipt (VEND01) to PDF, read back as text: every VAT class printed, the
+// exempt one too, and the figures on paper add up: VAT lines to the totals, taxable + VAT +
+// exempt to the receipt's total, that total less the allowance to the amount to pay; the
+// total in Lire stands under the total it converts.
+class RicevutaDemoInPdf : public AmbienteRicevuta {
+protected:
+    // The PDF's text, a line each, blanks between the columns kept.
+    QStringList Testo()
+    {
+        ModelloDemo(QStringLiteral("L"), QStringLiteral("VEND01"));
+        opz.DestinazioneSet(0);
+        lavoro->obPdfAutom = true;
+        lavoro->osPdfNomeIni = QStringLiteral("Vend");
+        EXPECT_TRUE(QDir().mkpath(cartella.filePath(QStringLiteral("pdf"))));
+        NomePdf::OrologioSet([] { return QDateTime(QDate(2024, 3, 5), QTime(14, 7)); });
+        const QStringList messaggi = Avvia();
+        NomePdf::OrologioSet(nullptr);
+        EXPECT_TRUE(messaggi.isEmpty()) << messaggi.join(u'\n').toStdString();
+        const QString pdf = cartella.filePath(QStringLiteral("pdf/Vend202403051407.pdf"));
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        if (!p.waitForFinished(60000)) {
+            p.kill();
+            p.waitForFinished();
+            ADD_FAILURE() << "pdftotext";
+            return {};
+        }
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        QStringList righe;
+        for (const QString &r : QString::fromUtf8(p.readAllStandardOutput()).split(u'\n'))
+            if (!r.trimmed().isEmpty())
+                righe << r.simplified();
+        return righe;
+    }
+    // The amount right after the label on its line (the VAT table may share the line); NaN
+    // when no line has it.
+    static double Importo(const QStringList &righe, const QString &etichetta, int *riga = nullptr)
+    {
+        const QRegularExpression re(QRegularExpression::escape(etichetta) + QStringLiteral(R"( (-?[\d.]+(,\d+)?)(\s|$))"));
+        for (int i = 0; i < righe.size(); ++i) {
+            const QRegularExpressionMatch m = re.match(righe[i]);
+            if (!m.hasMatch())
+                continue;
+            if (riga)
+                *riga = i;
+            return m.captured(1).remove(u'.').replace(u',', u'.').toDouble();
+        }
+        return std::nan("");
+    }
+};
+
+TEST_P(RicevutaDemoInPdf, FourVatClassesAddUp)
+{
+    Righe({ArticoloProva(QStringLiteral("ACC0001"), 2, 8.9), ArticoloProva(QStringLiteral("CAS0001"), 1, 24.4),
+           ArticoloProva(QStringLiteral("ALI0001"), 3, 4.4, QStringLiteral("10")),
+           ArticoloProva(QStringLiteral("LIB0001"), 1, 18.9, QStringLiteral("4")),
+           ArticoloProva(QStringLiteral("BUO0001"), 1, 10, QStringLiteral("ES"))});
+    lavoro->osMoneta = QStringLiteral("Euro");
+    const QStringList righe = Testo();
+    ASSERT_FALSE(righe.isEmpty());
+    const auto testo = righe.join(u'\n').toStdString();
+    // The VAT lines, each "class taxable tax" at the start of a line of the footer.
+    double imponibili = 0, imposte = 0, esente = std::nan("");
+    int classi = 0;
+    for (const QString &r : righe) {
+        static const QRegularExpression iva(QStringLiteral(R"(^(22|10|4|Esente\S*) ([\d.,]+) ([\d.,]+)\b)"));
+        const QRegularExpressionMatch m = iva.match(r);
+        if (!m.hasMatch())
+            continue;
+        ++classi;
+        const auto numero = [](QString n) { return n.remove(u'.').replace(u',', u'.').toDouble(); };
+        if (m.captured(1).startsWith(QStringLiteral("Esente"))) {
+            esente = numero(m.captured(2));
+            EXPECT_DOUBLE_EQ(numero(m.captured(3)), 0) << testo;
+        } else {
+            imponibili += numero(m.captured(2));
+            imposte += numero(m.captured(3));
+        }
+    }
+    EXPECT_EQ(classi, 4) << testo;
+    EXPECT_DOUBLE_EQ(esente, 10) << testo;
+    const double imponibile = Importo(righe, QStringLiteral("Totale imponibile"));
+    const double iva = Importo(righe, QStringLiteral("Totale IVA"));
+    const double totEsente = Importo(righe, QStringLiteral("Totale esente"));
+    const double totale = Importo(righe, QStringLiteral("Totale vendulino"));
+    const double pagare = Importo(righe, QStringLiteral("Totale da pagare"));
+    EXPECT_NEAR(imponibile, imponibili, 0.001) << testo;
+    EXPECT_NEAR(iva, imposte, 0.001) << testo;
+    EXPECT_DOUBLE_EQ(totEsente, 10) << testo;
+    EXPECT_NEAR(imponibile + iva + totEsente, totale, 0.001) << testo;
+    EXPECT_DOUBLE_EQ(totale, 84.3) << testo;
+    EXPECT_DOUBLE_EQ(pagare, 84.3) << testo;
+}
+
+TEST_P(RicevutaDemoInPdf, TheLireStandByTheTotalTheyConvert)
+{
+    Righe({ArticoloProva(QStringLiteral("ACC0001"), 1, 8.9), ArticoloProva(QStringLiteral("ALI0001"), 1, 9, QStringLiteral("10"))});
+    lavoro->osMoneta = QStringLiteral("Euro");
+    lavoro->odAbbuono = 2;
+    const QStringList righe = Testo();
+    const auto testo = righe.join(u'\n').toStdString();
+    int rigaTotale = -1, rigaLire = -1, rigaPagare = -1;
+    EXPECT_DOUBLE_EQ(Importo(righe, QStringLiteral("Totale vendulino"), &rigaTotale), 17.9) << testo;
+    EXPECT_DOUBLE_EQ(Importo(righe, QStringLiteral("Totale vendulino Pari Lire:"), &rigaLire), 34659) << testo;
+    EXPECT_DOUBLE_EQ(Importo(righe, QStringLiteral("Omaggi, abbuoni, acconti")), -2) << testo;
+    EXPECT_DOUBLE_EQ(Importo(righe, QStringLiteral("Totale da pagare"), &rigaPagare), 15.9) << testo;
+    EXPECT_EQ(rigaLire, rigaTotale + 1) << testo;
+    EXPECT_GT(rigaPagare, rigaLire) << testo;
+}
+
+INSTANTIATE_TEST_SUITE_P(SQLite, RicevutaDemoInPdf, testing::Values(TestSupport::Backend::SQLite),
+                         TestSupport::backendName);
 
 INSTANTIATE_TEST_SUITE_P(Backends, RicevutaCampione, testing::ValuesIn(TestSupport::allBackends()),
                          TestSupport::backendName);

@@ -226,6 +226,30 @@ TEST_P(ValoriRicevuta, BlankCustomer)
     StVendulProva::Chiudi(*lavoro);
 }
 
+// A receipt in Lire prints its total in Euro with both decimals, the zeros too.
+TEST_P(ValoriRicevuta, PariEuroShowsTwoDecimals)
+{
+    const struct {
+        double lire;
+        const char *euro;
+    } casi[] = {{89068, "46,00"}, {191302, "98,80"}, {66400, "34,29"}, {1936270, "1.000,00"}};
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.euro);
+        Esegui(QStringLiteral("DELETE FROM VenduliniLiv"));
+        Esegui(QStringLiteral("DELETE FROM VenduliniDett"));
+        Righe({ArticoloProva(QStringLiteral("ACC0001"), 1, c.lire)});
+        lavoro->osClie.clear();
+        lavoro->oiNumDecMon = 0;
+        lavoro->oiNumDecMonGes = 0;
+        lavoro->osMoneta = QStringLiteral("L.");
+        Avvia();
+        StVendulProva::Riapri(*lavoro);
+        Controlla(*lavoro, "T_PariEuroLireDes", {"Pari Euro:", 8, 0, "prima", {}});
+        Controlla(*lavoro, "T_PariEuroLire", {c.euro, 8, 0, "prima", {}});
+        StVendulProva::Chiudi(*lavoro);
+    }
+}
+
 TEST_P(ValoriRicevuta, RefusedOptionTextEndsTheRun)
 {
     lavoro->osClie = QStringLiteral("12-01-000002");

@@ -6,10 +6,12 @@
 #include "RigheVendita.h"
 #include "support/NegozioDemo.h"
 
+#include <QDeadlineTimer>
 #include <QFileSystemWatcher>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QSqlQuery>
+#include <QThread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -78,6 +80,70 @@ TEST_P(ChiusuraDalMenu, DuringLineEntryClosesTheLinesFirstAndEndsNormally)
     QSqlQuery righe = db.Interroga(k, QStringLiteral("SELECT COUNT(*) FROM VenduliniDett"));
     ASSERT_TRUE(righe.next());
     EXPECT_EQ(righe.value(0).toInt(), 0);
+}
+
+// The menu's close refused at the footer's question: the program goes on, and the notice
+// "Chiusura in corso" (the main window, shown for the close) goes away with the refusal; the
+// next close, confirmed, ends the program.
+TEST_P(ChiusuraDalMenu, ARefusedCloseLeavesNoNoticeUp)
+{
+    NegozioDemo negozio(GetParam(), QStringLiteral(VENDULINI_DBTOOL));
+    if (negozio.SenzaServer())
+        GTEST_SKIP() << "no PostgreSQL test server";
+    ASSERT_TRUE(negozio.Errore().isEmpty()) << negozio.Errore().toStdString();
+    const QString tasti = QStringLiteral("attendi frmVendulTest\n"
+                                         "tasto F10\n") +
+                          RigheVendita() +
+                          QStringLiteral("attendi frmVendulPiede\n"
+                                         "campo txt 20\n"
+                                         "# the test now sends the menu's close\n"
+                                         "fuoco\n"
+                                         "attendi frmMsgCom\n"
+                                         "messaggio frmMsgCom\n"
+                                         "# Conferma\n"
+                                         "tasto Invio\n"
+                                         "attendi frmMsgCom\n"
+                                         "messaggio frmMsgCom\n"
+                                         "premi No\n"
+                                         "limite 10\n"
+                                         "chiusa frmPrincipale\n"
+                                         "attendi frmVendulPiede\n"
+                                         "fuoco\n"
+                                         "limite 60\n"
+                                         "# the test sends the close again: confirmed\n"
+                                         "attendi frmMsgCom\n"
+                                         "tasto Invio\n"
+                                         "attendi frmMsgCom\n"
+                                         "premi Si\n");
+    QProcess menu;
+    ASSERT_TRUE(negozio.AvviaConTasti(menu, QStringLiteral(VENDULINI_MENU), QStringLiteral(VENDULINI_PROGRAMMA), tasti));
+    // The report's lines: six of the sale, then the focus in the footer.
+    const auto attendiRighe = [&](int righe) {
+        QDeadlineTimer limite(120000);
+        while (negozio.Esito().size() < righe && menu.state() == QProcess::Running && !limite.hasExpired())
+            QThread::msleep(50);
+        return negozio.Esito().size() >= righe;
+    };
+    ASSERT_TRUE(attendiRighe(7)) << negozio.Esito().join(u'\n').toStdString();
+    EXPECT_EQ(negozio.Esito().value(6), QStringLiteral("finestra frmVendulPiede, fuoco txt(20)"));
+
+    const std::optional<QString> no = negozio.Invia(QStringLiteral(VENDULINI_MENU), QStringLiteral("fine"));
+    ASSERT_TRUE(no.has_value());
+    EXPECT_EQ(*no, QStringLiteral("No Chiudi"));
+    ASSERT_TRUE(attendiRighe(10)) << negozio.Esito().join(u'\n').toStdString();
+    const QStringList esito = negozio.Esito();
+    EXPECT_EQ(esito.value(7), QStringLiteral("messaggio=Richiesta di chiusura del programma"));
+    EXPECT_EQ(esito.value(8), QStringLiteral("messaggio=Confermi chiusura senza emissione dello vendulino"));
+    // After "chiusa frmPrincipale": no notice left on the screen, the footer in front.
+    EXPECT_EQ(esito.value(9), QStringLiteral("finestra frmVendulPiede, fuoco txt(20)"));
+
+    const std::optional<QString> si = negozio.Invia(QStringLiteral(VENDULINI_MENU), QStringLiteral("fine"));
+    ASSERT_TRUE(si.has_value());
+    EXPECT_EQ(*si, QString());
+    ASSERT_TRUE(negozio.AttendiFine(menu, 120000)) << negozio.Esito().join(u'\n').toStdString();
+    EXPECT_EQ(menu.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(menu.exitCode(), 0) << menu.readAllStandardError().toStdString();
+    EXPECT_EQ(negozio.Esito().value(10), QStringLiteral("fatto")) << negozio.Esito().join(u'\n').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Backend, ChiusuraDalMenu, testing::ValuesIn(TestSupport::allBackends()),

@@ -12,6 +12,7 @@
 #include "platform/stampa/OpzSta.h"
 #include "platform/stampa/Stampanti.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -22,8 +23,6 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrintEngine>
-#include <QPrinter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <cerrno>
@@ -39,8 +38,6 @@ namespace {
 constexpr double MmColonna = 25.4 / 10; // 10 characters an inch
 constexpr double MmRiga = 25.4 / 6;     // 6 lines an inch
 constexpr double DpiMisura = 1200;      // text is measured as it lays out at this resolution
-// The CUPS options of Qt's CUPS print engine (a property key of its own).
-constexpr auto ChiaveOpzioniCups = QPrintEngine::PrintEnginePropertyKey(0xfe00);
 
 bool formaWindows(const QString &percorso)
 {
@@ -80,7 +77,11 @@ QImage immagineRiferimento()
 // page by page), or the bytes of a text destination.
 struct Stampa::Uscita {
     int destinazione = 0;
-    std::unique_ptr<QPrinter> stampante;
+    // Paper: the pages as a PDF in memory, sent to the queue as one job at the end, with its
+    // options; so the print knows what the queue did with it.
+    QString coda;
+    QList<QPair<QByteArray, QByteArray>> opzioniCoda;
+    std::unique_ptr<QBuffer> carta;
     // The PDF goes into a file of its own made new beside the final name (never through a link);
     // the writer, which only borrows it, goes first.
     std::unique_ptr<QFile> pdfFile;
@@ -320,7 +321,7 @@ void Stampa::sbaglia(const QString &perche)
     if (mErrore.isEmpty())
         mErrore = perche;
     mInterrotta = true;
-    if (mMostraAvvisi)
+    if (mMostraAvvisi && !mErroriAlChiamante)
         QMessageBox::critical(nullptr, QStringLiteral("Stampa"), perche);
 }
 
@@ -493,30 +494,28 @@ bool Stampa::apriUscita()
                                        : QStringLiteral("Stampante \"") + coda + QStringLiteral("\" non trovata"));
                 return false;
             }
-            u->stampante = std::make_unique<QPrinter>(QPrinter::HighResolution);
-            QPrinter &s = *u->stampante;
-            s.setOutputFormat(QPrinter::NativeFormat);
-            s.setPrinterName(trovata);
-            s.setFullPage(true);
-            s.setPageLayout(foglio);
-            s.setDocName(mChiave.isEmpty() ? QStringLiteral("Vendulini") : mChiave);
+            u->coda = trovata;
             const QVariant copie = Stampante()->property("copyes");
-            s.setCopyCount(copie.isValid() ? std::clamp(copie.toInt(), 1, 999) : 1);
-            QStringList opzioniCups;
+            u->opzioniCoda << qMakePair(QByteArray("copies"),
+                                        QByteArray::number(copie.isValid() ? std::clamp(copie.toInt(), 1, 999) : 1));
             const int cassetto = mOpzioni ? FunzGen::AIntero(mOpzioni->LeggiOpz(QStringLiteral("NumCassetto"))) : 0;
             if (cassetto > 0) {
                 const QStringList cassetti = Stampanti::Cassetti(trovata);
                 if (cassetto <= cassetti.size())
-                    opzioniCups << QStringLiteral("media-source") << cassetti[cassetto - 1];
+                    u->opzioniCoda << qMakePair(QByteArray("media-source"), cassetti[cassetto - 1].toUtf8());
             }
             if (mForzaVert != 0)
-                opzioniCups << QStringLiteral("orientation-requested") << QStringLiteral("3");
-            if (!opzioniCups.isEmpty())
-                s.printEngine()->setProperty(ChiaveOpzioniCups, opzioniCups);
-            dispositivo = u->stampante.get();
+                u->opzioniCoda << qMakePair(QByteArray("orientation-requested"), QByteArray("3"));
+            u->carta = std::make_unique<QBuffer>();
+            u->carta->open(QIODevice::WriteOnly);
+            u->pdf = std::make_unique<QPdfWriter>(u->carta.get());
+            u->pdf->setResolution(600);
+            u->pdf->setPageLayout(foglio);
+            u->pdf->setTitle(mChiave.isEmpty() ? QStringLiteral("Vendulini") : mChiave);
+            dispositivo = u->pdf.get();
         }
         if (!u->pittore.begin(dispositivo)) {
-            if (u->pdf) {
+            if (u->pdfFile) {
                 u->pdf.reset();
                 u->pdfFile.reset();
                 QFile::remove(u->pdfTemporaneo);
@@ -611,13 +610,12 @@ void Stampa::emettiPagina(bool ultima)
     }
     default: {
         if (mPagineUscite > 0) {
-            const bool ok = u.pdf ? u.pdf->newPage() : u.stampante->newPage();
-            if (!ok) {
+            if (!u.pdf->newPage()) {
                 sbaglia(QStringLiteral("Impossibile aggiungere una pagina"));
                 return;
             }
         }
-        const double pxPerMm = (u.pdf ? u.pdf->resolution() : u.stampante->resolution()) / 25.4;
+        const double pxPerMm = u.pdf->resolution() / 25.4;
         disegna(u.pittore, pagina, pxPerMm);
         ++mPagineUscite;
         break;
@@ -707,7 +705,18 @@ void Stampa::chiudiUscita(bool consegna)
         break;
     }
     default:
-        if (u.pdf) {
+        if (u.carta) {
+            const bool finito = !u.pittore.isActive() || u.pittore.end();
+            u.pdf.reset();
+            if (!consegna || !conPagine)
+                break;
+            QString errore;
+            if (!finito)
+                sbaglia(QStringLiteral("Stampa non riuscita"));
+            else if (!Stampanti::Lavoro(u.coda, u.carta->data(), "application/pdf",
+                                        mChiave.isEmpty() ? QStringLiteral("Vendulini") : mChiave, u.opzioniCoda, &errore))
+                sbaglia(QStringLiteral("Stampa su ") + u.coda + QStringLiteral(" non riuscita: ") + errore);
+        } else if (u.pdf) {
             const bool finito = u.pittore.end();
             u.pdf.reset();
             // The bytes are on the disk before the file takes its name.
@@ -729,11 +738,6 @@ void Stampa::chiudiUscita(bool consegna)
             }
             if (!consegnato)
                 QFile::remove(u.pdfTemporaneo);
-        } else if (u.stampante) {
-            if (!consegna || !conPagine)
-                u.stampante->abort();
-            if (u.pittore.isActive() && !u.pittore.end() && consegna)
-                sbaglia(QStringLiteral("Stampa non riuscita"));
         }
         break;
     }

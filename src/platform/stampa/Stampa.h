@@ -1,8 +1,9 @@
 #pragma once
 // The print object: it collects the pages that the template engine (or any other drawer) puts on
 // it and hands each finished page to its destination, chosen by its options:
-//   0  paper through QPrinter on a CUPS queue, or only a PDF (QPdfWriter) once "AttivaPdfAutom"
-//      answered True;
+//   0  paper: the pages as a PDF sent as one job to a CUPS queue, whose fate the print awaits
+//      (a queue that refuses, aborts or holds the job fails the print); or only a PDF file
+//      (QPdfWriter) once "AttivaPdfAutom" answered True;
 //   1  page images on the preview window handed to it;
 //   2  a records file, one record per printed line;
 //   3  fixed-width text in Windows-1252 with CR LF and a form feed per page, to a file, a
@@ -90,6 +91,9 @@ public:
     QString NomeFileVista() const { return QStringLiteral("Vista"); }
     void MostraAvvisiSet(bool mostra) { mMostraAvvisi = mostra; }
     bool MostraAvvisi() const { return mMostraAvvisi; }
+    // The caller says the print's own failures (Errore()) itself: the print object shows no box
+    // for them (an e-mail's failure is still shown as MostraAvvisi asks).
+    void ErroriAlChiamanteSet(bool alChiamante) { mErroriAlChiamante = alChiamante; }
     void StileEtichette(const QString &stile) { mStileEtichette = stile; }
     QString StileEtichette() const { return mStileEtichette; }
     void StileCampi(const QString &stile) { mStileCampi = stile; }
@@ -217,6 +221,7 @@ private:
     QString mTerminale;
     QString mCartellaLavoro;
     bool mMostraAvvisi = false;
+    bool mErroriAlChiamante = false;
     QString mStileEtichette, mStileCampi;
     float mMargini[4] = {1, 1, 10, 10};
     float mFattore = 1, mInterl = 0, mDx = 0, mDy = 0;

@@ -1,7 +1,10 @@
 #include "platform/stampa/Stampanti.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QThread>
+#include <QTimer>
 #include <cups/cups.h>
 
 namespace {
@@ -31,16 +34,67 @@ QString opzione(const cups_dest_t *d, const char *nome)
     return QString::fromUtf8(cupsGetOption(nome, d->num_options, d->options));
 }
 
-// How a job the queue took has ended. A queue that aborts or cancels a job (its device failed,
-// nothing could take the data) or stops on it has printed nothing; the answer is awaited a short
-// time, since the print waits for it. A job still under way or held then, or one the scheduler
-// no longer knows (it forgets finished jobs), is left to the queue. False with the reason.
-bool lavoroRiuscito(int lavoro, QString *errore)
+// A short pause in which the program's events go on (the windows repaint, timers and the menu's
+// requests run) but no key or click is taken: the print that waits has not returned to the
+// cashier yet.
+void pausa(int millisecondi)
+{
+    if (!QCoreApplication::instance()) {
+        QThread::msleep(static_cast<unsigned long>(millisecondi));
+        return;
+    }
+    QEventLoop ciclo;
+    QTimer::singleShot(millisecondi, &ciclo, &QEventLoop::quit);
+    ciclo.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+// Every value of a keyword attribute of the answer, joined by ",".
+QString parole(ipp_t *risposta, const char *nome)
+{
+    QStringList out;
+    ipp_attribute_t *a = ippFindAttribute(risposta, nome, IPP_TAG_KEYWORD);
+    for (int i = 0; a && i < ippGetCount(a); ++i)
+        out << QString::fromUtf8(ippGetString(a, i, nullptr));
+    return out.join(u',');
+}
+
+// The queue is stopped (disabled): what it holds waits until someone starts it again.
+bool codaFerma(const QByteArray &coda)
+{
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof(uri), "ipp", nullptr, "localhost", 0, "/printers/%s",
+                     coda.constData());
+    ipp_t *richiesta = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+    ippAddString(richiesta, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    ippAddString(richiesta, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "printer-state");
+    ipp_t *risposta = cupsDoRequest(CUPS_HTTP_DEFAULT, richiesta, "/");
+    const bool ferma = risposta && cupsLastError() <= IPP_STATUS_OK_CONFLICTING &&
+                       ippGetInteger(ippFindAttribute(risposta, "printer-state", IPP_TAG_ENUM), 0) == IPP_PSTATE_STOPPED;
+    ippDelete(risposta);
+    return ferma;
+}
+
+// How a job the queue took goes on. A queue that aborts, cancels or stops a job (its device
+// failed, nothing could take the data) has printed nothing; nor has one that holds the job or
+// keeps it waiting while the queue itself is stopped: a job left in the queue is cancelled, so that a print
+// said failed never comes out later, after the cashier has printed it again. The state is
+// awaited a bounded time (rounds and clock), the program's events going on meanwhile; a job
+// still under way then, or one the scheduler no longer knows (it forgets finished jobs), is left
+// to the queue. False with the reason.
+bool lavoroRiuscito(const QByteArray &coda, int lavoro, QString *errore)
 {
     const QByteArray uri = "ipp://localhost/jobs/" + QByteArray::number(lavoro);
     static const char *const richiesti[] = {"job-state", "job-printer-state-message", "job-state-reasons"};
-    const QDeadlineTimer limite(5000);
-    for (int giro = 0; giro < 200; ++giro) {
+    const QDeadlineTimer limite(Stampanti::AttesaLavoroMs);
+    const auto fallito = [&](const QString &come, const QString &motivo, bool annulla) {
+        if (annulla)
+            cupsCancelJob2(CUPS_HTTP_DEFAULT, coda.constData(), lavoro, 0);
+        if (errore)
+            *errore = QStringLiteral("la coda %1 %2 il lavoro %3").arg(QString::fromUtf8(coda), come).arg(lavoro) +
+                      (motivo.isEmpty() ? QString() : QStringLiteral(" (") + motivo + u')');
+        return false;
+    };
+    for (int giro = 0; giro < 400; ++giro) {
         ipp_t *richiesta = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
         ippAddString(richiesta, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.constData());
         ippAddStrings(richiesta, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr, richiesti);
@@ -51,19 +105,24 @@ bool lavoroRiuscito(int lavoro, QString *errore)
         }
         const ipp_jstate_t stato = static_cast<ipp_jstate_t>(
             ippGetInteger(ippFindAttribute(risposta, "job-state", IPP_TAG_ENUM), 0));
-        QString motivo = QString::fromUtf8(
+        const QString messaggio = QString::fromUtf8(
             ippGetString(ippFindAttribute(risposta, "job-printer-state-message", IPP_TAG_TEXT), 0, nullptr));
-        if (motivo.isEmpty())
-            motivo = QString::fromUtf8(ippGetString(ippFindAttribute(risposta, "job-state-reasons", IPP_TAG_KEYWORD), 0, nullptr));
+        const QString motivi = parole(risposta, "job-state-reasons");
         ippDelete(risposta);
+        const QString motivo = messaggio.isEmpty() ? motivi : messaggio;
         switch (stato) {
         case IPP_JSTATE_ABORTED:
         case IPP_JSTATE_CANCELED:
+            return fallito(QStringLiteral("non ha stampato"), motivo, false);
         case IPP_JSTATE_STOPPED:
-            if (errore)
-                *errore = QStringLiteral("la coda non ha stampato il lavoro %1 (%2)").arg(lavoro).arg(motivo);
-            return false;
+            // Stopped on its device's failure, the job would print once someone restarts it.
+            return fallito(QStringLiteral("non ha stampato"), motivo, true);
+        case IPP_JSTATE_HELD:
+            return fallito(QStringLiteral("ha trattenuto"), motivi, true);
         case IPP_JSTATE_PENDING:
+            if (motivi.contains(QStringLiteral("printer-stopped")) || codaFerma(coda))
+                return fallito(QStringLiteral("è ferma e non ha stampato"), motivi, true);
+            break;
         case IPP_JSTATE_PROCESSING:
             break;
         default:
@@ -71,7 +130,7 @@ bool lavoroRiuscito(int lavoro, QString *errore)
         }
         if (limite.hasExpired())
             return true;
-        QThread::msleep(25);
+        pausa(25);
     }
     return true;
 }
@@ -151,30 +210,43 @@ StampanteCorrente &Corrente()
 
 bool LavoroGrezzo(const QString &coda, const QByteArray &dati, const QString &titolo, QString *errore)
 {
+    return Lavoro(coda, dati, CUPS_FORMAT_RAW, titolo, {}, errore);
+}
+
+bool Lavoro(const QString &coda, const QByteArray &dati, const char *formato, const QString &titolo,
+            const QList<QPair<QByteArray, QByteArray>> &opzioni, QString *errore)
+{
     const QByteArray n = coda.toUtf8(), t = titolo.toUtf8();
-    const int lavoro = cupsCreateJob(CUPS_HTTP_DEFAULT, n.constData(), t.constData(), 0, nullptr);
-    const auto sbaglio = [errore] {
+    int numOpzioni = 0;
+    cups_option_t *opz = nullptr;
+    for (const auto &[nome, valore] : opzioni)
+        numOpzioni = cupsAddOption(nome.constData(), valore.constData(), numOpzioni, &opz);
+    const int lavoro = cupsCreateJob(CUPS_HTTP_DEFAULT, n.constData(), t.constData(), numOpzioni, opz);
+    cupsFreeOptions(numOpzioni, opz);
+    // The reason as the scheduler gave it ("not accepting jobs", a spool that could not take
+    // the data); a job it had made is cancelled, so that nothing half sent stays in the queue.
+    const auto sbaglio = [&] {
+        const QString motivo = QString::fromUtf8(cupsLastErrorString());
+        if (lavoro != 0)
+            cupsCancelJob2(CUPS_HTTP_DEFAULT, n.constData(), lavoro, 0);
         if (errore)
-            *errore = QString::fromUtf8(cupsLastErrorString());
+            *errore = motivo;
         return false;
     };
     if (lavoro == 0)
         return sbaglio();
-    if (cupsStartDocument(CUPS_HTTP_DEFAULT, n.constData(), lavoro, t.constData(), CUPS_FORMAT_RAW, 1) !=
-        HTTP_STATUS_CONTINUE) {
-        cupsCancelJob2(CUPS_HTTP_DEFAULT, n.constData(), lavoro, 0);
+    if (cupsStartDocument(CUPS_HTTP_DEFAULT, n.constData(), lavoro, t.constData(), formato, 1) !=
+        HTTP_STATUS_CONTINUE)
         return sbaglio();
-    }
     if (cupsWriteRequestData(CUPS_HTTP_DEFAULT, dati.constData(), static_cast<size_t>(dati.size())) !=
         HTTP_STATUS_CONTINUE) {
         cupsFinishDocument(CUPS_HTTP_DEFAULT, n.constData());
-        cupsCancelJob2(CUPS_HTTP_DEFAULT, n.constData(), lavoro, 0);
         return sbaglio();
     }
     // The "ok" statuses with substituted or conflicting attributes still queued the job.
     if (cupsFinishDocument(CUPS_HTTP_DEFAULT, n.constData()) > IPP_STATUS_OK_CONFLICTING)
         return sbaglio();
-    return lavoroRiuscito(lavoro, errore);
+    return lavoroRiuscito(n, lavoro, errore);
 }
 
 } // namespace Stampanti

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QObject>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -50,8 +51,18 @@ QString CodaDi(const QString &nomeOPorta);
 QStringList Cassetti(const QString &coda);
 // The program's current printer (one for the program).
 StampanteCorrente &Corrente();
-// The bytes as a raw job on the queue. False with the reason, also when the queue took the job
-// and then aborted, cancelled or stopped it within the few seconds the answer is awaited.
+// How long a print awaits what the queue did with its job, at most.
+inline constexpr int AttesaLavoroMs = 5000;
+
+// A document in that format (a CUPS format name) as a job on the queue, with its job options
+// (name, value). False with the reason when the queue refuses it (not accepting jobs, unknown),
+// the data do not reach the scheduler's spool, or the queue does not print it within the time
+// its answer is awaited (AttesaLavoroMs): the job aborted, cancelled or stopped, held, or
+// waiting on a stopped queue (such a job is cancelled). Meanwhile the program's events go on,
+// except the user's keys and clicks. A job still under way then is left to the queue.
+bool Lavoro(const QString &coda, const QByteArray &dati, const char *formato, const QString &titolo,
+            const QList<QPair<QByteArray, QByteArray>> &opzioni, QString *errore);
+// The bytes as a raw job on the queue, as above.
 bool LavoroGrezzo(const QString &coda, const QByteArray &dati, const QString &titolo, QString *errore);
 
 } // namespace Stampanti

@@ -235,19 +235,35 @@ void StVendul::FineStampa(bool pbCopieFinite)
     // A print is complete only when the engine, the job and the print object all report no
     // error: the engine's count is taken before anything else may end the print.
     const bool erroriMotore = mgStaMod && mgStaMod->NumErrori() > 0;
-    if (erroriMotore)
-        mostra(mgStaMod->TestoErrore());
-    if (miNumErrori > 0)
-        mostra(msErrori);
-    const bool difettosa = !pbCopieFinite || erroriMotore || miNumErrori > 0;
-
-    // Then everything goes, whatever fails on the way.
+    bool difettosa = !pbCopieFinite || erroriMotore || miNumErrori > 0;
     auto ignora = [](auto &&f) {
         try {
             f();
         } catch (...) {
         }
     };
+    // The print object ends its job first: what the printer's queue did with it (refused,
+    // aborted, held) joins the list, which is then shown whole. A failure the print object
+    // had shown while the pages went out is not said twice.
+    bool interrotta = true;
+    if (mgStampa) {
+        const QString giaDetto = mgStampa->Errore();
+        // A faulty print leaves no PDF under the receipt's name and sends no e-mail.
+        mgStampa->DifettosaSet(difettosa);
+        mgStampa->ErroriAlChiamanteSet(true);
+        ignora([this] { mgStampa->Termina(); });
+        if (giaDetto.isEmpty() && !mgStampa->Errore().isEmpty()) {
+            AggErrore(0, QStringLiteral("(") + msTitolo + QStringLiteral(") Stampa non eseguita: ") + mgStampa->Errore());
+            difettosa = true;
+        }
+        interrotta = mgStampa->Interrotta() || mgStampa->VistaFinita();
+    }
+    if (erroriMotore)
+        mostra(mgStaMod->TestoErrore());
+    if (miNumErrori > 0)
+        mostra(msErrori);
+
+    // Then everything goes, whatever fails on the way.
     ignora([this] {
         if (mgRecDat)
             mgRecDat->Chiudi(msRsDett);
@@ -263,16 +279,11 @@ void StVendul::FineStampa(bool pbCopieFinite)
     // The windows the set-up made for this run: those left hidden go with it; a preview still
     // on screen stays until the user closes it.
     QList<QPointer<QWidget>> finestre;
-    bool interrotta = true;
     if (mgStampa) {
         finestre << QPointer<QWidget>(dynamic_cast<QWidget *>(mgStampa->FormAnteprima()))
                  << QPointer<QWidget>(dynamic_cast<QWidget *>(mgStampa->FormAvanzamento()))
                  << QPointer<QWidget>(mgStampa->FormParametri());
-        // A faulty print leaves no PDF under the receipt's name and sends no e-mail.
-        mgStampa->DifettosaSet(difettosa);
-        ignora([this] { mgStampa->Termina(); });
         RiprendiEmail();
-        interrotta = mgStampa->Interrotta() || mgStampa->VistaFinita();
         QorendaUtilStampe::StampaRilasciata(mgStampa.get());
         ignora([this] { mgStampa.reset(); });
     }

@@ -132,17 +132,19 @@ struct RigaDett {
             s += u'-' + liv2;
         return s;
     }
-    // A line with notes or a long description to print, or a format of its own, keeps its
-    // body lines: it is never merged with another.
+    // A line with a note or a long description to print, or a format of its own, keeps its
+    // body lines: it is never merged with another. A print flag over an empty note (every line
+    // carries the default flag) prints nothing and stops no merge.
     bool Raggruppabile() const
     {
-        const auto stampata = [&](const char *c) {
-            const QString f = D(c).toString();
-            return Uguale(f, QStringLiteral("A")) || Uguale(f, QStringLiteral("S"));
+        const auto stampata = [&](const char *flag, const char *nota) {
+            const QString f = D(flag).toString();
+            return (Uguale(f, QStringLiteral("A")) || Uguale(f, QStringLiteral("S"))) &&
+                   !D(nota).toString().trimmed().isEmpty();
         };
         const QString desLunga = D("DoveStampoDesLung").toString();
-        return !stampata("NotaSopraStamp") && !stampata("NotaSottoStamp") && desLunga != u"1" && desLunga != u"2" &&
-               D("FormatoRiga").toString().isEmpty();
+        return !stampata("NotaSopraStamp", "NotaSopra") && !stampata("NotaSottoStamp", "NotaSotto") &&
+               desLunga != u"1" && desLunga != u"2" && D("FormatoRiga").toString().isEmpty();
     }
 };
 
@@ -412,7 +414,8 @@ void StVendul::ElabCampiTesta()
         pari = FunzGen::FormattaConto(QorendaUtil::ConvInLire(totale, false, true, giNumDecLire), gsFmtLire);
     } else if (Uguale(osMoneta, gsCodLira)) {
         pariDes = QStringLiteral("Pari Euro:");
-        pari = FunzGen::FormattaConto(QorendaUtil::ConvInEuro(totale, false, true, giNumDecVet[1]), gsFmtEuro);
+        // An amount in Euro shows its decimals, zeros too: the mask's "#" fill would drop them.
+        pari = FunzGen::FormatoNumero(QorendaUtil::ConvInEuro(totale, false, true, giNumDecVet[1]), giNumDecVet[1]);
     }
     Metti(mcCampiTesta, QStringLiteral("T_PariEuroLireDes"), VbTesto, pariDes);
     Metti(mcCampiTesta, QStringLiteral("T_PariEuroLire"), VbTesto, pari);

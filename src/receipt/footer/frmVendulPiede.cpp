@@ -782,8 +782,23 @@ QVariant frmVendulPiede::VerNewData()
     return true;
 }
 
+void frmVendulPiede::VerificaContoSospeso()
+{
+    // A suspended payment is credit to an account: a customer's or the suspense account, never
+    // a supplier's or a code that is none. Checked here at every run, whether or not the field
+    // was left, since entering the field clears the error colour of an earlier check. No search
+    // window opens: an account that is not a customer's is shown as not valid.
+    if (FormaPagamento() != 1 || FunzGen::Vuoto(txt[70]->text()))
+        return;
+    if (FunzGen::FormattaConto(txt[70], QStringLiteral("conto")) ==
+        FunzGen::FormattaConto(ContoSospesi(), QStringLiteral("conto")))
+        return;
+    QorendaUtil::Decodifica(QStringLiteral("Conto"), txt[70], lab[70], QStringLiteral("3"), 1);
+}
+
 bool frmVendulPiede::DatiValidi()
 {
+    VerificaContoSospeso();
     // 1. Fields shown as not valid; a code that does not reach the register stops nothing.
     const ComandiRegistratore::DatiVendulino dati = DatiRegistratore();
     QList<const QWidget *> nonInviati;

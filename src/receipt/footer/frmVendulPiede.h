@@ -221,6 +221,7 @@ private:
     // lottery code the register is not sent aside), a customer for a suspended payment. False
     // (said to the cashier) when one fails.
     bool DatiValidi();
+    void VerificaContoSospeso();
     // Login and password of the program's own SMTP sending are there, asked for as long as
     // they are missing; false when the cashier gave up.
     bool DatiEmailPronti();

@@ -361,6 +361,85 @@ TEST_P(Emissione, ChecksRefuseBeforeAnythingIsWritten)
     }
 }
 
+// A suspended payment is credit to a customer's account or to the suspense account. Typed as a
+// cashier does (click in the field, Ctrl+A, the code, F10 without leaving it, or Tab first): an
+// account that does not exist or is a supplier's is refused at every F10, also at the F10 after
+// "Ci sono dei dati non validi", whose Ok puts the keyboard back into the field and so clears
+// its colour; nothing is written. A customer's account is issued to.
+TEST_P(Emissione, SospesoOnlyToACustomerAtEveryF10)
+{
+    Esegui(QStringLiteral("INSERT INTO PianoConti (Gruppo, Mastro, Conto, Tipo, Descrizione, PartIva, CodFisc) VALUES "
+                          "('20', '01', '000001', '2', 'Casalinghi Lombardi S.p.A.', '', '')"));
+    // "Sospeso" clicked on its round.
+    const auto Sospeso = [](frmVendulPiede *p) {
+        QTest::mouseClick(p->OptFormaPag[1], Qt::LeftButton, {}, QPoint(6, p->OptFormaPag[1]->height() / 2));
+    };
+    const auto f10 = [](frmVendulPiede *p) {
+        Caselle c({QStringLiteral("&Ok")});
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : static_cast<QWidget *>(p),
+                        Qt::Key_F10);
+        QCoreApplication::processEvents();
+        return c.testi;
+    };
+    const struct {
+        const char *nome;
+        const char *codice;
+        bool tab; // the field left before F10
+    } rifiutati[] = {
+        {"no such account", "1201999999", false},
+        {"a supplier", "2001000001", false},
+        {"no such account, field left", "9999", true},
+        {"a supplier, field left", "2001000001", true},
+    };
+    for (const auto &c : rifiutati) {
+        SCOPED_TRACE(c.nome);
+        QPointer<frmVendulPiede> p = Piede();
+        Sospeso(p);
+        ASSERT_TRUE(p->OptFormaPag[1]->isChecked());
+        QTest::mouseClick(p->txt[70], Qt::LeftButton);
+        ASSERT_EQ(QApplication::focusWidget(), p->txt[70]);
+        QTest::keyClick(p->txt[70], Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(p->txt[70], QString::fromLatin1(c.codice));
+        if (c.tab) {
+            QTest::keyClick(p->txt[70], Qt::Key_Tab);
+            EXPECT_TRUE(Rosso(p->txt[70]));
+        }
+        for (int volta = 1; volta <= 3; ++volta) {
+            SCOPED_TRACE(volta);
+            EXPECT_EQ(f10(p), QStringList{kNonValidi});
+            EXPECT_EQ(QApplication::focusWidget(), p->txt[70]);
+        }
+        NienteFatto(p);
+        EXPECT_EQ(Conta(QStringLiteral("VenduliniSosp")), 0);
+        delete p.data();
+        DaCapo();
+    }
+
+    // A customer's account, typed and issued at once; then the suspense account as it comes.
+    for (const char *codice : {"0102002", ""}) {
+        SCOPED_TRACE(codice);
+        QPointer<frmVendulPiede> p = Piede();
+        Sospeso(p);
+        if (*codice) {
+            QTest::mouseClick(p->txt[70], Qt::LeftButton);
+            QTest::keyClick(p->txt[70], Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(p->txt[70], QString::fromLatin1(codice));
+        }
+        EXPECT_EQ(f10(p), QStringList{});
+        Emesso(p);
+        RecDat rd;
+        const QString h = rd.Apri(goDbase, gsNomeDb, QString(),
+                                  QStringLiteral("SELECT GruppoMerVen, MastroMerVen, ContoMerVen FROM VenduliniSosp"),
+                                  false, RecDat::Snapshot);
+        EXPECT_EQ(rd.LeggiCampo(h, QStringLiteral("GruppoMerVen")).toString() +
+                      rd.LeggiCampo(h, QStringLiteral("MastroMerVen")).toString() +
+                      rd.LeggiCampo(h, QStringLiteral("ContoMerVen")).toString(),
+                  *codice ? QStringLiteral("0102002") : QStringLiteral("0105999"));
+        rd.Chiudi(h);
+        DaCapo();
+    }
+}
+
 // A fiscal datum or lottery code typed wrong (the field red) stops the issue only when it would
 // reach the register; one that is not sent stays out of the file and stops nothing.
 TEST_P(Emissione, ACodeTheRegisterDoesNotGetStopsNothing)

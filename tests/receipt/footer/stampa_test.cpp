@@ -13,12 +13,14 @@
 #include "startup/Modali.h"
 #include "startup/mainVendulini.h"
 #include "support/FinestreStampaProva.h"
+#include "support/CupsProva.h"
 #include "support/FuocoVisibile.h"
 
 #include <QCheckBox>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -255,6 +257,89 @@ TEST_P(StampaPiede, OnlyAPrintThatRanToItsEndIssues)
         EXPECT_EQ(p->miUscita, 0);
         EXPECT_EQ(Rep(), rep);
         EXPECT_EQ(Righe(gsTabDett), 1);
+        delete p.data();
+    }
+}
+
+// On paper, through a CUPS scheduler of the test's own: a print the queue refuses (not accepting
+// jobs), aborts (its device fails), keeps waiting while it is stopped, or holds is said in the
+// print's error list and issues nothing, "Dopo la stampa esegui automaticamente lo vendulino"
+// ticked; the job held or waiting is taken off the queue, so it never comes out later. A print
+// the queue takes issues the receipt.
+TEST_P(StampaPiede, APrintTheQueueDoesNotPrintIsSaidAndIssuesNothing)
+{
+    CupsProva cups;
+    if (!cups.Disponibile())
+        GTEST_SKIP() << cups.Errore().toStdString();
+    const struct {
+        const char *coda;
+        QStringList comandi; // program, then its arguments, on the test's scheduler
+        const char *detto;   // what the message holds; nullptr: printed and issued
+    } casi[] = {
+        {"Rifiuta", {QStringLiteral("cupsreject"), QStringLiteral("Rifiuta")}, "not accepting"},
+        {"Ferma", {QStringLiteral("cupsdisable"), QStringLiteral("Ferma")}, "è ferma"},
+        {"Trattiene", {QStringLiteral("lpadmin"), QStringLiteral("-p"), QStringLiteral("Trattiene"), QStringLiteral("-o"),
+                       QStringLiteral("job-hold-until-default=indefinite")}, "ha trattenuto"},
+        {"Buona", {}, nullptr},
+        {"Guasta", {QStringLiteral("lpadmin"), QStringLiteral("-p"), QStringLiteral("Guasta"), QStringLiteral("-v"),
+                    QStringLiteral("guasto:/"), QStringLiteral("-o"), QStringLiteral("printer-error-policy=abort-job")},
+         "non ha stampato"},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.coda);
+        const QString coda = QString::fromLatin1(c.coda);
+        const QString uri = cups.AggiungiCoda(coda);
+        ASSERT_FALSE(uri.isEmpty()) << cups.Errore().toStdString();
+        // The system's default, as the footer finds it when it opens.
+        ASSERT_TRUE(cups.Predefinita(coda));
+        // The failing queue's device: a backend of the scheduler's own folder that always fails.
+        if (coda == u"Guasta") {
+            QFile guasto(QFileInfo(cups.Socket()).dir().filePath(QStringLiteral("bin/backend/guasto")));
+            ASSERT_TRUE(guasto.open(QIODevice::WriteOnly));
+            guasto.write("#!/bin/sh\n[ $# -eq 0 ] && exit 0\necho 'ERROR: dispositivo guasto' >&2\nexit 1\n");
+            guasto.close();
+            ASSERT_TRUE(guasto.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        }
+        if (!c.comandi.isEmpty()) {
+            int esito = -1;
+            const QString out = cups.Comando(c.comandi.first(), c.comandi.mid(1), &esito);
+            ASSERT_EQ(esito, 0) << out.toStdString();
+        }
+        const QList<int> prima = cups.Lavori();
+
+        diario = Diario();
+        QPointer<frmVendulPiede> p = Piede(0);
+        ASSERT_TRUE(p);
+        p->mgOpzSta->NomeStampanteSet(coda);
+        ASSERT_TRUE(p->CheStampaEsegui->isChecked());
+        const long rep = Rep();
+        const QStringList testi = Clic(p->ComStampa);
+        EXPECT_EQ(giStaAtt, 0);
+        EXPECT_TRUE(cups.AttendiLavori());
+        if (!c.detto) {
+            EXPECT_TRUE(testi.isEmpty()) << testi.join(u'\n').toStdString();
+            EXPECT_FALSE(p && Caricato(p));
+            EXPECT_EQ(Rep(), rep + 1);
+            ASSERT_EQ(cups.Lavori().size(), prima.size() + 1);
+            EXPECT_TRUE(cups.Dati(cups.Lavori().last()).startsWith("%PDF"));
+            // The next receipt.
+            Esegui(QStringLiteral("INSERT INTO VenduliniDett (Utente, RigLiv, RigDet, TipoRiga, Articolo, ValTotale, "
+                                  "Iva, PercIva) VALUES ('mario', 1, 1, 'A', 'ART1', 50.25, '22', 22)"));
+            continue;
+        }
+        ASSERT_EQ(testi.size(), 1) << testi.join(u'\n').toStdString()
+                                   << cups.Comando(QStringLiteral("lpstat"), {QStringLiteral("-W"), QStringLiteral("all"),
+                                                                               QStringLiteral("-l"), QStringLiteral("-o")})
+                                          .toStdString();
+        EXPECT_TRUE(testi[0].contains(QStringLiteral("Stampa su ") + coda + QStringLiteral(" non riuscita"))) << testi[0].toStdString();
+        EXPECT_TRUE(testi[0].contains(QString::fromUtf8(c.detto))) << testi[0].toStdString();
+        ASSERT_TRUE(p && Caricato(p));
+        EXPECT_EQ(p->miUscita, 0);
+        EXPECT_EQ(Rep(), rep);
+        EXPECT_EQ(Righe(gsTabDett), 1);
+        // Nothing of it left waiting in the queue.
+        int esito = -1;
+        EXPECT_EQ(cups.Comando(QStringLiteral("lpstat"), {QStringLiteral("-o"), coda}, &esito).trimmed(), QString());
         delete p.data();
     }
 }
