@@ -101,6 +101,8 @@ TEST(DimForm, AWindowKeepsItsSizeAcrossOpenings)
     QWidget testata;
     cornice(testata, QRect(10, 20, 500, 400));
     ASSERT_EQ(testata.frameGeometry(), QRect(10, 20, 500, 400));
+    // Framed: its frame is what a window not shown yet must allow for.
+    ASSERT_NE(testata.frameGeometry().size(), testata.geometry().size());
     Dim d{Twips::daPixel(330), Twips::daPixel(220), Twips::daPixel(40), Twips::daPixel(50)};
     for (int apertura = 0; apertura < 3; ++apertura) {
         SCOPED_TRACE(apertura);
