@@ -15,6 +15,7 @@
 #include "common/frmConn.h"
 #include "startup/mainVendulini.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QInputDialog>
@@ -343,10 +344,37 @@ void AnnullaTransazione(const QVariant &livello, bool flag, GestDb *db, bool usa
 
 // ---------------------------------------------------------------------------------------
 // Window size and place. Sizes are the window's outer (frame) size, as the system measures them.
+
+namespace {
+
+// The frame last measured round a window: what a window not framed yet will get.
+QSize gBordoMisurato;
+
+QSize Bordo(const QWidget *w) { return w->frameGeometry().size() - w->geometry().size(); }
+
+// The frame a window will have round it: its own once the window manager has framed it; before
+// that (a window not shown yet) that of a window of its kind already framed, else the frame last
+// measured. A size saved as the outer size and applied as the inside size would make the window
+// grow by its frame at every opening.
+QSize BordoPrevisto(const QWidget *finestra)
+{
+    const QSize proprio = Bordo(finestra);
+    if (!proprio.isNull() || finestra->isVisible())
+        return proprio;
+    for (const QWidget *w : QApplication::topLevelWidgets())
+        if (w != finestra && w->isVisible() && w->windowType() == finestra->windowType() && !Bordo(w).isNull())
+            return Bordo(w);
+    return gBordoMisurato;
+}
+
+} // namespace
+
 void LeggiDimForm(const QWidget *finestra, long &plLarghezza, long &plAltezza, long &plSinistra, long &plAlto)
 {
     plSinistra = 0;
     plAlto = 0;
+    if (finestra->isVisible() && !Bordo(finestra).isNull())
+        gBordoMisurato = Bordo(finestra);
     if (finestra->isMaximized()) {
         plLarghezza = -2;
         plAltezza = -2;
@@ -386,9 +414,9 @@ void ImpostaDimForm(QWidget *finestra, long plLarghezza, long plAltezza, long pl
     plLarghezza = propria(plLarghezza, area.width());
     plAltezza = propria(plAltezza, area.height());
     // The frame's own thickness, so that the outer size is the one asked for.
-    const QSize bordo = finestra->frameGeometry().size() - finestra->geometry().size();
+    const QSize bordo = BordoPrevisto(finestra);
     QPoint posizione = finestra->frameGeometry().topLeft();
-    QSize dimensione = finestra->frameGeometry().size();
+    QSize dimensione = finestra->geometry().size() + bordo;
     if (plLarghezza == -1) {
         posizione.setX(0);
         dimensione.setWidth(Twips::aPixel(Windll::LarghezzaSchermo()));

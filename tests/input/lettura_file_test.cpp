@@ -502,6 +502,111 @@ TEST_P(LetturaFile, RecordScartatoOrdineDelFile)
     }
 }
 
+// An appliance read before other records: its fee line is made and linked to it, and a sized
+// article after it opens its level editor, before the next record is read; the record after
+// the editor follows once the editor has handed back and closed.
+TEST_P(LetturaFile, RigaRAEEIntegraPrimaDelRecordSeguente)
+{
+    gsGesTaglie = QStringLiteral("S");
+    Esegui(QStringLiteral("INSERT INTO Articoli (Articolo, Descrizione, Reparto, ArtUM, ArtUMVen, FatConVen, ArtUMAcq, "
+                          "FatConAcq, ArtRAEE, LivGruppo1) VALUES "
+                          "('ELE', 'Frigorifero', 1, 'PZ', 'PZ', 1, 'PZ', 1, 'FEE', NULL), "
+                          "('FEE', 'Contributo RAEE', 1, 'PZ', 'PZ', 1, 'PZ', 1, NULL, NULL), "
+                          "('AL', 'Maglia', 1, 'PZ', 'PZ', 1, 'PZ', 1, NULL, 'TG')"));
+    Esegui(QString::fromUtf8("INSERT INTO ArtListini (Articolo, Listino, Livello1, Livello2, DataInizio, Prezzo, "
+                             "PrezzoLire, Sconto, ScoSomSost) VALUES "
+                             "('ELE', 'L1', '~ç~', '~ç~', '2026-01-01', 100, 193627, '', 'S'), "
+                             "('FEE', 'L1', '~ç~', '~ç~', '2026-01-01', 5, 9681, '', 'S')"));
+    QPointer<QWidget> editor;
+    auto crea = [&editor]() -> QWidget * {
+        editor = new QWidget;
+        return editor.data();
+    };
+    frmVendulDett::RegistraEditorLivelli(crea, crea);
+    struct Caso {
+        const char *nome;
+        const char *file;
+        bool taglie; // the second record is the sized article
+        std::vector<const char *> righe;
+    };
+    const Caso casi[] = {
+        {"appliance then another", "ELE;2\r\nA2;1\r\n", false, {"ELE|2|100|200", "FEE|2|5|10", "A2|1|4|4"}},
+        {"appliance then sized", "ELE;1\r\nAL;2\r\nA2;1\r\n", true,
+         {"ELE|1|100|100", "FEE|1|5|5", "AL|4|10|40", "A2|1|4|4"}},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        FileLettore(QStringLiteral("lettore.txt"), c.file);
+        Tracciato(QStringLiteral("FileOrigine=lettore.txt\nCancFile=N\nFissoSep=S\nSeparatore=59\nCodInizio=1\n"
+                                 "QtaInizio=2\nCodArtSeqRic=C"));
+        frmVendulDett *w = Finestra();
+        ASSERT_NE(w, nullptr);
+        w->osListBase = w->osListino;
+        w->osListBaseIvato = w->osPrzIvato;
+        EXPECT_EQ(Leggi(w), QStringList());
+        if (c.taglie) {
+            // The editor is open on the sized article; nothing after it has been read.
+            ASSERT_FALSE(editor.isNull()) << Attesa(w).toStdString() << " " << Righe().join(u',').toStdString();
+            EXPECT_TRUE(w->mbLetturaFile);
+            EXPECT_EQ(Righe().size(), 3) << Righe().join(u',').toStdString();
+            w->AggQtaPrzLivelli(4, 40, editor);
+            delete editor.data();
+            w->DopoGestLivelli();
+            Prosegui(w);
+        }
+        EXPECT_FALSE(w->mbLetturaFile) << Attesa(w).toStdString();
+        QStringList attese;
+        for (const char *r : c.righe)
+            attese << QString::fromUtf8(r);
+        EXPECT_EQ(Righe(), attese);
+        // The appliance points at its fee line.
+        RecDat rd;
+        const QString h = rd.Apri(goDbase, gsNomeDb, QString(),
+                                  QStringLiteral("SELECT a.RigLivRAEE AS Legame, r.RigLiv AS Raee FROM VenduliniDett a, "
+                                                 "VenduliniDett r WHERE a.Articolo = 'ELE' AND r.Articolo = 'FEE'"),
+                                  true, RecDat::Snapshot);
+        ASSERT_FALSE(rd.Vuoto(h));
+        EXPECT_EQ(rd.LeggiCampo(h, QStringLiteral("Legame")).toLongLong(), rd.LeggiCampo(h, QStringLiteral("Raee")).toLongLong());
+        rd.Chiudi(h);
+        EXPECT_EQ(Ricontati(w), QStringLiteral("="));
+        delete w;
+    }
+    frmVendulDett::RegistraEditorLivelli({}, {});
+}
+
+// A record whose article is not found waits with its quantity in "Quantità"; the cashier mends
+// the code and saves: the line keeps the file's quantity, the reading goes on, and its end
+// names the record mended by hand (the file is kept for whoever checks it).
+TEST_P(LetturaFile, RecordRifiutatoTieneLaQuantita)
+{
+    FileLettore(QStringLiteral("lettore.txt"), "A1;2\r\nNONESISTE;5\r\nA2;3\r\n");
+    Tracciato(QStringLiteral("FileOrigine=lettore.txt\nCancFile=S\nFissoSep=S\nSeparatore=59\nCodInizio=1\n"
+                             "QtaInizio=2\nCodArtSeqRic=C"));
+    frmVendulDett *w = Finestra();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(Leggi(w), QStringList());
+    ASSERT_TRUE(w->mbLetturaFile);
+    EXPECT_EQ(w->txt(20)->text(), QStringLiteral("NONESISTE"));
+    EXPECT_TRUE(frmVendulDett::InErrore(w->txt(20)));
+    EXPECT_EQ(FunzGen::ANumero(w->txt(30)->text()), 5) << w->txt(30)->text().toStdString();
+    // The cashier types the right code over it and saves.
+    w->txt(20)->setFocus(Qt::TabFocusReason);
+    w->txt(20)->selectAll();
+    QTest::keyClicks(w->txt(20), QStringLiteral("555"));
+    w->txt_LostFocus(20);
+    EXPECT_EQ(FunzGen::ANumero(w->txt(30)->text()), 5) << w->txt(30)->text().toStdString();
+    QStringList testi;
+    Modali::InSequenza({Ok()}, &testi);
+    w->ButtonComando(QStringLiteral("Salva"));
+    Prosegui(w);
+    Modali::Dimentica();
+    EXPECT_FALSE(w->mbLetturaFile);
+    EXPECT_EQ(testi, QStringList{QStringLiteral("Righe del file (lettore.txt) corrette a mano:\r\nriga 2")});
+    EXPECT_EQ(Righe(), (QStringList{"A1|2|10|20", "555|5|3|15", "A2|3|4|12"}));
+    EXPECT_TRUE(QFile::exists(Percorso(QStringLiteral("lettore.txt"))));
+    delete w;
+}
+
 INSTANTIATE_TEST_SUITE_P(Backend, LetturaFile, testing::ValuesIn(TestSupport::allBackends()), TestSupport::backendName);
 
 } // namespace

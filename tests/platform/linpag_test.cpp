@@ -624,6 +624,12 @@ TEST_P(LinPagTest, MultiRowDeleteByBookmarksAndOtherUsersUntouched)
     f->griglia->selectionModel()->select(f->griglia->model()->index(1, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
     f->griglia->selectionModel()->select(f->griglia->model()->index(3, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
     EXPECT_EQ(f->lp.SegnalibriSelezionati().size(), 3); // the current row 0 and rows 1 and 3
+    // The row shown is always among those selected: a selection cleared keeps it, and the rows
+    // 1 and 3 alone are picked from row 1.
+    f->griglia->selectionModel()->clearSelection();
+    EXPECT_EQ(f->lp.SegnalibriSelezionati().size(), 1);
+    EXPECT_TRUE(f->griglia->selectionModel()->isRowSelected(0));
+    EXPECT_EQ(f->lp.EseguiComando("Successiva"), QString());
     f->griglia->selectionModel()->clearSelection();
     f->griglia->selectionModel()->select(f->griglia->model()->index(1, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
     f->griglia->selectionModel()->select(f->griglia->model()->index(3, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);

@@ -93,3 +93,29 @@ TEST(DimForm, AppliesKeepsAndSpansAsTheCodesSay)
     utilprg::ImpostaDimForm(&b, d.larghezza, d.altezza, d.sinistra, d.alto);
     EXPECT_EQ(b.frameGeometry(), a.frameGeometry());
 }
+
+// A window not shown yet takes the size read from a framed one as its outer size: saved when it
+// closes and applied when it opens again, it keeps its size however often it opens.
+TEST(DimForm, AWindowKeepsItsSizeAcrossOpenings)
+{
+    QWidget testata;
+    cornice(testata, QRect(10, 20, 500, 400));
+    ASSERT_EQ(testata.frameGeometry(), QRect(10, 20, 500, 400));
+    // Framed: its frame is what a window not shown yet must allow for.
+    ASSERT_NE(testata.frameGeometry().size(), testata.geometry().size());
+    Dim d{Twips::daPixel(330), Twips::daPixel(220), Twips::daPixel(40), Twips::daPixel(50)};
+    for (int apertura = 0; apertura < 3; ++apertura) {
+        SCOPED_TRACE(apertura);
+        QWidget righe;
+        utilprg::ImpostaDimForm(&righe, d.larghezza, d.altezza, d.sinistra, d.alto);
+        righe.show();
+        EXPECT_EQ(righe.frameGeometry(), QRect(40, 50, 330, 220));
+        d = leggi(righe);
+    }
+    // With no other window framed, the frame last measured.
+    testata.hide();
+    QWidget ancora;
+    utilprg::ImpostaDimForm(&ancora, d.larghezza, d.altezza, d.sinistra, d.alto);
+    ancora.show();
+    EXPECT_EQ(ancora.frameGeometry(), QRect(40, 50, 330, 220));
+}

@@ -40,6 +40,7 @@
 #include <QToolBar>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <utility>
 
 namespace {
@@ -384,11 +385,60 @@ void LinPag::GrigliaDati(QTableView *griglia)
                     return;
                 }
                 InCorso guardia(mOperazione);
+                mRigaLasciata = mStato == 1 ? mRd->Posizione(mHandle) : -1;
                 // The grid made the row current itself, its selection with it (a Ctrl+click adds
                 // the row to those picked): showing the row leaves the selection alone.
                 const QScopedValueRollback<bool> dallaGriglia(mDallaGriglia, true);
                 VaiA(riga);
             });
+    connect(griglia->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { MostrataTraLeScelte(); });
+}
+
+// The row the fields show is always among the rows picked, so that what the grid highlights,
+// what the fields show and what a delete, copy or cut takes are one set. A Ctrl+click that
+// gives up the row shown moves the fields to another picked row (the one shown before it, when
+// still picked, else the nearest); the only row picked stays picked.
+void LinPag::MostrataTraLeScelte()
+{
+    if (mMostrando || mOperazione || !mGriglia || mStato != 1 || !mRd->Aperto(mHandle))
+        return;
+    const long n = mRd->NumRec(mHandle);
+    const long pos = mRd->Posizione(mHandle);
+    QItemSelectionModel *scelte = mGriglia->selectionModel();
+    if (pos < 0 || pos >= n || scelte->isRowSelected(int(pos)))
+        return;
+    QList<int> righe;
+    for (const QModelIndex &i : scelte->selectedRows())
+        if (i.row() < n)
+            righe << i.row();
+    if (righe.isEmpty()) {
+        const QScopedValueRollback<bool> mostrando(mMostrando, true);
+        scelte->select(IndiceRiga(pos), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        return;
+    }
+    int altra = righe.first();
+    if (righe.contains(int(mRigaLasciata))) {
+        altra = int(mRigaLasciata);
+    } else {
+        for (int r : righe)
+            if (std::abs(r - pos) < std::abs(altra - pos))
+                altra = r;
+    }
+    // Through the grid's own move: a row with changes pending is left only as a click leaves it.
+    scelte->setCurrentIndex(IndiceRiga(altra), QItemSelectionModel::NoUpdate);
+    if (!scelte->isRowSelected(int(mRd->Posizione(mHandle))))
+        SelezionaRigaGriglia();
+}
+
+// The grid's index that stands for a row: its first shown column, by which it is brought into
+// sight.
+QModelIndex LinPag::IndiceRiga(long pos) const
+{
+    int colonna = 0;
+    while (colonna + 1 < mModello->columnCount() && mGriglia->isColumnHidden(colonna))
+        ++colonna;
+    return mModello->index(int(pos), colonna);
 }
 
 // A click (or double-click) on a row the component does not show: the changes pending in the
@@ -792,10 +842,7 @@ void LinPag::SelezionaRigaGriglia()
         return;
     }
     // A hidden column has no place on the screen: the row is brought into sight by a shown one.
-    int colonna = 0;
-    while (colonna + 1 < mModello->columnCount() && mGriglia->isColumnHidden(colonna))
-        ++colonna;
-    const QModelIndex i = mModello->index(int(pos), colonna);
+    const QModelIndex i = IndiceRiga(pos);
     if (!mDallaGriglia || mGriglia->currentIndex().row() != i.row()) {
         // Through the view, which then starts a Shift+click's range from it.
         mGriglia->setCurrentIndex(i);
@@ -1124,6 +1171,9 @@ QString LinPag::Nuovo(bool duplica)
     }
     RicordaMostrati();
     SelezionaRigaGriglia();
+    // A row being inserted: the row it goes before is in sight.
+    if (mGriglia && mInsDopo == 1 && mInsPrima > 0 && mInsPrima <= mRd->NumRec(mHandle))
+        mGriglia->scrollTo(IndiceRiga(mInsPrima - 1));
     AggiornaContatore();
     AggiornaToolbar();
     return {};
@@ -1455,7 +1505,12 @@ void LinPag::Annulla()
     const long n = mRd->NumRec(mHandle);
     if (mStato == 2) {
         if (n == 0) {
+            // Still a new row, which starts empty: what the window shows beside the fields goes
+            // with them, as for any new row.
+            QVariant rit;
+            Prima(OpNuovo, rit);
             MostraVuoti();
+            Dopo(OpNuovo, QString());
             RicordaMostrati();
         } else {
             long p = mRd->Posizione(mHandle);
@@ -1917,7 +1972,8 @@ void LinPag::RecCorrSuTot(QString &corrente, QString &totale)
     const long n = mRd->Aperto(mHandle) ? mRd->NumRec(mHandle) : 0;
     long c = 0;
     if (mStato == 2)
-        c = n + 1;
+        // A row being inserted counts where it will go.
+        c = mInsDopo == 1 && mInsPrima > 0 && mInsPrima <= n ? mInsPrima : n + 1;
     else if (n > 0)
         c = mRd->Posizione(mHandle) + 1;
     corrente = QString::number(c);

@@ -298,6 +298,8 @@ private:
     void AggiornaContatore();
     void AggiornaToolbar();
     void SelezionaRigaGriglia();
+    void MostrataTraLeScelte();
+    QModelIndex IndiceRiga(long pos) const;
     void VaiA(long posizione);
     bool Scrivibile(QString &risposta) const;
     bool ColonnaPresente(const QString &colonna) const;
@@ -350,6 +352,7 @@ private:
     bool mErroreHook = false;     // the last hook called raised an error (not a refusal)
     int mScrittura = 0;           // transactions of saves and deletes open
     bool mDallaGriglia = false;   // the grid itself made the row shown current
+    long mRigaLasciata = -1;      // the row shown before the grid's last move
     bool mClicRifiutato = false;  // the grid's last press was refused: its release and drag go too
     bool mNuovaDopoSalva = false;
     bool mChiusuraConsentita = false; // "Chiudi" asked and was answered: the close it starts asks no more

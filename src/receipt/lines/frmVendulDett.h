@@ -405,6 +405,9 @@ public:
     // dropped leaves its place to the next one.
     int miRigaInsLettura = 0;
     QVector<QPair<int, QString>> mNonCaricati;
+    // The record the reading left to the cashier (0: none), and the records saved as mended.
+    int miRecordAMano = 0;
+    QVector<int> mCorretti;
     // A record is being written into the line fields (no automatic save meanwhile); a pass of
     // the reading is running.
     bool mbInserisciDaFile = false;
@@ -447,7 +450,10 @@ public:
     void Form_Unload(int &Cancel);
     void CompletaInserisci(QString &psKey);
     // The number of the new line that follows a saved one (in field 10).
-    int RigaDopoSalvata() const;
+    int RigaDopoSalvata();
+    // The number a new line takes to go before line piNumero, moved before an article line
+    // when piNumero is the fee line right after it.
+    int NumeroFuoriDaRAEE(int piNumero);
     void AnnullaIns();
     void closeEvent(QCloseEvent *evento) override;
     bool eventFilter(QObject *oggetto, QEvent *evento) override;

@@ -534,7 +534,7 @@ QVariant frmVendulDett::ButtonComando(const QString &psKeyIn)
                     lp->Annulla();
                 }
                 mbModoIns = mbModoInsCom = true;
-                miRigaIns = FunzGen::AIntero(txt(10)->text());
+                miRigaIns = NumeroFuoriDaRAEE(FunzGen::AIntero(txt(10)->text()));
             } else if (stato == 2) {
                 mbModoInsCom = mbModoIns;
                 const bool livelliDopo =
@@ -571,7 +571,7 @@ QVariant frmVendulDett::ButtonComando(const QString &psKeyIn)
                 miRigaIns = RigaDopoSalvata();
             } else {
                 mbModoIns = mbModoInsCom = true;
-                miRigaIns = FunzGen::AIntero(txt(10)->text());
+                miRigaIns = NumeroFuoriDaRAEE(FunzGen::AIntero(txt(10)->text()));
             }
             CompletaInserisci(psKey);
         }
@@ -636,13 +636,12 @@ QVariant frmVendulDett::ButtonComando(const QString &psKeyIn)
     }
 }
 
-int frmVendulDett::RigaDopoSalvata() const
+int frmVendulDett::RigaDopoSalvata()
 {
-    // Inserting, the next line takes the saved line's number and goes above it; a reader file's
-    // lines follow one another in the file's order, also when the reading inserts them between
-    // lines.
-    const int numero = FunzGen::AIntero(txt(10)->text());
-    return mbModoInsCom && !mbLetturaFile ? numero : numero + 1;
+    // The next line follows the saved one: inserting, it takes the number of the line browsed
+    // when the insertion began, which the saved line has moved down, so that lines inserted one
+    // after another stand in the order typed; a reader file's lines likewise in the file's order.
+    return NumeroFuoriDaRAEE(FunzGen::AIntero(txt(10)->text()) + 1);
 }
 
 void frmVendulDett::CompletaInserisci(QString &psKey)
@@ -673,6 +672,9 @@ void frmVendulDett::CompletaInserisci(QString &psKey)
         } catch (...) {
             fondo = -1;
         }
+        // Where the new line goes: the number it takes, that of the line it goes before.
+        if (miRigaIns > 0)
+            prima = miRigaIns;
         lp->InsPrima(prima);
         lp->InsFondo(fondo);
         lp->InsDopo(1);

@@ -176,7 +176,9 @@ void frmVendulDett::LeggiDaFileBarCode()
             msPercorsoLetto = msPercorsoOrigine;
             miProssimoRecord = 0;
             miRecordInAttesa = 0;
+            miRecordAMano = 0;
             mNonCaricati.clear();
+            mCorretti.clear();
             mbLetturaFile = true;
         } catch (const std::exception &) {
             frmMsgCom::MsgErrfrm();
@@ -221,6 +223,7 @@ void frmVendulDett::LeggiDaFileBarCode()
                 continue;
             }
             miRecordInAttesa = r.numero;
+            miRecordAMano = 0;
             miRigaInsLettura = miRigaIns;
             QString articolo = v->articolo;
             AggDettArt(articolo, v->qta, v->importo, v->qualeImporto);
@@ -313,9 +316,18 @@ void frmVendulDett::AggDettArt(QString &psArticolo, std::optional<double> pdQta,
             return preso;
         };
         presi = scrivi(20, psArticolo, false);
-        if (presi && !Livelli::ArticoloConLivelli(osLivGruppo1, osLivGruppo2)) {
-            if (pdQta)
-                presi = scrivi(30, TestoNumero(*pdQta), true);
+        const bool articoloPreso = presi;
+        // The record's quantity goes into its field whenever the article has no levels, an
+        // article not found included: the cashier who mends the code finds it there.
+        if (!Livelli::ArticoloConLivelli(osLivGruppo1, osLivGruppo2)) {
+            if (pdQta) {
+                presi = scrivi(30, TestoNumero(*pdQta), true) && presi;
+                // The keyboard back on the code the cashier has to mend.
+                if (!articoloPreso) {
+                    txt(20)->setFocus();
+                    EventiInAttesa::Esegui(this);
+                }
+            }
             if (presi && piQualeImp == 1)
                 presi = scrivi(70, TestoNumero(pdImp), true);
             else if (presi && piQualeImp == 2)
@@ -331,12 +343,19 @@ void frmVendulDett::AggDettArt(QString &psArticolo, std::optional<double> pdQta,
     // A value not taken leaves the line for the cashier, as a refused save would.
     if (presi)
         ButtonComando(QStringLiteral("Salva"));
+    // Not saved as read: whatever the cashier saves for it is named when the reading ends.
+    if (mbLetturaFile && miRecordInAttesa > 0)
+        miRecordAMano = miRecordInAttesa;
 }
 
 void frmVendulDett::RecordSalvato()
 {
-    if (mbLetturaFile)
-        miRecordInAttesa = 0;
+    if (!mbLetturaFile)
+        return;
+    if (miRecordAMano > 0 && miRecordAMano == miRecordInAttesa)
+        mCorretti.append(miRecordAMano);
+    miRecordAMano = 0;
+    miRecordInAttesa = 0;
 }
 
 void frmVendulDett::FineLetCodBar(bool pbChiedi)
@@ -351,13 +370,26 @@ void frmVendulDett::FineLetCodBar(bool pbChiedi)
     for (int i = miProssimoRecord; i < mRecordFile.size(); ++i)
         mNonCaricati.append({mRecordFile[i].numero, NonLetta});
     miProssimoRecord = int(mRecordFile.size());
+    miRecordAMano = 0;
     const QVector<QPair<int, QString>> nonCaricati = std::exchange(mNonCaricati, {});
-    if (!nonCaricati.isEmpty()) {
-        // Records that never became lines: the file stays for whoever puts them right.
-        QString testo = QStringLiteral("Righe del file (") + msFileLetto + QStringLiteral(") non caricate:");
-        for (const auto &r : nonCaricati)
-            testo += QStringLiteral("\r\nriga ") + QString::number(r.first) + QStringLiteral(": ") + r.second;
-        frmMsgCom::msgCom(testo, QStringLiteral("&Ok"));
+    const QVector<int> corretti = std::exchange(mCorretti, {});
+    if (!nonCaricati.isEmpty() || !corretti.isEmpty()) {
+        // Records that never became lines, or became lines only as the cashier mended them:
+        // the file stays for whoever checks them.
+        QStringList parti;
+        if (!nonCaricati.isEmpty()) {
+            QString testo = QStringLiteral("Righe del file (") + msFileLetto + QStringLiteral(") non caricate:");
+            for (const auto &r : nonCaricati)
+                testo += QStringLiteral("\r\nriga ") + QString::number(r.first) + QStringLiteral(": ") + r.second;
+            parti << testo;
+        }
+        if (!corretti.isEmpty()) {
+            QString testo = QStringLiteral("Righe del file (") + msFileLetto + QStringLiteral(") corrette a mano:");
+            for (int r : corretti)
+                testo += QStringLiteral("\r\nriga ") + QString::number(r);
+            parti << testo;
+        }
+        frmMsgCom::msgCom(parti.join(QStringLiteral("\r\n")), QStringLiteral("&Ok"));
         return;
     }
     bool cancella = false;

@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
+#include <QTimer>
 #include <algorithm>
 
 namespace {
@@ -138,6 +139,26 @@ void frmVendulDett::RAEEDopoSalva()
     }
 }
 
+// --- where a new line goes ----------------------------------------------------------------------
+
+int frmVendulDett::NumeroFuoriDaRAEE(int piNumero)
+{
+    try {
+        LinPag *lp = ogLinPag();
+        RecDat *rd = lp ? lp->GestRs() : nullptr;
+        if (piNumero < 2 || !rd || !rd->Aperto(lp->NomeRs()) || piNumero > rd->NumRec(lp->NomeRs()))
+            return piNumero;
+        // Lines are numbered 1 … n in their order: line k is at position k - 1.
+        const long riga = FunzGen::ALong(Colonna(lp, piNumero - 1, "RigLiv"), true);
+        const long legame = FunzGen::ALong(Colonna(lp, piNumero - 2, "RigLivRAEE"), true);
+        if (riga > 0 && legame == riga)
+            return piNumero - 1;
+    } catch (...) {
+        // Rows that cannot be read leave the number as it is.
+    }
+    return piNumero;
+}
+
 // --- making the fee line ------------------------------------------------------------------------
 
 namespace {
@@ -225,7 +246,12 @@ void frmVendulDett::CreaRigArtRAEE()
             osListBase, osListBaseIvato, osPrzIvato, osDataRif, osMoneta, static_cast<short>(oiNumDecMonGes),
             FunzGen::ANumero(txt(150)->text(), true), txt(140)->text(), odPercIva, osArtLisSconto, osArtLisModSconto);
         double prezzo = FunzGen::ANumero(trovato, true);
-        if (!Uguali(gsMoneta, osMoneta))
+        // The lists hold a price in Lire and one in Euro: a receipt in either currency finds its
+        // own, which is never converted again; only a price found for another currency, the
+        // Euro one, is converted at the receipt's rate.
+        const bool nellaMonetaDelDocumento = Uguali(osMoneta.trimmed(), gsCodLira.trimmed()) ||
+                                             Uguali(osMoneta.trimmed(), gsCodEuro.trimmed());
+        if (!Uguali(gsMoneta, osMoneta) && !nellaMonetaDelDocumento)
             prezzo = QorendaUtil::ConvMonete(prezzo, osCambio, osMonOper, osMoneta, nullptr, nullptr, nullptr, false,
                                              false, true, QVariant(), QVariant(), oiNumDecMonGes, false, false,
                                              QStringLiteral("M"), QStringLiteral("E"), false);
@@ -248,20 +274,29 @@ void frmVendulDett::CreaRigArtRAEE()
         ButtonComando(QStringLiteral("Salva"));
         mbSalvaRAEE = false;
         miSpostaInCorso = 0;
-        QApplication::processEvents();
+        // The next record of a reading waits until this fee line is whole: the events let run
+        // below must not read it in the middle of this action.
+        const bool prossimoRecord = timLinPag->isActive() && miStatoTimer == 5;
+        if (prossimoRecord)
+            timLinPag->stop();
         // A fee line at the end: its article line is linked now that it exists (a fee line
         // between lines is linked by DopoInsVarRigaRAEE).
         if (!traRighe && mlRigLivRAEE > 0) {
             Collega(lp, Utente(), mlRigLivArtRAEE, mlRigLivRAEE);
             mlRigLivArtRAEE = 0;
         }
+        QApplication::processEvents();
+        if (prossimoRecord && mbLetturaFile && miStatoTimer == 5)
+            timLinPag->start();
     } catch (...) {
         giTipoRic = tipoRic;
         mbSalvaRAEE = false;
         miSpostaInCorso = 0;
         frmMsgCom::MsgErrfrm();
     }
-    miStatoTimer = mbLetturaFile ? 5 : 0;
+    // Another action scheduled meanwhile (a level editor) keeps its turn.
+    if (!timLinPag->isActive() || miStatoTimer == 9)
+        miStatoTimer = mbLetturaFile ? 5 : 0;
 }
 
 void frmVendulDett::InsVarRigaRAEE()

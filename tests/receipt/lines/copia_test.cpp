@@ -201,7 +201,7 @@ TEST_P(CopiaIncolla, TagliaCopiaEIncolla)
         int righe;
         const char *comando;
         QList<int> selezionate; // empty: the current line only
-        int corrente;           // the line current while marking
+        int corrente;           // the line current while marking (always among those selected)
         const char *marche;     // the marks after marking, in position order
         int incollaSu;          // the line current at the paste
         const char *risposta;   // the answer on the last line, nullptr when none is asked
@@ -209,15 +209,15 @@ TEST_P(CopiaIncolla, TagliaCopiaEIncolla)
         const char *nuovaCorrente;
     };
     const Caso casi[] = {
-        {"taglia2e4SopraLUltima", 5, "Taglia", {2, 4}, 1, "0 2 0 2 0", 5, "Sopra", "1:r1 2:r3 3:r2 4:r4 5:r5", "3:r2"},
-        {"taglia2e4SottoLUltima", 5, "Taglia", {2, 4}, 1, "0 2 0 2 0", 5, "Sotto", "1:r1 2:r3 3:r5 4:r2 5:r4", "4:r2"},
-        {"taglia2e4SullaPrima", 5, "Taglia", {2, 4}, 1, "0 2 0 2 0", 1, nullptr, "1:r2 2:r4 3:r1 4:r3 5:r5", "1:r2"},
+        {"taglia2e4SopraLUltima", 5, "Taglia", {2, 4}, 2, "0 2 0 2 0", 5, "Sopra", "1:r1 2:r3 3:r2 4:r4 5:r5", "3:r2"},
+        {"taglia2e4SottoLUltima", 5, "Taglia", {2, 4}, 2, "0 2 0 2 0", 5, "Sotto", "1:r1 2:r3 3:r5 4:r2 5:r4", "4:r2"},
+        {"taglia2e4SullaPrima", 5, "Taglia", {2, 4}, 2, "0 2 0 2 0", 1, nullptr, "1:r2 2:r4 3:r1 4:r3 5:r5", "1:r2"},
         {"tagliaUnaSuSeStessa", 5, "Taglia", {}, 4, "0 0 0 2 0", 4, nullptr, "1:r1 2:r2 3:r3 4:r4 5:r5", "4:r4"},
-        {"copia1e2SullaTerza", 4, "Copia", {1, 2}, 3, "1 1 0 0", 3, nullptr, "1:r1 2:r2 3:r1' 4:r2' 5:r3 6:r4", "3:r1'"},
+        {"copia1e2SullaTerza", 4, "Copia", {1, 2}, 1, "1 1 0 0", 3, nullptr, "1:r1 2:r2 3:r1' 4:r2' 5:r3 6:r4", "3:r1'"},
         {"copiaLaCorrenteSottoLUltima", 4, "Copia", {}, 2, "0 1 0 0", 4, "Sotto", "1:r1 2:r2 3:r3 4:r4 5:r2'", "5:r2'"},
         {"copiaLaCorrenteSopraLUltima", 4, "Copia", {}, 2, "0 1 0 0", 4, "Sopra", "1:r1 2:r2 3:r3 4:r2' 5:r4", "4:r2'"},
-        {"copia1e4SullaTerza", 4, "Copia", {1, 4}, 2, "1 0 0 1", 3, nullptr, "1:r1 2:r2 3:r1' 4:r4' 5:r3 6:r4", "3:r1'"},
-        {"copia3e4SullaSeconda", 4, "Copia", {3, 4}, 1, "0 0 1 1", 2, nullptr, "1:r1 2:r3' 3:r4' 4:r2 5:r3 6:r4", "2:r3'"},
+        {"copia1e4SullaTerza", 4, "Copia", {1, 4}, 1, "1 0 0 1", 3, nullptr, "1:r1 2:r2 3:r1' 4:r4' 5:r3 6:r4", "3:r1'"},
+        {"copia3e4SullaSeconda", 4, "Copia", {3, 4}, 3, "0 0 1 1", 2, nullptr, "1:r1 2:r3' 3:r4' 4:r2 5:r3 6:r4", "2:r3'"},
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.nome);

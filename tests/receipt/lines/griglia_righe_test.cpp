@@ -205,10 +205,11 @@ TEST_P(GrigliaRighe, LinesApartPickedWithCtrlClickGoTogether)
         Clic(2);
         Clic(6, Qt::ControlModifier);
         EXPECT_EQ(Mostra().toStdString(), "fields 6:r6 counter 6 / 6 grid 6 [2,6]");
-        // A third line picked and given up again.
+        // A third line picked and given up again: the fields go back to the line shown before.
         Clic(4, Qt::ControlModifier);
+        EXPECT_EQ(Mostra().toStdString(), "fields 4:r4 counter 4 / 6 grid 4 [2,4,6]");
         Clic(4, Qt::ControlModifier);
-        EXPECT_EQ(Mostra().toStdString(), "fields 4:r4 counter 4 / 6 grid 4 [2,6]");
+        EXPECT_EQ(Mostra().toStdString(), "fields 6:r6 counter 6 / 6 grid 6 [2,6]");
         Alt(c.comando);
         if (c.incolla) {
             Clic(c.incolla);
@@ -221,6 +222,114 @@ TEST_P(GrigliaRighe, LinesApartPickedWithCtrlClickGoTogether)
                                 .arg(linea, T(23))
                                 .arg(f->dbgRiga->model()->rowCount())
                                 .toStdString());
+        f.reset();
+    }
+}
+
+// Ctrl+clicks that give up the line shown: the fields move to a line still picked, or the only
+// line picked stays picked, so that what the grid highlights, what the fields show and what
+// Alt+C deletes are one set (an appliance's fee line goes with it).
+TEST_P(GrigliaRighe, TheLineShownIsAlwaysAmongThosePicked)
+{
+    Esegui("INSERT INTO Articoli (Articolo, Descrizione, Reparto, ArtUM, ArtUMAcq, FatConAcq, ArtUMVen, FatConVen, "
+           "Segnalazione, Sconto, ArtRAEE) VALUES ('ELE', 'Frullatore', 1, 'PZ', 'PZ', 1, 'PZ', 1, 'N', '', 'FEE'), "
+           "('FEE', 'Contributo RAEE', 1, 'PZ', 'PZ', 1, 'PZ', 1, 'N', '', NULL)");
+    struct Caso {
+        const char *nome;
+        bool elettrodomestico; // line 2 sells ELE, its fee line is line 3
+        std::vector<std::pair<int, bool>> clic; // line, with Ctrl
+        const char *mostra;
+        const char *memorizzate; // after Alt+C
+    };
+    const Caso casi[] = {
+        {"line shown given up", false, {{2, false}, {3, true}, {2, true}}, "fields 3:r3 counter 3 / 4 grid 3 [3]",
+         "1:r1:1 2:r2:2 3:r4:4"},
+        {"only line picked", false, {{2, false}, {2, true}}, "fields 2:r2 counter 2 / 4 grid 2 [2]",
+         "1:r1:1 2:r3:3 3:r4:4"},
+        {"appliance given up", true, {{1, false}, {2, true}, {2, true}}, "fields 1:r1 counter 1 / 4 grid 1 [1]",
+         "1:r2:2 2:r3:3 3:r4:4"},
+        {"appliance picked", true, {{1, false}, {2, true}}, "fields 2:r2 counter 2 / 4 grid 2 [1,2]", "1:r4:4"},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        Esegui("DELETE FROM VenduliniDett");
+        Linee(4);
+        if (c.elettrodomestico) {
+            Esegui("UPDATE VenduliniDett SET Articolo = 'ELE', RigLivRAEE = 3 WHERE RigDet = 2");
+            Esegui("UPDATE VenduliniDett SET Articolo = 'FEE' WHERE RigDet = 3");
+        }
+        Cassa();
+        for (const auto &[linea, ctrl] : c.clic)
+            Clic(linea, ctrl ? Qt::ControlModifier : Qt::NoModifier);
+        EXPECT_EQ(Mostra().toStdString(), c.mostra);
+        Alt('c');
+        EXPECT_EQ(Memorizzate().toStdString(), c.memorizzate);
+        f.reset();
+    }
+}
+
+// A new line starts empty whatever was shown before it: after Annulla on a line being entered
+// (with no line stored, and with lines), after a delete and after a paste, its fields and what
+// the window shows beside them are those of the first new line of a fresh window.
+TEST_P(GrigliaRighe, ANewLineStartsEmpty)
+{
+    // Everything the window shows of a line but its number, its id and the running totals.
+    auto riga = [this] {
+        QStringList s;
+        for (int n = 0; n < 1000; ++n) {
+            if (n == 10 || n == 15 || n == 270 || n == 280 || n == 285)
+                continue;
+            if (QLineEdit *e = f->txt(n))
+                s << QStringLiteral("%1=%2").arg(n).arg(e->text());
+            if (QLabel *l = f->Lab(n))
+                s << QStringLiteral("L%1=%2").arg(n).arg(l->text());
+            if (QLabel *l = f->Label1(n))
+                s << QStringLiteral("C%1=%2").arg(n).arg(l->isVisibleTo(f.get()));
+        }
+        return s.join(u' ');
+    };
+    Esegui("DELETE FROM VenduliniDett");
+    Cassa();
+    ASSERT_EQ(f->ogLinPag()->Stato(), 2);
+    const QString vuota = riga();
+    f.reset();
+    enum Via { AnnullaSenzaRighe, AnnullaConRighe, Cancellata, Incollata };
+    const std::pair<Via, const char *> casi[] = {{AnnullaSenzaRighe, "Annulla, no line stored"},
+                                                  {AnnullaConRighe, "Annulla, lines stored"},
+                                                  {Cancellata, "after a delete"},
+                                                  {Incollata, "after a paste"}};
+    for (const auto &[via, nome] : casi) {
+        SCOPED_TRACE(nome);
+        Esegui("DELETE FROM VenduliniDett");
+        if (via != AnnullaSenzaRighe)
+            Linee(3);
+        Cassa();
+        switch (via) {
+        case AnnullaSenzaRighe:
+        case AnnullaConRighe:
+            if (via == AnnullaConRighe)
+                Alt('n');
+            Scrivi(20, QStringLiteral("TAZ"));
+            Scrivi(30, QStringLiteral("3"));
+            Scrivi(80, QStringLiteral("18,775"));
+            Risposta(QStringLiteral("Sì"));
+            Alt('a');
+            break;
+        case Cancellata:
+            Clic(2);
+            Alt('c');
+            break;
+        case Incollata:
+            Clic(1);
+            Alt('o');
+            Clic(2);
+            Alt('w');
+            break;
+        }
+        if (f->ogLinPag()->Stato() != 2)
+            Alt('n');
+        ASSERT_EQ(f->ogLinPag()->Stato(), 2);
+        EXPECT_EQ(riga().toStdString(), vuota.toStdString());
         f.reset();
     }
 }

@@ -254,6 +254,8 @@ TEST_P(RigheRAEE, UnaRigaNuovaPortaLaSuaRigaRAEEAlPrezzoDelListinoBase)
         {"listinoDiversoDalBase", "Euro", "1", "/", "L2", 1.5, 4.5},
         {"monetaDiversaConvertita", "USD", "2", "/", "L1", 3, 9},
         {"monetaDiversaDivisa", "USD", "4", "*", "L1", 0.375, 1.13},
+        // A receipt in Lire finds the Lire price, never converted again.
+        {"lireInDittaEuro", "L.", "1936,27", "*", "L1", 2904, 8712},
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.nome);
@@ -412,7 +414,8 @@ TEST_P(RigheRAEE, LaRigaRAEESeNeVaConLaSuaRigaArticolo)
         {"soloLaRigaRAEE", {}, 2, "1:A1 2:A2>4 3:F2 4:A3 5:A1>7 6:A3"},
         {"unaRigaSenzaRAEE", {}, 5, "1:A1>2 2:F1 3:A2>4 4:F2 5:A1>7 6:A3"},
         {"legameAUnaRigaEstranea", {}, 6, "1:A1>2 2:F1 3:A2>4 4:F2 5:A3 6:A3"},
-        {"piuRigheUnaConLegameEstraneo", {2, 5}, 1, "1:A1>2 2:F1 3:A3 4:A3"},
+        // The line shown is always among those picked.
+        {"piuRigheUnaConLegameEstraneo", {2, 5}, 3, "1:A1>2 2:F1 3:A3 4:A3"},
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.nome);
@@ -652,6 +655,49 @@ TEST_P(RigheRAEE, NuovaRigaInseritaTraLeRighe)
     EXPECT_EQ(l[2].articolo, QStringLiteral("F1"));
     EXPECT_EQ(l[2].qta, 5);
     EXPECT_DOUBLE_EQ(l[2].totale, 7.5);
+    EXPECT_EQ(Ricontati(w), QStringLiteral("="));
+}
+
+// Lines inserted one after another with the keys, from a line clicked in the grid: they stand
+// in the order typed, each appliance with its fee line right after it, and the counter says
+// where each new line goes. F10 on a fee line inserts before its article line, never between.
+TEST_P(RigheRAEE, InserimentiNellOrdineDigitatoMaiTraArticoloERigaRAEE)
+{
+    Memorizza({{1, "A3", 1, 5}, {2, "A3", 1, 5}, {3, "A3", 1, 5}});
+    frmVendulDett *w = Finestra();
+    ASSERT_NE(w, nullptr);
+    QApplication::setActiveWindow(w);
+    const auto tasto = [w](Qt::Key k) { QTest::keyClick(w->focusWidget() ? w->focusWidget() : w, k); };
+    Clic(w, 1);
+    tasto(Qt::Key_F10);
+    ASSERT_EQ(w->ogLinPag()->Stato(), 2);
+    EXPECT_EQ(w->txtRiga->text(), QStringLiteral("2 / 4"));
+    ScriviRiga(w, QStringLiteral("A1"), QStringLiteral("1"), QStringLiteral("100"));
+    tasto(Qt::Key_F10);
+    Scatta(w);
+    EXPECT_EQ(w->txtRiga->text(), QStringLiteral("4 / 6"));
+    ScriviRiga(w, QStringLiteral("A2"), QStringLiteral("1"), QStringLiteral("100"));
+    tasto(Qt::Key_F10);
+    Scatta(w);
+    EXPECT_EQ(w->txtRiga->text(), QStringLiteral("6 / 8"));
+    ScriviRiga(w, QStringLiteral("A3"), QStringLiteral("2"), QStringLiteral("10"));
+    tasto(Qt::Key_F10);
+    Scatta(w);
+    tasto(Qt::Key_Escape);
+    EXPECT_EQ(Schema(), QStringLiteral("1:A3 2:A1>5 3:F1 4:A2>7 5:F2 6:A3 7:A3 8:A3"));
+    EXPECT_EQ(Ricontati(w), QStringLiteral("="));
+    // F10 on the fee line F1 (line 3): the new line goes before A1.
+    ASSERT_EQ(w->ogLinPag()->Stato(), 1);
+    Clic(w, 2);
+    ASSERT_EQ(w->txt(20)->text(), QStringLiteral("F1"));
+    tasto(Qt::Key_F10);
+    ASSERT_EQ(w->ogLinPag()->Stato(), 2);
+    EXPECT_EQ(w->txtRiga->text(), QStringLiteral("2 / 9"));
+    ScriviRiga(w, QStringLiteral("A3"), QStringLiteral("3"), QStringLiteral("15"));
+    tasto(Qt::Key_F10);
+    Scatta(w);
+    tasto(Qt::Key_Escape);
+    EXPECT_EQ(Schema(), QStringLiteral("1:A3 2:A3 3:A1>5 4:F1 5:A2>7 6:F2 7:A3 8:A3 9:A3"));
     EXPECT_EQ(Ricontati(w), QStringLiteral("="));
 }
 
