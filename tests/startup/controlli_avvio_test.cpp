@@ -43,7 +43,10 @@ TEST(ControlliAvvio, AnEmptyUserOrRegisterFolderIsRefusedWithItsBox)
         gsFileIni.clear();
         gsFileIni2.clear();
         EXPECT_EQ(esito, c.accettato);
-        EXPECT_TRUE(visto.startsWith(QString::fromUtf8(c.atteso))) << visto.toStdString();
+        if (c.accettato)
+            EXPECT_TRUE(visto.isEmpty()) << visto.toStdString();
+        else
+            EXPECT_TRUE(visto.startsWith(QString::fromUtf8(c.atteso))) << visto.toStdString();
         if (QString::fromUtf8(c.atteso).contains(QStringLiteral("DirInvia")))
             EXPECT_TRUE(visto.contains(QStringLiteral("/dati/qorwin.ini o /dati/qorwin2.ini"))) << visto.toStdString();
     }

@@ -119,7 +119,7 @@ QString Vendita()
 // The header opened, its message panel read.
 const QString kLeggiTestata = QStringLiteral("attendi frmVendulTest\n"
                                              "campo txt 10\n"
-                                             "leggi frmVendulTest panMessaggio\n");
+                                             "leggi frmVendulTest Messaggio\n");
 
 // Replaces the line "chiave=…" of an ini file in the data folder by "chiave=valore".
 bool CambiaIni(const NegozioDemo &negozio, const QString &file, const QString &chiave, const QString &valore)
@@ -172,14 +172,15 @@ TEST_P(PrimiGiorni, TheNextDayIsSoldAfterTheEveningClosingByHand)
         QSqlQuery q = db.Interroga(k, controllo);
         ASSERT_TRUE(q.next());
         EXPECT_EQ(q.value(0).toInt(), 1);
-        // The register's total is written without a decimal point: cents.
-        EXPECT_EQ(qRound(q.value(1).toDouble() * 100), totale.value(2).toInt()) << totale.join(u' ').toStdString();
+        // The register's total is written with a decimal comma.
+        EXPECT_EQ(QString::number(q.value(1).toDouble(), 'f', 2).replace(u'.', u','), totale.value(2))
+            << totale.join(u' ').toStdString();
         EXPECT_FALSE(q.next());
     }
 
     ASSERT_TRUE(negozio.ParametroMenu(QStringLiteral("DataLavoro"), QStringLiteral("17/12/2026")));
     esito = Gira(negozio, kLeggiTestata, nullptr, true);
-    EXPECT_EQ(esito.value(0), QStringLiteral("panMessaggio()=Non è stata fatta la chiusura serale del 16/12/2026"))
+    EXPECT_EQ(esito.value(0), QStringLiteral("Messaggio()=Non è stata fatta la chiusura serale del 16/12/2026"))
         << esito.join(u'\n').toStdString();
 
     QString errore;
@@ -189,7 +190,7 @@ TEST_P(PrimiGiorni, TheNextDayIsSoldAfterTheEveningClosingByHand)
 
     esito = Gira(negozio, kLeggiTestata + Vendita());
     ASSERT_EQ(esito.value(esito.size() - 1), QStringLiteral("fatto")) << esito.join(u'\n').toStdString();
-    EXPECT_EQ(esito.value(0), QStringLiteral("panMessaggio()=")) << esito.join(u'\n').toStdString();
+    EXPECT_EQ(esito.value(0), QStringLiteral("Messaggio()=")) << esito.join(u'\n').toStdString();
     EXPECT_EQ(esito.filter(QStringLiteral("messaggio=")), QStringList()) << esito.join(u'\n').toStdString();
     EXPECT_EQ(PrendiFileRegistratore(negozio).size(), 1);
     GestDb db;
