@@ -240,6 +240,84 @@ TEST_P(PrimiGiorni, ADatabaseOneVersionOlderIsBroughtUpToDateAtTheStart)
 
 INSTANTIATE_TEST_SUITE_P(Avvio, PrimiGiorni, testing::ValuesIn(TestSupport::allBackends()), TestSupport::backendName);
 
+// Waits (bounded, the event loop running) until the script has written the cue to the report,
+// runs what the cue asks and answers it. False when the cue did not come or the action failed.
+bool Rispondi(NegozioDemo &negozio, QProcess &menu, const QString &segnale, const std::function<bool()> &azione)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!negozio.Esito().contains(QStringLiteral("segnale=") + segnale)) {
+        if (t.elapsed() > 240000 || menu.state() == QProcess::NotRunning)
+            return false;
+        QEventLoop attesa;
+        QTimer::singleShot(50, &attesa, &QEventLoop::quit);
+        attesa.exec();
+    }
+    const bool ok = azione();
+    QFile f(negozio.Percorso(QStringLiteral("copione.txt.") + segnale));
+    return f.open(QIODevice::WriteOnly) && ok;
+}
+
+// The README's lines that begin with "vendulini-menu --var" and "vendulini-menu --invia attiva",
+// each with --socket added, sent to the running menu: the header shows the demo's invoice, whose
+// receipt Alt+V and F10 issue.
+TEST(PrimiGiorni, TheRetailerInvoicesReceiptWithTheReadmesCommands)
+{
+    NegozioDemo negozio(TestSupport::Backend::SQLite, QStringLiteral(VENDULINI_DBTOOL));
+    ASSERT_TRUE(negozio.Errore().isEmpty()) << negozio.Errore().toStdString();
+    QStringList comandi;
+    for (const char *inizio : {"vendulini-menu --var VendulFDAnno", "vendulini-menu --invia attiva"}) {
+        const QString riga = RigaReadme(QString::fromLatin1(inizio));
+        ASSERT_FALSE(riga.isEmpty()) << inizio;
+        comandi << riga;
+    }
+    QProcess menu;
+    ASSERT_TRUE(negozio.AvviaConTasti(menu, QStringLiteral(VENDULINI_MENU), QStringLiteral(VENDULINI_PROGRAMMA),
+                                      QStringLiteral("attendi frmVendulTest\n"
+                                                     "campo txt 10\n"
+                                                     "segnale fattura\n"
+                                                     "tasto Alt+V\n"
+                                                     "attendi frmVendulPiede\n"
+                                                     "campo txt 20\n"
+                                                     "leggi frmVendulPiede lab 10\n"
+                                                     "leggi frmVendulPiede lab 30\n"
+                                                     "tasto F10\n"
+                                                     "attendi frmVendulTest\n"
+                                                     "campo txt 10\n") +
+                                          ChiudiDallaTestata()));
+    const bool risposto = Rispondi(negozio, menu, QStringLiteral("fattura"), [&] {
+        for (const QString &riga : comandi) {
+            // The line as a shell splits it: blanks outside double quotes.
+            QStringList argomenti;
+            static const QRegularExpression parola(QStringLiteral(R"re("([^"]*)"|(\S+))re"));
+            for (auto it = parola.globalMatch(riga); it.hasNext();) {
+                const auto m = it.next();
+                argomenti << (m.captured(1).isNull() ? m.captured(2) : m.captured(1));
+            }
+            argomenti.removeFirst();
+            QString errore;
+            if (!Esegui(QStringLiteral(VENDULINI_MENU), QStringList{QStringLiteral("--socket"), negozio.Socket()} + argomenti,
+                        &errore)) {
+                ADD_FAILURE() << riga.toStdString() << ": " << errore.toStdString();
+                return false;
+            }
+        }
+        return true;
+    });
+    const bool finito = negozio.AttendiFine(menu);
+    const QStringList esito = negozio.Esito();
+    ASSERT_TRUE(risposto) << esito.join(u'\n').toStdString();
+    ASSERT_TRUE(finito) << esito.join(u'\n').toStdString();
+    // The invoice's total, and less its allowance, as the README gives them.
+    EXPECT_EQ(esito, (QStringList{QStringLiteral("segnale=fattura"), QStringLiteral("lab(10)=112,00"),
+                                  QStringLiteral("lab(30)=111,50"), QStringLiteral("fatto")}));
+    const QString readme = TestoReadme();
+    EXPECT_TRUE(readme.contains(QStringLiteral("112,00")) && readme.contains(QStringLiteral("111,50")));
+    const QList<QStringList> registro = PrendiFileRegistratore(negozio);
+    ASSERT_EQ(registro.size(), 1);
+    EXPECT_EQ(registro.first().last().split(u'\t').value(2), QStringLiteral("112,00"));
+}
+
 // Settings the program cannot work with stop the start with one box that names the key, the
 // file or the command to run, before the header opens.
 TEST(PrimiGiorni, SettingsThatCannotWorkAreRefusedAtTheStartNamingWhat)
