@@ -84,8 +84,8 @@ bool Utente()
 {
     if (!goMenuClient || !goMenuClient->Utente().trimmed().isEmpty())
         return true;
-    rifiuta(QStringLiteral("Il menu non indica l'utente: le righe dello scontrino non si possono salvare senza\n"
-                           "Indicare l'utente nel menu e rieseguire"));
+    rifiuta(QStringLiteral("Utente non indicato dal menu: senza utente le righe non si possono salvare\n"
+                           "Indicarlo nel menu e rieseguire"));
     return false;
 }
 

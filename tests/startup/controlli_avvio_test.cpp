@@ -19,8 +19,8 @@ TEST(ControlliAvvio, AnEmptyUserOrRegisterFolderIsRefusedWithItsBox)
         const char *atteso;
     } casi[] = {
         {"user and folder", "[Menu]\nUtente=cassa1\n", "/tmp/registratore", true, ""},
-        {"empty user", "[Menu]\nUtente=\n", "/tmp/registratore", false, "Il menu non indica l'utente"},
-        {"blank user", "[Menu]\nUtente=  \n", "/tmp/registratore", false, "Il menu non indica l'utente"},
+        {"empty user", "[Menu]\nUtente=\n", "/tmp/registratore", false, "Utente non indicato dal menu"},
+        {"blank user", "[Menu]\nUtente=  \n", "/tmp/registratore", false, "Utente non indicato dal menu"},
         {"empty folder", "[Menu]\nUtente=cassa1\n", "", false, "La cartella dei file del registratore (DirInvia"},
     };
     for (const auto &c : casi) {
