@@ -5,6 +5,7 @@
 #include "platform/finestre/Forms.h"
 #include "platform/finestre/Twips.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 
@@ -31,6 +32,17 @@ QLabel *etichettaValore(QWidget *padre)
     p.setColor(QPalette::WindowText, Qt::blue);
     l->setPalette(p);
     return l;
+}
+
+// A caption narrower than its text (a larger system font than the design's) takes a smaller
+// font rather than losing its first letters.
+void adattaDidascalia(QLabel *l)
+{
+    QFont f = l->font();
+    const int spazio = l->contentsRect().width();
+    while (QFontMetrics(f).horizontalAdvance(l->text()) > spazio && f.pointSizeF() > 5)
+        f.setPointSizeF(f.pointSizeF() - 0.5);
+    l->setFont(f);
 }
 
 QFont grandezza(QFont f, double punti, bool grassetto = false)
@@ -73,6 +85,7 @@ frmErrAggMov::frmErrAggMov(QWidget *parent)
         Controlli::ImpostaIndice(didascalia, kVoci[i].indice);
         didascalia->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         didascalia->setGeometry(Twips::aPixel(x, y, 1620, 360));
+        adattaDidascalia(didascalia);
         Label1.insert(kVoci[i].indice, didascalia);
 
         QLabel *valore = etichettaValore(this);

@@ -17,6 +17,7 @@
 #include "platform/testo/Variante.h"
 #include "common/Monete.h"
 #include "common/frmConn.h"
+#include "startup/ControlliAvvio.h"
 #include "startup/frmPrincipale.h"
 #include "startup/mainVendulini.h"
 #include "startup/scMenuComandiClie.h"
@@ -94,7 +95,7 @@ double derivato(double letto, const FattoriRisVid &f, double automatico)
 } // namespace
 
 namespace {
-void richiediNumero(const QVariant &pvValore)
+void richiediNumero(const QVariant &pvValore, const QString &psNome)
 {
     bool ok = false;
     const QString t = pvValore.toString().trimmed();
@@ -105,24 +106,31 @@ void richiediNumero(const QVariant &pvValore)
         it.toDouble(&ok);
     }
     if (!ok)
-        throw ErroreRT(13, QStringLiteral("Tipo non corrispondente"));
+        throw ErroreRT(13, psNome.isEmpty() ? QStringLiteral("Tipo non corrispondente")
+                                            : QStringLiteral("Tipo non corrispondente: il parametro del menu ") + psNome +
+                                                  QStringLiteral(" vale \"") + t + QStringLiteral("\", non un numero"));
 }
 } // namespace
 
-long LungoParametro(const QVariant &pvValore)
+long LungoParametro(const QVariant &pvValore, const QString &psNome)
 {
     if (FunzGen::Vuoto(pvValore))
         return 0;
-    richiediNumero(pvValore);
+    richiediNumero(pvValore, psNome);
     return FunzGen::ALong(pvValore);
 }
 
-int InteroParametro(const QVariant &pvValore)
+int InteroParametro(const QVariant &pvValore, const QString &psNome)
 {
     if (FunzGen::Vuoto(pvValore))
         return 0;
-    richiediNumero(pvValore);
+    richiediNumero(pvValore, psNome);
     return FunzGen::AIntero(pvValore);
+}
+
+int InteroParametroMenu(const QString &psNome)
+{
+    return InteroParametro(goMenuClient->LeggiPar(psNome, QString()), psNome);
 }
 
 QString StatoFinestra(const QString &psMassimizzato, const QString &psTerminale)
@@ -146,7 +154,7 @@ void LeggiParQorenda()
 {
     gtOggi = goMenuClient->DataLavoro();
     gsDescQore = parMenu(QStringLiteral("DescQore"));
-    giNumDecQta = short(InteroParametro(goMenuClient->LeggiPar(QStringLiteral("Mag.NumDecQta"), QString())));
+    giNumDecQta = short(InteroParametroMenu(QStringLiteral("Mag.NumDecQta")));
 
     gsMoneta = conPredefinito(parMenu(QStringLiteral("Ditta.Moneta")), QStringLiteral("Euro"));
     gsCodLira = conPredefinito(parMenu(QStringLiteral("Ditta.CodLira")), QStringLiteral("L."));
@@ -166,13 +174,13 @@ void LeggiParQorenda()
     giNumDecEuroGes = short(numDecGest);
     giNumDecMonGes = gsMoneta.compare(gsCodLira, Qt::CaseInsensitive) == 0 ? giNumDecLireGes : giNumDecEuroGes;
     QorendaUtil::FormatiMonete();
-    giNumDecVet[0] = short(InteroParametro(goMenuClient->LeggiPar(QStringLiteral("Mag.NumDecQta"), QString())));
+    giNumDecVet[0] = short(InteroParametroMenu(QStringLiteral("Mag.NumDecQta")));
 
     QorendaUtil::ColoriAvvio();
     const QVariant gotFocus = goMenuClient->LeggiPar(QStringLiteral("ColBackGotFocus"), QString());
-    glColGotFocus = gotFocus.toString().isEmpty() ? 0xFFFF80 : LungoParametro(gotFocus);
+    glColGotFocus = gotFocus.toString().isEmpty() ? 0xFFFF80 : LungoParametro(gotFocus, QStringLiteral("ColBackGotFocus"));
     const QVariant lostFocus = goMenuClient->LeggiPar(QStringLiteral("ColBacklostFocus"), QString());
-    glColLostFocus = lostFocus.toString().isEmpty() ? glColNormale : LungoParametro(lostFocus);
+    glColLostFocus = lostFocus.toString().isEmpty() ? glColNormale : LungoParametro(lostFocus, QStringLiteral("ColBacklostFocus"));
     glColBackForm = long(FunzGen::Arrotonda(
         numeroIniziale(LeggiParPers(QStringLiteral("Tutti"), QStringLiteral("ColBackForm"), QStringLiteral("0")).toString()),
         QStringLiteral("A"), 1, 0));
@@ -248,7 +256,10 @@ QString ApriDbConLogin(GestDb *db, const QString &psNome, const QString &psPwdAc
         } catch (const ErroreRT &e) {
             const long n = FunzGen::CodErrore(e.Numero());
             if (n == CodiciErrore::LoginNonRiuscito && sql) {
-                const int r = frmMsgCom::msgCom(QStringLiteral("Utente o password non validi per SQL"),
+                // The reason the server or libpq gave, on a line of its own.
+                const QString motivo = utilprg::MascheraPassword(e.Descrizione()).trimmed();
+                const int r = frmMsgCom::msgCom(QStringLiteral("Utente o password non validi per SQL") +
+                                                    (motivo.isEmpty() ? QString() : QStringLiteral("\n") + motivo),
                                                 QStringLiteral("&Riprovare"), QStringLiteral("&Annulla"));
                 if (r == 1) {
                     credenzialiSql();
@@ -337,6 +348,10 @@ bool AvvioProgramma()
         }
 
         mainVendulini::LeggiParametriPrg();
+        if (!ControlliAvvio::Esegui()) {
+            mainVendulini::ChiudiProgramma();
+            return false;
+        }
 
         short larghezza = 0;
         short altezza = 0;

@@ -25,9 +25,11 @@ void LeggiParQorenda();
 QString StatoFinestra(const QString &psMassimizzato, const QString &psTerminale);
 
 // A menu parameter the program needs as a number: the empty text is 0; any other text that is
-// not a number raises error 13.
-int InteroParametro(const QVariant &pvValore);
-long LungoParametro(const QVariant &pvValore);
+// not a number raises error 13, naming the parameter when its name is given.
+int InteroParametro(const QVariant &pvValore, const QString &psNome = QString());
+long LungoParametro(const QVariant &pvValore, const QString &psNome = QString());
+// The same, read from the menu by name.
+int InteroParametroMenu(const QString &psNome);
 
 // The screen factors from [Risoluzione Video]: the general and personal-base factors, then the
 // print-preview, search-help and message-box factors (each −2 or absent follows the general

@@ -92,11 +92,11 @@ void LeggiParametriPrg()
     gsTabTot = QStringLiteral("VenduliniTot");
     gsTabSosp = QStringLiteral("VenduliniSosp");
 
-    giNumDecQta = short(QorendaUtil::InteroParametro(goMenuClient->LeggiPar(QStringLiteral("Mag.NumDecQta"), QString())));
+    giNumDecQta = short(QorendaUtil::InteroParametroMenu(QStringLiteral("Mag.NumDecQta")));
     QorendaUtil::FormatiQuantita();
 
     giTipoRic =
-        short(QorendaUtil::InteroParametro(goMenuClient->LeggiPar(QStringLiteral("RegCassa.KeyRicVendulino"), QString())));
+        short(QorendaUtil::InteroParametroMenu(QStringLiteral("RegCassa.KeyRicVendulino")));
     gsRegAttivo = leggiPar(QStringLiteral("RegCassa.RegAttivo"));
     gsGesArtFor = leggiPar(QStringLiteral("Mag.GesArtFor"));
     gsGesTaglie = leggiPar(QStringLiteral("Mag.GesTaglie"));
@@ -108,7 +108,7 @@ void LeggiParametriPrg()
         driveInvia = leggiIni(QStringLiteral("Base"), QStringLiteral("DriveDB"));
     gsDirInvia = cartellaIni(QStringLiteral("RegCassa"), QStringLiteral("DirInvia"), driveInvia);
 
-    giNumCasse = short(QorendaUtil::InteroParametro(goMenuClient->LeggiPar(QStringLiteral("RegCassa.NumCasse"), QString())));
+    giNumCasse = short(QorendaUtil::InteroParametroMenu(QStringLiteral("RegCassa.NumCasse")));
     giNumCassaLoc = NumeroCassaLocale(giNumCasse, leggiIni(QStringLiteral("RegCassa"), QStringLiteral("NumCassaLoc"),
                                                          QStringLiteral("1")));
 

@@ -37,6 +37,17 @@ TEST(frmErrAggMov, FilledValuesShowUntilProsegui)
     EXPECT_EQ(f.comPresegui->text(), QStringLiteral("Prosegui"));
 }
 
+TEST(frmErrAggMov, EveryCaptionShowsWhole)
+{
+    frmErrAggMov f;
+    f.show();
+    for (auto it = f.Label1.cbegin(); it != f.Label1.cend(); ++it) {
+        QLabel *l = it.value();
+        EXPECT_LE(l->fontMetrics().horizontalAdvance(l->text()), l->contentsRect().width()) << l->text().toStdString();
+    }
+    f.hide();
+}
+
 TEST(frmInElab, ControlsTheProgressServiceDrives)
 {
     frmInElab f;

@@ -62,3 +62,36 @@ inline QString FinoAllaQuantita()
                           "tasto Tab\n"
                           "campo txt 30\n");
 }
+
+// From the receipt header to the lines window.
+inline QString ApriRighe()
+{
+    return QStringLiteral("attendi frmVendulTest\n"
+                          "campo txt 10\n"
+                          "tasto F10\n");
+}
+
+// The footer's keys: cash, 50 tendered, F10 issues; then the next receipt's header.
+inline QString PiedeContanti()
+{
+    return QStringLiteral("attendi frmVendulPiede\n"
+                          "campo txt 20\n"
+                          "tasto Tab 2\n"
+                          "campo OptFormaPag 0\n"
+                          "tasto Spazio\n"
+                          "tasto Tab 3\n"
+                          "campo txt 50\n"
+                          "testo 50\n"
+                          "tasto Tab\n"
+                          "tasto F10\n"
+                          "attendi frmVendulTest\n"
+                          "campo txt 10\n");
+}
+
+// From the header's date field to its close button, which ends the program.
+inline QString ChiudiDallaTestata()
+{
+    return QStringLiteral("tasto Backtab 2\n"
+                          "campo comChiudi\n"
+                          "tasto Invio\n");
+}

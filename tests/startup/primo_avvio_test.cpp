@@ -84,12 +84,17 @@ TEST(PrimoAvvio, TheMenuNamesWhatIsWrongWithMenuIni)
         const char *nome;
         const char *contenuto; // nullptr: no menu.ini at all
         const char *atteso;
+        bool senzaUser = false; // USER not in the menu's environment
     } casi[] = {
         {"manca", nullptr, "Manca menu.ini in "},
         {"vuoto", "", "menu.ini è vuoto in "},
         {"bianco", "\n  \n", "menu.ini è vuoto in "},
         {"senza chiave", "[Menu]\nUtente=cassa1\n[Parametri]\nDescQore=Prova\n", "menu.ini: manca la chiave NomeDBQore"},
         {"chiave vuota", "[Parametri]\nNomeDBQore=\n", "menu.ini: la chiave NomeDBQore è vuota"},
+        {"utente vuoto", "[Menu]\nUtente=\n[Parametri]\nNomeDBQore=ditta.db\n",
+         "menu.ini: la chiave Utente nella sezione [Menu] è vuota"},
+        {"senza utente né USER", "[Parametri]\nNomeDBQore=ditta.db\n",
+         "menu.ini: manca la chiave Utente nella sezione [Menu] e la variabile USER non è impostata", true},
     };
     for (const auto &c : casi) {
         SCOPED_TRACE(c.nome);
@@ -102,7 +107,9 @@ TEST(PrimoAvvio, TheMenuNamesWhatIsWrongWithMenuIni)
         const Esito r = Esegui(QStringLiteral(VENDULINI_MENU),
                                {QStringLiteral("--dati"), dati.path(), QStringLiteral("--socket"),
                                 QDir(dati.path()).filePath(QStringLiteral("menu.sock")), QStringLiteral("--programma"),
-                                QStringLiteral("/bin/false")});
+                                QStringLiteral("/bin/false")},
+                               c.senzaUser ? QList<QPair<QString, QString>>{{QStringLiteral("USER"), QString()}}
+                                           : QList<QPair<QString, QString>>{});
         EXPECT_EQ(r.codice, 2);
         EXPECT_TRUE(r.errori.contains(QString::fromUtf8(c.atteso))) << r.errori.toStdString();
         EXPECT_FALSE(r.uscita.contains(QStringLiteral("Avviato"))) << r.uscita.toStdString();

@@ -23,26 +23,10 @@
 
 namespace {
 
-// The footer's keys: cash, 50 tendered, F10 issues; then the next receipt's header.
-const QString kPiede = QStringLiteral("attendi frmVendulPiede\n"
-                                      "campo txt 20\n"
-                                      "tasto Tab 2\n"
-                                      "campo OptFormaPag 0\n"
-                                      "tasto Spazio\n"
-                                      "tasto Tab 3\n"
-                                      "campo txt 50\n"
-                                      "testo 50\n"
-                                      "tasto Tab\n"
-                                      "tasto F10\n"
-                                      "attendi frmVendulTest\n"
-                                      "campo txt 10\n");
-const QString kChiudi = QStringLiteral("tasto Backtab 2\n"
-                                       "campo comChiudi\n"
-                                       "tasto Invio\n");
+const QString kPiede = PiedeContanti();
+const QString kChiudi = ChiudiDallaTestata();
 // From the header to the lines window, and on to the footer with one line saved.
-const QString kApriRighe = QStringLiteral("attendi frmVendulTest\n"
-                                          "campo txt 10\n"
-                                          "tasto F10\n");
+const QString kApriRighe = ApriRighe();
 const QString kUnaRiga = FinoAllaQuantita() + QStringLiteral("tasto F10\n"
                                                              "campo txt 20\n");
 const QString kAlPiede = kUnaRiga + QStringLiteral("tasto F10\n"

@@ -124,6 +124,15 @@ QString NegozioDemo::ApriDitta(GestDb &db) const
     return db.ApriDatabase(QDir(mDati.path()).filePath(QStringLiteral("ditta.db")));
 }
 
+QString NegozioDemo::ConnessioneServer() const
+{
+    QString connetti = mServer ? mServer->Connetti() : mConnetti;
+    const QString database = mServer ? mServer->Nome() : mDatabase;
+    if (database.isEmpty())
+        return QString();
+    return connetti.replace(u';', u' ') + QStringLiteral(" dbname=") + database;
+}
+
 bool NegozioDemo::VarComune(const QString &nome, const QString &valore)
 {
     return CambiaRighe(Percorso(QStringLiteral("menu.ini")), [&](QStringList &righe) {

@@ -33,6 +33,9 @@ public:
     bool ParametroMenu(const QString &chiave, const QString &valore);
     // A new connection to the company database; the key in db.
     QString ApriDitta(GestDb &db) const;
+    // The company database on a server as libpq's tools take it ("host=… port=… user=…
+    // dbname=…"); empty on SQLite.
+    QString ConnessioneServer() const;
     // The stand-in menu on this shop (socket in the data folder) launching the program at its
     // receipt header, with the script of keys written to "copione.txt" in the data folder (the
     // report of an earlier script goes, so that each start has one of its own). The

@@ -4,6 +4,7 @@
 #include "platform/testo/FunzGen.h"
 #include "platform/dati/IstruzioniPreparate.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -15,6 +16,7 @@
 
 #include <libpq-fe.h>
 #include <poll.h>
+#include <sys/stat.h>
 
 #include <atomic>
 
@@ -360,10 +362,15 @@ QString GestDb::ApriDatabase(const QString &nome, int, const QVariant &, bool so
         if (c->tipo != TipoDb::SQLite && e.type() == QSqlError::ConnectionError
             && err.Numero() != CodiciErrore::LoginNonRiuscito)
             err = ErroreRT(CodiciErrore::ConnessioneFallita, err.Descrizione(), QStringLiteral("GestDb"));
+        QString testo = c->tipo == TipoDb::SQLite ? err.Descrizione() : TestoServer(e);
+        // A login with no password given went to the password file: when libpq left it
+        // aside, that is the reason, which libpq tells only on the error output.
+        if (c->tipo == TipoDb::PostgreSQL && err.Numero() == CodiciErrore::LoginNonRiuscito && db.password().isEmpty())
+            if (const QString avviso = AvvisoFilePassword(); !avviso.isEmpty())
+                testo = avviso;
         err = ErroreRT(err.Numero(),
                        DescrizioneApertura(c->tipo, err.Numero(), c->tipo == TipoDb::SQLite ? fi.absoluteFilePath() : n,
-                                           db.hostName(), db.port(),
-                                           c->tipo == TipoDb::SQLite ? err.Descrizione() : TestoServer(e)),
+                                           db.hostName(), db.port(), testo),
                        err.Sorgente());
         db.close();
         db = QSqlDatabase();
@@ -975,6 +982,24 @@ long GestDb::NumeroErrore(const QSqlError &e, TipoDb tipo)
     if (codice.startsWith(u"08") || codice.startsWith(u"IM") || e.type() == QSqlError::ConnectionError)
         return ConnessioneFallita;
     return 3146;
+}
+
+QString GestDb::AvvisoFilePassword()
+{
+    QString file = qEnvironmentVariable("PGPASSFILE");
+    if (file.isEmpty())
+        file = QDir(QDir::homePath()).filePath(QStringLiteral(".pgpass"));
+    struct stat st {};
+    if (::stat(QFile::encodeName(file).constData(), &st) != 0)
+        return QString();
+    if (!S_ISREG(st.st_mode))
+        return QStringLiteral("%1 non è un file: libpq non vi legge la password").arg(file);
+    if (st.st_mode & (S_IRWXG | S_IRWXO))
+        return QStringLiteral("%1 è leggibile da altri utenti (permessi %2): libpq lo ignora; renderlo privato con "
+                              "chmod 600 %1")
+            .arg(file)
+            .arg(st.st_mode & 0777, 3, 8, QLatin1Char('0'));
+    return QString();
 }
 
 QString GestDb::DescrizioneApertura(TipoDb tipo, long numero, const QString &nome, const QString &host, int porta,

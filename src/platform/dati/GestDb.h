@@ -166,6 +166,9 @@ public:
     // below 1 is the default one.
     static QString DescrizioneApertura(TipoDb tipo, long numero, const QString &nome, const QString &host, int porta,
                                        const QString &testoMotore);
+    // Why libpq would leave the password file aside (PGPASSFILE, else ~/.pgpass: not a plain
+    // file, or open to other users), in one line; empty when it reads it or there is none.
+    static QString AvvisoFilePassword();
 
     // Writes a failed statement with its error to the program's error output, for support: a
     // message box shows the reason, not the statement.

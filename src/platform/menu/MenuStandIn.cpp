@@ -133,6 +133,13 @@ QString MenuStandIn::ProblemaMenuIni(const QString &cartellaDati)
         return QStringLiteral("menu.ini: manca la chiave NomeDBQore nella sezione [Parametri] (%1)").arg(percorso);
     if (DecodificaIni(*nome).trimmed().isEmpty())
         return QStringLiteral("menu.ini: la chiave NomeDBQore è vuota (%1)").arg(percorso);
+    // The receipt's lines are kept under the user: without one none could be saved.
+    const auto utente = ini.Valore(SezMenu, QStringLiteral("Utente"));
+    if (utente && DecodificaIni(*utente).trimmed().isEmpty())
+        return QStringLiteral("menu.ini: la chiave Utente nella sezione [Menu] è vuota (%1)").arg(percorso);
+    if (!utente && qEnvironmentVariable("USER").trimmed().isEmpty())
+        return QStringLiteral("menu.ini: manca la chiave Utente nella sezione [Menu] e la variabile USER non è impostata (%1)")
+            .arg(percorso);
     return QString();
 }
 

@@ -95,7 +95,7 @@ public:
     // A select the menu runs for "GetParamDbMenu": one SELECT statement, nothing after it.
     static bool SelectAmmessa(const QString &sql);
     // What keeps menu.ini in the data folder from launching the program (no file, an empty
-    // file, no company database named), in the cashier's words; empty when it can launch.
+    // file, no company database named, no user), in the cashier's words; empty when it can launch.
     static QString ProblemaMenuIni(const QString &cartellaDati);
     // Most bytes queued for one client before it is dropped (a client that never reads).
     static constexpr qint64 MassimoInAttesa = 4 * 1024 * 1024;

@@ -6,6 +6,7 @@
 #include "common/frmMsgCom.h"
 #include "common/utilprg.h"
 #include "platform/dati/RecDat.h"
+#include "platform/errori/CodiciErrore.h"
 #include "platform/errori/ErroreCorrente.h"
 #include "platform/errori/ErroreRT.h"
 #include "platform/menu/MenuClient.h"
@@ -379,7 +380,18 @@ bool StVendul::NomePdfAutomatico()
 
     // 2.8. A PDF that cannot be made prints nothing (not even on paper).
     if (!mgStampa->LeggiPar(QStringLiteral("AttivaPdfAutom"), 12, percorso).toBool()) {
-        AggErrore(0, QStringLiteral("Impossibile creare il file Pdf: ") + percorso);
+        // Why, as far as the folder tells it.
+        const QFileInfo pdf(percorso);
+        const QFileInfo cartella(pdf.absolutePath());
+        const bool formaWindows = (percorso.size() > 1 && percorso.at(1) == u':') || percorso.startsWith(QStringLiteral("\\\\"));
+        const QString motivo = formaWindows             ? QStringLiteral("percorso in forma Windows")
+                               : !cartella.isDir()      ? QStringLiteral("cartella inesistente")
+                               : pdf.isDir()            ? QStringLiteral("è una cartella")
+                               : !cartella.isWritable() ? QStringLiteral("cartella in sola lettura")
+                                                        : QStringLiteral("percorso non valido");
+        AggErrore(CodiciErrore::AccessoFile,
+                  QStringLiteral("Impossibile creare il file Pdf: ") + percorso + QStringLiteral(" (") + motivo +
+                      QStringLiteral(")"));
         return false;
     }
     if (mgStampa->Opzioni()->OpzAttiva(QStringLiteral("EmailInvia")))

@@ -625,7 +625,7 @@ int EspVendulino(const DatiVendulino &dati, QString &msDatoFiscale, Consegna *co
     QString motivo;
     const QString temporaneo = FileConsegna::ScriviTemporaneo(nome, contenuto, &motivo);
     if (temporaneo.isEmpty())
-        Errore(57, QStringLiteral("Device I/O error: ") + motivo);
+        Errore(57, QStringLiteral("Device I/O error: ") + nome + QStringLiteral(": ") + motivo);
     esito = Consegna::NonConsegnata;
 
     if (primaDellaConsegna)

@@ -34,10 +34,10 @@ protected:
     }
 };
 
-QString Voce(const QString &nome)
+QString Voce(const QString &nome, const QString &motivo)
 {
-    return QStringLiteral("Errore n°0 : Impossibile creare il file Pdf: ") + nome +
-           QStringLiteral(" in AvviaStampa di StFat");
+    return QStringLiteral("Errore n°75 : Impossibile creare il file Pdf: ") + nome + QStringLiteral(" (") + motivo +
+           QStringLiteral(") in AvviaStampa di StFat");
 }
 
 } // namespace
@@ -130,7 +130,8 @@ TEST_P(LavoroPdf, FolderForms)
             EXPECT_TRUE(EPdf(atteso));
         } else {
             ASSERT_EQ(testi.size(), 1);
-            EXPECT_EQ(testi[0].trimmed(), Voce(atteso));
+            EXPECT_EQ(testi[0].trimmed(), Voce(atteso, atteso.startsWith(u'/') ? QStringLiteral("cartella inesistente")
+                                                                                : QStringLiteral("percorso in forma Windows")));
             EXPECT_FALSE(lavoro->obStampaCompleta());
         }
         EXPECT_EQ(giStaAtt, 0);
@@ -271,7 +272,9 @@ TEST_P(LavoroCups, APdfThatCannotBeMadeSendsNothing)
     const QList<int> prima = sCups->Lavori();
     const QStringList testi = Avvia();
     ASSERT_EQ(testi.size(), 1);
-    EXPECT_EQ(testi[0].trimmed(), Voce(dirPdf + QStringLiteral("/Vend202403051407.pdf")));
+    EXPECT_EQ(testi[0].trimmed(), Voce(dirPdf + QStringLiteral("/Vend202403051407.pdf"),
+                                       geteuid() == 0 ? QStringLiteral("cartella inesistente")
+                                                      : QStringLiteral("cartella in sola lettura")));
     ASSERT_TRUE(sCups->AttendiLavori());
     EXPECT_EQ(sCups->Lavori(), prima);
     EXPECT_TRUE(QDir(chiusa).entryList(QDir::Files).isEmpty());

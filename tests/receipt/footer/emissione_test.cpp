@@ -616,6 +616,8 @@ TEST_P(Emissione, AWriteErrorLeavesNoFileUnderTheFinalName)
     }
     ASSERT_EQ(testi.size(), 1) << testi.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(testi[0].contains(QStringLiteral("Errore(57)"))) << testi[0].toStdString();
+    // The file is named, not only the system's reason.
+    EXPECT_TRUE(testi[0].contains(FileReg())) << testi[0].toStdString();
     EXPECT_FALSE(QFileInfo::exists(FileReg()));
     EXPECT_TRUE(QFileInfo(FileConsegna::NomeTemporaneo(FileReg())).isDir());
     QDir(FileConsegna::NomeTemporaneo(FileReg())).removeRecursively();

@@ -1,0 +1,104 @@
+#include "startup/ControlliAvvio.h"
+
+#include "common/Globali.h"
+#include "common/MsgBox.h"
+#include "common/Schema.h"
+#include "common/utilprg.h"
+#include "platform/dati/GestDb.h"
+#include "platform/errori/ErroreRT.h"
+#include "platform/menu/MenuClient.h"
+
+#include <QFileInfo>
+#include <QMessageBox>
+
+namespace ControlliAvvio {
+
+namespace {
+
+void rifiuta(const QString &testo) { MsgBox::Ok(testo, QMessageBox::Critical); }
+
+} // namespace
+
+QString ComandoAggiornamento(const QString &nomeDb, const QString &connetti)
+{
+    if (utilprg::EDbOdbc(nomeDb)) {
+        if (nomeDb.startsWith(QStringLiteral("ODBC;"), Qt::CaseInsensitive) ||
+            nomeDb.endsWith(QStringLiteral(".dsn"), Qt::CaseInsensitive))
+            return QStringLiteral("vendulini-dbtool prepara sul database del server, ditta");
+        QString c = utilprg::MascheraPassword(connetti.trimmed());
+        if (!c.isEmpty() && !c.endsWith(u';'))
+            c += u';';
+        return QStringLiteral("vendulini-dbtool prepara --pg \"%1dbname=%2\" ditta").arg(c, nomeDb);
+    }
+    // A file: the demo tool brings the databases of its folder up to date and adds only what
+    // is missing.
+    return QStringLiteral("vendulini-dbtool demo %1").arg(QFileInfo(nomeDb).absolutePath());
+}
+
+bool SchemaDitta()
+{
+    if (!goDbase || gsNomeDb.isEmpty())
+        return true;
+    const int programma = Schema::Versione(Schema::Archivio::Ditta);
+    int database = 0;
+    QString motivo;
+    try {
+        QSqlDatabase db = goDbase->Connessione(gsNomeDb);
+        database = Schema::Versione(db, Schema::Archivio::Ditta);
+        // No version table: not a database this program's tools made; it is left as it is.
+        if (database == 0 || database == programma)
+            return true;
+        if (database < programma) {
+            try {
+                Schema::Applica(db, Schema::Archivio::Ditta);
+                return true;
+            } catch (const ErroreRT &e) {
+                motivo = e.Descrizione();
+                // Another till starting at the same moment may have done it meanwhile.
+                if (Schema::Versione(db, Schema::Archivio::Ditta) == programma)
+                    return true;
+            }
+        }
+    } catch (const ErroreRT &e) {
+        motivo = e.Descrizione();
+    }
+    const QString nome = utilprg::MascheraPassword(gsNomeFileDb);
+    if (database > programma) {
+        rifiuta(QStringLiteral("Il database %1 ha lo schema alla versione %2, più recente di questo programma (%3)\n"
+                               "Usare il programma che lo ha aggiornato")
+                    .arg(nome)
+                    .arg(database)
+                    .arg(programma));
+        return false;
+    }
+    rifiuta(QStringLiteral("Il database %1 ha lo schema alla versione %2, il programma richiede la %3: "
+                           "aggiornamento non riuscito (%4)\nAggiornarlo con: %5")
+                .arg(nome)
+                .arg(database)
+                .arg(programma)
+                .arg(utilprg::MascheraPassword(motivo), ComandoAggiornamento(gsNomeFileDb, gsConnectDb)));
+    return false;
+}
+
+bool Utente()
+{
+    if (!goMenuClient || !goMenuClient->Utente().trimmed().isEmpty())
+        return true;
+    rifiuta(QStringLiteral("Utente non indicato dal menu: senza utente le righe non si possono salvare\n"
+                           "Indicarlo nel menu e rieseguire"));
+    return false;
+}
+
+bool CartellaRegistratore()
+{
+    if (!gsDirInvia.trimmed().isEmpty())
+        return true;
+    rifiuta(QStringLiteral("La cartella dei file del registratore (DirInvia della sezione [RegCassa] di %1) è vuota\n"
+                           "Indicarla e rieseguire")
+                .arg(gsFileIni2.isEmpty() ? gsFileIni : gsFileIni + QStringLiteral(" o ") + gsFileIni2));
+    return false;
+}
+
+bool Esegui() { return Utente() && CartellaRegistratore() && SchemaDitta(); }
+
+} // namespace ControlliAvvio

@@ -1,0 +1,25 @@
+#pragma once
+// What the start checks once the company database is open and the settings are read, before
+// any window: a database of an earlier schema is brought up to date (as `vendulini-dbtool`
+// does) or refused naming the command that does it; a start with no user, or with no folder
+// for the register's files, is refused. Each refusal has shown its message.
+#include <QString>
+
+namespace ControlliAvvio {
+
+// All of them, in order; false after the first refusal.
+bool Esegui();
+
+// The company database's schema: true when it is (now) the program's.
+bool SchemaDitta();
+
+// The user the menu gives: the lines of a receipt are kept under it.
+bool Utente();
+
+// The register's folder ([RegCassa] DirInvia): empty is refused, not taken as the current folder.
+bool CartellaRegistratore();
+
+// The command that brings the database named by NomeDBQore / ConnectDBQore up to date.
+QString ComandoAggiornamento(const QString &nomeDb, const QString &connetti);
+
+} // namespace ControlliAvvio
