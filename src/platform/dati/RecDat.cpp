@@ -704,6 +704,38 @@ QHash<QString, QStringList> Alias(const QString &sql)
 
 const QString kPrefissoChiave = QStringLiteral("vendulini_k_");
 
+// The tables a statement names in its FROM and JOIN clauses, as it spells them, each once.
+QStringList TabelleNominate(const QString &sql)
+{
+    static const QRegularExpression re(QStringLiteral(R"(\b(?:FROM|JOIN)\s+\(*\s*([A-Za-z_][A-Za-z0-9_]*))"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    QStringList out;
+    auto it = re.globalMatch(sql);
+    while (it.hasNext()) {
+        const QString t = it.next().captured(1);
+        if (!out.contains(t, Qt::CaseInsensitive))
+            out << t;
+    }
+    return out;
+}
+
+// The table a field comes from. Drivers describe it in their own ways: Qt's ODBC driver hands
+// the name with a NUL and stray characters after it, and a driver cuts a statement holding a
+// NUL there. The name is taken up to any NUL, and in the spelling of the statement the program
+// opened when the statement names it.
+QString TabellaDelCampo(const QSqlField &f, const QStringList &nominate)
+{
+    QString t = f.tableName();
+    const qsizetype nul = t.indexOf(QChar(0));
+    if (nul >= 0)
+        t.truncate(nul);
+    t = t.trimmed();
+    for (const QString &n : nominate)
+        if (n.compare(t, Qt::CaseInsensitive) == 0)
+            return n;
+    return t;
+}
+
 // Position of the first word at or after da that the pattern takes there, in the statement's own
 // text (outside brackets and quotes); -1 when none.
 qsizetype ParolaPrincipale(const QString &sql, qsizetype da, const QRegularExpression &parola)
@@ -1107,7 +1139,7 @@ void RecDat::Carica(Rs &rs)
     {
         static const QRegularExpression perAggiornare(QStringLiteral(R"(\bFOR\s+UPDATE(\s+NOWAIT)?\s*;?\s*$)"),
                                                       QRegularExpression::CaseInsensitiveOption);
-        const TipoDb tipo = rs.db->Tipo(rs.chiaveDb);
+        const TipoDb tipo = rs.db->Motore(rs.chiaveDb);
         rs.bloccate = rs.db->LivelloTransazione(rs.chiaveDb) > 0
                       && (tipo == TipoDb::SQLite
                           || (tipo == TipoDb::PostgreSQL && perAggiornare.match(rs.sql).hasMatch()));
@@ -1214,10 +1246,13 @@ void RecDat::Descrivi(Rs &rs, const QSqlQuery &q)
     // The columns' description depends only on the fields' names, tables and types: kept per
     // connection state and reused by every query with the same fields.
     QVector<QSqlField> campi(n);
+    QStringList tabelle(n);
+    const QStringList nominate = TabelleNominate(rs.sql);
     QString firma = QString::number(rs.db->VersioneDescrizioni(rs.chiaveDb));
     for (int i = 0; i < n; ++i) {
         campi[i] = rec.field(i);
-        firma += u'\x1e' + campi[i].tableName() + u'\x1f' + campi[i].name() + u'\x1f'
+        tabelle[i] = TabellaDelCampo(campi[i], nominate);
+        firma += u'\x1e' + tabelle[i] + u'\x1f' + campi[i].name() + u'\x1f'
                  + QString::number(campi[i].metaType().id());
     }
     auto &cache = Disposizioni();
@@ -1235,7 +1270,7 @@ void RecDat::Descrivi(Rs &rs, const QSqlQuery &q)
             const QSqlField &f = campi[i];
             Colonna &c = rs.colonne[i];
             c.nome = f.name();
-            const QString tab = f.tableName();
+            const QString &tab = tabelle[i];
             if (!tab.isEmpty()) {
                 if (const auto info = rs.db->Tabella(rs.chiaveDb, tab)) {
                     c.tabella = info->nome;
@@ -1635,6 +1670,19 @@ QStringList ChiaveDellaRiga(const InfoTabella &info, const PianoTabella &piano, 
 
 } // namespace
 
+void RecDat::ConCondizioneChiave(const QString &sql, const QString &tabella, const QStringList &chiave)
+{
+    static const QRegularExpression nome(QStringLiteral(R"(^[A-Za-z_][A-Za-z0-9_]*$)"));
+    const qsizetype dove = sql.indexOf(QLatin1String(" WHERE "), 0, Qt::CaseInsensitive);
+    bool ok = !chiave.isEmpty() && !sql.contains(QChar(0)) && dove > 0 && nome.match(tabella).hasMatch()
+              && sql.left(dove).contains(u' ' + tabella, Qt::CaseInsensitive);
+    for (const QString &k : chiave)
+        ok = ok && nome.match(k).hasMatch() && sql.indexOf(k + u' ', dove, Qt::CaseInsensitive) > dove;
+    if (!ok)
+        throw Err(3027, QStringLiteral("Istruzione rifiutata: manca la condizione sulla chiave della tabella %1.")
+                            .arg(QString(tabella).remove(QChar(0))));
+}
+
 // A row added without reading it back: read now, by the key the engine returned, as the
 // addition's RETURNING * would have given it (defaults and generated values filled in). A row
 // no longer there (deleted, or its addition rolled back) keeps what was written.
@@ -1977,6 +2025,7 @@ void RecDat::Registra(const QString &h)
                 piano.testiModifica.insert(forma, sql);
             }
         }
+        ConCondizioneChiave(sql, t, info->chiave);
         // The marks in the order of the text: the new values, the key, the values read.
         legatiSet.Aggiungi(legatiChiave);
         legatiSet.Aggiungi(legatiControllo);
@@ -2059,6 +2108,7 @@ void RecDat::Elimina(const QString &h)
             piano.testiElimina.insert(forma, sql);
         }
     }
+    ConCondizioneChiave(sql, t, info->chiave);
     Salvataggio(rs.db, rs.chiaveDb, sql, legati);
     rs.righe.erase(rs.righe.begin() + rs.pos);
     rs.eliminata = true;
