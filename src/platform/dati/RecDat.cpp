@@ -1735,7 +1735,7 @@ void RecDat::Registra(const QString &h)
     // columns and tables when the layout shows what the saved table's row does not hold (a joined
     // table's column, a computed or renamed one): the row then shows what a new open would.
     auto rileggi = [&rs, this](QVector<QVariant> &valori, const QString &tabella) {
-        if (!mAggiunteIntere || rs.eseguita.isEmpty() || !rs.valori.isEmpty() || rs.db->Tipo(rs.chiaveDb) == TipoDb::Odbc)
+        if (!mAggiunteIntere || rs.eseguita.isEmpty() || !rs.valori.isEmpty() || rs.db->Motore(rs.chiaveDb) == TipoDb::Odbc)
             return;
         const auto info = rs.db->Tabella(rs.chiaveDb, tabella);
         if (!info || info->chiave.isEmpty())
@@ -1774,10 +1774,40 @@ void RecDat::Registra(const QString &h)
         for (int i = 0; i < rs.colonne.size(); ++i)
             valori[i] = q->value(i);
     };
+    // Without RETURNING (an ODBC source whose engine returns no rows from a write), a saved row
+    // is read back by its key, so that it holds what the table holds (defaults, the engine's
+    // types) and the next edit's "unchanged since read" test finds it.
+    auto perChiave = [&rs](const QString &tabella, QVector<QVariant> &valori) {
+        const auto info = rs.db->Tabella(rs.chiaveDb, tabella);
+        if (!info || info->chiave.isEmpty())
+            return;
+        const PianoTabella &piano = Piano(*rs.piani, tabella, info, rs.colonne);
+        QStringList dove;
+        for (qsizetype m = 0; m < info->chiave.size(); ++m) {
+            const int idx = piano.chiave[m];
+            if (idx < 0)
+                return;
+            const QVariant &v = valori[idx];
+            const QString letterale = Nullo(v) ? QString() : LetteraleEsatto(v);
+            if (!Nullo(v) && letterale.isEmpty())
+                return;
+            dove << info->chiave[m] + (Nullo(v) ? QStringLiteral(" IS NULL") : QStringLiteral(" = ") + letterale);
+        }
+        QSqlQuery q = rs.db->Interroga(rs.chiaveDb, QStringLiteral("SELECT * FROM ") + tabella + QStringLiteral(" WHERE ")
+                                                        + dove.join(QStringLiteral(" AND ")), false);
+        if (q.next()) {
+            Ritorno ritorno;
+            Riporta(q, tabella, rs.colonne, ritorno, valori);
+        }
+    };
     if (rs.stato == Rs::Stato::Nessuno)
         throw Err(3020, QStringLiteral("Registra senza Nuovo o Modifica."));
-    const bool restituisce = rs.db->Tipo(rs.chiaveDb) != TipoDb::Odbc;
-    const bool lega = restituisce; // ODBC drivers differ in how they take bound texts: literals there
+    // A saved row comes back as the engine stored it (defaults, types) through RETURNING, also
+    // through psqlODBC; the SQLite ODBC driver hands on no rows from a write (see perChiave).
+    const bool restituisce =
+        rs.db->Tipo(rs.chiaveDb) != TipoDb::Odbc || rs.db->Motore(rs.chiaveDb) == TipoDb::PostgreSQL;
+    // ODBC drivers differ in how they take bound texts: literals there.
+    const bool lega = rs.db->Tipo(rs.chiaveDb) != TipoDb::Odbc;
     // Changed columns grouped by owning table, in the order the tables appear.
     // (A save touches one table or two: a short list compared without regard to case beats a
     // map of lower-case copies.)
@@ -1885,6 +1915,8 @@ void RecDat::Registra(const QString &h)
             if (!daNuova.isEmpty())
                 sql = QStringLiteral("WITH ") + kNuova + QStringLiteral(" AS (") + sql + QStringLiteral(") ") + daNuova;
             Salvataggio salva(rs.db, rs.chiaveDb, sql, legati);
+            if (!restituisce)
+                perChiave(t, valori);
             if (!daNuova.isEmpty()) {
                 if (salva.Q().next() && salva.Q().record().count() == rs.colonne.size()) {
                     for (int i = 0; i < rs.colonne.size(); ++i)
@@ -2044,6 +2076,8 @@ void RecDat::Registra(const QString &h)
                 }
             }
         }
+        if (fatto && !restituisce)
+            perChiave(t, valori);
         if (!fatto) {
             QStringList chiave;
             for (qsizetype m = 0; m < info->chiave.size(); ++m) {
