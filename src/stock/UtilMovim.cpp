@@ -702,7 +702,7 @@ LivelliRiga LivelliDellaRiga(RecDat &prd, const QString &psHandleRiga, const QSt
 
 QString PerAggiornare(const QString &sql)
 {
-    if (goDbase && goDbase->Tipo(gsNomeDb) == TipoDb::PostgreSQL)
+    if (goDbase && goDbase->Motore(gsNomeDb) == TipoDb::PostgreSQL)
         return sql + QStringLiteral(" FOR UPDATE");
     return sql;
 }

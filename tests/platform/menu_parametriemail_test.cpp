@@ -278,18 +278,23 @@ TEST_F(MenuParametriEmail, LaPasswordStaSoloNelFileRiservato)
     EXPECT_EQ(c2->LeggiPar(QStringLiteral("EmailPwd1")).toString(), Password);
 }
 
+// The SMTP passwords and the databases' (the company database's, the SQL user's, the common
+// database's) alike.
 TEST(MenuParametriEmailAvvio, UnaPasswordInMenuIniVieneSpostataNelFileRiservato)
 {
     MenuDiProva menu(QStringLiteral("[Menu]\nId=M\n[Parametri]\nNomeDBQore=ditta.db\nEmailPwd=%1\nEmailPwd3=%1\n"
-                                    "EmailLogin=cassa\n").arg(Password));
+                                    "EmailLogin=cassa\nPwdDbQore=%1\nSqlLogin=cassa\nSqlPwd=%1\nAccMenuPwd=%1\n")
+                         .arg(Password));
     ASSERT_TRUE(menu.Avviato()) << menu.Errore().toStdString();
     auto c = menu.NuovoClient();
-    EXPECT_EQ(c->LeggiPar(QStringLiteral("EmailPwd")).toString(), Password);
-    EXPECT_EQ(c->LeggiPar(QStringLiteral("EmailPwd3")).toString(), Password);
+    for (const char *nome : {"EmailPwd", "EmailPwd3", "PwdDbQore", "SqlPwd", "AccMenuPwd"})
+        EXPECT_EQ(c->LeggiPar(QString::fromLatin1(nome)).toString(), Password) << nome;
     EXPECT_EQ(c->LeggiPar(QStringLiteral("EmailLogin")).toString(), QStringLiteral("cassa"));
+    EXPECT_EQ(c->LeggiPar(QStringLiteral("SqlLogin")).toString(), QStringLiteral("cassa"));
     const QByteArray menuIni = Contenuto(QDir(menu.Cartella()).filePath(QStringLiteral("menu.ini")));
     EXPECT_FALSE(menuIni.contains(Password.toUtf8()));
     EXPECT_TRUE(menuIni.contains("EmailLogin=cassa"));
+    EXPECT_TRUE(menuIni.contains("SqlLogin=cassa"));
     QString segreti;
     menu.Esegui([&](MenuStandIn &m) { segreti = m.FileSegreti(); });
     EXPECT_EQ(Modo(segreti), mode_t(0600));

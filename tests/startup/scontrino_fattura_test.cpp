@@ -162,5 +162,8 @@ TEST_P(ScontrinoFattura, BackToTheLinesItStaysTheInvoicesReceipt)
 
 INSTANTIATE_TEST_SUITE_P(Backend, ScontrinoFattura, testing::ValuesIn(TestSupport::allBackends()),
                          TestSupport::backendName);
+// The same on the ODBC roads, with the same figures.
+INSTANTIATE_TEST_SUITE_P(Odbc, ScontrinoFattura, testing::ValuesIn(TestSupport::odbcBackends()),
+                         TestSupport::backendName);
 
 } // namespace

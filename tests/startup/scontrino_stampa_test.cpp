@@ -206,6 +206,92 @@ protected:
             ASSERT_TRUE(negozio->ParametroMenu(QLatin1String(nome), valore));
     }
 
+    // The sale shown in the preview, printed to PDF and mailed, the receipt left unissued.
+    void AnteprimaPdfEmail()
+    {
+        ASSERT_NO_FATAL_FAILURE(PreparaEmail());
+        const QStringList esito = Esegui(
+            Vendita(QStringLiteral("1201000003")) +
+            // The preview: its first page, the next (the print ends: one page), back to the first, out.
+            QStringLiteral("vai cmdStaVid\n"
+                           "tasto Spazio\n"
+                           "attendi FrmVStampa\n"
+                           "leggi FrmVStampa labPage\n"
+                           "clic imaMuovi 3\n"
+                           "leggi FrmVStampa labPage\n"
+                           "leggi FrmVStampa LabMsg\n"
+                           "clic imaMuovi 1\n"
+                           "leggi FrmVStampa labPage\n"
+                           "premi Esci\n"
+                           "chiusa FrmVStampa\n"
+                           "attendi frmVendulPiede\n") +
+            Spunta("ChePdfAutom") + Spunta("cheInvioEmail") +
+            QStringLiteral("leggi frmVendulPiede ChePdfAutom\n"
+                           "leggi frmVendulPiede cheInvioEmail\n"
+                           "vai ComStampa\n"
+                           "tasto Spazio\n"
+                           "chiusa frmStampaInCorso\n"
+                           "attendi frmVendulPiede\n"
+                           "fuoco\n") +
+            EsciSenzaEmettere);
+
+        const QString oggi = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+        const QStringList atteso{QStringLiteral("labPage()=Pag.001"),
+                                 QStringLiteral("labPage()=Pag.001"),
+                                 QStringLiteral("LabMsg()=Stampa Terminata"),
+                                 QStringLiteral("labPage()=Pag.001"),
+                                 QStringLiteral("ChePdfAutom()=Nome file automatico per Pdf [x]"),
+                                 QStringLiteral("cheInvioEmail()=Invia stampa per Email [x]"),
+                                 QStringLiteral("finestra frmVendulPiede, fuoco ComStampa()"),
+                                 QStringLiteral("messaggio=Confermi chiusura senza emissione dello vendulino"),
+                                 QStringLiteral("fatto")};
+        EXPECT_EQ(DopoVendita(esito, true).join(u'\n').toStdString(), atteso.join(u'\n').toStdString());
+
+        // The PDF: customer, lines, VAT, total and date.
+        const QStringList pdf = FilePdf(negozio->Percorso(QStringLiteral("pdf")));
+        ASSERT_EQ(pdf.size(), 1) << pdf.join(u' ').toStdString();
+        const QString testo = TestoPdf(pdf.first());
+        for (const QString &atteso : QStringList{Cliente, IndirizzoCliente, QStringLiteral("del ") + oggi,
+                                                 QStringLiteral("ACC0007"), QStringLiteral("CAS0016"),
+                                                 QStringLiteral("CAS0023")} +
+                                         Righe)
+            EXPECT_TRUE(testo.contains(atteso)) << atteso.toStdString() << "\n" << testo.toStdString();
+        // The VAT line (rate, taxable, VAT) and the total, each on its own line of the page.
+        EXPECT_TRUE(testo.contains(QRegularExpression(QStringLiteral("22.*\\s") + Imponibile + QStringLiteral("\\s+") +
+                                                      Imposta + QStringLiteral("(\\s|$)"))))
+            << testo.toStdString();
+        EXPECT_TRUE(testo.contains(RigaTotale)) << testo.toStdString();
+        EXPECT_TRUE(testo.contains(QRegularExpression(QStringLiteral("Lire:?\\s+") + QRegularExpression::escape(Lire))))
+            << testo.toStdString();
+
+        // The message: to the customer, the receipt's subject, the PDF attached with the total in it.
+        ASSERT_EQ(server->Messaggi().size(), 1) << Leggi(log).toStdString();
+        const ServerSmtpProva::Messaggio &m = server->Messaggi().first();
+        EXPECT_EQ(m.destinatari, QList<QByteArray>{EmailCliente.toUtf8()});
+        EXPECT_EQ(m.password, Segreto);
+        EXPECT_FALSE(Leggi(negozio->Percorso(QStringLiteral("menu.ini"))).contains(Segreto));
+        EXPECT_FALSE(Leggi(log).contains(Segreto));
+        const QByteArray dati = m.dati;
+        // The demo's default text 1 of the receipt e-mails: "Vendulino del §DataDoc§".
+        EXPECT_TRUE(dati.contains("\r\nSubject: Vendulino del " + oggi.toLatin1() + "\r\n")) << dati.left(800).toStdString();
+        const QRegularExpressionMatch allegato =
+            QRegularExpression(QStringLiteral("Content-Type: application/pdf[^\\r]*\\r\\n(?:[^\\r]+\\r\\n)*\\r\\n([A-Za-z0-9+/=\\r\\n]+)"))
+                .match(QString::fromLatin1(dati));
+        ASSERT_TRUE(allegato.hasMatch()) << dati.left(1500).toStdString();
+        QTemporaryDir cartella;
+        const QString copia = cartella.filePath(QStringLiteral("allegato.pdf"));
+        QFile f(copia);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray::fromBase64(allegato.captured(1).toLatin1()));
+        f.close();
+        const QString testoAllegato = TestoPdf(copia);
+        EXPECT_TRUE(testoAllegato.contains(RigaTotale)) << testoAllegato.toStdString();
+        EXPECT_TRUE(testoAllegato.contains(Cliente));
+
+        // Neither a print nor the preview issues the receipt.
+        NienteEmesso();
+    }
+
     std::unique_ptr<CupsProva> cups;
     std::unique_ptr<NegozioDemo> negozio;
     std::unique_ptr<ServerSmtpProva> server;
@@ -214,88 +300,19 @@ protected:
 
 TEST_P(StampaScontrino, PreviewPdfAndEmailFromTheFooterByKeys)
 {
-    ASSERT_NO_FATAL_FAILURE(PreparaEmail());
-    const QStringList esito = Esegui(
-        Vendita(QStringLiteral("1201000003")) +
-        // The preview: its first page, the next (the print ends: one page), back to the first, out.
-        QStringLiteral("vai cmdStaVid\n"
-                       "tasto Spazio\n"
-                       "attendi FrmVStampa\n"
-                       "leggi FrmVStampa labPage\n"
-                       "clic imaMuovi 3\n"
-                       "leggi FrmVStampa labPage\n"
-                       "leggi FrmVStampa LabMsg\n"
-                       "clic imaMuovi 1\n"
-                       "leggi FrmVStampa labPage\n"
-                       "premi Esci\n"
-                       "chiusa FrmVStampa\n"
-                       "attendi frmVendulPiede\n") +
-        Spunta("ChePdfAutom") + Spunta("cheInvioEmail") +
-        QStringLiteral("leggi frmVendulPiede ChePdfAutom\n"
-                       "leggi frmVendulPiede cheInvioEmail\n"
-                       "vai ComStampa\n"
-                       "tasto Spazio\n"
-                       "chiusa frmStampaInCorso\n"
-                       "attendi frmVendulPiede\n"
-                       "fuoco\n") +
-        EsciSenzaEmettere);
-
-    const QString oggi = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
-    const QStringList atteso{QStringLiteral("labPage()=Pag.001"),
-                             QStringLiteral("labPage()=Pag.001"),
-                             QStringLiteral("LabMsg()=Stampa Terminata"),
-                             QStringLiteral("labPage()=Pag.001"),
-                             QStringLiteral("ChePdfAutom()=Nome file automatico per Pdf [x]"),
-                             QStringLiteral("cheInvioEmail()=Invia stampa per Email [x]"),
-                             QStringLiteral("finestra frmVendulPiede, fuoco ComStampa()"),
-                             QStringLiteral("messaggio=Confermi chiusura senza emissione dello vendulino"),
-                             QStringLiteral("fatto")};
-    EXPECT_EQ(DopoVendita(esito, true).join(u'\n').toStdString(), atteso.join(u'\n').toStdString());
-
-    // The PDF: customer, lines, VAT, total and date.
-    const QStringList pdf = FilePdf(negozio->Percorso(QStringLiteral("pdf")));
-    ASSERT_EQ(pdf.size(), 1) << pdf.join(u' ').toStdString();
-    const QString testo = TestoPdf(pdf.first());
-    for (const QString &atteso : QStringList{Cliente, IndirizzoCliente, QStringLiteral("del ") + oggi,
-                                             QStringLiteral("ACC0007"), QStringLiteral("CAS0016"),
-                                             QStringLiteral("CAS0023")} +
-                                     Righe)
-        EXPECT_TRUE(testo.contains(atteso)) << atteso.toStdString() << "\n" << testo.toStdString();
-    // The VAT line (rate, taxable, VAT) and the total, each on its own line of the page.
-    EXPECT_TRUE(testo.contains(QRegularExpression(QStringLiteral("22.*\\s") + Imponibile + QStringLiteral("\\s+") +
-                                                  Imposta + QStringLiteral("(\\s|$)"))))
-        << testo.toStdString();
-    EXPECT_TRUE(testo.contains(RigaTotale)) << testo.toStdString();
-    EXPECT_TRUE(testo.contains(QRegularExpression(QStringLiteral("Lire:?\\s+") + QRegularExpression::escape(Lire))))
-        << testo.toStdString();
-
-    // The message: to the customer, the receipt's subject, the PDF attached with the total in it.
-    ASSERT_EQ(server->Messaggi().size(), 1) << Leggi(log).toStdString();
-    const ServerSmtpProva::Messaggio &m = server->Messaggi().first();
-    EXPECT_EQ(m.destinatari, QList<QByteArray>{EmailCliente.toUtf8()});
-    EXPECT_EQ(m.password, Segreto);
-    EXPECT_FALSE(Leggi(negozio->Percorso(QStringLiteral("menu.ini"))).contains(Segreto));
-    EXPECT_FALSE(Leggi(log).contains(Segreto));
-    const QByteArray dati = m.dati;
-    // The demo's default text 1 of the receipt e-mails: "Vendulino del §DataDoc§".
-    EXPECT_TRUE(dati.contains("\r\nSubject: Vendulino del " + oggi.toLatin1() + "\r\n")) << dati.left(800).toStdString();
-    const QRegularExpressionMatch allegato =
-        QRegularExpression(QStringLiteral("Content-Type: application/pdf[^\\r]*\\r\\n(?:[^\\r]+\\r\\n)*\\r\\n([A-Za-z0-9+/=\\r\\n]+)"))
-            .match(QString::fromLatin1(dati));
-    ASSERT_TRUE(allegato.hasMatch()) << dati.left(1500).toStdString();
-    QTemporaryDir cartella;
-    const QString copia = cartella.filePath(QStringLiteral("allegato.pdf"));
-    QFile f(copia);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(QByteArray::fromBase64(allegato.captured(1).toLatin1()));
-    f.close();
-    const QString testoAllegato = TestoPdf(copia);
-    EXPECT_TRUE(testoAllegato.contains(RigaTotale)) << testoAllegato.toStdString();
-    EXPECT_TRUE(testoAllegato.contains(Cliente));
-
-    // Neither a print nor the preview issues the receipt.
-    NienteEmesso();
+    AnteprimaPdfEmail();
 }
+
+// The same on the ODBC roads (the customer, the lines and the print's data read through them).
+class StampaScontrinoOdbc : public StampaScontrino {};
+
+TEST_P(StampaScontrinoOdbc, PreviewPdfAndEmailFromTheFooterByKeys)
+{
+    AnteprimaPdfEmail();
+}
+
+INSTANTIATE_TEST_SUITE_P(Odbc, StampaScontrinoOdbc, testing::ValuesIn(TestSupport::odbcBackends()),
+                         TestSupport::backendName);
 
 TEST_P(StampaScontrino, ABrokenTemplateShowsItsErrorsAndNeitherMailsNorIssues)
 {

@@ -329,11 +329,15 @@ TEST(ScontrinoCopione, AFailureInsideAModalWindowEndsTheProgram)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Till, Scontrino, testing::Combine(testing::ValuesIn(TestSupport::allBackends()), testing::Values(0, 1)),
-    [](const testing::TestParamInfo<Scontrino::ParamType> &info) {
-        return std::string(std::get<0>(info.param) == TestSupport::Backend::SQLite ? "SQLite" : "PostgreSQL") + "_" +
-               Casi[std::get<1>(info.param)].nome;
-    });
+std::string NomeCaso(const testing::TestParamInfo<Scontrino::ParamType> &info)
+{
+    return std::string(TestSupport::nomeBackend(std::get<0>(info.param))) + "_" + Casi[std::get<1>(info.param)].nome;
+}
+
+INSTANTIATE_TEST_SUITE_P(Till, Scontrino,
+                         testing::Combine(testing::ValuesIn(TestSupport::allBackends()), testing::Values(0, 1)), NomeCaso);
+// The euro sale on the ODBC roads, with the same figures.
+INSTANTIATE_TEST_SUITE_P(TillOdbc, Scontrino,
+                         testing::Combine(testing::ValuesIn(TestSupport::odbcBackends()), testing::Values(0)), NomeCaso);
 
 } // namespace

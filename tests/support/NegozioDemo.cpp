@@ -1,5 +1,7 @@
 #include "support/NegozioDemo.h"
 
+#include "support/OdbcProva.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -49,8 +51,8 @@ bool CambiaRighe(const QString &percorso, const std::function<bool(QStringList &
 
 NegozioDemo::NegozioDemo(TestSupport::Backend backend, const QString &dbtool)
 {
-    if (backend == TestSupport::Backend::PostgreSQL) {
-        mServer = std::make_unique<TestDb::Database>(backend, false);
+    if (TestSupport::onPostgreSQL(backend)) {
+        mServer = std::make_unique<TestDb::Database>(TestSupport::Backend::PostgreSQL, false);
         if (!mServer->Disponibile()) {
             mSenzaServer = true;
             return;
@@ -61,9 +63,29 @@ NegozioDemo::NegozioDemo(TestSupport::Backend backend, const QString &dbtool)
         return;
     }
     mErrore = Esegui(dbtool, {QStringLiteral("demo"), mDati.path()});
-    if (!mErrore.isEmpty() || !mServer)
+    if (!mErrore.isEmpty())
         return;
-    Prepara(dbtool, mServer->Connetti(), mServer->Nome());
+    if (mServer && !Prepara(dbtool, mServer->Connetti(), mServer->Nome()))
+        return;
+    if (!TestSupport::onOdbc(backend))
+        return;
+    // The company database reached through ODBC, as a shop names it in menu.ini: a DSN of
+    // odbc.ini in a connect text for the server's, a file DSN for the file (in the data folder).
+    mOdbc = std::make_unique<OdbcProva>(Percorso(QStringLiteral("odbc")));
+    mErrore = mOdbc->Errore();
+    if (!mErrore.isEmpty())
+        return;
+    QString nome;
+    if (mServer) {
+        const QString dsn = mOdbc->DsnPostgres(*TestSupport::pgServer(), mServer->Nome());
+        if (!dsn.isEmpty())
+            nome = QStringLiteral("ODBC;DSN=") + dsn;
+    } else {
+        nome = mOdbc->FileDsnSqlite(QStringLiteral("ditta.dsn"), Percorso(QStringLiteral("ditta.db")));
+    }
+    if (nome.isEmpty() || !ParametroMenu(QStringLiteral("NomeDBQore"), nome)
+        || !ParametroMenu(QStringLiteral("ConnectDBQore"), QString()))
+        mErrore = QStringLiteral("ODBC data source not written");
 }
 
 NegozioDemo::NegozioDemo(const QString &dbtool, const QString &connetti, const QString &database)

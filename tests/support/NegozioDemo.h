@@ -1,7 +1,10 @@
 #pragma once
 // A fresh demo shop in a temporary data folder, as `vendulini-dbtool demo` makes it for a new
 // user; on PostgreSQL its company database goes into a server database of its own, which
-// menu.ini then names in place of the company file.
+// menu.ini then names in place of the company file. On the ODBC back-ends menu.ini names the
+// same database through ODBC: "ODBC;DSN=…" (psqlODBC on the server's database) or the file
+// DSN odbc/ditta.dsn (the SQLite ODBC driver on ditta.db); see OdbcProva. ApriDitta opens it
+// by the native road.
 //
 //   NegozioDemo n(GetParam(), VENDULINI_DBTOOL);
 //   if (n.SenzaServer()) GTEST_SKIP() << "no PostgreSQL test server";
@@ -13,6 +16,8 @@
 #include <QTemporaryDir>
 #include <memory>
 #include <optional>
+
+class OdbcProva;
 
 class NegozioDemo {
 public:
@@ -64,6 +69,7 @@ private:
     bool Prepara(const QString &dbtool, const QString &connetti, const QString &database);
     QTemporaryDir mDati;
     std::unique_ptr<TestDb::Database> mServer;
+    std::unique_ptr<OdbcProva> mOdbc;
     QString mConnetti; // a given server's
     QString mDatabase;
     qint64 mGruppo = 0;

@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <memory>
 
+class OdbcProva;
+
 namespace TestDb {
 
 class Database {
@@ -21,8 +23,10 @@ public:
     Database(const Database &) = delete;
     Database &operator=(const Database &) = delete;
 
-    // False when the back-end is not available (PostgreSQL without a test server).
+    // False when the back-end is not available (PostgreSQL without a test server, ODBC without
+    // its drivers: Motivo says which).
     bool Disponibile() const { return !mChiave.isEmpty(); }
+    QString Motivo() const { return mMotivo.isEmpty() ? QStringLiteral("no PostgreSQL test server") : mMotivo; }
     GestDb &Db() { return *mDb; }
     const QString &Chiave() const { return mChiave; }
     TestSupport::Backend Backend() const { return mBackend; }
@@ -33,15 +37,22 @@ public:
     // What ApriDatabase takes for this database: the name and the connect text.
     const QString &Nome() const { return mNome; }
     const QString &Connetti() const { return mConnetti; }
+    // On the ODBC back-ends, the same database by the native road (the file, or the server's
+    // database and its connect text); elsewhere Nome and Connetti.
+    const QString &NomeNativo() const { return mNomeNativo; }
+    const QString &ConnettiNativo() const { return mConnettiNativo; }
 
 private:
     TestSupport::Backend mBackend;
     std::unique_ptr<QTemporaryDir> mDir;
+    std::unique_ptr<OdbcProva> mOdbc; // the driver manager's files, for the ODBC back-ends
     std::unique_ptr<GestDb> mDb;
     QString mNome;
     QString mConnetti;
+    QString mNomeNativo, mConnettiNativo;
     QString mChiave;
     QString mPg;
+    QString mMotivo;
 };
 
 } // namespace TestDb

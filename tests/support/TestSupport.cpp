@@ -12,15 +12,26 @@ namespace TestSupport {
 
 std::vector<Backend> allBackends() { return {Backend::SQLite, Backend::PostgreSQL}; }
 
-std::string backendName(const testing::TestParamInfo<Backend> &info)
+std::vector<Backend> odbcBackends() { return {Backend::OdbcPostgreSQL, Backend::OdbcSQLite}; }
+
+bool onPostgreSQL(Backend backend) { return backend == Backend::PostgreSQL || backend == Backend::OdbcPostgreSQL; }
+
+bool onOdbc(Backend backend) { return backend == Backend::OdbcPostgreSQL || backend == Backend::OdbcSQLite; }
+
+const char *nomeBackend(Backend backend)
 {
-    return info.param == Backend::SQLite ? "SQLite" : "PostgreSQL";
+    switch (backend) {
+    case Backend::SQLite: return "SQLite";
+    case Backend::PostgreSQL: return "PostgreSQL";
+    case Backend::OdbcPostgreSQL: return "OdbcPostgreSQL";
+    case Backend::OdbcSQLite: return "OdbcSQLite";
+    }
+    return "?";
 }
 
-void PrintTo(Backend backend, std::ostream *os)
-{
-    *os << (backend == Backend::SQLite ? "SQLite" : "PostgreSQL");
-}
+std::string backendName(const testing::TestParamInfo<Backend> &info) { return nomeBackend(info.param); }
+
+void PrintTo(Backend backend, std::ostream *os) { *os << nomeBackend(backend); }
 
 std::optional<PgServer> pgServer()
 {

@@ -11,11 +11,19 @@
 
 namespace TestSupport {
 
-enum class Backend { SQLite, PostgreSQL };
+// The native roads, and the same two engines reached through ODBC (psqlODBC on the test server,
+// the SQLite ODBC driver on a file).
+enum class Backend { SQLite, PostgreSQL, OdbcPostgreSQL, OdbcSQLite };
 
-// For INSTANTIATE_TEST_SUITE_P: both back-ends; PostgreSQL cases skip themselves when
+// For INSTANTIATE_TEST_SUITE_P: both native back-ends; PostgreSQL cases skip themselves when
 // no test server is running (scripts/test always starts one).
 std::vector<Backend> allBackends();
+// The two ODBC roads, for the few tests that prove a till sells on them as on the native ones.
+std::vector<Backend> odbcBackends();
+// True for the back-ends on the PostgreSQL test server.
+bool onPostgreSQL(Backend backend);
+bool onOdbc(Backend backend);
+const char *nomeBackend(Backend backend);
 std::string backendName(const testing::TestParamInfo<Backend> &info);
 // Names the back-end in test output instead of its raw bytes.
 void PrintTo(Backend backend, std::ostream *os);

@@ -3,6 +3,7 @@
 #include "platform/errori/CodiciErrore.h"
 #include "platform/testo/FunzGen.h"
 #include "platform/dati/IstruzioniPreparate.h"
+#include "platform/testo/IniFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +13,7 @@
 #include <QSqlField>
 #include <QSqlIndex>
 #include <QSqlRecord>
+#include <QSqlResult>
 #include "platform/dati/ScrittureConnessione.h"
 
 #include <libpq-fe.h>
@@ -19,12 +21,16 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <dlfcn.h>
 
 struct GestDb::Conn {
     QString chiave;
     QString nomeQt;
     QSqlDatabase db; // held here: the named look-up of the driver's list costs on every statement
     TipoDb tipo = TipoDb::SQLite;
+    // The engine whose SQL and catalogue the connection speaks: the kind itself, or for an ODBC
+    // source the engine found behind it (Odbc when neither SQLite nor PostgreSQL).
+    TipoDb motore = TipoDb::SQLite;
     int livello = 0;
     int istruzioni = 0; // statements run since the outermost begin
     QString isolamento;  // PostgreSQL: the session's transaction isolation, lower case (empty: not read)
@@ -164,6 +170,125 @@ bool ConnessioneRotta(const QSqlDatabase &db)
     return PQstatus(pg) == CONNECTION_BAD;
 }
 
+
+// --- ODBC ------------------------------------------------------------------------------------
+
+// Qt's ODBC driver keeps the driver's native number of a failure and drops its SQLSTATE, which
+// is what tells a lost connection (class 08) from a statement's error: read again from the
+// handle's diagnostics, before anything else runs on it. The driver manager is already loaded
+// by Qt's driver; its entry point is looked up there (nothing more to link).
+using RitornoOdbc = short;
+using DiagnosiOdbc = RitornoOdbc (*)(short, void *, short, unsigned char *, int *, unsigned char *, short, short *);
+constexpr short kHandleConnessione = 2; // SQL_HANDLE_DBC
+constexpr short kHandleIstruzione = 3;  // SQL_HANDLE_STMT
+
+DiagnosiOdbc FunzioneDiagnosi()
+{
+    static const DiagnosiOdbc f = [] {
+        void *lib = ::dlopen("libodbc.so.2", RTLD_NOW | RTLD_NOLOAD);
+        void *s = lib ? ::dlsym(lib, "SQLGetDiagRec") : ::dlsym(RTLD_DEFAULT, "SQLGetDiagRec");
+        return reinterpret_cast<DiagnosiOdbc>(s);
+    }();
+    return f;
+}
+
+// The error with its code as "SQLSTATE native" (see NumeroErrore); unchanged when the handle
+// holds no diagnostics.
+QSqlError ConStatoOdbc(const QSqlError &e, short tipoHandle, const QVariant &handle)
+{
+    const DiagnosiOdbc diagnosi = FunzioneDiagnosi();
+    if (!e.isValid() || !diagnosi || !handle.isValid() || handle.metaType().sizeOf() != sizeof(void *))
+        return e;
+    void *h = *static_cast<void *const *>(handle.constData());
+    if (!h)
+        return e;
+    unsigned char stato[6] = {};
+    int nativo = 0;
+    short lunghezza = 0;
+    const RitornoOdbc r = diagnosi(tipoHandle, h, 1, stato, &nativo, nullptr, 0, &lunghezza);
+    if (r != 0 && r != 1) // SQL_SUCCESS, SQL_SUCCESS_WITH_INFO
+        return e;
+    const QString s = QString::fromLatin1(reinterpret_cast<const char *>(stato), 5);
+    if (s.size() != 5 || s.contains(QChar(0)))
+        return e;
+    return QSqlError(e.driverText(), e.databaseText(), e.type(), s + u' ' + QString::number(nativo));
+}
+
+// The SQLSTATE and the native number out of a code made by ConStatoOdbc; the state is empty
+// when the code holds only the native number (Qt's own).
+void StatoOdbc(const QString &codice, QString *stato, QString *nativo)
+{
+    const qsizetype spazio = codice.indexOf(u' ');
+    *stato = spazio == 5 ? codice.left(5) : QString();
+    *nativo = spazio == 5 ? codice.mid(6) : codice;
+}
+
+// A failed statement's error, on ODBC with its SQLSTATE.
+QSqlError ErroreDi(TipoDb tipo, const QSqlQuery &q)
+{
+    if (tipo != TipoDb::Odbc || !q.result())
+        return q.lastError();
+    return ConStatoOdbc(q.lastError(), kHandleIstruzione, q.result()->handle());
+}
+
+// A failed call on the connection itself (begin, commit, rollback), on ODBC with its SQLSTATE.
+QSqlError ErroreDi(TipoDb tipo, const QSqlDatabase &db)
+{
+    if (tipo != TipoDb::Odbc || !db.driver())
+        return db.lastError();
+    return ConStatoOdbc(db.lastError(), kHandleConnessione, db.driver()->handle());
+}
+
+// "k=v;k=v" as an ODBC connect text writes it: keys and values as written, a value in braces
+// may hold ';'.
+QList<QPair<QString, QString>> CoppieOdbc(const QString &testo)
+{
+    QList<QPair<QString, QString>> out;
+    QString parte;
+    int graffe = 0;
+    const auto chiudi = [&] {
+        const qsizetype uguale = parte.indexOf(u'=');
+        if (uguale > 0)
+            out.append({parte.left(uguale).trimmed(), parte.mid(uguale + 1).trimmed()});
+        parte.clear();
+    };
+    for (const QChar ch : testo) {
+        if (ch == u'{')
+            ++graffe;
+        else if (ch == u'}' && graffe > 0)
+            --graffe;
+        if (ch == u';' && graffe == 0)
+            chiudi();
+        else
+            parte += ch;
+    }
+    chiudi();
+    return out;
+}
+
+qsizetype TrovaChiave(const QList<QPair<QString, QString>> &coppie, const char *chiave)
+{
+    for (qsizetype i = 0; i < coppie.size(); ++i)
+        if (coppie[i].first.compare(QLatin1String(chiave), Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+// The keys of a file DSN (its [ODBC] section).
+QList<QPair<QString, QString>> LeggiFileDsn(const QString &percorso)
+{
+    IniFile ini(percorso);
+    if (!QFileInfo(percorso).isFile() || !ini.Carica())
+        throw Err(3024, QStringLiteral("Impossibile trovare il file '%1'.").arg(percorso));
+    QList<QPair<QString, QString>> out;
+    for (const QString &k : ini.Chiavi(QStringLiteral("ODBC")))
+        out.append({k, ini.Valore(QStringLiteral("ODBC"), k).value_or(QString())});
+    if (out.isEmpty())
+        throw Err(CodiciErrore::ConnessioneFallita,
+                  QStringLiteral("Il file DSN '%1' non ha la sezione [ODBC].").arg(percorso));
+    return out;
+}
+
 // True for a statement that only reads: run twice, it changes nothing.
 bool SoloLettura(const QString &sql)
 {
@@ -272,6 +397,54 @@ QSqlDatabase GestDb::Connessione(const QString &chiave)
 
 TipoDb GestDb::Tipo(const QString &chiave) const { return C(chiave).tipo; }
 
+TipoDb GestDb::Motore(const QString &chiave) const { return C(chiave).motore; }
+
+QString GestDb::TestoOdbc(const QString &nome, const QString &utente, const QString &password)
+{
+    const QString n = nome.trimmed();
+    QList<QPair<QString, QString>> coppie;
+    if (n.startsWith(QLatin1String("ODBC;"), Qt::CaseInsensitive)) {
+        coppie = CoppieOdbc(n.mid(5));
+        const qsizetype file = TrovaChiave(coppie, "FILEDSN");
+        if (file >= 0) {
+            // The file's keys, then the text's own, which win.
+            auto dalFile = LeggiFileDsn(coppie.takeAt(file).second);
+            for (const auto &[k, v] : std::as_const(coppie)) {
+                const qsizetype i = TrovaChiave(dalFile, k.toLatin1().constData());
+                if (i >= 0)
+                    dalFile[i].second = v;
+                else
+                    dalFile.append({k, v});
+            }
+            coppie = dalFile;
+        }
+    } else {
+        coppie = LeggiFileDsn(n);
+    }
+    if (!utente.isEmpty() && TrovaChiave(coppie, "UID") < 0)
+        coppie.append({QStringLiteral("UID"), utente});
+    if (!password.isEmpty() && TrovaChiave(coppie, "PWD") < 0)
+        coppie.append({QStringLiteral("PWD"), password});
+    const qsizetype dsn = TrovaChiave(coppie, "DSN");
+    if (dsn > 0)
+        coppie.move(dsn, 0);
+    QStringList parti;
+    for (const auto &[k, v] : std::as_const(coppie))
+        parti << k + u'=' + v;
+    const QString testo = parti.join(u';');
+    // Qt's driver hands on unchanged only a text naming a driver or a server and no ".dsn".
+    if (Contiene(testo, ".dsn"))
+        throw Err(CodiciErrore::ConnessioneFallita,
+                  QStringLiteral("Il testo di connessione ODBC non può contenere \".dsn\" fuori da FILEDSN."));
+    if (Contiene(testo, "DRIVER=") || Contiene(testo, "SERVER="))
+        return testo;
+    if (dsn < 0)
+        throw Err(CodiciErrore::ConnessioneFallita,
+                  QStringLiteral("Il testo di connessione ODBC non indica né DSN né DRIVER."));
+    // Qt puts "DSN=" back in front.
+    return testo.mid(coppie.first().first.size() + 1);
+}
+
 QString GestDb::ApriDatabase(const QString &nome, int, const QVariant &, bool solaLettura, const QString &connetti)
 {
     const QString n = nome.trimmed();
@@ -287,21 +460,12 @@ QString GestDb::ApriDatabase(const QString &nome, int, const QVariant &, bool so
     const QFileInfo fi(n);
     if (n.startsWith(QLatin1String("ODBC;"), Qt::CaseInsensitive) || n.endsWith(QLatin1String(".dsn"), Qt::CaseInsensitive)) {
         c->tipo = TipoDb::Odbc;
-        QString testo;
-        if (n.startsWith(QLatin1String("ODBC;"), Qt::CaseInsensitive)) {
-            testo = n.mid(5);
-            const QString pwd = LeggiOpzione(QStringLiteral("DbAccPWD")).toString();
-            if (!pwd.isEmpty() && !Contiene(testo, "PWD="))
-                testo += QStringLiteral(";PWD=") + pwd;
-        } else {
-            testo = QStringLiteral("FILEDSN=") + n;
-            const QString uid = LeggiOpzione(QStringLiteral("DbSqlPubUID")).toString();
-            const QString pwd = LeggiOpzione(QStringLiteral("DbSqlPubPWD")).toString();
-            if (!uid.isEmpty())
-                testo += QStringLiteral(";UID=") + uid;
-            if (!pwd.isEmpty())
-                testo += QStringLiteral(";PWD=") + pwd;
-        }
+        // A full connect text carries its own credentials or takes the database password; a
+        // file DSN takes the SQL user's.
+        const bool testoIntero = n.startsWith(QLatin1String("ODBC;"), Qt::CaseInsensitive);
+        const QString testo = TestoOdbc(
+            n, testoIntero ? QString() : LeggiOpzione(QStringLiteral("DbSqlPubUID")).toString(),
+            LeggiOpzione(testoIntero ? QStringLiteral("DbAccPWD") : QStringLiteral("DbSqlPubPWD")).toString());
         db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), c->nomeQt);
         db.setDatabaseName(testo);
         db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=10;SQL_ATTR_CONNECTION_TIMEOUT=10"));
@@ -378,9 +542,31 @@ QString GestDb::ApriDatabase(const QString &nome, int, const QVariant &, bool so
         throw err;
     };
     if (!db.open())
-        fallisci(db.lastError());
+        fallisci(ErroreDi(c->tipo, db));
+    c->motore = c->tipo;
+    if (c->tipo == TipoDb::Odbc) {
+        // The engine behind the source, asked outside any transaction (a refused question
+        // costs nothing there).
+        c->motore = TipoDb::Odbc;
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (q.exec(QStringLiteral("SELECT sqlite_version()")) && q.next()) {
+            c->motore = TipoDb::SQLite;
+        } else {
+            QSqlQuery v(db);
+            v.setForwardOnly(true);
+            if (v.exec(QStringLiteral("SELECT version()")) && v.next()
+                && v.value(0).toString().startsWith(QLatin1String("PostgreSQL"), Qt::CaseInsensitive))
+                c->motore = TipoDb::PostgreSQL;
+        }
+    }
     QStringList iniziali;
-    if (c->tipo == TipoDb::SQLite) {
+    if (c->tipo == TipoDb::Odbc && c->motore == TipoDb::SQLite) {
+        iniziali << QStringLiteral("PRAGMA busy_timeout = %1").arg(std::max(0, attesa));
+    } else if (c->tipo == TipoDb::Odbc && c->motore == TipoDb::PostgreSQL) {
+        iniziali << QStringLiteral("SET standard_conforming_strings = on")
+                 << QStringLiteral("SET lock_timeout = %1").arg(std::max(0, attesa));
+    } else if (c->tipo == TipoDb::SQLite) {
         if (!solaLettura)
             iniziali << QStringLiteral("PRAGMA journal_mode=WAL");
         iniziali << QStringLiteral("SELECT count(*) FROM sqlite_master");
@@ -394,7 +580,7 @@ QString GestDb::ApriDatabase(const QString &nome, int, const QVariant &, bool so
     for (const QString &s : iniziali) {
         QSqlQuery q(db);
         if (!q.exec(s))
-            fallisci(q.lastError());
+            fallisci(ErroreDi(c->tipo, q));
     }
 
     QString chiave = n;
@@ -406,7 +592,8 @@ QString GestDb::ApriDatabase(const QString &nome, int, const QVariant &, bool so
     c->versione = ++gVersione;
     mConn.insert(chiave.toLower(), c);
     mConnEsatte.insert(chiave, c);
-    ScriviOpzione(chiave + QStringLiteral(":DbTipoSql"), 12, c->tipo != TipoDb::SQLite);
+    // An ODBC source on a database file is no server: it is sent no isolation statements.
+    ScriviOpzione(chiave + QStringLiteral(":DbTipoSql"), 12, c->motore != TipoDb::SQLite);
     return chiave;
 }
 
@@ -572,11 +759,11 @@ QSqlQuery GestDb::Interroga(const QString &chiave, const QString &sql, bool adat
     const QString testo = adatta ? Adatta(sql) : sql;
     if (!q.exec(testo)) {
         if (!Ripresa(c, q.lastError(), sql))
-            Fallito(c, q.lastError(), QStringLiteral("GestDb"), testo);
+            Fallito(c, ErroreDi(c.tipo, q), QStringLiteral("GestDb"), testo);
         q = QSqlQuery(c.db);
         q.setForwardOnly(false);
         if (!q.exec(testo))
-            Fallito(c, q.lastError(), QStringLiteral("GestDb"), testo);
+            Fallito(c, ErroreDi(c.tipo, q), QStringLiteral("GestDb"), testo);
     }
     return q;
 }
@@ -599,10 +786,10 @@ QSqlQuery GestDb::Interroga(const QString &chiave, const QString &sql, const QVa
     QSqlQuery q(c.db);
     if (!esegui(q)) {
         if (!Ripresa(c, q.lastError(), sql))
-            Fallito(c, q.lastError(), QStringLiteral("GestDb"), sql);
+            Fallito(c, ErroreDi(c.tipo, q), QStringLiteral("GestDb"), sql);
         q = QSqlQuery(c.db);
         if (!esegui(q))
-            Fallito(c, q.lastError(), QStringLiteral("GestDb"), sql);
+            Fallito(c, ErroreDi(c.tipo, q), QStringLiteral("GestDb"), sql);
     }
     return q;
 }
@@ -615,13 +802,13 @@ QSqlQuery *GestDb::EseguiLegata(const QString &chiave, const QString &sql, const
         ++c.istruzioni;
     QSqlQuery *q = nullptr;
     if (!IstruzioniPreparate::Esegui(q, c.db, sql, valori)) {
-        const QSqlError e = q ? q->lastError() : QSqlError();
+        const QSqlError e = q ? ErroreDi(c.tipo, *q) : QSqlError();
         if (q)
             q->finish();
         if (!Ripresa(c, e, sql))
             Fallito(c, e, QStringLiteral("GestDb"), sql);
         if (!IstruzioniPreparate::Esegui(q, c.db, sql, valori))
-            Fallito(c, q ? q->lastError() : QSqlError(), QStringLiteral("GestDb"), sql);
+            Fallito(c, q ? ErroreDi(c.tipo, *q) : QSqlError(), QStringLiteral("GestDb"), sql);
     }
     return q;
 }
@@ -637,11 +824,11 @@ long GestDb::EseguiSql(const QString &chiave, const QString &sql, const QVariant
     // transaction it changes nothing (the server only warns), and a level the session already
     // has (READ UNCOMMITTED is READ COMMITTED there) changes nothing either: a round trip saved
     // on every line of a posting.
-    if (c.tipo == TipoDb::PostgreSQL && setTransazione.match(sql).hasMatch()
+    if (c.motore == TipoDb::PostgreSQL && setTransazione.match(sql).hasMatch()
         && (c.livello == 0 || c.istruzioni > 0 || LivelloGiaInVigore(c, sql)))
         return 0;
     QSqlQuery q = Interroga(chiave, sql, !passante);
-    if (c.tipo == TipoDb::PostgreSQL && Contiene(sql, "isolation") && !setTransazione.match(sql).hasMatch())
+    if (c.motore == TipoDb::PostgreSQL && Contiene(sql, "isolation") && !setTransazione.match(sql).hasMatch())
         c.isolamento.clear(); // the session's own level may have changed: read it again
     static const QRegularExpression ddl(QStringLiteral(R"(^\s*(CREATE|ALTER|DROP)\b)"),
                                         QRegularExpression::CaseInsensitiveOption);
@@ -666,14 +853,15 @@ void GestDb::IniziaTransazione(const QString &chiave)
     Pronta(c);
     QSqlDatabase &db = c.db;
     if (c.livello == 0) {
-        if (c.tipo == TipoDb::SQLite) {
+        // SQLite, also behind ODBC, takes the write lock at once.
+        if (c.motore == TipoDb::SQLite) {
             QSqlQuery q(db);
             if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
-                Fallito(c, q.lastError(), QStringLiteral("GestDb.IniziaTransazione"));
+                Fallito(c, ErroreDi(c.tipo, q), QStringLiteral("GestDb.IniziaTransazione"));
         } else if (!db.transaction()) {
             // A begin found the connection lost: nothing had started, it begins on the new one.
             if (!Ripresa(c, db.lastError(), QStringLiteral("SELECT 1")) || !c.db.transaction())
-                Fallito(c, c.db.lastError(), QStringLiteral("GestDb.IniziaTransazione"));
+                Fallito(c, ErroreDi(c.tipo, c.db), QStringLiteral("GestDb.IniziaTransazione"));
         }
         c.istruzioni = 0;
         ScrittureConnessione::NuovaGenerazione(c.nomeQt);
@@ -681,7 +869,7 @@ void GestDb::IniziaTransazione(const QString &chiave)
         QSqlQuery q(db);
         ++c.istruzioni;
         if (!q.exec(QStringLiteral("SAVEPOINT vendulini_%1").arg(c.livello)))
-            Fallito(c, q.lastError(), QStringLiteral("GestDb.IniziaTransazione"));
+            Fallito(c, ErroreDi(c.tipo, q), QStringLiteral("GestDb.IniziaTransazione"));
     }
     ++c.livello;
 }
@@ -695,23 +883,23 @@ void GestDb::ConfermaTransazione(const QString &chiave)
     if (c.livello > 1) {
         QSqlQuery q(db);
         if (!q.exec(QStringLiteral("RELEASE SAVEPOINT vendulini_%1").arg(c.livello - 1)))
-            Fallito(c, q.lastError(), QStringLiteral("GestDb.ConfermaTransazione"));
+            Fallito(c, ErroreDi(c.tipo, q), QStringLiteral("GestDb.ConfermaTransazione"));
         --c.livello;
         return;
     }
     ScrittureConnessione::NuovaGenerazione(c.nomeQt);
-    if (c.tipo == TipoDb::SQLite) {
+    if (c.motore == TipoDb::SQLite) {
         QSqlQuery q(db);
         // A busy commit leaves the transaction open: the caller rolls it back.
         if (!q.exec(QStringLiteral("COMMIT")))
-            Fallito(c, q.lastError(), QStringLiteral("GestDb.ConfermaTransazione"));
+            Fallito(c, ErroreDi(c.tipo, q), QStringLiteral("GestDb.ConfermaTransazione"));
         c.livello = 0;
         return;
     }
     const bool ok = db.commit(); // on PostgreSQL also false when the server rolled back instead
     c.livello = 0;
     if (!ok) {
-        ErroreRT e = Errore(db.lastError(), c.tipo, QStringLiteral("GestDb.ConfermaTransazione"));
+        ErroreRT e = Errore(ErroreDi(c.tipo, db), c.tipo, QStringLiteral("GestDb.ConfermaTransazione"));
         if (e.Numero() != CodiciErrore::ConnessioneFallita && e.Numero() != CodiciErrore::RecordBloccato
             && e.Numero() != CodiciErrore::DatiCambiati)
             e = ErroreRT(CodiciErrore::ConnessioneFallita,
@@ -734,17 +922,17 @@ void GestDb::AnnullaTransazione(const QString &chiave)
         // What was read after a write the rollback undid no longer holds.
         ScrittureConnessione::TuttoCambiato(c.nomeQt);
         if (!q.exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + sp) || !q.exec(QStringLiteral("RELEASE SAVEPOINT ") + sp))
-            Fallito(c, q.lastError(), QStringLiteral("GestDb.AnnullaTransazione"));
+            Fallito(c, ErroreDi(c.tipo, q), QStringLiteral("GestDb.AnnullaTransazione"));
         return;
     }
     c.livello = 0;
     ScrittureConnessione::NuovaGenerazione(c.nomeQt);
-    if (c.tipo == TipoDb::SQLite) {
+    if (c.motore == TipoDb::SQLite) {
         QSqlQuery q(db);
         if (!q.exec(QStringLiteral("ROLLBACK")) && db.driver()->hasFeature(QSqlDriver::Transactions)) {
             // Nothing open any more (the engine already rolled back): nothing to undo.
             if (!Contiene(q.lastError().text(), "no transaction"))
-                Fallito(c, q.lastError(), QStringLiteral("GestDb.AnnullaTransazione"));
+                Fallito(c, ErroreDi(c.tipo, q), QStringLiteral("GestDb.AnnullaTransazione"));
         }
         return;
     }
@@ -752,7 +940,7 @@ void GestDb::AnnullaTransazione(const QString &chiave)
     if (c.tipo == TipoDb::PostgreSQL && ConnessioneRotta(db))
         return;
     if (!db.rollback()) {
-        const ErroreRT e = Errore(db.lastError(), c.tipo, QStringLiteral("GestDb.AnnullaTransazione"));
+        const ErroreRT e = Errore(ErroreDi(c.tipo, db), c.tipo, QStringLiteral("GestDb.AnnullaTransazione"));
         // A lost connection has rolled the transaction back already.
         if (e.Numero() != CodiciErrore::ConnessioneFallita)
             throw e;
@@ -816,7 +1004,10 @@ std::shared_ptr<const InfoTabella> GestDb::Tabella(const QString &chiave, const 
         if (chiaveP)
             info->chiave << nome;
     };
-    if (c.tipo == TipoDb::SQLite) {
+    // An ODBC source is described from its engine's own catalogue, as the native roads are:
+    // the driver's description of a column (psqlODBC gives 255 characters for any citext) is
+    // not the schema's.
+    if (c.motore == TipoDb::SQLite) {
         // The table's own spelling, then its columns (pk gives the key order).
         if (!q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table','view') AND name = ")
                     + FunzGen::LetteraleSql(tabella.trimmed()) + QStringLiteral(" COLLATE NOCASE"))
@@ -837,7 +1028,7 @@ std::shared_ptr<const InfoTabella> GestDb::Tabella(const QString &chiave, const 
         info->chiave.clear();
         for (const auto &p : pk)
             info->chiave << p.second;
-    } else if (c.tipo == TipoDb::PostgreSQL) {
+    } else if (c.motore == TipoDb::PostgreSQL) {
         const QString lit = FunzGen::LetteraleSql(tabella.trimmed().toLower());
         if (!q.exec(QStringLiteral(
                         "SELECT c.column_name, c.data_type, c.udt_name, c.character_maximum_length, "
@@ -853,8 +1044,9 @@ std::shared_ptr<const InfoTabella> GestDb::Tabella(const QString &chiave, const 
             // A table is not missing because the server could not be asked.
             if (Ripresa(c, q.lastError(), QStringLiteral("SELECT")))
                 return Tabella(chiave, tabella);
-            if (NumeroErrore(q.lastError(), c.tipo) == CodiciErrore::ConnessioneFallita)
-                Fallito(c, q.lastError(), QStringLiteral("GestDb"));
+            const QSqlError e = ErroreDi(c.tipo, q);
+            if (NumeroErrore(e, c.tipo) == CodiciErrore::ConnessioneFallita)
+                Fallito(c, e, QStringLiteral("GestDb"));
             return nullptr;
         }
         while (q.next()) {
@@ -970,18 +1162,37 @@ long GestDb::NumeroErrore(const QSqlError &e, TipoDb tipo)
             return ConnessioneFallita;
         return 3000;
     }
-    // ODBC: SQLSTATE classes.
-    if (codice.startsWith(u"23"))
-        return ChiaveDuplicata;
-    if (codice.startsWith(u"28"))
-        return LoginNonRiuscito;
-    if (codice == u"40001")
-        return DatiCambiati;
-    if (codice == u"HYT00" || codice == u"40P01")
-        return RecordBloccato;
-    if (codice.startsWith(u"08") || codice.startsWith(u"IM") || e.type() == QSqlError::ConnectionError)
+    // ODBC: the SQLSTATE (when ConStatoOdbc could read it) tells a lost connection, class 08,
+    // from everything else, which is the statement's own error. Behind the driver, psqlODBC
+    // hands on the server's states and the SQLite driver the engine's own numbers (its states
+    // say only "general error"), read as on the native roads.
+    QString stato, nativo;
+    StatoOdbc(codice, &stato, &nativo);
+    if (stato.startsWith(u"08"))
         return ConnessioneFallita;
-    return 3146;
+    if (stato.startsWith(u"28")
+        || (e.type() == QSqlError::ConnectionError
+            && (Contiene(testo, "password authentication failed") || Contiene(testo, "authentication failed")
+                || Contiene(testo, "no password supplied") || Contiene(testo, "login failed"))))
+        return LoginNonRiuscito;
+    if (e.type() == QSqlError::ConnectionError || stato.startsWith(u"IM"))
+        return ConnessioneFallita;
+    long numero = 3000;
+    if (Contiene(testo, "[SQLite]")) {
+        numero = NumeroErrore(QSqlError(e.driverText(), e.databaseText(), e.type(), nativo), TipoDb::SQLite);
+    } else if (stato.size() == 5) {
+        for (const StatoErrore &s : StatiPostgres)
+            if (stato == s.stato)
+                numero = s.numero;
+        if (numero == 3000 && stato.startsWith(u"23"))
+            numero = Contiene(testo, "unique") || Contiene(testo, "duplicate") ? ChiaveDuplicata : 3317;
+        if (numero == 3000 && stato.startsWith(u"22"))
+            numero = 3464;
+        if (numero == 3000 && (stato == u"HYT00" || stato == u"40001"))
+            numero = stato == u"40001" ? DatiCambiati : RecordBloccato;
+    }
+    // Only the connection's class says the connection is gone.
+    return numero == ConnessioneFallita ? 3000 : numero;
 }
 
 QString GestDb::AvvisoFilePassword()
@@ -1033,7 +1244,13 @@ ErroreRT GestDb::Errore(const QSqlError &e, TipoDb tipo, const QString &sorgente
     // The server's text for a lost connection is English and runs over several lines.
     if (numero == CodiciErrore::ConnessioneFallita && tipo != TipoDb::SQLite)
         descr = kPersa + QStringLiteral(": ") + TestoServer(e);
-    // SQLite's codes are its own numbers, not SQL states.
-    return ErroreRT(numero, descr, sorgente,
-                    tipo == TipoDb::SQLite ? QString() : e.nativeErrorCode().trimmed());
+    // SQLite's codes are its own numbers, not SQL states; an ODBC code carries its state first.
+    QString stato;
+    if (tipo == TipoDb::PostgreSQL) {
+        stato = e.nativeErrorCode().trimmed();
+    } else if (tipo == TipoDb::Odbc) {
+        QString nativo;
+        StatoOdbc(e.nativeErrorCode().trimmed(), &stato, &nativo);
+    }
+    return ErroreRT(numero, descr, sorgente, stato);
 }

@@ -4,7 +4,8 @@
 // ErroreRT with the numbers they compare (3021 … 3343), mapped here once.
 //
 // Names given to ApriDatabase, as the suite's settings write them:
-//   "ODBC;…"          an ODBC connect text (Qt's ODBC driver); DbAccPWD supplies PWD
+//   "ODBC;…"          an ODBC connect text (Qt's ODBC driver; see TestoOdbc); DbAccPWD supplies
+//                     PWD when the text has none
 //   "x.dsn"           an ODBC file DSN, with DbSqlPubUID / DbSqlPubPWD
 //   a name with no "." a PostgreSQL database of that name (the suite's "DSN"): the server comes
 //                     from the connect text ("host=…;port=…;user=…;password=…", other
@@ -98,6 +99,15 @@ public:
     QString ApriDatabase(const QString &nome, int opzioni = 0, const QVariant &opzioniApertura = QVariant(),
                          bool solaLettura = false, const QString &connetti = QString());
     void ChiudiDatabase(const QString &chiave);
+    // What Qt's ODBC driver is given for an ODBC name ("ODBC;" and a connect text, or the path
+    // of a file DSN), so that the driver manager receives the connection as written: Qt puts
+    // "DSN=" before a text naming neither "DRIVER=" nor "SERVER=" and "FILEDSN=" before one
+    // holding ".dsn", and unixODBC's wide-character connect (Qt's) does not read file DSNs. A DSN
+    // text goes with its "DSN=" first and left out (Qt writes it back); a file DSN, or a
+    // "FILEDSN=" in a text, goes as the keys of its [ODBC] section (which name the driver), the
+    // text's own keys over them. UID and PWD are added when given and the text has none.
+    // 3024 for a file DSN that is not there, 3146 for a text Qt would change.
+    static QString TestoOdbc(const QString &nome, const QString &utente, const QString &password);
     bool Aperto(const QString &chiave) const;
 
     // Runs an action statement; the answer is the number of rows it touched. Option 64 sends the
@@ -116,6 +126,9 @@ public:
     // answer.
     QSqlDatabase Connessione(const QString &chiave);
     TipoDb Tipo(const QString &chiave) const;
+    // The engine whose SQL and catalogue the connection speaks: its kind, or for an ODBC source
+    // the engine found behind it at the open (SQLite, PostgreSQL; Odbc for another).
+    TipoDb Motore(const QString &chiave) const;
 
     // Runs a statement and hands back the query positioned before its first row; failures are
     // raised mapped. Used by the recordset manager.

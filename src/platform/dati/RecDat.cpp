@@ -719,6 +719,38 @@ QHash<QString, QStringList> Alias(const QString &sql)
 
 const QString kPrefissoChiave = QStringLiteral("vendulini_k_");
 
+// The tables a statement names in its FROM and JOIN clauses, as it spells them, each once.
+QStringList TabelleNominate(const QString &sql)
+{
+    static const QRegularExpression re(QStringLiteral(R"(\b(?:FROM|JOIN)\s+\(*\s*([A-Za-z_][A-Za-z0-9_]*))"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    QStringList out;
+    auto it = re.globalMatch(sql);
+    while (it.hasNext()) {
+        const QString t = it.next().captured(1);
+        if (!out.contains(t, Qt::CaseInsensitive))
+            out << t;
+    }
+    return out;
+}
+
+// The table a field comes from. Drivers describe it in their own ways: Qt's ODBC driver hands
+// the name with a NUL and stray characters after it, and a driver cuts a statement holding a
+// NUL there. The name is taken up to any NUL, and in the spelling of the statement the program
+// opened when the statement names it.
+QString TabellaDelCampo(const QSqlField &f, const QStringList &nominate)
+{
+    QString t = f.tableName();
+    const qsizetype nul = t.indexOf(QChar(0));
+    if (nul >= 0)
+        t.truncate(nul);
+    t = t.trimmed();
+    for (const QString &n : nominate)
+        if (n.compare(t, Qt::CaseInsensitive) == 0)
+            return n;
+    return t;
+}
+
 // Position of the first word at or after da that the pattern takes there, in the statement's own
 // text (outside brackets and quotes); -1 when none.
 qsizetype ParolaPrincipale(const QString &sql, qsizetype da, const QRegularExpression &parola)
@@ -1122,7 +1154,7 @@ void RecDat::Carica(Rs &rs)
     {
         static const QRegularExpression perAggiornare(QStringLiteral(R"(\bFOR\s+UPDATE(\s+NOWAIT)?\s*;?\s*$)"),
                                                       QRegularExpression::CaseInsensitiveOption);
-        const TipoDb tipo = rs.db->Tipo(rs.chiaveDb);
+        const TipoDb tipo = rs.db->Motore(rs.chiaveDb);
         rs.bloccate = rs.db->LivelloTransazione(rs.chiaveDb) > 0
                       && (tipo == TipoDb::SQLite
                           || (tipo == TipoDb::PostgreSQL && perAggiornare.match(rs.sql).hasMatch()));
@@ -1229,10 +1261,13 @@ void RecDat::Descrivi(Rs &rs, const QSqlQuery &q)
     // The columns' description depends only on the fields' names, tables and types: kept per
     // connection state and reused by every query with the same fields.
     QVector<QSqlField> campi(n);
+    QStringList tabelle(n);
+    const QStringList nominate = TabelleNominate(rs.sql);
     QString firma = QString::number(rs.db->VersioneDescrizioni(rs.chiaveDb));
     for (int i = 0; i < n; ++i) {
         campi[i] = rec.field(i);
-        firma += u'\x1e' + campi[i].tableName() + u'\x1f' + campi[i].name() + u'\x1f'
+        tabelle[i] = TabellaDelCampo(campi[i], nominate);
+        firma += u'\x1e' + tabelle[i] + u'\x1f' + campi[i].name() + u'\x1f'
                  + QString::number(campi[i].metaType().id());
     }
     auto &cache = Disposizioni();
@@ -1250,7 +1285,7 @@ void RecDat::Descrivi(Rs &rs, const QSqlQuery &q)
             const QSqlField &f = campi[i];
             Colonna &c = rs.colonne[i];
             c.nome = f.name();
-            const QString tab = f.tableName();
+            const QString &tab = tabelle[i];
             if (!tab.isEmpty()) {
                 if (const auto info = rs.db->Tabella(rs.chiaveDb, tab)) {
                     c.tabella = info->nome;
@@ -1650,6 +1685,19 @@ QStringList ChiaveDellaRiga(const InfoTabella &info, const PianoTabella &piano, 
 
 } // namespace
 
+void RecDat::ConCondizioneChiave(const QString &sql, const QString &tabella, const QStringList &chiave)
+{
+    static const QRegularExpression nome(QStringLiteral(R"(^[A-Za-z_][A-Za-z0-9_]*$)"));
+    const qsizetype dove = sql.indexOf(QLatin1String(" WHERE "), 0, Qt::CaseInsensitive);
+    bool ok = !chiave.isEmpty() && !sql.contains(QChar(0)) && dove > 0 && nome.match(tabella).hasMatch()
+              && sql.left(dove).contains(u' ' + tabella, Qt::CaseInsensitive);
+    for (const QString &k : chiave)
+        ok = ok && nome.match(k).hasMatch() && sql.indexOf(k + u' ', dove, Qt::CaseInsensitive) > dove;
+    if (!ok)
+        throw Err(3027, QStringLiteral("Istruzione rifiutata: manca la condizione sulla chiave della tabella %1.")
+                            .arg(QString(tabella).remove(QChar(0))));
+}
+
 // A row added without reading it back: read now, by the key the engine returned, as the
 // addition's RETURNING * would have given it (defaults and generated values filled in). A row
 // no longer there (deleted, or its addition rolled back) keeps what was written.
@@ -1702,7 +1750,7 @@ void RecDat::Registra(const QString &h)
     // columns and tables when the layout shows what the saved table's row does not hold (a joined
     // table's column, a computed or renamed one): the row then shows what a new open would.
     auto rileggi = [&rs, this](QVector<QVariant> &valori, const QString &tabella) {
-        if (!mAggiunteIntere || rs.eseguita.isEmpty() || !rs.valori.isEmpty() || rs.db->Tipo(rs.chiaveDb) == TipoDb::Odbc)
+        if (!mAggiunteIntere || rs.eseguita.isEmpty() || !rs.valori.isEmpty() || rs.db->Motore(rs.chiaveDb) == TipoDb::Odbc)
             return;
         const auto info = rs.db->Tabella(rs.chiaveDb, tabella);
         if (!info || info->chiave.isEmpty())
@@ -1741,10 +1789,40 @@ void RecDat::Registra(const QString &h)
         for (int i = 0; i < rs.colonne.size(); ++i)
             valori[i] = q->value(i);
     };
+    // Without RETURNING (an ODBC source whose engine returns no rows from a write), a saved row
+    // is read back by its key, so that it holds what the table holds (defaults, the engine's
+    // types) and the next edit's "unchanged since read" test finds it.
+    auto perChiave = [&rs](const QString &tabella, QVector<QVariant> &valori) {
+        const auto info = rs.db->Tabella(rs.chiaveDb, tabella);
+        if (!info || info->chiave.isEmpty())
+            return;
+        const PianoTabella &piano = Piano(*rs.piani, tabella, info, rs.colonne);
+        QStringList dove;
+        for (qsizetype m = 0; m < info->chiave.size(); ++m) {
+            const int idx = piano.chiave[m];
+            if (idx < 0)
+                return;
+            const QVariant &v = valori[idx];
+            const QString letterale = Nullo(v) ? QString() : LetteraleEsatto(v);
+            if (!Nullo(v) && letterale.isEmpty())
+                return;
+            dove << info->chiave[m] + (Nullo(v) ? QStringLiteral(" IS NULL") : QStringLiteral(" = ") + letterale);
+        }
+        QSqlQuery q = rs.db->Interroga(rs.chiaveDb, QStringLiteral("SELECT * FROM ") + tabella + QStringLiteral(" WHERE ")
+                                                        + dove.join(QStringLiteral(" AND ")), false);
+        if (q.next()) {
+            Ritorno ritorno;
+            Riporta(q, tabella, rs.colonne, ritorno, valori);
+        }
+    };
     if (rs.stato == Rs::Stato::Nessuno)
         throw Err(3020, QStringLiteral("Registra senza Nuovo o Modifica."));
-    const bool restituisce = rs.db->Tipo(rs.chiaveDb) != TipoDb::Odbc;
-    const bool lega = restituisce; // ODBC drivers differ in how they take bound texts: literals there
+    // A saved row comes back as the engine stored it (defaults, types) through RETURNING, also
+    // through psqlODBC; the SQLite ODBC driver hands on no rows from a write (see perChiave).
+    const bool restituisce =
+        rs.db->Tipo(rs.chiaveDb) != TipoDb::Odbc || rs.db->Motore(rs.chiaveDb) == TipoDb::PostgreSQL;
+    // ODBC drivers differ in how they take bound texts: literals there.
+    const bool lega = rs.db->Tipo(rs.chiaveDb) != TipoDb::Odbc;
     // Changed columns grouped by owning table, in the order the tables appear.
     // (A save touches one table or two: a short list compared without regard to case beats a
     // map of lower-case copies.)
@@ -1852,6 +1930,8 @@ void RecDat::Registra(const QString &h)
             if (!daNuova.isEmpty())
                 sql = QStringLiteral("WITH ") + kNuova + QStringLiteral(" AS (") + sql + QStringLiteral(") ") + daNuova;
             Salvataggio salva(rs.db, rs.chiaveDb, sql, legati);
+            if (!restituisce)
+                perChiave(t, valori);
             if (!daNuova.isEmpty()) {
                 if (salva.Q().next() && salva.Q().record().count() == rs.colonne.size()) {
                     for (int i = 0; i < rs.colonne.size(); ++i)
@@ -1993,6 +2073,7 @@ void RecDat::Registra(const QString &h)
                 piano.testiModifica.insert(forma, sql);
             }
         }
+        ConCondizioneChiave(sql, t, info->chiave);
         // The marks in the order of the text: the new values, the key, the values read.
         legatiSet.Aggiungi(legatiChiave);
         legatiSet.Aggiungi(legatiControllo);
@@ -2012,6 +2093,8 @@ void RecDat::Registra(const QString &h)
             }
             salva.Concludi();
         }
+        if (fatto && !restituisce)
+            perChiave(t, valori);
         if (!fatto) {
             QStringList chiave;
             for (qsizetype m = 0; m < info->chiave.size(); ++m) {
@@ -2076,6 +2159,7 @@ void RecDat::Elimina(const QString &h)
             piano.testiElimina.insert(forma, sql);
         }
     }
+    ConCondizioneChiave(sql, t, info->chiave);
     Salvataggio(rs.db, rs.chiaveDb, sql, legati);
     rs.righe.erase(rs.righe.begin() + rs.pos);
     rs.eliminata = true;

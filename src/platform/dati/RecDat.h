@@ -148,6 +148,12 @@ public:
     // text). 13 for a value no column takes (a number that is not finite).
     static QVariant ValorePerColonna(const InfoCampo &campo, const QVariant &valore);
 
+    // The guard every update and delete of this manager passes before it runs: the statement
+    // names the table (a plain name) and has the key condition, every key column in its WHERE,
+    // and no NUL (a driver cuts a statement there, and the WHERE would go). 3027 otherwise:
+    // such a statement would touch every row of the table.
+    static void ConCondizioneChiave(const QString &sql, const QString &tabella, const QStringList &chiave);
+
     RecordsetMotore RecordsetDao(const QString &handle);
     CampoMotore CampoDao(const QString &handle, const QString &campo) const;
     QStringList Campi(const QString &handle) const;

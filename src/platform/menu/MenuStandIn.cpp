@@ -75,6 +75,15 @@ bool ScadenzaSqlite(const QSqlDatabase &db, QDeadlineTimer *scadenza)
     return true;
 }
 
+// The parameters kept in the private file rather than in menu.ini: the SMTP passwords and the
+// databases' (the company database's, the SQL user's, the common database's).
+bool ESegreto(const QString &nome)
+{
+    static const QStringList database = {QStringLiteral("PwdDbQore"), QStringLiteral("SqlPwd"),
+                                         QStringLiteral("AccMenuPwd")};
+    return ParametriEmail::EPassword(nome) || database.contains(nome, Qt::CaseInsensitive);
+}
+
 } // namespace
 
 struct MenuStandIn::Sessione {
@@ -628,7 +637,7 @@ QVariant MenuStandIn::leggiPar(const QString &nomeChiesto, const QString &predef
     if (nomeChiesto.startsWith(MenuClient::GetParamDbMenu + MenuClient::SepParamDb, Qt::CaseInsensitive))
         return leggiDbMenu(nomeChiesto);
     const QString nome = ParametriEmail::NomeNellaConfigurazione(nomeChiesto, configurazioneEmailAttiva());
-    if (ParametriEmail::EPassword(nome)) {
+    if (ESegreto(nome)) {
         if (!mErroreSegreti.isEmpty())
             throw ErroreRT(ErrAccessoFile, mErroreSegreti);
         return mSegreti.Valore(nome).value_or(predefinito);
@@ -732,7 +741,7 @@ void MenuStandIn::scriviPar(const QString &nome, const QVariant &valore)
         leggiIniComuni();
         return;
     }
-    if (ParametriEmail::EPassword(nome)) {
+    if (ESegreto(nome)) {
         QString motivo = mErroreSegreti;
         if (!motivo.isEmpty() || !mSegreti.Scrivi(nome, TestoIni(valore), &motivo))
             throw ErroreRT(ErrAccessoFile, motivo);
@@ -827,7 +836,7 @@ bool MenuStandIn::spostaSegretiDaMenuIni(QString *errore)
     bool cambiato = false;
     for (const QString &k : mIni.Chiavi(SezParametri)) {
         const QString nome = DecodificaIni(k);
-        if (!ParametriEmail::EPassword(nome))
+        if (!ESegreto(nome))
             continue;
         const QString valore = DecodificaIni(mIni.Valore(SezParametri, k).value_or(QString()));
         // A password already kept apart is the newer one.

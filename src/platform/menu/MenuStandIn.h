@@ -13,8 +13,9 @@
 //   [Parametri]   name=value; personal options as Personal.<section>.§<key>
 //   [VarComuni]   values left for the program (LeggiVarComune)
 //   [TastiCtrl]   signed key code=answer to "TastiCtrl"
-// The SMTP password ("EmailPwd" and its numbered forms) never goes into menu.ini or any other
-// ini file: the menu keeps it in a file of its own (SegretiMenu) and serves it from there; one
+// The SMTP password ("EmailPwd" and its numbered forms) and the databases' passwords
+// ("PwdDbQore", "SqlPwd", "AccMenuPwd") never go into menu.ini or any other ini file: the menu
+// keeps them in a file of its own (SegretiMenu) and serves them from there; one
 // found in menu.ini at the start is moved there.
 //
 // E-mail parameters (ParametriEmail): while numbered configurations are in use (EmailTipoNum

@@ -1,6 +1,6 @@
 #pragma once
 // The menu parameters the stand-in menu never writes into an ini file (the SMTP password and
-// its numbered forms): a file of their own in the user's configuration folder, one for each
+// its numbered forms, the databases' passwords PwdDbQore, SqlPwd and AccMenuPwd): a file of their own in the user's configuration folder, one for each
 // data folder, readable and writable by the user alone (mode 0600 from its creation, in a
 // folder of mode 0700), written whole under a temporary name and then renamed over the old
 // one, so that a failed write leaves the previous file as it was.

@@ -233,5 +233,8 @@ TEST_P(EmissioneCompleta, AReceiptTypedAndIssuedOnTheDemoShop)
 
 INSTANTIATE_TEST_SUITE_P(Backend, EmissioneCompleta, testing::ValuesIn(TestSupport::allBackends()),
                          TestSupport::backendName);
+// The same receipt on the ODBC roads, with the same figures.
+INSTANTIATE_TEST_SUITE_P(Odbc, EmissioneCompleta, testing::ValuesIn(TestSupport::odbcBackends()),
+                         TestSupport::backendName);
 
 } // namespace
