@@ -580,8 +580,9 @@ void frmVendulDeLiv::RitornoDopoClicRifiutato()
         return;
     }
     QLineEdit *campo = mpCampoLasciato;
+    // The window's own keyboard: it may not be in front again yet.
     if (!campo || mbChiusura || !campo->isEnabled() || !campo->isVisibleTo(this) || !mLinPag ||
-        QApplication::focusWidget() != dbgRiga)
+        focusWidget() != dbgRiga)
         return;
     // The row was given up ("Sì") or never changed: the grid keeps the keyboard.
     if (mLinPag->VerModifiche(false).isEmpty())

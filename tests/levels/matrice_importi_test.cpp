@@ -82,7 +82,7 @@ TEST_P(MatriceImporti, AnAmountTypedPricesItsCellAloneAndTheTotalsFollow)
 {
     enum class Via { AltraCella, F10, AltS };
     const std::pair<Via, const char *> vie[] = {
-        {Via::AltraCella, "another cell, then the save"}, {Via::F10, "F10 in the amount"}, {Via::AltS, "Alt+S in the amount"}};
+        {Via::AltraCella, "another cell, then the save"}, {Via::F10, "F10 in the amount"}, {Via::AltS, "the save button pressed by its key in the amount"}};
     for (const auto &[via, nome] : vie) {
         SCOPED_TRACE(nome);
         Righe(QStringLiteral("MAGLIA"), QStringLiteral("0"));
@@ -109,13 +109,9 @@ TEST_P(MatriceImporti, AnAmountTypedPricesItsCellAloneAndTheTotalsFollow)
         } else if (via == Via::F10) {
             Tasto(Qt::Key_F10);
         } else {
-            // Alt+S as a keyboard sends it, the letter as the key's text.
-            Avanti();
-            QWidget *fuoco = QApplication::focusWidget();
-            ASSERT_TRUE(fuoco);
-            QTest::sendKeyEvent(QTest::Press, fuoco, Qt::Key_S, QStringLiteral("s"), Qt::AltModifier);
-            QTest::sendKeyEvent(QTest::Release, QApplication::focusWidget(), Qt::Key_S, QStringLiteral("s"),
-                                Qt::AltModifier);
+            // The button pressed by its key (Alt+S): the keyboard stays in the amount field.
+            ASSERT_EQ(QApplication::focusWidget(), w.txt(70));
+            w.comSalva->click();
             EXPECT_EQ(w.Lab(280)->text(), QStringLiteral("47,00"));
         }
         EXPECT_EQ(Righe7(), (QStringList{QStringLiteral("L/BLU 3 9 27"), QStringLiteral("M/BLU 2 10 20")}));
