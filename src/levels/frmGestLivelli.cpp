@@ -17,6 +17,7 @@
 #include "platform/finestre/Twips.h"
 #include "pricing/QorendaUtil.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QScopedValueRollback>
 #include <QLabel>
@@ -427,8 +428,12 @@ void frmGestLivelli::CalcTotDocum()
         for (int c2 = 1; c2 <= NumTotLiv(2, true); ++c2) {
             // The current cell's amount is the panel's (its working copy).
             const bool corrente = mbPannelloCella && c1 == miRigaCor && c2 == miColCor;
+            // A cell at or below zero gets no row: the totals count what a save stores.
+            const double q = FunzGen::ANumero(TestoLiv(IndDaEle(c1, c2)));
+            if (q <= 0)
+                continue;
             importo += FunzGen::ANumero(corrente ? txt(70)->text() : msImporto(c1, c2));
-            qta += FunzGen::ANumero(TestoLiv(IndDaEle(c1, c2)));
+            qta += q;
         }
     Lab(280)->setText(Formato(importo, I("oiNumDecMon")));
     Lab(270)->setText(Formato(qta, giNumDecQta));
@@ -446,9 +451,31 @@ void frmGestLivelli::showEvent(QShowEvent *e)
 
 // --- buttons and keys -------------------------------------------------------------------------------
 
+void frmGestLivelli::LasciaCampoCorrente()
+{
+    QWidget *fuoco = focusWidget();
+    if (!fuoco)
+        return;
+    const int i = Controlli::Indice(fuoco).value_or(0);
+    // Each step's errors are passed over: the save says what it refuses.
+    try {
+        if (Controlli::HaNome(fuoco, QLatin1String("txt"))) {
+            txt_LostFocus(i);
+            if (QApplication::focusWidget() == fuoco)
+                txt_GotFocus(i);
+        } else if (Controlli::HaNome(fuoco, QLatin1String("txtLiv"))) {
+            txtLiv_LostFocus(i);
+            if (QApplication::focusWidget() == fuoco)
+                txtLiv_GotFocus(i);
+        }
+    } catch (const std::exception &) {
+    }
+}
+
 void frmGestLivelli::comSalva_Click()
 {
     EventiInAttesa::Esegui(this);
+    LasciaCampoCorrente();
     SalvaDati();
 }
 
@@ -457,6 +484,7 @@ void frmGestLivelli::comOk_Click()
     if (miAbilRw == 0)
         return;
     EventiInAttesa::Esegui(this);
+    LasciaCampoCorrente();
     if (SalvaDati()) {
         mbSalvaEsci = true;
         close();

@@ -11,7 +11,9 @@
 #include "platform/finestre/AnteprimaTasti.h"
 
 #include <QMap>
+#include <QPair>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 #include <QVector>
@@ -103,6 +105,9 @@ public:
     void CalcTotDocum();
     void comSalva_Click();
     void comOk_Click();
+    // The field or cell with the keyboard left and entered again, as a save by key finds it:
+    // what was typed there is checked and worked out before the save reads it.
+    void LasciaCampoCorrente();
     void ComAnnulla_Click();
     void ComHlp_Click(int Index);
 
@@ -197,6 +202,10 @@ public:
     bool mbPannelloCella = false;
     // The current cell's price search failed: its empty price field stands for "not searched".
     bool mbPrezzoFallito = false;
+    // Cells whose unit price was worked out of an amount typed for them: their own, never
+    // spread to the other cells (a price spread over them replaces it).
+    QSet<QPair<int, int>> mPrezziDaImporto;
+    bool PrezzoDaImporto(int c1, int c2) const { return mPrezziDaImporto.contains({c1, c2}); }
 
 private:
     void Costruisci();

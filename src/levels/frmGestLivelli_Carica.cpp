@@ -65,6 +65,7 @@ void frmGestLivelli::PrepVetLiv()
         msQtaProv.Crea(n1, n2);
         msQtaEvasa.Crea(n1, n2);
         msPrezzoUnico = NoPrezzo;
+        mPrezziDaImporto.clear();
         msNonGestibili.clear();
         // 6. The line's rows; a row the grid cannot place, or a second row on one cell, is
         // noted: a save would lose it.

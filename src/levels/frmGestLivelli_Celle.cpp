@@ -97,7 +97,10 @@ void frmGestLivelli::txt_KeyUp(int Index, int KeyCode, int Shift)
     } else if (Index == 60 && KeyCode == CodiciTasto::F2 + 1) {
         // F3: a price chosen from the article's lists.
         int scelto = 0;
-        const QVariantList filtro{txt(30)->text(), txt(40)->text(), QVariant(), S("osDataRif")};
+        // The lists' rows as the price search reads them: the levels the article's price rule
+        // prices by, the placeholder for the others.
+        const QStringList livelli = QorendaUtil::ValoriLivelli(flag, txt(30)->text(), txt(40)->text());
+        const QVariantList filtro{livelli.value(0), livelli.value(1), QVariant(), S("osDataRif")};
         QorendaUtil::ApriHelp(QStringLiteral("ArtListino"), txt(20), txt(60), KeyCode, filtro, scelto);
         if (scelto == 0 || !goAiuti || !goAiuti->UltimoRitorno())
             return;
@@ -109,6 +112,7 @@ void frmGestLivelli::txt_KeyUp(int Index, int KeyCode, int Shift)
                            : QorendaUtil::ScorporaIva(prezzo, odPercIva, decGes);
         txt(60)->setText(Formato(prezzo, decGes));
         CalcPrezzo(1, -1, -1);
+        CalcTotDocum();
     } else if (Index == 60 && KeyCode == CodiciTasto::F2 + 5) {
         // F7: the VAT added to (or taken from) the typed price; pressed again, again.
         double prezzo = FunzGen::ANumero(txt(60)->text());
@@ -116,11 +120,13 @@ void frmGestLivelli::txt_KeyUp(int Index, int KeyCode, int Shift)
                        : QorendaUtil::ScorporaIva(prezzo, odPercIva, decGes);
         txt(60)->setText(Formato(prezzo, decGes));
         CalcPrezzo(1, -1, -1);
+        CalcTotDocum();
     } else if (Index == 80 && KeyCode == CodiciTasto::F2) {
         osScontoQta.clear();
         osDetScontoQta.clear();
         osModScontoQta = QStringLiteral("N");
         ElaboraSconti(true, true);
+        CalcTotDocum();
     }
 }
 
@@ -151,7 +157,13 @@ void frmGestLivelli::txt_LostFocus(int Index)
             mlColImporto(miRigaCor, miColCor) = SfondoControllo::Leggi(txt(70));
             if (Index == 60) {
                 msPrezzo(miRigaCor, miColCor) = e->text();
+                mPrezziDaImporto.remove({miRigaCor, miColCor});
                 AggPrzUnici(SfondoControllo::Leggi(e));
+            } else {
+                // The amount typed sets this cell's unit price alone.
+                mPrezziDaImporto.insert({miRigaCor, miColCor});
+                msPrezzo(miRigaCor, miColCor) = txt(60)->text();
+                mlColPrezzo(miRigaCor, miColCor) = SfondoControllo::Leggi(txt(60));
             }
         }
     } else if (Index == 80) {
@@ -283,6 +295,10 @@ void frmGestLivelli::txtLiv_LostFocus(int Index)
     ImpostaMessaggio(QString());
     // 4., 5.
     FunzGen::ImpostaControlli(casella, 7, S("osNumDecQta"));
+    // A quantity below zero is refused where it is typed: no cell gives back what it never sold.
+    const bool negativa = !InErrore(casella) && FunzGen::ANumero(TestoLiv(Index)) < 0;
+    if (negativa)
+        SfondoControllo::Imposta(casella, glColErrore);
     ColoraLiv(Index, SfondoControllo::Leggi(casella));
     const bool errore = ColoreBGR::Uguali(ColoreLiv(Index), glColErrore);
     Lab(50)->setText(errore ? QString() : TestoLiv(Index));
@@ -302,16 +318,20 @@ void frmGestLivelli::txtLiv_LostFocus(int Index)
         else
             txt(70)->clear();
     }
-    // 7.
+    // After the recalculation, which would have cleared it.
+    if (negativa)
+        ImpostaMessaggio(QStringLiteral("Quantità negativa: valore non valido"));
+    // 7. A price worked out of the cell's own amount stays the cell's: only a price typed (or
+    // one a discount brings) is spread to the others.
     if (!(mbPrezzoFallito && Vuoto(txt(60)->text())))
         msPrezzo(miRigaCor, miColCor) = txt(60)->text();
-    AggPrzUnici(SfondoControllo::Leggi(txt(60)));
+    if (!PrezzoDaImporto(miRigaCor, miColCor))
+        AggPrzUnici(SfondoControllo::Leggi(txt(60)));
     mlColPrezzo(miRigaCor, miColCor) = SfondoControllo::Leggi(txt(60));
     msImporto(miRigaCor, miColCor) = txt(70)->text();
     mlColImporto(miRigaCor, miColCor) = SfondoControllo::Leggi(txt(70));
-    // 8.
-    if (cambiato)
-        CalcTotDocum();
+    // 8. The totals follow whatever the leave changed, the other cells' amounts included.
+    CalcTotDocum();
 }
 
 QVariant frmGestLivelli::QtaTot()

@@ -229,14 +229,7 @@ void frmGestLivelli::Form_KeyDown(int &KeyCode, int Shift)
     const bool inDettaglio = fuoco && Controlli::HaNome(fuoco, QLatin1String("txt"));
     const bool inCella = fuoco && Controlli::HaNome(fuoco, QLatin1String("txtLiv"));
     if (KeyCode == CodiciTasto::F10 && Shift == 0) {
-        // The value being typed is taken first; each step's errors are passed over.
-        try {
-            if (inDettaglio)
-                txt_LostFocus(Controlli::Indice(fuoco).value_or(0));
-            else if (inCella)
-                txtLiv_LostFocus(Controlli::Indice(fuoco).value_or(0));
-        } catch (const std::exception &) {
-        }
+        // The value being typed is taken first (by the save); each step's errors are passed over.
         try {
             comOk_Click();
         } catch (const std::exception &) {

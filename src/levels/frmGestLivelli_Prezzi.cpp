@@ -251,8 +251,10 @@ void frmGestLivelli::MettiPrezzi(int piC, const QString &psprezzo)
     const int n1 = NumTotLiv(1, true), n2 = NumTotLiv(2, true);
     for (int c1 = 1; c1 <= n1; ++c1)
         for (int c2 = 1; c2 <= n2; ++c2)
-            if (piC == -1 || (Orizzontale() ? c1 == piC : c2 == piC))
+            if (piC == -1 || (Orizzontale() ? c1 == piC : c2 == piC)) {
                 msPrezzo(c1, c2) = psprezzo;
+                mPrezziDaImporto.remove({c1, c2});
+            }
 }
 
 void frmGestLivelli::AggPrzUnici(long plColor)
@@ -268,6 +270,7 @@ void frmGestLivelli::AggPrzUnici(long plColor)
             for (int c2 = 1; c2 <= n2; ++c2) {
                 msPrezzo(c1, c2) = msPrezzoUnico;
                 mlColPrezzo(c1, c2) = plColor;
+                mPrezziDaImporto.remove({c1, c2});
                 CalcPrezzo(1, c1, c2);
             }
     } else if (flag == 1) {
@@ -280,6 +283,7 @@ void frmGestLivelli::AggPrzUnici(long plColor)
                 if (Orizzontale() ? c1 == miRigaCor : c2 == miColCor) {
                     msPrezzo(c1, c2) = slot;
                     mlColPrezzo(c1, c2) = plColor;
+                    mPrezziDaImporto.remove({c1, c2});
                     CalcPrezzo(1, c1, c2);
                 }
     }

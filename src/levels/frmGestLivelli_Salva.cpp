@@ -83,8 +83,8 @@ bool frmGestLivelli::SalvaDati()
                 }
                 return false;
             }
-        // 5., 6., 7. The rows replaced whole or not at all. Every cell with a quantity gets its
-        // row: a negative one is a return, as the level-rows window keeps it.
+        // 5., 6., 7. The rows replaced whole or not at all. Only a cell with a quantity above
+        // zero gets its row.
         const QString utente = Utente();
         const qlonglong rigLiv = FunzGen::ALong(txt(10)->text());
         const bool orizzontale = Orizzontale();
@@ -99,7 +99,7 @@ bool frmGestLivelli::SalvaDati()
         for (int c1 = 1; c1 <= n1; ++c1)
             for (int c2 = 1; c2 <= n2; ++c2) {
                 const double qta = FunzGen::ANumero(TestoLiv(IndDaEle(c1, c2)));
-                if (FunVarie::ConfrontaValori(qta, 0, -8) == 0)
+                if (FunVarie::ConfrontaValori(qta, 0, -8) <= 0)
                     continue;
                 const QString liv1 = (orizzontale ? labLivOriz(c1) : labLivVert(c2))->text();
                 const QString liv2 = miNumLiv[miDimLiv2] == 0 ? QStringLiteral("~ç~")

@@ -22,6 +22,7 @@
 #include "pricing/QorendaUtil.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFocusEvent>
@@ -377,11 +378,19 @@ void frmVendulDeLiv::RegistraCampi()
         QVariant formato2;
         bool ultimo;
     };
+    // A field is named in messages by the caption the window shows beside it.
+    auto didascalia = [](const QString &testo) {
+        QString t = testo.trimmed();
+        if (t.endsWith(u':'))
+            t.chop(1);
+        return QVariant(t.trimmed());
+    };
     const Reg registro[] = {
         {"Utente", txt(600), no, 1, -1, 2, {}, 0, no, {}, no, true},
         {"RigLiv", txt(10), no, 1, -1, 2, {}, 0, no, {}, no, true},
-        {"Livello1", txt(30), no, 1, -1, 0, {}, 0, si, {}, no, false},
-        {"Livello2", txt(40), no, 1, -1, 0, secondo ? QString() : Livelli::Marcatore(), 0, si, {}, no, !secondo},
+        {"Livello1", txt(30), didascalia(Label1(30)->text()), 1, -1, 0, {}, 0, si, {}, no, false},
+        {"Livello2", txt(40), didascalia(Label1(40)->text()), 1, -1, 0, secondo ? QString() : Livelli::Marcatore(), 0,
+         si, {}, no, !secondo},
         {"Qta", txt(50), QStringLiteral("Quantità"), 0, 7, 0, {}, dim(10, giNumDecQta), si, gsFmtQtaB, gsFmtQta, false},
         {"ValUnitario", txt(60), QStringLiteral("Val_Unitario"), 0, 7, 0, {}, dim(-14, decGes), no,
          MainS("osNumDecMonGesPers"), MainS("osNumDecMonGes"), false},
@@ -391,7 +400,8 @@ void frmVendulDeLiv::RegistraCampi()
          MainS("osNumDecMonPers"), MainS("osNumDecMon"), false},
         {"ValLire", Lab(290), no, 0, 7, 0, {}, dim(-20, giNumDecLire), no, gsFmtLireB, gsFmtLire, true},
         {"ValEuro", Lab(300), no, 0, 7, 0, {}, dim(-20, giNumDecVet[1]), no, gsFmtEuroB, gsFmtEuro, true},
-        {"ScontoTot", txt(80), no, 0, -1, 0, osDetScontoTot, 0, no, {}, no, false},
+        {"ScontoTot", txt(80), didascalia(QStringLiteral("Sconto Totale:")), 0, -1, 0, osDetScontoTot, 0, no, {}, no,
+         false},
         {"UM", txt(310), no, 0, -1, 0, osUm, 0, si, {}, no, true},
         {"FatCon", txt(320), no, 0, 7, 0, decimaleFc, 10.3, no, QStringLiteral("#,###.^^^"),
          QStringLiteral("#,###.000"), true},
@@ -499,6 +509,12 @@ void frmVendulDeLiv::PersColonne()
         for (const char *n : {"Utente", "RigLiv", "ValLire", "ValEuro", "UM", "FatCon", "PercIva"})
             lp->NascondiColonna(QString::fromLatin1(n));
     });
+    // The stock value in the company's currency, with that currency's decimals.
+    passo([&] {
+        const QString maschera = gsMoneta.compare(gsCodLira, Qt::CaseInsensitive) == 0 ? gsFmtLireB : gsFmtEuroB;
+        if (!maschera.isEmpty())
+            lp->MascheraColonna(QStringLiteral("ValAggMag"), maschera);
+    });
     // The discounted price is titled by its caption in the panel, in whole words.
     passo([&] {
         lp->TitoloColonna(QStringLiteral("ValUnitarioScont"), titolo(QStringLiteral("Prezzo scontato:")));
@@ -536,6 +552,9 @@ bool frmVendulDeLiv::VerBookmark(const QVariant &pvBook) const
 
 void frmVendulDeLiv::CollegaEventi()
 {
+    // Installed after the component's own filter, so it sees a click before the component
+    // weighs it (and perhaps asks about the changes).
+    dbgRiga->viewport()->installEventFilter(this);
     if (QItemSelectionModel *sel = dbgRiga->selectionModel())
         connect(sel, &QItemSelectionModel::currentRowChanged, this,
                 [this](const QModelIndex &, const QModelIndex &prima) {
@@ -544,6 +563,35 @@ void frmVendulDeLiv::CollegaEventi()
                     ogLinPag()->TestoRighe(prima.row(), prima.column(), flag, corrente, totale);
                     txtRiga->setText(corrente + QStringLiteral(" / ") + totale);
                 });
+}
+
+bool frmVendulDeLiv::eventFilter(QObject *oggetto, QEvent *evento)
+{
+    if (dbgRiga && oggetto == dbgRiga->viewport() &&
+        (evento->type() == QEvent::MouseButtonPress || evento->type() == QEvent::MouseButtonDblClick) &&
+        mpCampoLasciato && QApplication::focusWidget() != mpCampoLasciato)
+        QTimer::singleShot(0, this, [this] { RitornoDopoClicRifiutato(); });
+    return QWidget::eventFilter(oggetto, evento);
+}
+
+void frmVendulDeLiv::RitornoDopoClicRifiutato()
+{
+    // Still inside the question: looked at again once its box is gone.
+    if (QWidget *box = QApplication::activeModalWidget()) {
+        if (box != window())
+            connect(box, &QObject::destroyed, this, [this] { RitornoDopoClicRifiutato(); }, Qt::QueuedConnection);
+        return;
+    }
+    QLineEdit *campo = mpCampoLasciato;
+    // The window's own keyboard: it may not be in front again yet.
+    if (!campo || mbChiusura || !campo->isEnabled() || !campo->isVisibleTo(this) || !mLinPag ||
+        focusWidget() != dbgRiga)
+        return;
+    // The row was given up ("Sì") or never changed: the grid keeps the keyboard.
+    if (mLinPag->VerModifiche(false).isEmpty())
+        return;
+    activateWindow();
+    campo->setFocus(Qt::OtherFocusReason);
 }
 
 void frmVendulDeLiv::txtRiga_GotFocus()

@@ -81,8 +81,11 @@ void frmVendulDeLiv::txt_KeyUp(int Index, int KeyCode, int Shift)
         if (KeyCode == F2) {
             CercaListino();
         } else if (KeyCode == F3) {
-            const QVariantList filtro{QVariant::fromValue<QObject *>(txt(30)), QVariant::fromValue<QObject *>(txt(40)),
-                                      QVariant(), MainS("osDataRif")};
+            // The lists' rows as the price search reads them: the levels the article's price
+            // rule prices by, the placeholder for the others.
+            const QStringList livelli =
+                QorendaUtil::ValoriLivelli(FunzGen::AIntero(MainS("osFlagLivLis")), txt(30)->text(), txt(40)->text());
+            const QVariantList filtro{livelli.value(0), livelli.value(1), QVariant(), MainS("osDataRif")};
             const QString prima = txt(60)->text();
             QorendaUtil::ApriHelp(QStringLiteral("ArtListino"), txt(20), txt(60), KeyCode, filtro, scelto);
             // Nothing chosen, or no row to read the choice from: the price stays as it was.
@@ -136,6 +139,7 @@ void frmVendulDeLiv::txt_LostFocus(int Index)
     QLineEdit *e = txt(Index);
     if (!e)
         return;
+    mpCampoLasciato = e;
     // 2.
     QorendaUtil::ColoreLostFocus(e, false);
     ImpostaMessaggio(QString());
@@ -195,6 +199,11 @@ void frmVendulDeLiv::txt_LostFocus(int Index)
                 SfondoControllo::Imposta(e, glColErrore);
                 ImpostaMessaggio(perche);
             }
+        }
+        if (Index == 50 && !InErrore(e) && Numero(e) < 0) {
+            // A row below zero is refused where it is typed: the save stops on the colour.
+            SfondoControllo::Imposta(e, glColErrore);
+            ImpostaMessaggio(QStringLiteral("Quantità negativa: valore non valido"));
         }
         break;
     case 80:

@@ -49,7 +49,7 @@ TEST_P(GrigliaRighe, ColumnsTitledAndSavedRowDescribed)
                                       QStringLiteral("Descr Colore"), QStringLiteral("Quantità"),
                                       QStringLiteral("Val Unitario"), QStringLiteral("Prezzo scontato"),
                                       QStringLiteral("Val Totale"),
-                                      QStringLiteral("Sconto Tot"), QStringLiteral("Val Agg Mag")}));
+                                      QStringLiteral("Sconto Totale"), QStringLiteral("Val Agg Mag")}));
     for (const char *nascosta : {"Utente", "RigLiv", "ValLire", "ValEuro", "UM", "FatCon", "PercIva"})
         EXPECT_TRUE(d->dbgRiga->isColumnHidden(d->ogLinPag()->ColonnaNum(QString::fromLatin1(nascosta)))) << nascosta;
     EXPECT_EQ(Cella(0, "Descr_1"), QStringLiteral("Small"));

@@ -35,8 +35,11 @@ TEST_P(MatriceSalva, ATotalOfZeroIsRefusedAndNothingIsDeleted)
     struct Caso {
         const char *nome;
         std::vector<std::pair<int, const char *>> celle;
+        const char *messaggio;
     };
-    const Caso casi[] = {{"every cell at 0", {}}, {"2 and -2", {{3, "2"}, {9, "-2"}}}};
+    // A cell below zero is refused as it is typed: the save then stops on it.
+    const Caso casi[] = {{"every cell at 0", {}, "Impossibile salvare senza inserire delle quantità"},
+                         {"2 and -2", {{3, "2"}, {9, "-2"}}, "ci sono dei dati non validi"}};
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.nome);
         Righe();
@@ -54,7 +57,7 @@ TEST_P(MatriceSalva, ATotalOfZeroIsRefusedAndNothingIsDeleted)
         QString testo;
         Risposta(QStringLiteral("Ok"), &testo);
         Salva();
-        EXPECT_EQ(testo, QStringLiteral("Impossibile salvare senza inserire delle quantità"));
+        EXPECT_EQ(testo, QString::fromUtf8(c.messaggio));
         EXPECT_EQ(Memorizzate(), QStringList{QStringLiteral("S/NERO 1")});
         EXPECT_FALSE(w.mbSalvato);
         Chiudi();
@@ -63,17 +66,20 @@ TEST_P(MatriceSalva, ATotalOfZeroIsRefusedAndNothingIsDeleted)
     }
 }
 
-TEST_P(MatriceSalva, EveryCellWithAQuantityGetsItsRowNegativeOnesToo)
+TEST_P(MatriceSalva, OnlyACellAboveZeroGetsItsRow)
 {
     Righe();
     auto &w = Matrice();
-    Quantita({{w.IndDaEle(3, 2), "3"}, {w.IndDaEle(2, 2), "-1"}});
+    Quantita({{w.IndDaEle(3, 2), "3"}, {w.IndDaEle(2, 2), "0"}});
+    // A quantity below zero that no typing put there (the typed one is refused) gets no row
+    // either.
+    w.ScriviLiv(w.IndDaEle(1, 1), QStringLiteral("-1"));
     Salva();
-    EXPECT_EQ(Memorizzate(), (QStringList{QStringLiteral("L/BLU -1"), QStringLiteral("M/BLU 3")}));
+    EXPECT_EQ(Memorizzate(), (QStringList{QStringLiteral("M/BLU 3")}));
     EXPECT_TRUE(w.mbSalvato);
     // Saved again: the same rows, none twice.
     Salva();
-    EXPECT_EQ(Memorizzate(), (QStringList{QStringLiteral("L/BLU -1"), QStringLiteral("M/BLU 3")}));
+    EXPECT_EQ(Memorizzate(), (QStringList{QStringLiteral("M/BLU 3")}));
 }
 
 TEST_P(MatriceSalva, ARowHoldsTheSixteenColumnsAndTheVatRate)

@@ -18,7 +18,10 @@
 #include <QFontInfo>
 #include <QStyledItemDelegate>
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QDate>
 #include <QHeaderView>
 #include <QInputDialog>
@@ -99,6 +102,18 @@ QString ConMaschera(double valore, QString maschera)
 {
     maschera.replace(u'^', u'0');
     return FunzGen::FormattaMaschera(valore, maschera);
+}
+
+// A question box at least as wide as its title, which the window manager writes with the
+// program's name after it, beside its own buttons: the title is read whole.
+void LargaComeIlTitolo(QMessageBox &box)
+{
+    const QString titolo = box.windowTitle() + QStringLiteral(" \u2014 ") + QApplication::applicationDisplayName();
+    const QFontMetrics fm(QApplication::font("QMdiSubWindowTitleBar"));
+    const int largo = fm.horizontalAdvance(titolo) + 8 * fm.height();
+    if (auto *g = qobject_cast<QGridLayout *>(box.layout()))
+        g->addItem(new QSpacerItem(largo, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), g->rowCount(), 0, 1,
+                   g->columnCount());
 }
 
 QString NumeroSemplice(double valore, int decimali)
@@ -252,6 +267,7 @@ public:
     }
     const QStringList &Colonne() const { return mColonne; }
     QHash<QString, QString> Titoli; // lower-case column → title
+    QHash<QString, QString> Maschere; // lower-case column → mask of its numbers (columns of no field)
 
     int rowCount(const QModelIndex &p = QModelIndex()) const override
     {
@@ -282,6 +298,9 @@ public:
             for (const auto &c : mLp->mCampi)
                 if (Uguali(c->ColonnaGriglia, mColonne.at(i.column())) && !c->Formato.isEmpty())
                     return ConMaschera(v.toDouble(), c->Formato);
+            const auto maschera = Maschere.constFind(mColonne.at(i.column()).toLower());
+            if (maschera != Maschere.constEnd())
+                return ConMaschera(v.toDouble(), *maschera);
             return NumeroSemplice(v.toDouble(), -1);
         }
         if (v.metaType().id() == QMetaType::QDate)
@@ -1489,6 +1508,7 @@ QString LinPag::AnnullaComando()
         box.setObjectName(QStringLiteral("MsgAnn"));
         QPushButton *si = box.addButton(QStringLiteral("&Sì"), QMessageBox::YesRole);
         box.addButton(QStringLiteral("&No"), QMessageBox::NoRole);
+        LargaComeIlTitolo(box);
         box.exec();
         if (box.clickedButton() != si)
             return QStringLiteral("Annulla");
@@ -1636,6 +1656,7 @@ QString LinPag::Messaggio(const QVariant &)
     box.setObjectName(QStringLiteral("MsgModifiche"));
     QPushButton *si = box.addButton(QStringLiteral("&Sì"), QMessageBox::YesRole);
     box.addButton(QStringLiteral("&No"), QMessageBox::NoRole);
+    LargaComeIlTitolo(box);
     box.exec();
     return box.clickedButton() == si ? QString() : QStringLiteral("Modifiche non salvate");
 }
@@ -1757,6 +1778,14 @@ void LinPag::TitoloColonna(const QString &colonna, const QString &titolo)
     const auto larghezza = mLarghezze.constFind(mModello->Colonne().at(i).toLower());
     if (mGriglia && larghezza != mLarghezze.constEnd())
         mGriglia->setColumnWidth(i, LarghezzaMostrata(i, *larghezza));
+}
+
+void LinPag::MascheraColonna(const QString &colonna, const QString &maschera)
+{
+    mModello->Maschere.insert(colonna.toLower(), maschera);
+    const int i = ColonnaNum(colonna);
+    if (i >= 0)
+        emit mModello->dataChanged(mModello->index(0, i), mModello->index(std::max(0, mModello->rowCount() - 1), i));
 }
 
 void LinPag::NascondiColonna(const QString &colonna, int, int)

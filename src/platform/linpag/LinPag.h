@@ -215,6 +215,8 @@ public:
     // --- grid ------------------------------------------------------------------------------------
     void LarghezzaColonna(const QString &colonna, int twips);
     void TitoloColonna(const QString &colonna, const QString &titolo);
+    // The mask the grid shows a column's numbers with, for a column no field shows.
+    void MascheraColonna(const QString &colonna, const QString &maschera);
     void NascondiColonna(const QString &colonna, int = 0, int = 0);
     int ColonnaNum(const QString &colonna) const; // -1 when none
     // Whether the grid leaves the column out (see RipristinaColonne).

@@ -271,6 +271,11 @@ public:
     bool LivelloUnico();
     // Raises the error that stopped it (the save fails with it).
     bool SalDatiLiv();
+    // The stored level rows of the line shown (its article unchanged): their count and their
+    // sums of quantity and amount; 0 rows for a new line or another article.
+    int RigheLivelliRiga(double *pdQta = nullptr, double *pdImporto = nullptr);
+    // A stored line with level rows is written with its rows' sums, whatever its fields show.
+    void AllineaRigaAiLivelli(LinPag *lp);
     void IniziaScritturaUnita(LinPag *lp);
     void AnnullaScritturaUnita();
     // pbQuieto: a failure is not shown (the window is going away).

@@ -259,6 +259,7 @@ int frmVendulDett::PersLPaPri(int piOper, QVariant &pvRit, QVariantList &)
                 mdQtaPrec = FunzGen::ANumero(memorizzato("Qta"));
             }
         }
+        AllineaRigaAiLivelli(lp);
         RAEEPrimaDiScrivere();
         IniziaScritturaUnita(lp);
         return 0;

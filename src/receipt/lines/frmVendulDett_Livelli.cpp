@@ -58,6 +58,11 @@ void frmVendulDett::NascondiPicLiv()
 
 void frmVendulDett::DisCampiLiv(bool pbAbilDisab)
 {
+    // A line of several variants holds its rows' sums: its fields stay shut whatever asks to
+    // open them (the article field taking the keyboard, a line shown again).
+    if (pbAbilDisab && Livelli::ArticoloConLivelli(osLivGruppo1, osLivGruppo2) && picLivelli->isHidden() &&
+        RigheLivelliRiga() > 0)
+        pbAbilDisab = false;
     for (int n : {30, 40, 60})
         txt(n)->setEnabled(pbAbilDisab);
     if (QPushButton *b = ComHlp(60))
@@ -170,6 +175,61 @@ bool frmVendulDett::LivelloUnico()
         }
         return false;
     }
+}
+
+int frmVendulDett::RigheLivelliRiga(double *pdQta, double *pdImporto)
+{
+    if (pdQta)
+        *pdQta = 0;
+    if (pdImporto)
+        *pdImporto = 0;
+    LinPag *lp = ogLinPag();
+    RecDat *rd = lp ? lp->GestRs() : nullptr;
+    if (!rd || lp->Stato() == 2 || lp->NomeRs().isEmpty() || !rd->Aperto(lp->NomeRs()) ||
+        rd->NumRec(lp->NomeRs()) == 0)
+        return 0;
+    try {
+        const QString articoloRiga = rd->LeggiCampo(lp->NomeRs(), gsTabDett + QStringLiteral(".Articolo")).toString();
+        if (articoloRiga.trimmed().compare(txt(20)->text().trimmed(), Qt::CaseInsensitive) != 0)
+            return 0;
+        QSqlQuery q = goDbase->Interroga(gsNomeDb,
+                                         QStringLiteral("SELECT COUNT(*), COALESCE(SUM(Qta), 0), "
+                                                        "COALESCE(SUM(ValTotale), 0) FROM ") +
+                                             gsTabLiv + QStringLiteral(" WHERE Utente = ? AND RigLiv = ?"),
+                                         {txt(600)->text(), qlonglong(FunzGen::ALong(Lab(15)->text()))});
+        if (!q.next())
+            return 0;
+        if (pdQta)
+            *pdQta = q.value(1).toDouble();
+        if (pdImporto)
+            *pdImporto = q.value(2).toDouble();
+        return q.value(0).toInt();
+    } catch (const std::exception &) {
+        return 0;
+    }
+}
+
+void frmVendulDett::AllineaRigaAiLivelli(LinPag *lp)
+{
+    // The editors' hand-back writes the sums itself; a single variant shown in the panel is
+    // the line's own row, written from the line after the save.
+    if (mbSalvaDaLivelli || lp->Stato() != 1 || !picLivelli->isHidden() ||
+        !Livelli::ArticoloConLivelli(osLivGruppo1, osLivGruppo2))
+        return;
+    double qta = 0, importo = 0;
+    if (RigheLivelliRiga(&qta, &importo) == 0)
+        return;
+    auto numero = [](double valore, int decimali) {
+        return FunzGen::FormatoNumero(valore, decimali, QVariant(), false, QStringLiteral("#,###"), QVariant(),
+                                      QString(), QStringLiteral("^"));
+    };
+    const QString q = numero(qta, giNumDecQta), a = numero(importo, oiNumDecMon);
+    if (FunzGen::ANumero(txt(30)->text()) == FunzGen::ANumero(q) &&
+        FunzGen::ANumero(txt(70)->text()) == FunzGen::ANumero(a))
+        return;
+    txt(30)->setText(q);
+    txt(70)->setText(a);
+    CalcPrezzo(2);
 }
 
 bool frmVendulDett::SalDatiLiv()

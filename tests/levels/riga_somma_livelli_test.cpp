@@ -1,0 +1,232 @@
+// A line sold in several sizes and colours, worked by keys as a cashier works it: after either
+// level editor hands its rows back the line's quantity, price and discounts take no typing, and
+// whatever the cashier then does to the line (its article field entered and left, keys typed,
+// Alt+S) the stored line holds its rows' sums: quantity and amount.
+#include "levels/frmGestLivelli.h"
+#include "levels/frmVendulDeLiv.h"
+#include "receipt/lines/RigaDiProva.h"
+
+#include <QPointer>
+#include <QTableView>
+
+namespace {
+
+// A clothes shop: a shirt in three sizes by two colours at one price for every variant.
+const char *kNegozio[] = {
+    "INSERT INTO TabIva (Iva, Descrizione, Aliquota) VALUES ('22', 'Iva 22%', 22)",
+    "INSERT INTO Reparti (Reparto, Descrizione, Iva, GruppoMerVen, MastroMerVen, ContoMerVen) VALUES "
+    "(1, 'Abbigliamento', '22', '04', '01', '000001')",
+    "INSERT INTO UnitaMisura (UM, Descrizione) VALUES ('PZ', 'Pezzi')",
+    "INSERT INTO PianoConti (Gruppo, Mastro, Conto, Tipo, Descrizione) VALUES ('04', '01', '000001', '1', "
+    "'Vendite abbigliamento')",
+    "INSERT INTO Listini (Listino, Descrizione, Moneta, Ivato, Sconto, ScoSomSost) VALUES "
+    "('L1', 'Negozio', 'Euro', 'S', '', 'S')",
+    "INSERT INTO LivGruppi (LivGruppo, Descrizione) VALUES ('TAGLIE', 'Taglia'), ('COLORI', 'Colore')",
+    "INSERT INTO Livelli (Livello, Descrizione) VALUES ('S', 'Small'), ('M', 'Medium'), ('L', 'Large'), "
+    "('BIA', 'Bianco'), ('BLU', 'Blu')",
+    "INSERT INTO LivComp (LivGruppo, Livello) VALUES ('TAGLIE', 'S'), ('TAGLIE', 'M'), ('TAGLIE', 'L'), "
+    "('COLORI', 'BIA'), ('COLORI', 'BLU')",
+    "INSERT INTO Articoli (Articolo, Descrizione, Reparto, ArtUM, ArtUMAcq, FatConAcq, ArtUMVen, FatConVen, "
+    "LivGruppo1, LivGruppo2, FlagLivLis, Segnalazione, Sconto) VALUES "
+    "('ABB0001', 'Maglietta girocollo uomo', 1, 'PZ', 'PZ', 1, 'PZ', 1, 'TAGLIE', 'COLORI', '0', 'N', '')",
+    "INSERT INTO ArtListini (Articolo, Listino, Livello1, Livello2, DataInizio, DataFine, Prezzo, PrezzoLire, Sconto, "
+    "ScoSomSost) VALUES ('ABB0001', 'L1', '~ç~', '~ç~', '2024-01-01', '9999-12-31', 10.9, 0, '', 'M')",
+};
+
+class RigaSommaLivelli : public CassaDiProva {
+protected:
+    RigaSommaLivelli() : CassaDiProva(kNegozio, "04-01-000001", true) {}
+    void SetUp() override
+    {
+        CassaDiProva::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        // The editors as start-up registers them; the one made last is kept.
+        frmVendulDett::RegistraEditorLivelli(
+            [this]() -> QWidget * {
+                QWidget *m = GestioneLivelli::CreaMatrice();
+                editor = m;
+                return m;
+            },
+            [this]() -> QWidget * {
+                editor = new frmVendulDeLiv();
+                return editor.data();
+            });
+    }
+    void TearDown() override
+    {
+        frmVendulDett::RegistraEditorLivelli({}, {});
+        delete editor.data();
+        CassaDiProva::TearDown();
+    }
+
+    // Alt and a letter as a keyboard sends them, where the keyboard is.
+    void Alt(char lettera)
+    {
+        QWidget *fuoco = ConTastiera();
+        ASSERT_NE(fuoco, nullptr);
+        const auto tasto = static_cast<Qt::Key>(Qt::Key_A + (lettera - 'a'));
+        QTest::sendKeyEvent(QTest::Press, fuoco, tasto, QString(QLatin1Char(lettera)), Qt::AltModifier);
+        if (QWidget *ora = ConTastiera())
+            QTest::sendKeyEvent(QTest::Release, ora, tasto, QString(QLatin1Char(lettera)), Qt::AltModifier);
+    }
+    // The editor the lines window opens (after its save, by its timer), in front.
+    QWidget *Editor()
+    {
+        for (int i = 0; i < 200 && !(editor && editor->isVisible()); ++i)
+            QCoreApplication::processEvents();
+        if (editor) {
+            editor->activateWindow();
+            QApplication::setActiveWindow(editor);
+            QCoreApplication::processEvents();
+        }
+        return editor.data();
+    }
+    // The lines window's own deferred actions done (the follow-up after an editor).
+    void Fermo()
+    {
+        for (int i = 0; i < 50; ++i)
+            QCoreApplication::processEvents();
+        Davanti();
+    }
+    // A new line of the shirt with its mix of variants from the matrix: 1 of L/BIA and 2 of
+    // M/BLU, each typed in its cell, F10.
+    void RigaDallaMatrice()
+    {
+        Tasti(QStringLiteral("ABB0001"));
+        Tasto(Qt::Key_Tab);
+        Davanti();
+        Alt('k');
+        auto *m = qobject_cast<frmGestLivelli *>(Editor());
+        ASSERT_NE(m, nullptr) << "no matrix opened";
+        for (const auto &[l1, l2, qta] : {std::tuple{"L", "BIA", "1"}, std::tuple{"M", "BLU", "2"}}) {
+            int k = 0;
+            for (int i = 1; i <= m->PicLivelli->Celle() && k == 0; ++i) {
+                const int c1 = m->EleDaInd(i, 1), c2 = m->EleDaInd(i, 2);
+                const QString o = m->labLivOriz(c1)->text(), v = m->labLivVert(c2)->text();
+                // Sizes across or down, as the till's setting lays them.
+                if ((o == QLatin1String(l1) && v == QLatin1String(l2)) || (v == QLatin1String(l1) && o == QLatin1String(l2)))
+                    k = i;
+            }
+            ASSERT_GT(k, 0) << l1 << "/" << l2;
+            m->PicLivelli->VaiA(k, true);
+            QCoreApplication::processEvents();
+            QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(qta));
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
+        Fermo();
+    }
+    // The stored line of the shirt and the sums of its level rows: "qta amount | qta amount".
+    QString RigaESomme()
+    {
+        QSqlQuery q(db->Db().Connessione(db->Chiave()));
+        q.exec(QStringLiteral("SELECT D.Qta, D.ValTotale, (SELECT SUM(L.Qta) FROM VenduliniLiv L WHERE L.Utente = "
+                              "D.Utente AND L.RigLiv = D.RigLiv), (SELECT SUM(L.ValTotale) FROM VenduliniLiv L WHERE "
+                              "L.Utente = D.Utente AND L.RigLiv = D.RigLiv) FROM VenduliniDett D WHERE D.Articolo = "
+                              "'ABB0001'"));
+        if (!q.next())
+            return QStringLiteral("no line");
+        auto n = [&](int i) { return QString::number(q.value(i).toDouble(), 'f', 2); };
+        return n(0) + u' ' + n(1) + QStringLiteral(" | ") + n(2) + u' ' + n(3);
+    }
+    // The shirt's line current again (shown from the grid's row), its article field with the
+    // keyboard as showing a line leaves it.
+    void SullaRiga()
+    {
+        // Up from the new line the hand-back went on to, as the cashier goes back to a line.
+        if (f->ogLinPag()->Stato() == 2) {
+            Tasto(Qt::Key_Up);
+            Fermo();
+        }
+        ASSERT_EQ(f->txt(20)->text().toUpper(), QStringLiteral("ABB0001"));
+    }
+    // The fields a mix of variants locks: none takes typing.
+    std::string Aperti() const
+    {
+        std::string r;
+        for (int n : {30, 40, 60, 80, 90, 100, 110, 120, 150})
+            if (f->txt(n)->isEnabled())
+                r += std::to_string(n) + ' ';
+        return r;
+    }
+    // The cashier at the line: from the article field, Tab, 30, Tab, then Alt+S.
+    void TrentaEAltS()
+    {
+        f->txt(20)->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Aperti(), "") << "with the keyboard in the article field";
+        Tasto(Qt::Key_Tab);
+        EXPECT_EQ(Aperti(), "") << "after the article field was left";
+        EXPECT_NE(ConTastiera(), f->txt(30));
+        Tasti(QStringLiteral("30"));
+        Tasto(Qt::Key_Tab);
+        Alt('s');
+        Fermo();
+    }
+
+    QPointer<QWidget> editor;
+};
+
+TEST_P(RigaSommaLivelli, AfterTheMatrixTheLineIsLockedAndEqualsItsRows)
+{
+    auto &w = Cassa([](frmVendulDett &x) { x.obLivGestTab = true; });
+    RigaDallaMatrice();
+    ASSERT_TRUE(editor.isNull() || !editor->isVisible()) << "the matrix stayed open";
+    EXPECT_EQ(RigaESomme(), QStringLiteral("3.00 32.70 | 3.00 32.70"));
+    SullaRiga();
+    EXPECT_EQ(w.txt(30)->text(), QStringLiteral("3,00"));
+    EXPECT_EQ(Aperti(), "");
+    EXPECT_TRUE(w.picLivelli->isHidden());
+    TrentaEAltS();
+    EXPECT_EQ(RigaESomme(), QStringLiteral("3.00 32.70 | 3.00 32.70"));
+}
+
+TEST_P(RigaSommaLivelli, AfterTheLevelRowsWindowTheLineIsLockedAndEqualsItsRows)
+{
+    Cassa([](frmVendulDett &x) { x.obLivGestTab = true; });
+    RigaDallaMatrice();
+    SullaRiga();
+    // The rows window over the same line: the first row's quantity made 4, saved, closed.
+    Alt('l');
+    auto *d = qobject_cast<frmVendulDeLiv *>(Editor());
+    ASSERT_NE(d, nullptr) << "no level-rows window opened";
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents();
+    QLineEdit *qta = d->txt(50);
+    qta->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), qta);
+    qta->selectAll();
+    QTest::keyClicks(qta, QStringLiteral("4"));
+    QTest::keyClick(qta, Qt::Key_Tab);
+    Alt('s');
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents();
+    Alt('h');
+    Fermo();
+    ASSERT_TRUE(editor.isNull() || !editor->isVisible()) << "the level-rows window stayed open";
+    // L/BIA 4 and M/BLU 2 at 10,90.
+    EXPECT_EQ(RigaESomme(), QStringLiteral("6.00 65.40 | 6.00 65.40"));
+    SullaRiga();
+    EXPECT_EQ(Aperti(), "");
+    TrentaEAltS();
+    EXPECT_EQ(RigaESomme(), QStringLiteral("6.00 65.40 | 6.00 65.40"));
+}
+
+// Whatever way a changed quantity or amount reaches a stored line with level rows, the save
+// writes the rows' sums.
+TEST_P(RigaSommaLivelli, TheSaveWritesTheRowsSums)
+{
+    auto &w = Cassa([](frmVendulDett &x) { x.obLivGestTab = true; });
+    RigaDallaMatrice();
+    SullaRiga();
+    w.txt(30)->setText(QStringLiteral("30"));
+    w.txt(70)->setText(QStringLiteral("327,00"));
+    EXPECT_EQ(w.ButtonComando(QStringLiteral("Salva")).toString(), QString());
+    EXPECT_EQ(RigaESomme(), QStringLiteral("3.00 32.70 | 3.00 32.70"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Backend, RigaSommaLivelli, testing::ValuesIn(TestSupport::allBackends()),
+                         TestSupport::backendName);
+
+} // namespace
