@@ -348,7 +348,7 @@ void AnnullaTransazione(const QVariant &livello, bool flag, GestDb *db, bool usa
 namespace {
 
 // The frame last measured round a window: what a window not framed yet will get.
-QSize gBordoMisurato;
+QSize gBordoMisurato(0, 0);
 
 QSize Bordo(const QWidget *w) { return w->frameGeometry().size() - w->geometry().size(); }
 
@@ -358,8 +358,9 @@ QSize Bordo(const QWidget *w) { return w->frameGeometry().size() - w->geometry()
 // grow by its frame at every opening.
 QSize BordoPrevisto(const QWidget *finestra)
 {
+    // A window never shown has no frame yet: Qt may then give it a size below zero.
     const QSize proprio = Bordo(finestra);
-    if (!proprio.isNull() || finestra->isVisible())
+    if (proprio.width() >= 0 && proprio.height() >= 0 && (!proprio.isNull() || finestra->isVisible()))
         return proprio;
     for (const QWidget *w : QApplication::topLevelWidgets())
         if (w != finestra && w->isVisible() && w->windowType() == finestra->windowType() && !Bordo(w).isNull())

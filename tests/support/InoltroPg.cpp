@@ -186,9 +186,10 @@ void InoltroPg::Ciclo()
             char scarto[4096];
             [[maybe_unused]] const ssize_t n = ::recv(c.server, scarto, sizeof(scarto), MSG_DONTWAIT);
         }
+        // Said before the program can see the close, so that a test asking right after finds it.
+        mTagliato.store(true);
         Chiudi(c.cliente);
         Chiudi(c.server);
-        mTagliato.store(true);
     };
 
     // Forwards every complete message of the program; false when the pair is finished.
