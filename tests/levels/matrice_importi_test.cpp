@@ -3,6 +3,7 @@
 // whichever way the save is reached, and F3 on the price listing the article's prices as the
 // price search finds them.
 #include "levels/MatriceDiProva.h"
+#include "support/ListaRicerca.h"
 
 #include "platform/aiuti/QorAiuti.h"
 
@@ -163,13 +164,7 @@ TEST_P(MatriceImporti, F3ListsThePricesThePriceSearchFinds)
         int aperte = 0;
         altraFinestra = [&](QWidget *finestra) {
             ++aperte;
-            if (auto *lista = finestra->findChild<QAbstractItemView *>(); lista && lista->model())
-                for (int r = 0; r < lista->model()->rowCount(); ++r) {
-                    QStringList cel;
-                    for (int k = 0; k < lista->model()->columnCount(); ++k)
-                        cel << lista->model()->index(r, k).data().toString();
-                    righe << cel.join(u'|');
-                }
+            righe << RigheDellaLista(finestra);
             QTest::keyClick(finestra->focusWidget() ? finestra->focusWidget() : finestra, Qt::Key_Escape);
         };
         Tasto(Qt::Key_F3);

@@ -4,6 +4,7 @@
 // messages naming fields by the captions the window shows, and the stock value in the grid
 // with its currency's decimals.
 #include "levels/FinestraLivelli.h"
+#include "support/ListaRicerca.h"
 
 #include "platform/finestre/ColoreBGR.h"
 #include "platform/finestre/SfondoControllo.h"
@@ -62,13 +63,7 @@ TEST_P(RigheTastiera, F3ListsThePricesThePriceSearchFinds)
         int aperte = 0;
         altraFinestra = [&](QWidget *finestra) {
             ++aperte;
-            if (auto *lista = finestra->findChild<QAbstractItemView *>(); lista && lista->model())
-                for (int r = 0; r < lista->model()->rowCount(); ++r) {
-                    QStringList cel;
-                    for (int k = 0; k < lista->model()->columnCount(); ++k)
-                        cel << lista->model()->index(r, k).data().toString();
-                    righe << cel.join(u'|');
-                }
+            righe << RigheDellaLista(finestra);
             QTest::keyClick(finestra->focusWidget() ? finestra->focusWidget() : finestra, Qt::Key_Escape);
         };
         QTest::keyClick(d->txt(60), Qt::Key_F3);
