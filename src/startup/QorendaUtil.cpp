@@ -340,6 +340,11 @@ bool AvvioProgramma()
         static std::unique_ptr<BloccoUtente> bloccoUtente;
         QString motivo;
         bloccoUtente.reset();
+        // Without a user there is nothing to hold: refused first, naming why.
+        if (!ControlliAvvio::Utente()) {
+            mainVendulini::ChiudiProgramma();
+            return false;
+        }
         bloccoUtente = BloccoUtente::Prendi(*goDbase, gsNomeDb, goMenuClient->Utente(), motivo);
         if (!bloccoUtente) {
             frmMsgCom::msgCom(motivo);

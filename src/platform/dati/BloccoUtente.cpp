@@ -82,19 +82,17 @@ std::unique_ptr<BloccoUtente> BloccoUtente::Prendi(GestDb &db, const QString &ch
         b->mFd = fd;
         return b;
     }
+    // A PostgreSQL server, reached directly or through ODBC: a lock of the session. An ODBC
+    // source on another engine has no such lock to take.
+    if (db.Motore(chiave) != TipoDb::PostgreSQL)
+        return b;
     const qint64 chiaveServer = qFromBigEndian<qint64>(Impronta(utente).constData());
-    try {
-        QSqlQuery q = db.Interroga(chiave, QStringLiteral("SELECT pg_try_advisory_lock(?)"), QVariantList{chiaveServer});
-        if (!q.next())
-            throw ErroreRT(3146, QStringLiteral("Nessuna risposta"), QStringLiteral("BloccoUtente"));
-        if (!q.value(0).toBool()) {
-            motivo = GiaAperto(utente);
-            return nullptr;
-        }
-    } catch (const ErroreRT &) {
-        if (tipo == TipoDb::PostgreSQL)
-            throw;
-        // An ODBC source that is not a PostgreSQL server: no lock to take.
+    QSqlQuery q = db.Interroga(chiave, QStringLiteral("SELECT pg_try_advisory_lock(?)"), QVariantList{chiaveServer});
+    if (!q.next())
+        throw ErroreRT(3146, QStringLiteral("Nessuna risposta"), QStringLiteral("BloccoUtente"));
+    if (!q.value(0).toBool()) {
+        motivo = GiaAperto(utente);
+        return nullptr;
     }
     return b;
 }
