@@ -40,6 +40,11 @@ struct GestDb::Conn {
     // Qt names of the sessions a lost connection left: their kept statements may still be held
     // by a caller reading them, so they go only with the connection.
     QStringList lasciate;
+    bool solaLettura = false; // opened read-only on purpose
+    // A write refused because the engine had the file read-only: SQLite opens a file it cannot
+    // write read-only and stays so, so the connection is opened again before the next statement
+    // outside a transaction (the file may have been made writable meanwhile).
+    bool daRiaprireScrivibile = false;
 };
 
 namespace {
@@ -589,6 +594,7 @@ QString GestDb::ApriDatabase(const QString &nome, int, const QVariant &, bool so
     c->chiave = chiave;
     c->db = db;
     c->iniziali = iniziali;
+    c->solaLettura = solaLettura;
     c->versione = ++gVersione;
     mConn.insert(chiave.toLower(), c);
     mConnEsatte.insert(chiave, c);
@@ -656,10 +662,16 @@ void GestDb::Fallito(Conn &c, const QSqlError &e, const QString &sorgente, const
 {
     // After a fatal server error the driver closes the connection and later calls fail
     // without any error text.
-    const ErroreRT err = e.type() == QSqlError::NoError
+    ErroreRT err = e.type() == QSqlError::NoError
                                  || (!c.db.isOpen() && NumeroErrore(e, c.tipo) != CodiciErrore::ConnessioneFallita)
                              ? Err(CodiciErrore::ConnessioneFallita, kPersa + u'.', sorgente)
                              : Errore(e, c.tipo, sorgente);
+    if (c.motore == TipoDb::SQLite && err.Numero() == 3051 && !c.solaLettura) {
+        c.daRiaprireScrivibile = true;
+        if (const QString file = FileDatabase(c); !file.isEmpty())
+            err = ErroreRT(err.Numero(), DescrizioneApertura(TipoDb::SQLite, 3051, file, QString(), 0, err.Descrizione()),
+                           err.Sorgente(), err.StatoSql());
+    }
     // Conflicts between tills are the callers' to retry, not failures for support.
     if (!sql.isEmpty() && err.Numero() != CodiciErrore::ChiaveDuplicata && err.Numero() != CodiciErrore::RecordBloccato
         && err.Numero() != CodiciErrore::DatiCambiati)
@@ -675,6 +687,8 @@ void GestDb::Annota(const ErroreRT &errore, const QString &sql)
 
 void GestDb::Pronta(Conn &c)
 {
+    if (c.daRiaprireScrivibile && c.livello == 0)
+        RiapriScrivibile(c);
     if (c.tipo == TipoDb::PostgreSQL && c.livello == 0 && ConnessioneRotta(c.db))
         Riapri(c);
 }
@@ -719,6 +733,67 @@ void GestDb::Riapri(Conn &c)
     c.nomeQt = nome;
     c.db = db;
     c.isolamento.clear();
+}
+
+QString GestDb::FileDatabase(const Conn &c)
+{
+    if (c.tipo == TipoDb::SQLite)
+        return c.db.databaseName();
+    for (const auto &[k, v] : Coppie(c.db.databaseName()))
+        if (k == u"database")
+            return v;
+    return QString();
+}
+
+void GestDb::RiapriScrivibile(Conn &c)
+{
+    const QString file = FileDatabase(c);
+    if (c.tipo == TipoDb::SQLite) {
+        // SQLite creates the file's companions with the file's mode of that moment: made while
+        // the file was read-only, they would keep the engine read-only after the file is made
+        // writable. They get back the write permissions the file has (when they are ours).
+        const QByteArray f = QFile::encodeName(file);
+        struct stat st {};
+        if (::stat(f.constData(), &st) == 0) {
+            for (const char *suffisso : {"-wal", "-shm", "-journal"}) {
+                const QByteArray compagno = f + suffisso;
+                struct stat sc {};
+                if (::stat(compagno.constData(), &sc) == 0 && S_ISREG(sc.st_mode) && (st.st_mode & ~sc.st_mode & 0222))
+                    ::chmod(compagno.constData(), (sc.st_mode | (st.st_mode & 0222)) & 07777);
+            }
+        }
+    }
+    // The old connection is closed first: the engine shares one shared-memory index per file
+    // within the process, and a read-only one would keep the new connection read-only too.
+    IstruzioniPreparate::Dimentica(c.nomeQt);
+    c.db.close();
+    const QString nome = QStringLiteral("vendulini_gestdb_%1_%2").arg(reinterpret_cast<quintptr>(this)).arg(++mProgressivo);
+    QSqlDatabase db = QSqlDatabase::cloneDatabase(c.db, nome);
+    c.lasciate << c.nomeQt;
+    c.nomeQt = nome;
+    c.db = db;
+    QSqlError e;
+    if (!c.db.open()) {
+        e = ErroreDi(c.tipo, c.db);
+    } else {
+        for (const QString &s : std::as_const(c.iniziali)) {
+            QSqlQuery q(c.db);
+            if (!q.exec(s)) {
+                e = ErroreDi(c.tipo, q);
+                break;
+            }
+        }
+    }
+    if (e.isValid()) {
+        // Tried again before the next statement.
+        c.db.close();
+        const ErroreRT err = Errore(e, c.tipo);
+        throw ErroreRT(err.Numero(), DescrizioneApertura(TipoDb::SQLite, err.Numero(), file, QString(), 0, err.Descrizione()),
+                       err.Sorgente(), err.StatoSql());
+    }
+    c.daRiaprireScrivibile = false;
+    c.tabelle.clear();
+    c.versione = ++gVersione;
 }
 
 bool GestDb::Ripristina(const QString &chiave, const QSqlError &errore, const QString &sql)

@@ -19,6 +19,10 @@
 // Inside a transaction the statement fails with 3146 and the transaction is lost, as the
 // server has rolled it back; the next statement after the rollback finds the connection again.
 //
+// A write SQLite refuses because it has the file read-only (it opens a file it cannot write
+// read-only, and stays so) fails with 3051 naming the file; outside a transaction the next
+// statement opens the connection again, so a file made writable meanwhile is written to.
+//
 // Options (ScriviOpzione/LeggiOpzione, names without regard to case): DbSqlPubUID, DbSqlPubPWD,
 // DbAccPWD; DbAttesaBlocchi, how long a statement waits for a row or file another station holds
 // before failing with 3260 (milliseconds, default 5000); and, after an open, key + ":DbTipoSql"
@@ -203,6 +207,10 @@ private:
     void Pronta(Conn &c);
     bool Ripresa(Conn &c, const QSqlError &e, const QString &sql);
     void Riapri(Conn &c);
+    // A database file whose write the engine refused as read-only, opened again (see Conn).
+    void RiapriScrivibile(Conn &c);
+    // The file behind an SQLite connection (also through ODBC); empty when not known.
+    static QString FileDatabase(const Conn &c);
 
     QHash<QString, QVariant> mOpzioni;
     QHash<QString, std::shared_ptr<Conn>> mConn;        // lower-case key
