@@ -240,24 +240,6 @@ TEST_P(PrimiGiorni, ADatabaseOneVersionOlderIsBroughtUpToDateAtTheStart)
 
 INSTANTIATE_TEST_SUITE_P(Avvio, PrimiGiorni, testing::ValuesIn(TestSupport::allBackends()), TestSupport::backendName);
 
-// Waits (bounded, the event loop running) until the script has written the cue to the report,
-// runs what the cue asks and answers it. False when the cue did not come or the action failed.
-bool Rispondi(NegozioDemo &negozio, QProcess &menu, const QString &segnale, const std::function<bool()> &azione)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!negozio.Esito().contains(QStringLiteral("segnale=") + segnale)) {
-        if (t.elapsed() > 240000 || menu.state() == QProcess::NotRunning)
-            return false;
-        QEventLoop attesa;
-        QTimer::singleShot(50, &attesa, &QEventLoop::quit);
-        attesa.exec();
-    }
-    const bool ok = azione();
-    QFile f(negozio.Percorso(QStringLiteral("copione.txt.") + segnale));
-    return f.open(QIODevice::WriteOnly) && ok;
-}
-
 // The README's lines that begin with "vendulini-menu --var" and "vendulini-menu --invia attiva",
 // each with --socket added, sent to the running menu: the header shows the demo's invoice, whose
 // receipt Alt+V and F10 issue.
@@ -285,7 +267,7 @@ TEST(PrimiGiorni, TheRetailerInvoicesReceiptWithTheReadmesCommands)
                                                      "attendi frmVendulTest\n"
                                                      "campo txt 10\n") +
                                           ChiudiDallaTestata()));
-    const bool risposto = Rispondi(negozio, menu, QStringLiteral("fattura"), [&] {
+    const bool risposto = negozio.Rispondi(menu, QStringLiteral("fattura"), [&] {
         for (const QString &riga : comandi) {
             // The line as a shell splits it: blanks outside double quotes.
             QStringList argomenti;
@@ -365,6 +347,36 @@ TEST(PrimiGiorni, SettingsThatCannotWorkAreRefusedAtTheStartNamingWhat)
         // The program ended, the header never opened.
         EXPECT_NE(codice, 0);
     }
+}
+
+// A company file the till cannot write (copied read-only, say): the start, which clears the
+// user's left-over lines, stops with one box naming the file; made writable, the till sells.
+TEST(PrimiGiorni, ACompanyFileTheTillCannotWriteStopsTheStartNamingIt)
+{
+    NegozioDemo negozio(TestSupport::Backend::SQLite, QStringLiteral(VENDULINI_DBTOOL));
+    ASSERT_TRUE(negozio.Errore().isEmpty()) << negozio.Errore().toStdString();
+    const QString file = negozio.Percorso(QStringLiteral("ditta.db"));
+    const QFileDevice::Permissions modi = QFile::permissions(file);
+    ASSERT_TRUE(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    negozio.ModiDeiFileVeri();
+    int codice = 0;
+    QStringList esito = Gira(negozio,
+                             QStringLiteral("messaggio frmMsgCom\n"
+                                            "tasto Invio\n"),
+                             &codice);
+    const QStringList messaggi = esito.filter(QStringLiteral("messaggio="));
+    ASSERT_EQ(messaggi.size(), 1) << esito.join(u'\n').toStdString();
+    EXPECT_TRUE(messaggi.first().contains(
+        QStringLiteral("Impossibile scrivere nel database '%1' (file o cartella in sola lettura)").arg(file)))
+        << messaggi.first().toStdString();
+    EXPECT_NE(codice, 0);
+
+    ASSERT_TRUE(QFile::setPermissions(file, modi));
+    esito = Gira(negozio, Vendita(), &codice);
+    ASSERT_EQ(esito.value(esito.size() - 1), QStringLiteral("fatto")) << esito.join(u'\n').toStdString();
+    EXPECT_EQ(esito.filter(QStringLiteral("messaggio=")), QStringList()) << esito.join(u'\n').toStdString();
+    EXPECT_EQ(codice, 0);
+    EXPECT_EQ(PrendiFileRegistratore(negozio).size(), 1);
 }
 
 // A till on the PostgreSQL server itself, set up with the README's lines: the role's password

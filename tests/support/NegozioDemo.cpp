@@ -11,6 +11,8 @@
 #include <QTimer>
 
 #include <csignal>
+#include <linux/capability.h>
+#include <sys/prctl.h>
 #include <functional>
 #include <sys/types.h>
 #include <unistd.h>
@@ -181,7 +183,16 @@ bool NegozioDemo::AvviaConTasti(QProcess &menu, const QString &programmaMenu, co
     env.insert(QStringLiteral("VENDULINI_TASTI"), copione);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     menu.setProcessEnvironment(env);
-    menu.setChildProcessModifier([] { ::setpgid(0, 0); });
+    const bool modiVeri = mModiVeri;
+    menu.setChildProcessModifier([modiVeri] {
+        ::setpgid(0, 0);
+        // Out of the bounding set, root's capabilities to pass over file modes are not given
+        // back at the exec, nor to the program the menu starts.
+        if (modiVeri) {
+            ::prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0);
+            ::prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0);
+        }
+    });
     menu.start(programmaMenu, QStringList{QStringLiteral("--dati"), Cartella(), QStringLiteral("--socket"), Socket(),
                                           QStringLiteral("--programma"), programma, QStringLiteral("--chiave"), chiave,
                                           QStringLiteral("--finestra"), QStringLiteral("frmVendulTest")} +
@@ -250,4 +261,20 @@ QStringList NegozioDemo::Esito() const
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+bool NegozioDemo::Rispondi(QProcess &menu, const QString &segnale, const std::function<bool()> &azione)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!Esito().contains(QStringLiteral("segnale=") + segnale)) {
+        if (t.elapsed() > 240000 || menu.state() == QProcess::NotRunning)
+            return false;
+        QEventLoop attesa;
+        QTimer::singleShot(50, &attesa, &QEventLoop::quit);
+        attesa.exec();
+    }
+    const bool ok = azione();
+    QFile f(Percorso(QStringLiteral("copione.txt.") + segnale));
+    return f.open(QIODevice::WriteOnly) && ok;
 }

@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -50,6 +51,9 @@ public:
     bool AvviaConTasti(QProcess &menu, const QString &programmaMenu, const QString &programma,
                        const QString &tasti, const QString &chiave = QStringLiteral("VEN NUOVO 2"),
                        const QStringList &altri = {});
+    // The menu and the program started after this run as an ordinary user as far as file modes
+    // go: the tests run as root, whose power to pass over them the child processes lose.
+    void ModiDeiFileVeri() { mModiVeri = true; }
     // A command sent to the running program through the menu, as `vendulini-menu --invia` sends
     // it; the program's answer, or nothing when none came within two minutes.
     std::optional<QString> Invia(const QString &programmaMenu, const QString &comando) const;
@@ -63,6 +67,10 @@ public:
     bool AttendiFine(QProcess &menu, int millisecondi, qint64 &dopoFallimento);
     // The script's report so far, one entry a line.
     QStringList Esito() const;
+    // Waits (bounded, the event loop running) until the script has written the cue "segnale"
+    // to the report, runs what the cue asks and answers it. False when the cue did not come or
+    // the action failed.
+    bool Rispondi(QProcess &menu, const QString &segnale, const std::function<bool()> &azione);
     QString Socket() const { return Percorso(QStringLiteral("menu.sock")); }
 
 private:
@@ -74,5 +82,6 @@ private:
     QString mDatabase;
     qint64 mGruppo = 0;
     bool mSenzaServer = false;
+    bool mModiVeri = false;
     QString mErrore;
 };
