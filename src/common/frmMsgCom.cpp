@@ -341,12 +341,9 @@ int frmMsgCom::msgCom(const QString &psLabel, const QString &psCom1, const QVari
     return FunzGen::AIntero(f->txtComRit->text(), true, true);
 }
 
-quint64 frmMsgCom::sErroriMostrati = 0;
-
 int frmMsgCom::MsgErrfrm(const QVariant &pvError, const QVariant &pverr, const QString &psMsgAggPri,
                          const QString &psMsgAggDop, const QVariant &pvTitolo)
 {
-    ++sErroriMostrati;
     const QString testo = ErroreCorrente::TestoStandard(pvError, pverr, psMsgAggPri, psMsgAggDop);
     return msgCom(testo, QStringLiteral("&Ok"), QVariant(), QVariant(), pvTitolo, 80, false, 600,
                   QVariant(), 1, QVariant(), false);

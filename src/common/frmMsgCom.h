@@ -30,10 +30,6 @@ public:
                          const QString &psMsgAggPri = QString(),
                          const QString &psMsgAggDop = QString(), const QVariant &pvTitolo = QVariant());
 
-    // Error boxes shown so far: an action that already said an error on its way (a field's
-    // leaving check that met the database down) goes no further, so one action says it once.
-    static quint64 ErroriMostrati() { return sErroriMostrati; }
-
     // Runs an event routine with its errors trapped there: the standard error text is shown and
     // nothing unwinds through the event loop.
     template <typename F> static void Protetto(F &&azione)
@@ -60,7 +56,6 @@ protected:
     void keyPressEvent(QKeyEvent *evento) override;
 
 private:
-    static quint64 sErroriMostrati;
     frmMsgCom();
     ~frmMsgCom() override;
 

@@ -688,7 +688,15 @@ bool frmVendulTest::eventFilter(QObject *oggetto, QEvent *evento)
 {
     // An unloaded window runs no field events while it goes away.
     if (!mbScaricata)
-        FuocoCampo::Smista(oggetto, evento, [this](int i) { txt_GotFocus(i); }, [this](int i) { txt_LostFocus(i); });
+        FuocoCampo::Smista(oggetto, evento, [this](int i) { txt_GotFocus(i); },
+                           [this](int i) {
+                               try {
+                                   txt_LostFocus(i);
+                               } catch (...) {
+                                   mbUscitaFallita = true;
+                                   throw;
+                               }
+                           });
     return QWidget::eventFilter(oggetto, evento);
 }
 
@@ -1104,6 +1112,8 @@ void frmVendulTest::MostraScad(bool pbMostraScad)
         rd.Chiudi(h);
     } catch (const std::exception &) {
         ScadenzeVis(false);
+        // Said here, on the date's leave check among others: that check has failed.
+        mbUscitaFallita = true;
         frmMsgCom::MsgErrfrm();
     }
 }
@@ -1163,12 +1173,12 @@ void frmVendulTest::comDettaglio_Click()
     // Pressed by its access key, the button takes the keyboard first, as F10 gives it: the field
     // the cashier was typing in is left, formatted and checked (a customer's code brings its
     // price list and discount) before the lines open on it.
-    const quint64 errori = frmMsgCom::ErroriMostrati();
+    mbUscitaFallita = false;
     if (!comDettaglio->hasFocus() && isActiveWindow()) {
         comDettaglio->setFocus(Qt::ShortcutFocusReason);
         QCoreApplication::processEvents();
     }
-    if (NessunCampoInErrore() && frmMsgCom::ErroriMostrati() == errori)
+    if (NessunCampoInErrore() && !mbUscitaFallita)
         GestDettaglio(true);
 }
 
@@ -1438,11 +1448,11 @@ void frmVendulTest::Form_KeyDown(int &KeyCode, int Shift)
     if (KeyCode == CodiciTasto::F10 && Shift == 0) {
         KeyCode = 0;
         // The field left has said an error already (the database down): one key, one box.
-        const quint64 errori = frmMsgCom::ErroriMostrati();
+        mbUscitaFallita = false;
         comDettaglio->setFocus(Qt::OtherFocusReason);
         QCoreApplication::processEvents();
         QPointer<QWidget> fuoco = focusWidget();
-        if (fuoco && frmMsgCom::ErroriMostrati() == errori) {
+        if (fuoco && !mbUscitaFallita) {
             QKeyEvent invio(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
             QApplication::sendEvent(fuoco, &invio);
         }

@@ -240,6 +240,9 @@ protected:
     void closeEvent(QCloseEvent *evento) override;
 
 private:
+    // Set by a field's leave check that met an error and said so (a box): F10 and the lines
+    // button, which leave the field first, go no further then, so that one key says it once.
+    bool mbUscitaFallita = false;
     void CreaControlli();
     void Form_Load();
     void LeggiImpostazioni();

@@ -299,6 +299,57 @@ TEST_P(Campi, AltDLasciaIlCampoPrimaDelleRighe)
     }
 }
 
+// F10 or Alt+D while the field being left cannot be checked (a table it reads unreadable, as
+// with the database down): its check says so in one box and the lines do not open; nothing
+// more is said for the same key. Both ways a check fails: the error it raises, and the one it
+// says itself (the overdue payments the date's check reads).
+TEST_P(Campi, UnControlloDiUscitaFallitoFermaIlPassoConUnSoloMessaggio)
+{
+    struct Caso {
+        const char *nome;
+        int campo;
+        const char *digitato; // typed into the field before the key (nullptr: only entered)
+        const char *tabella;  // made unreadable
+        bool altD;
+    };
+    const Caso casi[] = {
+        {"date, payments unreadable, F10", 10, nullptr, "Scadenze", false},
+        {"date, payments unreadable, Alt+D", 10, nullptr, "Scadenze", true},
+        {"customer, accounts unreadable, F10", 30, "0102002", "PianoConti", false},
+        {"customer, accounts unreadable, Alt+D", 30, "0102002", "PianoConti", true},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        frmVendulTest *f = Apri();
+        QApplication::setActiveWindow(f);
+        Digita(f, 30, QStringLiteral("0102001"));
+        QLineEdit *t = f->txt[c.campo];
+        t->setFocus(Qt::TabFocusReason);
+        if (c.digitato) {
+            t->selectAll();
+            QTest::keyClick(t, Qt::Key_Backspace);
+            QTest::keyClicks(t, QString::fromLatin1(c.digitato));
+        }
+        const QString tabella = QString::fromLatin1(c.tabella);
+        Esegui(QStringLiteral("ALTER TABLE %1 RENAME TO %1Via").arg(tabella));
+        QStringList testi;
+        auto ok = [](QWidget *m) { Modali::Premi(m, QStringLiteral("&Ok")); };
+        Modali::InSequenza({ok, ok}, &testi);
+        if (c.altD)
+            QTest::keyClick(f->windowHandle(), Qt::Key_D, Qt::AltModifier);
+        else
+            QTest::keyClick(t, Qt::Key_F10);
+        QTRY_VERIFY_WITH_TIMEOUT(!testi.isEmpty(), 5000);
+        QCoreApplication::processEvents();
+        Modali::Dimentica();
+        Esegui(QStringLiteral("ALTER TABLE %1Via RENAME TO %1").arg(tabella));
+        EXPECT_EQ(testi.size(), 1) << testi.join(u'|').toStdString();
+        EXPECT_TRUE(testi.value(0).contains(tabella)) << testi.value(0).toStdString();
+        EXPECT_EQ(f->FinestraDettaglio(), nullptr);
+        delete f->FinestraDettaglio();
+    }
+}
+
 TEST_P(Campi, ControlliPrimaDelleRighe)
 {
     struct Caso {
