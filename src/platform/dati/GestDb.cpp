@@ -663,9 +663,9 @@ void GestDb::Fallito(Conn &c, const QSqlError &e, const QString &sorgente, const
     // After a fatal server error the driver closes the connection and later calls fail
     // without any error text.
     ErroreRT err = e.type() == QSqlError::NoError
-                                 || (!c.db.isOpen() && NumeroErrore(e, c.tipo) != CodiciErrore::ConnessioneFallita)
-                             ? Err(CodiciErrore::ConnessioneFallita, kPersa + u'.', sorgente)
-                             : Errore(e, c.tipo, sorgente);
+                           || (!c.db.isOpen() && NumeroErrore(e, c.tipo) != CodiciErrore::ConnessioneFallita)
+                       ? Err(CodiciErrore::ConnessioneFallita, kPersa + u'.', sorgente)
+                       : Errore(e, c.tipo, sorgente);
     if (c.motore == TipoDb::SQLite && err.Numero() == 3051 && !c.solaLettura) {
         c.daRiaprireScrivibile = true;
         if (const QString file = FileDatabase(c); !file.isEmpty())
