@@ -131,6 +131,13 @@ public:
     void txtLiv_LostFocus(int Index);
     QVariant QtaTot();
     bool LeggiPrezzo(int piC, int piC2, double &pdPrezzo);
+    // The digits a level row stores: the quantity 10 in all, prices and amounts 14. A cell or a
+    // panel field takes no number with more whole digits (a barcode scanned into it).
+    static constexpr int kCifreQta = 10, kCifreImporto = 14;
+    // What a cell's quantity counts for (0 when empty or refused), by the one reading of typed
+    // numbers; the same for a price or amount text of the panel or of a cell.
+    double QtaCella(int k) const;
+    double Importo(const QString &testo) const;
     void MostraDispGiac();
 
     // --- pricing --------------------------------------------------------------------------------
