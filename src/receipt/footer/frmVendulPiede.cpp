@@ -1478,8 +1478,12 @@ void frmVendulPiede::txt_LostFocus(int Index)
         else if (!Rifiutato(txt[40]))
             Colora(txt[40], glColNormale);
         if (!uguale(campo->text(), campo->property("Tag").toString())) {
+            // A refused amount has no counter-value: the twin shows none rather than a 0.
             QLineEdit *gemello = txt[Index == 40 ? 80 : 90];
-            gemello->setText(FormatoDoppio(ConvMon(Importo(campo).ADouble(), false), oiNumDecMonAltra));
+            if (Rifiutato(campo))
+                gemello->clear();
+            else
+                gemello->setText(FormatoDoppio(ConvMon(Importo(campo).ADouble(), false), oiNumDecMonAltra));
         }
         break;
     }

@@ -144,7 +144,9 @@ TEST_P(Importi, ATypedAmountIsReadOnceOrRefused)
             EXPECT_EQ(p->txt[50]->text(), QString::fromUtf8(c.testo));
             EXPECT_TRUE(Rosso(p->txt[50]));
             EXPECT_EQ(p->txt[50]->toolTip(), QString::fromUtf8(c.resto));
+            // No change and no counter-value worked out from it.
             EXPECT_EQ(p->lab[60]->text(), QString());
+            EXPECT_EQ(p->txt[90]->text(), QString());
         }
         delete p;
     }
