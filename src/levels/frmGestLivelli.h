@@ -138,6 +138,11 @@ public:
     // numbers; the same for a price or amount text of the panel or of a cell.
     double QtaCella(int k) const;
     double Importo(const QString &testo) const;
+    // A price or amount the window worked out from the field typed (a panel field, or the cell
+    // of index cella when digitato is null) that a level row cannot store refuses the field
+    // typed, as the lines do: the answer is the reason. One that fits clears the colour of the
+    // current cell and of a panel field refused before only for what it gave.
+    QString ControllaCalcolato(QLineEdit *digitato, int cella);
     void MostraDispGiac();
 
     // --- pricing --------------------------------------------------------------------------------

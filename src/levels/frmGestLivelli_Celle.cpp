@@ -17,6 +17,8 @@
 #include "pricing/QorendaUtil.h"
 #include "pricing/UtilDocFattGest.h"
 
+#include <algorithm>
+
 #include <QLabel>
 #include <QLineEdit>
 
@@ -152,8 +154,11 @@ void frmGestLivelli::txt_LostFocus(int Index)
                                                    &errore);
         if (!numero)
             ImpostaMessaggio(errore);
-        if (cambiato && numero)
+        if (cambiato && numero) {
             CalcPrezzo(Index == 60 ? 1 : 2, -1, -1);
+            if (const QString perche = ControllaCalcolato(e, 0); !perche.isEmpty())
+                ImpostaMessaggio(perche);
+        }
         if (cambiato) {
             mbPrezzoFallito = false;
             // The amount goes into the cell as well: the totals under the matrix count it now.
@@ -311,6 +316,8 @@ void frmGestLivelli::txtLiv_LostFocus(int Index)
         else
             txt(70)->clear();
     }
+    if (!negativa && perche.isEmpty() && !InErrore(casella))
+        perche = ControllaCalcolato(nullptr, Index);
     // After the recalculation, which would have cleared it.
     if (negativa)
         ImpostaMessaggio(NumeroDigitato::MessaggioQuantitaNegativa());
@@ -327,6 +334,33 @@ void frmGestLivelli::txtLiv_LostFocus(int Index)
     mlColImporto(miRigaCor, miColCor) = SfondoControllo::Leggi(txt(70));
     // The totals follow whatever the leave changed, the other cells' amounts included.
     CalcTotDocum();
+}
+
+QString frmGestLivelli::ControllaCalcolato(QLineEdit *digitato, int cella)
+{
+    const int dec = I("oiNumDecMonGes");
+    auto leggibile = [dec](const QLineEdit *e) {
+        return NumeroDigitato::LeggiNelCampo(e->text(), dec, kCifreImporto).has_value();
+    };
+    for (QLineEdit *e : {txt(70), txt(60)}) {
+        // Only a number too wide: a text that is no number is the field's own refusal.
+        if (e == digitato || Vuoto(e->text()) || leggibile(e) || !NumeroDigitato::LeggiNelCampo(e->text(), dec, 0))
+            continue;
+        if (digitato)
+            SfondoControllo::Imposta(digitato, glColErrore);
+        else
+            ColoraLiv(cella, glColErrore);
+        return NumeroDigitato::MessaggioCifreIntere(e == txt(70) ? QStringLiteral("Importo") : QStringLiteral("Prezzo"),
+                                                    kCifreImporto - std::max(dec, 0));
+    }
+    for (QLineEdit *e : {txt(60), txt(70)})
+        if (e != digitato && InErrore(e) && leggibile(e))
+            SfondoControllo::Imposta(e, glColNormale);
+    const int k = IndDaEle(miRigaCor, miColCor);
+    if (digitato && ColoreBGR::Uguali(ColoreLiv(k), glColErrore) && QtaCella(k) >= 0 &&
+        NumeroDigitato::LeggiNelCampo(TestoLiv(k), giNumDecQta, kCifreQta))
+        ColoraLiv(k, glColLostFocus);
+    return {};
 }
 
 QVariant frmGestLivelli::QtaTot()

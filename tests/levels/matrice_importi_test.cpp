@@ -137,6 +137,43 @@ TEST_P(MatriceImporti, ATextAFieldCannotHoldCountsForNothingAndAnEmptiedCellIsVa
     EXPECT_EQ(Righe7(), QStringList{QStringLiteral("M/BLU 3 10 30")});
 }
 
+// An amount worked out from a cell or a price that a level row cannot store refuses the field
+// typed, with the amount's limit, as the lines do; mending either field makes both valid again
+// and the save stores what is shown.
+TEST_P(MatriceImporti, AnAmountWorkedOutBeyondARowRefusesTheFieldTyped)
+{
+    Righe();
+    auto &w = Matrice();
+    const int tre = w.IndDaEle(3, 2); // M/BLU
+    const QString limite = QStringLiteral("Il campo Importo ammette al massimo 12 cifre intere");
+    auto prezzo = [&](const char *testo) {
+        Vai(tre);
+        w.txt(60)->setFocus(Qt::OtherFocusReason);
+        Scrivi(QString::fromUtf8(testo));
+        Tasto(Qt::Key_Tab);
+    };
+    // The price typed last: the price refused.
+    Quantita(tre, "99999999");
+    prezzo("99999999");
+    EXPECT_TRUE(Colore(glColErrore, SfondoControllo::Leggi(w.txt(60))));
+    EXPECT_EQ(MessaggioMatrice(), limite);
+    // The cell mended: the amount fits, the price is valid again.
+    Quantita(tre, "2");
+    EXPECT_FALSE(Colore(glColErrore, SfondoControllo::Leggi(w.txt(60))));
+    EXPECT_FALSE(Colore(glColErrore, w.ColoreLiv(tre)));
+    EXPECT_EQ(w.Lab(280)->text(), QStringLiteral("199.999.998,00"));
+    // The cell typed last: the cell refused, counting nothing; mended, valid.
+    Quantita(tre, "99999999");
+    EXPECT_TRUE(Colore(glColErrore, w.ColoreLiv(tre)));
+    EXPECT_EQ(MessaggioMatrice(), limite);
+    Quantita(tre, "3");
+    EXPECT_FALSE(Colore(glColErrore, w.ColoreLiv(tre)));
+    EXPECT_EQ(w.Lab(280)->text(), QStringLiteral("299.999.997,00"));
+    prezzo("12");
+    QTest::mouseClick(w.comSalva, Qt::LeftButton);
+    EXPECT_EQ(Righe7(), QStringList{QStringLiteral("M/BLU 3 12 36")});
+}
+
 // One price for every cell (9,00): 2 of M/BLU and 3 of L/BLU, then an amount of 20 typed for
 // M/BLU. That cell's unit price becomes 10,00; L/BLU keeps 9,00; the totals show 47,00 at once,
 // and the save stores the amounts shown, whether the cashier moves on to another cell, saves
