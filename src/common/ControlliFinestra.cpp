@@ -1,4 +1,5 @@
 #include "common/ControlliFinestra.h"
+#include "platform/finestre/TestoContenuto.h"
 
 #include "platform/finestre/BarraComandi.h"
 #include "platform/finestre/Controlli.h"
@@ -131,38 +132,24 @@ BarraComandi *BarraLinPag(QWidget *p, std::span<const Bottone> bottoni, const QM
     return barra;
 }
 
-QFont FontCheContiene(const QFont &f, const QString &testo, int larghezza)
-{
-    const int serve = QFontMetrics(f).horizontalAdvance(testo);
-    if (serve <= larghezza || larghezza <= 0 || f.pointSizeF() <= 0)
-        return f;
-    QFont piccolo = f;
-    // Smaller by the ratio, then by half points until it fits (the advance is not linear).
-    double punti = f.pointSizeF() * larghezza / serve;
-    for (piccolo.setPointSizeF(punti); punti > 1 && QFontMetrics(piccolo).horizontalAdvance(testo) > larghezza;
-         piccolo.setPointSizeF(punti))
-        punti -= 0.5;
-    return piccolo;
-}
-
 namespace {
 
 // The control's own font is kept aside while a smaller one shows a long text, and put back
 // once the text fits in it again.
 void Adatta(QWidget *w, const QString &testo, int larghezza)
 {
-    const QVariant tenuto = w->property("FontProprio");
-    const QFont proprio = tenuto.isValid() ? tenuto.value<QFont>() : w->font();
-    const QFont f = FontCheContiene(proprio, testo, larghezza);
+    const QVariant tenuto = w->property(TestoContenuto::ProprietaFontProprio);
+    const QFont proprio = TestoContenuto::FontProprio(w);
+    const QFont f = TestoContenuto::FontCheContiene(proprio, testo, larghezza);
     if (f == proprio) {
         if (tenuto.isValid()) {
             w->setFont(proprio);
-            w->setProperty("FontProprio", QVariant());
+            w->setProperty(TestoContenuto::ProprietaFontProprio, QVariant());
         }
         return;
     }
     if (!tenuto.isValid())
-        w->setProperty("FontProprio", w->font());
+        w->setProperty(TestoContenuto::ProprietaFontProprio, w->font());
     if (w->font() != f)
         w->setFont(f);
 }
@@ -205,9 +192,7 @@ void TestoIntero(QLineEdit *e)
     if (!e)
         return;
     auto adatta = [e] {
-        const int cornice = e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, e) : 0;
-        const QMargins m = e->textMargins();
-        Adatta(e, e->text(), e->width() - 2 * cornice - 2 * 2 - m.left() - m.right() - 1);
+        Adatta(e, e->text(), TestoContenuto::Spazio(e) - 1);
     };
     if (!e->property("TestoIntero").toBool()) {
         e->setProperty("TestoIntero", true);

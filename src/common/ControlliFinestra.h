@@ -49,11 +49,9 @@ BarraComandi *BarraLinPag(QWidget *p, std::span<const Bottone> bottoni, const QM
 
 // A number shown whole in its box: a label's or a text box's text wider than the box is drawn
 // in a font made smaller by as much as it needs (the control's own font again once the text
-// fits). Once set, the control follows its own changes.
+// fits; see TestoContenuto.h). Once set, the control follows its own changes.
 void TestoIntero(QLabel *l);
 void TestoIntero(QLineEdit *e);
-// The font in which testo fits larghezza pixels: f itself when it does.
-QFont FontCheContiene(const QFont &f, const QString &testo, int larghezza);
 
 // Makes room for a bar at the top of a window that takes more rows than the design's one
 // (altezzaProgetto twips): every other control below that height moves down by the

@@ -3,6 +3,7 @@
 #include "common/RisVid.h"
 #include "platform/finestre/Controlli.h"
 #include "platform/finestre/Forms.h"
+#include "platform/finestre/TestoContenuto.h"
 #include "platform/finestre/Twips.h"
 
 #include <QFontMetrics>
@@ -38,11 +39,7 @@ QLabel *etichettaValore(QWidget *padre)
 // font rather than losing its first letters.
 void adattaDidascalia(QLabel *l)
 {
-    QFont f = l->font();
-    const int spazio = l->contentsRect().width();
-    while (QFontMetrics(f).horizontalAdvance(l->text()) > spazio && f.pointSizeF() > 5)
-        f.setPointSizeF(f.pointSizeF() - 0.5);
-    l->setFont(f);
+    l->setFont(TestoContenuto::FontCheContiene(l->font(), l->text(), l->contentsRect().width()));
 }
 
 QFont grandezza(QFont f, double punti, bool grassetto = false)

@@ -6,6 +6,7 @@
 #include "platform/finestre/ColoreBGR.h"
 #include "platform/finestre/Controlli.h"
 #include "platform/finestre/SfondoControllo.h"
+#include "platform/finestre/TestoContenuto.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -92,7 +93,7 @@ void DelegatoCella::paint(QPainter *p, const QStyleOptionViewItem &o, const QMod
     p->setPen(pal.color(QPalette::Text));
     // A number too long for the box is drawn whole in a smaller font, never past the box.
     const QRect testo = box.adjusted(2, 1, -3, -1);
-    p->setFont(ControlliFinestra::FontCheContiene(o.font, i.data().toString(), testo.width()));
+    p->setFont(TestoContenuto::FontCheContiene(o.font, i.data().toString(), testo.width()));
     p->drawText(testo, Qt::AlignRight | Qt::AlignVCenter, i.data().toString());
     p->restore();
 }

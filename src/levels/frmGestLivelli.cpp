@@ -429,10 +429,10 @@ void frmGestLivelli::CalcTotDocum()
             // The current cell's amount is the panel's (its working copy).
             const bool corrente = mbPannelloCella && c1 == miRigaCor && c2 == miColCor;
             // A cell at or below zero gets no row: the totals count what a save stores.
-            const double q = FunzGen::ANumero(TestoLiv(IndDaEle(c1, c2)));
+            const double q = QtaCella(IndDaEle(c1, c2));
             if (q <= 0)
                 continue;
-            importo += FunzGen::ANumero(corrente ? txt(70)->text() : msImporto(c1, c2));
+            importo += Importo(corrente ? txt(70)->text() : msImporto(c1, c2));
             qta += q;
         }
     Lab(280)->setText(Formato(importo, I("oiNumDecMon")));

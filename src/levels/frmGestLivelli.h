@@ -131,6 +131,18 @@ public:
     void txtLiv_LostFocus(int Index);
     QVariant QtaTot();
     bool LeggiPrezzo(int piC, int piC2, double &pdPrezzo);
+    // The digits a level row stores: the quantity 10 in all, prices and amounts 14. A cell or a
+    // panel field takes no number with more whole digits (a barcode scanned into it).
+    static constexpr int kCifreQta = 10, kCifreImporto = 14;
+    // What a cell's quantity counts for (0 when empty or refused), by the one reading of typed
+    // numbers; the same for a price or amount text of the panel or of a cell.
+    double QtaCella(int k) const;
+    double Importo(const QString &testo) const;
+    // A price or amount the window worked out from the field typed (a panel field, or the cell
+    // of index cella when digitato is null) that a level row cannot store refuses the field
+    // typed, as the lines do: the answer is the reason. One that fits clears the colour of the
+    // current cell and of a panel field refused before only for what it gave.
+    QString ControllaCalcolato(QLineEdit *digitato, int cella);
     void MostraDispGiac();
 
     // --- pricing --------------------------------------------------------------------------------

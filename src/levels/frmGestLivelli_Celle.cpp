@@ -11,10 +11,13 @@
 #include "platform/finestre/ColoreBGR.h"
 #include "platform/testo/Decimale.h"
 #include "platform/testo/FunzGen.h"
+#include "platform/testo/NumeroDigitato.h"
 #include "platform/aiuti/QorAiuti.h"
 #include "platform/finestre/SfondoControllo.h"
 #include "pricing/QorendaUtil.h"
 #include "pricing/UtilDocFattGest.h"
+
+#include <algorithm>
 
 #include <QLabel>
 #include <QLineEdit>
@@ -40,19 +43,16 @@ void frmGestLivelli::txt_GotFocus(int Index)
     QLineEdit *e = txt(Index);
     if (!e || Index > 120 || mbChiusa)
         return;
-    // 1.
     if (Index == 60) {
         FunzGen::AbilitaControlli(e, 7, S("osNumDecMonGesPers"));
         ImpostaMessaggio(QStringLiteral("F2=rileggi prezzo; F3=cerca listini; F7=Scorpora/iva prezzo unitario"));
     } else if (Index == 70) {
         FunzGen::AbilitaControlli(e, 7, S("osNumDecMonGes"));
     }
-    // 2.
     msValPrec[Index] = InErrore(e) ? Marcatore : e->text();
-    // 3.
     e->selectAll();
     QorendaUtil::ColoreGotFocus(e, false);
-    // 4. The cell stays marked while its panel is edited.
+    // The cell stays marked while its panel is edited.
     const int k = IndDaEle(miRigaCor, miColCor);
     if (!ColoreBGR::Uguali(ColoreLiv(k), glColErrore))
         ColoraLiv(k, glColGotFocus);
@@ -66,11 +66,10 @@ void frmGestLivelli::txt_KeyUp(int Index, int KeyCode, int Shift)
     const int decGes = I("oiNumDecMonGes");
     const bool ivato = Uguali(S("osPrzIvato"), QStringLiteral("S"));
     if (Index == 60 && KeyCode == CodiciTasto::F2) {
-        // 1., 2.
         CercaListino(-1, -1, true);
         txt(60)->setText(msPrezzo(miRigaCor, miColCor) == NoPrezzo ? QString() : msPrezzo(miRigaCor, miColCor));
         const long colore = SfondoControllo::Leggi(txt(60));
-        // 3., 4. The price memory and the cells it reaches are repriced from their quantities.
+        // The price memory and the cells it reaches are repriced from their quantities.
         if (flag == 0) {
             msPrezzoUnico = txt(60)->text();
             MettiPrezzi(-1, msPrezzoUnico);
@@ -114,8 +113,16 @@ void frmGestLivelli::txt_KeyUp(int Index, int KeyCode, int Shift)
         CalcPrezzo(1, -1, -1);
         CalcTotDocum();
     } else if (Index == 60 && KeyCode == CodiciTasto::F2 + 5) {
-        // F7: the VAT added to (or taken from) the typed price; pressed again, again.
-        double prezzo = FunzGen::ANumero(txt(60)->text());
+        // F7: the VAT added to (or taken from) the price being typed, read as leaving the field
+        // reads it; a text that is no price is said and left as typed. Pressed again, again.
+        const auto letto = NumeroDigitato::LeggiNelCampo(txt(60)->text(), decGes, kCifreImporto);
+        if (!letto && !Vuoto(txt(60)->text())) {
+            QString errore;
+            FunzGen::ImpostaNumero(txt(60), S("osNumDecMonGes"), kCifreImporto, QStringLiteral("Prezzo"), &errore);
+            ImpostaMessaggio(errore);
+            return;
+        }
+        double prezzo = letto ? letto->ADouble() : 0;
         prezzo = ivato ? QorendaUtil::AggiungiIva(prezzo, odPercIva, decGes, QStringLiteral("A"))
                        : QorendaUtil::ScorporaIva(prezzo, odPercIva, decGes);
         txt(60)->setText(Formato(prezzo, decGes));
@@ -135,21 +142,23 @@ void frmGestLivelli::txt_LostFocus(int Index)
     QLineEdit *e = txt(Index);
     if (!e || Index > 120 || mbChiusa)
         return;
-    // 1.
     QorendaUtil::ColoreLostFocus(e, false);
-    // 2., 3.
     const bool cambiato = !Uguali(e->text(), msValPrec[Index]);
     ImpostaMessaggio(QString());
-    // 4.
     if (Index == 60 || Index == 70) {
         // Read once and rounded to the field's decimals before the amounts are worked out from
-        // it; a text that is no number computes nothing.
-        FunzGen::ImpostaControlli(e, 7, S("osNumDecMonGes"));
-        const bool numero = !InErrore(e);
+        // it; a text that is no number, or more than a row stores, computes nothing.
+        QString errore;
+        const bool numero = FunzGen::ImpostaNumero(e, S("osNumDecMonGes"), kCifreImporto,
+                                                   Index == 60 ? QStringLiteral("Prezzo") : QStringLiteral("Importo"),
+                                                   &errore);
         if (!numero)
-            ImpostaMessaggio(QStringLiteral("Campo numerico: valore non valido"));
-        if (cambiato && numero)
+            ImpostaMessaggio(errore);
+        if (cambiato && numero) {
             CalcPrezzo(Index == 60 ? 1 : 2, -1, -1);
+            if (const QString perche = ControllaCalcolato(e, 0); !perche.isEmpty())
+                ImpostaMessaggio(perche);
+        }
         if (cambiato) {
             mbPrezzoFallito = false;
             // The amount goes into the cell as well: the totals under the matrix count it now.
@@ -173,7 +182,6 @@ void frmGestLivelli::txt_LostFocus(int Index)
         if (cambiato)
             CalcScontoTot(true);
     }
-    // 5.
     if (cambiato)
         CalcTotDocum();
 }
@@ -196,11 +204,9 @@ void frmGestLivelli::txtLiv_GotFocus(int Index)
     if (mbChiusa || Index < 1 || Index > PicLivelli->Celle())
         return;
     QLineEdit *casella = PicLivelli->Casella();
-    // 1.
     Lab(50)->setText(TestoLiv(Index));
     ControlliFinestra::TestoIntero(Lab(50));
     const int c1 = EleDaInd(Index, 1), c2 = EleDaInd(Index, 2);
-    // 2.
     if (c1 != miRigaCor || c2 != miColCor) {
         const int lasciata = IndDaEle(miRigaCor, miColCor);
         if (!ColoreBGR::Uguali(ColoreLiv(lasciata), glColErrore))
@@ -212,19 +218,15 @@ void frmGestLivelli::txtLiv_GotFocus(int Index)
         // what the cell held before.
         MemorizzaPannello();
     }
-    // 3.
     ScorriInVista(Index);
-    // 4., 5.
     FunzGen::AbilitaControlli(casella, 7, S("osNumDecQta"));
     msValPrecLiv[Index] = ColoreBGR::Uguali(ColoreLiv(Index), glColErrore) ? Marcatore : TestoLiv(Index);
     casella->selectAll();
     QorendaUtil::ColoreGotFocus(casella, false);
     ColoraLiv(Index, SfondoControllo::Leggi(casella));
-    // 6.
     miRigaCor = c1;
     miColCor = c2;
     const int flag = FlagPrezzo();
-    // 7.
     mbPrezzoFallito = false;
     if (msPrezzo(c1, c2) != NoPrezzo) {
         txt(60)->setText(msPrezzo(c1, c2));
@@ -265,7 +267,6 @@ void frmGestLivelli::txtLiv_GotFocus(int Index)
     SfondoControllo::Imposta(txt(60), mlColPrezzo(c1, c2));
     SfondoControllo::Imposta(txt(70), mlColImporto(c1, c2));
     mbPannelloCella = true;
-    // 8.
     const int p1 = Orizzontale() ? c1 : c2, p2 = Orizzontale() ? c2 : c1;
     if (NumTotLiv(miDimLiv1, false) > 0) {
         txt(30)->setText((Orizzontale() ? labLivOriz(c1) : labLivVert(c2))->text());
@@ -279,7 +280,6 @@ void frmGestLivelli::txtLiv_GotFocus(int Index)
     } else {
         txt(40)->setText(QStringLiteral("~ç~"));
     }
-    // 9.
     MostraDispGiac();
 }
 
@@ -288,22 +288,20 @@ void frmGestLivelli::txtLiv_LostFocus(int Index)
     if (mbChiusa || Index < 1 || Index > PicLivelli->Celle())
         return;
     QLineEdit *casella = PicLivelli->Casella();
-    // 1., 2., 3.
     QorendaUtil::ColoreLostFocus(casella, false);
     ColoraLiv(Index, SfondoControllo::Leggi(casella));
-    const bool cambiato = !Uguali(TestoLiv(Index), msValPrecLiv.value(Index));
     ImpostaMessaggio(QString());
-    // 4., 5.
-    FunzGen::ImpostaControlli(casella, 7, S("osNumDecQta"));
+    // An emptied cell is a valid empty cell; a number is read once, within what a row stores.
+    QString perche;
+    FunzGen::ImpostaNumero(casella, S("osNumDecQta"), kCifreQta, QStringLiteral("Quantità"), &perche);
     // A quantity below zero is refused where it is typed: no cell gives back what it never sold.
-    const bool negativa = !InErrore(casella) && FunzGen::ANumero(TestoLiv(Index)) < 0;
+    const bool negativa = !InErrore(casella) && QtaCella(Index) < 0;
     if (negativa)
         SfondoControllo::Imposta(casella, glColErrore);
     ColoraLiv(Index, SfondoControllo::Leggi(casella));
     const bool errore = ColoreBGR::Uguali(ColoreLiv(Index), glColErrore);
     Lab(50)->setText(errore ? QString() : TestoLiv(Index));
     ControlliFinestra::TestoIntero(Lab(50));
-    // 6.
     if (!Uguali(TestoLiv(Index), msValPrecLiv.value(Index))) {
         const bool pieno = !Vuoto(TestoLiv(Index));
         if (!Vuoto(txt(20)->text()) && !Uguali(osPromozione, QStringLiteral("S"))) {
@@ -318,10 +316,14 @@ void frmGestLivelli::txtLiv_LostFocus(int Index)
         else
             txt(70)->clear();
     }
+    if (!negativa && perche.isEmpty() && !InErrore(casella))
+        perche = ControllaCalcolato(nullptr, Index);
     // After the recalculation, which would have cleared it.
     if (negativa)
-        ImpostaMessaggio(QStringLiteral("Quantità negativa: valore non valido"));
-    // 7. A price worked out of the cell's own amount stays the cell's: only a price typed (or
+        ImpostaMessaggio(NumeroDigitato::MessaggioQuantitaNegativa());
+    else if (!perche.isEmpty())
+        ImpostaMessaggio(perche);
+    // A price worked out of the cell's own amount stays the cell's: only a price typed (or
     // one a discount brings) is spread to the others.
     if (!(mbPrezzoFallito && Vuoto(txt(60)->text())))
         msPrezzo(miRigaCor, miColCor) = txt(60)->text();
@@ -330,8 +332,35 @@ void frmGestLivelli::txtLiv_LostFocus(int Index)
     mlColPrezzo(miRigaCor, miColCor) = SfondoControllo::Leggi(txt(60));
     msImporto(miRigaCor, miColCor) = txt(70)->text();
     mlColImporto(miRigaCor, miColCor) = SfondoControllo::Leggi(txt(70));
-    // 8. The totals follow whatever the leave changed, the other cells' amounts included.
+    // The totals follow whatever the leave changed, the other cells' amounts included.
     CalcTotDocum();
+}
+
+QString frmGestLivelli::ControllaCalcolato(QLineEdit *digitato, int cella)
+{
+    const int dec = I("oiNumDecMonGes");
+    auto leggibile = [dec](const QLineEdit *e) {
+        return NumeroDigitato::LeggiNelCampo(e->text(), dec, kCifreImporto).has_value();
+    };
+    for (QLineEdit *e : {txt(70), txt(60)}) {
+        // Only a number too wide: a text that is no number is the field's own refusal.
+        if (e == digitato || Vuoto(e->text()) || leggibile(e) || !NumeroDigitato::LeggiNelCampo(e->text(), dec, 0))
+            continue;
+        if (digitato)
+            SfondoControllo::Imposta(digitato, glColErrore);
+        else
+            ColoraLiv(cella, glColErrore);
+        return NumeroDigitato::MessaggioCifreIntere(e == txt(70) ? QStringLiteral("Importo") : QStringLiteral("Prezzo"),
+                                                    kCifreImporto - std::max(dec, 0));
+    }
+    for (QLineEdit *e : {txt(60), txt(70)})
+        if (e != digitato && InErrore(e) && leggibile(e))
+            SfondoControllo::Imposta(e, glColNormale);
+    const int k = IndDaEle(miRigaCor, miColCor);
+    if (digitato && ColoreBGR::Uguali(ColoreLiv(k), glColErrore) && QtaCella(k) >= 0 &&
+        NumeroDigitato::LeggiNelCampo(TestoLiv(k), giNumDecQta, kCifreQta))
+        ColoraLiv(k, glColLostFocus);
+    return {};
 }
 
 QVariant frmGestLivelli::QtaTot()
@@ -341,8 +370,15 @@ QVariant frmGestLivelli::QtaTot()
     double totale = 0;
     for (int c1 = 1; c1 <= NumTotLiv(1, true); ++c1)
         for (int c2 = 1; c2 <= NumTotLiv(2, true); ++c2)
-            totale += FunzGen::ANumero(TestoLiv(IndDaEle(c1, c2)));
+            totale += QtaCella(IndDaEle(c1, c2));
     return totale;
+}
+
+double frmGestLivelli::QtaCella(int k) const { return NumeroDigitato::ValoreNelCampo(TestoLiv(k), giNumDecQta, kCifreQta); }
+
+double frmGestLivelli::Importo(const QString &testo) const
+{
+    return NumeroDigitato::ValoreNelCampo(testo, I("oiNumDecMonGes"), kCifreImporto);
 }
 
 bool frmGestLivelli::LeggiPrezzo(int piC, int piC2, double &pdPrezzo)
@@ -353,7 +389,7 @@ bool frmGestLivelli::LeggiPrezzo(int piC, int piC2, double &pdPrezzo)
     const QString &ricordato = flag == 0 ? msPrezzoUnico : Slot(piC, piC2);
     if (ricordato == NoPrezzo)
         return false;
-    pdPrezzo = FunzGen::ANumero(ricordato);
+    pdPrezzo = Importo(ricordato);
     return true;
 }
 

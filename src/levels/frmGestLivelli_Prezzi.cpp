@@ -184,7 +184,7 @@ void frmGestLivelli::MostraScontoTot(bool pbAggPrezzo)
 double frmGestLivelli::UnitScont(int piC, int piC2)
 {
     const QString unitario = piC == -1 ? txt(60)->text() : msPrezzo(piC, piC2);
-    return AritmeticaLivelli::UnitarioScontato(FunzGen::ANumero(unitario), FunzGen::ANumero(Lab(80)->text()),
+    return AritmeticaLivelli::UnitarioScontato(Importo(unitario), FunzGen::ANumero(Lab(80)->text()),
                                                I("oiNumDecMonGes"));
 }
 
@@ -196,7 +196,7 @@ double frmGestLivelli::TotScont(double pdValue)
 void frmGestLivelli::CalcPrezzo(int piBaseCalc, int piC, int piC2)
 {
     const QString unitario = piC == -1 ? txt(60)->text() : msPrezzo(piC, piC2);
-    if (piBaseCalc == 2 || (piBaseCalc == 0 && FunzGen::ANumero(unitario) == 0))
+    if (piBaseCalc == 2 || (piBaseCalc == 0 && Importo(unitario) == 0))
         CalcDaTotale(piC, piC2);
     else
         CalcDaUnitario(piC, piC2);
@@ -205,7 +205,7 @@ void frmGestLivelli::CalcPrezzo(int piBaseCalc, int piC, int piC2)
 void frmGestLivelli::CalcDaUnitario(int piC, int piC2)
 {
     const int k = piC == -1 ? IndDaEle(miRigaCor, miColCor) : IndDaEle(piC, piC2);
-    const double q = FunzGen::ANumero(TestoLiv(k));
+    const double q = QtaCella(k);
     const double u = UnitScont(piC, piC2);
     if (FunVarie::ConfrontaValori(q, 0, -8) != 0) {
         const QString importo = Formato(AritmeticaLivelli::Importo(q, u, I("oiNumDecMon")), I("oiNumDecMon"));
@@ -215,7 +215,7 @@ void frmGestLivelli::CalcDaUnitario(int piC, int piC2)
             msImporto(piC, piC2) = importo;
         return;
     }
-    const double a = FunzGen::ANumero(piC == -1 ? txt(70)->text() : msImporto(piC, piC2));
+    const double a = Importo(piC == -1 ? txt(70)->text() : msImporto(piC, piC2));
     double qta = 0;
     if (AritmeticaLivelli::QtaDaImporto(a, u, giNumDecQta, qta))
         ScriviLiv(k, FunzGen::FormattaMaschera(qta, S("osNumDecQta")));
@@ -224,8 +224,8 @@ void frmGestLivelli::CalcDaUnitario(int piC, int piC2)
 void frmGestLivelli::CalcDaTotale(int piC, int piC2)
 {
     const int k = piC == -1 ? IndDaEle(miRigaCor, miColCor) : IndDaEle(piC, piC2);
-    const double q = FunzGen::ANumero(TestoLiv(k));
-    const double a = FunzGen::ANumero(piC == -1 ? txt(70)->text() : msImporto(piC, piC2));
+    const double q = QtaCella(k);
+    const double a = Importo(piC == -1 ? txt(70)->text() : msImporto(piC, piC2));
     if (FunVarie::ConfrontaValori(q, 0, -8) != 0) {
         double unitario = 0;
         if (!AritmeticaLivelli::UnitarioDaImporto(a, q, FunzGen::ANumero(Lab(80)->text()), unitario)) {
@@ -242,7 +242,7 @@ void frmGestLivelli::CalcDaTotale(int piC, int piC2)
     }
     const QString unitario = piC == -1 ? txt(60)->text() : msPrezzo(piC, piC2);
     double qta = 0;
-    if (FunzGen::ANumero(unitario) != 0 && AritmeticaLivelli::QtaDaImporto(a, UnitScont(piC, piC2), giNumDecQta, qta))
+    if (Importo(unitario) != 0 && AritmeticaLivelli::QtaDaImporto(a, UnitScont(piC, piC2), giNumDecQta, qta))
         ScriviLiv(k, FunzGen::FormattaMaschera(qta, S("osNumDecQta")));
 }
 

@@ -37,12 +37,11 @@ bool frmGestLivelli::SalvaDati()
             MemorizzaPannello();
         CalcTotDocum();
         const bool bloccati = obDisabTermPrz && obDisabTermVisPrz;
-        // 2.
         if (FunVarie::ConfrontaValori(FunzGen::ANumero(Lab(270)->text()), 0, -8) == 0) {
             frmMsgCom::msgCom(QStringLiteral("Impossibile salvare senza inserire delle quantità"), QStringLiteral("&Ok"));
             return false;
         }
-        // 3. A field of the window, or a cell's quantity, left invalid.
+        // A field of the window, or a cell's quantity, left invalid.
         const int n1 = NumTotLiv(1, true), n2 = NumTotLiv(2, true);
         QWidget *campo = FunzGen::CampoColore(this, glColErrore);
         int cellaErrata = 0;
@@ -65,7 +64,6 @@ bool frmGestLivelli::SalvaDati()
             }
             return false;
         }
-        // 4.
         for (int c1 = 1; c1 <= n1; ++c1)
             for (int c2 = 1; c2 <= n2; ++c2) {
                 if (!Errore(mlColPrezzo(c1, c2)) && !Errore(mlColImporto(c1, c2)))
@@ -83,7 +81,7 @@ bool frmGestLivelli::SalvaDati()
                 }
                 return false;
             }
-        // 5., 6., 7. The rows replaced whole or not at all. Only a cell with a quantity above
+        // The rows replaced whole or not at all. Only a cell with a quantity above
         // zero gets its row.
         const QString utente = Utente();
         const qlonglong rigLiv = FunzGen::ALong(txt(10)->text());
@@ -98,27 +96,26 @@ bool frmGestLivelli::SalvaDati()
         mbSalvato = false;
         for (int c1 = 1; c1 <= n1; ++c1)
             for (int c2 = 1; c2 <= n2; ++c2) {
-                const double qta = FunzGen::ANumero(TestoLiv(IndDaEle(c1, c2)));
+                const double qta = QtaCella(IndDaEle(c1, c2));
                 if (FunVarie::ConfrontaValori(qta, 0, -8) <= 0)
                     continue;
                 const QString liv1 = (orizzontale ? labLivOriz(c1) : labLivVert(c2))->text();
                 const QString liv2 = miNumLiv[miDimLiv2] == 0 ? QStringLiteral("~ç~")
                                                               : (orizzontale ? labLivVert(c2) : labLivOriz(c1))->text();
-                const double importo = FunzGen::ANumero(msImporto(c1, c2));
+                const double importo = Importo(msImporto(c1, c2));
                 double lire = 0, euro = 0;
                 QorendaUtil::ConvMonete(importo, cambio, oper, moneta, &lire, &euro, nullptr, true, true, true,
                                         QVariant(), QVariant(), QVariant(), false, false, QStringLiteral("E"),
                                         QStringLiteral("E"), false);
                 goDbase->EseguiLegata(gsNomeDb, Inserimento,
                                       {utente, rigLiv, liv1, liv2, qlonglong(mlRigLivOrig(c1, c2)), osUm, odFatCon, qta,
-                                       FunzGen::ANumero(msPrezzo(c1, c2)), UnitScont(c1, c2), importo, sconto,
+                                       Importo(msPrezzo(c1, c2)), UnitScont(c1, c2), importo, sconto,
                                        msFlagStato(c1, c2), lire, euro, msStatoRiga(c1, c2), odPercIva})
                     ->finish();
                 mbSalvato = true;
             }
         goDbase->ConfermaTransazione(gsNomeDb);
         transazione = false;
-        // 8.
         osDetScontoArt = txt(90)->text();
         osDetScontoClie = txt(120)->text();
         osDetScontoQta = txt(100)->text();

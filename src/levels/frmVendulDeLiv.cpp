@@ -211,6 +211,10 @@ void frmVendulDeLiv::Costruisci()
     valore(picDett, 160, 6200, 0, 1300);
     testo(picDett, QStringLiteral("Importo:"), 7600, 0, 800);
     campo(picDett, 70, 8400, 0, 1250);
+    // A stored price or amount wider than its field is shown whole, in a smaller font.
+    ControlliFinestra::TestoIntero(txt(60));
+    ControlliFinestra::TestoIntero(Lab(160));
+    ControlliFinestra::TestoIntero(txt(70));
     testo(picDett, QStringLiteral("Sconto Totale:"), 0, 380, 1300);
     campo(picDett, 80, 1300, 380, 1300);
     aiuto(picDett, 80, 2620, 380);
@@ -415,6 +419,14 @@ void frmVendulDeLiv::RegistraCampi()
         if (const auto i = Controlli::Indice(r.ctl))
             msCampi.insert(*i, colonna);
     }
+    // A refusal names a field by the caption the cashier reads beside it (the grid keeps the
+    // titles above).
+    const std::pair<QWidget *, const char *> didascalie[] = {
+        {txt(50), "Quantità"}, {txt(60), "Prezzo"}, {Lab(160), "Prezzo scontato"}, {txt(70), "Importo"},
+        {txt(80), "Sconto Totale"},
+    };
+    for (const auto &[controllo, didascalia] : didascalie)
+        lp->DidascaliaCampo(controllo, QString::fromUtf8(didascalia));
     msCampi[30] = Label1(30)->text();
     msCampi[40] = Label1(40)->text();
 }

@@ -11,6 +11,7 @@
 #include "platform/finestre/CodiciTasto.h"
 #include "platform/finestre/ColoreBGR.h"
 #include "platform/testo/FunzGen.h"
+#include "platform/testo/NumeroDigitato.h"
 #include "platform/dati/GestDb.h"
 #include "platform/aiuti/QorAiuti.h"
 #include "platform/dati/RecDat.h"
@@ -151,7 +152,7 @@ void frmVendulDeLiv::txt_LostFocus(int Index)
         lp->CampoLostFocus(e);
         if (InErrore(e)) {
             const QString perche = lp->ErroreCampo(e);
-            ImpostaMessaggio(perche.isEmpty() ? QStringLiteral("Campo numerico: valore non valido") : perche);
+            ImpostaMessaggio(perche.isEmpty() ? NumeroDigitato::MessaggioNonValido() : perche);
             return;
         }
     }
@@ -190,20 +191,13 @@ void frmVendulDeLiv::txt_LostFocus(int Index)
             }
             // The amount worked out into the other field: one it cannot take refuses the field
             // typed, with the other field's limit.
-            QLineEdit *altro = txt(Index == 70 ? 60 : 70);
-            const QString perche = lp->ErroreValore(altro, Numero(altro));
-            if (perche.isEmpty()) {
-                if (InErrore(altro))
-                    SfondoControllo::Imposta(altro, glColNormale);
-            } else {
-                SfondoControllo::Imposta(e, glColErrore);
+            if (const QString perche = lp->ControllaCalcolato(e, txt(Index == 70 ? 60 : 70)); !perche.isEmpty())
                 ImpostaMessaggio(perche);
-            }
         }
         if (Index == 50 && !InErrore(e) && Numero(e) < 0) {
             // A row below zero is refused where it is typed: the save stops on the colour.
             SfondoControllo::Imposta(e, glColErrore);
-            ImpostaMessaggio(QStringLiteral("Quantità negativa: valore non valido"));
+            ImpostaMessaggio(NumeroDigitato::MessaggioQuantitaNegativa());
         }
         break;
     case 80:

@@ -83,6 +83,25 @@ TEST_P(GrigliaRighe, ColumnsTitledAndSavedRowDescribed)
         d->grab().save(QDir(qEnvironmentVariable("VENDULINI_PNG_DIR")).filePath(QStringLiteral("livelli_griglia.png")));
 }
 
+// A stored row whose prices and amount are wider than their fields (saved at another till, or
+// before the fields refused them) shows them whole, in a smaller font, never without their first
+// digits; the grid writes the row's total formatted as its field does.
+TEST_P(GrigliaRighe, AStoredRowWiderThanItsFieldsIsShownWhole)
+{
+    auto &w = Righe("MAGLIA");
+    RigaLiv("S", "ROSSO", 10, 1, 10);
+    Esegui("UPDATE VenduliniLiv SET ValUnitario = 99999999999.5, ValUnitarioScont = 99999999999.5, "
+           "ValTotale = 999999999995");
+    frmVendulDeLiv *d = Livelli(w);
+    ASSERT_NE(d, nullptr);
+    d->grab();
+    EXPECT_TRUE(d->txt(60)->text().startsWith(QStringLiteral("99.999.999.999,5"))) << d->txt(60)->text().toStdString();
+    EXPECT_TRUE(d->Lab(160)->text().startsWith(QStringLiteral("99.999.999.999,5"))) << d->Lab(160)->text().toStdString();
+    EXPECT_EQ(d->txt(70)->text(), QStringLiteral("999.999.999.995,00"));
+    EXPECT_EQ(Leggibilita::TestiTagliati(d), "");
+    EXPECT_EQ(Cella(0, "ValTotale"), d->txt(70)->text());
+}
+
 INSTANTIATE_TEST_SUITE_P(Backend, GrigliaRighe, testing::ValuesIn(TestSupport::allBackends()),
                          TestSupport::backendName);
 

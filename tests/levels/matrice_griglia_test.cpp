@@ -248,15 +248,16 @@ TEST_P(MatriceGriglia, LongCodesAndNumbersShowWhole)
     EXPECT_EQ(Leggibilita::Tutto(&w), "");
     EXPECT_EQ(Leggibilita::CampiStretti({{w.txt(670), QStringLiteral("01-02-000001")}}), "");
     Vai(2);
-    Scrivi(QStringLiteral("1000000000"));
+    // The longest numbers a level row stores: eight whole digits of quantity, twelve of amount.
+    Scrivi(QStringLiteral("99999999"));
     EXPECT_EQ(Leggibilita::CampiStretti({{Casella(), Casella()->text()}}), "");
     Tasto(Qt::Key_F6);
     ASSERT_EQ(QApplication::focusWidget(), w.txt(60));
-    Scrivi(QStringLiteral("100"));
+    Scrivi(QStringLiteral("10000"));
     Tasto(Qt::Key_Tab);
     Vai(2);
-    ASSERT_EQ(Cella(2), QStringLiteral("1.000.000.000"));
-    EXPECT_EQ(w.txt(70)->text(), QStringLiteral("100.000.000.000,00"));
+    ASSERT_EQ(Cella(2), QStringLiteral("99.999.999"));
+    EXPECT_EQ(w.txt(70)->text(), QStringLiteral("999.999.990.000,00"));
     EXPECT_EQ(Leggibilita::TestiTagliati(&w), "");
     EXPECT_EQ(Leggibilita::CampiStretti({{w.txt(60), w.txt(60)->text()}, {w.txt(70), w.txt(70)->text()},
                                          {Casella(), Casella()->text()}}),

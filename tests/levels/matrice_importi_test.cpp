@@ -75,6 +75,105 @@ TEST_P(MatriceImporti, ANegativeCellIsRefusedWhereItIsTyped)
     EXPECT_EQ(Righe7(), QStringList{QStringLiteral("M/BLU 3 10 30")});
 }
 
+// A text a cell or a panel field cannot hold (no number, or more whole digits than a level row
+// stores: a barcode scanned into it) is refused where it is typed, kept as typed, and counts for
+// nothing in the amounts and totals; emptied, the cell is a valid empty cell again and the save
+// stores the rest.
+TEST_P(MatriceImporti, ATextAFieldCannotHoldCountsForNothingAndAnEmptiedCellIsValid)
+{
+    Righe();
+    auto &w = Matrice();
+    const int altra = w.IndDaEle(2, 2), tre = w.IndDaEle(3, 2); // L/BLU and M/BLU
+    Quantita(tre, "3");
+    ASSERT_EQ(w.Lab(280)->text(), QStringLiteral("30,00"));
+    const QString numerico = QStringLiteral("Campo numerico: valore non valido");
+    struct Caso {
+        int campo; // 0: the cell L/BLU; 60, 70: the panel's price and amount over M/BLU
+        const char *testo;
+        QString messaggio;
+    };
+    const Caso casi[] = {
+        {0, "8001234000110", QStringLiteral("Il campo Quantità ammette al massimo 8 cifre intere")},
+        {0, "8.001.234.000.110", QStringLiteral("Il campo Quantità ammette al massimo 8 cifre intere")},
+        {0, "123456789", QStringLiteral("Il campo Quantità ammette al massimo 8 cifre intere")},
+        {0, "1..5", numerico},
+        {0, "1e5", numerico},
+        {0, "2x", numerico},
+        {60, "8001234000110", QStringLiteral("Il campo Prezzo ammette al massimo 12 cifre intere")},
+        {60, "1e5", numerico},
+        {70, "8.001.234.000.110", QStringLiteral("Il campo Importo ammette al massimo 12 cifre intere")},
+        {70, "1..5", numerico},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(std::to_string(c.campo) + " " + c.testo);
+        QLineEdit *campo = c.campo ? w.txt(c.campo) : Casella();
+        if (c.campo) {
+            Vai(tre);
+            w.txt(c.campo)->setFocus(Qt::OtherFocusReason);
+            Scrivi(QString::fromUtf8(c.testo));
+            Tasto(Qt::Key_Tab);
+        } else {
+            Quantita(altra, c.testo);
+        }
+        EXPECT_EQ(c.campo ? campo->text() : Cella(altra), QString::fromUtf8(c.testo));
+        EXPECT_TRUE(Colore(glColErrore, c.campo ? SfondoControllo::Leggi(campo) : w.ColoreLiv(altra)));
+        EXPECT_EQ(MessaggioMatrice(), c.messaggio);
+        // Nothing worked out from it: the totals are those of M/BLU alone, whose refused amount
+        // counts for nothing.
+        EXPECT_EQ(w.Lab(270)->text(), QStringLiteral("3,00"));
+        EXPECT_EQ(w.Lab(280)->text(), c.campo == 70 ? QStringLiteral("0,00") : QStringLiteral("30,00"));
+        // Mended: an emptied cell is valid and empty; a panel field takes its value again.
+        if (c.campo) {
+            w.txt(c.campo)->setFocus(Qt::OtherFocusReason);
+            Scrivi(c.campo == 60 ? QStringLiteral("10") : QStringLiteral("30"));
+            Tasto(Qt::Key_Tab);
+        } else {
+            Quantita(altra, "");
+        }
+        EXPECT_FALSE(Colore(glColErrore, c.campo ? SfondoControllo::Leggi(campo) : w.ColoreLiv(altra)));
+        EXPECT_EQ(w.Lab(280)->text(), QStringLiteral("30,00"));
+    }
+    QTest::mouseClick(w.comSalva, Qt::LeftButton);
+    EXPECT_EQ(Righe7(), QStringList{QStringLiteral("M/BLU 3 10 30")});
+}
+
+// An amount worked out from a cell or a price that a level row cannot store refuses the field
+// typed, with the amount's limit, as the lines do; mending either field makes both valid again
+// and the save stores what is shown.
+TEST_P(MatriceImporti, AnAmountWorkedOutBeyondARowRefusesTheFieldTyped)
+{
+    Righe();
+    auto &w = Matrice();
+    const int tre = w.IndDaEle(3, 2); // M/BLU
+    const QString limite = QStringLiteral("Il campo Importo ammette al massimo 12 cifre intere");
+    auto prezzo = [&](const char *testo) {
+        Vai(tre);
+        w.txt(60)->setFocus(Qt::OtherFocusReason);
+        Scrivi(QString::fromUtf8(testo));
+        Tasto(Qt::Key_Tab);
+    };
+    // The price typed last: the price refused.
+    Quantita(tre, "99999999");
+    prezzo("99999999");
+    EXPECT_TRUE(Colore(glColErrore, SfondoControllo::Leggi(w.txt(60))));
+    EXPECT_EQ(MessaggioMatrice(), limite);
+    // The cell mended: the amount fits, the price is valid again.
+    Quantita(tre, "2");
+    EXPECT_FALSE(Colore(glColErrore, SfondoControllo::Leggi(w.txt(60))));
+    EXPECT_FALSE(Colore(glColErrore, w.ColoreLiv(tre)));
+    EXPECT_EQ(w.Lab(280)->text(), QStringLiteral("199.999.998,00"));
+    // The cell typed last: the cell refused, counting nothing; mended, valid.
+    Quantita(tre, "99999999");
+    EXPECT_TRUE(Colore(glColErrore, w.ColoreLiv(tre)));
+    EXPECT_EQ(MessaggioMatrice(), limite);
+    Quantita(tre, "3");
+    EXPECT_FALSE(Colore(glColErrore, w.ColoreLiv(tre)));
+    EXPECT_EQ(w.Lab(280)->text(), QStringLiteral("299.999.997,00"));
+    prezzo("12");
+    QTest::mouseClick(w.comSalva, Qt::LeftButton);
+    EXPECT_EQ(Righe7(), QStringList{QStringLiteral("M/BLU 3 12 36")});
+}
+
 // One price for every cell (9,00): 2 of M/BLU and 3 of L/BLU, then an amount of 20 typed for
 // M/BLU. That cell's unit price becomes 10,00; L/BLU keeps 9,00; the totals show 47,00 at once,
 // and the save stores the amounts shown, whether the cashier moves on to another cell, saves

@@ -244,8 +244,8 @@ TEST_P(PrezziLivelli, ANonNumberStaysMarkedAndIsNeverSaved)
         const char *etichetta; // as the save names it
         const char *rimedio;
         double qta, prezzo, totale; // stored once mended; 0: the row's price, and qta times it
-    } campi[] = {{50, "Quantità", "3", 3, 0, 0}, {60, "Val_Unitario", "120", 1, 120, 120},
-                 {70, "Val_Totale", "220", 1, 220, 220}};
+    } campi[] = {{50, "Quantità", "3", 3, 0, 0}, {60, "Prezzo", "120", 1, 120, 120},
+                 {70, "Importo", "220", 1, 220, 220}};
     const char *testi[] = {"2x", "abc", "1,2,3", "1e2", "3 4"};
     const QString memorizzata = QStringLiteral("S/ROSSO 1 100 100 100 ");
     for (const auto &r : righe) {

@@ -71,6 +71,37 @@ TEST(FunzGenCampi, CampiNumericiInEntrataEUscita)
     campo.setText("");
     EXPECT_TRUE(FunzGen::ImpostaControlli(&campo, 7, "#,##0.00"));
     EXPECT_EQ(campo.text(), "");
+    // Emptied after a refusal, the field is a valid empty field: no longer in the error colour.
+    EXPECT_EQ(SfondoControllo::Leggi(&campo), glColNormale);
+}
+
+// A field that stores so many digits refuses a number with more whole digits, kept as typed in
+// the error colour, and says why with the caption given; mended, it is formatted and valid.
+TEST(FunzGenCampi, UnCampoNumericoPrendeSoloCioCheMemorizza)
+{
+    struct Caso {
+        const char *testo;
+        bool valido;
+        const char *dopo, *perche;
+    };
+    const Caso casi[] = {
+        {"999999999999", true, "999.999.999.999,00", ""},
+        {"8001234000110", false, "8001234000110", "Il campo Importo moneta ammette al massimo 12 cifre intere"},
+        {"8.001.234.000.110", false, "8.001.234.000.110", "Il campo Importo moneta ammette al massimo 12 cifre intere"},
+        {"1e5", false, "1e5", "Campo numerico: valore non valido"},
+        {"", true, "", ""},
+        {"12.5", true, "12,50", ""},
+    };
+    QLineEdit campo;
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.testo);
+        campo.setText(QString::fromUtf8(c.testo));
+        QString perche = QStringLiteral("prima");
+        EXPECT_EQ(FunzGen::ImpostaNumero(&campo, "#,##0.00", 14, QStringLiteral("Importo moneta"), &perche), c.valido);
+        EXPECT_EQ(campo.text(), QString::fromUtf8(c.dopo));
+        EXPECT_EQ(perche, QString::fromUtf8(c.perche));
+        EXPECT_EQ(SfondoControllo::Leggi(&campo) == glColErrore, !c.valido);
+    }
 }
 
 TEST(FunzGenCampi, CampoInErroreEPaginaCheLoContiene)

@@ -135,3 +135,42 @@ TEST(NumeroDigitato, WholeDigitsOfAValue)
     EXPECT_EQ(NumeroDigitato::CifreIntere(Decimale(999.99)), 3);
     EXPECT_EQ(NumeroDigitato::CifreIntere(Decimale(-1000)), 4);
 }
+
+// A field of so many digits in all takes no number with more whole digits than it stores (a
+// barcode scanned into an amount), and a text it refuses counts for nothing.
+TEST(NumeroDigitato, AFieldTakesWhatItStores)
+{
+    struct Caso {
+        const char *testo;
+        int decimali, cifre;
+        std::optional<double> atteso; // nullopt: refused, counting 0
+    };
+    const Caso casi[] = {
+        {"99999999", 2, 10, 99999999},
+        {"99.999.999,994", 2, 10, 99999999.99},
+        {"99.999.999,995", 2, 10, std::nullopt}, // rounds to nine whole digits
+        {"123456789", 2, 10, std::nullopt},
+        {"8001234000110", 2, 14, std::nullopt},
+        {"8.001.234.000.110", 2, 14, std::nullopt},
+        {"999999999999", 2, 14, 999999999999},
+        {"-12345678", 2, 10, -12345678},
+        {"8001234000110", 2, 0, 8001234000110}, // no limit
+        {"1..5", 2, 10, std::nullopt},
+        {"1e5", 2, 10, std::nullopt},
+        {"", 2, 10, std::nullopt},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.testo);
+        const QString t = QString::fromUtf8(c.testo);
+        const auto letto = NumeroDigitato::LeggiNelCampo(t, c.decimali, c.cifre);
+        EXPECT_EQ(letto.has_value(), c.atteso.has_value());
+        if (letto && c.atteso)
+            EXPECT_DOUBLE_EQ(letto->ADouble(), *c.atteso);
+        EXPECT_DOUBLE_EQ(NumeroDigitato::ValoreNelCampo(t, c.decimali, c.cifre), c.atteso.value_or(0));
+    }
+    // A whole number within the field's range, else 0.
+    EXPECT_EQ(NumeroDigitato::InteroNelCampo(QStringLiteral("32767"), -32768, 32767), 32767);
+    EXPECT_EQ(NumeroDigitato::InteroNelCampo(QStringLiteral("32768"), -32768, 32767), 0);
+    EXPECT_EQ(NumeroDigitato::InteroNelCampo(QStringLiteral("2.5"), 0, 9999), 0);
+    EXPECT_EQ(NumeroDigitato::InteroNelCampo(QStringLiteral("2.024"), 0, 9999), 2024);
+}

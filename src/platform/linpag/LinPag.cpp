@@ -5,6 +5,7 @@
 #include "platform/testo/Decimale.h"
 #include "platform/testo/FunzGen.h"
 #include "platform/testo/NumeroDigitato.h"
+#include "platform/finestre/TestoContenuto.h"
 #include "platform/finestre/Controlli.h"
 #include "platform/dati/GestDb.h"
 #include "platform/dati/RecDat.h"
@@ -145,12 +146,7 @@ protected:
         const int spazio = o->rect.width() - 2 * (QApplication::style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
         if (spazio <= 0 || o->fontMetrics.horizontalAdvance(o->text) <= spazio)
             return;
-        QFont f = o->font;
-        qreal punti = f.pointSizeF() > 0 ? f.pointSizeF() : QFontInfo(f).pointSizeF();
-        while (punti > 4 && QFontMetrics(f).horizontalAdvance(o->text) > spazio) {
-            punti -= 0.5;
-            f.setPointSizeF(punti);
-        }
+        const QFont f = TestoContenuto::FontCheContiene(o->font, o->text, spazio);
         o->font = f;
         o->fontMetrics = QFontMetrics(f);
         o->textElideMode = Qt::ElideNone;
@@ -242,6 +238,8 @@ private:
 
 QString CampoLinPag::NomeMessaggio() const
 {
+    if (!Didascalia.isEmpty())
+        return Didascalia;
     if (!Titolo.isEmpty())
         return Titolo;
     if (!Descrizione.isEmpty())
@@ -295,9 +293,15 @@ public:
                 mLp->ColonnaPresente(c->Colonne.first()))
                 return mLp->Composto(*c, i.row());
         if (numero) {
-            for (const auto &c : mLp->mCampi)
-                if (Uguali(c->ColonnaGriglia, mColonne.at(i.column())) && !c->Formato.isEmpty())
+            for (const auto &c : mLp->mCampi) {
+                if (!Uguali(c->ColonnaGriglia, mColonne.at(i.column())))
+                    continue;
+                if (!c->Formato.isEmpty())
                     return ConMaschera(v.toDouble(), c->Formato);
+                // A sized number field without a mask: written as its field writes it.
+                if (c->Numerico() && c->Decimali >= 0)
+                    return mLp->TestoDaValore(*c, v);
+            }
             const auto maschera = Maschere.constFind(mColonne.at(i.column()).toLower());
             if (maschera != Maschere.constEnd())
                 return ConMaschera(v.toDouble(), *maschera);
@@ -764,6 +768,11 @@ QString LinPag::TestoDaValore(const CampoLinPag &c, const QVariant &v) const
         const double x = FunzGen::ANumero(v);
         if (!c.Formato.isEmpty())
             return ConMaschera(x, c.Formato);
+        // A sized number without a mask of its own is written as the Italian way writes any
+        // number, its thousands grouped, like the amounts shown beside it.
+        if (c.Decimali >= 0)
+            return ConMaschera(x, QStringLiteral("#,##0") +
+                                      (c.Decimali > 0 ? QStringLiteral(".") + QString(c.Decimali, u'0') : QString()));
         return NumeroSemplice(x, c.Decimali);
     }
     if (v.metaType().id() == QMetaType::QDate)
@@ -1865,6 +1874,16 @@ void LinPag::Ridimensiona()
 
 // --- field entry -----------------------------------------------------------------------------------------
 
+void LinPag::DidascaliaCampo(const QWidget *campo, const QString &didascalia)
+{
+    QString d = didascalia.trimmed();
+    if (d.endsWith(u':'))
+        d.chop(1);
+    for (auto &c : mCampi)
+        if (campo && c->Controllo == campo)
+            c->Didascalia = d.trimmed();
+}
+
 void LinPag::CampoGotFocus(QWidget *campo)
 {
     for (auto &c : mCampi) {
@@ -1928,6 +1947,31 @@ QString LinPag::ErroreValore(const QWidget *campo, double valore) const
     return {};
 }
 
+QString LinPag::ControllaCalcolato(QWidget *digitato, QWidget *calcolato, const QList<QWidget *> &fattori)
+{
+    // A field's number as it shows it (0 when it shows none).
+    auto valore = [this](const QWidget *w) {
+        const auto *e = qobject_cast<const QLineEdit *>(w);
+        double x = 0;
+        for (const auto &c : mCampi)
+            if (e && c->Controllo == w && c->Numerico() && NumeroItaliano(e->text(), c->Decimali, x))
+                return x;
+        return 0.0;
+    };
+    auto errato = [this](const QWidget *w) { return w && ColoreBGR::Uguali(SfondoControllo::Leggi(w), mColErrato); };
+    const QString perche = ErroreValore(calcolato, valore(calcolato));
+    if (!perche.isEmpty()) {
+        SfondoControllo::Imposta(digitato, mColErrato);
+        return perche;
+    }
+    if (errato(calcolato))
+        SfondoControllo::Imposta(calcolato, mColNormale);
+    for (QWidget *f : fattori)
+        if (f != digitato && f != calcolato && errato(f) && !NonNumerico(f) && ErroreValore(f, valore(f)).isEmpty())
+            SfondoControllo::Imposta(f, mColNormale);
+    return {};
+}
+
 // The whole digits the field can store.
 QString LinPag::OltreCifre(const CampoLinPag &c, double x) const
 {
@@ -1949,17 +1993,17 @@ QString LinPag::ErroreLimite(const CampoLinPag &c, double x) const
     if (!e || e->isHidden() || e->width() <= 0)
         return {};
     const QString testo = TestoDaValore(c, x);
-    const int bordo = e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, e) : 0;
-    const QMargins margini = e->textMargins();
-    // QLineEdit keeps two pixels each side of its text.
-    const int spazio = e->width() - 2 * bordo - 4 - margini.left() - margini.right();
-    if (e->fontMetrics().horizontalAdvance(testo) <= spazio)
+    // Measured in the field's own font: one that shrinks to show a stored number whole still
+    // takes no typed number wider than it shows at its size.
+    const int spazio = TestoContenuto::Spazio(e);
+    const QFontMetrics fm(TestoContenuto::FontProprio(e));
+    if (fm.horizontalAdvance(testo) <= spazio)
         return {};
     // The most whole digits whose widest number the field still shows.
     int intere = 0;
     for (int n = 1; n < 20; ++n) {
         const double massimo = std::pow(10.0, n) - 1;
-        if (e->fontMetrics().horizontalAdvance(TestoDaValore(c, massimo)) > spazio)
+        if (fm.horizontalAdvance(TestoDaValore(c, massimo)) > spazio)
             break;
         intere = n;
     }

@@ -84,6 +84,7 @@ struct CampoLinPag {
     bool UltimoFlag = false;
     QString ValoreFiltro;         // mode 2: the value the filter fixes
     QString TestoMostrato;        // the text the field got when the row was shown
+    QString Didascalia;           // the caption the window shows beside it: what messages call it
     bool Numerico() const { return Tipo == 7 || Tipo == 3 || Tipo == 5 || Tipo == 6; }
     QString NomeMessaggio() const;
 };
@@ -132,6 +133,9 @@ public:
                        const QVariant &formato2 = QVariant(), int fisso3 = 2, bool ultimo = false,
                        QVariant *risultato = nullptr);
     static double DimensioneCampo(int cifre, int decimali);
+    // The caption the window shows beside a bound field: its messages name the field by it
+    // (else by its title, its description or its column).
+    void DidascaliaCampo(const QWidget *campo, const QString &didascalia);
     void Ambiente(AmbienteSuite *ambiente);
     void CampoChiave1(QWidget *campo);
     void CampoChiave2(QWidget *campo);
@@ -249,6 +253,11 @@ public:
     // Why the field could not take the value (the whole digits it stores and shows); empty when
     // it can. For a value the window computes into a field the cashier does not type.
     QString ErroreValore(const QWidget *campo, double valore) const;
+    // An amount the window worked out into a field the cashier does not type (calcolato) from
+    // the field typed (digitato): one calcolato cannot take refuses digitato (the error colour)
+    // and the answer is calcolato's limit; one it can take clears calcolato's error colour and
+    // that of the fields in fattori refused only for the amount they gave (empty answer).
+    QString ControllaCalcolato(QWidget *digitato, QWidget *calcolato, const QList<QWidget *> &fattori = {});
 
     // InterfacciaLinPag
     void ImpostaLeggiPar(const QString &nome, const QVariant &valore) override;

@@ -1108,20 +1108,40 @@ bool ImpostaControlli(QWidget *campo, int tipo, const QString &maschera, const Q
         return false;
     if (!ENumericoTipo(tipo))
         return true;
+    return ImpostaNumero(campo, maschera, 0);
+}
+
+bool ImpostaNumero(QWidget *campo, const QString &maschera, int cifre, const QString &nome, QString *errore)
+{
+    if (errore)
+        errore->clear();
+    if (!campo)
+        return false;
     const QString t = TestoCampo(campo).trimmed();
-    if (t.isEmpty())
+    const auto valido = [campo] {
+        if (ColoreBGR::Uguali(SfondoControllo::Leggi(campo), glColErrore))
+            SfondoControllo::Imposta(campo, glColNormale);
         return true;
+    };
+    // An emptied field is a valid empty field, whatever it held before.
+    if (t.isEmpty())
+        return valido();
     // Read once, by the one reading of typed numbers, rounded to the decimals the mask shows.
     const QString m = maschera.isEmpty() ? QStringLiteral("#,##0") : maschera;
-    const auto x = NumeroDigitato::LeggiDoppio(t, DecimaliMaschera(m));
+    const int decimali = DecimaliMaschera(m);
+    const auto x = NumeroDigitato::LeggiNelCampo(t, decimali, cifre);
     if (!x) {
+        const bool numero = NumeroDigitato::LeggiNelCampo(t, decimali, 0).has_value();
+        const QString perche = numero ? NumeroDigitato::MessaggioCifreIntere(nome, cifre - std::max(decimali, 0))
+                                      : NumeroDigitato::MessaggioNonValido();
         SfondoControllo::Imposta(campo, glColErrore);
+        if (errore)
+            *errore = perche;
         return false;
     }
-    ScriviTesto(campo, FormattaMaschera(*x, m));
-    if (ColoreBGR::Uguali(SfondoControllo::Leggi(campo), glColErrore))
-        SfondoControllo::Imposta(campo, glColNormale);
-    return true;
+    const double v = x->ADouble();
+    ScriviTesto(campo, FormattaMaschera(v == 0 ? 0.0 : v, m));
+    return valido();
 }
 
 QWidget *CampoColore(QWidget *finestra, long colore, const QList<const QWidget *> &salvo)

@@ -227,9 +227,16 @@ void AbilitaControlli(QWidget *campo, int tipo = 10, const QString &maschera = Q
 // A numeric field on leaving: its text, read by the one reading of typed numbers (NumeroDigitato.h)
 // at the decimals the mask shows, becomes the number formatted with the mask; a text that is not
 // a number paints the field in glColErrore and is kept as typed (false). An empty text stays
-// empty.
+// empty and is valid: an error colour it had goes.
 bool ImpostaControlli(QWidget *campo, int tipo = 7, const QString &maschera = QStringLiteral("#,##0"),
                       const QVariant &spare = QVariant());
+// The same for a field that stores cifre digits in all (0: no limit), the mask's decimals among
+// them: a number with more whole digits is refused as a text that is no number is (a barcode
+// scanned into an amount). errore, when given, says why a text was refused, naming the field by
+// nome, the caption the window shows beside it. The fields it serves show any number they hold
+// whole (ControlliFinestra::TestoIntero).
+bool ImpostaNumero(QWidget *campo, const QString &maschera, int cifre, const QString &nome = QString(),
+                   QString *errore = nullptr);
 // Only the check of ImpostaControlli, with no decimals fixed: false (error colour) for a text
 // that is not a number.
 bool ControllaNumero(QWidget *campo, int tipo = 7, const QString &predefinito = QString());

@@ -2,6 +2,7 @@
 
 #include <QList>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -116,6 +117,12 @@ std::optional<qint64> LeggiIntero(const QString &testo)
     return n ? std::optional<qint64>(*n) : std::nullopt;
 }
 
+qint64 InteroNelCampo(const QString &testo, qint64 minimo, qint64 massimo)
+{
+    const auto n = LeggiIntero(testo);
+    return n && *n >= minimo && *n <= massimo ? *n : 0;
+}
+
 int CifreIntere(const Decimale &valore)
 {
     const Decimale intero = valore.Arrotondato(0, Decimale::Modo::Tronca);
@@ -123,6 +130,23 @@ int CifreIntere(const Decimale &valore)
     if (!t.empty() && t.front() == '-')
         t.erase(0, 1);
     return t == "0" ? 0 : static_cast<int>(t.size());
+}
+
+std::optional<Decimale> LeggiNelCampo(const QString &testo, int decimali, int cifre)
+{
+    auto x = Leggi(testo, decimali);
+    if (!x || !std::isfinite(x->ADouble()))
+        return std::nullopt;
+    if (cifre > 0 && CifreIntere(*x) > cifre - std::max(decimali, 0))
+        return std::nullopt;
+    return x;
+}
+
+double ValoreNelCampo(const QString &testo, int decimali, int cifre)
+{
+    const auto x = LeggiNelCampo(testo, decimali, cifre);
+    const double v = x ? x->ADouble() : 0.0;
+    return v == 0 ? 0.0 : v;
 }
 
 std::optional<double> LeggiNumeroOpzione(const QString &testo)

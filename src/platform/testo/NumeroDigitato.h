@@ -24,6 +24,14 @@ namespace NumeroDigitato {
 
 // The message of a typed text that is no number.
 inline QString MessaggioNonValido() { return QStringLiteral("Campo numerico: valore non valido"); }
+// The message of a number with more whole digits than the field stores or shows; campo is the
+// caption the window shows beside it.
+inline QString MessaggioCifreIntere(const QString &campo, int intere)
+{
+    return QStringLiteral("Il campo %1 ammette al massimo %2 cifre intere").arg(campo).arg(intere);
+}
+// The message of a quantity below zero, refused where it is typed.
+inline QString MessaggioQuantitaNegativa() { return QStringLiteral("Quantità negativa: valore non valido"); }
 
 // The number a typed text stands for, rounded to the decimals; nullopt for an empty text and
 // for one that is no number by the rule above.
@@ -37,8 +45,20 @@ std::optional<double> LeggiDoppio(const QString &testo, int decimali);
 // whole number or no 64-bit integer holds it.
 std::optional<qint64> LeggiIntero(const QString &testo);
 
+// A whole number typed in a field that holds minimo to massimo: 0 for a text that is none
+// ("2.5", "1e5") or beyond the range, never a number rounded or held to a range the cashier
+// did not type.
+qint64 InteroNelCampo(const QString &testo, qint64 minimo, qint64 massimo);
+
 // The digits before the decimal point of the value (0 for a value below one).
 int CifreIntere(const Decimale &valore);
+
+// A number a field of cifre digits in all (0: no limit), decimali of them decimals, takes: the
+// reading above, nullopt also for a number with more whole digits than the field stores.
+std::optional<Decimale> LeggiNelCampo(const QString &testo, int decimali, int cifre);
+// What such a field counts for in the amounts and totals worked out from it: its number, 0 for
+// an empty field and for a text it refuses (a refused text computes nothing).
+double ValoreNelCampo(const QString &testo, int decimali, int cifre);
 
 // A number written in a setting (an ini option such as the default quantity): "," or "." is
 // its decimal separator, no grouping, no exponent; nullopt when the text is none.

@@ -19,6 +19,7 @@
 #include "platform/menu/ParametriEmail.h"
 #include "platform/stampa/OpzSta.h"
 #include "platform/testo/FunzGen.h"
+#include "platform/testo/NumeroDigitato.h"
 #include "print/setup/QorendaUtilStampe.h"
 
 #include <QCheckBox>
@@ -60,13 +61,11 @@ QString Maschera(const QString &valore)
     return n == 0 ? QString() : QString::number(n);
 }
 
-// The text of a number box as a whole number (empty 0), rounded as the system rounds to integers.
+// The text of a number box as the whole number typed (empty, or one the box refuses, 0).
 int Intero(const QLineEdit *campo)
 {
-    const QString t = campo->text().trimmed();
-    if (t.isEmpty())
-        return 0;
-    return static_cast<int>(std::nearbyint(FunzGen::ANumero(t)));
+    return static_cast<int>(NumeroDigitato::InteroNelCampo(campo->text(), std::numeric_limits<int>::min(),
+                                                           std::numeric_limits<int>::max()));
 }
 
 // A number box holds nothing or a number whose whole value fits what it sets: the text number is
@@ -79,10 +78,11 @@ bool ControllaIntero(QLineEdit *campo, int posizione)
         return false;
     if (campo->text().trimmed().isEmpty())
         return true;
-    const double n = std::nearbyint(FunzGen::ANumero(campo->text()));
+    // A whole number typed, read as every typed number is: "2.5" is none, never rounded to one.
+    const auto n = NumeroDigitato::LeggiIntero(campo->text());
     const bool porta = posizione == PosPorta;
-    if (n >= (porta ? 0 : std::numeric_limits<qint16>::min()) &&
-        n <= (porta ? std::numeric_limits<quint16>::max() : std::numeric_limits<qint16>::max()))
+    if (n && *n >= (porta ? 0 : std::numeric_limits<qint16>::min()) &&
+        *n <= (porta ? std::numeric_limits<quint16>::max() : std::numeric_limits<qint16>::max()))
         return true;
     SfondoControllo::Imposta(campo, glColErrore);
     return false;

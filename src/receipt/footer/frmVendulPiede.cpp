@@ -16,6 +16,7 @@
 #include "platform/testo/Decimale.h"
 #include "platform/finestre/Forms.h"
 #include "platform/testo/FunzGen.h"
+#include "platform/testo/NumeroDigitato.h"
 #include "platform/menu/MenuClient.h"
 #include "platform/stampa/OpzSta.h"
 #include "print/setup/QorendaUtilStampe.h"
@@ -340,7 +341,15 @@ void frmVendulPiede::SelezionaNessuna(QRadioButton *const *opzioni, int quante)
     }
 }
 
-Decimale frmVendulPiede::Importo(const QWidget *campo) { return Decimale(FunzGen::ANumero(campo)); }
+Decimale frmVendulPiede::Importo(const QWidget *campo) const
+{
+    const auto *e = qobject_cast<const QLineEdit *>(campo);
+    if (!e)
+        return Decimale(FunzGen::ANumero(campo));
+    const bool altra = e == txt.value(80) || e == txt.value(90);
+    const auto x = NumeroDigitato::LeggiNelCampo(e->text(), altra ? oiNumDecMonAltra : oiNumDecMon, kCifreImporto);
+    return x ? *x : Decimale(0);
+}
 
 QString frmVendulPiede::Formato(const Decimale &valore, int decimali)
 {
@@ -725,9 +734,9 @@ TotaliVendulino::Dati frmVendulPiede::DatiTotali() const
     d.formaPag = FormaPagamento();
     d.contoCliente = txt[70]->text();
     d.totale = FunzGen::ANumero(lab[10]);
-    d.abbuono = FunzGen::ANumero(txt[20]);
+    d.abbuono = Importo(txt[20]).ADouble();
     d.netto = FunzGen::ANumero(lab[30]);
-    d.anticipo = FunzGen::ANumero(txt[40]);
+    d.anticipo = Importo(txt[40]).ADouble();
     d.codEuro = gsCodEuro;
     d.repFatturazione = parametro("RegCassa.RepFatturazione");
     d.gruppoMerVen = parametro("RegCassa.GruppoMerVen");
@@ -1128,8 +1137,8 @@ void frmVendulPiede::ComStampa_Click()
     lavoro->osNumDecMon = osNumDecMon;
     lavoro->oiNumDecMonGes = oiNumDecMonGes;
     lavoro->otDataRif = FunzGen::AData(osDataRif);
-    lavoro->odAcconto = static_cast<double>(FunzGen::AValuta(FunzGen::ANumero(txt[40]))) / 10000.0;
-    lavoro->odAbbuono = static_cast<double>(FunzGen::AValuta(FunzGen::ANumero(txt[20]))) / 10000.0;
+    lavoro->odAcconto = static_cast<double>(FunzGen::AValuta(Importo(txt[40]).ADouble())) / 10000.0;
+    lavoro->odAbbuono = static_cast<double>(FunzGen::AValuta(Importo(txt[20]).ADouble())) / 10000.0;
     lavoro->osPrezziIvati = QStringLiteral("S");
     lavoro->ogOpzSta = mgOpzSta.get();
     if (mgOpzSta->Destinazione() == 1)
@@ -1323,7 +1332,7 @@ void frmVendulPiede::CalcImpMoneta()
     case 0: txt[50]->setText(lab[30]->text()); break;
     default: break;
     }
-    txt[90]->setText(FormatoDoppio(ConvMon(FunzGen::ANumero(txt[50]), false), oiNumDecMonAltra));
+    txt[90]->setText(FormatoDoppio(ConvMon(Importo(txt[50]).ADouble(), false), oiNumDecMonAltra));
     CalcResto();
 }
 
@@ -1386,11 +1395,11 @@ void frmVendulPiede::txt_Change(int Index)
         // Only the cashier's typing converts back: the window's own writes do not loop, also
         // those of a field being left while the focus already sits on the twin.
         if (HaFuoco(80) && !mInUscitaCampo)
-            txt[40]->setText(FormatoDoppio(ConvMon(FunzGen::ANumero(txt[80]), true), oiNumDecMon));
+            txt[40]->setText(FormatoDoppio(ConvMon(Importo(txt[80]).ADouble(), true), oiNumDecMon));
         break;
     case 90:
         if (HaFuoco(90) && !mInUscitaCampo)
-            txt[50]->setText(FormatoDoppio(ConvMon(FunzGen::ANumero(txt[90]), true), oiNumDecMon));
+            txt[50]->setText(FormatoDoppio(ConvMon(Importo(txt[90]).ADouble(), true), oiNumDecMon));
         break;
     default: break;
     }
@@ -1419,6 +1428,26 @@ void frmVendulPiede::txt_GotFocus(int Index)
     QorendaUtil::ColoreGotFocus(campo, false);
 }
 
+bool frmVendulPiede::Rifiutato(const QLineEdit *campo) const
+{
+    const bool altra = campo == txt.value(80) || campo == txt.value(90);
+    return !campo->text().trimmed().isEmpty() &&
+           !NumeroDigitato::LeggiNelCampo(campo->text(), altra ? oiNumDecMonAltra : oiNumDecMon, kCifreImporto);
+}
+
+void frmVendulPiede::Leggi(int Index, const QString &maschera)
+{
+    QLineEdit *campo = txt.value(Index);
+    const int caption = Index == 80 || Index == 90 ? Index : Index == 50 ? 4 : Index;
+    QString didascalia = Label1.value(caption) ? Label1.value(caption)->text().trimmed() : QString();
+    if (didascalia.endsWith(u':'))
+        didascalia.chop(1);
+    QString perche;
+    FunzGen::ImpostaNumero(campo, maschera, kCifreImporto, didascalia, &perche);
+    // Why the field is refused, on it, for the cashier who looks.
+    campo->setToolTip(perche);
+}
+
 void frmVendulPiede::txt_LostFocus(int Index)
 {
     QLineEdit *campo = txt.value(Index);
@@ -1441,23 +1470,28 @@ void frmVendulPiede::txt_LostFocus(int Index)
     case 20:
     case 40:
     case 50: {
-        FunzGen::ImpostaControlli(campo, FunzGen::TvDoppio, mascheraMon);
+        Leggi(Index, mascheraMon);
         if (Index == 20)
             break;
         if (Importo(txt[50]) < Importo(txt[40]))
             Colora(campo, glColErrore);
-        else
+        else if (!Rifiutato(txt[40]))
             Colora(txt[40], glColNormale);
         if (!uguale(campo->text(), campo->property("Tag").toString())) {
+            // A refused amount has no counter-value: the twin shows none rather than a 0.
             QLineEdit *gemello = txt[Index == 40 ? 80 : 90];
-            gemello->setText(FormatoDoppio(ConvMon(FunzGen::ANumero(campo), false), oiNumDecMonAltra));
+            if (Rifiutato(campo))
+                gemello->clear();
+            else
+                gemello->setText(FormatoDoppio(ConvMon(Importo(campo).ADouble(), false), oiNumDecMonAltra));
         }
         break;
     }
     case 80:
     case 90:
-        FunzGen::ImpostaControlli(campo, FunzGen::TvDoppio, mascheraAltra);
-        Colora(txt[40], Importo(txt[50]) < Importo(txt[40]) ? glColErrore : glColNormale);
+        Leggi(Index, mascheraAltra);
+        if (!Rifiutato(txt[40]))
+            Colora(txt[40], Importo(txt[50]) < Importo(txt[40]) ? glColErrore : glColNormale);
         break;
     case 110:
     case 120: {

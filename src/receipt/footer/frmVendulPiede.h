@@ -202,8 +202,17 @@ private:
     // The suspense account, group, ledger and account joined without separator.
     QString ContoSospesi() const;
     void DecodificaCliente(const QVariant &tipoConto, QVariant *campi = nullptr);
-    // A field's text as an exact amount (0 for empty or not a number).
-    static Decimale Importo(const QWidget *campo);
+    // A field's amount, exact. A field the cashier types is read by the one reading of typed
+    // numbers at its currency's decimals, within the whole digits a receipt's amount stores: 0
+    // for empty and for a text it refuses (a refused text computes no net and no change). A
+    // total the window wrote is read as written.
+    Decimale Importo(const QWidget *campo) const;
+    // A typed amount field whose text the reading refuses (no number, or too many digits).
+    bool Rifiutato(const QLineEdit *campo) const;
+    // An amount field left: read, formatted, or refused in the error colour with its reason.
+    void Leggi(int Index, const QString &maschera);
+    // The digits an amount of a receipt stores in all, its decimals among them.
+    static constexpr int kCifreImporto = 14;
     // An exact amount as text with that many decimals.
     static QString Formato(const Decimale &valore, int decimali);
     static QString FormatoDoppio(double valore, int decimali);

@@ -44,14 +44,8 @@
 
 namespace {
 
-// A whole number typed in a field, read by the one reading of typed numbers: 0 for a text that
-// is none ("2.5", "1e5") or that no field number holds, never a number rounded or held to a
-// range the cashier did not type.
-int NumeroCassa(const QString &testo)
-{
-    const auto n = NumeroDigitato::LeggiIntero(testo);
-    return n && *n >= -32768 && *n <= 32767 ? static_cast<int>(*n) : 0;
-}
+// The register's number as typed, a 16-bit field number; 0 for a text that is none.
+constexpr qint64 kCassaMin = -32768, kCassaMax = 32767;
 
 bool uguale(const QString &a, const char *b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
 bool uguale(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
@@ -781,7 +775,7 @@ void frmVendulTest::txt_LostFocus(int Index)
         break;
     }
     case 170: {
-        const int n = NumeroCassa(Testo(170));
+        const int n = int(NumeroDigitato::InteroNelCampo(Testo(170), kCassaMin, kCassaMax));
         if (n < 1 || n > giNumCasse) {
             Messaggio(QStringLiteral("Numero Registratore non valido"));
             Colora(170, glColErrore);
@@ -1157,7 +1151,7 @@ void frmVendulTest::che_Click(int Index)
 
 void frmVendulTest::comMemRegNum_Click()
 {
-    const int n = NumeroCassa(Testo(170));
+    const int n = int(NumeroDigitato::InteroNelCampo(Testo(170), kCassaMin, kCassaMax));
     if (n < 1 || n > giNumCasse)
         return;
     frmMsgCom::Protetto([&] {
@@ -1347,9 +1341,10 @@ void frmVendulTest::DopoGestDettaglio(bool pbAgg, bool pbFattDett)
         }
         return;
     }
+    const qint64 cassa = NumeroDigitato::InteroNelCampo(Testo(170), kCassaMin, kCassaMax);
     QVector<QPair<const char *, QVariant>> valori = {
         {"obRegDisAttivo", !che.value(160)->isChecked()},
-        {"osCassaLoc", NumeroCassa(Testo(170)) == 0 ? QString() : QString::number(NumeroCassa(Testo(170)))},
+        {"osCassaLoc", cassa == 0 ? QString() : QString::number(cassa)},
     };
     valori += ValoriTestata();
     valori += ValoriListino();

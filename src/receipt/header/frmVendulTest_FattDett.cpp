@@ -25,14 +25,6 @@
 
 namespace {
 
-// The invoice's year and number as typed, by the one reading of typed numbers: 0 for a text
-// that is no whole number ("2.5", "1e5") or beyond the top, never rounded or held to it.
-qint64 InteroDigitato(const QString &testo, qint64 massimo)
-{
-    const auto n = NumeroDigitato::LeggiIntero(testo);
-    return n && *n >= 0 && *n <= massimo ? *n : 0;
-}
-
 bool uguale(const QString &a, const char *b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
 
 QString testoDi(const QVariant &v) { return v.isValid() && !v.isNull() ? v.toString() : QString(); }
@@ -67,7 +59,8 @@ void frmVendulTest::MostraDatiFattDett()
         return;
     setOiAnnoFattDett(testoDi(goMenuClient->LeggiVarComune(QStringLiteral("VendulFDAnno"), 12, true)));
     setOlNumRifFattDett(testoDi(goMenuClient->LeggiVarComune(QStringLiteral("VendulFDNumRif"), 12, true)));
-    if (InteroDigitato(Testo(180), 9999) <= 0 || InteroDigitato(Testo(190), 2147483647) <= 0)
+    if (NumeroDigitato::InteroNelCampo(Testo(180), 0, 9999) <= 0 ||
+        NumeroDigitato::InteroNelCampo(Testo(190), 0, 2147483647) <= 0)
         return;
     fraFattDett->setVisible(true);
     // While a window of the cycle is open the header's fields belong to that receipt: the
@@ -88,7 +81,8 @@ bool frmVendulTest::MostraRecFattDett()
                            "FatTest.Listino, FatTest.Moneta, FatTest.ScontoCli, FatTest.MagazzProv, FatTest.Acconto, "
                            "FatTest.Abbuono FROM FatTest INNER JOIN FattDocumenti ON FattDocumenti.FattDocumento = "
                            "FatTest.FattDocumento") +
-                doveFattura("FatTest", int(InteroDigitato(Testo(180), 9999)), long(InteroDigitato(Testo(190), 2147483647))),
+                doveFattura("FatTest", int(NumeroDigitato::InteroNelCampo(Testo(180), 0, 9999)),
+                            long(NumeroDigitato::InteroNelCampo(Testo(190), 0, 2147483647))),
             true, RecDat::Snapshot);
         if (rd.Vuoto(h)) {
             rd.Chiudi(h);
@@ -287,8 +281,8 @@ void frmVendulTest::ComFattDett_Click()
     if (!ControlliMask())
         return;
 
-    const int anno = int(InteroDigitato(Testo(180), 9999));
-    const long numRif = long(InteroDigitato(Testo(190), 2147483647));
+    const int anno = int(NumeroDigitato::InteroNelCampo(Testo(180), 0, 9999));
+    const long numRif = long(NumeroDigitato::InteroNelCampo(Testo(190), 0, 2147483647));
     const QString utente = goMenuClient->Utente();
     // The receipt's rows are replaced as one: lines and level rows all, or none of them.
     bool fatto = false;

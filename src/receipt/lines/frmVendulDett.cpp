@@ -213,6 +213,9 @@ void frmVendulDett::Costruisci()
     testo(p1, QStringLiteral("Importo"), 6900, 60, 1300);
     campo(p1, 70, 6900, 360, 1500);
     txt(70)->setEnabled(false);
+    // A stored price or amount wider than its field is shown whole, in a smaller font.
+    ControlliFinestra::TestoIntero(txt(60));
+    ControlliFinestra::TestoIntero(txt(70));
     // The goods account as it is written ("04-01-000099") needs the wider field.
     testo(p1, QStringLiteral("C/merce:"), 60, 780, 900);
     campo(p1, 160, 960, 780, 1600);
@@ -609,6 +612,18 @@ void frmVendulDett::RegistraCampi()
         lp->RegistraCampo(r.colonna, r.ctl, r.titolo, r.colGriglia, r.descr, r.chiave, r.tipo, r.modo, -1, 0, r.predef,
                           r.dimensione, r.obblig, r.formato, r.formato2, 2, r.ultimo, &esito);
     }
+    // A refusal names a field by the caption the cashier reads beside it (the grid keeps the
+    // titles above); a hidden field by the caption it would show.
+    const std::pair<QWidget *, const char *> didascalie[] = {
+        {txt(30), "Quantità"},        {txt(40), "Colli"},           {txt(60), "Prezzo"},
+        {Lab(180), "Prezzo scontato"}, {txt(70), "Importo"},         {txt(80), "Sconto Totale"},
+        {txt(90), "Sconto Tab"},      {txt(110), "Sconto Art."},    {txt(100), "Sconto Cliente"},
+        {txt(120), "Sconto Qta"},     {txt(160), "C/merce"},        {txt(140), "Unità di Misura"},
+        {txt(150), "Fattore di Conversione"}, {txt(130), "Codice IVA"}, {txt(135), "Perc. Iva"},
+        {txt(800), "Lunghezza"},      {txt(810), "Larghezza"},      {txt(820), "Altezza"},
+    };
+    for (const auto &[controllo, didascalia] : didascalie)
+        lp->DidascaliaCampo(controllo, QString::fromUtf8(didascalia));
 }
 
 // --- pages ---------------------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "common/QorendaUtil.h"
 #include "platform/finestre/ColoreBGR.h"
 #include "platform/testo/FunzGen.h"
+#include "platform/testo/NumeroDigitato.h"
 #include "platform/linpag/LinPag.h"
 #include "platform/finestre/SfondoControllo.h"
 #include "pricing/QorendaUtil.h"
@@ -22,8 +23,6 @@ namespace {
 
 bool Uguali(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 bool Vuoto(const QString &t) { return FunzGen::Vuoto(t, FunzGen::TvTesto, 1, false); }
-
-const QString MsgNumerico = QStringLiteral("Campo numerico: valore non valido");
 
 } // namespace
 
@@ -48,25 +47,15 @@ void frmVendulDett::txt_LostFocus(int Index)
         if (!InErrore(txt(n)))
             return true;
         const QString perche = lp->ErroreCampo(txt(n));
-        ImpostaMessaggio(perche.isEmpty() ? MsgNumerico : perche);
+        ImpostaMessaggio(perche.isEmpty() ? NumeroDigitato::MessaggioNonValido() : perche);
         return false;
     };
     // An amount the window worked out into a field the cashier did not type: a value it cannot
     // take refuses the field typed, with the other field's limit; one it can take leaves it clear.
     auto calcolato = [&](int digitato, int n) {
-        const QString perche = lp->ErroreValore(txt(n), FunzGen::ANumero(txt(n)->text()));
-        if (perche.isEmpty()) {
-            if (InErrore(txt(n)))
-                SfondoControllo::Imposta(txt(n), glColNormale);
-            // A field refused only for the amount it gave is valid again now that it fits.
-            for (int altro : {30, 60})
-                if (altro != digitato && altro != n && InErrore(txt(altro)) && !lp->NonNumerico(txt(altro)) &&
-                    lp->ErroreValore(txt(altro), FunzGen::ANumero(txt(altro)->text())).isEmpty())
-                    SfondoControllo::Imposta(txt(altro), glColNormale);
-            return;
-        }
-        SfondoControllo::Imposta(txt(digitato), glColErrore);
-        ImpostaMessaggio(perche);
+        // A field refused only for the amount it gave is valid again once that amount fits.
+        if (const QString perche = lp->ControllaCalcolato(txt(digitato), txt(n), {txt(30), txt(60)}); !perche.isEmpty())
+            ImpostaMessaggio(perche);
     };
 
     // Unchanged, with a valid article: only formatted again. The article field shows the
@@ -214,7 +203,7 @@ void frmVendulDett::ValidaColli()
     ogLinPag()->CampoLostFocus(colli);
     if (InErrore(colli)) {
         const QString perche = ogLinPag()->ErroreCampo(colli);
-        ImpostaMessaggio(perche.isEmpty() ? MsgNumerico : perche);
+        ImpostaMessaggio(perche.isEmpty() ? NumeroDigitato::MessaggioNonValido() : perche);
         return;
     }
     const double pezzi = PezziPerConf();

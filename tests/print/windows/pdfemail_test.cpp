@@ -363,6 +363,8 @@ TEST(PannelloPdfEmail, NumeriFuoriMisuraRifiutati)
         {1019, "70000", false}, {1019, "65536", false}, {1019, "-25", false}, {1019, "65535", true},
         {1119, "99999", false}, {1219, "1.000.000", false}, {1017, "99999", false}, {1017, "32768", false},
         {1017, "-32769", false}, {1017, "32767", true}, {1117, "70000", false}, {1217, "99999", false},
+        // A whole number typed is a whole number: neither rounded nor read with an exponent.
+        {1019, "2.5", false}, {1019, "1e3", false}, {1017, "12,5", false},
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(std::to_string(c.casella) + " " + c.testo);

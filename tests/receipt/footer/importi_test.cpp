@@ -105,17 +105,30 @@ TEST_P(Importi, FormsAndTypedValues)
 }
 
 // A number typed over the tendered amount is read once, by the reading of every numeric field:
-// shown as read, the change worked out from it, or refused and kept as typed.
+// shown as read, the change worked out from it, or refused and kept as typed with no change
+// worked out from it (a barcode scanned into it among them: more whole digits than an amount
+// stores), the reason on the field.
 TEST_P(Importi, ATypedAmountIsReadOnceOrRefused)
 {
+    const char *cifre = "Il campo Importo moneta ammette al massimo 12 cifre intere";
+    const char *numerico = "Campo numerico: valore non valido";
     struct Caso {
         const char *testo;
-        const char *mostrato, *resto; // mostrato nullptr: refused
+        const char *mostrato, *resto; // mostrato nullptr: refused, resto then the reason
     };
     const Caso casi[] = {
-        {"100.5", "100,50", "27,00"},       {"100,5", "100,50", "27,00"},       {"1.500", "1.500,00", "1.426,50"},
-        {"1.234,5", "1.234,50", "1.161,00"}, {"80,005", "80,01", "6,51"},        {"1..5", nullptr, nullptr},
-        {"1e5", nullptr, nullptr},          {"2x", nullptr, nullptr},           {"1e400", nullptr, nullptr},
+        {"100.5", "100,50", "27,00"},
+        {"100,5", "100,50", "27,00"},
+        {"1.500", "1.500,00", "1.426,50"},
+        {"1.234,5", "1.234,50", "1.161,00"},
+        {"80,005", "80,01", "6,51"},
+        {"999999999999", "999.999.999.999,00", "999.999.999.925,50"},
+        {"1..5", nullptr, numerico},
+        {"1e5", nullptr, numerico},
+        {"2x", nullptr, numerico},
+        {"1e400", nullptr, numerico},
+        {"8001234000110", nullptr, cifre},
+        {"8.001.234.000.110", nullptr, cifre},
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.testo);
@@ -130,6 +143,10 @@ TEST_P(Importi, ATypedAmountIsReadOnceOrRefused)
         } else {
             EXPECT_EQ(p->txt[50]->text(), QString::fromUtf8(c.testo));
             EXPECT_TRUE(Rosso(p->txt[50]));
+            EXPECT_EQ(p->txt[50]->toolTip(), QString::fromUtf8(c.resto));
+            // No change and no counter-value worked out from it.
+            EXPECT_EQ(p->lab[60]->text(), QString());
+            EXPECT_EQ(p->txt[90]->text(), QString());
         }
         delete p;
     }

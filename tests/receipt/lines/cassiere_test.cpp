@@ -118,6 +118,27 @@ TEST_P(Cassiere, GridShowsTheCashiersColumnsUnderTitles)
     EXPECT_FALSE(w.dbgRiga->isColumnHidden(w.ogLinPag()->ColonnaNum(QStringLiteral("Articolo"))));
 }
 
+// A stored line whose price and amount are wider than their fields (saved at another till, or
+// before the fields refused them) shows them whole, in a smaller font, never without their first
+// digits; the grid writes the line's total formatted as the field does.
+TEST_P(Cassiere, AStoredLineWiderThanItsFieldsIsShownWhole)
+{
+    auto &w = Cassa();
+    Articolo(QStringLiteral("TAZ"));
+    Tasto(Qt::Key_F10);
+    ASSERT_EQ(w.dbgRiga->model()->rowCount(), 1);
+    Esegui("UPDATE VenduliniDett SET Qta = 10, ValUnitario = 99999999999.5, ValUnitarioScont = 99999999999.5, "
+           "ValTotale = 999999999995");
+    Clic("Aggiorna");
+    ButtonInizio(w);
+    w.grab();
+    EXPECT_TRUE(w.txt(60)->text().startsWith(QStringLiteral("99.999.999.999,5"))) << w.txt(60)->text().toStdString();
+    EXPECT_EQ(w.txt(70)->text(), QStringLiteral("999.999.999.995,00"));
+    EXPECT_EQ(Leggibilita::TestiTagliati(&w), "");
+    EXPECT_EQ(Cella(0, "ValTotale"), w.txt(70)->text());
+    EXPECT_EQ(Cella(0, "ValUnitario"), w.txt(60)->text());
+}
+
 // Every caption, button and check box holds its text at the window's own size, no two controls
 // cover each other, and the fields hold the longest codes and amounts of a receipt.
 TEST_P(Cassiere, ReadableAtItsOwnSize)

@@ -289,7 +289,7 @@ TEST_P(RigaDigitata, ANumberTypedIsShownComputedAndSavedAlike)
         {60, "1,0055", "1,006", "3", "1,006", "3,02", nullptr},
         {60, "1..5", nullptr, "", "", "", nonValido},
         {60, "1e5", nullptr, "", "", "", nonValido},
-        {60, "99999999999", nullptr, "", "", "", "Il campo Val_"},
+        {60, "99999999999", nullptr, "", "", "", "Il campo Prezzo ammette al massimo"},
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(std::to_string(c.campo) + " <- " + c.testo);
@@ -437,7 +437,7 @@ TEST_P(RigaDigitata, AnAmountBeyondItsFieldRefusesTheFieldTypedUntilMended)
     digita(30, "99999");
     digita(60, "99999");
     EXPECT_TRUE(ColoreBGR::Uguali(SfondoControllo::Leggi(w.txt(60)), glColErrore));
-    EXPECT_TRUE(Messaggio().startsWith(QStringLiteral("Il campo Val_Totale ammette al massimo"))) << Messaggio().toStdString();
+    EXPECT_TRUE(Messaggio().startsWith(QStringLiteral("Il campo Importo ammette al massimo"))) << Messaggio().toStdString();
     EXPECT_FALSE(w.ButtonComando(QStringLiteral("Salva")).toString().isEmpty());
     // The quantity mended: the amount fits, the price is valid again.
     digita(30, "1");
@@ -449,6 +449,41 @@ TEST_P(RigaDigitata, AnAmountBeyondItsFieldRefusesTheFieldTypedUntilMended)
     EXPECT_EQ(T(70), QStringLiteral("10,00"));
     EXPECT_EQ(w.ButtonComando(QStringLiteral("Salva")).toString(), QString());
     EXPECT_EQ(Righe(QStringLiteral("VenduliniDett")), 1);
+}
+
+// A field refused at the save is named by the caption the cashier reads beside it, never by
+// its column.
+TEST_P(RigaDigitata, ARefusalNamesTheFieldsCaption)
+{
+    const struct {
+        int campo;
+        const char *testo, *didascalia;
+    } casi[] = {
+        {80, "1x", "Sconto Totale"},
+        {30, "2x", "Quantità"},
+        {60, "1e5", "Prezzo"},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.didascalia);
+        Esegui("DELETE FROM VenduliniDett");
+        auto &w = Apri([](frmVendulDett &x) {
+            x.osGruppoMer = QStringLiteral("04");
+            x.osMastroMer = QStringLiteral("02");
+            x.osContoMer = QStringLiteral("000090");
+        });
+        Entra(w, 20)->setText(QStringLiteral("A1"));
+        Entra(w, 30)->setText(QStringLiteral("3"));
+        Entra(w, 60)->setText(QStringLiteral("2"));
+        QLineEdit *e = Entra(w, c.campo);
+        e->selectAll();
+        QTest::keyClicks(e, QString::fromUtf8(c.testo));
+        Entra(w, c.campo == 30 ? 60 : 30);
+        ASSERT_TRUE(ColoreBGR::Uguali(SfondoControllo::Leggi(w.txt(c.campo)), glColErrore));
+        EXPECT_EQ(w.ButtonComando(QStringLiteral("Salva")).toString(),
+                  QStringLiteral("Valore non valido nel campo ") + QString::fromUtf8(c.didascalia));
+        EXPECT_EQ(Righe(QStringLiteral("VenduliniDett")), 0);
+        f.reset();
+    }
 }
 
 // The typing is the window's; the saved text is the same on either engine.
