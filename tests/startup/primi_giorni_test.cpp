@@ -240,24 +240,6 @@ TEST_P(PrimiGiorni, ADatabaseOneVersionOlderIsBroughtUpToDateAtTheStart)
 
 INSTANTIATE_TEST_SUITE_P(Avvio, PrimiGiorni, testing::ValuesIn(TestSupport::allBackends()), TestSupport::backendName);
 
-// Waits (bounded, the event loop running) until the script has written the cue to the report,
-// runs what the cue asks and answers it. False when the cue did not come or the action failed.
-bool Rispondi(NegozioDemo &negozio, QProcess &menu, const QString &segnale, const std::function<bool()> &azione)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!negozio.Esito().contains(QStringLiteral("segnale=") + segnale)) {
-        if (t.elapsed() > 240000 || menu.state() == QProcess::NotRunning)
-            return false;
-        QEventLoop attesa;
-        QTimer::singleShot(50, &attesa, &QEventLoop::quit);
-        attesa.exec();
-    }
-    const bool ok = azione();
-    QFile f(negozio.Percorso(QStringLiteral("copione.txt.") + segnale));
-    return f.open(QIODevice::WriteOnly) && ok;
-}
-
 // The README's lines that begin with "vendulini-menu --var" and "vendulini-menu --invia attiva",
 // each with --socket added, sent to the running menu: the header shows the demo's invoice, whose
 // receipt Alt+V and F10 issue.
@@ -285,7 +267,7 @@ TEST(PrimiGiorni, TheRetailerInvoicesReceiptWithTheReadmesCommands)
                                                      "attendi frmVendulTest\n"
                                                      "campo txt 10\n") +
                                           ChiudiDallaTestata()));
-    const bool risposto = Rispondi(negozio, menu, QStringLiteral("fattura"), [&] {
+    const bool risposto = negozio.Rispondi(menu, QStringLiteral("fattura"), [&] {
         for (const QString &riga : comandi) {
             // The line as a shell splits it: blanks outside double quotes.
             QStringList argomenti;

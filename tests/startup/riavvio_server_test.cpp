@@ -33,24 +33,6 @@ const QString kAlPiede = kUnaRiga + QStringLiteral("tasto F10\n"
                                                    "attendi frmVendulPiede\n"
                                                    "campo txt 20\n");
 
-// Waits (bounded, the event loop running) until the script has written the cue to the report,
-// runs what the cue asks and answers it. False when the cue did not come or the action failed.
-bool Rispondi(NegozioDemo &negozio, QProcess &menu, const QString &segnale, const std::function<bool()> &azione)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!negozio.Esito().contains(QStringLiteral("segnale=") + segnale)) {
-        if (t.elapsed() > 240000 || menu.state() == QProcess::NotRunning)
-            return false;
-        QEventLoop attesa;
-        QTimer::singleShot(50, &attesa, &QEventLoop::quit);
-        attesa.exec();
-    }
-    const bool ok = azione();
-    QFile f(negozio.Percorso(QStringLiteral("copione.txt.") + segnale));
-    return f.open(QIODevice::WriteOnly) && ok;
-}
-
 long Conta(GestDb &db, const QString &k, const QString &sql)
 {
     QSqlQuery q = db.Interroga(k, sql);
@@ -108,7 +90,7 @@ TEST_F(RiavvioServer, TheSecondReceiptIsIssuedByTheSameProgramAfterTheServerRest
                                             RigheVendita() + kPiede + kChiudi));
     // The server restarts while the program waits on the next receipt's header; the first
     // receipt's command file goes, as the register's link takes it.
-    const bool risposto = Rispondi(*mNegozio, menu, QStringLiteral("riavvio"), [&] {
+    const bool risposto = mNegozio->Rispondi(menu, QStringLiteral("riavvio"), [&] {
         PrendiFileRegistratore(*mNegozio);
         return mServer.Riavvia();
     });
@@ -146,8 +128,8 @@ TEST_F(RiavvioServer, ALineSavedWhileTheServerIsDownSaysSoOnceAndIsWrittenOnceWh
                                                            "tasto Alt+S\n"
                                                            "campo txt 20\n"
                                                            "leggi frmVendulDett txt 20\n")));
-    bool risposto = Rispondi(*mNegozio, menu, QStringLiteral("ferma"), [&] { return mServer.Ferma(); });
-    risposto = risposto && Rispondi(*mNegozio, menu, QStringLiteral("riprendi"), [&] { return mServer.Avvia(); });
+    bool risposto = mNegozio->Rispondi(menu, QStringLiteral("ferma"), [&] { return mServer.Ferma(); });
+    risposto = risposto && mNegozio->Rispondi(menu, QStringLiteral("riprendi"), [&] { return mServer.Avvia(); });
     // The script ends with the receipt open: the program is ended from outside, as a test may.
     QElapsedTimer t;
     t.start();
@@ -202,8 +184,8 @@ TEST_F(RiavvioServer, AReceiptLeftWhileTheServerIsDownStaysInItsFooterUntilTheSe
                                             QStringLiteral("attendi frmVendulTest\n"
                                                            "campo txt 10\n") +
                                             kChiudi));
-    bool risposto = Rispondi(*mNegozio, menu, QStringLiteral("ferma"), [&] { return mServer.Ferma(); });
-    risposto = risposto && Rispondi(*mNegozio, menu, QStringLiteral("riprendi"), [&] { return mServer.Avvia(); });
+    bool risposto = mNegozio->Rispondi(menu, QStringLiteral("ferma"), [&] { return mServer.Ferma(); });
+    risposto = risposto && mNegozio->Rispondi(menu, QStringLiteral("riprendi"), [&] { return mServer.Avvia(); });
     const bool finito = mNegozio->AttendiFine(menu);
     const QStringList esito = mNegozio->Esito();
     ASSERT_TRUE(risposto) << esito.join(u'\n').toStdString() << mServer.Errore().toStdString();
@@ -244,11 +226,11 @@ TEST_F(RiavvioServer, BackToTheLinesWhileTheServerIsDownLeavesAWorkingFooter)
                                                            "tasto F10\n") +
                                             RigheVendita() +
                                             kPiede + kChiudi));
-    bool risposto = Rispondi(*mNegozio, menu, QStringLiteral("ferma"), [&] { return mServer.Ferma(); });
-    risposto = risposto && Rispondi(*mNegozio, menu, QStringLiteral("riprendi"), [&] { return mServer.Avvia(); });
+    bool risposto = mNegozio->Rispondi(menu, QStringLiteral("ferma"), [&] { return mServer.Ferma(); });
+    risposto = risposto && mNegozio->Rispondi(menu, QStringLiteral("riprendi"), [&] { return mServer.Avvia(); });
     // The first receipt's file goes, as the register's link takes it.
     int file = 0;
-    risposto = risposto && Rispondi(*mNegozio, menu, QStringLiteral("prendi"), [&] {
+    risposto = risposto && mNegozio->Rispondi(menu, QStringLiteral("prendi"), [&] {
         file = PrendiFileRegistratore(*mNegozio);
         return true;
     });
@@ -287,8 +269,8 @@ TEST_F(RiavvioServer, TheLinesAskedForWhileTheServerIsDownSaySoOnce)
                                                        "segnale riprendi\n"
                                                        "tasto F10\n") +
                                             RigheVendita() + kPiede + kChiudi));
-    bool risposto = Rispondi(*mNegozio, menu, QStringLiteral("ferma"), [&] { return mServer.Ferma(); });
-    risposto = risposto && Rispondi(*mNegozio, menu, QStringLiteral("riprendi"), [&] { return mServer.Avvia(); });
+    bool risposto = mNegozio->Rispondi(menu, QStringLiteral("ferma"), [&] { return mServer.Ferma(); });
+    risposto = risposto && mNegozio->Rispondi(menu, QStringLiteral("riprendi"), [&] { return mServer.Avvia(); });
     const bool finito = mNegozio->AttendiFine(menu);
     const QStringList esito = mNegozio->Esito();
     ASSERT_TRUE(risposto) << esito.join(u'\n').toStdString() << mServer.Errore().toStdString();
@@ -361,7 +343,7 @@ TEST_F(RiavvioServer, TheMenusCloseWhileTheServerIsDownSaysOnceWhatIsLeftAndEnds
         QProcess menu;
         ASSERT_TRUE(mNegozio->AvviaConTasti(menu, QStringLiteral(VENDULINI_MENU), QStringLiteral(VENDULINI_PROGRAMMA),
                                             caso.fino + QStringLiteral("segnale ferma\n") + caso.risposte));
-        const bool risposto = Rispondi(*mNegozio, menu, QStringLiteral("ferma"), [&] { return mServer.Ferma(); });
+        const bool risposto = mNegozio->Rispondi(menu, QStringLiteral("ferma"), [&] { return mServer.Ferma(); });
         const std::optional<QString> risposta =
             risposto ? mNegozio->Invia(QStringLiteral(VENDULINI_MENU), QStringLiteral("fine")) : std::nullopt;
         const bool finito = mNegozio->AttendiFine(menu, 120000);

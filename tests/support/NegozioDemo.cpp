@@ -251,3 +251,19 @@ QStringList NegozioDemo::Esito() const
         return {};
     return QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
 }
+
+bool NegozioDemo::Rispondi(QProcess &menu, const QString &segnale, const std::function<bool()> &azione) const
+{
+    QElapsedTimer t;
+    t.start();
+    while (!Esito().contains(QStringLiteral("segnale=") + segnale)) {
+        if (t.elapsed() > 240000 || menu.state() == QProcess::NotRunning)
+            return false;
+        QEventLoop attesa;
+        QTimer::singleShot(50, &attesa, &QEventLoop::quit);
+        attesa.exec();
+    }
+    const bool ok = azione();
+    QFile f(Percorso(QStringLiteral("copione.txt.") + segnale));
+    return f.open(QIODevice::WriteOnly) && ok;
+}

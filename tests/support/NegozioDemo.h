@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -63,6 +64,10 @@ public:
     bool AttendiFine(QProcess &menu, int millisecondi, qint64 &dopoFallimento);
     // The script's report so far, one entry a line.
     QStringList Esito() const;
+    // Waits (bounded, the event loop running) until the script has written the cue "segnale" to
+    // the report, runs what the cue asks and answers it (whatever the action's outcome, so that
+    // the program goes on). False when the cue did not come or the action failed.
+    bool Rispondi(QProcess &menu, const QString &segnale, const std::function<bool()> &azione) const;
     QString Socket() const { return Percorso(QStringLiteral("menu.sock")); }
 
 private:
