@@ -11,7 +11,10 @@
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <csignal>
 #include <cstring>
+#include <functional>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -92,7 +95,9 @@ TEST(FileConsegna, DueSpostamentiInsieme)
     }
 }
 
-// Across file systems the copy is made beside the target and then given its name.
+// Across file systems the copy is made beside the target and then given its name. Whatever
+// stops it (the name taken meanwhile, a copy cut short), the source is left whole under its own
+// name and nothing is left beside the target: nothing lost, nothing there twice.
 TEST(FileConsegna, TraFileSystemDiversi)
 {
     QTemporaryDir dir;
@@ -100,18 +105,51 @@ TEST(FileConsegna, TraFileSystemDiversi)
     if (::stat(QFile::encodeName(dir.path()).constData(), &s1) != 0 || ::stat("/dev/shm", &s2) != 0 ||
         s1.st_dev == s2.st_dev)
         GTEST_SKIP() << "nessun secondo file system a disposizione";
-    QTemporaryDir altro(QStringLiteral("/dev/shm/vendulini-XXXXXX"));
-    ASSERT_TRUE(altro.isValid());
-    const QString a = dir.filePath(QStringLiteral("a")), link = altro.filePath(QStringLiteral("Vendul.ecr"));
-    ASSERT_TRUE(FileConsegna::ScriviIntero(a, "A\r\n"));
-    ASSERT_TRUE(FileConsegna::ScriviIntero(link, "altro"));
-    EXPECT_EQ(FileConsegna::SpostaSenzaSostituire(a, link), FileConsegna::Esito::Occupato);
-    EXPECT_EQ(QDir(altro.path()).entryList(QDir::Files), QStringList{QStringLiteral("Vendul.ecr")});
-    QFile::remove(link);
-    EXPECT_EQ(FileConsegna::SpostaSenzaSostituire(a, link), FileConsegna::Esito::Fatto);
-    EXPECT_EQ(Leggi(link), QByteArray("A\r\n"));
-    EXPECT_FALSE(QFileInfo::exists(a));
-    EXPECT_EQ(QDir(altro.path()).entryList(QDir::Files), QStringList{QStringLiteral("Vendul.ecr")});
+    const QByteArray contenuto = QByteArray("00\tArticolo\t1,00\t8,90\r\n").repeated(8);
+    // The move with the files the process writes held to a few bytes, as a full disk would.
+    const auto copiaInterrotta = [](const QString &da, const QString &a) {
+        struct rlimit prima {};
+        ::getrlimit(RLIMIT_FSIZE, &prima);
+        struct rlimit corto = prima;
+        corto.rlim_cur = 16;
+        const auto segnale = std::signal(SIGXFSZ, SIG_IGN);
+        ::setrlimit(RLIMIT_FSIZE, &corto);
+        const FileConsegna::Esito e = FileConsegna::SpostaSenzaSostituire(da, a);
+        ::setrlimit(RLIMIT_FSIZE, &prima);
+        std::signal(SIGXFSZ, segnale);
+        return e;
+    };
+    const struct {
+        const char *nome;
+        QByteArray giaLi; // what holds the target's name already, if anything
+        std::function<FileConsegna::Esito(const QString &, const QString &)> sposta;
+        FileConsegna::Esito atteso;
+    } casi[] = {
+        {"name taken", "altro", [](const QString &da, const QString &a) { return FileConsegna::SpostaSenzaSostituire(da, a); },
+         FileConsegna::Esito::Occupato},
+        {"copy cut short", QByteArray(), copiaInterrotta, FileConsegna::Esito::Errore},
+        {"name free", QByteArray(), [](const QString &da, const QString &a) { return FileConsegna::SpostaSenzaSostituire(da, a); },
+         FileConsegna::Esito::Fatto},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.nome);
+        QTemporaryDir qui;
+        QTemporaryDir altro(QStringLiteral("/dev/shm/vendulini-XXXXXX"));
+        ASSERT_TRUE(qui.isValid() && altro.isValid());
+        const QString a = qui.filePath(QStringLiteral("a")), link = altro.filePath(QStringLiteral("Vendul.ecr"));
+        ASSERT_TRUE(FileConsegna::ScriviIntero(a, contenuto));
+        if (!c.giaLi.isNull())
+            ASSERT_TRUE(FileConsegna::ScriviIntero(link, c.giaLi));
+        EXPECT_EQ(c.sposta(a, link), c.atteso);
+        const bool fatto = c.atteso == FileConsegna::Esito::Fatto;
+        EXPECT_EQ(Leggi(link), fatto ? contenuto : c.giaLi);
+        EXPECT_EQ(QDir(altro.path()).entryList(QDir::Files | QDir::Hidden),
+                  fatto || !c.giaLi.isNull() ? QStringList{QStringLiteral("Vendul.ecr")} : QStringList());
+        EXPECT_EQ(QDir(qui.path()).entryList(QDir::Files | QDir::Hidden),
+                  fatto ? QStringList() : QStringList{QStringLiteral("a")});
+        if (!fatto)
+            EXPECT_EQ(Leggi(a), contenuto);
+    }
 }
 
 // Every way of making or appending to a file, with a link planted under the name it writes: a

@@ -183,6 +183,31 @@ protected:
         EXPECT_EQ(Conta(db, k, QStringLiteral("VenduliniRep")), 0);
     }
 
+    // The sale issued once: one register file, the day's totals and the stock movement with its
+    // pieces counted once, nothing left staged.
+    void EmessoUnaVolta(double totale, int pezzi)
+    {
+        QStringList file;
+        for (QDirIterator it(negozio->Percorso(QStringLiteral("registratore")), {QStringLiteral("*.sco")}, QDir::Files,
+                             QDirIterator::Subdirectories);
+             it.hasNext();)
+            file << it.next();
+        EXPECT_EQ(file.size(), 1) << file.join(u' ').toStdString();
+        GestDb db;
+        const QString k = negozio->ApriDitta(db);
+        const auto somma = [&](const QString &sql) {
+            QSqlQuery q = db.Interroga(k, sql);
+            return q.next() ? q.value(0).toDouble() : -1;
+        };
+        EXPECT_NEAR(somma(QStringLiteral("SELECT SUM(Valore) FROM VenduliniRep")), totale, 1e-6);
+        EXPECT_NEAR(somma(QStringLiteral("SELECT SUM(Qta) FROM VenduliniRep")), pezzi, 1e-9);
+        EXPECT_NEAR(somma(QStringLiteral("SELECT SUM(Valore) FROM VenduliniTot")), totale, 1e-6);
+        EXPECT_EQ(Conta(db, k, QStringLiteral("MovMagTes")), 1);
+        EXPECT_NEAR(somma(QStringLiteral("SELECT SUM(Qta) FROM MovMagDett")), pezzi, 1e-9);
+        EXPECT_EQ(Conta(db, k, QStringLiteral("MovMagDettApp")), 0);
+        EXPECT_EQ(Conta(db, k, QStringLiteral("VenduliniGiornale")), 0);
+    }
+
     // The shop's e-mail through the test's own SMTP server over verified TLS.
     void PreparaEmail()
     {
@@ -377,6 +402,94 @@ TEST_P(StampaScontrino, TheCounterCustomerPrintsBlankWithStClieInBianco)
     const QString blocco = testo.mid(data, colonne - data).section(u'\n', 1);
     EXPECT_TRUE(blocco.trimmed().isEmpty()) << blocco.toStdString();
     NienteEmesso();
+}
+
+// "Esegui Vendulino" with the receipt's preview up, the print it shows ended (a print still
+// running refuses the issue: the footer's own tests show it): the issue completes, the preview
+// goes with the footer, and the register's file, the day's totals and the stock movement are
+// written once. The next receipt's lines are empty, so F10 F10 from its header goes no further
+// than the message: never a second file. A receipt of three lines, and one of 41 (pages of it).
+TEST_P(StampaScontrino, TheIssueWithThePreviewUpIsDoneOnceAndNeverAgain)
+{
+    const struct {
+        const char *nome;
+        int righe;     // lines of ACC0007 (8,90) one piece each; 0: the three lines of Vendita
+        double totale; // the receipt's total
+        int pezzi;
+    } casi[] = {
+        {"three lines", 0, 37.51, 4},
+        {"41 lines", 41, 41 * 8.90, 41},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.nome);
+        if (&c != casi) {
+            // A fresh shop for each case after the first: each receipt is counted in its own.
+            negozio = std::make_unique<NegozioDemo>(GetParam(), QStringLiteral(VENDULINI_DBTOOL));
+            ASSERT_TRUE(negozio->Errore().isEmpty()) << negozio->Errore().toStdString();
+        }
+        QString vendita = Vendita(QString());
+        if (c.righe > 0) {
+            vendita = QStringLiteral("attendi frmVendulTest\n"
+                                     "limite 30\n"
+                                     "campo txt 10\n"
+                                     "tasto F10\n"
+                                     "attendi frmVendulDett\n");
+            for (int i = 0; i < c.righe; ++i)
+                vendita += QStringLiteral("campo txt 20\n"
+                                          "testo ACC0007\n"
+                                          "tasto Tab\n"
+                                          "campo txt 30\n"
+                                          "tasto Tab\n"
+                                          "tasto F10\n");
+            vendita += QStringLiteral("campo txt 20\n"
+                                      "tasto F10\n"
+                                      "attendi frmVendulPiede\n"
+                                      "campo txt 20\n"
+                                      "leggi frmVendulPiede lab 10\n");
+        }
+        const QString tasti = vendita + QStringLiteral("vai cmdStaVid\n"
+                                "tasto Spazio\n"
+                                "attendi FrmVStampa\n"
+                                "leggi FrmVStampa LabMsg\n"
+                                "# the footer in front, the preview still up: Esegui Vendulino\n"
+                                "attendi frmVendulPiede\n"
+                                "vai comEsegui\n"
+                                "tasto Spazio\n"
+                                "# the next receipt: F10 to its lines, F10 on to the footer\n"
+                                "attendi frmVendulTest\n"
+                                "campo txt 10\n"
+                                "chiusa FrmVStampa\n"
+                                "tasto F10\n"
+                                "attendi frmVendulDett\n"
+                                "campo txt 20\n"
+                                "tasto F10\n"
+                                "messaggio frmMsgCom\n"
+                                "premi Ok\n"
+                                "# out of the empty lines, and the program closed from the header\n"
+                                "tasto Alt+E\n"
+                                "messaggio\n"
+                                "premi OK\n"
+                                "attendi frmVendulTest\n"
+                                "vai comChiudi\n"
+                                "tasto Invio\n");
+        QProcess menu;
+        ASSERT_TRUE(negozio->AvviaConTasti(menu, QStringLiteral(VENDULINI_MENU), QStringLiteral(VENDULINI_PROGRAMMA),
+                                           tasti, QStringLiteral("Vendulini Vendul")));
+        const bool finito = negozio->AttendiFine(menu);
+        const QStringList esito = negozio->Esito();
+        ASSERT_TRUE(finito) << esito.join(u'\n').toStdString();
+        // The receipt's total, the print ended, the next receipt's empty lines left.
+        const QStringList atteso{QStringLiteral("LabMsg()=Stampa Terminata"),
+                                 QStringLiteral("messaggio=Impossibile confermare vendulino senza inserire nessun articolo"),
+                                 QStringLiteral("messaggio=Confermi Uscita SENZA SALVATAGGIO dei Dettagli"),
+                                 QStringLiteral("fatto")};
+        // 41 × 8,90 = 364,90.
+        if (c.righe > 0)
+            EXPECT_EQ(esito.value(0), QStringLiteral("lab(10)=364,90"));
+        const QStringList dopo = c.righe > 0 ? esito.mid(1) : DopoVendita(esito, false);
+        EXPECT_EQ(dopo.join(u'\n').toStdString(), atteso.join(u'\n').toStdString());
+        EmessoUnaVolta(c.totale, c.pezzi);
+    }
 }
 
 // A script that fails while the preview is open ends the program by itself with status 3,

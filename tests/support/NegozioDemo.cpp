@@ -263,7 +263,7 @@ QStringList NegozioDemo::Esito() const
     return QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
 }
 
-bool NegozioDemo::Rispondi(QProcess &menu, const QString &segnale, const std::function<bool()> &azione)
+bool NegozioDemo::Rispondi(QProcess &menu, const QString &segnale, const std::function<bool()> &azione) const
 {
     QElapsedTimer t;
     t.start();

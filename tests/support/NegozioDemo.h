@@ -70,7 +70,7 @@ public:
     // Waits (bounded, the event loop running) until the script has written the cue "segnale"
     // to the report, runs what the cue asks and answers it. False when the cue did not come or
     // the action failed.
-    bool Rispondi(QProcess &menu, const QString &segnale, const std::function<bool()> &azione);
+    bool Rispondi(QProcess &menu, const QString &segnale, const std::function<bool()> &azione) const;
     QString Socket() const { return Percorso(QStringLiteral("menu.sock")); }
 
 private:

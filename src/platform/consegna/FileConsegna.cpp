@@ -312,11 +312,13 @@ Esito SpostaSenzaSostituire(const QString &da, const QString &a, QString *errore
     const QString copia = ScriviTemporaneo(a, byte, errore);
     if (copia.isEmpty())
         return Esito::Errore;
-    // The source goes before the copy takes the name: a process killed in between leaves no
-    // source that looks never handed over while the target holds it. A failed rename puts the
-    // source back.
-    if (::unlink(origine.constData()) != 0) {
-        numero = errno;
+    // The source steps aside (a rename: it needs no room and cannot half happen) before the copy
+    // takes the name: a process killed in between leaves no source that looks never handed over
+    // while the target holds it. A failed rename brings the source back the same way, so its
+    // bytes are never written again nor lost; once the copy has the name, the source goes.
+    const QByteArray aParte = QFile::encodeName(PrimoLibero(da + QStringLiteral(".consegna")));
+    numero = RinominaSenzaSostituire(origine, aParte);
+    if (numero != 0) {
         ::unlink(QFile::encodeName(copia).constData());
         Imposta(errore, Motivo(numero));
         return Esito::Errore;
@@ -324,12 +326,14 @@ Esito SpostaSenzaSostituire(const QString &da, const QString &a, QString *errore
     numero = RinominaSenzaSostituire(QFile::encodeName(copia), destinazione);
     if (numero != 0) {
         ::unlink(QFile::encodeName(copia).constData());
-        ScriviIntero(da, byte);
+        // Should something have taken the source's name meanwhile, the bytes stay aside.
+        RinominaSenzaSostituire(aParte, origine);
         if (numero == EEXIST)
             return Esito::Occupato;
         Imposta(errore, Motivo(numero));
         return Esito::Errore;
     }
+    ::unlink(aParte.constData());
     return Esito::Fatto;
 }
 

@@ -52,9 +52,27 @@ QString TabellaLavoro(const QString &nome)
     return nome;
 }
 
-QString ConNome(const QString &fatto, const QString &nome, const QString &consiglio)
+// A message to the cashier, its lines in order: the fact first, the advice last; a line left
+// empty (a receipt not named) is left out.
+QString Messaggio(std::initializer_list<QString> righe)
 {
-    return fatto + (nome.isEmpty() ? QString() : CrLf + nome) + CrLf + consiglio;
+    QStringList presenti;
+    for (const QString &r : righe)
+        if (!r.isEmpty())
+            presenti << r;
+    return presenti.join(CrLf);
+}
+
+const QString FattoNonRegistrato =
+    QStringLiteral("Lo vendulino è stato inviato al registratore ma non è stato registrato nei totali");
+const QString FattoMagazzino =
+    QStringLiteral("Lo vendulino è stato aggiornato ma non è stato creato correttamente il movimento di magazzino");
+const QString DaSistemare = QStringLiteral("Occorre sistemarlo manualmente");
+
+// The movement as the messages name it: by year and number once it was made.
+QString QualeMovimento(short anno, long numReg, const QString &fatto, const QString &nonCreato)
+{
+    return numReg > 0 ? QStringLiteral("Movimento di magazzino %1/%2: ").arg(anno).arg(numReg) + fatto : nonCreato;
 }
 
 } // namespace
@@ -69,48 +87,38 @@ QString Nome(const Vendulino &v)
     return nome;
 }
 
-QString MsgNonRegistrato(const QString &nome)
-{
-    return ConNome(QStringLiteral("Lo vendulino è stato inviato al registratore ma non è stato registrato nei totali"),
-                   nome, QStringLiteral("Occorre sistemarlo manualmente"));
-}
+QString MsgNonRegistrato(const QString &nome) { return Messaggio({FattoNonRegistrato, nome, DaSistemare}); }
 
-QString MsgMagazzino(const QString &nome)
-{
-    return ConNome(QStringLiteral("Lo vendulino è stato aggiornato ma non è stato creato correttamente il movimento di "
-                                  "magazzino"),
-                   nome, QStringLiteral("Occorre sistemarlo manualmente"));
-}
+QString MsgMagazzino(const QString &nome) { return Messaggio({FattoMagazzino, nome, DaSistemare}); }
 
 QString MsgMagazzinoInSospeso(short anno, long numReg)
 {
-    const QString quale = numReg > 0 ? QStringLiteral("Movimento di magazzino %1/%2: righe in attesa di registrazione")
-                                           .arg(anno)
-                                           .arg(numReg)
-                                     : QStringLiteral("Movimento di magazzino non creato");
-    return QStringLiteral("Lo vendulino è stato aggiornato ma non è stato creato correttamente il movimento di "
-                          "magazzino") +
-           CrLf + quale + CrLf +
-           QStringLiteral("Viene completato o segnalato alla prossima emissione o al prossimo avvio del programma");
+    return Messaggio({FattoMagazzino,
+                      QualeMovimento(anno, numReg, QStringLiteral("righe in attesa di registrazione"),
+                                     QStringLiteral("Movimento di magazzino non creato")),
+                      QStringLiteral("Viene completato o segnalato alla prossima emissione o al prossimo avvio del "
+                                     "programma")});
 }
 
 QString MsgDaRegistrare(const QString &nome)
 {
-    return ConNome(QStringLiteral("Lo vendulino è stato inviato al registratore ma non è stato registrato nei totali"),
-                   nome, QStringLiteral("Premere F10 per registrarlo nei totali: il registratore non lo riceve di nuovo"));
+    return Messaggio({FattoNonRegistrato, nome,
+                      QStringLiteral("Premere F10 per registrarlo nei totali: il registratore non lo riceve di nuovo")});
 }
 
 QString MsgRegistratoDopoErrore()
 {
-    return QStringLiteral("La conferma dei totali non ha avuto risposta, ma lo vendulino risulta registrato nei totali") +
-           CrLf + QStringLiteral("L'emissione viene completata");
+    return Messaggio({QStringLiteral("La conferma dei totali non ha avuto risposta, ma lo vendulino risulta registrato "
+                                     "nei totali"),
+                      QStringLiteral("L'emissione viene completata")});
 }
 
 QString MsgEsitoIgnoto()
 {
-    return QStringLiteral("Non è possibile sapere se lo vendulino è stato registrato nei totali: il database non "
-                          "risponde") +
-           CrLf + QStringLiteral("Premere F10 quando il database è di nuovo raggiungibile: viene fatto solo quello che manca");
+    return Messaggio({QStringLiteral("Non è possibile sapere se lo vendulino è stato registrato nei totali: il "
+                                     "database non risponde"),
+                      QStringLiteral("Premere F10 quando il database è di nuovo raggiungibile: viene fatto solo quello "
+                                     "che manca")});
 }
 
 bool TotaliRegistrati(const Riga &riga)
@@ -120,13 +128,13 @@ bool TotaliRegistrati(const Riga &riga)
 
 QString MsgDaCompletare(const QString &nome, short anno, long numReg)
 {
-    const QString resta = numReg > 0 ? QStringLiteral("Movimento di magazzino %1/%2: righe da registrare in magazzino")
-                                           .arg(anno)
-                                           .arg(numReg)
-                                     : QStringLiteral("Movimento di magazzino da creare dalle righe dello vendulino e "
-                                                      "da registrare");
-    return QStringLiteral("Lo vendulino è stato aggiornato ma il movimento di magazzino non è stato completato") + CrLf +
-           nome + CrLf + resta + CrLf + QStringLiteral("Il movimento viene completato ora");
+    return Messaggio({QStringLiteral("Lo vendulino è stato aggiornato ma il movimento di magazzino non è stato "
+                                     "completato"),
+                      nome,
+                      QualeMovimento(anno, numReg, QStringLiteral("righe da registrare in magazzino"),
+                                     QStringLiteral("Movimento di magazzino da creare dalle righe dello vendulino e da "
+                                                    "registrare")),
+                      QStringLiteral("Il movimento viene completato ora")});
 }
 
 void InConsegna(GestDb &db, const QString &chiave, const QString &utente, const QString &terminale,

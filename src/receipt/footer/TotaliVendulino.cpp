@@ -18,6 +18,9 @@ namespace TotaliVendulino {
 namespace {
 
 constexpr int kRitentativi = 5;
+// A lock wait that ran out (another till holding a row or the table) is waited out again this
+// many times: the wait itself is the engine's, so nothing sleeps here.
+constexpr int kAtteseRipetute = 2;
 const QString kSorgente = QStringLiteral("TotaliVendulino");
 
 // A sales or customer account; parts compare as the database does, without regard to case,
@@ -134,13 +137,15 @@ Scrittura Aggiunta(const QString &tabella, const QStringList &colChiave, const Q
 // call (3146) or a deadlock or serialization conflict the server broke on a row rolls back to
 // the save point (releasing the rows' locks) and writes the rows again from the first,
 // with the same additions; a row that fails a sixth time, or any other error, reaches the
-// caller. (One save point for the receipt instead of one per row: the rows written again are
+// caller. A lock another till holds longer than the engine's wait is waited for again the same
+// way, twice at most for the whole receipt. (One save point for the receipt instead of one per row: the rows written again are
 // those the rollback undid.)
 void Scrivi(const Contesto &x, const std::vector<Scrittura> &righe)
 {
     if (righe.empty())
         return;
     std::vector<int> ritentativi(righe.size(), 0);
+    int attese = 0;
     for (;;) {
         std::size_t i = 0;
         x.db.IniziaTransazione(x.chiave);
@@ -161,6 +166,11 @@ void Scrivi(const Contesto &x, const std::vector<Scrittura> &righe)
                 x.db.AnnullaTransazione(x.chiave);
             } catch (const std::exception &) {
                 std::rethrow_exception(originale);
+            }
+            if (e.Numero() == CodiciErrore::RecordBloccato && !e.ConflittoServer()) {
+                if (attese++ >= kAtteseRipetute)
+                    throw;
+                continue;
             }
             const bool ritenta = e.Numero() == CodiciErrore::ChiaveDuplicata
                                  || e.Numero() == CodiciErrore::ConnessioneFallita || e.ConflittoServer();

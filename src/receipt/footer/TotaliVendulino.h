@@ -10,7 +10,9 @@
 // every till. The rows are written under one save point; a duplicate key (3022), a failed
 // connection call (3146) or a server's deadlock or serialization failure (SQLSTATE 40P01,
 // 40001) on a row rolls back to it and writes the rows again, five times at most for each row;
-// any other error, or a row's sixth failure, reaches the caller with its number.
+// a lock wait that ran out (another till holding what the receipt writes) is waited out again
+// the same way, twice at most; any other error, or a row's sixth failure, reaches the caller
+// with its number.
 #include <QDate>
 #include <QString>
 #include <functional>

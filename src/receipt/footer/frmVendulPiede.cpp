@@ -31,8 +31,6 @@
 #include "startup/QorendaUtil.h"
 #include "startup/mainVendulini.h"
 #include "common/utilprg.h"
-#include "platform/errori/CodiciErrore.h"
-#include "platform/errori/ErroreRT.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -47,7 +45,6 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
-#include <QThread>
 
 #include <algorithm>
 
@@ -909,7 +906,7 @@ void frmVendulPiede::ComEsegui_Click()
                 gtDataUltChiusura = FunzGen::AData(osDataRif);
                 stadio = 2;
                 try {
-                    DopoTotali(stadio);
+                    DopoTotali();
                 } catch (const std::exception &) {
                     FunVarie::Clessidra(false);
                     frmMsgCom::MsgErrfrm();
@@ -956,7 +953,7 @@ void frmVendulPiede::Emetti(int &stadio)
         gtDataUltChiusura = FunzGen::AData(osDataRif);
         FunVarie::Clessidra(true);
         stadio = 2;
-        DopoTotali(stadio);
+        DopoTotali();
         return;
     }
 
@@ -991,40 +988,25 @@ void frmVendulPiede::Emetti(int &stadio)
     stadio = 2;
     gtDataUltChiusura = data;
     clessidra.dismiss();
-    DopoTotali(stadio);
+    DopoTotali();
 }
 
 QDate frmVendulPiede::RegistraTotali(int &stadio)
 {
-    // Another till holding the totals (a lock wait that ran out, a locked file) is waited for
-    // a few times, each after a rollback that holds nothing, and each from the rows again.
-    constexpr int kTentativi = 3;
-    for (int tentativo = 1;; ++tentativo) {
-        try {
-            utilprg::IniziaTransazione(0, true, goDbase, true, gsNomeDb);
-            stadio = 1;
-            const QDate data = AggVendulino();
-            // A receipt from a retailer invoice makes no movement: its trace says nothing follows.
-            GiornaleEmissione::Totali(*goDbase, gsNomeDb, msUtente, Terminale(), DatiGiornale(), !obFattDett);
-            mbGiornaleNostro = true;
-            utilprg::ConfermaTransazione(0, true, goDbase, true, gsNomeDb);
-            return data;
-        } catch (const ErroreRT &e) {
-            // A deadlock or a serialization conflict the posting has already tried again.
-            if (e.Numero() != CodiciErrore::RecordBloccato || e.ConflittoServer() || tentativo >= kTentativi)
-                throw;
-            if (stadio == 1) {
-                utilprg::AnnullaTransazione(0, true, goDbase, true, gsNomeDb);
-                stadio = 0;
-            }
-            QThread::msleep(300);
-        }
-    }
+    // Another till holding the totals is waited for by the totals' own writer, which tries
+    // again (bounded) under its save point; on SQLite the begin waits for the file's lock.
+    utilprg::IniziaTransazione(0, true, goDbase, true, gsNomeDb);
+    stadio = 1;
+    const QDate data = AggVendulino();
+    // A receipt from a retailer invoice makes no movement: its trace says nothing follows.
+    GiornaleEmissione::Totali(*goDbase, gsNomeDb, msUtente, Terminale(), DatiGiornale(), !obFattDett);
+    mbGiornaleNostro = true;
+    utilprg::ConfermaTransazione(0, true, goDbase, true, gsNomeDb);
+    return data;
 }
 
-void frmVendulPiede::DopoTotali(int &stadio)
+void frmVendulPiede::DopoTotali()
 {
-    Q_UNUSED(stadio);
     auto clessidra = qScopeGuard([] { FunVarie::Clessidra(false); });
 
     // 10. The stock movement, made and staged in one transaction that also records its number

@@ -242,11 +242,11 @@ private:
     void Segnala(const QString &testo) const;
     // The issue after the checks; stage as the error handling needs it.
     void Emetti(int &stadio);
-    // Steps 7.-9.: the day's totals with the trace, in one transaction, tried again (bounded)
-    // while another till holds what they write; the receipt's date as posted.
+    // Steps 7.-9.: the day's totals with the trace, in one transaction; the receipt's date as
+    // posted.
     QDate RegistraTotali(int &stadio);
     // Steps 10.-12., once the totals hold the receipt.
-    void DopoTotali(int &stadio);
+    void DopoTotali();
     // An error after the totals' commit: the box names the movement, the footer closes as
     // issued and the trace stays for the next issue or start to finish or report.
     void MovimentoNonCompleto();
