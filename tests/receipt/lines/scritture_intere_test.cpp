@@ -404,6 +404,23 @@ TEST_P(ScrittureIntere, ConnessionePersaAllaScrittura)
         salva();
         EXPECT_EQ(Linee(), QStringLiteral("1:A1 2:A2 3:A3 4:A4"));
     }
+    {
+        SCOPED_TRACE("the commit's answer lost after it went in: the line shown stored, never saved twice");
+        w->ButtonComando(QStringLiteral("Nuovo"));
+        Scrivi(w, QStringLiteral("A1"));
+        tagliata("^COMMIT", "");
+        EXPECT_EQ(Linee(), QStringLiteral("1:A1 2:A2 3:A3 4:A4 5:A1"));
+        EXPECT_EQ(w->ogLinPag()->Stato(), 1);
+        EXPECT_EQ(w->txt(10)->text(), QStringLiteral("5"));
+        EXPECT_EQ(w->txt(20)->text(), QStringLiteral("A1"));
+        // F10 again (as the message asks) changes nothing stored; the next line follows it.
+        EXPECT_EQ(ConMessaggio([&] { w->ButtonComando(QStringLiteral("Salva")); }), QStringLiteral("(nessun messaggio)"));
+        EXPECT_EQ(Linee(), QStringLiteral("1:A1 2:A2 3:A3 4:A4 5:A1"));
+        w->ButtonComando(QStringLiteral("Nuovo"));
+        Scrivi(w, QStringLiteral("A2"));
+        salva();
+        EXPECT_EQ(Linee(), QStringLiteral("1:A1 2:A2 3:A3 4:A4 5:A1 6:A2"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ScrittureIntere, testing::ValuesIn(TestSupport::allBackends()),
