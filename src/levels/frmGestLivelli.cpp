@@ -15,6 +15,7 @@
 #include "platform/testo/FunzGen.h"
 #include "platform/menu/MenuClient.h"
 #include "platform/finestre/Twips.h"
+#include "platform/dati/GestDb.h"
 #include "pricing/QorendaUtil.h"
 
 #include <QApplication>
@@ -485,10 +486,68 @@ void frmGestLivelli::comOk_Click()
         return;
     EventiInAttesa::Esegui(this);
     LasciaCampoCorrente();
-    if (SalvaDati()) {
-        mbSalvaEsci = true;
-        close();
+    if (miAbilRw != 1 || !ofrmMain) {
+        if (SalvaDati()) {
+            mbSalvaEsci = true;
+            close();
+        }
+        return;
     }
+    // The rows and the line that sums them are one transaction: a failure leaves neither
+    // stored, the matrix open over what was typed, and the next F10 writes both.
+    try {
+        goDbase->IniziaTransazione(gsNomeDb);
+    } catch (const std::exception &) {
+        frmMsgCom::MsgErrfrm();
+        return;
+    }
+    const bool salvatoPrima = mbSalvato;
+    bool fatto = SalvaDati() && RestituisciRiga();
+    if (fatto) {
+        try {
+            goDbase->ConfermaTransazione(gsNomeDb);
+        } catch (const std::exception &) {
+            // Whatever the commit left (its answer lost), the next F10 writes the same rows
+            // and line again.
+            frmMsgCom::MsgErrfrm();
+            fatto = false;
+        }
+    }
+    if (!fatto) {
+        try {
+            goDbase->AnnullaTransazione(gsNomeDb);
+        } catch (const std::exception &) {
+        }
+        mbSalvato = salvatoPrima;
+        RileggiRighe();
+        return;
+    }
+    mbRestituita = true;
+    mbSalvaEsci = true;
+    close();
+}
+
+bool frmGestLivelli::RestituisciRiga()
+{
+    QVariant esito;
+    try {
+        double qta = 0, importo = 0;
+        SommeMemorizzate(qta, importo);
+        QMetaObject::invokeMethod(ofrmMain, "AggQtaPrzLivelli", Qt::DirectConnection, Q_RETURN_ARG(QVariant, esito),
+                                  Q_ARG(double, qta), Q_ARG(double, importo), Q_ARG(QWidget *, this));
+    } catch (const std::exception &) {
+        frmMsgCom::MsgErrfrm();
+        return false;
+    }
+    // A line refused by a field's check keeps what the hand-back put in its fields, for the
+    // cashier to mend and save: only a write that failed keeps the rows from it.
+    return esito.toString().isEmpty() || !ofrmMain->property("obRigaNonScritta").toBool();
+}
+
+void frmGestLivelli::RileggiRighe()
+{
+    if (ofrmMain)
+        QMetaObject::invokeMethod(ofrmMain, "RileggiRighe", Qt::DirectConnection);
 }
 
 void frmGestLivelli::ComAnnulla_Click() { close(); }
@@ -529,15 +588,15 @@ void frmGestLivelli::Form_Unload(int &Cancel)
         Cancel = 1;
         return;
     }
-    mbChiusa = true;
     // 3. What is stored goes back, as numbers: the line and its level rows agree whatever the
-    // screen shows after a later change.
-    if ((mbSalvaEsci || mbSalvato) && miAbilRw == 1 && ofrmMain) {
-        double qta = 0, importo = 0;
-        SommeMemorizzate(qta, importo);
-        QMetaObject::invokeMethod(ofrmMain, "AggQtaPrzLivelli", Qt::DirectConnection, Q_ARG(double, qta),
-                                  Q_ARG(double, importo), Q_ARG(QWidget *, this));
+    // screen shows after a later change. A line that cannot take them keeps the matrix open:
+    // closing it again hands them back.
+    if ((mbSalvaEsci || mbSalvato) && !mbRestituita && miAbilRw == 1 && ofrmMain && !RestituisciRiga()) {
+        RileggiRighe();
+        Cancel = 1;
+        return;
     }
+    mbChiusa = true;
     // 4.
     if (ofrmMain)
         QMetaObject::invokeMethod(ofrmMain, "DopoGestLivelli", Qt::DirectConnection);

@@ -243,6 +243,11 @@ private:
     void showEvent(QShowEvent *e) override;
     // The line's stored quantity and amount (the sums of its level rows).
     void SommeMemorizzate(double &pdQta, double &pdImporto);
+    // The line takes back its stored rows' sums (saved by the lines window): false when its
+    // write failed (said there); a line refused by a field's check keeps them in its fields.
+    bool RestituisciRiga();
+    // After a hand-back that failed: the lines window reads its lines again.
+    void RileggiRighe();
     void Chiudi();
     void closeEvent(QCloseEvent *e) override;
     bool eventFilter(QObject *oggetto, QEvent *evento) override;
@@ -257,6 +262,8 @@ private:
     QList<QLabel *> mLabLivOriz, mLabLivVert;
     bool mbCaricataForm = false;
     bool mbChiusa = false;
+    // The line has taken the rows back already (with the save that closes the matrix).
+    bool mbRestituita = false;
     bool mbInChiusura = false;
 };
 

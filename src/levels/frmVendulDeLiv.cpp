@@ -715,24 +715,51 @@ void frmVendulDeLiv::Form_Unload(int &Cancel)
         return;
     // 2.
     if (lp->oiAbilRW() == 1) {
-        bool chiude = false;
-        frmMsgCom::Protetto([this, &chiude] { chiude = CancRecVuoti(); });
-        if (!chiude) {
-            Cancel = 1;
-            return;
-        }
-        // The line takes back what its rows hold now, recounted after the clean-up.
-        double qta = 0, totale = 0;
-        frmMsgCom::Protetto([this, &qta, &totale] { Ricontati(qta, totale); });
-        Lab(270)->setText(CalcoliLivelli::Formato(qta, giNumDecQta));
-        Lab(280)->setText(CalcoliLivelli::Formato(totale, MainI("oiNumDecMon")));
-        if (ofrmMain) {
-            QVariant esito;
-            frmMsgCom::Protetto([this, qta, totale, &esito] {
+        // The clean-up and the line taking back what its rows hold now are one transaction: a
+        // failure leaves neither, the window open over its rows as stored, and closing it
+        // again does both.
+        bool aperta = false, chiude = false, restituita = false;
+        frmMsgCom::Protetto([&] {
+            goDbase->IniziaTransazione(gsNomeDb);
+            aperta = true;
+            chiude = CancRecVuoti();
+            if (!chiude)
+                return;
+            double qta = 0, totale = 0;
+            Ricontati(qta, totale);
+            Lab(270)->setText(CalcoliLivelli::Formato(qta, giNumDecQta));
+            Lab(280)->setText(CalcoliLivelli::Formato(totale, MainI("oiNumDecMon")));
+            if (ofrmMain) {
+                QVariant esito;
                 QMetaObject::invokeMethod(ofrmMain, "AggQtaPrzLivelli", Qt::DirectConnection,
                                           Q_RETURN_ARG(QVariant, esito), Q_ARG(double, qta), Q_ARG(double, totale),
                                           Q_ARG(QWidget *, this));
-            });
+                // A write that failed (said by the lines window) keeps the rows from it; a
+                // line refused by a field's check keeps them in its fields, to be mended.
+                if (!esito.toString().isEmpty() && ofrmMain->property("obRigaNonScritta").toBool())
+                    return;
+            }
+            goDbase->ConfermaTransazione(gsNomeDb);
+            aperta = false;
+            restituita = true;
+        });
+        if (aperta) {
+            try {
+                goDbase->AnnullaTransazione(gsNomeDb);
+            } catch (const std::exception &) {
+            }
+        }
+        if (!restituita) {
+            Cancel = 1;
+            if (chiude) {
+                frmMsgCom::Protetto([this, lp] {
+                    lp->Rinfresca();
+                    CalcTotDocum();
+                });
+                if (ofrmMain)
+                    QMetaObject::invokeMethod(ofrmMain, "RileggiRighe", Qt::DirectConnection);
+            }
+            return;
         }
     }
     // 3.

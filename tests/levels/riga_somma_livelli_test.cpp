@@ -1,12 +1,17 @@
 // A line sold in several sizes and colours, worked by keys as a cashier works it: after either
 // level editor hands its rows back the line's quantity, price and discounts take no typing, and
 // whatever the cashier then does to the line (its article field entered and left, keys typed,
-// Alt+S) the stored line holds its rows' sums: quantity and amount.
+// Alt+S) the stored line holds its rows' sums: quantity and amount. A hand-back that fails (a
+// statement refused, the company file held by another program, the server's connection lost)
+// leaves the rows and the line as stored together, the editor open, and the next key does it.
 #include "levels/frmGestLivelli.h"
 #include "levels/frmVendulDeLiv.h"
+#include "platform/dati/GestDb.h"
 #include "receipt/lines/RigaDiProva.h"
+#include "support/InoltroPg.h"
 
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTableView>
 
 namespace {
@@ -99,22 +104,47 @@ protected:
         Alt('k');
         auto *m = qobject_cast<frmGestLivelli *>(Editor());
         ASSERT_NE(m, nullptr) << "no matrix opened";
-        for (const auto &[l1, l2, qta] : {std::tuple{"L", "BIA", "1"}, std::tuple{"M", "BLU", "2"}}) {
-            int k = 0;
-            for (int i = 1; i <= m->PicLivelli->Celle() && k == 0; ++i) {
-                const int c1 = m->EleDaInd(i, 1), c2 = m->EleDaInd(i, 2);
-                const QString o = m->labLivOriz(c1)->text(), v = m->labLivVert(c2)->text();
-                // Sizes across or down, as the till's setting lays them.
-                if ((o == QLatin1String(l1) && v == QLatin1String(l2)) || (v == QLatin1String(l1) && o == QLatin1String(l2)))
-                    k = i;
-            }
-            ASSERT_GT(k, 0) << l1 << "/" << l2;
-            m->PicLivelli->VaiA(k, true);
-            QCoreApplication::processEvents();
-            QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(qta));
-        }
+        Cella(m, "L", "BIA", "1");
+        Cella(m, "M", "BLU", "2");
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
         Fermo();
+    }
+    // The matrix's cell of the two levels typed over.
+    static void Cella(frmGestLivelli *m, const char *l1, const char *l2, const char *qta)
+    {
+        int k = 0;
+        for (int i = 1; i <= m->PicLivelli->Celle() && k == 0; ++i) {
+            const int c1 = m->EleDaInd(i, 1), c2 = m->EleDaInd(i, 2);
+            const QString o = m->labLivOriz(c1)->text(), v = m->labLivVert(c2)->text();
+            // Sizes across or down, as the till's setting lays them.
+            if ((o == QLatin1String(l1) && v == QLatin1String(l2)) || (v == QLatin1String(l1) && o == QLatin1String(l2)))
+                k = i;
+        }
+        ASSERT_GT(k, 0) << l1 << "/" << l2;
+        m->PicLivelli->VaiA(k, true);
+        QCoreApplication::processEvents();
+        if (auto *e = qobject_cast<QLineEdit *>(QApplication::focusWidget()))
+            e->selectAll();
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(qta));
+    }
+    // The rows window over the line current: its first row's quantity made 4, saved (Alt+S).
+    void PrimaRigaAQuattro()
+    {
+        Alt('l');
+        auto *d = qobject_cast<frmVendulDeLiv *>(Editor());
+        ASSERT_NE(d, nullptr) << "no level-rows window opened";
+        for (int i = 0; i < 20; ++i)
+            QCoreApplication::processEvents();
+        QLineEdit *qta = d->txt(50);
+        qta->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), qta);
+        qta->selectAll();
+        QTest::keyClicks(qta, QStringLiteral("4"));
+        QTest::keyClick(qta, Qt::Key_Tab);
+        Alt('s');
+        for (int i = 0; i < 20; ++i)
+            QCoreApplication::processEvents();
     }
     // The stored line of the shirt and the sums of its level rows: "qta amount | qta amount".
     QString RigaESomme()
@@ -187,21 +217,9 @@ TEST_P(RigaSommaLivelli, AfterTheLevelRowsWindowTheLineIsLockedAndEqualsItsRows)
     RigaDallaMatrice();
     SullaRiga();
     // The rows window over the same line: the first row's quantity made 4, saved, closed.
-    Alt('l');
-    auto *d = qobject_cast<frmVendulDeLiv *>(Editor());
-    ASSERT_NE(d, nullptr) << "no level-rows window opened";
-    for (int i = 0; i < 20; ++i)
-        QCoreApplication::processEvents();
-    QLineEdit *qta = d->txt(50);
-    qta->setFocus(Qt::TabFocusReason);
-    QCoreApplication::processEvents();
-    ASSERT_EQ(QApplication::focusWidget(), qta);
-    qta->selectAll();
-    QTest::keyClicks(qta, QStringLiteral("4"));
-    QTest::keyClick(qta, Qt::Key_Tab);
-    Alt('s');
-    for (int i = 0; i < 20; ++i)
-        QCoreApplication::processEvents();
+    PrimaRigaAQuattro();
+    if (HasFatalFailure())
+        return;
     Alt('h');
     Fermo();
     ASSERT_TRUE(editor.isNull() || !editor->isVisible()) << "the level-rows window stayed open";
@@ -224,6 +242,157 @@ TEST_P(RigaSommaLivelli, TheSaveWritesTheRowsSums)
     w.txt(70)->setText(QStringLiteral("327,00"));
     EXPECT_EQ(w.ButtonComando(QStringLiteral("Salva")).toString(), QString());
     EXPECT_EQ(RigaESomme(), QStringLiteral("3.00 32.70 | 3.00 32.70"));
+}
+
+// Each editor's hand-back broken: its rows and the line are stored as before (or, when only
+// the commit's answer was lost, as after), the editor stays open over what the cashier did, the
+// lines window shows what is stored, and the editor's next key (F10 in the matrix, Alt+H in the
+// rows window) stores the rows and the line once, equal.
+TEST_P(RigaSommaLivelli, AHandBackBrokenHalfWayIsDoneByTheNextKey)
+{
+    enum Guasto { Rifiutata, Tenuta, TaglioRiga, TaglioCommit };
+    struct Caso {
+        const char *nome;
+        bool matrice;
+        Guasto guasto;
+        const char *dopoGuasto, *fine;
+    };
+    // The matrix makes L/BIA 5 (with M/BLU 2); the rows window saved L/BIA 4 before it closes.
+    const Caso casi[] = {
+        {"matrix, the line's write refused", true, Rifiutata, "3.00 32.70 | 3.00 32.70", "7.00 76.30 | 7.00 76.30"},
+        {"matrix, the company file held", true, Tenuta, "3.00 32.70 | 3.00 32.70", "7.00 76.30 | 7.00 76.30"},
+        {"matrix, connection lost at the line's write", true, TaglioRiga, "3.00 32.70 | 3.00 32.70",
+         "7.00 76.30 | 7.00 76.30"},
+        {"matrix, the commit's answer lost", true, TaglioCommit, "7.00 76.30 | 7.00 76.30", "7.00 76.30 | 7.00 76.30"},
+        {"rows window, the line's write refused", false, Rifiutata, "3.00 32.70 | 6.00 65.40",
+         "6.00 65.40 | 6.00 65.40"},
+        {"rows window, the company file held", false, Tenuta, "3.00 32.70 | 6.00 65.40", "6.00 65.40 | 6.00 65.40"},
+        {"rows window, connection lost at the line's write", false, TaglioRiga, "3.00 32.70 | 6.00 65.40",
+         "6.00 65.40 | 6.00 65.40"},
+        {"rows window, the commit's answer lost", false, TaglioCommit, "6.00 65.40 | 6.00 65.40",
+         "6.00 65.40 | 6.00 65.40"},
+    };
+    const bool sqlite = GetParam() == TestSupport::Backend::SQLite;
+    const bool server = GetParam() == TestSupport::Backend::PostgreSQL;
+    // On a server, the program reaches the company database through a relay that can cut it.
+    std::unique_ptr<InoltroPg> inoltro;
+    const QString nomePrima = gsNomeDb;
+    QString chiave;
+    if (server) {
+        const auto srv = TestSupport::pgServer();
+        ASSERT_TRUE(srv.has_value());
+        inoltro = std::make_unique<InoltroPg>(srv->host, srv->port);
+        if (!inoltro->Avviato())
+            GTEST_SKIP() << inoltro->Errore().toStdString();
+        chiave = goDbase->ApriDatabase(db->Nome(), 0, QVariant(), false, inoltro->Connetti(srv->user));
+        gsNomeDb = chiave;
+    }
+    std::unique_ptr<GestDb> altro;
+    QString chiaveAltro;
+    const auto ripristino = qScopeGuard([&] {
+        if (altro && altro->LivelloTransazione(chiaveAltro) > 0)
+            altro->AnnullaTransazione(chiaveAltro);
+        altro.reset();
+        delete editor.data();
+        f.reset();
+        gsNomeDb = nomePrima;
+        if (!chiave.isEmpty())
+            goDbase->ChiudiDatabase(chiave);
+    });
+    if (sqlite) {
+        // The program waits for another program's lock only briefly.
+        QSqlQuery q(goDbase->Connessione(gsNomeDb));
+        ASSERT_TRUE(q.exec(QStringLiteral("PRAGMA busy_timeout = 200")));
+    }
+    auto guasta = [&](Guasto g) {
+        switch (g) {
+        case Rifiutata:
+            if (sqlite)
+                Esegui("CREATE TRIGGER guasto BEFORE UPDATE ON VenduliniDett BEGIN SELECT RAISE(ABORT, 'rifiutata'); END");
+            else {
+                Esegui("CREATE FUNCTION guasto() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'rifiutata'; END $$ "
+                       "LANGUAGE plpgsql");
+                Esegui("CREATE TRIGGER guasto BEFORE UPDATE ON VenduliniDett FOR EACH ROW EXECUTE FUNCTION guasto()");
+            }
+            break;
+        case Tenuta:
+            altro = std::make_unique<GestDb>();
+            chiaveAltro = db->Apri(*altro);
+            altro->IniziaTransazione(chiaveAltro);
+            break;
+        case TaglioRiga:
+            // The line's write (the only statement that carries its description), inside the
+            // hand-back's transaction.
+            inoltro->TagliaAl(QStringLiteral("^EXECUTE .*'Maglietta girocollo uomo'"), 1, QStringLiteral("^BEGIN"));
+            break;
+        case TaglioCommit:
+            inoltro->TagliaAl(QStringLiteral("^COMMIT"));
+            break;
+        }
+    };
+    auto ripara = [&](Guasto g) {
+        if (g == Rifiutata) {
+            Esegui(sqlite ? "DROP TRIGGER guasto" : "DROP TRIGGER guasto ON VenduliniDett");
+            if (!sqlite)
+                Esegui("DROP FUNCTION guasto()");
+        } else if (g == Tenuta) {
+            altro->AnnullaTransazione(chiaveAltro);
+            altro.reset();
+        } else {
+            EXPECT_TRUE(inoltro->Tagliato());
+            inoltro->Disarma();
+        }
+    };
+    for (const Caso &c : casi) {
+        if ((c.guasto == Tenuta && !sqlite) || ((c.guasto == TaglioRiga || c.guasto == TaglioCommit) && !server))
+            continue;
+        SCOPED_TRACE(c.nome);
+        Esegui("DELETE FROM VenduliniLiv");
+        Esegui("DELETE FROM VenduliniDett");
+        Cassa([](frmVendulDett &x) { x.obLivGestTab = true; });
+        RigaDallaMatrice();
+        SullaRiga();
+        if (HasFatalFailure())
+            return;
+        frmGestLivelli *m = nullptr;
+        if (c.matrice) {
+            Alt('k');
+            m = qobject_cast<frmGestLivelli *>(Editor());
+            ASSERT_NE(m, nullptr) << "no matrix opened";
+            Cella(m, "L", "BIA", "5");
+        } else {
+            PrimaRigaAQuattro();
+        }
+        if (HasFatalFailure())
+            return;
+        auto tasto = [&] {
+            if (c.matrice)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
+            else
+                Alt('h');
+            Fermo();
+        };
+        guasta(c.guasto);
+        QString detto;
+        Risposta(QString(), &detto);
+        tasto();
+        EXPECT_FALSE(detto.isEmpty()) << "the failure was not said";
+        ripara(c.guasto);
+        ASSERT_TRUE(editor && editor->isVisible()) << "the editor closed on a failed hand-back";
+        EXPECT_EQ(RigaESomme(), QString::fromLatin1(c.dopoGuasto));
+        // The lines window shows the stored line.
+        EXPECT_EQ(f->txt(30)->text(), RigaESomme().section(u' ', 0, 0).replace(u'.', u','));
+        editor->activateWindow();
+        QApplication::setActiveWindow(editor);
+        QCoreApplication::processEvents();
+        if (c.matrice)
+            m->PicLivelli->VaiA(1, true);
+        tasto();
+        EXPECT_TRUE(editor.isNull() || !editor->isVisible()) << "the editor stayed open";
+        EXPECT_EQ(RigaESomme(), QString::fromLatin1(c.fine));
+        delete editor.data();
+        f.reset();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backend, RigaSommaLivelli, testing::ValuesIn(TestSupport::allBackends()),

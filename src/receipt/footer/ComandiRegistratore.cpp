@@ -1,5 +1,6 @@
 #include "receipt/footer/ComandiRegistratore.h"
 
+#include "common/FunVarie.h"
 #include "common/Globali.h"
 #include "common/frmMsgCom.h"
 #include "platform/testo/Cp1252.h"
@@ -108,9 +109,10 @@ double NumeroCampo(const RecDat &rd, const QString &h, const char *campo)
     return FunzGen::ANumero(rd.LeggiCampo(h, QString::fromLatin1(campo)));
 }
 
-// Reads every source row and computes its row values.
-QList<RigaReg> LeggiRighe(const DatiVendulino &d, int stile, const QString &formBase)
+// Reads every source row and computes its row values; totale gets the sum of the amounts sent.
+QList<RigaReg> LeggiRighe(const DatiVendulino &d, int stile, const QString &formBase, Decimale &totale)
 {
+    totale = Decimale(0);
     const bool descrReparti = Uguale(gsEstrRepDescr, "S");
     const bool przTotale = Uguale(gsRegPrzTotale, "S");
     RecDat rd;
@@ -128,9 +130,11 @@ QList<RigaReg> LeggiRighe(const DatiVendulino &d, int stile, const QString &form
             if (stile == 2) {
                 r.qta = QStringLiteral("1");
                 r.prezzo = imp(NumeroCampo(rd, h, "ImpValTotale"));
+                totale = totale + Decimale(NumeroCampo(rd, h, "ImpValTotale"));
             } else {
                 const QVariant rigLiv = rd.ValoreGrezzo(h, QStringLiteral("LRigLiv"));
                 const bool livello = rigLiv.isValid() && !Variante::IsNull(rigLiv);
+                totale = totale + Decimale(NumeroCampo(rd, h, livello ? "LValTotale" : "DValTotale"));
                 if (!livello) {
                     r.qta = przTotale ? QStringLiteral("1") : qta(NumeroCampo(rd, h, "DQta"));
                     r.prezzo = imp(NumeroCampo(rd, h, przTotale ? "DValTotale" : "DValUnitarioScont"));
@@ -605,8 +609,19 @@ int EspVendulino(const DatiVendulino &dati, QString &msDatoFiscale, Consegna *co
     if (!QFileInfo(cartella).isDir())
         Errore(76, QStringLiteral("Path not found: ") + cartella);
 
+    Decimale totale;
     const QList<RigaReg> righe =
-        LeggiRighe(dati, stile, dialetto == Dialetto::Trevalond ? QStringLiteral("0") : QStringLiteral("#"));
+        LeggiRighe(dati, stile, dialetto == Dialetto::Trevalond ? QStringLiteral("0") : QStringLiteral("#"), totale);
+    // The file adds up to the lines it sends: lines changed since the footer showed its total
+    // are not charged at that total.
+    const double mostrato = FunzGen::ANumero(dati.sTotale);
+    if (FunVarie::ConfrontaValori(totale.ADouble(), mostrato, -dati.oiNumDecMon) != 0) {
+        auto importo = [&](double v) { return FunzGen::FormatoNumero(v, dati.oiNumDecMon); };
+        Avvisa(QStringLiteral("Il totale delle righe (%1) è diverso dal totale mostrato (%2): vendulino non emesso.")
+                   .arg(importo(totale.ADouble()), importo(mostrato)) +
+               CrLf + QStringLiteral("Controllare il totale aggiornato e ripetere l'emissione."));
+        return fine(TotaleCambiato);
+    }
     QStringList record;
     if (dialetto == Dialetto::Dromel)
         record = RecordDromel(dati, stile, righe, fiscale, lotteria);

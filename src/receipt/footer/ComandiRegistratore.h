@@ -71,8 +71,12 @@ using PrimaDellaConsegna = std::function<void(const QString &nomeTemporaneo)>;
 bool DatoFiscaleInviato(const DatiVendulino &dati);
 bool CodiceLotteriaInviato(const DatiVendulino &dati);
 
+// What EspVendulino answers when the lines it would send do not add up to the footer's total
+// (they changed since it was shown): nothing was written, the cashier has been told.
+constexpr int TotaleCambiato = -2;
+
 // Writes the command file and hands it to the link. 0: handed over, the issue goes on; -1: the
-// cashier cancelled, a code was not valid, or the hand-off did not complete. msDatoFiscale gets
+// cashier cancelled, a code was not valid, or the hand-off did not complete; TotaleCambiato. msDatoFiscale gets
 // the fiscal code or VAT number sent (empty when none). A failure while writing raises the
 // run-time error after removing the temporary file: no partial file ever bears the final name.
 int EspVendulino(const DatiVendulino &dati, QString &msDatoFiscale, Consegna *consegna = nullptr,

@@ -979,6 +979,13 @@ void frmVendulPiede::Emetti(int &stadio)
             // Cancelled, or the link did not take the file: as if nothing had been asked.
             if (consegna == ComandiRegistratore::Consegna::NonConsegnata)
                 CancellaGiornale();
+            // The lines no longer add up to the total shown: the footer shows theirs.
+            if (r == ComandiRegistratore::TotaleCambiato)
+                frmMsgCom::Protetto([this] {
+                    CalcTotVendul();
+                    CalcNetto();
+                    CalcImpMoneta();
+                });
             return;
         }
     }

@@ -718,6 +718,7 @@ bool frmVendulDett::RigaNuovaMemorizzata()
 
 void frmVendulDett::ScritturaFallita(const QString &testo)
 {
+    mbRigaNonScritta = true;
     // The totals follow the rows as stored; a new line still in the fields takes its number
     // afresh at the next save.
     try {
@@ -919,23 +920,36 @@ void frmVendulDett::SpostaRighe(const QString &psCampo, const QString &psFile, i
 
 void frmVendulDett::RinumeraUtente()
 {
-    // In position order: each line takes a number no higher than its own, so no two meet.
-    RecDat rd;
-    const QString h = rd.ApriLegata(goDbase, gsNomeDb, QString(),
-                                    QStringLiteral("SELECT RigLiv, RigDet FROM ") + gsTabDett +
-                                        QStringLiteral(" WHERE Utente = ? ORDER BY RigDet"),
-                                    {Utente()}, false, 4);
-    QList<qlonglong> ordine;
-    for (; !rd.Fine(h); rd.Successivo(h))
-        ordine << FunzGen::ALong(rd.LeggiCampo(h, QStringLiteral("RigLiv")));
-    rd.Chiudi(h);
-    qlonglong numero = 0;
-    for (qlonglong rigLiv : ordine)
-        goDbase->EseguiLegata(gsNomeDb,
-                              QStringLiteral("UPDATE ") + gsTabDett +
-                                  QStringLiteral(" SET RigDet = ? WHERE Utente = ? AND RigLiv = ?"),
-                              {++numero, Utente(), rigLiv})
-            ->finish();
+    // All of them or none, from the order read in the same transaction: a renumbering cut
+    // half-way would leave lines lifted or two lines with one number.
+    goDbase->IniziaTransazione(gsNomeDb);
+    try {
+        // In position order: each line takes a number no higher than its own, so no two meet.
+        QList<qlonglong> ordine;
+        RecDat rd;
+        const QString h = rd.ApriLegata(goDbase, gsNomeDb, QString(),
+                                        QStringLiteral("SELECT RigLiv, RigDet FROM ") + gsTabDett +
+                                            QStringLiteral(" WHERE Utente = ? ORDER BY RigDet"),
+                                        {Utente()}, false, 4);
+        for (; !rd.Fine(h); rd.Successivo(h))
+            ordine << FunzGen::ALong(rd.LeggiCampo(h, QStringLiteral("RigLiv")));
+        rd.Chiudi(h);
+        qlonglong numero = 0;
+        for (qlonglong rigLiv : ordine)
+            goDbase->EseguiLegata(gsNomeDb,
+                                  QStringLiteral("UPDATE ") + gsTabDett +
+                                      QStringLiteral(" SET RigDet = ? WHERE Utente = ? AND RigLiv = ?"),
+                                  {++numero, Utente(), rigLiv})
+                ->finish();
+        goDbase->ConfermaTransazione(gsNomeDb);
+    } catch (...) {
+        try {
+            goDbase->AnnullaTransazione(gsNomeDb);
+        } catch (...) {
+            // A lost connection has undone it already.
+        }
+        throw;
+    }
 }
 
 void frmVendulDett::RenumRighe(RecDat *pgRecDat, const QString &psRecDat, const QString &psCampo, int)

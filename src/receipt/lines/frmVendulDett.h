@@ -7,6 +7,7 @@
 #include "input/RecordLettore.h"
 #include "platform/finestre/AnteprimaTasti.h"
 #include "platform/finestre/BarraComandi.h"
+#include "platform/dati/ScrittureConnessione.h"
 #include "platform/linpag/LinPag.h"
 
 #include <QMap>
@@ -39,6 +40,9 @@ class frmVendulDett : public QWidget, public FinestraLinPag, public GestoreTasti
     Q_PROPERTY(QString osKeySec MEMBER osKeySec)
     Q_PROPERTY(QObject *ogLinPag READ ogLinPagObj)
     Q_PROPERTY(QObject *tolLinPag READ tolLinPagObj)
+    // Read by a level editor after its hand-back: the line's save failed at its write (the
+    // lines were read again as stored), not refused by a field's check.
+    Q_PROPERTY(bool obRigaNonScritta MEMBER mbRigaNonScritta)
     CONSEGNA_TESTATA_INTESTATARIO
     Q_PROPERTY(bool obCercaListBase MEMBER obCercaListBase)
     Q_PROPERTY(QString osListBase MEMBER osListBase)
@@ -274,6 +278,15 @@ public:
     // The stored level rows of the line shown (its article unchanged): their count and their
     // sums of quantity and amount; 0 rows for a new line or another article.
     int RigheLivelliRiga(double *pdQta = nullptr, double *pdImporto = nullptr);
+    // The last count read, kept while the line is the same and nothing of this connection has
+    // written level rows since (the article field is entered over and over).
+    struct ContoLivelli {
+        QString utente;
+        qlonglong rigLiv = 0;
+        ScrittureConnessione::Timbro timbro;
+        int righe = 0;
+        double qta = 0, importo = 0;
+    } mContoLivelli;
     // A stored line with level rows is written with its rows' sums, whatever its fields show.
     void AllineaRigaAiLivelli(LinPag *lp);
     void IniziaScritturaUnita(LinPag *lp);
@@ -288,6 +301,9 @@ public:
     // Called by name by every editor as it closes: the window back to the cashier and the
     // command that waited for the editor resumed.
     Q_INVOKABLE void DopoGestLivelli();
+    // Called by name by an editor whose hand-back failed at its write, its transaction given up:
+    // the lines and their totals read again as stored.
+    Q_INVOKABLE void RileggiRighe();
     // The level editors: the size-by-colour matrix and the level-rows window, created through
     // the creators start-up registers. Each gets this window as ofrmMain before its load.
     static void RegistraEditorLivelli(std::function<QWidget *()> matrice, std::function<QWidget *()> righe);
@@ -486,6 +502,7 @@ public:
     QString msRigLivDato;
     // What a failed save's message says first, when a step of it knew more than the error.
     QString msAggiuntaErrore;
+    bool mbRigaNonScritta = false;
 
     // --- electrical-waste fee lines (receipt/lines/frmVendulDett_RAEE) ---------------------------
     // An article line points at its fee line through RigLivRAEE (the fee line's RigLiv). The

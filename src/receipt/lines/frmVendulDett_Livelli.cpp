@@ -192,19 +192,29 @@ int frmVendulDett::RigheLivelliRiga(double *pdQta, double *pdImporto)
         const QString articoloRiga = rd->LeggiCampo(lp->NomeRs(), gsTabDett + QStringLiteral(".Articolo")).toString();
         if (articoloRiga.trimmed().compare(txt(20)->text().trimmed(), Qt::CaseInsensitive) != 0)
             return 0;
-        QSqlQuery q = goDbase->Interroga(gsNomeDb,
-                                         QStringLiteral("SELECT COUNT(*), COALESCE(SUM(Qta), 0), "
-                                                        "COALESCE(SUM(ValTotale), 0) FROM ") +
-                                             gsTabLiv + QStringLiteral(" WHERE Utente = ? AND RigLiv = ?"),
-                                         {txt(600)->text(), qlonglong(FunzGen::ALong(Lab(15)->text()))});
-        if (!q.next())
-            return 0;
+        const QString utente = txt(600)->text();
+        const qlonglong rigLiv = FunzGen::ALong(Lab(15)->text());
+        ContoLivelli &c = mContoLivelli;
+        if (c.timbro.generazione == 0 || c.utente != utente || c.rigLiv != rigLiv ||
+            !goDbase->Intatta(gsNomeDb, c.timbro, gsTabLiv)) {
+            c = ContoLivelli();
+            const ScrittureConnessione::Timbro timbro = goDbase->Timbro(gsNomeDb);
+            QSqlQuery q = goDbase->Interroga(gsNomeDb,
+                                             QStringLiteral("SELECT COUNT(*), COALESCE(SUM(Qta), 0), "
+                                                            "COALESCE(SUM(ValTotale), 0) FROM ") +
+                                                 gsTabLiv + QStringLiteral(" WHERE Utente = ? AND RigLiv = ?"),
+                                             {utente, rigLiv});
+            if (!q.next())
+                return 0;
+            c = {utente, rigLiv, timbro, q.value(0).toInt(), q.value(1).toDouble(), q.value(2).toDouble()};
+        }
         if (pdQta)
-            *pdQta = q.value(1).toDouble();
+            *pdQta = c.qta;
         if (pdImporto)
-            *pdImporto = q.value(2).toDouble();
-        return q.value(0).toInt();
+            *pdImporto = c.importo;
+        return c.righe;
     } catch (const std::exception &) {
+        mContoLivelli = ContoLivelli();
         return 0;
     }
 }
@@ -446,6 +456,7 @@ QVariant frmVendulDett::AggQtaPrzLivelli(double pdQta, double pdPrezzo, QWidget 
 {
     // 1. 8. The mark and the insert-between flag come back whatever the save does.
     mbSalvaDaLivelli = true;
+    mbRigaNonScritta = false;
     const bool inserisciTra = mbModoInsCom;
     const auto ripristino = qScopeGuard([this, inserisciTra] {
         mbModoInsCom = inserisciTra;
@@ -472,6 +483,21 @@ QVariant frmVendulDett::AggQtaPrzLivelli(double pdQta, double pdPrezzo, QWidget 
     CalcPrezzo(2);
     // 7.
     return ButtonComando(QStringLiteral("Salva"));
+}
+
+void frmVendulDett::RileggiRighe()
+{
+    // The failure has been said already: a read that fails too (the server still down) leaves
+    // the rows to the next command.
+    try {
+        LinPag *lp = ogLinPag();
+        if (lp->GestRs() && lp->GestRs()->Aperto(lp->NomeRs()))
+            lp->RinfrescaRiga();
+        else
+            lp->ApriSql(msSqlRighe, QVariant(), true, 3);
+        CalcTotDocum();
+    } catch (const std::exception &) {
+    }
 }
 
 void frmVendulDett::DopoGestLivelli()

@@ -4,6 +4,7 @@
 // send folder of its own, and the stand-in register links.
 #include "common/Globali.h"
 #include "pricing/DbPrezzi.h"
+#include "platform/dati/GestDb.h"
 #include "platform/testo/Cp1252.h"
 #include "platform/testo/FunzGen.h"
 #include "receipt/footer/ComandiRegistratore.h"
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <memory>
 #include <vector>
@@ -120,6 +122,15 @@ protected:
         Livello(2, "M", "BLU", 1, 12.5);
         Riga(3, "TAZ", "TAZZA D'ARTE €", 1, 8, 8);
         Riga(4, "CAF", "CAFFÈ OMAGGIO", 1, 1.2, 1.2, "S");
+    }
+
+    // The lines' total as the footer shows it (the sum of the user's stored lines).
+    static QString TotaleRighe()
+    {
+        QSqlQuery q = goDbase->Interroga(gsNomeDb,
+                                         QStringLiteral("SELECT COALESCE(SUM(ValTotale), 0) FROM VenduliniDett WHERE Utente = ?"),
+                                         {UtenteProva});
+        return FunzGen::FormatoNumero(q.next() ? q.value(0).toDouble() : 0.0, 2);
     }
 
     // Footer values: register 2, workstation "CASSA 1", style 1, a discount of 1,00.

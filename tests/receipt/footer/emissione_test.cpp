@@ -938,6 +938,30 @@ TEST_P(Emissione, AManualLineIsInTheFileAndTheTotals)
     EXPECT_EQ(Conta(QStringLiteral("LockGest")), 0);
 }
 
+// Lines changed after the footer showed its total (another program on the same user): the
+// issue refuses to charge the old total, writes nothing, and shows the lines' total; the next
+// F10 issues the lines as stored, with their total in the file and the day's totals.
+TEST_P(Emissione, LinesChangedSinceTheTotalWasShownAreNotIssuedOnIt)
+{
+    QPointer<frmVendulPiede> p = Piede();
+    ASSERT_EQ(p->lab[10]->text(), QStringLiteral("7,00"));
+    Esegui(QStringLiteral("UPDATE VenduliniDett SET Qta = 2, ValTotale = 8 WHERE Utente = 'mario' AND RigLiv = 2"));
+    EXPECT_EQ(Esegui_(p), QStringList{QStringLiteral("Il totale delle righe (11,00) è diverso dal totale mostrato "
+                                                     "(7,00): vendulino non emesso.\nControllare il totale aggiornato "
+                                                     "e ripetere l'emissione.")});
+    NienteFatto(p);
+    EXPECT_EQ(p->lab[10]->text(), QStringLiteral("11,00"));
+    EXPECT_EQ(p->lab[30]->text(), QStringLiteral("11,00"));
+    EXPECT_EQ(Esegui_(p), QStringList{});
+    EXPECT_FALSE(p && Caricato(p));
+    EXPECT_EQ(Totali(), (QStringList{QStringLiteral("2026-12-14|1|2|3"), QStringLiteral("2026-12-14|2|2|8")}));
+    QFile f(FileReg());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray file = f.readAll();
+    EXPECT_TRUE(file.contains("11,00") || file.contains("1100")) << file.constData();
+    EXPECT_FALSE(file.contains("7,00") || file.contains("\t700")) << file.constData();
+}
+
 INSTANTIATE_TEST_SUITE_P(Backend, Emissione, testing::ValuesIn(TestSupport::allBackends()), TestSupport::backendName);
 
 } // namespace

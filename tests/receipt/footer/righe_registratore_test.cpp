@@ -88,6 +88,8 @@ TEST_P(RigheRegistratore, PerStileEModoDelPrezzo)
         gsEstrRepDescr = QString::fromLatin1(c.estrRepDescr);
         QFile::remove(FileTab());
         Cr::DatiVendulino d = Dati();
+        // The footer shows what these lines add up to.
+        d.sTotale = TotaleRighe();
         Pagamento(d, Cr::PagCartaCredito, "", "", "");
         d.iStRigaVendulino = c.stile;
         ASSERT_EQ(Cr::EspVendulino(d, datoFiscale), 0);
@@ -112,6 +114,48 @@ TEST_P(RigheRegistratore, NessunoStileScelto)
     d.iStRigaVendulino = -1;
     ASSERT_EQ(Cr::EspVendulino(d, datoFiscale), 0);
     EXPECT_TRUE(Byte(FileTab()).startsWith("00\t\t1\t360\t1\tEuro\r\n"));
+}
+
+// Lines that do not add up to the total the footer shows (a line changed, or a line without
+// the rows it sums) are not sent at that total: said, nothing written; in every style.
+TEST_P(RigheRegistratore, LinesThatDoNotAddUpToTheTotalShownAreNotSent)
+{
+    const struct {
+        const char *nome;
+        std::function<void(RigheRegistratore &)> cambia;
+        const char *righe;
+    } casi[] = {
+        {"a line added", [](RigheRegistratore &r) { r.Riga(5, "TAZ", "TAZZA", 1, 8, 8); }, "57,10"},
+        {"a level row missing", [](RigheRegistratore &r) { r.Esegui(QStringLiteral("DELETE FROM VenduliniLiv WHERE Livello1 = 'M'")); },
+         "36,60"},
+    };
+    for (const auto &c : casi) {
+        for (int stile : {0, 1, 2}) {
+            SCOPED_TRACE(std::string(c.nome) + " style " + std::to_string(stile));
+            Esegui(QStringLiteral("DELETE FROM VenduliniLiv"));
+            Esegui(QStringLiteral("DELETE FROM VenduliniDett"));
+            Vendulino();
+            c.cambia(*this);
+            QFile::remove(FileTab());
+            Cr::DatiVendulino d = Dati();
+            Pagamento(d, Cr::PagBancomat, "", "", "");
+            d.iStRigaVendulino = stile;
+            QStringList detto;
+            // (Style 2 sends departments' sums: a level row missing leaves them as the line.)
+            const bool rifiuta = !(stile == 2 && QLatin1String(c.nome) == QLatin1String("a level row missing"));
+            const QStringList risposte = rifiuta ? QStringList{QStringLiteral("&Ok")} : QStringList{};
+            EXPECT_EQ(DbRegistratore::Esegui(d, risposte, &detto), rifiuta ? Cr::TotaleCambiato : 0);
+            // No answer left waiting for a box of a later test.
+            Modali::Dimentica();
+            if (!rifiuta)
+                continue;
+            EXPECT_EQ(detto, QStringList{QStringLiteral("Il totale delle righe (%1) è diverso dal totale mostrato "
+                                                        "(49,10): vendulino non emesso.\r\nControllare il totale "
+                                                        "aggiornato e ripetere l'emissione.")
+                                             .arg(QLatin1String(c.righe))});
+            EXPECT_FALSE(QFile::exists(FileTab()));
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, RigheRegistratore, testing::ValuesIn(TestSupport::allBackends()),

@@ -3,6 +3,7 @@
 // a test turns it on, every lines window (and whatever else a test names) closed after each
 // test, and the helpers that move through the lines and check the running totals.
 #include "receipt/header/AmbienteTestata.h"
+#include "platform/dati/RecDat.h"
 #include "receipt/lines/frmVendulDett.h"
 
 #include <QLabel>
@@ -33,6 +34,40 @@ protected:
     }
     // Other windows of a test that go with the lines window.
     virtual bool DaChiudere(QWidget *) const { return false; }
+
+    // A hardware shop: VAT 22, department 1 on the revenue account 04-01-000001, articles A1 to
+    // A4 by the piece. A new line's look-up takes VAT and account from the department; the unit
+    // and the accounts the rows carry exist, so that a stored row shown decodes them (a code
+    // that does not exist would leave its field in the error colour and the row unsavable).
+    void Ferramenta()
+    {
+        Esegui(QStringLiteral("INSERT INTO TabIva (Iva, Descrizione, Aliquota) VALUES ('22', 'Iva 22%', 22)"));
+        Esegui(QStringLiteral("INSERT INTO Reparti (Reparto, Descrizione, Iva, GruppoMerVen, MastroMerVen, ContoMerVen) "
+                              "VALUES (1, 'Ferramenta', '22', '04', '01', '000001')"));
+        Esegui(QStringLiteral("INSERT INTO Articoli (Articolo, Descrizione, ArtUM, ArtUMVen, FatConVen, ArtUMAcq, FatConAcq, "
+                              "Reparto) VALUES ('A1', 'Vite', 'PZ', 'PZ', 1, 'PZ', 1, 1), "
+                              "('A2', 'Dado', 'PZ', 'PZ', 1, 'PZ', 1, 1), ('A3', 'Bullone', 'PZ', 'PZ', 1, 'PZ', 1, 1), "
+                              "('A4', 'Rondella', 'PZ', 'PZ', 1, 'PZ', 1, 1)"));
+        Esegui(QStringLiteral("INSERT INTO UnitaMisura (UM, Descrizione) VALUES ('PZ', 'Pezzi')"));
+        Esegui(QStringLiteral("INSERT INTO PianoConti (Gruppo, Mastro, Conto, Tipo, Descrizione) VALUES "
+                              "('04', '01', '0001', '1', 'Merci c/vendite'), ('04', '01', '000001', '1', "
+                              "'Ferramenta c/vendite')"));
+    }
+    // Rows of a query as "a:b:…" joined by blanks.
+    static QString Leggi(const QString &sql, const QStringList &colonne)
+    {
+        RecDat rd;
+        const QString h = rd.Apri(goDbase, gsNomeDb, QString(), sql, true, RecDat::Snapshot);
+        QStringList out;
+        for (; !rd.Fine(h); rd.Successivo(h)) {
+            QStringList riga;
+            for (const QString &c : colonne)
+                riga << rd.LeggiCampo(h, c).toString();
+            out << riga.join(u':');
+        }
+        rd.Chiudi(h);
+        return out.join(u' ');
+    }
 
     // The totals a full recount gives, as the labels show them.
     static QString Totali(frmVendulDett *w) { return w->Lab(280)->text() + u'|' + w->Lab(285)->text(); }

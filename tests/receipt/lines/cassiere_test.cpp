@@ -76,6 +76,24 @@ TEST_P(Cassiere, SavedLineShowsItsArticleDescription)
     EXPECT_EQ(Cella(0, "DescrArticolo"), QStringLiteral("Piatto fondo"));
 }
 
+// A code that names no article is shown as such beside its field, on a new line and on a
+// saved one: never with the description of the article typed or stored before it.
+TEST_P(Cassiere, AnUnknownArticleShowsNoOtherArticlesDescription)
+{
+    auto &w = Cassa();
+    Articolo(QStringLiteral("TAZ"));
+    ASSERT_EQ(w.txt(26)->text(), QStringLiteral("Tazza da tè"));
+    Articolo(QStringLiteral("NONCE"));
+    EXPECT_EQ(w.txt(26)->text(), QStringLiteral("** INESISTENTE **")) << "new line";
+    Articolo(QStringLiteral("TAZ"));
+    Tasto(Qt::Key_F10);
+    ASSERT_EQ(w.dbgRiga->model()->rowCount(), 1);
+    ButtonInizio(w);
+    ASSERT_EQ(w.txt(26)->text(), QStringLiteral("Tazza da tè"));
+    Articolo(QStringLiteral("NONCE"));
+    EXPECT_EQ(w.txt(26)->text(), QStringLiteral("** INESISTENTE **")) << "saved line";
+}
+
 // The grid shows what a cashier reads, in this order, under readable titles; the line's keys,
 // user, kind and counter-values stay out of it.
 TEST_P(Cassiere, GridShowsTheCashiersColumnsUnderTitles)

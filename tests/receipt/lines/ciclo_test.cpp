@@ -111,20 +111,7 @@ protected:
         AmbienteRighe::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        // The articles' department: the line's look-up takes VAT and account from it.
-        Esegui(QStringLiteral("INSERT INTO TabIva (Iva, Descrizione, Aliquota) VALUES ('22', 'Iva 22%', 22)"));
-        Esegui(QStringLiteral("INSERT INTO Reparti (Reparto, Descrizione, Iva, GruppoMerVen, MastroMerVen, ContoMerVen) "
-                              "VALUES (1, 'Ferramenta', '22', '04', '01', '000001')"));
-        Esegui(QStringLiteral("INSERT INTO Articoli (Articolo, Descrizione, ArtUM, ArtUMVen, FatConVen, ArtUMAcq, FatConAcq, "
-                              "Reparto) VALUES ('A1', 'Vite', 'PZ', 'PZ', 1, 'PZ', 1, 1), "
-                              "('A2', 'Dado', 'PZ', 'PZ', 1, 'PZ', 1, 1), ('A3', 'Bullone', 'PZ', 'PZ', 1, 'PZ', 1, 1), "
-                              "('A4', 'Rondella', 'PZ', 'PZ', 1, 'PZ', 1, 1)"));
-        // The unit and revenue accounts the rows carry exist: showing a stored row decodes them,
-        // and a code that does not exist would leave its field in the error colour and the row
-        // unsavable.
-        Esegui(QStringLiteral("INSERT INTO UnitaMisura (UM, Descrizione) VALUES ('PZ', 'Pezzi')"));
-        Esegui(QStringLiteral("INSERT INTO PianoConti (Gruppo, Mastro, Conto, Tipo, Descrizione) VALUES "
-                              "('04', '01', '0001', '1', 'Merci c/vendite'), ('04', '01', '000001', '1', 'Ferramenta c/vendite')"));
+        Ferramenta();
         mainVendulini::RegistraPiede([this]() -> QWidget * {
             auto *p = new PiedeDiProva;
             piede = p;

@@ -82,21 +82,6 @@ protected:
                    .arg(rigLiv)
                    .arg(FunzGen::LetteraleSql(colore)));
     }
-    // Rows of a query as "a:b:…" joined by blanks.
-    QString Leggi(const QString &sql, const QStringList &colonne)
-    {
-        RecDat rd;
-        const QString h = rd.Apri(goDbase, gsNomeDb, QString(), sql, true, RecDat::Snapshot);
-        QStringList out;
-        for (; !rd.Fine(h); rd.Successivo(h)) {
-            QStringList riga;
-            for (const QString &c : colonne)
-                riga << rd.LeggiCampo(h, c).toString();
-            out << riga.join(u':');
-        }
-        rd.Chiudi(h);
-        return out.join(u' ');
-    }
     // The user's lines in position order: "position:description", a copy marked with "'".
     QString Linee(const QString &chi = QString(), int ultimoOriginale = 99)
     {

@@ -3,6 +3,8 @@
 // a mix of variants locks those fields; the line's single level row is written after the save.
 #include "receipt/lines/RigaDiProva.h"
 
+#include "contatore/ContatoreIstruzioni.h"
+
 #include "levels/Livelli.h"
 #include "platform/finestre/ColoreBGR.h"
 #include "platform/dati/RecDat.h"
@@ -222,6 +224,57 @@ TEST_P(LivelliRiga, AStoredLineShownAgainLocksItsFieldsWhenItHoldsSeveralVariant
         EXPECT_EQ(w.focusWidget() == w.txt(30), c.aperti);
         f.reset();
     }
+}
+
+// The level rows of the line shown are counted when the line changes or its rows may have,
+// not at every entry of the article field.
+TEST_P(LivelliRiga, TheLineShownHasItsLevelRowsCountedOnceWhileNothingChanges)
+{
+    Finestra();
+    f.reset();
+    Esegui(QStringLiteral("INSERT INTO VenduliniDett (Utente, RigDet, RigLiv, Articolo, TipoRiga, Qta) VALUES "
+                          "('%1', 1, 1, 'PENNA', 'A', 1), ('%1', 2, 2, 'MAGLIA', 'A', 2)")
+               .arg(Utente));
+    RigaLivello(2, "M", "BLU");
+    RigaLivello(2, "L", "BLU");
+    auto &w = Finestra();
+    w.activateWindow();
+    QApplication::setActiveWindow(&w);
+    QCoreApplication::processEvents();
+    for (const char *comando : {"Fine", "Inizio", "Fine"})
+        w.ButtonComando(Q(comando));
+    ASSERT_EQ(T(20), QStringLiteral("MAGLIA"));
+    ContatoreIstruzioni contatore(goDbase->Connessione(gsNomeDb));
+    if (!contatore.Attivo())
+        GTEST_SKIP() << "no statement trace on this engine";
+    auto conte = [&] {
+        const QStringList testi = contatore.Testi();
+        contatore.Azzera();
+        // (PostgreSQL's first run of a statement sends its preparation apart.)
+        return std::count_if(testi.begin(), testi.end(), [](const QString &t) {
+            return !t.startsWith(QLatin1String("PREPARE ")) && !t.startsWith(QLatin1String("DEALLOCATE "));
+        });
+    };
+    // As each entry of the article field asks: how many rows, and their sums.
+    auto entra = [&](int righe) {
+        for (int i = 0; i < 3; ++i) {
+            double qta = 0, importo = 0;
+            EXPECT_EQ(w.RigheLivelliRiga(&qta, &importo), righe);
+            EXPECT_EQ(qta, righe);
+        }
+    };
+    conte();
+    entra(2);
+    EXPECT_LE(conte(), 1);
+    // Its rows written: counted again, once.
+    Esegui(QStringLiteral("DELETE FROM VenduliniLiv WHERE Utente = '%1' AND Livello1 = 'M'").arg(Utente));
+    conte();
+    entra(1);
+    EXPECT_EQ(conte(), 1);
+    // Another line shown: its own rows counted.
+    w.ButtonComando(Q("Inizio"));
+    ASSERT_EQ(T(20), QStringLiteral("PENNA"));
+    entra(0);
 }
 
 TEST_P(LivelliRiga, SavedLevelRowCarriesTheLineValues)

@@ -36,18 +36,7 @@ protected:
         AmbienteRighe::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        // Articles of a department: a new line's look-up takes VAT and account from it.
-        Esegui(QStringLiteral("INSERT INTO TabIva (Iva, Descrizione, Aliquota) VALUES ('22', 'Iva 22%', 22)"));
-        Esegui(QStringLiteral("INSERT INTO Reparti (Reparto, Descrizione, Iva, GruppoMerVen, MastroMerVen, ContoMerVen) "
-                              "VALUES (1, 'Ferramenta', '22', '04', '01', '000001')"));
-        Esegui(QStringLiteral("INSERT INTO Articoli (Articolo, Descrizione, ArtUM, ArtUMVen, FatConVen, ArtUMAcq, FatConAcq, "
-                              "Reparto) VALUES ('A1', 'Vite', 'PZ', 'PZ', 1, 'PZ', 1, 1), "
-                              "('A2', 'Dado', 'PZ', 'PZ', 1, 'PZ', 1, 1), ('A3', 'Bullone', 'PZ', 'PZ', 1, 'PZ', 1, 1), "
-                              "('A4', 'Rondella', 'PZ', 'PZ', 1, 'PZ', 1, 1)"));
-        Esegui(QStringLiteral("INSERT INTO UnitaMisura (UM, Descrizione) VALUES ('PZ', 'Pezzi')"));
-        Esegui(QStringLiteral("INSERT INTO PianoConti (Gruppo, Mastro, Conto, Tipo, Descrizione) VALUES "
-                              "('04', '01', '0001', '1', 'Merci c/vendite'), ('04', '01', '000001', '1', "
-                              "'Ferramenta c/vendite')"));
+        Ferramenta();
     }
     void TearDown() override
     {
@@ -82,20 +71,6 @@ protected:
                               "'ROSSO', 1)")
                    .arg(FunzGen::LetteraleSql(Utente()))
                    .arg(rigLiv));
-    }
-    QString Leggi(const QString &sql, const QStringList &colonne)
-    {
-        RecDat rd;
-        const QString h = rd.Apri(goDbase, gsNomeDb, QString(), sql, true, RecDat::Snapshot);
-        QStringList out;
-        for (; !rd.Fine(h); rd.Successivo(h)) {
-            QStringList riga;
-            for (const QString &c : colonne)
-                riga << rd.LeggiCampo(h, c).toString();
-            out << riga.join(u':');
-        }
-        rd.Chiudi(h);
-        return out.join(u' ');
     }
     // The user's lines as stored, "position:article" in position order.
     QString Linee()
@@ -403,6 +378,23 @@ TEST_P(ScrittureIntere, ConnessionePersaAllaScrittura)
         EXPECT_EQ(w->txt(20)->text(), QStringLiteral("A4"));
         salva();
         EXPECT_EQ(Linee(), QStringLiteral("1:A1 2:A2 3:A3 4:A4"));
+    }
+    {
+        SCOPED_TRACE("the commit's answer lost after it went in: the line shown stored, never saved twice");
+        w->ButtonComando(QStringLiteral("Nuovo"));
+        Scrivi(w, QStringLiteral("A1"));
+        tagliata("^COMMIT", "");
+        EXPECT_EQ(Linee(), QStringLiteral("1:A1 2:A2 3:A3 4:A4 5:A1"));
+        EXPECT_EQ(w->ogLinPag()->Stato(), 1);
+        EXPECT_EQ(w->txt(10)->text(), QStringLiteral("5"));
+        EXPECT_EQ(w->txt(20)->text(), QStringLiteral("A1"));
+        // F10 again (as the message asks) changes nothing stored; the next line follows it.
+        EXPECT_EQ(ConMessaggio([&] { w->ButtonComando(QStringLiteral("Salva")); }), QStringLiteral("(nessun messaggio)"));
+        EXPECT_EQ(Linee(), QStringLiteral("1:A1 2:A2 3:A3 4:A4 5:A1"));
+        w->ButtonComando(QStringLiteral("Nuovo"));
+        Scrivi(w, QStringLiteral("A2"));
+        salva();
+        EXPECT_EQ(Linee(), QStringLiteral("1:A1 2:A2 3:A3 4:A4 5:A1 6:A2"));
     }
 }
 
