@@ -3,6 +3,7 @@
 // on the database's files (closing any other descriptor of them would drop them all).
 #include "platform/dati/GestDb.h"
 #include "platform/finestre/DialogoFile.h"
+#include "support/BlocchiPosix.h"
 
 #include <QAbstractItemModel>
 #include <QCoreApplication>
@@ -14,38 +15,9 @@
 #include <QTreeView>
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace {
-
-// The locks this process holds on the files named (by device and inode, as /proc/locks gives them).
-int Blocchi(const QStringList &percorsi)
-{
-    QStringList chiavi;
-    for (const QString &p : percorsi) {
-        struct stat st {};
-        if (::stat(QFile::encodeName(p).constData(), &st) == 0)
-            chiavi << QStringLiteral("%1:%2:%3")
-                          .arg(major(st.st_dev), 2, 16, QLatin1Char('0'))
-                          .arg(minor(st.st_dev), 2, 16, QLatin1Char('0'))
-                          .arg(st.st_ino);
-    }
-    QFile f(QStringLiteral("/proc/locks"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    const QString pid = QString::number(::getpid());
-    int n = 0;
-    for (const QByteArray &riga : f.readAll().split('\n')) {
-        const QStringList campi = QString::fromLatin1(riga).simplified().split(QLatin1Char(' '));
-        // "1: POSIX ADVISORY READ 1234 08:01:5678 128 128" (a "->" after the number when waiting)
-        if (campi.size() >= 6 && !campi.contains(QStringLiteral("->")) && campi[4] == pid
-            && chiavi.contains(campi[5], Qt::CaseInsensitive))
-            ++n;
-    }
-    return n;
-}
 
 TEST(DialogoFile, ShowingTheDatabaseFolderKeepsTheDatabaseLocks)
 {
@@ -64,7 +36,7 @@ TEST(DialogoFile, ShowingTheDatabaseFolderKeepsTheDatabaseLocks)
     db.IniziaTransazione(k);
     db.Interroga(k, QStringLiteral("SELECT COUNT(*) FROM Prova"));
     const QStringList file{nome, nome + QStringLiteral("-wal"), nome + QStringLiteral("-shm")};
-    const int prima = Blocchi(file);
+    const int prima = BlocchiPosix(file, ::getpid());
     ASSERT_GT(prima, 0) << "no lock to keep: the check would prove nothing";
 
     {
@@ -95,10 +67,10 @@ TEST(DialogoFile, ShowingTheDatabaseFolderKeepsTheDatabaseLocks)
             dialogo.grab();
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         }
-        EXPECT_EQ(Blocchi(file), prima) << "with the dialog open";
+        EXPECT_EQ(BlocchiPosix(file, ::getpid()), prima) << "with the dialog open";
     }
     QCoreApplication::processEvents();
-    EXPECT_EQ(Blocchi(file), prima) << "after the dialog";
+    EXPECT_EQ(BlocchiPosix(file, ::getpid()), prima) << "after the dialog";
     db.AnnullaTransazione(k);
 }
 

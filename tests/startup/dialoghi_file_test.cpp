@@ -4,6 +4,7 @@
 // of those files in the program would drop them all, and the next program to open the database
 // could then delete its write-ahead log under the till.
 #include "RigheVendita.h"
+#include "support/BlocchiPosix.h"
 #include "support/NegozioDemo.h"
 
 #include <QFile>
@@ -11,36 +12,8 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
 
 namespace {
-
-// The POSIX locks any process holds on the files named (by device and inode, as /proc/locks
-// gives them); the test itself never opens them.
-int Blocchi(const QStringList &percorsi)
-{
-    QStringList chiavi;
-    for (const QString &p : percorsi) {
-        struct stat st {};
-        if (::stat(QFile::encodeName(p).constData(), &st) == 0)
-            chiavi << QStringLiteral("%1:%2:%3")
-                          .arg(major(st.st_dev), 2, 16, QLatin1Char('0'))
-                          .arg(minor(st.st_dev), 2, 16, QLatin1Char('0'))
-                          .arg(st.st_ino);
-    }
-    QFile f(QStringLiteral("/proc/locks"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    int n = 0;
-    for (const QByteArray &riga : f.readAll().split('\n')) {
-        const QStringList campi = QString::fromLatin1(riga).simplified().split(QLatin1Char(' '));
-        // "1: POSIX ADVISORY READ 1234 08:01:5678 128 128" (a "->" after the number when waiting)
-        if (campi.size() >= 6 && !campi.contains(QStringLiteral("->")) && chiavi.contains(campi[5], Qt::CaseInsensitive))
-            ++n;
-    }
-    return n;
-}
 
 TEST(DialoghiFile, EachFileDialogOnTheDataFolderKeepsTheDatabaseLocks)
 {
@@ -117,9 +90,9 @@ TEST(DialoghiFile, EachFileDialogOnTheDataFolderKeepsTheDatabaseLocks)
         ASSERT_TRUE(negozio.AvviaConTasti(menu, QStringLiteral(VENDULINI_MENU), QStringLiteral(VENDULINI_PROGRAMMA),
                                           tasti));
         int prima = -1, aperto = -1, dopo = -1;
-        bool risposto = negozio.Rispondi(menu, QStringLiteral("prima"), [&] { return (prima = Blocchi(file)) > 0; });
-        risposto = risposto && negozio.Rispondi(menu, QStringLiteral("aperto"), [&] { return (aperto = Blocchi(file)) >= 0; });
-        risposto = risposto && negozio.Rispondi(menu, QStringLiteral("dopo"), [&] { return (dopo = Blocchi(file)) >= 0; });
+        bool risposto = negozio.Rispondi(menu, QStringLiteral("prima"), [&] { return (prima = BlocchiPosix(file)) > 0; });
+        risposto = risposto && negozio.Rispondi(menu, QStringLiteral("aperto"), [&] { return (aperto = BlocchiPosix(file)) >= 0; });
+        risposto = risposto && negozio.Rispondi(menu, QStringLiteral("dopo"), [&] { return (dopo = BlocchiPosix(file)) >= 0; });
         const bool finito = negozio.AttendiFine(menu);
         const QStringList esito = negozio.Esito();
         ASSERT_TRUE(risposto) << esito.join(u'\n').toStdString();
