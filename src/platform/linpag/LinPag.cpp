@@ -693,6 +693,13 @@ void LinPag::AnnullaScrittura()
     }
 }
 
+QString LinPag::Fallita(const QString &testo)
+{
+    emit MessaggioStato(testo);
+    emit ScritturaFallita(testo);
+    return testo;
+}
+
 void LinPag::RileggiDopoErrore(long posizione)
 {
     try {
@@ -1276,19 +1283,14 @@ QString LinPag::Salva()
     const long posizionePrima = mRd->Aperto(mHandle) ? mRd->Posizione(mHandle) : 0;
     // The line's number may move others (before the save) and the window writes with it: all
     // of it is one transaction, begun before the first of those writes.
-    if (!IniziaScrittura(r)) {
-        emit MessaggioStato(r);
-        emit ScritturaFallita(r);
-        return r;
-    }
+    if (!IniziaScrittura(r))
+        return Fallita(r);
     // A failure while writing: nothing of the save stays, the rows are shown as stored.
     auto fallita = [&](const QString &testo) {
         AnnullaScrittura();
         Dopo(OpSalva, testo);
         RileggiDopoErrore(posizionePrima);
-        emit MessaggioStato(testo);
-        emit ScritturaFallita(testo);
-        return testo;
+        return Fallita(testo);
     };
     if (Prima(OpSalva, rit) == 1) {
         if (mErroreHook)
@@ -1404,9 +1406,7 @@ QString LinPag::Salva()
         } else {
             RileggiDopoErrore(posizionePrima);
         }
-        emit MessaggioStato(r);
-        emit ScritturaFallita(r);
-        return r;
+        return Fallita(r);
     }
     const bool cambio = mStato != 1;
     mStato = 1;
@@ -1433,17 +1433,12 @@ QString LinPag::Cancella()
     const long posizionePrima = primaPos;
     // The rows, what the window deletes with each (level rows, fee lines) and the numbering
     // that closes the gap are one transaction.
-    if (!IniziaScrittura(r)) {
-        emit MessaggioStato(r);
-        emit ScritturaFallita(r);
-        return r;
-    }
+    if (!IniziaScrittura(r))
+        return Fallita(r);
     auto fallita = [&](const QString &testo) {
         AnnullaScrittura();
         RileggiDopoErrore(posizionePrima);
-        emit MessaggioStato(testo);
-        emit ScritturaFallita(testo);
-        return testo;
+        return Fallita(testo);
     };
     QVariant rit;
     if (Prima(OpCancella, rit) == 1) {

@@ -291,6 +291,8 @@ private:
     // After a failed write: the rows as stored, the current row shown again from them; a new
     // row being entered stays in the fields, to be saved again.
     void RileggiDopoErrore(long posizione);
+    // A write that failed, said on the status line and to the window; gives back the text.
+    QString Fallita(const QString &testo);
     void CambiaStato(int stato);
     void MostraRiga(bool campi = true);
     void MostraVuoti();
