@@ -117,7 +117,7 @@ void frmGestLivelli::PrepVetLiv()
             // 7.7
             msImporto(c1, c2) = Formato(q->value(3).toDouble(), decMon);
             // 7.8
-            msQta(c1, c2) = FunzGen::FormattaMaschera(q->value(4).toDouble(), fmtQta.isEmpty() ? QStringLiteral("#,##0.##") : fmtQta);
+            msQta(c1, c2) = FunzGen::FormattaCampo(q->value(4).toDouble(), fmtQta.isEmpty() ? QStringLiteral("#,##0.##") : fmtQta);
             // 7.9
             mlRigLivOrig(c1, c2) = long(q->value(5).toLongLong());
             msFlagStato(c1, c2) = q->value(6).toString();

@@ -218,7 +218,7 @@ void frmGestLivelli::CalcDaUnitario(int piC, int piC2)
     const double a = Importo(piC == -1 ? txt(70)->text() : msImporto(piC, piC2));
     double qta = 0;
     if (AritmeticaLivelli::QtaDaImporto(a, u, giNumDecQta, qta))
-        ScriviLiv(k, FunzGen::FormattaMaschera(qta, S("osNumDecQta")));
+        ScriviLiv(k, FunzGen::FormattaCampo(qta, S("osNumDecQta")));
 }
 
 void frmGestLivelli::CalcDaTotale(int piC, int piC2)
@@ -243,7 +243,7 @@ void frmGestLivelli::CalcDaTotale(int piC, int piC2)
     const QString unitario = piC == -1 ? txt(60)->text() : msPrezzo(piC, piC2);
     double qta = 0;
     if (Importo(unitario) != 0 && AritmeticaLivelli::QtaDaImporto(a, UnitScont(piC, piC2), giNumDecQta, qta))
-        ScriviLiv(k, FunzGen::FormattaMaschera(qta, S("osNumDecQta")));
+        ScriviLiv(k, FunzGen::FormattaCampo(qta, S("osNumDecQta")));
 }
 
 void frmGestLivelli::MettiPrezzi(int piC, const QString &psprezzo)

@@ -211,7 +211,9 @@ void frmVendulDeLiv::Costruisci()
     valore(picDett, 160, 6200, 0, 1300);
     testo(picDett, QStringLiteral("Importo:"), 7600, 0, 800);
     campo(picDett, 70, 8400, 0, 1250);
-    // A stored price or amount wider than its field is shown whole, in a smaller font.
+    // A number wider than its box (a stored one, or a quantity of all the digits the column
+    // stores) is shown whole, in a smaller font.
+    ControlliFinestra::TestoIntero(txt(50));
     ControlliFinestra::TestoIntero(txt(60));
     ControlliFinestra::TestoIntero(Lab(160));
     ControlliFinestra::TestoIntero(txt(70));

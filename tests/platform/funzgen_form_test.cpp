@@ -104,6 +104,41 @@ TEST(FunzGenCampi, UnCampoNumericoPrendeSoloCioCheMemorizza)
     }
 }
 
+// What the program writes into a field with a mask of optional decimals reads back, by the
+// reading of typed numbers at the mask's decimals, as the number it wrote: entered and left
+// untouched any number of times, a field keeps its number. Three optional decimals write a
+// whole number of one thousands group with its decimals; fewer decimals write nothing new.
+TEST(FunzGenCampi, UnNumeroScrittoSiRileggeComeLoStessoNumero)
+{
+    struct Caso {
+        double valore;
+        const char *maschera, *scritto;
+    };
+    const Caso casi[] = {
+        {1500, "#,###.###", "1.500,000"},     {2000, "#,###.###", "2.000,000"},
+        {2, "#,###.###", "2"},                {1234.567, "#,###.###", "1.234,567"},
+        {1.5, "#,###.###", "1,5"},            {1500.5, "#,###.###", "1.500,5"},
+        {999999, "#,###.###", "999.999,000"}, {1234567, "#,###.###", "1.234.567"},
+        {-1500, "#,###.###", "-1.500,000"},   {0, "#,###.###", ""},
+        {1500, "#,###.####", "1.500,0000"},   {1500, "#,###.##", "1.500"},
+        {1500, "#,###", "1.500"},             {1500, "#,###.^^^", "1.500,000"},
+        {1500, "#,##0.00", "1.500,00"},
+    };
+    for (const Caso &c : casi) {
+        const QString maschera = QString::fromUtf8(c.maschera);
+        SCOPED_TRACE(std::to_string(c.valore) + " " + c.maschera);
+        EXPECT_EQ(FunzGen::FormattaCampo(c.valore, maschera), QString::fromUtf8(c.scritto));
+        // Typed as the cashier types it, then entered and left three times untouched.
+        QLineEdit campo(QString::number(c.valore, 'f', 3).replace(u'.', u','));
+        for (int volta = 0; volta < 3; ++volta) {
+            EXPECT_TRUE(FunzGen::ImpostaNumero(&campo, maschera, 10, QStringLiteral("Quantità")));
+            EXPECT_EQ(campo.text(), QString::fromUtf8(c.scritto));
+            EXPECT_DOUBLE_EQ(FunzGen::ANumero(campo.text()), c.valore);
+            FunzGen::AbilitaControlli(&campo, 7, maschera);
+        }
+    }
+}
+
 TEST(FunzGenCampi, CampoInErroreEPaginaCheLoContiene)
 {
     QWidget finestra;

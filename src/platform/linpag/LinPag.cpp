@@ -98,11 +98,12 @@ int CifreIntere(double valore, int decimali)
     return t == QLatin1String("0") ? 0 : static_cast<int>(t.size());
 }
 
-// A number with a mask; "^" stands for the zero digit when the mask is given literally.
+// A number with a mask; "^" stands for the zero digit when the mask is given literally. What a
+// field or the grid shows is read back as the number it shows, whatever the mask's decimals.
 QString ConMaschera(double valore, QString maschera)
 {
     maschera.replace(u'^', u'0');
-    return FunzGen::FormattaMaschera(valore, maschera);
+    return FunzGen::FormattaCampo(valore, maschera);
 }
 
 // A question box at least as wide as its title, which the window manager writes with the
@@ -1225,7 +1226,11 @@ QString LinPag::ControllaCampiCome(const QList<QPair<const QWidget *, QString>> 
         const auto supposto = std::find_if(testi.cbegin(), testi.cend(), [w](const auto &p) { return w && p.first == w; });
         const QString t = (supposto != testi.cend() ? supposto->second : TestoControllo(w)).trimmed();
         if (c->Controllo && ColoreBGR::Uguali(SfondoControllo::Leggi(c->Controllo), mColErrato)) {
-            r = QStringLiteral("Valore non valido nel campo %1").arg(c->NomeMessaggio());
+            // A number refused for its whole digits says so; any other refusal names the field.
+            const QString perche = ErroreCampo(c->Controllo);
+            r = !perche.isEmpty() && perche != NumeroDigitato::MessaggioNonValido()
+                    ? perche
+                    : QStringLiteral("Valore non valido nel campo %1").arg(c->NomeMessaggio());
             mCampoRifiutato = c->Controllo;
             break;
         }
@@ -1914,8 +1919,9 @@ void LinPag::CampoLostFocus(QWidget *campo)
             mErroreCampo.insert(campo, NumeroDigitato::MessaggioNonValido());
             continue;
         }
-        // What the field cannot store or show whole is refused where it is typed, kept as typed.
-        if (const QString limite = ErroreLimite(*c, x); !limite.isEmpty()) {
+        // What the field cannot store is refused where it is typed, kept as typed; a number it
+        // stores is shown whole, in a smaller font when the box needs one.
+        if (const QString limite = OltreCifre(*c, x); !limite.isEmpty()) {
             SfondoControllo::Imposta(campo, mColErrato);
             mErroreCampo.insert(campo, limite);
             continue;
@@ -1938,7 +1944,7 @@ QString LinPag::ErroreValore(const QWidget *campo, double valore) const
 {
     for (const auto &c : mCampi)
         if (c->Controllo == campo && c->Numerico())
-            return ErroreLimite(*c, valore);
+            return OltreCifre(*c, valore);
     return {};
 }
 
@@ -1957,13 +1963,17 @@ QString LinPag::ControllaCalcolato(QWidget *digitato, QWidget *calcolato, const 
     const QString perche = ErroreValore(calcolato, valore(calcolato));
     if (!perche.isEmpty()) {
         SfondoControllo::Imposta(digitato, mColErrato);
+        if (digitato)
+            mErroreCampo.insert(digitato, perche);
         return perche;
     }
     if (errato(calcolato))
         SfondoControllo::Imposta(calcolato, mColNormale);
     for (QWidget *f : fattori)
-        if (f != digitato && f != calcolato && errato(f) && !NonNumerico(f) && ErroreValore(f, valore(f)).isEmpty())
+        if (f != digitato && f != calcolato && errato(f) && !NonNumerico(f) && ErroreValore(f, valore(f)).isEmpty()) {
             SfondoControllo::Imposta(f, mColNormale);
+            mErroreCampo.remove(f);
+        }
     return {};
 }
 
@@ -1975,33 +1985,6 @@ QString LinPag::OltreCifre(const CampoLinPag &c, double x) const
         return std::isfinite(x) ? QString() : NumeroDigitato::MessaggioNonValido();
     if (CifreIntere(x, c.Decimali) <= intere)
         return {};
-    return QStringLiteral("Il campo %1 ammette al massimo %2 cifre intere").arg(c.NomeMessaggio()).arg(intere);
-}
-
-// The whole digits the field can store and show whole: a number wider than the field would be
-// shown without its first digits.
-QString LinPag::ErroreLimite(const CampoLinPag &c, double x) const
-{
-    if (QString r = OltreCifre(c, x); !r.isEmpty())
-        return r;
-    const auto *e = qobject_cast<const QLineEdit *>(c.Controllo.data());
-    if (!e || e->isHidden() || e->width() <= 0)
-        return {};
-    const QString testo = TestoDaValore(c, x);
-    // Measured in the field's own font: one that shrinks to show a stored number whole still
-    // takes no typed number wider than it shows at its size.
-    const int spazio = TestoContenuto::Spazio(e);
-    const QFontMetrics fm(TestoContenuto::FontProprio(e));
-    if (fm.horizontalAdvance(testo) <= spazio)
-        return {};
-    // The most whole digits whose widest number the field still shows.
-    int intere = 0;
-    for (int n = 1; n < 20; ++n) {
-        const double massimo = std::pow(10.0, n) - 1;
-        if (fm.horizontalAdvance(TestoDaValore(c, massimo)) > spazio)
-            break;
-        intere = n;
-    }
     return QStringLiteral("Il campo %1 ammette al massimo %2 cifre intere").arg(c.NomeMessaggio()).arg(intere);
 }
 

@@ -250,7 +250,7 @@ public:
     // Why CampoLostFocus left the field in the error colour ("Campo numerico: valore non valido",
     // or the whole digits it admits); empty when it did not.
     QString ErroreCampo(const QWidget *campo) const;
-    // Why the field could not take the value (the whole digits it stores and shows); empty when
+    // Why the field could not take the value (the whole digits it stores); empty when
     // it can. For a value the window computes into a field the cashier does not type.
     QString ErroreValore(const QWidget *campo, double valore) const;
     // An amount the window worked out into a field the cashier does not type (calcolato) from
@@ -298,7 +298,6 @@ private:
     void MostraVuoti();
     void ImpostaTesto(CampoLinPag &c, const QString &testo);
     QString OltreCifre(const CampoLinPag &c, double valore) const;
-    QString ErroreLimite(const CampoLinPag &c, double valore) const;
     QHash<const QWidget *, QString> mErroreCampo;
     QString TestoControllo(const QWidget *c) const;
     QString TestoDaValore(const CampoLinPag &c, const QVariant &v) const;

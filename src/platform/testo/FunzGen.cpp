@@ -524,6 +524,23 @@ QString FormattaMaschera(double valore, const QString &maschera)
     return FormattaDecimale(std::isfinite(valore) ? Decimale(valore) : Decimale(), maschera);
 }
 
+QString FormattaCampo(double valore, const QString &maschera)
+{
+    const Decimale x = std::isfinite(valore) ? Decimale(valore) : Decimale();
+    const QString testo = FormattaDecimale(x, maschera);
+    const qsizetype punto = maschera.indexOf(u'.');
+    if (testo.isEmpty() || punto < 0 || !maschera.mid(punto + 1).contains(u'#'))
+        return testo;
+    const int decimali = static_cast<int>(maschera.size() - punto - 1);
+    const auto riletto = NumeroDigitato::Leggi(testo, decimali);
+    if (riletto && *riletto == x.Arrotondato(-decimali))
+        return testo;
+    // Every decimal written: the text then has its comma and reads one way only.
+    QString intera = maschera.left(punto + 1);
+    intera.append(QString(maschera.size() - punto - 1, u'0'));
+    return FormattaDecimale(x, intera);
+}
+
 QString FormatoNumero(const QVariant &valore, int decimali, const QVariant &riempi, bool maschera,
                       const QString &modello, const QVariant &, const QString &, const QString &segnoDec)
 {
@@ -1140,7 +1157,7 @@ bool ImpostaNumero(QWidget *campo, const QString &maschera, int cifre, const QSt
         return false;
     }
     const double v = x->ADouble();
-    ScriviTesto(campo, FormattaMaschera(v == 0 ? 0.0 : v, m));
+    ScriviTesto(campo, FormattaCampo(v == 0 ? 0.0 : v, m));
     return valido();
 }
 

@@ -106,6 +106,12 @@ QString FormatoNumero(const QVariant &valore, int decimali, const QVariant &riem
                       const QString &segnoDec = QStringLiteral("^"));
 // A number formatted with a mask (see above).
 QString FormattaMaschera(double valore, const QString &maschera);
+// A number written into a field, a cell or a grid, where it will be read back by the reading of
+// typed numbers at the mask's decimals (NumeroDigitato.h): as FormattaMaschera, except that the
+// decimals a "#" leaves off are written out when without them the text would read as another
+// number. Three optional decimals write 1500 as "1.500,000", since "1.500" reads 1,5 there;
+// "2" and "1.234,5" stay as they are, and masks of fewer decimals write nothing new.
+QString FormattaCampo(double valore, const QString &maschera);
 
 // Account codes: "Conto" (any case) gives the shown form, group-ledger-account joined by "-"
 // (group the first two characters, ledger the next two, account the rest, whether or not the

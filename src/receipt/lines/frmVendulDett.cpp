@@ -375,6 +375,10 @@ void frmVendulDett::Costruisci()
     CollegaCampiStato();
     CollegaCampiRiga();
     SenzaFormeSuCodiciEImporti();
+    // A number field takes the digits its column stores, whatever its box: what it holds, stored
+    // or typed (a barcode refused in the quantity), is shown whole, in a smaller font when need be.
+    for (int n : {30, 40, 150, 800, 810, 820})
+        ControlliFinestra::TestoIntero(txt(n));
     // Every command in view at the window's own width: the bar's further rows push the rest down.
     ControlliFinestra::SottoLaBarra(this, tolLinPag, 420);
 }
@@ -404,8 +408,32 @@ void frmVendulDett::SenzaFormeSuCodiciEImporti()
 
 void frmVendulDett::ImpostaMessaggio(const QString &testo)
 {
-    if (QLabel *l = Pannelli.value(QStringLiteral("Messaggio")))
-        l->setText(testo);
+    QLabel *l = Pannelli.value(QStringLiteral("Messaggio"));
+    if (!l)
+        return;
+    l->setText(testo.isEmpty() && RifiutoAperto() ? msRifiuto : testo);
+}
+
+bool frmVendulDett::RifiutoAperto()
+{
+    if (mCampoRifiutato && InErrore(mCampoRifiutato))
+        return true;
+    mCampoRifiutato = nullptr;
+    msRifiuto.clear();
+    return false;
+}
+
+void frmVendulDett::MostraRifiuto(QWidget *campo, const QString &perche)
+{
+    mCampoRifiutato = campo;
+    msRifiuto = perche;
+    ImpostaMessaggio(perche);
+}
+
+void frmVendulDett::ImpostaSuggerimento(const QString &testo)
+{
+    if (!RifiutoAperto())
+        ImpostaMessaggio(testo);
 }
 
 // --- the load --------------------------------------------------------------------------------------

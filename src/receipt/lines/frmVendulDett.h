@@ -553,11 +553,21 @@ protected:
 private:
     void Costruisci();
     void SenzaFormeSuCodiciEImporti();
+    // The message bar. A refusal's reason stays on it until its field is mended or another
+    // message takes its place: an emptied bar shows it again while the field is refused, and a
+    // field's hint (Suggerimento) waits behind it.
     void ImpostaMessaggio(const QString &testo);
+    void MostraRifiuto(QWidget *campo, const QString &perche);
+    void ImpostaSuggerimento(const QString &testo);
+    bool RifiutoAperto();
+    // The amounts worked out of a refused or emptied quantity or price: none shown.
+    void SenzaImporto(bool scontato);
     void RegistraCampi();
     void timLinPag_Timer();
 
     LinPag *mLinPag = nullptr;
+    QPointer<QWidget> mCampoRifiutato; // the field whose refusal the message bar keeps
+    QString msRifiuto;
     int miAbilRW = 1;
     QVariant mvBookmark;
     QMap<int, QLineEdit *> mTxt;

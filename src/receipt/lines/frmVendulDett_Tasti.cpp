@@ -87,7 +87,7 @@ void frmVendulDett::txt_GotFocus(int Index)
             QString aiuto = QStringLiteral("F2=rileggi prezzo; F3=cerca listini; F7=Scorpora/iva prezzo unitario");
             if (mbMostraCostoUltimo)
                 aiuto += QStringLiteral("; F4=Mostra costo ultimo");
-            ImpostaMessaggio(aiuto);
+            ImpostaSuggerimento(aiuto);
         }
         break;
     case 160:

@@ -9,6 +9,7 @@
 #include "platform/testo/NumeroDigitato.h"
 #include "platform/linpag/LinPag.h"
 #include "platform/finestre/SfondoControllo.h"
+#include "platform/finestre/TestoCampo.h"
 #include "pricing/QorendaUtil.h"
 #include "pricing/UtilDocFattGest.h"
 #include "receipt/lines/frmVendulDett.h"
@@ -47,15 +48,19 @@ void frmVendulDett::txt_LostFocus(int Index)
         if (!InErrore(txt(n)))
             return true;
         const QString perche = lp->ErroreCampo(txt(n));
-        ImpostaMessaggio(perche.isEmpty() ? NumeroDigitato::MessaggioNonValido() : perche);
+        MostraRifiuto(txt(n), perche.isEmpty() ? NumeroDigitato::MessaggioNonValido() : perche);
         return false;
     };
     // An amount the window worked out into a field the cashier did not type: a value it cannot
     // take refuses the field typed, with the other field's limit; one it can take leaves it clear.
     auto calcolato = [&](int digitato, int n) {
         // A field refused only for the amount it gave is valid again once that amount fits.
-        if (const QString perche = lp->ControllaCalcolato(txt(digitato), txt(n), {txt(30), txt(60)}); !perche.isEmpty())
-            ImpostaMessaggio(perche);
+        if (const QString perche = lp->ControllaCalcolato(txt(digitato), txt(n), {txt(30), txt(60)}); !perche.isEmpty()) {
+            MostraRifiuto(txt(digitato), perche);
+            // The amount it would give is no amount: none is shown beside the refused field.
+            if (n == 70)
+                SenzaImporto(false);
+        }
     };
 
     // Unchanged, with a valid article: only formatted again. The article field shows the
@@ -89,14 +94,16 @@ void frmVendulDett::txt_LostFocus(int Index)
                                      QVariantList{QVariant::fromValue<QObject *>(txt(20)), Index - 20}, 0, 0, QString(),
                                      nullptr, QString());
         if (Index == 22 && InErrore(e))
-            ImpostaMessaggio(QStringLiteral("Codice Livello non valido"));
+            MostraRifiuto(e, QStringLiteral("Codice Livello non valido"));
         break;
     case 26:
         if (!Vuoto(txt(20)->text()))
             AbilDescArt(false);
         break;
     case 30:
-        if (letto(30) && cambiato) {
+        if (!letto(30)) {
+            SenzaImporto(false);
+        } else if (cambiato) {
             ValidaQuantita();
             if (!InErrore(txt(30)))
                 calcolato(30, 70);
@@ -104,7 +111,9 @@ void frmVendulDett::txt_LostFocus(int Index)
         break;
     case 40: ValidaColli(); break;
     case 60:
-        if (letto(60) && cambiato) {
+        if (!letto(60)) {
+            SenzaImporto(true);
+        } else if (cambiato) {
             CalcPrezzo(1);
             calcolato(60, 70);
         }
@@ -145,7 +154,7 @@ void frmVendulDett::LasciaConto(const QString &testo)
     if (controlla) {
         if (testo.contains(u'-')) {
             SfondoControllo::Imposta(e, glColErrore);
-            ImpostaMessaggio(QStringLiteral("Non usare - nel campo conto"));
+            MostraRifiuto(e, QStringLiteral("Non usare - nel campo conto"));
         } else {
             SfondoControllo::Imposta(e, glColNormale);
         }
@@ -153,6 +162,20 @@ void frmVendulDett::LasciaConto(const QString &testo)
     e->setText(FunzGen::FormattaConto(testo, QStringLiteral("Conto")));
     if (controlla)
         MostraCRicavi();
+}
+
+void frmVendulDett::SenzaImporto(bool scontato)
+{
+    // The total and its Lire and Euro values follow the quantity and the price the fields show:
+    // while one of them is refused or empty there is no total to show. A refused price leaves no
+    // discounted price either.
+    TestoCampo::Scrivi(txt(70), QString());
+    if (InErrore(txt(70)))
+        SfondoControllo::Imposta(txt(70), glColNormale);
+    if (scontato)
+        Lab(180)->clear();
+    Lab(290)->setText(TestoNumero(0));
+    Lab(300)->setText(TestoNumero(0));
 }
 
 bool frmVendulDett::UscitaAttiva(int Index) const
@@ -183,6 +206,8 @@ void frmVendulDett::ValidaQuantita()
     const double qta = FunzGen::ANumero(txt(30)->text());
     if (qta != 0)
         CalcPrezzo(0);
+    else
+        SenzaImporto(false);
     const double pezzi = PezziPerConf();
     // The packages follow the quantity while they are the ones it gave: a quantity mended mends
     // them; packages the cashier typed are kept.
@@ -191,7 +216,7 @@ void frmVendulDett::ValidaQuantita()
         msColliDerivati = txt(40)->text();
         if (const QString perche = ogLinPag()->ErroreCampo(txt(40)); !perche.isEmpty()) {
             SfondoControllo::Imposta(txt(30), glColErrore);
-            ImpostaMessaggio(perche);
+            MostraRifiuto(txt(30), perche);
         }
     }
     VerScortaMin();
@@ -203,7 +228,7 @@ void frmVendulDett::ValidaColli()
     ogLinPag()->CampoLostFocus(colli);
     if (InErrore(colli)) {
         const QString perche = ogLinPag()->ErroreCampo(colli);
-        ImpostaMessaggio(perche.isEmpty() ? NumeroDigitato::MessaggioNonValido() : perche);
+        MostraRifiuto(colli, perche.isEmpty() ? NumeroDigitato::MessaggioNonValido() : perche);
         return;
     }
     const double pezzi = PezziPerConf();
@@ -228,7 +253,7 @@ void frmVendulDett::ValidaUM()
     MostraUM();
     QLineEdit *um = txt(140);
     if (InErrore(um)) {
-        ImpostaMessaggio(QStringLiteral("Codice Unità di Misura non valido"));
+        MostraRifiuto(um, QStringLiteral("Codice Unità di Misura non valido"));
         return;
     }
     if (Uguali(um->text(), msValPrec[140]))
@@ -268,8 +293,12 @@ void frmVendulDett::ValidaArticolo(bool cambiato)
         ImpostaMessaggio(messaggio);
     }
     StatoDescrizione();
-    if (InErrore(art) && !(pannello && pannello->text().startsWith(QStringLiteral("Articolo"))))
-        ImpostaMessaggio(QStringLiteral("Codice Articolo non valido"));
+    if (InErrore(art)) {
+        // The look-up's own words, when it said why ("Articolo …"), else the field's.
+        const QString detto = pannello ? pannello->text() : QString();
+        MostraRifiuto(art, detto.startsWith(QStringLiteral("Articolo")) ? detto
+                                                                          : QStringLiteral("Codice Articolo non valido"));
+    }
     // The automatic save after a barcode read, once per line.
     AutoSalvaCodBar();
 }

@@ -8,9 +8,11 @@
 #include "common/Globali.h"
 #include "platform/finestre/ColoreBGR.h"
 #include "platform/finestre/SfondoControllo.h"
+#include "platform/finestre/TestoContenuto.h"
 #include "platform/dati/RecDat.h"
 
 #include <QClipboard>
+#include <QFontMetrics>
 #include <QScopeGuard>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
@@ -289,7 +291,7 @@ TEST_P(RigaDigitata, ANumberTypedIsShownComputedAndSavedAlike)
         {60, "1,0055", "1,006", "3", "1,006", "3,02", nullptr},
         {60, "1..5", nullptr, "", "", "", nonValido},
         {60, "1e5", nullptr, "", "", "", nonValido},
-        {60, "99999999999", nullptr, "", "", "", "Il campo Prezzo ammette al massimo"},
+        {60, "999999999999", nullptr, "", "", "", "Il campo Prezzo ammette al massimo 11 cifre intere"},
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(std::to_string(c.campo) + " <- " + c.testo);
@@ -434,15 +436,18 @@ TEST_P(RigaDigitata, AnAmountBeyondItsFieldRefusesTheFieldTypedUntilMended)
         QTest::keyClicks(e, QString::fromUtf8(testo));
         Entra(w, campo == 30 ? 60 : 30);
     };
-    digita(30, "99999");
-    digita(60, "99999");
+    digita(30, "9999999");
+    digita(60, "999999");
     EXPECT_TRUE(ColoreBGR::Uguali(SfondoControllo::Leggi(w.txt(60)), glColErrore));
     EXPECT_TRUE(Messaggio().startsWith(QStringLiteral("Il campo Importo ammette al massimo"))) << Messaggio().toStdString();
-    EXPECT_FALSE(w.ButtonComando(QStringLiteral("Salva")).toString().isEmpty());
+    // No amount beside the refused price; the save says why it was refused.
+    EXPECT_EQ(T(70), QString());
+    EXPECT_EQ(w.ButtonComando(QStringLiteral("Salva")).toString(),
+              QStringLiteral("Il campo Importo ammette al massimo 12 cifre intere"));
     // The quantity mended: the amount fits, the price is valid again.
     digita(30, "1");
     EXPECT_FALSE(ColoreBGR::Uguali(SfondoControllo::Leggi(w.txt(60)), glColErrore));
-    EXPECT_EQ(T(70), QStringLiteral("99.999,00"));
+    EXPECT_EQ(T(70), QStringLiteral("999.999,00"));
     digita(60, "10");
     EXPECT_FALSE(ColoreBGR::Uguali(SfondoControllo::Leggi(w.txt(60)), glColErrore));
     EXPECT_FALSE(ColoreBGR::Uguali(SfondoControllo::Leggi(w.txt(70)), glColErrore));
@@ -482,6 +487,170 @@ TEST_P(RigaDigitata, ARefusalNamesTheFieldsCaption)
         EXPECT_EQ(w.ButtonComando(QStringLiteral("Salva")).toString(),
                   QStringLiteral("Valore non valido nel campo ") + QString::fromUtf8(c.didascalia));
         EXPECT_EQ(Righe(QStringLiteral("VenduliniDett")), 0);
+        f.reset();
+    }
+}
+
+// A quantity field takes every whole digit its column stores (10 digits, the quantity decimals
+// among them), whatever the width of its box, and shows such a number whole; one digit more is
+// refused with the whole digits it takes, where it is typed and again at the save, and leaves no
+// amount beside it. At 0, 2 and 3 quantity decimals.
+TEST_P(RigaDigitata, TheQuantityTakesTheWholeDigitsItsColumnStores)
+{
+    const struct {
+        int decimali;
+        const char *preso, *mostrato, *rifiutato;
+    } casi[] = {
+        {0, "1234567890", "1.234.567.890", "12345678901"},
+        {2, "12345678", "12.345.678,00", "123456789"},
+        {3, "1234567", "1.234.567,000", "12345678"},
+        // A barcode scanned into the quantity.
+        {3, "1234567", "1.234.567,000", "8001234000110"},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(std::to_string(c.decimali) + " decimals, " + c.rifiutato);
+        giNumDecQta = c.decimali;
+        QorendaUtil::FormatiQuantita();
+        const QString cifre = QStringLiteral("Il campo Quantità ammette al massimo %1 cifre intere").arg(10 - c.decimali);
+        Esegui("DELETE FROM VenduliniDett");
+        auto &w = Apri([](frmVendulDett &x) {
+            x.osGruppoMer = QStringLiteral("04");
+            x.osMastroMer = QStringLiteral("02");
+            x.osContoMer = QStringLiteral("000090");
+        });
+        Entra(w, 20)->setText(QStringLiteral("A1"));
+        QLineEdit *qta = Entra(w, 30);
+        auto digita = [&](const char *testo) {
+            Entra(w, 30)->selectAll();
+            QTest::keyClicks(qta, QString::fromUtf8(testo));
+            Entra(w, 80);
+        };
+        auto intero = [qta] {
+            return QFontMetrics(qta->font()).horizontalAdvance(qta->text()) <= TestoContenuto::Spazio(qta);
+        };
+        // Refused: kept as typed and shown whole, red, the reason on the bar and at the save, no
+        // amount beside it.
+        digita("3");
+        ASSERT_EQ(FunzGen::ANumero(T(70)), 7.5);
+        digita(c.rifiutato);
+        EXPECT_EQ(T(30), QString::fromUtf8(c.rifiutato));
+        EXPECT_TRUE(intero());
+        EXPECT_TRUE(ColoreBGR::Uguali(SfondoControllo::Leggi(qta), glColErrore));
+        EXPECT_EQ(Messaggio(), cifre);
+        EXPECT_EQ(T(70), QString());
+        EXPECT_EQ(w.ButtonComando(QStringLiteral("Salva")).toString(), cifre);
+        EXPECT_EQ(Righe(QStringLiteral("VenduliniDett")), 0);
+        // All the whole digits the column stores: taken, shown whole, priced and saved.
+        digita(c.preso);
+        EXPECT_FALSE(ColoreBGR::Uguali(SfondoControllo::Leggi(qta), glColErrore));
+        EXPECT_EQ(T(30), QString::fromUtf8(c.mostrato));
+        EXPECT_TRUE(intero());
+        EXPECT_EQ(FunzGen::ANumero(T(70)), FunzGen::Arrotonda(FunzGen::ANumero(QString::fromUtf8(c.preso)) * 2.5,
+                                                               QStringLiteral("A"), 1, -2));
+        EXPECT_EQ(w.ButtonComando(QStringLiteral("Salva")).toString(), QString());
+        const QVariantMap riga = Riga(QStringLiteral("VenduliniDett"), kColonne);
+        EXPECT_DOUBLE_EQ(riga.value(QStringLiteral("Qta")).toDouble(), FunzGen::ANumero(QString::fromUtf8(c.preso)));
+        f.reset();
+    }
+}
+
+// While the quantity or the price is refused or empty, the amount worked out from them shows
+// nothing; mended, it follows again.
+TEST_P(RigaDigitata, ARefusedOrEmptiedFieldLeavesNoAmountBesideIt)
+{
+    const struct {
+        int decimali;
+        int campo;
+        const char *testo, *mostrato; // nullptr: refused
+    } casi[] = {
+        {0, 30, "0,125", ""},        {3, 30, "99999,99", "99.999,990"}, {3, 30, "12345678", nullptr},
+        {2, 30, "2x", nullptr},      {2, 30, "", ""},                  {2, 60, "1e5", nullptr},
+        {2, 60, "999999999999", nullptr},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(std::to_string(c.decimali) + " decimals, field " + std::to_string(c.campo) + " <- " + c.testo);
+        giNumDecQta = c.decimali;
+        QorendaUtil::FormatiQuantita();
+        Esegui("DELETE FROM VenduliniDett");
+        auto &w = Apri([](frmVendulDett &x) {
+            x.osGruppoMer = QStringLiteral("04");
+            x.osMastroMer = QStringLiteral("02");
+            x.osContoMer = QStringLiteral("000090");
+        });
+        Entra(w, 20)->setText(QStringLiteral("A1"));
+        Entra(w, 30)->setText(QStringLiteral("4"));
+        Entra(w, 60);
+        Entra(w, 30);
+        ASSERT_EQ(T(70), QStringLiteral("10,00"));
+        QLineEdit *e = Entra(w, c.campo);
+        e->selectAll();
+        if (*c.testo)
+            QTest::keyClicks(e, QString::fromUtf8(c.testo));
+        else
+            QTest::keyClick(e, Qt::Key_Delete);
+        Entra(w, 80);
+        EXPECT_EQ(ColoreBGR::Uguali(SfondoControllo::Leggi(e), glColErrore), c.mostrato == nullptr);
+        if (c.mostrato)
+            EXPECT_EQ(T(c.campo), QString::fromUtf8(c.mostrato));
+        const bool vuoto = !c.mostrato || FunzGen::ANumero(QString::fromUtf8(c.mostrato)) == 0;
+        if (vuoto) {
+            EXPECT_EQ(T(70), QString());
+            EXPECT_EQ(FunzGen::ANumero(L(300)), 0);
+        } else {
+            EXPECT_EQ(T(70), QStringLiteral("249.999,98"));
+        }
+        // Mended: the amount follows.
+        QLineEdit *m = Entra(w, c.campo);
+        m->selectAll();
+        QTest::keyClicks(m, c.campo == 30 ? QStringLiteral("2") : QStringLiteral("3"));
+        Entra(w, 80);
+        EXPECT_EQ(T(70), c.campo == 30 ? QStringLiteral("5,00") : QStringLiteral("12,00"));
+        f.reset();
+    }
+}
+
+// A refusal's reason stays on the message bar when the cashier goes on with Tab: the next
+// field's hint waits until the refused field is mended, and an emptied bar shows the reason
+// again while the field stays refused.
+TEST_P(RigaDigitata, ARefusalsReasonStaysOnTheBarUntilTheFieldIsMended)
+{
+    const QString aiuto = QStringLiteral("F2=rileggi prezzo; F3=cerca listini; F7=Scorpora/iva prezzo unitario");
+    const struct {
+        int decimali;
+        const char *testo, *perche;
+    } casi[] = {
+        {2, "2x", "Campo numerico: valore non valido"},
+        {3, "8001234000110", "Il campo Quantità ammette al massimo 7 cifre intere"},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.testo);
+        giNumDecQta = c.decimali;
+        QorendaUtil::FormatiQuantita();
+        Esegui("DELETE FROM VenduliniDett");
+        auto &w = Apri([](frmVendulDett &x) {
+            x.osGruppoMer = QStringLiteral("04");
+            x.osMastroMer = QStringLiteral("02");
+            x.osContoMer = QStringLiteral("000090");
+        });
+        Entra(w, 20)->setText(QStringLiteral("A1"));
+        QLineEdit *qta = Entra(w, 30);
+        qta->selectAll();
+        QTest::keyClicks(qta, QString::fromUtf8(c.testo));
+        // Tab: on to the price, whose hint waits.
+        Entra(w, 60);
+        EXPECT_EQ(Messaggio(), QString::fromUtf8(c.perche));
+        // On again: the price's leave empties the bar, the reason comes back.
+        Entra(w, 80);
+        EXPECT_EQ(Messaggio(), QString::fromUtf8(c.perche));
+        Entra(w, 60);
+        EXPECT_EQ(Messaggio(), QString::fromUtf8(c.perche));
+        EXPECT_EQ(T(30), QString::fromUtf8(c.testo));
+        // Mended: the reason goes, the next field's hint shows.
+        Entra(w, 30)->selectAll();
+        QTest::keyClicks(qta, QStringLiteral("2"));
+        Entra(w, 60);
+        EXPECT_EQ(Messaggio(), aiuto);
+        EXPECT_EQ(w.ButtonComando(QStringLiteral("Salva")).toString(), QString());
         f.reset();
     }
 }
