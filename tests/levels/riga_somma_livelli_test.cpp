@@ -128,7 +128,9 @@ protected:
         QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(qta));
     }
     // The rows window over the line current: its first row's quantity made 4, saved (Alt+S).
-    void PrimaRigaAQuattro()
+    void PrimaRigaAQuattro() { PrimaRiga("4"); }
+    // The same with the quantity given.
+    void PrimaRiga(const char *quantita)
     {
         Alt('l');
         auto *d = qobject_cast<frmVendulDeLiv *>(Editor());
@@ -140,7 +142,7 @@ protected:
         QCoreApplication::processEvents();
         ASSERT_EQ(QApplication::focusWidget(), qta);
         qta->selectAll();
-        QTest::keyClicks(qta, QStringLiteral("4"));
+        QTest::keyClicks(qta, QString::fromLatin1(quantita));
         QTest::keyClick(qta, Qt::Key_Tab);
         Alt('s');
         for (int i = 0; i < 20; ++i)
@@ -158,6 +160,30 @@ protected:
             return QStringLiteral("no line");
         auto n = [&](int i) { return QString::number(q.value(i).toDouble(), 'f', 2); };
         return n(0) + u' ' + n(1) + QStringLiteral(" | ") + n(2) + u' ' + n(3);
+    }
+    // The stored level rows, every column the editors write, and the stored line's amounts.
+    QStringList Memorizzato()
+    {
+        QStringList r;
+        QSqlQuery q(db->Db().Connessione(db->Chiave()));
+        q.exec(QStringLiteral("SELECT Livello1, Livello2, Qta, ValUnitario, ValUnitarioScont, ValTotale, ValLire, ValEuro, "
+                              "UM, FatCon, PercIva, ScontoTot, RigLivOrig, FlagStato, StatoRiga FROM VenduliniLiv "
+                              "ORDER BY Livello1, Livello2"));
+        while (q.next()) {
+            QStringList c;
+            for (int i = 0; i < 15; ++i)
+                c << q.value(i).toString();
+            r << c.join(u'|');
+        }
+        q.exec(QStringLiteral("SELECT Qta, ValUnitario, ValUnitarioScont, ValTotale, ValLire, ValEuro, ScontoTot FROM "
+                              "VenduliniDett WHERE Articolo = 'ABB0001'"));
+        while (q.next()) {
+            QStringList c;
+            for (int i = 0; i < 7; ++i)
+                c << q.value(i).toString();
+            r << c.join(u'|');
+        }
+        return r;
     }
     // The shirt's line current again (shown from the grid's row), its article field with the
     // keyboard as showing a line leaves it.
@@ -229,6 +255,42 @@ TEST_P(RigaSommaLivelli, AfterTheLevelRowsWindowTheLineIsLockedAndEqualsItsRows)
     EXPECT_EQ(Aperti(), "");
     TrentaEAltS();
     EXPECT_EQ(RigaESomme(), QStringLiteral("6.00 65.40 | 6.00 65.40"));
+}
+
+// A row the level-rows window made 1500 (three quantity decimals show it "1.500,000"), the line
+// opened in the matrix and saved with F10 untouched: the rows, column by column, and the line
+// stay as stored, 1502 pieces for 16.371,80; at 0, 2 and 3 quantity decimals.
+TEST_P(RigaSommaLivelli, ALineSavedUntouchedInTheMatrixStaysAsStored)
+{
+    for (const int decimali : {0, 2, 3}) {
+        SCOPED_TRACE(std::to_string(decimali) + " quantity decimals");
+        giNumDecQta = giNumDecVet[0] = short(decimali);
+        QorendaUtil::FormatiQuantita();
+        Cassa([](frmVendulDett &x) { x.obLivGestTab = true; });
+        RigaDallaMatrice();
+        SullaRiga();
+        PrimaRiga("1500");
+        if (HasFatalFailure())
+            return;
+        Alt('h');
+        Fermo();
+        ASSERT_TRUE(editor.isNull() || !editor->isVisible()) << "the level-rows window stayed open";
+        EXPECT_EQ(RigaESomme(), QStringLiteral("1502.00 16371.80 | 1502.00 16371.80"));
+        const QStringList prima = Memorizzato();
+        SullaRiga();
+        Alt('k');
+        auto *m = qobject_cast<frmGestLivelli *>(Editor());
+        ASSERT_NE(m, nullptr) << "no matrix opened";
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
+        Fermo();
+        ASSERT_TRUE(editor.isNull() || !editor->isVisible()) << "the matrix stayed open";
+        EXPECT_EQ(Memorizzato(), prima);
+        EXPECT_EQ(RigaESomme(), QStringLiteral("1502.00 16371.80 | 1502.00 16371.80"));
+        delete editor.data();
+        f.reset();
+        Esegui("DELETE FROM VenduliniLiv");
+        Esegui("DELETE FROM VenduliniDett");
+    }
 }
 
 // Whatever way a changed quantity or amount reaches a stored line with level rows, the save
