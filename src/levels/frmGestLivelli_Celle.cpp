@@ -311,7 +311,9 @@ void frmGestLivelli::txtLiv_LostFocus(int Index)
                                                 osDetScontoQta, txt(100)->text(), ridProvv))
                 ElaboraSconti(pieno, false);
         }
-        if (pieno)
+        // A refused cell holds no quantity: nothing is worked out from it (neither its amount
+        // nor, from the amount it had, a quantity written over what was typed).
+        if (pieno && !errore)
             CalcPrezzo(0, -1, -1);
         else
             txt(70)->clear();

@@ -133,6 +133,30 @@ TEST_P(MatriceDecimali, AStoredLineSavedUntouchedStaysAsItWas)
     }
 }
 
+// A cell that held 2 refused when a barcode goes over it: it keeps the whole text typed, in the
+// error colour, and leaves no amount: the totals count only the other cells.
+TEST_P(MatriceDecimali, ARefusedCellKeepsItsTextAndLeavesNoAmount)
+{
+    RigheA(3);
+    auto &w = Matrice();
+    const int mBlu = w.IndDaEle(3, 2), lBlu = w.IndDaEle(2, 2);
+    for (const auto &[k, testo] : {std::pair{lBlu, "1"}, {mBlu, "2"}}) {
+        Vai(k);
+        Scrivi(QString::fromUtf8(testo));
+        Tasto(Qt::Key_Tab);
+    }
+    ASSERT_EQ(w.Lab(280)->text(), QStringLiteral("32,00"));
+    Vai(mBlu);
+    Scrivi(QStringLiteral("8001234000110"));
+    Tasto(Qt::Key_Tab);
+    EXPECT_EQ(Cella(mBlu), QStringLiteral("8001234000110"));
+    EXPECT_TRUE(Colore(glColErrore, w.ColoreLiv(mBlu)));
+    EXPECT_EQ(w.Lab(270)->text(), QStringLiteral("1,000"));
+    EXPECT_EQ(w.Lab(280)->text(), QStringLiteral("12,00"));
+    Vai(mBlu);
+    EXPECT_EQ(w.txt(70)->text(), QString());
+}
+
 INSTANTIATE_TEST_SUITE_P(Backend, MatriceDecimali, testing::ValuesIn(TestSupport::allBackends()),
                          TestSupport::backendName);
 
