@@ -153,6 +153,13 @@ void frmVendulDeLiv::txt_LostFocus(int Index)
         if (InErrore(e)) {
             const QString perche = lp->ErroreCampo(e);
             ImpostaMessaggio(perche.isEmpty() ? NumeroDigitato::MessaggioNonValido() : perche);
+            // A refused quantity or price gives no amount: none is shown beside it.
+            if (Index != 70) {
+                txt(70)->clear();
+                if (Index == 60)
+                    Lab(160)->clear();
+                CalcLiraEuro();
+            }
             return;
         }
     }

@@ -228,7 +228,7 @@ TEST_P(PrezziLivelli, LevelCodesAndNumbersAreChecked)
 
 // A quantity, price or amount typed that is no number, on a new row and over a stored one: it
 // stays as typed, marked and said, and no recalculation writes a number of its own into it or
-// the other two; Alt+S is refused naming the field and stores nothing. Mended where the refusal
+// the other two (a refused quantity or price shows no amount); Alt+S is refused naming the field and stores nothing. Mended where the refusal
 // left the keyboard, the row is priced from what was typed and saved.
 TEST_P(PrezziLivelli, ANonNumberStaysMarkedAndIsNeverSaved)
 {
@@ -277,9 +277,14 @@ TEST_P(PrezziLivelli, ANonNumberStaysMarkedAndIsNeverSaved)
                 // Said, unless the price the Tab entered writes its keys over it.
                 if (c.campo != 50)
                     EXPECT_EQ(d->Messaggio(), QStringLiteral("Campo numerico: valore non valido"));
-                for (auto it = prima.cbegin(); it != prima.cend(); ++it)
-                    if (it.key() != c.campo)
+                // A refused quantity or price leaves no amount beside it; the rest stays.
+                for (auto it = prima.cbegin(); it != prima.cend(); ++it) {
+                    if (it.key() == 70 && c.campo != 70) {
+                        EXPECT_EQ(E(70), QString());
+                    } else if (it.key() != c.campo) {
                         EXPECT_EQ(FunzGen::ANumero(E(it.key())), FunzGen::ANumero(it.value())) << it.key();
+                    }
+                }
 
                 Alt('s');
                 EXPECT_EQ(d->Messaggio(), QStringLiteral("Valore non valido nel campo ") + QString::fromUtf8(c.etichetta));
