@@ -164,6 +164,12 @@ void frmVendulDett::RilasciaBottoni()
 
 // --- hooks ---------------------------------------------------------------------------------------------------
 
+QString frmVendulDett::MsgRigaFattDett()
+{
+    return QStringLiteral("Vendulino per fattura dettaglianti: impossibile aggiungere righe") + QStringLiteral("\r\n") +
+           QStringLiteral("Le vendite di cassa vanno su un vendulino a parte");
+}
+
 int frmVendulDett::PersLPaPri(int piOper, QVariant &pvRit, QVariantList &)
 {
     LinPag *lp = ogLinPag();
@@ -227,6 +233,13 @@ int frmVendulDett::PersLPaPri(int piOper, QVariant &pvRit, QVariantList &)
         miRigaSpostata = 0;
         msRigLivDato.clear();
         msAggiuntaErrore.clear();
+        // A retailer invoice's receipt is the invoice's lines: a sale of the till (its stock,
+        // its takings) goes on a receipt of its own.
+        if (obFattDett && lp->Stato() == 2 && !SenzaArticoloNeDescrizione(*this)) {
+            frmMsgCom::msgCom(MsgRigaFattDett(), QStringLiteral("&Ok"));
+            pvRit = MsgRigaFattDett().section(QStringLiteral("\r\n"), 0, 0);
+            return 1;
+        }
         if (FunzGen::AIntero(txt(10)->text(), false, true) != 0)
             return 0;
         msRigDetPrima = txt(10)->text();
