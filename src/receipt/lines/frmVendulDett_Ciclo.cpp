@@ -497,6 +497,11 @@ QVariant frmVendulDett::ButtonComando(const QString &psKeyIn)
     try {
         // A reading in progress ignores its own command (button or Alt+B).
         if (e("LetturaDaFile")) {
+            // Every record of a reader file would be a line more: refused once, before reading.
+            if (obFattDett && !mbLetturaFile) {
+                frmMsgCom::msgCom(MsgRigaFattDett(), QStringLiteral("&Ok"));
+                return QString();
+            }
             if (!mbLetturaFile)
                 LeggiDaFileBarCode();
             return QString();

@@ -372,10 +372,15 @@ TEST_P(FatturaDettaglianti, UnaRigaNuovaSulVendulinoDellaFatturaERifiutata)
     EXPECT_TRUE(w->obFattDett);
     const QString perche = QString(frmVendulDett::MsgRigaFattDett()).remove(u'\r');
 
+    // A copy of the invoice's line, and a reader file's records: lines more, refused alike.
+    for (const char *comando : {"Copia", "LetturaDaFile"}) {
+        SCOPED_TRACE(comando);
+        QString testo;
+        Modali::Rispondi(QStringLiteral("&Ok"), &testo);
+        w->ButtonComando(QString::fromLatin1(comando));
+        EXPECT_EQ(testo.remove(u'\r'), perche);
+    }
     QString testo;
-    Modali::Rispondi(QStringLiteral("&Ok"), &testo);
-    w->ButtonComando(QStringLiteral("Copia"));
-    EXPECT_EQ(testo.remove(u'\r'), perche);
 
     w->ButtonComando(QStringLiteral("Nuovo"));
     ASSERT_EQ(w->ogLinPag()->Stato(), 2);
