@@ -132,7 +132,8 @@ TEST_P(ScontrinoFattura, BackToTheLinesItStaysTheInvoicesReceipt)
     if (HasFailure())
         return;
     // Straight from the invoice: its allowance 0,50 and advance 50 on the footer, the closing
-    // record with them, no stock movement, nothing left in the work tables.
+    // record with them and the 61,50 left to pay in cash, no stock movement, nothing left in the
+    // work tables.
     const QStringList mostrato{QStringLiteral("txt(20)=0,50"), QStringLiteral("txt(40)=50,00"),
                                QStringLiteral("lab(10)=112,00"), QStringLiteral("lab(30)=111,50"),
                                QStringLiteral("fatto")};
@@ -140,7 +141,7 @@ TEST_P(ScontrinoFattura, BackToTheLinesItStaysTheInvoicesReceipt)
     ASSERT_FALSE(subito.registro.isEmpty());
     EXPECT_EQ(subito.registro.last().split(u'\t'),
               (QStringList{QStringLiteral("80"), QStringLiteral("C"), QStringLiteral("112,00"), QStringLiteral(",50"),
-                           QStringLiteral("50,00"), QStringLiteral("111,50")}));
+                           QStringLiteral("50,00"), QStringLiteral("61,50")}));
     for (const char *t : {"MovMagTes", "MovMagDett", "MovMagDettApp", "LockGest", "VenduliniDett", "VenduliniLiv"})
         EXPECT_EQ(subito.tabelle.value(QString::fromLatin1(t)), QStringList()) << t;
     // Counted in the invoices' columns too.

@@ -205,6 +205,10 @@ QStringList RecordDromel(const DatiVendulino &d, int stile, const QList<RigaReg>
     if (i.sconto > 0)
         r << QStringLiteral("SCONTO VALORE=") + imp(i.sconto);
     if (d.iFormaPag == PagContanti) {
+        // An advance (a retailer invoice's) is paid first, as the other links are told; the
+        // closing then takes the rest.
+        if (i.acconto > 0)
+            r << QStringLiteral("CHIUS T=1,IMP=") + imp(i.acconto);
         QString c = QStringLiteral("CHIUS T=1");
         if (i.resto > 0 && i.contante > 0)
             c += QStringLiteral(",IMP=") + imp(i.contante);

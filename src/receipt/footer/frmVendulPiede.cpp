@@ -170,6 +170,22 @@ void frmVendulPiede::CreaControlli()
     caption(this, 2, QStringLiteral("Totale netto:"), kColCaption, rigaY(2), kLargCaption);
     etichetta(this, 30, kColCampo, rigaY(2), kLargImporto, true);
 
+    // Beside the amounts the cursor starts on, the reason an amount is refused, in words.
+    labMotivo = new QLabel(this);
+    labMotivo->setObjectName(QStringLiteral("labMotivo"));
+    {
+        const int x = kColCampo + kLargImporto + 60;
+        labMotivo->setGeometry(Twips::aPixel(x, rigaY(0), kColDestra - 60 - x, 2 * kRiga + kAltCampo));
+    }
+    labMotivo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    labMotivo->setWordWrap(true);
+    {
+        QFont f = labMotivo->font();
+        f.setBold(true);
+        labMotivo->setFont(f);
+    }
+    labMotivo->setStyleSheet(QStringLiteral("color: red;"));
+
     // The customer account: the header's customer, or the account a suspended payment goes to.
     caption(this, 70, QStringLiteral("Cliente:"), kColCaption, rigaY(3), kLargCaption);
     QLineEdit *cliente = campo(this, 70, kColCampo, rigaY(3), kLargImporto - 345, false);
@@ -506,6 +522,9 @@ void frmVendulPiede::Form_Load()
         });
     }
 
+    // A discount handed over above the total is shown refused from the start.
+    frmMsgCom::Protetto([this] { VerificaAbbuono(); });
+
     // 19.
     frmMsgCom::Protetto([this] { SpuntePdfEmail(); });
 
@@ -805,6 +824,8 @@ void frmVendulPiede::VerificaContoSospeso()
 bool frmVendulPiede::DatiValidi()
 {
     VerificaContoSospeso();
+    // A discount typed and not yet left is checked as it stands.
+    VerificaAbbuono();
     // 1. Fields shown as not valid; a code that does not reach the register stops nothing.
     const ComandiRegistratore::DatiVendulino dati = DatiRegistratore();
     QList<const QWidget *> nonInviati;
@@ -816,7 +837,10 @@ bool frmVendulPiede::DatiValidi()
         const int indice = Controlli::Indice(errato).value_or(-1);
         if (uguale(errato->objectName(), "txt") && indice >= 0 && txt.value(indice))
             FunzGen::SelezionaTab(txt.value(indice));
-        Avviso(QStringLiteral("Ci sono dei dati non validi"));
+        // The field and why, when the window knows it.
+        const QString motivo = errato->toolTip().isEmpty() ? QString() : MotivoRifiuto(errato);
+        Avviso(QStringLiteral("Ci sono dei dati non validi") +
+               (motivo.isEmpty() ? QString() : QStringLiteral("\r\n") + motivo));
         return false;
     }
     // 2. A suspended payment is charged to a customer.
@@ -985,6 +1009,7 @@ void frmVendulPiede::Emetti(int &stadio)
                     CalcTotVendul();
                     CalcNetto();
                     CalcImpMoneta();
+                    VerificaAbbuono();
                 });
             return;
         }
@@ -1308,8 +1333,18 @@ void frmVendulPiede::CalcTotVendul()
 
 void frmVendulPiede::CalcNetto()
 {
-    lab[30]->setText(Formato(Importo(lab[10]) - Importo(txt[20]), oiNumDecMon));
+    lab[30]->setText(Formato(Importo(lab[10]) - Abbuono(), oiNumDecMon));
 }
+
+Decimale frmVendulPiede::Abbuono() const { return AbbuonoOltreTotale() ? Decimale(0) : Importo(txt[20]); }
+
+bool frmVendulPiede::AbbuonoOltreTotale() const
+{
+    const Decimale abbuono = Importo(txt[20]);
+    return abbuono > Decimale(0) && abbuono > Importo(lab[10]);
+}
+
+Decimale frmVendulPiede::DaPagare() const { return Importo(lab[30]) - Importo(txt[40]); }
 
 void frmVendulPiede::CalcImpMoneta()
 {
@@ -1318,8 +1353,19 @@ void frmVendulPiede::CalcImpMoneta()
     case 2:
     case 4: txt[50]->setText(txt[40]->text()); break;
     case 3: txt[50]->clear(); break;
-    case 0: txt[50]->setText(lab[30]->text()); break;
+    case 0:
+        // What is left to pay: the net, less the advance a retailer invoice carries.
+        if (Importo(txt[40]) == Decimale(0))
+            txt[50]->setText(lab[30]->text());
+        else
+            txt[50]->setText(Formato(DaPagare(), oiNumDecMon));
+        break;
     default: break;
+    }
+    // What the window wrote over a refused tendered amount is no longer the refused text.
+    if (!txt[50]->toolTip().isEmpty() && !Rifiutato(txt[50])) {
+        Risanato(txt[50]);
+        MostraMotivo();
     }
     txt[90]->setText(FormatoDoppio(ConvMon(Importo(txt[50]).ADouble(), false), oiNumDecMonAltra));
     CalcResto();
@@ -1329,7 +1375,7 @@ void frmVendulPiede::CalcResto()
 {
     const int forma = FormaPagamento();
     const Decimale dato = Importo(txt[50]);
-    const Decimale dovuto = forma == 1 || forma == 2 || forma == 4 ? Importo(txt[40]) : Importo(lab[30]);
+    const Decimale dovuto = forma == 1 || forma == 2 || forma == 4 ? Importo(txt[40]) : DaPagare();
     if (dato >= dovuto)
         lab[60]->setText(Formato(dato - dovuto, oiNumDecMon));
     else
@@ -1360,7 +1406,9 @@ void frmVendulPiede::OptFormaPag_Click(int Index)
             DecodificaCliente(QStringLiteral("3"));
         }
     }
-    const bool anticipo = Index == 1 || Index == 2 || Index == 4;
+    // A retailer invoice's advance belongs to the invoice: shown and kept whatever the form, so
+    // that the screen, the paper and the register all take it off what is left to pay.
+    const bool anticipo = Index == 1 || Index == 2 || Index == 4 || obFattDett;
     for (QWidget *w : {static_cast<QWidget *>(txt[40]), static_cast<QWidget *>(Label1[40]),
                        static_cast<QWidget *>(txt[80]), static_cast<QWidget *>(Label1[80])})
         w->setVisible(anticipo);
@@ -1369,6 +1417,7 @@ void frmVendulPiede::OptFormaPag_Click(int Index)
         txt[80]->clear();
     }
     CalcImpMoneta();
+    MostraMotivo();
 }
 
 void frmVendulPiede::txt_Change(int Index)
@@ -1427,12 +1476,8 @@ bool frmVendulPiede::Rifiutato(const QLineEdit *campo) const
 void frmVendulPiede::Leggi(int Index, const QString &maschera)
 {
     QLineEdit *campo = txt.value(Index);
-    const int caption = Index == 80 || Index == 90 ? Index : Index == 50 ? 4 : Index;
-    QString didascalia = Label1.value(caption) ? Label1.value(caption)->text().trimmed() : QString();
-    if (didascalia.endsWith(u':'))
-        didascalia.chop(1);
     QString perche;
-    FunzGen::ImpostaNumero(campo, maschera, kCifreImporto, didascalia, &perche);
+    FunzGen::ImpostaNumero(campo, maschera, kCifreImporto, Didascalia(Index), &perche);
     // Why the field is refused, on it, for the cashier who looks.
     campo->setToolTip(perche);
 }
@@ -1460,9 +1505,15 @@ void frmVendulPiede::txt_LostFocus(int Index)
     case 40:
     case 50: {
         Leggi(Index, mascheraMon);
-        if (Index == 20)
+        if (Index == 20) {
+            VerificaAbbuono();
             break;
-        if (Importo(txt[50]) < Importo(txt[40]))
+        }
+        // The tendered amount covers the advance in the forms with one; in the others it is
+        // what is paid beyond an advance (a retailer invoice's), never below zero.
+        const int forma = FormaPagamento();
+        const Decimale minimo = forma == 1 || forma == 2 || forma == 4 ? Importo(txt[40]) : Decimale(0);
+        if (Importo(txt[50]) < minimo)
             Colora(campo, glColErrore);
         else if (!Rifiutato(txt[40]))
             Colora(txt[40], glColNormale);
@@ -1477,11 +1528,14 @@ void frmVendulPiede::txt_LostFocus(int Index)
         break;
     }
     case 80:
-    case 90:
+    case 90: {
         Leggi(Index, mascheraAltra);
+        const int forma = FormaPagamento();
+        const bool conAnticipo = forma == 1 || forma == 2 || forma == 4;
         if (!Rifiutato(txt[40]))
-            Colora(txt[40], Importo(txt[50]) < Importo(txt[40]) ? glColErrore : glColNormale);
+            Colora(txt[40], conAnticipo && Importo(txt[50]) < Importo(txt[40]) ? glColErrore : glColNormale);
         break;
+    }
     case 110:
     case 120: {
         // Taken as the register takes them; a malformed one stops the issue.
@@ -1495,6 +1549,65 @@ void frmVendulPiede::txt_LostFocus(int Index)
     }
     default: break;
     }
+    MostraMotivo();
+}
+
+QString frmVendulPiede::Didascalia(int Index) const
+{
+    const int caption = Index == 80 || Index == 90 ? Index : Index == 50 ? 4 : Index;
+    QString didascalia = Label1.value(caption) ? Label1.value(caption)->text().trimmed() : QString();
+    if (didascalia.endsWith(u':'))
+        didascalia.chop(1);
+    return didascalia;
+}
+
+QString frmVendulPiede::MotivoRifiuto(const QWidget *campo) const
+{
+    const QString motivo = campo->toolTip();
+    const QString nome = Didascalia(Controlli::Indice(campo).value_or(-1));
+    if (motivo.isEmpty() || nome.isEmpty() || motivo.contains(nome, Qt::CaseInsensitive))
+        return motivo;
+    return nome + QStringLiteral(": ") + motivo;
+}
+
+void frmVendulPiede::MostraMotivo()
+{
+    QString testo;
+    for (int i : {20, 40, 50, 80, 90}) {
+        const QLineEdit *campo = txt.value(i);
+        if (campo && campo->isVisibleTo(this) && !campo->toolTip().isEmpty() &&
+            ColoreBGR::Uguali(SfondoControllo::Leggi(campo), glColErrore)) {
+            testo = MotivoRifiuto(campo);
+            break;
+        }
+    }
+    labMotivo->setText(testo);
+}
+
+void frmVendulPiede::VerificaAbbuono()
+{
+    QLineEdit *campo = txt[20];
+    // A text the reading refuses keeps the reading's own reason.
+    if (!Rifiutato(campo)) {
+        if (AbbuonoOltreTotale()) {
+            Colora(campo, glColErrore);
+            campo->setToolTip(QStringLiteral("Il campo %1 ammette al massimo il totale del vendulino (%2)")
+                                  .arg(Didascalia(20), lab[10]->text()));
+        } else if (!campo->toolTip().isEmpty()) {
+            Risanato(campo);
+        }
+    }
+    MostraMotivo();
+}
+
+void frmVendulPiede::Risanato(QLineEdit *campo)
+{
+    // Its own colour again, the focus colour while it has the keyboard.
+    campo->setToolTip(QString());
+    if (campo == QApplication::focusWidget())
+        QorendaUtil::ColoreGotFocus(campo, true);
+    else
+        Colora(campo, glColNormale);
 }
 
 void frmVendulPiede::txt_KeyUp(int Index, int KeyCode, int Shift)

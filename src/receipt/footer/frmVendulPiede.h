@@ -117,6 +117,9 @@ public:
     QGroupBox *FraInvDatiFisc = nullptr;
     QFrame *PicMostraAltraMoneta = nullptr;
     QLabel *LabRegDisat = nullptr;
+    // Why an amount field shows the error colour, in words, for the cashier at the keyboard:
+    // stays until the field is mended.
+    QLabel *labMotivo = nullptr;
     QPushButton *comEsegui = nullptr;
     QPushButton *comAnnulla = nullptr;
     QPushButton *comDettaglio = nullptr;
@@ -209,6 +212,24 @@ private:
     Decimale Importo(const QWidget *campo) const;
     // A typed amount field whose text the reading refuses (no number, or too many digits).
     bool Rifiutato(const QLineEdit *campo) const;
+    // The footer discount as it counts: 0 while it is refused (not a number, or above the
+    // receipt's total: no receipt is issued below zero).
+    Decimale Abbuono() const;
+    bool AbbuonoOltreTotale() const;
+    // The discount checked against the total: an amount above it is shown in the error colour
+    // with its reason; one mended gets its colour back.
+    void VerificaAbbuono();
+    // The amount the customer still owes beyond the advance (forms without an advance): the net
+    // less the advance a retailer invoice brings; the net when there is none.
+    Decimale DaPagare() const;
+    // The caption of an amount field, without its colon.
+    QString Didascalia(int Index) const;
+    // The reason of the first amount field shown as refused, with the field's name.
+    QString MotivoRifiuto(const QWidget *campo) const;
+    // labMotivo shows the reason of the first refused amount field, or nothing.
+    void MostraMotivo();
+    // A refused field whose text is now a number: its reason goes and its colour comes back.
+    void Risanato(QLineEdit *campo);
     // An amount field left: read, formatted, or refused in the error colour with its reason.
     void Leggi(int Index, const QString &maschera);
     // The digits an amount of a receipt stores in all, its decimals among them.

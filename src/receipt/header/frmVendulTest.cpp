@@ -1232,6 +1232,7 @@ void frmVendulTest::GestDettaglio(bool pbAzzera)
         {"olFormDettHeight", qlonglong(olFormDettHeight)},
         {"olFormDettLeft", qlonglong(olFormDettLeft)},
         {"olFormDettTop", qlonglong(olFormDettTop)},
+        {"obFattDett", mbRigheFattDett},
     };
     ImpostaValori(f, valori);
     oiInDett = 1;

@@ -84,6 +84,8 @@ class frmVendulDett : public QWidget, public FinestraLinPag, public GestoreTasti
     Q_PROPERTY(int oiAbilRW READ oiAbilRW WRITE ImpostaAbilRW)
     Q_PROPERTY(QVariant ovfrmBookmark READ ovfrmBookmark WRITE ImpostaOvfrmBookmark)
     Q_PROPERTY(int oiLoadOk MEMBER oiLoadOk)
+    // The lines are a retailer invoice's: the receipt takes no line the invoice does not have.
+    Q_PROPERTY(bool obFattDett MEMBER obFattDett)
 
 public:
     explicit frmVendulDett(QWidget *parent = nullptr);
@@ -101,6 +103,9 @@ public:
     double odPercIva = 0, odQtaPrezzo = 0, odTabPrezzo = 0, odScortaMinima = 0;
     int oiLivelliCrea = 0;
     int oiLoadOk = 0;
+    bool obFattDett = false;
+    // Why a line cannot be added to a retailer invoice's receipt.
+    static QString MsgRigaFattDett();
 
     LinPag *ogLinPag();
     QObject *ogLinPagObj() { return ogLinPag(); }

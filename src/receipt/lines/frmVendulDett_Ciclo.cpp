@@ -164,6 +164,12 @@ void frmVendulDett::RilasciaBottoni()
 
 // --- hooks ---------------------------------------------------------------------------------------------------
 
+QString frmVendulDett::MsgRigaFattDett()
+{
+    return QStringLiteral("Vendulino per fattura dettaglianti: impossibile aggiungere righe") + QStringLiteral("\r\n") +
+           QStringLiteral("Le vendite di cassa vanno su un vendulino a parte");
+}
+
 int frmVendulDett::PersLPaPri(int piOper, QVariant &pvRit, QVariantList &)
 {
     LinPag *lp = ogLinPag();
@@ -227,6 +233,13 @@ int frmVendulDett::PersLPaPri(int piOper, QVariant &pvRit, QVariantList &)
         miRigaSpostata = 0;
         msRigLivDato.clear();
         msAggiuntaErrore.clear();
+        // A retailer invoice's receipt is the invoice's lines: a sale of the till (its stock,
+        // its takings) goes on a receipt of its own.
+        if (obFattDett && lp->Stato() == 2 && !SenzaArticoloNeDescrizione(*this)) {
+            frmMsgCom::msgCom(MsgRigaFattDett(), QStringLiteral("&Ok"));
+            pvRit = MsgRigaFattDett().section(QStringLiteral("\r\n"), 0, 0);
+            return 1;
+        }
         if (FunzGen::AIntero(txt(10)->text(), false, true) != 0)
             return 0;
         msRigDetPrima = txt(10)->text();
@@ -484,6 +497,11 @@ QVariant frmVendulDett::ButtonComando(const QString &psKeyIn)
     try {
         // A reading in progress ignores its own command (button or Alt+B).
         if (e("LetturaDaFile")) {
+            // Every record of a reader file would be a line more: refused once, before reading.
+            if (obFattDett && !mbLetturaFile) {
+                frmMsgCom::msgCom(MsgRigaFattDett(), QStringLiteral("&Ok"));
+                return QString();
+            }
             if (!mbLetturaFile)
                 LeggiDaFileBarCode();
             return QString();

@@ -91,6 +91,11 @@ bool frmVendulDett::AzzeraCopiaTaglia(bool pbMessaggio)
 
 void frmVendulDett::CopiaTagliaDett(int piCopiaTaglia)
 {
+    // A copy pasted is a line more; lines cut and pasted are only moved.
+    if (obFattDett && piCopiaTaglia != MarcaTaglio) {
+        frmMsgCom::msgCom(MsgRigaFattDett(), QStringLiteral("&Ok"));
+        return;
+    }
     LinPag *lp = ogLinPag();
     RecDat *rd = lp->GestRs();
     const QString h = lp->NomeRs();

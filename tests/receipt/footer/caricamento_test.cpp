@@ -238,13 +238,13 @@ TEST_P(Caricamento, ARetailerInvoiceBringsItsDiscountAndAdvance)
     EXPECT_FALSE(p->txt[20]->isVisible());
     EXPECT_EQ(p->txt[20]->text(), QStringLiteral("3,50"));
     EXPECT_EQ(p->lab[30]->text(), QStringLiteral("70,00"));
-    EXPECT_EQ(p->txt[50]->text(), QStringLiteral("70,00"));
-    // The advance stays, hidden, until a form with an advance is chosen.
-    EXPECT_FALSE(p->txt[40]->isVisible());
+    // The advance is the invoice's: shown in cash too, and taken off what is left to pay.
+    EXPECT_TRUE(p->txt[40]->isVisibleTo(p));
     EXPECT_EQ(p->txt[40]->text(), QStringLiteral("20,00"));
     EXPECT_EQ(p->txt[80]->text(), QStringLiteral("38.725"));
+    EXPECT_EQ(p->txt[50]->text(), QStringLiteral("50,00"));
     p->OptFormaPag[1]->click();
-    EXPECT_TRUE(p->txt[40]->isVisible());
+    EXPECT_TRUE(p->txt[40]->isVisibleTo(p));
     EXPECT_EQ(p->txt[50]->text(), QStringLiteral("20,00"));
 }
 
@@ -343,8 +343,12 @@ TEST_P(Caricamento, ATotalThatCannotBeReadIsReportedAndTheWindowStaysUsable)
     EXPECT_TRUE(risposte.testi[0].startsWith(QStringLiteral("Errore("))) << risposte.testi[0].toStdString();
     EXPECT_EQ(p->FormaPagamento(), 0);
     EXPECT_EQ(p->Label1[80]->text(), QStringLiteral("Lire:"));
+    // Typing still works the amounts out: an allowance above the total (none could be read)
+    // counts for nothing, the net never goes below zero.
     Scrivi(p->txt[20], QStringLiteral("2"));
-    EXPECT_EQ(p->lab[30]->text(), QStringLiteral("-2,00"));
+    EXPECT_EQ(p->lab[30]->text(), QStringLiteral("0,00"));
+    Tab(p->txt[20]);
+    EXPECT_TRUE(Rosso(p->txt[20]));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backend, Caricamento, testing::ValuesIn(TestSupport::allBackends()),

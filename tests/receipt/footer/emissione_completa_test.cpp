@@ -231,6 +231,79 @@ TEST_P(EmissioneCompleta, AReceiptTypedAndIssuedOnTheDemoShop)
         EXPECT_DOUBLE_EQ(it.value() - prima.value(it.key()), attesi.value(it.key())) << it.key().toStdString();
 }
 
+// By keys in the program as a till runs it: the cash handed over typed where the footer opens,
+// in "Importo abbuono", Tab, F10: refused, its reason on the footer's own line and in the box,
+// the footer open and nothing written; the allowance mended, F10 issues the receipt once.
+using AbbuonoCompleto = testing::TestWithParam<TestSupport::Backend>;
+
+TEST_P(AbbuonoCompleto, TheCashHandedOverTypedAsAnAllowanceIsRefusedUntilMended)
+{
+    NegozioDemo negozio(GetParam(), QStringLiteral(VENDULINI_DBTOOL));
+    if (negozio.SenzaServer())
+        GTEST_SKIP() << "no PostgreSQL test server";
+    ASSERT_TRUE(negozio.Errore().isEmpty()) << negozio.Errore().toStdString();
+    const QString dati = negozio.Cartella();
+    const QString registratore = QDir(dati).filePath(QStringLiteral("registratore"));
+    QDir().mkpath(QDir(registratore).filePath(QStringLiteral("reg1")));
+    const QString socket = QDir(dati).filePath(QStringLiteral("menu.sock"));
+    QProcess menu;
+    menu.setProcessChannelMode(QProcess::SeparateChannels);
+    menu.start(QStringLiteral(VENDULINI_MENU),
+               {QStringLiteral("--dati"), dati, QStringLiteral("--socket"), socket, QStringLiteral("--senza-lancio")});
+    ASSERT_TRUE(menu.waitForStarted(30000));
+    ASSERT_TRUE(menu.waitForReadyRead(30000)) << menu.readAllStandardError().toStdString();
+    QProcess cassa;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("VENDULINI_MENU_SOCKET"), socket);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    cassa.setProcessEnvironment(env);
+    cassa.setProcessChannelMode(QProcess::SeparateChannels);
+    cassa.start(QStringLiteral(VENDULINI_EMISSIONE),
+                {QStringLiteral("abbuono"), QStringLiteral("/M"), QStringLiteral("MENU"), QStringLiteral("/P"),
+                 QStringLiteral("VEN NUOVO 2"), QStringLiteral("/F"), QStringLiteral("frmVendulTest")});
+    cassa.waitForFinished(180000);
+    const bool finita = cassa.state() == QProcess::NotRunning;
+    if (!finita)
+        cassa.kill();
+    cassa.waitForFinished(10000);
+    menu.terminate();
+    menu.waitForFinished(10000);
+    const QString uscita = QString::fromUtf8(cassa.readAllStandardError());
+    const QString caselle = QString::fromUtf8(cassa.readAllStandardOutput()).trimmed();
+    ASSERT_TRUE(finita) << uscita.toStdString();
+    ASSERT_EQ(cassa.exitCode(), 0) << uscita.toStdString() << "\n" << caselle.toStdString();
+
+    // The footer's total, as the helper reports it with the issued receipt.
+    QStringList piede;
+    for (const QString &l : uscita.split(u'\n'))
+        if (l.startsWith(QStringLiteral("piede ")))
+            piede = l.split(u' ');
+    ASSERT_EQ(piede.size(), 6) << uscita.toStdString();
+    const QString motivo =
+        QStringLiteral("Il campo Importo abbuono ammette al massimo il totale del vendulino (%1)").arg(piede[1]);
+    EXPECT_TRUE(uscita.contains(QStringLiteral("motivo ") + motivo + u'\n')) << uscita.toStdString();
+    EXPECT_TRUE(uscita.contains(QStringLiteral("rifiutato\n"))) << uscita.toStdString();
+    EXPECT_NE(uscita.indexOf(QStringLiteral("fatto")), -1) << uscita.toStdString();
+    EXPECT_EQ(caselle, QStringLiteral("Ci sono dei dati non validi / ") + motivo);
+
+    // Issued once, with the allowance mended to 1,00.
+    QStringList file;
+    for (QDirIterator it(registratore, {QStringLiteral("*.sco")}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+        file << it.next();
+    ASSERT_EQ(file.size(), 1) << file.join(QLatin1Char(' ')).toStdString();
+    GestDb db;
+    const QString k = negozio.ApriDitta(db);
+    EXPECT_EQ(Conta(db, k, QStringLiteral("MovMagTes")), 1);
+    QSqlQuery tot = db.Interroga(k, QStringLiteral("SELECT Numero, ValAbb FROM VenduliniTot"));
+    ASSERT_TRUE(tot.next());
+    EXPECT_EQ(tot.value(0).toInt(), 1);
+    EXPECT_DOUBLE_EQ(tot.value(1).toDouble(), 1);
+    EXPECT_FALSE(tot.next());
+}
+
+INSTANTIATE_TEST_SUITE_P(Backend, AbbuonoCompleto, testing::ValuesIn(TestSupport::allBackends()),
+                         TestSupport::backendName);
+
 INSTANTIATE_TEST_SUITE_P(Backend, EmissioneCompleta, testing::ValuesIn(TestSupport::allBackends()),
                          TestSupport::backendName);
 // The same receipt on the ODBC roads, with the same figures.

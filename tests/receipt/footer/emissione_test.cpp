@@ -962,6 +962,96 @@ TEST_P(Emissione, LinesChangedSinceTheTotalWasShownAreNotIssuedOnIt)
     EXPECT_FALSE(file.contains("7,00") || file.contains("\t700")) << file.constData();
 }
 
+// The register file's closing record, its fields joined by "|".
+QString Chiusura(const QString &file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return QStringLiteral("(nessun file)");
+    for (const QByteArray &r : f.readAll().split('\n'))
+        if (r.startsWith("80\t"))
+            return QString::fromLatin1(r).trimmed().replace(u'\t', u'|');
+    return QString();
+}
+
+// The cash handed over typed into the allowance ("20" on a receipt of 7,00): refused where it is
+// typed, with its reason on the footer's own line and in F10's box; F10, also straight after
+// typing, issues nothing (no register file, no totals, no stock) until it is mended; an
+// allowance of the whole total is issued, at a net of zero.
+TEST_P(Emissione, AnAllowanceAboveTheTotalIssuesNothingUntilMended)
+{
+    const QString motivo = QStringLiteral("Il campo Importo abbuono ammette al massimo il totale del vendulino (7,00)");
+    QPointer<frmVendulPiede> p = Piede();
+    ASSERT_EQ(p->lab[10]->text(), QStringLiteral("7,00"));
+    Scrivi(p->txt[20], QStringLiteral("20"));
+    Tab(p->txt[20]);
+    EXPECT_TRUE(Rosso(p->txt[20]));
+    EXPECT_EQ(p->labMotivo->text(), motivo);
+    EXPECT_EQ(p->lab[30]->text(), QStringLiteral("7,00"));
+    EXPECT_EQ(Esegui_(p, {QStringLiteral("&Ok")}), QStringList{kNonValidi + u'\n' + motivo});
+    EXPECT_EQ(p->focusWidget(), p->txt[20]);
+    NienteFatto(p);
+    EXPECT_EQ(Conta(QStringLiteral("VenduliniTot")), 0);
+    EXPECT_EQ(Conta(QStringLiteral("MovMagDett")), 0);
+
+    // Typed over and F10 at once, the field not left.
+    Scrivi(p->txt[20], QStringLiteral("7,01"));
+    {
+        Caselle c({QStringLiteral("&Ok")});
+        QTest::keyClick(p->txt[20], Qt::Key_F10);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(c.testi, QStringList{kNonValidi + u'\n' + motivo});
+    }
+    NienteFatto(p);
+    EXPECT_EQ(Conta(QStringLiteral("VenduliniTot")), 0);
+
+    // Mended to the whole total: issued.
+    Scrivi(p->txt[20], QStringLiteral("7"));
+    Tab(p->txt[20]);
+    EXPECT_FALSE(Rosso(p->txt[20]));
+    EXPECT_EQ(p->labMotivo->text(), QString());
+    EXPECT_EQ(p->lab[30]->text(), QStringLiteral("0,00"));
+    EXPECT_EQ(Esegui_(p), QStringList{});
+    Emesso(p);
+    EXPECT_EQ(Chiusura(FileReg()), QStringLiteral("80|C|700|700|0|0"));
+}
+
+// A retailer invoice's receipt with an allowance and an advance: the screen asks the net less
+// the advance, the register is sent the advance and that amount (with the change the cashier
+// gave), whether or not "Sospeso" was clicked and "Cassa Contanti" clicked back on the way.
+TEST_P(Emissione, AnInvoicesAdvanceReachesTheRegisterAsTheScreenAskedIt)
+{
+    Imposta(QStringLiteral("RegCassa.RepFatturazione"), QStringLiteral("2"));
+    for (const bool giro : {false, true}) {
+        SCOPED_TRACE(giro ? "Sospeso, poi Cassa Contanti" : "Cassa Contanti");
+        QPointer<frmVendulPiede> p = Piede({{QStringLiteral("obFattDett"), true},
+                                            {QStringLiteral("odAbbuono"), 0.5},
+                                            {QStringLiteral("odAcconto"), 2.0}});
+        if (giro) {
+            for (int forma : {1, 0}) {
+                QTest::mouseClick(p->OptFormaPag[forma], Qt::LeftButton, {},
+                                  QPoint(6, p->OptFormaPag[forma]->height() / 2));
+                QCoreApplication::processEvents();
+            }
+            ASSERT_TRUE(p->OptFormaPag[0]->isChecked());
+        }
+        EXPECT_EQ(p->lab[30]->text(), QStringLiteral("6,50"));
+        EXPECT_TRUE(p->txt[40]->isVisible());
+        EXPECT_EQ(p->txt[40]->text(), QStringLiteral("2,00"));
+        EXPECT_EQ(p->txt[50]->text(), QStringLiteral("4,50"));
+        EXPECT_EQ(p->lab[60]->text(), QStringLiteral("0,00"));
+        Scrivi(p->txt[50], QStringLiteral("10"));
+        Tab(p->txt[50]);
+        EXPECT_EQ(p->lab[60]->text(), QStringLiteral("5,50"));
+        EXPECT_EQ(Esegui_(p), QStringList{});
+        EXPECT_FALSE(p && Caricato(p));
+        EXPECT_EQ(Chiusura(FileReg()), QStringLiteral("80|C|700|50|200|1000"));
+        EXPECT_EQ(Conta(QStringLiteral("MovMagTes")), 0);
+        delete p.data();
+        DaCapo();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Backend, Emissione, testing::ValuesIn(TestSupport::allBackends()), TestSupport::backendName);
 
 } // namespace

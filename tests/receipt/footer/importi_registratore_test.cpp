@@ -94,6 +94,34 @@ TEST_P(ImportiRegistratore, UnoZeroEScrittoComeZero)
     }
 }
 
+// Cash with an advance (a retailer invoice's, which stays whatever form was clicked): every link
+// is told the advance as paid, then the rest with the amount tendered; without one, the closing
+// alone, as before.
+TEST_P(ImportiRegistratore, AnAdvanceInCashIsPaidBeforeTheClosing)
+{
+    Vendulino();
+    const std::vector<CasoImporti> casi = {
+        {"dromel, advance and change", "dromel", "S", Cr::PagContanti, "50,00", "20,00", "1,10", "",
+         {"SUBT", "CHIUS T=1,IMP=2000", "CHIUS T=1,IMP=5000"}},
+        {"dromel, advance, no change", "dromel", "S", Cr::PagContanti, "28,90", "20,00", "0,00", "",
+         {"SUBT", "CHIUS T=1,IMP=2000", "CHIUS T=1"}},
+        {"dromel, no advance", "dromel", "S", Cr::PagContanti, "50,00", "", "0,90", "",
+         {"SUBT", "CHIUS T=1,IMP=5000"}},
+        {"trevalond, advance and change", "trevalond", "P", Cr::PagContanti, "50,00", "20,00", "1,10", "",
+         {"CASH,20.00", "CASH,50.00"}},
+        {"tab, advance and change", "tab", "S", Cr::PagContanti, "50,00", "20,00", "1,10", "",
+         {"80|C|4910|0|2000|5000"}},
+    };
+    for (const CasoImporti &c : casi) {
+        SCOPED_TRACE(c.nome);
+        const QStringList record = Record(c);
+        QStringList attesi;
+        for (const char *a : c.attesi)
+            attesi << QString::fromUtf8(a);
+        EXPECT_EQ(record.mid(record.size() - attesi.size()), attesi) << record.join(u'\n').toStdString();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Motori, ImportiRegistratore, testing::ValuesIn(TestSupport::allBackends()),
                          TestSupport::backendName);
 

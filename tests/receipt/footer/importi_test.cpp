@@ -59,8 +59,9 @@ TEST_P(Importi, FormsAndTypedValues)
         // 100 on 73,50 gives 26,50; a later discount puts the new net in its place.
         {"100 su 73,50", 0, {{50, "100"}}, "73,50", "", "100,00", "26,50", "193.627", "51.311", false, false},
         {"100 poi abbuono", 0, {{50, "100"}, {20, "5"}}, "68,50", "", "68,50", "0,00", "132.634", "0", false, false},
-        // A discount above the total: a negative net, followed by the tendered amount.
-        {"abbuono oltre il totale", 0, {{20, "100"}}, "-26,50", "", "-26,50", "0,00", "-51.311", "0", false, false},
+        // A discount above the total is refused: the net stays the total, no receipt below zero.
+        {"abbuono oltre il totale", 0, {{20, "100"}}, "73,50", "", "73,50", "0,00", "142.316", "0", false, false},
+        {"abbuono pari al totale", 0, {{20, "73,5"}}, "0,00", "", "0,00", "0,00", "0", "0", false, false},
         {"abbuono al mezzo centesimo", 0, {{20, "1,005"}}, "72,49", "", "72,49", "0,00", "140.360", "0", false, false},
         // Tendered below the advance: the field left is painted; at least the advance: normal.
         {"moneta sotto anticipo", 1, {{40, "30"}, {50, "20"}}, "73,50", "30,00", "20,00", "", "38.725", "0", false, true},
@@ -150,6 +151,99 @@ TEST_P(Importi, ATypedAmountIsReadOnceOrRefused)
         }
         delete p;
     }
+}
+
+// A discount above the receipt's total (the cash handed over typed into it) is refused where it
+// is typed, the total itself is not; every refused amount says why on the footer's own line, in
+// words a keyboard user reads without pointing at the field, until the field is mended; an
+// amount the window writes over a refused one mends it.
+TEST_P(Importi, ARefusedAmountSaysWhyOnTheFootersOwnLine)
+{
+    const QString oltre = QStringLiteral("Il campo Importo abbuono ammette al massimo il totale del vendulino (73,50)");
+    const QString cifre = QStringLiteral("Il campo Importo moneta ammette al massimo 12 cifre intere");
+    const QString numerico = QStringLiteral("Importo moneta: Campo numerico: valore non valido");
+    struct Caso {
+        const char *nome;
+        std::vector<std::pair<int, const char *>> passi;
+        int rosso; // the field refused, -1 none
+        QString motivo, netto, moneta;
+    };
+    const Caso casi[] = {
+        {"il denaro dato nell'abbuono", {{20, "100"}}, 20, oltre, "73,50", "73,50"},
+        {"un centesimo oltre", {{20, "73,51"}}, 20, oltre, "73,50", "73,50"},
+        {"pari al totale", {{20, "73,50"}}, -1, QString(), "0,00", "0,00"},
+        {"corretto", {{20, "100"}, {20, "3,5"}}, -1, QString(), "70,00", "70,00"},
+        {"svuotato", {{20, "100"}, {20, ""}}, -1, QString(), "73,50", "73,50"},
+        {"codice a barre in Importo moneta", {{50, "8001234000110"}}, 50, cifre, "73,50", "8001234000110"},
+        {"testo in Importo moneta", {{50, "2x"}}, 50, numerico, "73,50", "2x"},
+        {"moneta corretta", {{50, "2x"}, {50, "80"}}, -1, QString(), "73,50", "80,00"},
+        // The discount's new net is written over the refused tendered amount: mended.
+        {"moneta riscritta dall'abbuono", {{50, "2x"}, {20, "1"}}, -1, QString(), "72,50", "72,50"},
+        {"abbuono rifiutato dopo la moneta", {{50, "2x"}, {20, "100"}}, 20, oltre, "73,50", "73,50"},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        frmVendulPiede *p = Apri();
+        p->show();
+        Scegli(p, 0);
+        for (const auto &[campo, testo] : c.passi) {
+            Scrivi(p->txt[campo], QString::fromUtf8(testo));
+            Tab(p->txt[campo]);
+        }
+        for (int i : {20, 50})
+            EXPECT_EQ(Rosso(p->txt[i]), i == c.rosso) << i;
+        EXPECT_EQ(p->labMotivo->text(), c.motivo);
+        EXPECT_EQ(p->lab[30]->text(), c.netto);
+        EXPECT_EQ(p->txt[50]->text(), c.moneta);
+        // On the window, whole, over no other control.
+        EXPECT_TRUE(p->labMotivo->isVisible());
+        p->grab();
+        EXPECT_EQ(Leggibilita::TestiTagliati(p), "");
+        for (QWidget *w : p->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            if (w != p->labMotivo && w->isVisible())
+                EXPECT_FALSE(w->geometry().intersects(p->labMotivo->geometry())) << w->objectName().toStdString();
+        EXPECT_TRUE(p->rect().contains(p->labMotivo->geometry()));
+        delete p;
+    }
+}
+
+// A retailer invoice's receipt: its advance stays, shown, whatever payment form is chosen, and
+// what is left to pay is the net less the advance, in cash and by cheque alike.
+TEST_P(Importi, AnInvoicesAdvanceStaysAndIsTakenOffWhatIsLeftToPay)
+{
+    frmVendulPiede *p = Apri({{QStringLiteral("obFattDett"), true},
+                              {QStringLiteral("odAbbuono"), 0.5},
+                              {QStringLiteral("odAcconto"), 20.0}});
+    const auto controlla = [&](const char *moneta, const char *resto) {
+        EXPECT_EQ(p->lab[30]->text(), QStringLiteral("73,00"));
+        EXPECT_TRUE(p->txt[40]->isVisibleTo(p));
+        EXPECT_EQ(p->txt[40]->text(), QStringLiteral("20,00"));
+        EXPECT_EQ(p->txt[80]->text(), QStringLiteral("38.725"));
+        EXPECT_EQ(p->txt[50]->text(), QString::fromUtf8(moneta));
+        EXPECT_EQ(p->lab[60]->text(), QString::fromUtf8(resto));
+        EXPECT_FALSE(Rosso(p->txt[40]));
+        EXPECT_FALSE(Rosso(p->txt[50]));
+    };
+    {
+        SCOPED_TRACE("all'apertura");
+        controlla("53,00", "0,00");
+    }
+    for (int forma : {1, 2, 4, 3, 0}) {
+        SCOPED_TRACE(forma);
+        Scegli(p, forma);
+    }
+    {
+        SCOPED_TRACE("Sospeso, carta, bancomat, assegno, di nuovo contanti");
+        controlla("53,00", "0,00");
+    }
+    Scrivi(p->txt[50], QStringLiteral("60"));
+    Tab(p->txt[50]);
+    controlla("60,00", "7,00");
+    Scegli(p, 3);
+    Scrivi(p->txt[50], QStringLiteral("53"));
+    Tab(p->txt[50]);
+    controlla("53,00", "0,00");
+    delete p;
 }
 
 // Every total the footer shows is shown whole, however large: a smaller font, never its first

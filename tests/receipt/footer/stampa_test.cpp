@@ -158,7 +158,8 @@ TEST_P(StampaPiede, RefusalsPrintNothing)
              Scrivi(p->txt[50], QStringLiteral("ABC"));
              Tab(p->txt[50]);
          },
-         {QStringLiteral("Ci sono dei dati non validi")}},
+         // The field and why, for the cashier at the keyboard.
+         {QStringLiteral("Ci sono dei dati non validi\r\nImporto moneta: Campo numerico: valore non valido")}},
         {"suspended payment without a customer",
          [](frmVendulPiede *p) {
              p->OptFormaPag[1]->click();
@@ -881,6 +882,39 @@ TEST_P(StampaPiede, TheKeyboardShowsWhereItIsInThePrintWindows)
     FuocoVisibile::Tabella(*this, finestre, [] {});
     mainVendulini::RegistraEmailTesti({});
     delete p;
+}
+
+// A retailer invoice's receipt with an allowance and an advance: the paper's amount to pay is the
+// one the screen asks in cash, also after "Sospeso" was clicked and "Cassa Contanti" clicked back.
+TEST_P(StampaPiede, ThePaperSaysToPayWhatTheScreenAsks)
+{
+    Comune(QStringLiteral("UPDATE StaModTesti SET Testo = ") +
+           FunzGen::LetteraleSql(QStringLiteral("[testata 0 1]\ntesto x=0 y=0 : TESTA\n\n[piede 10 11]\n"
+                                                "campo x=0 y=0 l=40 : = \"DA PAGARE \" & Formato(T_TotPagare, FMon)\n")) +
+           QStringLiteral(" WHERE Modello = 'M1'"));
+    for (const bool giro : {false, true}) {
+        SCOPED_TRACE(giro ? "Sospeso, poi Cassa Contanti" : "Cassa Contanti");
+        QFile::remove(Uscita());
+        QPointer<frmVendulPiede> p =
+            Piede(3, {{QStringLiteral("odAbbuono"), 0.25}, {QStringLiteral("odAcconto"), 10.0}});
+        ASSERT_TRUE(p);
+        p->CheStampaEsegui->setChecked(false);
+        if (giro) {
+            for (int forma : {1, 0})
+                QTest::mouseClick(p->OptFormaPag[forma], Qt::LeftButton, {}, QPoint(6, p->OptFormaPag[forma]->height() / 2));
+            ASSERT_TRUE(p->OptFormaPag[0]->isChecked());
+        }
+        EXPECT_EQ(p->lab[30]->text(), QStringLiteral("50,00"));
+        EXPECT_EQ(p->txt[40]->text(), QStringLiteral("10,00"));
+        EXPECT_EQ(p->txt[50]->text(), QStringLiteral("40,00"));
+        EXPECT_EQ(Clic(p->ComStampa), QStringList{});
+        QFile f(Uscita());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QString carta = QString::fromUtf8(f.readAll());
+        EXPECT_TRUE(carta.contains(QStringLiteral("DA PAGARE 40,00"))) << carta.toStdString();
+        EXPECT_EQ(Righe(gsTabDett), 1); // printed, not issued
+        delete p.data();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backend, StampaPiede, testing::ValuesIn(TestSupport::allBackends()), TestSupport::backendName);

@@ -345,12 +345,54 @@ TEST_P(FatturaDettaglianti, TornandoAlleRigheRestaLaFattura)
     ASSERT_NE(w, nullptr);
     Esegui(QStringLiteral("INSERT INTO VenduliniDett (Utente, RigLiv, RigDet, TipoRiga, Articolo, Qta, ValTotale, "
                           "Iva, PercIva) VALUES ('mario', 1, 1, 'A', 'A1', 1, 3, '22', 22)"));
+    EXPECT_FALSE(w->obFattDett);
     w->ButtonComando(QStringLiteral("Aggiorna"));
     w->ButtonComando(QStringLiteral("Chiudi"));
     ASSERT_FALSE(piede.isNull());
     EXPECT_FALSE(piede->fattDett);
     EXPECT_EQ(piede->abbuono, 0);
     EXPECT_EQ(piede->acconto, 0);
+}
+
+// Back from the footer of an invoice's receipt, a line typed on it is a sale of the till that the
+// invoice does not carry (its stock, its takings): the lines window refuses to save it and says
+// why, and so it does a copy of the invoice's line; nothing is stored, the invoice's line stays
+// and the receipt is still the invoice's.
+TEST_P(FatturaDettaglianti, UnaRigaNuovaSulVendulinoDellaFatturaERifiutata)
+{
+    Esegui(QStringLiteral("INSERT INTO Articoli (Articolo, Descrizione) VALUES ('A9', 'Chiave inglese')"));
+    Fattura(2026, 8);
+    frmVendulTest *f = ApriPerFattura();
+    EXPECT_EQ(Esegui(f), QStringList());
+    ASSERT_FALSE(piede.isNull());
+    delete piede.data();
+    f->DopoGestPiede();
+    auto *w = qobject_cast<frmVendulDett *>(f->FinestraDettaglio());
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->obFattDett);
+    const QString perche = QString(frmVendulDett::MsgRigaFattDett()).remove(u'\r');
+
+    // A copy of the invoice's line, and a reader file's records: lines more, refused alike.
+    for (const char *comando : {"Copia", "LetturaDaFile"}) {
+        SCOPED_TRACE(comando);
+        QString testo;
+        Modali::Rispondi(QStringLiteral("&Ok"), &testo);
+        w->ButtonComando(QString::fromLatin1(comando));
+        EXPECT_EQ(testo.remove(u'\r'), perche);
+    }
+    QString testo;
+
+    w->ButtonComando(QStringLiteral("Nuovo"));
+    ASSERT_EQ(w->ogLinPag()->Stato(), 2);
+    w->txt(20)->setText(QStringLiteral("A9"));
+    w->txt(30)->setText(QStringLiteral("1"));
+    testo.clear();
+    Modali::Rispondi(QStringLiteral("&Ok"), &testo);
+    w->ButtonComando(QStringLiteral("Salva"));
+    EXPECT_EQ(testo.remove(u'\r'), perche);
+    EXPECT_EQ(w->ogLinPag()->Stato(), 2);
+    EXPECT_EQ(Righe(QStringLiteral("mario")), QStringLiteral("1:1:A4:2.5:22"));
+    Modali::Dimentica();
 }
 
 TEST_P(FatturaDettaglianti, QuandoIlRiquadroAppare)

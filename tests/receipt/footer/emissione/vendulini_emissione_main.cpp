@@ -12,6 +12,10 @@
 //       with an advance; "piede" and the footer's total, discount, advance, tendered amount and
 //       net on stderr) and issued with F10; "fatto" on stderr when the header stands open
 //       again for the next receipt;
+//   abbuono /M MENU /P "VEN NUOVO 2" /F frmVendulTest
+//       the same receipt, but first the cash handed over typed into the footer's discount (above
+//       the total), Tab and F10: "motivo" and the footer's own line on stderr, the box on
+//       stdout, "rifiutato" on stderr when the footer stayed open; then as "completo";
 //   riavvio <db> <connect> <send folder>
 //       runs the start's check of an issue left half-way and writes on stdout the text of each
 //       box it showed, one per line (CR LF made " / ").
@@ -123,7 +127,7 @@ int Fallito(const char *perche)
 }
 
 // A receipt typed as the cashier types it, from the header to the footer's F10.
-int Scontrino()
+int Scontrino(bool abbuonoOltre)
 {
     auto *t = qobject_cast<frmVendulTest *>(mainVendulini::Testata());
     if (!t || !t->isVisible())
@@ -214,6 +218,23 @@ int Scontrino()
         return Fallito("nessun piede");
     QApplication::setActiveWindow(p);
     QCoreApplication::processEvents();
+    if (abbuonoOltre) {
+        // The cursor starts in the discount: the cash handed over typed there, Tab, F10.
+        if (p->focusWidget() != p->txt[20])
+            return Fallito("il piede non si apre sull'abbuono");
+        QTest::keyClicks(p->txt[20], QStringLiteral("100000"));
+        QTest::keyClick(p->txt[20], Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        std::fprintf(stderr, "motivo %s\n", qPrintable(p->labMotivo->text()));
+        std::fflush(stderr);
+        QTest::keyClick(p->focusWidget() ? p->focusWidget() : p, Qt::Key_F10);
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (mainVendulini::Piede() != p || !p->isVisible())
+            return Fallito("emesso con l'abbuono oltre il totale");
+        std::fprintf(stderr, "rifiutato\n");
+        std::fflush(stderr);
+    }
     // A discount of 1,00, then the card with an advance of 5,00, which is also what is tendered.
     Digita(p->txt[20], QStringLiteral("1"));
     p->OptFormaPag[2]->setFocus(Qt::TabFocusReason);
@@ -244,7 +265,8 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     const QStringList a = app.arguments();
-    if (a.size() >= 2 && a[1] == QLatin1String("completo")) {
+    if (a.size() >= 2 && (a[1] == QLatin1String("completo") || a[1] == QLatin1String("abbuono"))) {
+        const bool abbuonoOltre = a[1] == QLatin1String("abbuono");
         app.setQuitOnLastWindowClosed(false);
         mainVendulini::RegistraTestata([] { return new frmVendulTest(); });
         mainVendulini::RegistraPiede([] { return new frmVendulPiede(); });
@@ -255,7 +277,7 @@ int main(int argc, char **argv)
         mainVendulini::Main();
         if (mainVendulini::AvvioFallito())
             return 2;
-        QTimer::singleShot(0, [] { Scontrino(); });
+        QTimer::singleShot(0, [abbuonoOltre] { Scontrino(abbuonoOltre); });
         return app.exec();
     }
     if (a.size() < 5)
