@@ -1,12 +1,14 @@
 // A shop's first days, followed as the README tells them, through the real menu and start-up:
 // the second day's first receipt after the evening closing made by hand with the README's
-// statements; a demo database one schema version older brought up to date at the start; settings
+// statements; a till on its SQLite file through the SQLite ODBC driver, set up as the README's
+// ODBC section says, which keeps a second program on its user out; a demo database one schema version older brought up to date at the start; settings
 // that cannot work refused at the start, naming the key, file or command; and a till on the
 // PostgreSQL server's own socket, whose login with a password file open to others says why.
 #include "RigheVendita.h"
 #include "common/Schema.h"
 #include "platform/dati/GestDb.h"
 #include "support/NegozioDemo.h"
+#include "support/OdbcProva.h"
 #include "support/ServerPgProprio.h"
 #include "support/TestSupport.h"
 
@@ -467,6 +469,93 @@ TEST(CassaSulServer, ATillOnTheServersOwnSocketFollowingTheReadme)
     GestDb db;
     const QString k = db.ApriDatabase(QStringLiteral("negozio"), 0, QVariant(), false, server.Connetti());
     EXPECT_EQ(Valore(db, k, QStringLiteral("SELECT COUNT(*) FROM MovMagTes")), QStringLiteral("1"));
+}
+
+// The README's lines under "[ODBC]" (a file DSN), as they stand.
+QString FileDsnReadme()
+{
+    const QStringList righe = TestoReadme().split(u'\n');
+    const qsizetype inizio = righe.indexOf(QStringLiteral("         [ODBC]"));
+    QStringList dsn;
+    for (qsizetype i = inizio; inizio >= 0 && i < righe.size() && !righe[i].trimmed().isEmpty(); ++i)
+        dsn << righe[i].trimmed();
+    return dsn.join(u'\n') + u'\n';
+}
+
+// A till whose company database is its SQLite file through the SQLite ODBC driver, set up as the
+// README's ODBC section says: the data folder made by the demo tool with ditta.db kept, the file
+// DSN as written there (its folder the till's), menu.ini naming the file DSN. While the till has
+// a receipt's lines, a second menu on another data folder naming the same file DSN, same user,
+// another terminal, is refused at the start naming the user; the till's lines are untouched and
+// its receipt is issued.
+TEST(CassaOdbc, ATillOnItsSQLiteFileThroughODBCFollowingTheReadmeKeepsASecondProgramOut)
+{
+    NegozioDemo negozio(TestSupport::Backend::SQLite, QStringLiteral(VENDULINI_DBTOOL));
+    ASSERT_TRUE(negozio.Errore().isEmpty()) << negozio.Errore().toStdString();
+    OdbcProva odbc(negozio.Percorso(QStringLiteral("odbc"))); // the drivers' list, as the packages enter it
+    if (!odbc.Errore().isEmpty())
+        GTEST_SKIP() << odbc.Errore().toStdString();
+
+    // The README: ditta.db stays, the file DSN names it by its full path, menu.ini names the file.
+    const QString readme = TestoReadme();
+    ASSERT_TRUE(readme.contains(QStringLiteral("For an SQLite file through the SQLite ODBC driver, `ditta.db` stays")));
+    const QString cartellaReadme = QStringLiteral("/home/cassa/cassa2");
+    QString dsn = FileDsnReadme();
+    ASSERT_EQ(dsn, QStringLiteral("[ODBC]\nDRIVER=SQLite3\nDatabase=%1/ditta.db\n").arg(cartellaReadme));
+    dsn.replace(cartellaReadme, negozio.Cartella());
+    const QString fileDsn = negozio.Percorso(QStringLiteral("ditta.dsn"));
+    {
+        QFile f(fileDsn);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(dsn.toUtf8()) > 0);
+    }
+    ASSERT_TRUE(readme.contains(QStringLiteral("`NomeDBQore=%1/ditta.dsn`").arg(cartellaReadme)));
+    ASSERT_TRUE(negozio.ParametroMenu(QStringLiteral("NomeDBQore"), fileDsn));
+    ASSERT_TRUE(negozio.ParametroMenu(QStringLiteral("ConnectDBQore"), QString()));
+    ASSERT_TRUE(QFile::exists(negozio.Percorso(QStringLiteral("ditta.db"))));
+
+    NegozioDemo seconda(TestSupport::Backend::SQLite, QStringLiteral(VENDULINI_DBTOOL));
+    ASSERT_TRUE(seconda.Errore().isEmpty()) << seconda.Errore().toStdString();
+    ASSERT_TRUE(seconda.ParametroMenu(QStringLiteral("NomeDBQore"), fileDsn));
+    ASSERT_TRUE(seconda.ParametroMenu(QStringLiteral("ConnectDBQore"), QString()));
+    ASSERT_TRUE(seconda.ParametroMenu(QStringLiteral("Terminale"), QStringLiteral("CASSA2")));
+
+    QProcess menu;
+    ASSERT_TRUE(negozio.AvviaConTasti(menu, QStringLiteral(VENDULINI_MENU), QStringLiteral(VENDULINI_PROGRAMMA),
+                                      ApriRighe() + RigheVendita(QStringLiteral("F10"), QStringLiteral("segnale secondo\n")) +
+                                          PiedeContanti() + ChiudiDallaTestata()));
+    QStringList esitoSecondo;
+    int codiceSecondo = 0;
+    long righeDurante = -1;
+    const bool risposto = negozio.Rispondi(menu, QStringLiteral("secondo"), [&] {
+        esitoSecondo = Gira(seconda, QStringLiteral("messaggio frmMsgCom\n"
+                                                    "tasto Invio\n"),
+                            &codiceSecondo);
+        GestDb db;
+        const QString k = negozio.ApriDitta(db);
+        righeDurante = Valore(db, k, QStringLiteral("SELECT COUNT(*) FROM VenduliniDett")).toLong();
+        return true;
+    });
+    const bool finito = negozio.AttendiFine(menu);
+    const QStringList esito = negozio.Esito();
+    ASSERT_TRUE(risposto) << esito.join(u'\n').toStdString();
+    ASSERT_TRUE(finito) << esito.join(u'\n').toStdString();
+
+    const QStringList messaggi = esitoSecondo.filter(QStringLiteral("messaggio="));
+    ASSERT_EQ(messaggi.size(), 1) << esitoSecondo.join(u'\n').toStdString();
+    EXPECT_TRUE(messaggi.first().contains(QStringLiteral("Vendulini è già aperto con l'utente cassa1 su questa ditta")))
+        << messaggi.first().toStdString();
+    EXPECT_NE(codiceSecondo, 0);
+    EXPECT_EQ(righeDurante, 3);
+
+    // The till's receipt, issued once.
+    EXPECT_EQ(esito.value(esito.size() - 1), QStringLiteral("fatto")) << esito.join(u'\n').toStdString();
+    EXPECT_EQ(esito.filter(QStringLiteral("messaggio=")), QStringList()) << esito.join(u'\n').toStdString();
+    EXPECT_EQ(menu.exitCode(), 0);
+    EXPECT_EQ(PrendiFileRegistratore(negozio).size(), 1);
+    GestDb db;
+    const QString k = negozio.ApriDitta(db);
+    EXPECT_EQ(Valore(db, k, QStringLiteral("SELECT COUNT(*) FROM MovMagTes")), QStringLiteral("1"));
+    EXPECT_EQ(Valore(db, k, QStringLiteral("SELECT COUNT(*) FROM VenduliniDett")), QStringLiteral("0"));
 }
 
 } // namespace
