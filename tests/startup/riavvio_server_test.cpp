@@ -442,6 +442,20 @@ TEST_F(RiavvioServerOdbc, TheSecondReceiptIsIssuedByTheSameProgramAfterTheServer
 // through psqlODBC, on the shared test server.
 class BloccoDopoTerminazione : public testing::TestWithParam<TestSupport::Backend> {};
 
+// A second till's data folder naming the first one's company database as it does, on the same
+// user, another terminal.
+bool StessoDatabase(const NegozioDemo &prima, NegozioDemo &seconda)
+{
+    QFile f(prima.Percorso(QStringLiteral("menu.ini")));
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    for (const QString &riga : QString::fromUtf8(f.readAll()).split(u'\n'))
+        for (const char *chiave : {"NomeDBQore=", "ConnectDBQore="})
+            if (riga.startsWith(QLatin1String(chiave)) && !seconda.ParametroMenu(riga.section(u'=', 0, 0), riga.section(u'=', 1, -1)))
+                return false;
+    return seconda.ParametroMenu(QStringLiteral("Terminale"), QStringLiteral("CASSA2"));
+}
+
 TEST_P(BloccoDopoTerminazione, ASecondProgramIsRefusedAfterTheTillsSessionsWereEnded)
 {
     NegozioDemo negozio(GetParam(), QStringLiteral(VENDULINI_DBTOOL));
@@ -450,18 +464,7 @@ TEST_P(BloccoDopoTerminazione, ASecondProgramIsRefusedAfterTheTillsSessionsWereE
     ASSERT_TRUE(negozio.Errore().isEmpty()) << negozio.Errore().toStdString();
     NegozioDemo seconda(TestSupport::Backend::SQLite, QStringLiteral(VENDULINI_DBTOOL));
     ASSERT_TRUE(seconda.Errore().isEmpty()) << seconda.Errore().toStdString();
-    // The same database as the till names it.
-    {
-        QFile f(negozio.Percorso(QStringLiteral("menu.ini")));
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        for (const QString &riga : QString::fromUtf8(f.readAll()).split(u'\n'))
-            for (const char *chiave : {"NomeDBQore=", "ConnectDBQore="}) {
-                if (riga.startsWith(QLatin1String(chiave))) {
-                    ASSERT_TRUE(seconda.ParametroMenu(riga.section(u'=', 0, 0), riga.section(u'=', 1, -1)));
-                }
-            }
-    }
-    ASSERT_TRUE(seconda.ParametroMenu(QStringLiteral("Terminale"), QStringLiteral("CASSA2")));
+    ASSERT_TRUE(StessoDatabase(negozio, seconda));
 
     GestDb amm;
     const QString ka = negozio.ApriDitta(amm);
@@ -514,6 +517,73 @@ TEST_P(BloccoDopoTerminazione, ASecondProgramIsRefusedAfterTheTillsSessionsWereE
     EXPECT_EQ(menu.exitCode(), 0);
     Venduti(negozio, 1);
     EXPECT_EQ(PrendiFileRegistratore(negozio), 1);
+}
+
+// The other way round: while the till has no session, a second program starts on the same user
+// (and keeps it); the till's next action opens its session again and finds the user's lock
+// taken: one box says so, and the till ends there, issuing nothing; the second program goes on.
+TEST_P(BloccoDopoTerminazione, ATillWhoseUserWasTakenMeanwhileSaysSoOnceAndEnds)
+{
+    NegozioDemo negozio(GetParam(), QStringLiteral(VENDULINI_DBTOOL));
+    if (negozio.SenzaServer())
+        GTEST_SKIP() << "no PostgreSQL test server";
+    ASSERT_TRUE(negozio.Errore().isEmpty()) << negozio.Errore().toStdString();
+    NegozioDemo seconda(TestSupport::Backend::SQLite, QStringLiteral(VENDULINI_DBTOOL));
+    ASSERT_TRUE(seconda.Errore().isEmpty()) << seconda.Errore().toStdString();
+    ASSERT_TRUE(StessoDatabase(negozio, seconda));
+
+    GestDb amm;
+    const QString ka = negozio.ApriDitta(amm);
+    const QString altre = QStringLiteral("FROM pg_stat_activity WHERE datname = current_database() AND pid <> pg_backend_pid()");
+    QProcess menu, altro;
+    ASSERT_TRUE(negozio.AvviaConTasti(menu, QStringLiteral(VENDULINI_MENU), QStringLiteral(VENDULINI_PROGRAMMA),
+                                      kApriRighe + RigheVendita(QStringLiteral("F10"), QStringLiteral("segnale termina\n")) +
+                                          QStringLiteral("messaggio frmMsgCom\n"
+                                                         "tasto Invio\n")));
+    const bool risposto = negozio.Rispondi(menu, QStringLiteral("termina"), [&] {
+        Conta(amm, ka, QStringLiteral("SELECT COUNT(*) FROM (SELECT pg_terminate_backend(pid) ") + altre + QStringLiteral(") t"));
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 10000 && Conta(amm, ka, QStringLiteral("SELECT COUNT(*) ") + altre) > 0)
+            QThread::msleep(20);
+        // The second program, up at its header with the user's lock, waits on its cue.
+        if (!seconda.AvviaConTasti(altro, QStringLiteral(VENDULINI_MENU), QStringLiteral(VENDULINI_PROGRAMMA),
+                                   QStringLiteral("attendi frmVendulTest\n"
+                                                  "campo txt 10\n"
+                                                  "segnale resta\n") +
+                                       kChiudi))
+            return false;
+        t.restart();
+        while (t.elapsed() < 120000 && !seconda.Esito().contains(QStringLiteral("segnale=resta"))
+               && altro.state() != QProcess::NotRunning) {
+            QEventLoop attesa;
+            QTimer::singleShot(50, &attesa, &QEventLoop::quit);
+            attesa.exec();
+        }
+        return seconda.Esito().contains(QStringLiteral("segnale=resta"));
+    });
+    const bool finito = negozio.AttendiFine(menu, 120000);
+    const QStringList esito = negozio.Esito();
+    // The second program goes on, and closes.
+    QFile cue(seconda.Percorso(QStringLiteral("copione.txt.resta")));
+    EXPECT_TRUE(cue.open(QIODevice::WriteOnly));
+    cue.close();
+    const bool finitoSecondo = seconda.AttendiFine(altro, 120000);
+    ASSERT_TRUE(risposto) << esito.join(u'\n').toStdString() << seconda.Esito().join(u'\n').toStdString();
+    ASSERT_TRUE(finito) << esito.join(u'\n').toStdString();
+    EXPECT_TRUE(finitoSecondo) << seconda.Esito().join(u'\n').toStdString();
+
+    const QStringList messaggi = esito.filter(QStringLiteral("messaggio="));
+    ASSERT_EQ(messaggi.size(), 1) << esito.join(u'\n').toStdString();
+    EXPECT_TRUE(messaggi.first().contains(QStringLiteral("Vendulini è stato aperto con l'utente cassa1 su questa ditta da "
+                                                         "un altro programma")))
+        << messaggi.first().toStdString();
+    EXPECT_EQ(seconda.Esito().filter(QStringLiteral("messaggio=")), QStringList()) << seconda.Esito().join(u'\n').toStdString();
+    EXPECT_EQ(seconda.Esito().value(seconda.Esito().size() - 1), QStringLiteral("fatto"));
+    // Nothing issued by the till.
+    EXPECT_EQ(PrendiFileRegistratore(negozio), 0);
+    EXPECT_EQ(Conta(amm, ka, QStringLiteral("SELECT COUNT(*) FROM MovMagTes")), 0);
+    EXPECT_EQ(Conta(amm, ka, QStringLiteral("SELECT COUNT(*) FROM VenduliniRep")), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Server, BloccoDopoTerminazione,
