@@ -558,4 +558,97 @@ TEST(CassaOdbc, ATillOnItsSQLiteFileThroughODBCFollowingTheReadmeKeepsASecondPro
     EXPECT_EQ(Valore(db, k, QStringLiteral("SELECT COUNT(*) FROM VenduliniDett")), QStringLiteral("0"));
 }
 
+// The common database through psqlODBC, as the README's ODBC section has it: `NomeDB=ODBC;DSN=…`
+// in [Menu] of qorwin.ini, the password nowhere but in ~/.pgpass, on a line whose host is the
+// DSN's Servername as written there. With a line for another host the start says the server's
+// reason; with the Servername's line the till sells.
+TEST(CassaOdbc, TheCommonDatabaseThroughPsqlODBCTakesItsPasswordFromPgpass)
+{
+    ServerPgProprio server(QStringLiteral("password_encryption = 'scram-sha-256'"),
+                           QStringLiteral("local negozio,comune cassa scram-sha-256\n"
+                                          "local all postgres trust\n"));
+    if (!server.Avviato())
+        GTEST_SKIP() << "no server of the test's own: " << server.Errore().toStdString();
+    ASSERT_TRUE(server.Psql(QStringLiteral("postgres"), QStringLiteral("CREATE ROLE cassa LOGIN PASSWORD 's3greta'")))
+        << server.Errore().toStdString();
+    for (const char *db : {"negozio", "comune"})
+        ASSERT_TRUE(server.Psql(QStringLiteral("postgres"), QStringLiteral("CREATE DATABASE %1 OWNER cassa").arg(QLatin1String(db))))
+            << server.Errore().toStdString();
+
+    QTemporaryDir casa;
+    ASSERT_TRUE(casa.isValid());
+    const QByteArray casaPrima = qgetenv("HOME");
+    const QByteArray filePrima = qgetenv("PGPASSFILE");
+    const bool conFile = qEnvironmentVariableIsSet("PGPASSFILE");
+    qputenv("HOME", casa.path().toUtf8());
+    qunsetenv("PGPASSFILE");
+    struct Ripristina {
+        QByteArray casa, file;
+        bool conFile;
+        ~Ripristina()
+        {
+            qputenv("HOME", casa);
+            if (conFile)
+                qputenv("PGPASSFILE", file);
+        }
+    } ripristina{casaPrima, filePrima, conFile};
+    const QString pgpass = QDir(casa.path()).filePath(QStringLiteral(".pgpass"));
+    const auto scriviPgpass = [&](const QString &host) {
+        QFile f(pgpass);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return false;
+        f.write((host + QStringLiteral(":5432:*:cassa:s3greta\n")).toUtf8());
+        f.close();
+        return QFile::setPermissions(pgpass, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    };
+    ASSERT_TRUE(scriviPgpass(server.Host()));
+
+    QString connetti = QStringLiteral("host=%1;port=5432;user=cassa").arg(server.Host());
+    QString errore;
+    ASSERT_TRUE(Esegui(QStringLiteral(VENDULINI_DBTOOL),
+                       {QStringLiteral("prepara"), QStringLiteral("--pg"), connetti + QStringLiteral(";dbname=comune"),
+                        QStringLiteral("comune"), QStringLiteral("--demo")},
+                       &errore))
+        << errore.toStdString();
+    NegozioDemo negozio(QStringLiteral(VENDULINI_DBTOOL), connetti, QStringLiteral("negozio"));
+    ASSERT_TRUE(negozio.Errore().isEmpty()) << negozio.Errore().toStdString();
+    OdbcProva odbc(negozio.Percorso(QStringLiteral("odbc")));
+    if (!odbc.Errore().isEmpty())
+        GTEST_SKIP() << odbc.Errore().toStdString();
+    // The DSN as the README writes it: the server, the database, the user; no password.
+    const QString dsn = odbc.DsnPostgres(TestSupport::PgServer{server.Host(), 5432, QStringLiteral("cassa")},
+                                         QStringLiteral("comune"));
+    ASSERT_FALSE(dsn.isEmpty());
+    ASSERT_TRUE(CambiaIni(negozio, QStringLiteral("qorwin.ini"), QStringLiteral("NomeDB"), QStringLiteral("ODBC;DSN=") + dsn));
+    ASSERT_TRUE(CambiaIni(negozio, QStringLiteral("qorwin.ini"), QStringLiteral("Connect"), QString()));
+
+    // A line for another spelling of the server: libpq finds no password for the DSN's.
+    ASSERT_TRUE(scriviPgpass(QStringLiteral("localhost")));
+    // (the company database, native, keeps its own line)
+    {
+        QFile f(pgpass);
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        f.write((server.Host() + QStringLiteral(":5432:negozio:cassa:s3greta\n")).toUtf8());
+    }
+    // (the common database is not needed to start: the program is ended once the box was read)
+    int codice = 0;
+    QStringList esito = Gira(negozio, QStringLiteral("messaggio frmMsgCom\n"
+                                                     "tasto Invio\n"),
+                             &codice, true);
+    QStringList messaggi = esito.filter(QStringLiteral("messaggio="));
+    ASSERT_EQ(messaggi.size(), 1) << esito.join(u'\n').toStdString();
+    EXPECT_TRUE(messaggi.first().contains(QStringLiteral("no password supplied"))) << messaggi.first().toStdString();
+    EXPECT_TRUE(messaggi.first().contains(QStringLiteral("~/.pgpass), su una riga il cui host è il Servername della sorgente")))
+        << messaggi.first().toStdString();
+    EXPECT_FALSE(messaggi.first().contains(QStringLiteral("s3greta")));
+
+    // The line of the README: the DSN's Servername as written.
+    ASSERT_TRUE(scriviPgpass(server.Host()));
+    esito = Gira(negozio, Vendita(), &codice);
+    ASSERT_EQ(esito.value(esito.size() - 1), QStringLiteral("fatto")) << esito.join(u'\n').toStdString();
+    EXPECT_EQ(esito.filter(QStringLiteral("messaggio=")), QStringList()) << esito.join(u'\n').toStdString();
+    EXPECT_EQ(codice, 0);
+    EXPECT_EQ(PrendiFileRegistratore(negozio).size(), 1);
+}
+
 } // namespace

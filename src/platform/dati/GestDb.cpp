@@ -630,6 +630,15 @@ QString GestDb::ApriDatabase(const QString &nome, int, const QVariant &, bool so
         // The driver manager's own words name neither the source nor where it looked.
         if (c->tipo == TipoDb::Odbc && Contiene(e.databaseText() + u' ' + e.driverText(), "Data source name not found"))
             testo = SorgenteNonTrovata(n);
+        // psqlODBC without a password goes to libpq's password file, on the source's server as
+        // the source writes it.
+        if (c->tipo == TipoDb::Odbc && Contiene(e.databaseText() + u' ' + e.driverText(), "no password supplied")) {
+            const QString avviso = AvvisoFilePassword();
+            testo += u'\n' + (avviso.isEmpty() ? QStringLiteral("Nessuna password: psqlODBC la cerca nel file delle password "
+                                                               "di libpq (~/.pgpass), su una riga il cui host è il "
+                                                               "Servername della sorgente come vi è scritto.")
+                                                : avviso);
+        }
         err = ErroreRT(err.Numero(),
                        DescrizioneApertura(c->tipo, err.Numero(), c->tipo == TipoDb::SQLite ? fi.absoluteFilePath() : n,
                                            db.hostName(), db.port(), testo),
