@@ -180,14 +180,14 @@ protected:
         }
         return false;
     }
-    // One action of the till; the error it met, 0 when none. Through ODBC the driver tells the
-    // loss only at the statement that meets it, which may say so once ("Connessione al database
-    // persa"): the cashier repeats it, as a till does.
+    // One action of the till; the error it met, 0 when none. A write that meets the loss (the
+    // driver tells it only then) may say so once ("Connessione al database persa"): the cashier
+    // repeats it, as a till does.
     long Azione(GestDb &db, const QString &k, const QString &sql, int *persa)
     {
         for (int volta = 0; volta < 2; ++volta) {
             const long n = TestSupport::NumeroErrore([&] { db.EseguiSql(k, sql); });
-            if (n != CodiciErrore::ConnessioneFallita || !TestSupport::onOdbc(GetParam()))
+            if (n != CodiciErrore::ConnessioneFallita)
                 return n;
             ++*persa;
         }

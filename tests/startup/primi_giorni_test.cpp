@@ -351,6 +351,32 @@ TEST(PrimiGiorni, SettingsThatCannotWorkAreRefusedAtTheStartNamingWhat)
     }
 }
 
+// A company database named by an ODBC data source the driver manager does not know: the start
+// stops with one box that names the source and the files it was looked for in.
+TEST(PrimiGiorni, AnUnknownODBCDataSourceIsNamedWithWhereItWasLookedFor)
+{
+    NegozioDemo negozio(TestSupport::Backend::SQLite, QStringLiteral(VENDULINI_DBTOOL));
+    ASSERT_TRUE(negozio.Errore().isEmpty()) << negozio.Errore().toStdString();
+    OdbcProva odbc(negozio.Percorso(QStringLiteral("odbc")));
+    if (!odbc.Errore().isEmpty())
+        GTEST_SKIP() << odbc.Errore().toStdString();
+    ASSERT_TRUE(negozio.ParametroMenu(QStringLiteral("NomeDBQore"), QStringLiteral("ODBC;DSN=vendneg_assente")));
+    int codice = 0;
+    const QStringList esito = Gira(negozio,
+                                   QStringLiteral("messaggio frmMsgCom\n"
+                                                  "tasto Invio\n"),
+                                   &codice);
+    const QStringList messaggi = esito.filter(QStringLiteral("messaggio="));
+    ASSERT_EQ(messaggi.size(), 1) << esito.join(u'\n').toStdString();
+    EXPECT_TRUE(messaggi.first().contains(QStringLiteral("Sorgente dati ODBC 'vendneg_assente' non trovata: cercata in %1 "
+                                                         "(dell'utente) e in %2 (del sistema).")
+                                              .arg(qEnvironmentVariable("ODBCINI"),
+                                                   QDir(qEnvironmentVariable("ODBCSYSINI")).filePath(QStringLiteral("odbc.ini")))))
+        << messaggi.first().toStdString();
+    EXPECT_FALSE(messaggi.first().contains(QStringLiteral("Data source name not found"))) << messaggi.first().toStdString();
+    EXPECT_NE(codice, 0);
+}
+
 // A company file the till cannot write (copied read-only, say): the start, which clears the
 // user's left-over lines, stops with one box naming the file; made writable, the till sells.
 TEST(PrimiGiorni, ACompanyFileTheTillCannotWriteStopsTheStartNamingIt)

@@ -175,11 +175,15 @@ bool ConnessioneRotta(const QSqlDatabase &db)
     // Something to read between statements: the server has ended the session (a restart, a
     // shutdown) and said so, or closed it. Found before a statement is sent, so that nothing
     // is sent on a session that is gone.
-    // The server's last word and the close come as two reads: a few rounds, none waiting.
+    // The server's last word and the close come as two reads: a few rounds, none waiting while
+    // nothing came. Once something came unasked on an idle session (a server ending it says
+    // why first, then closes it; the close may follow a moment later), a short wait for it.
+    bool arrivato = false;
     for (int giro = 0; giro < 4; ++giro) {
         pollfd p{PQsocket(pg), POLLIN, 0};
-        if (p.fd < 0 || ::poll(&p, 1, 0) <= 0)
+        if (p.fd < 0 || ::poll(&p, 1, arrivato ? 100 : 0) <= 0)
             break;
+        arrivato = true;
         if (PQconsumeInput(pg) == 0)
             return true;
     }
