@@ -28,6 +28,8 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPalette>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 namespace QorendaUtil {
@@ -351,6 +353,20 @@ bool AvvioProgramma()
             mainVendulini::ChiudiProgramma();
             return false;
         }
+        // A session opened again after a lost connection that finds the user's lock taken:
+        // another program works on the user's rows now. One box, and the program ends at once,
+        // before anything else reaches the database (the connection refuses every statement
+        // meanwhile), leaving the rows as stored.
+        goDbase->QuandoBloccoPerso([](const QString &perso) {
+            frmMsgCom::msgCom(perso);
+            try {
+                if (goMenuClient)
+                    goMenuClient->Disconnetti();
+            } catch (...) {
+            }
+            std::fflush(nullptr);
+            std::_Exit(2);
+        });
 
         mainVendulini::LeggiParametriPrg();
         if (!ControlliAvvio::Esegui()) {

@@ -5,6 +5,7 @@
 #include "platform/dati/GestDb.h"
 #include "platform/dati/RecDat.h"
 #include "platform/errori/CodiciErrore.h"
+#include "support/InoltroPg.h"
 #include "support/OdbcProva.h"
 #include "support/TestDb.h"
 #include "support/TestSupport.h"
@@ -15,6 +16,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QThread>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -67,8 +70,10 @@ TEST(GestDbOdbcTesto, OgniFormaArrivaComeScritta)
               CodiciErrore::ConnessioneFallita);
 }
 
-// What Qt's ODBC driver reports as its code carries the SQLSTATE read from the handle: only
-// class 08 is a lost connection; the rest is the statement's error, read as on the native roads.
+// What Qt's ODBC driver reports as its code carries the SQLSTATE read from the handle: a lost
+// connection is what the driver reports as one (class 08, the server ending the session 57P0x,
+// psqlODBC's own words under a general state); the rest is the statement's error, read as on the
+// native roads.
 TEST(GestDbOdbcErrori, SoloLaClasse08EUnaConnessionePersa)
 {
     struct Caso {
@@ -82,7 +87,11 @@ TEST(GestDbOdbcErrori, SoloLaClasse08EUnaConnessionePersa)
         {"42P01 1", "ERROR: missing FROM-clause entry for table \"vendulinidett\"", 3078},
         {"23505 1", "ERROR: duplicate key value violates unique constraint", CodiciErrore::ChiaveDuplicata},
         {"40P01 1", "ERROR: deadlock detected", CodiciErrore::RecordBloccato},
-        {"57P01 35", "FATAL: terminating connection due to administrator command", 3000},
+        {"57P01 35", "FATAL: terminating connection due to administrator command", CodiciErrore::ConnessioneFallita},
+        {"S1000 35", "FATAL: terminating connection due to administrator command;\nThe connection has been lost",
+         CodiciErrore::ConnessioneFallita},
+        {"S1000 35", "could not send data to server: Broken pipe", CodiciErrore::ConnessioneFallita},
+        {"3D000 1", "FATAL: database \"negozio\" does not exist", 3000},
         {"S1000 19", "[SQLite]UNIQUE constraint failed: VenduliniDett.Utente (19)", CodiciErrore::ChiaveDuplicata},
         {"S1000 5", "[SQLite]database is locked (5)", CodiciErrore::RecordBloccato},
         {"S1000 1", "[SQLite]no such column: VenduliniDett.Utente (1)", 3061},
@@ -97,6 +106,29 @@ TEST(GestDbOdbcErrori, SoloLaClasse08EUnaConnessionePersa)
         EXPECT_EQ(r.Descrizione().startsWith(QStringLiteral("Connessione al database persa")),
                   c.numero == CodiciErrore::ConnessioneFallita)
             << r.Descrizione().toStdString();
+    }
+}
+
+// A data source the driver manager does not know: the message names it and the two files it was
+// looked for in, instead of the driver manager's bare "Data source name not found".
+TEST(GestDbOdbcSorgente, UnaSorgenteSconosciutaENominataConDoveFuCercata)
+{
+    QTemporaryDir dir;
+    OdbcProva odbc(dir.filePath(QStringLiteral("odbc")));
+    if (!odbc.Errore().isEmpty())
+        GTEST_SKIP() << odbc.Errore().toStdString();
+    GestDb db;
+    try {
+        db.ApriDatabase(QStringLiteral("ODBC;DSN=vendneg_assente"));
+        ADD_FAILURE() << "opened";
+    } catch (const ErroreRT &e) {
+        EXPECT_EQ(e.Numero(), CodiciErrore::ConnessioneFallita);
+        const QString atteso = QStringLiteral("Sorgente dati ODBC 'vendneg_assente' non trovata: cercata in %1 "
+                                              "(dell'utente) e in %2 (del sistema).")
+                                   .arg(qEnvironmentVariable("ODBCINI"),
+                                        QDir(qEnvironmentVariable("ODBCSYSINI")).filePath(QStringLiteral("odbc.ini")));
+        EXPECT_TRUE(e.Descrizione().startsWith(atteso)) << e.Descrizione().toStdString();
+        EXPECT_FALSE(e.Descrizione().contains(QStringLiteral("Data source name not found"))) << e.Descrizione().toStdString();
     }
 }
 
@@ -172,32 +204,93 @@ TEST_P(GestDbOdbc, UnErroreDiIstruzioneNonEUnaConnessionePersa)
     }
 }
 
-// The server ends the session: the next statement says the connection is lost (class 08).
-TEST_P(GestDbOdbc, LaConnessioneChiusaDalServerEPersa)
+// The server ends the session (an administrator's pg_terminate_backend): what psqlODBC then
+// reports (a general state, then the server's 57P01) is read as a lost connection, which is
+// opened again outside a transaction, as on the native road; the statement that met it had been
+// refused by the server as it closed the session, so it runs on the new session, once.
+TEST_P(GestDbOdbc, LaConnessioneChiusaDalServerSiRiapre)
 {
     if (!TestSupport::onPostgreSQL(GetParam()))
         GTEST_SKIP() << "a file has no session to end";
-    QSqlQuery pid = Db().Interroga(K(), QStringLiteral("SELECT pg_backend_pid()"));
-    ASSERT_TRUE(pid.next());
-    const int processo = pid.value(0).toInt();
-    {
-        GestDb altro;
-        const QString k = altro.ApriDatabase(d->NomeNativo(), 0, QVariant(), false, d->ConnettiNativo());
-        altro.Interroga(k, QStringLiteral("SELECT pg_terminate_backend(%1)").arg(processo));
-    }
-    long numero = 0;
-    QString testo;
-    // psqlODBC may first hand on the server's farewell (57P01); the connection's class follows.
-    for (int i = 0; i < 2 && numero != CodiciErrore::ConnessioneFallita; ++i) {
-        try {
-            Db().Interroga(K(), QStringLiteral("SELECT 1"));
-        } catch (const ErroreRT &e) {
-            numero = e.Numero();
-            testo = e.Descrizione();
+    GestDb altro;
+    const QString ka = altro.ApriDatabase(d->NomeNativo(), 0, QVariant(), false, d->ConnettiNativo());
+    const auto pid = [&] {
+        QSqlQuery q = Db().Interroga(K(), QStringLiteral("SELECT pg_backend_pid()"));
+        return q.next() ? q.value(0).toInt() : -1;
+    };
+    const auto termina = [&](int processo) {
+        altro.Interroga(ka, QStringLiteral("SELECT pg_terminate_backend(%1)").arg(processo)).next();
+        for (int giro = 0; giro < 500; ++giro) {
+            QSqlQuery q = altro.Interroga(ka, QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = %1").arg(processo));
+            if (q.next() && q.value(0).toInt() == 0)
+                return true;
+            QThread::msleep(20);
         }
+        return false;
+    };
+    const QString scrivi = QStringLiteral("INSERT INTO VenduliniDett (Utente, RigLiv, Articolo, Qta) VALUES ('cassa1', 1, 'ART1', 1)");
+    const struct {
+        const char *nome;
+        std::function<void()> azione;
+    } casi[] = {
+        {"read",
+         [&] {
+             QSqlQuery q = Db().Interroga(K(), QStringLiteral("SELECT COUNT(*) FROM VersioneSchema"));
+             EXPECT_TRUE(q.next());
+         }},
+        {"write", [&] { Db().EseguiSql(K(), scrivi); }},
+        {"transaction",
+         [&] {
+             Db().IniziaTransazione(K());
+             Db().EseguiSql(K(), QStringLiteral("UPDATE VenduliniDett SET Qta = Qta + 1"));
+             Db().ConfermaTransazione(K());
+         }},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.nome);
+        const int prima = pid();
+        ASSERT_TRUE(termina(prima));
+        EXPECT_EQ(NumeroErrore(c.azione), 0);
+        EXPECT_NE(pid(), prima);
     }
-    EXPECT_EQ(numero, CodiciErrore::ConnessioneFallita) << testo.toStdString();
-    EXPECT_TRUE(testo.startsWith(QStringLiteral("Connessione al database persa"))) << testo.toStdString();
+    QSqlQuery q = altro.Interroga(ka, QStringLiteral("SELECT COUNT(*), SUM(Qta) FROM VenduliniDett"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 1);
+    EXPECT_EQ(q.value(1).toInt(), 2);
+}
+
+// The connection cut while a write is under way (the server did it, the answer never came): the
+// write is not run again (it may have been done), it says "Connessione al database persa" once,
+// and the next statement works on a session opened again. The written row is there once.
+TEST(GestDbOdbcTaglio, UnaScritturaInterrottaNonSiRipeteESiDiceUnaVolta)
+{
+    TestDb::Database d(Backend::PostgreSQL);
+    if (!d.Disponibile())
+        GTEST_SKIP() << d.Motivo().toStdString();
+    InoltroPg inoltro(TestSupport::pgServer()->host, TestSupport::pgServer()->port);
+    if (!inoltro.Avviato())
+        GTEST_SKIP() << inoltro.Errore().toStdString();
+    QTemporaryDir dir;
+    OdbcProva odbc(dir.filePath(QStringLiteral("odbc")));
+    if (!odbc.Errore().isEmpty())
+        GTEST_SKIP() << odbc.Errore().toStdString();
+    const QString dsn = odbc.DsnPostgres(TestSupport::PgServer{inoltro.Host(), inoltro.Porta(), TestSupport::pgServer()->user},
+                                         d.Nome());
+    GestDb db;
+    const QString k = db.ApriDatabase(QStringLiteral("ODBC;DSN=") + dsn);
+    inoltro.TagliaAl(QStringLiteral("^INSERT INTO VenduliniDett"));
+    const QString scrivi = QStringLiteral("INSERT INTO VenduliniDett (Utente, RigLiv, Articolo, Qta) VALUES ('cassa1', 1, 'ART1', 1)");
+    try {
+        db.EseguiSql(k, scrivi);
+        ADD_FAILURE() << "no error";
+    } catch (const ErroreRT &e) {
+        EXPECT_EQ(e.Numero(), CodiciErrore::ConnessioneFallita) << e.Descrizione().toStdString();
+        EXPECT_TRUE(e.Descrizione().startsWith(QStringLiteral("Connessione al database persa"))) << e.Descrizione().toStdString();
+    }
+    EXPECT_TRUE(inoltro.Tagliato());
+    QSqlQuery q = db.Interroga(k, QStringLiteral("SELECT COUNT(*) FROM VenduliniDett"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 1);
 }
 
 // The recordset layer on a table whose name the driver reports with a NUL and stray characters

@@ -1,12 +1,14 @@
 // A shop's first days, followed as the README tells them, through the real menu and start-up:
 // the second day's first receipt after the evening closing made by hand with the README's
-// statements; a demo database one schema version older brought up to date at the start; settings
+// statements; a till on its SQLite file through the SQLite ODBC driver, set up as the README's
+// ODBC section says, which keeps a second program on its user out; a demo database one schema version older brought up to date at the start; settings
 // that cannot work refused at the start, naming the key, file or command; and a till on the
 // PostgreSQL server's own socket, whose login with a password file open to others says why.
 #include "RigheVendita.h"
 #include "common/Schema.h"
 #include "platform/dati/GestDb.h"
 #include "support/NegozioDemo.h"
+#include "support/OdbcProva.h"
 #include "support/ServerPgProprio.h"
 #include "support/TestSupport.h"
 
@@ -349,6 +351,32 @@ TEST(PrimiGiorni, SettingsThatCannotWorkAreRefusedAtTheStartNamingWhat)
     }
 }
 
+// A company database named by an ODBC data source the driver manager does not know: the start
+// stops with one box that names the source and the files it was looked for in.
+TEST(PrimiGiorni, AnUnknownODBCDataSourceIsNamedWithWhereItWasLookedFor)
+{
+    NegozioDemo negozio(TestSupport::Backend::SQLite, QStringLiteral(VENDULINI_DBTOOL));
+    ASSERT_TRUE(negozio.Errore().isEmpty()) << negozio.Errore().toStdString();
+    OdbcProva odbc(negozio.Percorso(QStringLiteral("odbc")));
+    if (!odbc.Errore().isEmpty())
+        GTEST_SKIP() << odbc.Errore().toStdString();
+    ASSERT_TRUE(negozio.ParametroMenu(QStringLiteral("NomeDBQore"), QStringLiteral("ODBC;DSN=vendneg_assente")));
+    int codice = 0;
+    const QStringList esito = Gira(negozio,
+                                   QStringLiteral("messaggio frmMsgCom\n"
+                                                  "tasto Invio\n"),
+                                   &codice);
+    const QStringList messaggi = esito.filter(QStringLiteral("messaggio="));
+    ASSERT_EQ(messaggi.size(), 1) << esito.join(u'\n').toStdString();
+    EXPECT_TRUE(messaggi.first().contains(QStringLiteral("Sorgente dati ODBC 'vendneg_assente' non trovata: cercata in %1 "
+                                                         "(dell'utente) e in %2 (del sistema).")
+                                              .arg(qEnvironmentVariable("ODBCINI"),
+                                                   QDir(qEnvironmentVariable("ODBCSYSINI")).filePath(QStringLiteral("odbc.ini")))))
+        << messaggi.first().toStdString();
+    EXPECT_FALSE(messaggi.first().contains(QStringLiteral("Data source name not found"))) << messaggi.first().toStdString();
+    EXPECT_NE(codice, 0);
+}
+
 // A company file the till cannot write (copied read-only, say): the start, which clears the
 // user's left-over lines, stops with one box naming the file; made writable, the till sells.
 TEST(PrimiGiorni, ACompanyFileTheTillCannotWriteStopsTheStartNamingIt)
@@ -467,6 +495,186 @@ TEST(CassaSulServer, ATillOnTheServersOwnSocketFollowingTheReadme)
     GestDb db;
     const QString k = db.ApriDatabase(QStringLiteral("negozio"), 0, QVariant(), false, server.Connetti());
     EXPECT_EQ(Valore(db, k, QStringLiteral("SELECT COUNT(*) FROM MovMagTes")), QStringLiteral("1"));
+}
+
+// The README's lines under "[ODBC]" (a file DSN), as they stand.
+QString FileDsnReadme()
+{
+    const QStringList righe = TestoReadme().split(u'\n');
+    const qsizetype inizio = righe.indexOf(QStringLiteral("         [ODBC]"));
+    QStringList dsn;
+    for (qsizetype i = inizio; inizio >= 0 && i < righe.size() && !righe[i].trimmed().isEmpty(); ++i)
+        dsn << righe[i].trimmed();
+    return dsn.join(u'\n') + u'\n';
+}
+
+// A till whose company database is its SQLite file through the SQLite ODBC driver, set up as the
+// README's ODBC section says: the data folder made by the demo tool with ditta.db kept, the file
+// DSN as written there (its folder the till's), menu.ini naming the file DSN. While the till has
+// a receipt's lines, a second menu on another data folder naming the same file DSN, same user,
+// another terminal, is refused at the start naming the user; the till's lines are untouched and
+// its receipt is issued.
+TEST(CassaOdbc, ATillOnItsSQLiteFileThroughODBCFollowingTheReadmeKeepsASecondProgramOut)
+{
+    NegozioDemo negozio(TestSupport::Backend::SQLite, QStringLiteral(VENDULINI_DBTOOL));
+    ASSERT_TRUE(negozio.Errore().isEmpty()) << negozio.Errore().toStdString();
+    OdbcProva odbc(negozio.Percorso(QStringLiteral("odbc"))); // the drivers' list, as the packages enter it
+    if (!odbc.Errore().isEmpty())
+        GTEST_SKIP() << odbc.Errore().toStdString();
+
+    // The README: ditta.db stays, the file DSN names it by its full path, menu.ini names the file.
+    const QString readme = TestoReadme();
+    ASSERT_TRUE(readme.contains(QStringLiteral("For an SQLite file through the SQLite ODBC driver, `ditta.db` stays")));
+    const QString cartellaReadme = QStringLiteral("/home/cassa/cassa2");
+    QString dsn = FileDsnReadme();
+    ASSERT_EQ(dsn, QStringLiteral("[ODBC]\nDRIVER=SQLite3\nDatabase=%1/ditta.db\n").arg(cartellaReadme));
+    dsn.replace(cartellaReadme, negozio.Cartella());
+    const QString fileDsn = negozio.Percorso(QStringLiteral("ditta.dsn"));
+    {
+        QFile f(fileDsn);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(dsn.toUtf8()) > 0);
+    }
+    ASSERT_TRUE(readme.contains(QStringLiteral("`NomeDBQore=%1/ditta.dsn`").arg(cartellaReadme)));
+    ASSERT_TRUE(negozio.ParametroMenu(QStringLiteral("NomeDBQore"), fileDsn));
+    ASSERT_TRUE(negozio.ParametroMenu(QStringLiteral("ConnectDBQore"), QString()));
+    ASSERT_TRUE(QFile::exists(negozio.Percorso(QStringLiteral("ditta.db"))));
+
+    NegozioDemo seconda(TestSupport::Backend::SQLite, QStringLiteral(VENDULINI_DBTOOL));
+    ASSERT_TRUE(seconda.Errore().isEmpty()) << seconda.Errore().toStdString();
+    ASSERT_TRUE(seconda.ParametroMenu(QStringLiteral("NomeDBQore"), fileDsn));
+    ASSERT_TRUE(seconda.ParametroMenu(QStringLiteral("ConnectDBQore"), QString()));
+    ASSERT_TRUE(seconda.ParametroMenu(QStringLiteral("Terminale"), QStringLiteral("CASSA2")));
+
+    QProcess menu;
+    ASSERT_TRUE(negozio.AvviaConTasti(menu, QStringLiteral(VENDULINI_MENU), QStringLiteral(VENDULINI_PROGRAMMA),
+                                      ApriRighe() + RigheVendita(QStringLiteral("F10"), QStringLiteral("segnale secondo\n")) +
+                                          PiedeContanti() + ChiudiDallaTestata()));
+    QStringList esitoSecondo;
+    int codiceSecondo = 0;
+    long righeDurante = -1;
+    const bool risposto = negozio.Rispondi(menu, QStringLiteral("secondo"), [&] {
+        esitoSecondo = Gira(seconda, QStringLiteral("messaggio frmMsgCom\n"
+                                                    "tasto Invio\n"),
+                            &codiceSecondo);
+        GestDb db;
+        const QString k = negozio.ApriDitta(db);
+        righeDurante = Valore(db, k, QStringLiteral("SELECT COUNT(*) FROM VenduliniDett")).toLong();
+        return true;
+    });
+    const bool finito = negozio.AttendiFine(menu);
+    const QStringList esito = negozio.Esito();
+    ASSERT_TRUE(risposto) << esito.join(u'\n').toStdString();
+    ASSERT_TRUE(finito) << esito.join(u'\n').toStdString();
+
+    const QStringList messaggi = esitoSecondo.filter(QStringLiteral("messaggio="));
+    ASSERT_EQ(messaggi.size(), 1) << esitoSecondo.join(u'\n').toStdString();
+    EXPECT_TRUE(messaggi.first().contains(QStringLiteral("Vendulini è già aperto con l'utente cassa1 su questa ditta")))
+        << messaggi.first().toStdString();
+    EXPECT_NE(codiceSecondo, 0);
+    EXPECT_EQ(righeDurante, 3);
+
+    // The till's receipt, issued once.
+    EXPECT_EQ(esito.value(esito.size() - 1), QStringLiteral("fatto")) << esito.join(u'\n').toStdString();
+    EXPECT_EQ(esito.filter(QStringLiteral("messaggio=")), QStringList()) << esito.join(u'\n').toStdString();
+    EXPECT_EQ(menu.exitCode(), 0);
+    EXPECT_EQ(PrendiFileRegistratore(negozio).size(), 1);
+    GestDb db;
+    const QString k = negozio.ApriDitta(db);
+    EXPECT_EQ(Valore(db, k, QStringLiteral("SELECT COUNT(*) FROM MovMagTes")), QStringLiteral("1"));
+    EXPECT_EQ(Valore(db, k, QStringLiteral("SELECT COUNT(*) FROM VenduliniDett")), QStringLiteral("0"));
+}
+
+// The common database through psqlODBC, as the README's ODBC section has it: `NomeDB=ODBC;DSN=…`
+// in [Menu] of qorwin.ini, the password nowhere but in ~/.pgpass, on a line whose host is the
+// DSN's Servername as written there. With a line for another host the start says the server's
+// reason; with the Servername's line the till sells.
+TEST(CassaOdbc, TheCommonDatabaseThroughPsqlODBCTakesItsPasswordFromPgpass)
+{
+    ServerPgProprio server(QStringLiteral("password_encryption = 'scram-sha-256'"),
+                           QStringLiteral("local negozio,comune cassa scram-sha-256\n"
+                                          "local all postgres trust\n"));
+    if (!server.Avviato())
+        GTEST_SKIP() << "no server of the test's own: " << server.Errore().toStdString();
+    ASSERT_TRUE(server.Psql(QStringLiteral("postgres"), QStringLiteral("CREATE ROLE cassa LOGIN PASSWORD 's3greta'")))
+        << server.Errore().toStdString();
+    for (const char *db : {"negozio", "comune"})
+        ASSERT_TRUE(server.Psql(QStringLiteral("postgres"), QStringLiteral("CREATE DATABASE %1 OWNER cassa").arg(QLatin1String(db))))
+            << server.Errore().toStdString();
+
+    QTemporaryDir casa;
+    ASSERT_TRUE(casa.isValid());
+    const QByteArray casaPrima = qgetenv("HOME");
+    const QByteArray filePrima = qgetenv("PGPASSFILE");
+    const bool conFile = qEnvironmentVariableIsSet("PGPASSFILE");
+    qputenv("HOME", casa.path().toUtf8());
+    qunsetenv("PGPASSFILE");
+    struct Ripristina {
+        QByteArray casa, file;
+        bool conFile;
+        ~Ripristina()
+        {
+            qputenv("HOME", casa);
+            if (conFile)
+                qputenv("PGPASSFILE", file);
+        }
+    } ripristina{casaPrima, filePrima, conFile};
+    const QString pgpass = QDir(casa.path()).filePath(QStringLiteral(".pgpass"));
+    const auto scriviPgpass = [&](const QString &host) {
+        QFile f(pgpass);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return false;
+        f.write((host + QStringLiteral(":5432:*:cassa:s3greta\n")).toUtf8());
+        f.close();
+        return QFile::setPermissions(pgpass, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    };
+    ASSERT_TRUE(scriviPgpass(server.Host()));
+
+    QString connetti = QStringLiteral("host=%1;port=5432;user=cassa").arg(server.Host());
+    QString errore;
+    ASSERT_TRUE(Esegui(QStringLiteral(VENDULINI_DBTOOL),
+                       {QStringLiteral("prepara"), QStringLiteral("--pg"), connetti + QStringLiteral(";dbname=comune"),
+                        QStringLiteral("comune"), QStringLiteral("--demo")},
+                       &errore))
+        << errore.toStdString();
+    NegozioDemo negozio(QStringLiteral(VENDULINI_DBTOOL), connetti, QStringLiteral("negozio"));
+    ASSERT_TRUE(negozio.Errore().isEmpty()) << negozio.Errore().toStdString();
+    OdbcProva odbc(negozio.Percorso(QStringLiteral("odbc")));
+    if (!odbc.Errore().isEmpty())
+        GTEST_SKIP() << odbc.Errore().toStdString();
+    // The DSN as the README writes it: the server, the database, the user; no password.
+    const QString dsn = odbc.DsnPostgres(TestSupport::PgServer{server.Host(), 5432, QStringLiteral("cassa")},
+                                         QStringLiteral("comune"));
+    ASSERT_FALSE(dsn.isEmpty());
+    ASSERT_TRUE(CambiaIni(negozio, QStringLiteral("qorwin.ini"), QStringLiteral("NomeDB"), QStringLiteral("ODBC;DSN=") + dsn));
+    ASSERT_TRUE(CambiaIni(negozio, QStringLiteral("qorwin.ini"), QStringLiteral("Connect"), QString()));
+
+    // A line for another spelling of the server: libpq finds no password for the DSN's.
+    ASSERT_TRUE(scriviPgpass(QStringLiteral("localhost")));
+    // (the company database, native, keeps its own line)
+    {
+        QFile f(pgpass);
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        f.write((server.Host() + QStringLiteral(":5432:negozio:cassa:s3greta\n")).toUtf8());
+    }
+    // (the common database is not needed to start: the program is ended once the box was read)
+    int codice = 0;
+    QStringList esito = Gira(negozio, QStringLiteral("messaggio frmMsgCom\n"
+                                                     "tasto Invio\n"),
+                             &codice, true);
+    QStringList messaggi = esito.filter(QStringLiteral("messaggio="));
+    ASSERT_EQ(messaggi.size(), 1) << esito.join(u'\n').toStdString();
+    EXPECT_TRUE(messaggi.first().contains(QStringLiteral("no password supplied"))) << messaggi.first().toStdString();
+    EXPECT_TRUE(messaggi.first().contains(QStringLiteral("~/.pgpass), su una riga il cui host è il Servername della sorgente")))
+        << messaggi.first().toStdString();
+    EXPECT_FALSE(messaggi.first().contains(QStringLiteral("s3greta")));
+
+    // The line of the README: the DSN's Servername as written.
+    ASSERT_TRUE(scriviPgpass(server.Host()));
+    esito = Gira(negozio, Vendita(), &codice);
+    ASSERT_EQ(esito.value(esito.size() - 1), QStringLiteral("fatto")) << esito.join(u'\n').toStdString();
+    EXPECT_EQ(esito.filter(QStringLiteral("messaggio=")), QStringList()) << esito.join(u'\n').toStdString();
+    EXPECT_EQ(codice, 0);
+    EXPECT_EQ(PrendiFileRegistratore(negozio).size(), 1);
 }
 
 } // namespace

@@ -3,11 +3,15 @@
 // stopped). The server restarted between two receipts: the second is sold and issued by the
 // same running program without a message. The server stopped while a line is saved: one
 // readable message (the system's Italian text and the server's reason, no statement), and once
-// the server is back the same save writes the line once.
+// the server is back the same save writes the line once. The same till through psqlODBC after a
+// restart; and, natively and through psqlODBC, the user's lock taken again by the sessions the
+// program opens after the server ended its own, so that a second program on the user is refused.
 #include "platform/dati/GestDb.h"
 #include "RigheVendita.h"
 #include "support/NegozioDemo.h"
+#include "support/OdbcProva.h"
 #include "support/ServerPgProprio.h"
+#include "support/TestSupport.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -16,6 +20,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QSqlQuery>
+#include <QThread>
 #include <QTimer>
 #include <functional>
 #include <optional>
@@ -383,5 +388,206 @@ TEST_F(RiavvioServer, TheMenusCloseWhileTheServerIsDownSaysOnceWhatIsLeftAndEnds
         Venduti(*mNegozio, int(&caso - kChiusure) + 1);
     }
 }
+
+// The till through psqlODBC (a DSN of odbc.ini on the server's database, as the README's ODBC
+// section has it): the server restarted between two receipts; the second is sold and issued by
+// keys in the same program, without a message, and each receipt is counted once (register file,
+// totals, stock).
+class RiavvioServerOdbc : public RiavvioServer {
+protected:
+    void SetUp() override
+    {
+        RiavvioServer::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        mOdbc = std::make_unique<OdbcProva>(mNegozio->Percorso(QStringLiteral("odbc")));
+        if (!mOdbc->Errore().isEmpty())
+            GTEST_SKIP() << mOdbc->Errore().toStdString();
+        const QString dsn = mOdbc->DsnPostgres(TestSupport::PgServer{mServer.Host(), 5432, QStringLiteral("postgres")},
+                                               QStringLiteral("negozio"));
+        ASSERT_FALSE(dsn.isEmpty());
+        ASSERT_TRUE(mNegozio->ParametroMenu(QStringLiteral("NomeDBQore"), QStringLiteral("ODBC;DSN=") + dsn));
+        ASSERT_TRUE(mNegozio->ParametroMenu(QStringLiteral("ConnectDBQore"), QString()));
+    }
+    std::unique_ptr<OdbcProva> mOdbc;
+};
+
+TEST_F(RiavvioServerOdbc, TheSecondReceiptIsIssuedByTheSameProgramAfterTheServerRestarted)
+{
+    QProcess menu;
+    ASSERT_TRUE(mNegozio->AvviaConTasti(menu, QStringLiteral(VENDULINI_MENU), QStringLiteral(VENDULINI_PROGRAMMA),
+                                        kApriRighe + RigheVendita() + kPiede +
+                                            QStringLiteral("segnale riavvio\n"
+                                                           "tasto F10\n") +
+                                            RigheVendita() + kPiede + kChiudi));
+    const bool risposto = mNegozio->Rispondi(menu, QStringLiteral("riavvio"), [&] {
+        PrendiFileRegistratore(*mNegozio);
+        return mServer.Riavvia();
+    });
+    const bool finito = mNegozio->AttendiFine(menu);
+    const QStringList esito = mNegozio->Esito();
+    ASSERT_TRUE(risposto) << esito.join(u'\n').toStdString() << mServer.Errore().toStdString();
+    ASSERT_TRUE(finito) << esito.join(u'\n').toStdString();
+    EXPECT_EQ(menu.exitCode(), 0) << menu.readAllStandardError().toStdString();
+    EXPECT_EQ(esito.filter(QStringLiteral("messaggio=")), QStringList()) << esito.join(u'\n').toStdString();
+    EXPECT_EQ(esito.value(esito.size() - 1), QStringLiteral("fatto")) << esito.join(u'\n').toStdString();
+    Venduti(*mNegozio, 2);
+    EXPECT_EQ(PrendiFileRegistratore(*mNegozio), 1);
+}
+
+// A till with a receipt's lines saved; the server's administrator ends every session of the
+// company database (pg_terminate_backend); the till goes on to its footer, which opens its
+// session again; a second menu on another data folder, same user, other terminal, naming the
+// same database, is refused at its start; the till issues its receipt, once. Natively and
+// through psqlODBC, on the shared test server.
+class BloccoDopoTerminazione : public testing::TestWithParam<TestSupport::Backend> {};
+
+// A second till's data folder naming the first one's company database as it does, on the same
+// user, another terminal.
+bool StessoDatabase(const NegozioDemo &prima, NegozioDemo &seconda)
+{
+    QFile f(prima.Percorso(QStringLiteral("menu.ini")));
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    for (const QString &riga : QString::fromUtf8(f.readAll()).split(u'\n'))
+        for (const char *chiave : {"NomeDBQore=", "ConnectDBQore="})
+            if (riga.startsWith(QLatin1String(chiave)) && !seconda.ParametroMenu(riga.section(u'=', 0, 0), riga.section(u'=', 1, -1)))
+                return false;
+    return seconda.ParametroMenu(QStringLiteral("Terminale"), QStringLiteral("CASSA2"));
+}
+
+TEST_P(BloccoDopoTerminazione, ASecondProgramIsRefusedAfterTheTillsSessionsWereEnded)
+{
+    NegozioDemo negozio(GetParam(), QStringLiteral(VENDULINI_DBTOOL));
+    if (negozio.SenzaServer())
+        GTEST_SKIP() << "no PostgreSQL test server";
+    ASSERT_TRUE(negozio.Errore().isEmpty()) << negozio.Errore().toStdString();
+    NegozioDemo seconda(TestSupport::Backend::SQLite, QStringLiteral(VENDULINI_DBTOOL));
+    ASSERT_TRUE(seconda.Errore().isEmpty()) << seconda.Errore().toStdString();
+    ASSERT_TRUE(StessoDatabase(negozio, seconda));
+
+    GestDb amm;
+    const QString ka = negozio.ApriDitta(amm);
+    const QString altre = QStringLiteral("FROM pg_stat_activity WHERE datname = current_database() AND pid <> pg_backend_pid()");
+    QProcess menu;
+    ASSERT_TRUE(negozio.AvviaConTasti(menu, QStringLiteral(VENDULINI_MENU), QStringLiteral(VENDULINI_PROGRAMMA),
+                                      kApriRighe + RigheVendita(QStringLiteral("F10"), QStringLiteral("segnale termina\n")) +
+                                          QStringLiteral("attendi frmVendulPiede\n"
+                                                         "campo txt 20\n"
+                                                         "segnale secondo\n") +
+                                          kPiede + kChiudi));
+    long terminate = 0;
+    bool risposto = negozio.Rispondi(menu, QStringLiteral("termina"), [&] {
+        terminate = Conta(amm, ka, QStringLiteral("SELECT COUNT(*) FROM (SELECT pg_terminate_backend(pid) ") + altre +
+                                       QStringLiteral(") t"));
+        // Gone before the till's next action (bounded).
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 10000 && Conta(amm, ka, QStringLiteral("SELECT COUNT(*) ") + altre) > 0)
+            QThread::msleep(20);
+        return terminate > 0;
+    });
+    QStringList esitoSecondo;
+    int codiceSecondo = 0;
+    risposto = risposto && negozio.Rispondi(menu, QStringLiteral("secondo"), [&] {
+        QProcess altro;
+        if (!seconda.AvviaConTasti(altro, QStringLiteral(VENDULINI_MENU), QStringLiteral(VENDULINI_PROGRAMMA),
+                                   QStringLiteral("messaggio frmMsgCom\n"
+                                                  "tasto Invio\n")))
+            return false;
+        const bool fine = seconda.AttendiFine(altro, 120000);
+        esitoSecondo = seconda.Esito();
+        codiceSecondo = altro.exitStatus() == QProcess::NormalExit ? altro.exitCode() : -1;
+        return fine;
+    });
+    const bool finito = negozio.AttendiFine(menu);
+    const QStringList esito = negozio.Esito();
+    ASSERT_TRUE(risposto) << esito.join(u'\n').toStdString() << esitoSecondo.join(u'\n').toStdString();
+    ASSERT_TRUE(finito) << esito.join(u'\n').toStdString();
+    EXPECT_GE(terminate, 1);
+
+    const QStringList messaggi = esitoSecondo.filter(QStringLiteral("messaggio="));
+    ASSERT_EQ(messaggi.size(), 1) << esitoSecondo.join(u'\n').toStdString();
+    EXPECT_TRUE(messaggi.first().contains(QStringLiteral("Vendulini è già aperto con l'utente cassa1 su questa ditta")))
+        << messaggi.first().toStdString();
+    EXPECT_NE(codiceSecondo, 0);
+
+    EXPECT_EQ(esito.filter(QStringLiteral("messaggio=")), QStringList()) << esito.join(u'\n').toStdString();
+    EXPECT_EQ(esito.value(esito.size() - 1), QStringLiteral("fatto")) << esito.join(u'\n').toStdString();
+    EXPECT_EQ(menu.exitCode(), 0);
+    Venduti(negozio, 1);
+    EXPECT_EQ(PrendiFileRegistratore(negozio), 1);
+}
+
+// The other way round: while the till has no session, a second program starts on the same user
+// (and keeps it); the till's next action opens its session again and finds the user's lock
+// taken: one box says so, and the till ends there, issuing nothing; the second program goes on.
+TEST_P(BloccoDopoTerminazione, ATillWhoseUserWasTakenMeanwhileSaysSoOnceAndEnds)
+{
+    NegozioDemo negozio(GetParam(), QStringLiteral(VENDULINI_DBTOOL));
+    if (negozio.SenzaServer())
+        GTEST_SKIP() << "no PostgreSQL test server";
+    ASSERT_TRUE(negozio.Errore().isEmpty()) << negozio.Errore().toStdString();
+    NegozioDemo seconda(TestSupport::Backend::SQLite, QStringLiteral(VENDULINI_DBTOOL));
+    ASSERT_TRUE(seconda.Errore().isEmpty()) << seconda.Errore().toStdString();
+    ASSERT_TRUE(StessoDatabase(negozio, seconda));
+
+    GestDb amm;
+    const QString ka = negozio.ApriDitta(amm);
+    const QString altre = QStringLiteral("FROM pg_stat_activity WHERE datname = current_database() AND pid <> pg_backend_pid()");
+    QProcess menu, altro;
+    ASSERT_TRUE(negozio.AvviaConTasti(menu, QStringLiteral(VENDULINI_MENU), QStringLiteral(VENDULINI_PROGRAMMA),
+                                      kApriRighe + RigheVendita(QStringLiteral("F10"), QStringLiteral("segnale termina\n")) +
+                                          QStringLiteral("messaggio frmMsgCom\n"
+                                                         "tasto Invio\n")));
+    const bool risposto = negozio.Rispondi(menu, QStringLiteral("termina"), [&] {
+        Conta(amm, ka, QStringLiteral("SELECT COUNT(*) FROM (SELECT pg_terminate_backend(pid) ") + altre + QStringLiteral(") t"));
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 10000 && Conta(amm, ka, QStringLiteral("SELECT COUNT(*) ") + altre) > 0)
+            QThread::msleep(20);
+        // The second program, up at its header with the user's lock, waits on its cue.
+        if (!seconda.AvviaConTasti(altro, QStringLiteral(VENDULINI_MENU), QStringLiteral(VENDULINI_PROGRAMMA),
+                                   QStringLiteral("attendi frmVendulTest\n"
+                                                  "campo txt 10\n"
+                                                  "segnale resta\n") +
+                                       kChiudi))
+            return false;
+        t.restart();
+        while (t.elapsed() < 120000 && !seconda.Esito().contains(QStringLiteral("segnale=resta"))
+               && altro.state() != QProcess::NotRunning) {
+            QEventLoop attesa;
+            QTimer::singleShot(50, &attesa, &QEventLoop::quit);
+            attesa.exec();
+        }
+        return seconda.Esito().contains(QStringLiteral("segnale=resta"));
+    });
+    const bool finito = negozio.AttendiFine(menu, 120000);
+    const QStringList esito = negozio.Esito();
+    // The second program goes on, and closes.
+    QFile cue(seconda.Percorso(QStringLiteral("copione.txt.resta")));
+    EXPECT_TRUE(cue.open(QIODevice::WriteOnly));
+    cue.close();
+    const bool finitoSecondo = seconda.AttendiFine(altro, 120000);
+    ASSERT_TRUE(risposto) << esito.join(u'\n').toStdString() << seconda.Esito().join(u'\n').toStdString();
+    ASSERT_TRUE(finito) << esito.join(u'\n').toStdString();
+    EXPECT_TRUE(finitoSecondo) << seconda.Esito().join(u'\n').toStdString();
+
+    const QStringList messaggi = esito.filter(QStringLiteral("messaggio="));
+    ASSERT_EQ(messaggi.size(), 1) << esito.join(u'\n').toStdString();
+    EXPECT_TRUE(messaggi.first().contains(QStringLiteral("Vendulini è stato aperto con l'utente cassa1 su questa ditta da "
+                                                         "un altro programma")))
+        << messaggi.first().toStdString();
+    EXPECT_EQ(seconda.Esito().filter(QStringLiteral("messaggio=")), QStringList()) << seconda.Esito().join(u'\n').toStdString();
+    EXPECT_EQ(seconda.Esito().value(seconda.Esito().size() - 1), QStringLiteral("fatto"));
+    // Nothing issued by the till.
+    EXPECT_EQ(PrendiFileRegistratore(negozio), 0);
+    EXPECT_EQ(Conta(amm, ka, QStringLiteral("SELECT COUNT(*) FROM MovMagTes")), 0);
+    EXPECT_EQ(Conta(amm, ka, QStringLiteral("SELECT COUNT(*) FROM VenduliniRep")), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Server, BloccoDopoTerminazione,
+                         testing::Values(TestSupport::Backend::PostgreSQL, TestSupport::Backend::OdbcPostgreSQL),
+                         TestSupport::backendName);
 
 } // namespace

@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSqlQuery>
 #include <QtEndian>
 
 #include <cerrno>
@@ -42,7 +41,8 @@ BloccoUtente::~BloccoUtente()
 
 QString BloccoUtente::FileBlocco(const QString &fileDitta, const QString &utente)
 {
-    const QFileInfo f(fileDitta);
+    const QString vero = QFileInfo(fileDitta).canonicalFilePath();
+    const QFileInfo f(vero.isEmpty() ? fileDitta : vero);
     // The user's name is data: only its digest names the file, which stays in the folder.
     return f.absoluteDir().filePath(f.fileName() + QStringLiteral(".utente-") +
                                     QString::fromLatin1(Impronta(utente).left(8).toHex()) + QStringLiteral(".lock"));
@@ -52,9 +52,15 @@ std::unique_ptr<BloccoUtente> BloccoUtente::Prendi(GestDb &db, const QString &ch
                                                    QString &motivo)
 {
     std::unique_ptr<BloccoUtente> b(new BloccoUtente);
-    const TipoDb tipo = db.Tipo(chiave);
-    if (tipo == TipoDb::SQLite) {
-        const QString percorso = FileBlocco(db.Connessione(chiave).databaseName(), utente);
+    if (db.Motore(chiave) == TipoDb::SQLite) {
+        const QString file = db.FileSqlite(chiave);
+        if (file.isEmpty()) {
+            motivo = QStringLiteral("Impossibile controllare che l'utente %1 non sia già al lavoro: il database "
+                                    "non indica il suo file.")
+                         .arg(utente.trimmed());
+            return nullptr;
+        }
+        const QString percorso = FileBlocco(file, utente);
         const QByteArray nome = QFile::encodeName(percorso);
         // Never through a link; a name held by something else than a file is not taken.
         const int fd = ::open(nome.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
@@ -87,10 +93,12 @@ std::unique_ptr<BloccoUtente> BloccoUtente::Prendi(GestDb &db, const QString &ch
     if (db.Motore(chiave) != TipoDb::PostgreSQL)
         return b;
     const qint64 chiaveServer = qFromBigEndian<qint64>(Impronta(utente).constData());
-    QSqlQuery q = db.Interroga(chiave, QStringLiteral("SELECT pg_try_advisory_lock(?)"), QVariantList{chiaveServer});
-    if (!q.next())
-        throw ErroreRT(3146, QStringLiteral("Nessuna risposta"), QStringLiteral("BloccoUtente"));
-    if (!q.value(0).toBool()) {
+    const QString perso = QStringLiteral("La connessione al database è stata aperta di nuovo, ma intanto Vendulini è "
+                                         "stato aperto con l'utente %1 su questa ditta da un altro programma.\n"
+                                         "Questo programma si chiude: le righe dello vendulino restano come sono state "
+                                         "salvate.")
+                              .arg(utente.trimmed());
+    if (!db.TieniBloccoSessione(chiave, chiaveServer, perso)) {
         motivo = GiaAperto(utente);
         return nullptr;
     }

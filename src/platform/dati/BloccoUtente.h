@@ -1,15 +1,16 @@
 #pragma once
 // One program per user and company at a time: a second program started on the same user and
 // company would take the same work rows (a receipt's lines are the user's rows) and delete or
-// issue the first one's. The lock goes with the process whatever way it ends:
-//   SQLite      an advisory lock (flock) on a file beside the company file, named after the
-//               user, held as long as the object; the file is never a database file and
-//               stays for the next start
-//   PostgreSQL  a session advisory lock of the company database, keyed by the user, held as
-//               long as the connection's session; it also keeps out a till on another
-//               machine sharing the server
-//   ODBC        the PostgreSQL lock when the server takes it, else none
-// A server connection opened again after it was lost starts a new session without the lock.
+// issue the first one's. The lock goes with the process whatever way it ends, and is the same
+// whatever road reaches the database:
+//   SQLite      (native or through the SQLite ODBC driver) an advisory lock (flock) on a file
+//               beside the company file the engine names, after the user, held as long as the
+//               object; the file is never a database file and stays for the next start
+//   PostgreSQL  (native or through psqlODBC) a session advisory lock of the company database,
+//               keyed by the user; it also keeps out a till on another machine sharing the
+//               server. The connection takes it again on every session it opens after a lost
+//               one (GestDb::TieniBloccoSessione)
+//   ODBC        on another engine, none
 #include <QString>
 #include <memory>
 
@@ -26,7 +27,8 @@ public:
     static std::unique_ptr<BloccoUtente> Prendi(GestDb &db, const QString &chiave, const QString &utente,
                                                 QString &motivo);
 
-    // The lock file of a user beside an SQLite company file.
+    // The lock file of a user beside an SQLite company file (the file's own name, links
+    // followed, so that every road to one file names one lock).
     static QString FileBlocco(const QString &fileDitta, const QString &utente);
 
 private:

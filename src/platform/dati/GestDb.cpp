@@ -22,6 +22,7 @@
 
 #include <atomic>
 #include <dlfcn.h>
+#include <optional>
 
 struct GestDb::Conn {
     QString chiave;
@@ -45,6 +46,16 @@ struct GestDb::Conn {
     // write read-only and stays so, so the connection is opened again before the next statement
     // outside a transaction (the file may have been made writable meanwhile).
     bool daRiaprireScrivibile = false;
+    // ODBC: the driver reported the connection lost (the driver manager cannot be asked between
+    // statements whether it still is): opened again before the next statement outside a
+    // transaction.
+    bool persa = false;
+    // The user's lock of the session (TieniBloccoSessione): every new session takes it again
+    // before its first statement. Once another program holds it, the connection refuses every
+    // statement with motivoBlocco.
+    std::optional<qint64> blocco;
+    QString motivoBlocco;
+    bool bloccoPerso = false;
 };
 
 namespace {
@@ -164,11 +175,15 @@ bool ConnessioneRotta(const QSqlDatabase &db)
     // Something to read between statements: the server has ended the session (a restart, a
     // shutdown) and said so, or closed it. Found before a statement is sent, so that nothing
     // is sent on a session that is gone.
-    // The server's last word and the close come as two reads: a few rounds, none waiting.
+    // The server's last word and the close come as two reads: a few rounds, none waiting while
+    // nothing came. Once something came unasked on an idle session (a server ending it says
+    // why first, then closes it; the close may follow a moment later), a short wait for it.
+    bool arrivato = false;
     for (int giro = 0; giro < 4; ++giro) {
         pollfd p{PQsocket(pg), POLLIN, 0};
-        if (p.fd < 0 || ::poll(&p, 1, 0) <= 0)
+        if (p.fd < 0 || ::poll(&p, 1, arrivato ? 100 : 0) <= 0)
             break;
+        arrivato = true;
         if (PQconsumeInput(pg) == 0)
             return true;
     }
@@ -207,16 +222,30 @@ QSqlError ConStatoOdbc(const QSqlError &e, short tipoHandle, const QVariant &han
     void *h = *static_cast<void *const *>(handle.constData());
     if (!h)
         return e;
-    unsigned char stato[6] = {};
-    int nativo = 0;
-    short lunghezza = 0;
-    const RitornoOdbc r = diagnosi(tipoHandle, h, 1, stato, &nativo, nullptr, 0, &lunghezza);
-    if (r != 0 && r != 1) // SQL_SUCCESS, SQL_SUCCESS_WITH_INFO
+    // A driver may put a general state first and the one that tells (a lost connection's) after
+    // it: psqlODBC gives S1000 and then the server's 57P01 when the server ended the session.
+    QString scelto;
+    for (short record = 1; record <= 4; ++record) {
+        unsigned char stato[6] = {};
+        int nativo = 0;
+        short lunghezza = 0;
+        const RitornoOdbc r = diagnosi(tipoHandle, h, record, stato, &nativo, nullptr, 0, &lunghezza);
+        if (r != 0 && r != 1) // SQL_SUCCESS, SQL_SUCCESS_WITH_INFO
+            break;
+        const QString s = QString::fromLatin1(reinterpret_cast<const char *>(stato), 5);
+        if (s.size() != 5 || s.contains(QChar(0)))
+            continue;
+        const QString codice = s + u' ' + QString::number(nativo);
+        if (scelto.isEmpty())
+            scelto = codice;
+        if (s.startsWith(u"08") || s.startsWith(u"57P")) {
+            scelto = codice;
+            break;
+        }
+    }
+    if (scelto.isEmpty())
         return e;
-    const QString s = QString::fromLatin1(reinterpret_cast<const char *>(stato), 5);
-    if (s.size() != 5 || s.contains(QChar(0)))
-        return e;
-    return QSqlError(e.driverText(), e.databaseText(), e.type(), s + u' ' + QString::number(nativo));
+    return QSqlError(e.driverText(), e.databaseText(), e.type(), scelto);
 }
 
 // The SQLSTATE and the native number out of a code made by ConStatoOdbc; the state is empty
@@ -226,6 +255,17 @@ void StatoOdbc(const QString &codice, QString *stato, QString *nativo)
     const qsizetype spazio = codice.indexOf(u' ');
     *stato = spazio == 5 ? codice.left(5) : QString();
     *nativo = spazio == 5 ? codice.mid(6) : codice;
+}
+
+// True when an ODBC driver's report says the connection is gone: the connection's class 08, the
+// server ending the session (57P01 shutdown, 57P02 crash, 57P03 not yet up), or psqlODBC's own
+// words for a session it found dead (it may report those under a general state, S1000).
+bool PersaSecondoOdbc(const QString &stato, const QString &testo)
+{
+    return stato.startsWith(u"08") || stato.startsWith(u"57P") || Contiene(testo, "connection has been lost")
+           || Contiene(testo, "could not send") || Contiene(testo, "connection dead")
+           || Contiene(testo, "server closed the connection unexpectedly")
+           || Contiene(testo, "terminating connection due to administrator command");
 }
 
 // A failed statement's error, on ODBC with its SQLSTATE.
@@ -292,6 +332,32 @@ QList<QPair<QString, QString>> LeggiFileDsn(const QString &percorso)
         throw Err(CodiciErrore::ConnessioneFallita,
                   QStringLiteral("Il file DSN '%1' non ha la sezione [ODBC].").arg(percorso));
     return out;
+}
+
+// What a data source the driver manager did not find tells the user: the source named and the
+// files unixODBC looked in (the user's, then the system's, as its variables move them).
+QString SorgenteNonTrovata(const QString &nome)
+{
+    QString sorgente;
+    if (nome.startsWith(QLatin1String("ODBC;"), Qt::CaseInsensitive)) {
+        const auto coppie = CoppieOdbc(nome.mid(5));
+        const qsizetype dsn = TrovaChiave(coppie, "DSN");
+        if (dsn >= 0)
+            sorgente = coppie[dsn].second;
+    }
+    QString utente = qEnvironmentVariable("ODBCINI");
+    if (utente.isEmpty())
+        utente = QDir(QDir::homePath()).filePath(QStringLiteral(".odbc.ini"));
+    const QString cartellaSistema = qEnvironmentVariable("ODBCSYSINI");
+    const QString sistema = cartellaSistema.isEmpty() ? QStringLiteral("/etc/odbc.ini")
+                                                      : QDir(cartellaSistema).filePath(QStringLiteral("odbc.ini"));
+    if (sorgente.isEmpty())
+        return QStringLiteral("Il testo di connessione ODBC '%1' non indica una sorgente dati né un driver che il "
+                              "gestore ODBC conosca (sorgenti cercate in %2 e in %3).")
+            .arg(nome, utente, sistema);
+    return QStringLiteral("Sorgente dati ODBC '%1' non trovata: cercata in %2 (dell'utente) e in %3 (del sistema). "
+                          "Controllare il nome della sorgente e quei file.")
+        .arg(sorgente, utente, sistema);
 }
 
 // True for a statement that only reads: run twice, it changes nothing.
@@ -401,6 +467,34 @@ QSqlDatabase GestDb::Connessione(const QString &chiave)
 }
 
 TipoDb GestDb::Tipo(const QString &chiave) const { return C(chiave).tipo; }
+
+bool GestDb::TieniBloccoSessione(const QString &chiave, qint64 blocco, const QString &motivoPerso)
+{
+    Conn &c = C(chiave);
+    QSqlQuery q = Interroga(chiave, QStringLiteral("SELECT pg_try_advisory_lock(?)"), QVariantList{blocco});
+    if (!q.next())
+        throw Err(CodiciErrore::ConnessioneFallita, kPersa + u'.');
+    if (!q.value(0).toBool())
+        return false;
+    c.blocco = blocco;
+    c.motivoBlocco = motivoPerso;
+    return true;
+}
+
+QString GestDb::FileSqlite(const QString &chiave)
+{
+    Conn &c = C(chiave);
+    if (c.motore != TipoDb::SQLite)
+        return QString();
+    if (c.tipo == TipoDb::SQLite)
+        return c.db.databaseName();
+    // Through ODBC the connect text may name only a data source: the engine knows its file.
+    QSqlQuery q = Interroga(chiave, QStringLiteral("PRAGMA database_list"), false);
+    while (q.next())
+        if (q.value(1).toString() == u"main")
+            return q.value(2).toString();
+    return QString();
+}
 
 TipoDb GestDb::Motore(const QString &chiave) const { return C(chiave).motore; }
 
@@ -537,6 +631,18 @@ QString GestDb::ApriDatabase(const QString &nome, int, const QVariant &, bool so
         if (c->tipo == TipoDb::PostgreSQL && err.Numero() == CodiciErrore::LoginNonRiuscito && db.password().isEmpty())
             if (const QString avviso = AvvisoFilePassword(); !avviso.isEmpty())
                 testo = avviso;
+        // The driver manager's own words name neither the source nor where it looked.
+        if (c->tipo == TipoDb::Odbc && Contiene(e.databaseText() + u' ' + e.driverText(), "Data source name not found"))
+            testo = SorgenteNonTrovata(n);
+        // psqlODBC without a password goes to libpq's password file, on the source's server as
+        // the source writes it.
+        if (c->tipo == TipoDb::Odbc && Contiene(e.databaseText() + u' ' + e.driverText(), "no password supplied")) {
+            const QString avviso = AvvisoFilePassword();
+            testo += u'\n' + (avviso.isEmpty() ? QStringLiteral("Nessuna password: psqlODBC la cerca nel file delle password "
+                                                               "di libpq (~/.pgpass), su una riga il cui host è il "
+                                                               "Servername della sorgente come vi è scritto.")
+                                                : avviso);
+        }
         err = ErroreRT(err.Numero(),
                        DescrizioneApertura(c->tipo, err.Numero(), c->tipo == TipoDb::SQLite ? fi.absoluteFilePath() : n,
                                            db.hostName(), db.port(), testo),
@@ -666,6 +772,8 @@ void GestDb::Fallito(Conn &c, const QSqlError &e, const QString &sorgente, const
                            || (!c.db.isOpen() && NumeroErrore(e, c.tipo) != CodiciErrore::ConnessioneFallita)
                        ? Err(CodiciErrore::ConnessioneFallita, kPersa + u'.', sorgente)
                        : Errore(e, c.tipo, sorgente);
+    if (c.tipo == TipoDb::Odbc && err.Numero() == CodiciErrore::ConnessioneFallita)
+        c.persa = true;
     if (c.motore == TipoDb::SQLite && err.Numero() == 3051 && !c.solaLettura) {
         c.daRiaprireScrivibile = true;
         if (const QString file = FileDatabase(c); !file.isEmpty())
@@ -687,17 +795,42 @@ void GestDb::Annota(const ErroreRT &errore, const QString &sql)
 
 void GestDb::Pronta(Conn &c)
 {
+    if (c.bloccoPerso)
+        throw Err(CodiciErrore::UtenteGiaAlLavoro, c.motivoBlocco);
     if (c.daRiaprireScrivibile && c.livello == 0)
         RiapriScrivibile(c);
-    if (c.tipo == TipoDb::PostgreSQL && c.livello == 0 && ConnessioneRotta(c.db))
+    if (c.livello == 0 && (c.persa || (c.tipo == TipoDb::PostgreSQL && ConnessioneRotta(c.db))))
         Riapri(c);
 }
 
 bool GestDb::Ripresa(Conn &c, const QSqlError &e, const QString &sql)
 {
-    if (c.tipo != TipoDb::PostgreSQL || c.livello > 0 || !ConnessioneRotta(c.db))
+    // The native road asks libpq; an ODBC driver is known only by what it reported.
+    bool persa = false;
+    if (c.tipo == TipoDb::PostgreSQL)
+        persa = ConnessioneRotta(c.db);
+    else if (c.tipo == TipoDb::Odbc)
+        persa = NumeroErrore(e, c.tipo) == CodiciErrore::ConnessioneFallita;
+    if (!persa)
         return false;
-    Riapri(c);
+    if (c.livello > 0) {
+        // Through ODBC the begin reaches no server: when the statement that met the loss is the
+        // transaction's first, nothing of it was done, and it begins again on a new session.
+        // Otherwise the transaction is lost with the session, and the connection opens again
+        // after it ends.
+        if (c.tipo != TipoDb::Odbc || c.livello != 1 || c.istruzioni != 1) {
+            c.persa = c.tipo == TipoDb::Odbc;
+            return false;
+        }
+        Riapri(c);
+        if (!c.db.transaction()) {
+            c.livello = 0;
+            Fallito(c, ErroreDi(c.tipo, c.db), QStringLiteral("GestDb.IniziaTransazione"));
+        }
+        ScrittureConnessione::NuovaGenerazione(c.nomeQt);
+    } else {
+        Riapri(c);
+    }
     // Run again only what cannot have taken effect: a read, or a statement the server refused
     // while it was ending the session (57P01 shutdown, 57P02 crash, 57P03 not yet up). A
     // write the connection broke under is not repeated: it may have been committed.
@@ -722,10 +855,27 @@ void GestDb::Riapri(Conn &c)
             }
         }
     }
-    if (e.isValid()) {
+    // The user's lock before anything else runs on the new session: another program may have
+    // started on the user while this one had no session.
+    bool altroProgramma = false;
+    if (!e.isValid() && c.blocco) {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (!q.exec(QStringLiteral("SELECT pg_try_advisory_lock(%1)").arg(*c.blocco)) || !q.next())
+            e = q.lastError().isValid() ? q.lastError() : QSqlError(QString(), kPersa, QSqlError::ConnectionError);
+        else
+            altroProgramma = !q.value(0).toBool();
+    }
+    if (e.isValid() || altroProgramma) {
         db.close();
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(nome);
+        if (altroProgramma) {
+            c.bloccoPerso = true;
+            if (mBloccoPerso)
+                mBloccoPerso(c.motivoBlocco);
+            throw Err(CodiciErrore::UtenteGiaAlLavoro, c.motivoBlocco);
+        }
         throw Err(CodiciErrore::ConnessioneFallita,
                   kPersa + QStringLiteral(", server non raggiungibile: ") + TestoServer(e));
     }
@@ -733,6 +883,7 @@ void GestDb::Riapri(Conn &c)
     c.nomeQt = nome;
     c.db = db;
     c.isolamento.clear();
+    c.persa = false;
 }
 
 QString GestDb::FileDatabase(const Conn &c)
@@ -833,7 +984,7 @@ QSqlQuery GestDb::Interroga(const QString &chiave, const QString &sql, bool adat
     ScrittureConnessione::Istruzione(c.nomeQt, sql);
     const QString testo = adatta ? Adatta(sql) : sql;
     if (!q.exec(testo)) {
-        if (!Ripresa(c, q.lastError(), sql))
+        if (!Ripresa(c, ErroreDi(c.tipo, q), sql))
             Fallito(c, ErroreDi(c.tipo, q), QStringLiteral("GestDb"), testo);
         q = QSqlQuery(c.db);
         q.setForwardOnly(false);
@@ -860,7 +1011,7 @@ QSqlQuery GestDb::Interroga(const QString &chiave, const QString &sql, const QVa
     };
     QSqlQuery q(c.db);
     if (!esegui(q)) {
-        if (!Ripresa(c, q.lastError(), sql))
+        if (!Ripresa(c, ErroreDi(c.tipo, q), sql))
             Fallito(c, ErroreDi(c.tipo, q), QStringLiteral("GestDb"), sql);
         q = QSqlQuery(c.db);
         if (!esegui(q))
@@ -935,7 +1086,7 @@ void GestDb::IniziaTransazione(const QString &chiave)
                 Fallito(c, ErroreDi(c.tipo, q), QStringLiteral("GestDb.IniziaTransazione"));
         } else if (!db.transaction()) {
             // A begin found the connection lost: nothing had started, it begins on the new one.
-            if (!Ripresa(c, db.lastError(), QStringLiteral("SELECT 1")) || !c.db.transaction())
+            if (!Ripresa(c, ErroreDi(c.tipo, db), QStringLiteral("SELECT 1")) || !c.db.transaction())
                 Fallito(c, ErroreDi(c.tipo, c.db), QStringLiteral("GestDb.IniziaTransazione"));
         }
         c.istruzioni = 0;
@@ -975,6 +1126,8 @@ void GestDb::ConfermaTransazione(const QString &chiave)
     c.livello = 0;
     if (!ok) {
         ErroreRT e = Errore(ErroreDi(c.tipo, db), c.tipo, QStringLiteral("GestDb.ConfermaTransazione"));
+        if (c.tipo == TipoDb::Odbc && e.Numero() == CodiciErrore::ConnessioneFallita)
+            c.persa = true;
         if (e.Numero() != CodiciErrore::ConnessioneFallita && e.Numero() != CodiciErrore::RecordBloccato
             && e.Numero() != CodiciErrore::DatiCambiati)
             e = ErroreRT(CodiciErrore::ConnessioneFallita,
@@ -1019,6 +1172,7 @@ void GestDb::AnnullaTransazione(const QString &chiave)
         // A lost connection has rolled the transaction back already.
         if (e.Numero() != CodiciErrore::ConnessioneFallita)
             throw e;
+        c.persa = c.persa || c.tipo == TipoDb::Odbc;
     }
 }
 
@@ -1117,7 +1271,7 @@ std::shared_ptr<const InfoTabella> GestDb::Tabella(const QString &chiave, const 
                         "AND lower(c.table_name) = ")
                     + lit + QStringLiteral(" ORDER BY c.ordinal_position"))) {
             // A table is not missing because the server could not be asked.
-            if (Ripresa(c, q.lastError(), QStringLiteral("SELECT")))
+            if (Ripresa(c, ErroreDi(c.tipo, q), QStringLiteral("SELECT")))
                 return Tabella(chiave, tabella);
             const QSqlError e = ErroreDi(c.tipo, q);
             if (NumeroErrore(e, c.tipo) == CodiciErrore::ConnessioneFallita)
@@ -1237,13 +1391,13 @@ long GestDb::NumeroErrore(const QSqlError &e, TipoDb tipo)
             return ConnessioneFallita;
         return 3000;
     }
-    // ODBC: the SQLSTATE (when ConStatoOdbc could read it) tells a lost connection, class 08,
-    // from everything else, which is the statement's own error. Behind the driver, psqlODBC
+    // ODBC: what the driver reports tells a lost connection (PersaSecondoOdbc) from everything
+    // else, which is the statement's own error. Behind the driver, psqlODBC
     // hands on the server's states and the SQLite driver the engine's own numbers (its states
     // say only "general error"), read as on the native roads.
     QString stato, nativo;
     StatoOdbc(codice, &stato, &nativo);
-    if (stato.startsWith(u"08"))
+    if (PersaSecondoOdbc(stato, testo))
         return ConnessioneFallita;
     if (stato.startsWith(u"28")
         || (e.type() == QSqlError::ConnectionError
@@ -1266,7 +1420,7 @@ long GestDb::NumeroErrore(const QSqlError &e, TipoDb tipo)
         if (numero == 3000 && (stato == u"HYT00" || stato == u"40001"))
             numero = stato == u"40001" ? DatiCambiati : RecordBloccato;
     }
-    // Only the connection's class says the connection is gone.
+    // Only what the driver says of the connection tells it gone (3D000 is a statement's here).
     return numero == ConnessioneFallita ? 3000 : numero;
 }
 

@@ -14,8 +14,12 @@
 //   anything else     an existing SQLite file
 //
 // A server connection found lost outside a transaction (the server restarted, say) is opened
-// again before the next statement, once; the statement that found it lost runs again on it
-// when it cannot have taken effect (a read, or one the server refused as it closed the session).
+// again before the next statement, once, with the statements every session starts with and the
+// user's lock (TieniBloccoSessione); the statement that found it lost runs again on it when it
+// cannot have taken effect (a read, or one the server refused as it closed the session). The
+// native road asks libpq before each statement; through ODBC a connection is lost when the
+// driver reports it so (class 08, the server's 57P0x, psqlODBC's "connection has been lost"),
+// and the statement that met it fails with 3146 unless it may run again.
 // Inside a transaction the statement fails with 3146 and the transaction is lost, as the
 // server has rolled it back; the next statement after the rollback finds the connection again.
 //
@@ -38,6 +42,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <functional>
 #include <memory>
 
 enum class TipoDb { SQLite, PostgreSQL, Odbc };
@@ -113,6 +118,18 @@ public:
     // 3024 for a file DSN that is not there, 3146 for a text Qt would change.
     static QString TestoOdbc(const QString &nome, const QString &utente, const QString &password);
     bool Aperto(const QString &chiave) const;
+
+    // The user's lock on a server connection (one program per user and company): a session
+    // advisory lock taken now and again by every session the connection opens after a lost
+    // one, before its first statement. False when another session holds it. When a session
+    // opened again finds it held (another program started while this one had no session), the
+    // connection refuses every statement from then on with error 3006 and motivoPerso, and the
+    // function given to QuandoBloccoPerso is called once with it.
+    bool TieniBloccoSessione(const QString &chiave, qint64 blocco, const QString &motivoPerso);
+    void QuandoBloccoPerso(std::function<void(const QString &motivo)> f) { mBloccoPerso = std::move(f); }
+    // The file behind a connection to SQLite, native or through ODBC, as the engine itself names
+    // it; empty for a server.
+    QString FileSqlite(const QString &chiave);
 
     // Runs an action statement; the answer is the number of rows it touched. Option 64 sends the
     // text unchanged; without it the statement is first brought to the portable dialect
@@ -217,4 +234,5 @@ private:
     QHash<QString, std::shared_ptr<Conn>> mConnEsatte;  // the key as answered
     QHash<QString, std::shared_ptr<DbMotore>> mMotori;
     int mProgressivo = 0;
+    std::function<void(const QString &)> mBloccoPerso;
 };

@@ -21,6 +21,9 @@ constexpr long SoloLettura = 3027; // a write refused to a read-only window or o
 constexpr long LoginNonValido = 3031;
 constexpr long LoginNonRiuscito = 3059;
 constexpr long ConnessioneFallita = 3146;
+// The user's lock of the company database is another program's: a session opened again after a
+// lost connection found that program started meanwhile (the database is in use by it).
+constexpr long UtenteGiaAlLavoro = 3006;
 constexpr long DatiCambiati = 3197;
 constexpr long RecordBloccato = 3260;
 constexpr long DatabaseNonRiconosciuto = 3343;
