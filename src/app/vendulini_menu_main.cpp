@@ -239,6 +239,9 @@ int main(int argc, char **argv)
         Scrivi(stderr, errore);
         return 2;
     }
+    // The passwords' file refused: the menu serves the rest, and says why the passwords are not.
+    if (const QString segreti = menu.ErroreFileSegreti(); !segreti.isEmpty())
+        Scrivi(stderr, segreti);
     if (p.isSet(optChiave))
         menu.ImpostaChiave(p.value(optChiave));
     if (p.isSet(optFinestra))

@@ -8,6 +8,7 @@
 #include "platform/testo/FunzGen.h"
 #include "platform/dati/GestDb.h"
 #include "platform/menu/MenuClient.h"
+#include "platform/menu/SegretiMenu.h"
 #include "platform/testo/PercorsiIni.h"
 #include "platform/finestre/SempreInVista.h"
 #include "platform/finestre/Twips.h"
@@ -154,7 +155,16 @@ QString CercaIniPrincipale(const QString &nomeIni, const QString &fileInstallazi
 
 int ApriDbPrincipale(const QString &nomeIni, GestDb *&db, QString &chiave, const QString &fileInstallazione)
 {
-    gsPwdDbQore = goMenuClient->LeggiPar(QStringLiteral("PwdDbQore"), QString()).toString();
+    try {
+        gsPwdDbQore = goMenuClient->LeggiSegreto(QStringLiteral("PwdDbQore"));
+    } catch (const ErroreRT &e) {
+        // The menu's password file refused (others can read it): its own words say what to do.
+        if (e.Numero() != SegretiMenu::ErrFile)
+            throw;
+        MsgBox::Mostra(QMessageBox::Critical, QString(), e.Descrizione(), QMessageBox::Ok);
+        mainVendulini::AzzeraDopoErrore();
+        return -1;
+    }
     gsSepFmt = FunzGen::SepDecimali();
 
     if (gsFileIni.isEmpty()) {
@@ -216,7 +226,7 @@ int ApriDbPrincipale(const QString &nomeIni, GestDb *&db, QString &chiave, const
         }
     }
 
-    gsAccMenuPwd = goMenuClient->LeggiPar(QStringLiteral("AccMenuPwd"), QString()).toString();
+    gsAccMenuPwd = goMenuClient->LeggiSegreto(QStringLiteral("AccMenuPwd"));
     return 0;
 }
 

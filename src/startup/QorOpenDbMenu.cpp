@@ -58,7 +58,7 @@ int ApriDbComune()
                 return -1;
             }
             const QString prova = utilprg::ApriDbDao(gsNomeFileDbMenu, parMenu(QStringLiteral("SqlLogin")),
-                                                     parMenu(QStringLiteral("SqlPwd")), gsConnectDbMenu);
+                                                     goMenuClient->LeggiSegreto(QStringLiteral("SqlPwd")), gsConnectDbMenu);
             // Only the open had to succeed.
             goDbase->ChiudiDatabase(prova);
             frmConn::Scarica();

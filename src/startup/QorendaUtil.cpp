@@ -201,7 +201,7 @@ void LeggiParQorenda()
 
     // The second connection to the company database, for the search help; the password only
     // goes to the open.
-    goDbDao = utilprg::ApriDbDao(gsNomeFileDb, parMenu(QStringLiteral("SqlLogin")), parMenu(QStringLiteral("SqlPwd")),
+    goDbDao = utilprg::ApriDbDao(gsNomeFileDb, parMenu(QStringLiteral("SqlLogin")), goMenuClient->LeggiSegreto(QStringLiteral("SqlPwd")),
                                   gsConnectDb);
 
     gsFormatData = leggiIni(QStringLiteral("Configurazioni"), QStringLiteral("FormatData"), QStringLiteral("dd/mm/yyyy"));
@@ -242,7 +242,7 @@ QString ApriDbConLogin(GestDb *db, const QString &psNome, const QString &psPwdAc
         if (parMenu(QStringLiteral("SqlLogin")).isEmpty())
             goMenuClient->LeggiPar(QStringLiteral("ChiediPwdSql"), QString());
         db->ScriviOpzione(QStringLiteral("DbSqlPubUID"), 12, parMenu(QStringLiteral("SqlLogin")));
-        db->ScriviOpzione(QStringLiteral("DbSqlPubPWD"), 12, parMenu(QStringLiteral("SqlPwd")));
+        db->ScriviOpzione(QStringLiteral("DbSqlPubPWD"), 12, goMenuClient->LeggiSegreto(QStringLiteral("SqlPwd")));
     };
     if (sql) {
         if (FunzGen::Vuoto(db->LeggiOpzione(QStringLiteral("DbSqlPubPWD"), 12)))

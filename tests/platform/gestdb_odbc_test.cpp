@@ -7,6 +7,7 @@
 #include "platform/errori/CodiciErrore.h"
 #include "support/InoltroPg.h"
 #include "support/OdbcProva.h"
+#include "support/ServerPgProprio.h"
 #include "support/TestDb.h"
 #include "support/TestSupport.h"
 
@@ -50,7 +51,9 @@ TEST(GestDbOdbcTesto, OgniFormaArrivaComeScritta)
         {QStringLiteral("ODBC;DSN=vendneg"), {}, {}, QStringLiteral("vendneg")},
         {QStringLiteral("odbc;UID=cassa;DSN=vendneg"), {}, {}, QStringLiteral("vendneg;UID=cassa")},
         // the password given (the menu's private file) only when the text has none
-        {QStringLiteral("ODBC;DSN=vendneg"), {}, QStringLiteral("s3greta"), QStringLiteral("vendneg;PWD=s3greta")},
+        {QStringLiteral("ODBC;DSN=vendneg"), {}, QStringLiteral("s3greta"), QStringLiteral("vendneg;PWD={s3greta}")},
+        // braced, a "}" doubled: a ";" stays in the password
+        {QStringLiteral("ODBC;DSN=vendneg"), {}, QStringLiteral("a;b}c=d"), QStringLiteral("vendneg;PWD={a;b}}c=d}")},
         {QStringLiteral("ODBC;DSN=vendneg;PWD=sua"), {}, QStringLiteral("s3greta"), QStringLiteral("vendneg;PWD=sua")},
         // a driver or a server named: as it is
         {QStringLiteral("ODBC;DRIVER={PostgreSQL Unicode};Servername=db1;Database=negozio"), {}, {},
@@ -58,7 +61,7 @@ TEST(GestDbOdbcTesto, OgniFormaArrivaComeScritta)
         {QStringLiteral("ODBC;DSN=vendneg;SERVER=db1"), {}, {}, QStringLiteral("DSN=vendneg;SERVER=db1")},
         // a file DSN, by its path or in a text: its keys, the text's own over them
         {file, QStringLiteral("cassa"), QStringLiteral("s3greta"),
-         QStringLiteral("DRIVER=SQLite3;Database=/dati/ditta.db;Timeout=2000;UID=cassa;PWD=s3greta")},
+         QStringLiteral("DRIVER=SQLite3;Database=/dati/ditta.db;Timeout=2000;UID=cassa;PWD={s3greta}")},
         {QStringLiteral("ODBC;FILEDSN=") + file + QStringLiteral(";Timeout=500"), {}, {},
          QStringLiteral("DRIVER=SQLite3;Database=/dati/ditta.db;Timeout=500")},
     };
@@ -68,6 +71,56 @@ TEST(GestDbOdbcTesto, OgniFormaArrivaComeScritta)
     EXPECT_EQ(NumeroErrore([&] { GestDb::TestoOdbc(dir.filePath(QStringLiteral("nessuno.dsn")), {}, {}); }), 3024);
     EXPECT_EQ(NumeroErrore([] { GestDb::TestoOdbc(QStringLiteral("ODBC;UID=cassa"), {}, {}); }),
               CodiciErrore::ConnessioneFallita);
+}
+
+// A password from the menu's private file reaches the server through an ODBC connect text
+// whole, ";", "=" and "}" included: a role of a server of the test's own that logs in only with
+// its password, on psqlODBC. With the password cut at its ";" the server refuses the login.
+TEST(GestDbOdbcPassword, UnaPasswordConPuntoEVirgolaEntraDalTestoOdbc)
+{
+    ServerPgProprio server(QStringLiteral("password_encryption = 'scram-sha-256'"),
+                           QStringLiteral("local all cassa scram-sha-256\nlocal all postgres trust\n"));
+    if (!server.Avviato())
+        GTEST_SKIP() << "no server of the test's own: " << server.Errore().toStdString();
+    const QString password = QStringLiteral("ab;c}d=e{f");
+    ASSERT_TRUE(server.Psql(QStringLiteral("postgres"),
+                            QStringLiteral("CREATE ROLE cassa LOGIN PASSWORD 'ab;c}d=e{f'")))
+        << server.Errore().toStdString();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    OdbcProva odbc(dir.filePath(QStringLiteral("odbc")));
+    ASSERT_TRUE(odbc.Errore().isEmpty()) << odbc.Errore().toStdString();
+    // No password file of libpq may stand in for the one given.
+    const QByteArray primaFile = qgetenv("PGPASSFILE");
+    const bool conFile = qEnvironmentVariableIsSet("PGPASSFILE");
+    qputenv("PGPASSFILE", dir.filePath(QStringLiteral("nessuno")).toUtf8());
+    struct Ripristina {
+        QByteArray file;
+        bool conFile;
+        ~Ripristina()
+        {
+            if (conFile)
+                qputenv("PGPASSFILE", file);
+            else
+                qunsetenv("PGPASSFILE");
+        }
+    } ripristina{primaFile, conFile};
+
+    const QString testo = QStringLiteral("ODBC;DRIVER={PostgreSQL Unicode};Servername=%1;Port=5432;Database=postgres;"
+                                         "Username=cassa")
+                              .arg(server.Host());
+    {
+        GestDb db;
+        db.ScriviOpzione(QStringLiteral("DbAccPWD"), 12, password);
+        const QString k = db.ApriDatabase(testo);
+        QSqlQuery q = db.Interroga(k, QStringLiteral("SELECT current_user"));
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toString(), QStringLiteral("cassa"));
+    }
+    // The password's first piece alone is refused: the whole one above was what logged in.
+    GestDb db;
+    db.ScriviOpzione(QStringLiteral("DbAccPWD"), 12, QStringLiteral("ab"));
+    EXPECT_NE(NumeroErrore([&] { db.ApriDatabase(testo); }), 0);
 }
 
 // What Qt's ODBC driver reports as its code carries the SQLSTATE read from the handle: a lost

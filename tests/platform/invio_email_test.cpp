@@ -11,6 +11,7 @@
 #include "support/ServerSmtpProva.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QLocale>
@@ -40,9 +41,17 @@ public:
     }
     void ogStampaSet(Stampa *s) override { mS = s; }
     Stampa *ogStampa() const override { return mS; }
-    void Mostra() override { visibile = true; }
+    void Mostra() override
+    {
+        visibile = true;
+        visibileInAttesa = visibileInAttesa || (!attese.isEmpty() && !attese.last().startsWith(u'|'));
+    }
     void Nascondi() override { visibile = false; }
     void PaginaSet(int) override {}
+    void AttesaSet(const QString &titolo, const QString &dettaglio) override
+    {
+        attese << (titolo + u'|' + dettaglio);
+    }
     bool ChiediEmailLogPwd() override
     {
         ++richieste;
@@ -61,6 +70,8 @@ public:
 
     QPushButton ferma;
     bool visibile = false;
+    QStringList attese;            // what the window said it waits for, in order
+    bool visibileInAttesa = false; // shown while it said so
     int richieste = 0;
     QList<int> statoDurante;
     OpzSta *opzioni = nullptr;
@@ -633,8 +644,11 @@ TEST_F(InvioEmailProva, PeerNonVerificatiRifiutati)
         for (const QByteArray &comando : server->Comandi())
             EXPECT_FALSE(comando.startsWith("AUTH")) << comando.constData();
         ASSERT_EQ(risposte.testi.size(), 1);
-        EXPECT_TRUE(risposte.testi[0].startsWith(QStringLiteral("Email non inviata a cliente@esempio.it\nErrore(")))
+        // Said in Italian, naming the server: no library text, no error number.
+        EXPECT_TRUE(risposte.testi[0].startsWith(QStringLiteral("Email non inviata a cliente@esempio.it\nIl ")))
             << risposte.testi[0].toStdString();
+        EXPECT_TRUE(risposte.testi[0].contains(QStringLiteral("server di posta 127.0.0.1"))) << risposte.testi[0].toStdString();
+        EXPECT_FALSE(risposte.testi[0].contains(QStringLiteral("Errore("))) << risposte.testi[0].toStdString();
         EXPECT_FALSE(risposte.testi[0].contains(Password));
         const QStringList log = righeLog();
         ASSERT_EQ(log.size(), 1);
@@ -666,11 +680,12 @@ TEST_F(InvioEmailProva, AffidabilitaOgniGuasto)
         {"secondo indirizzo con uno spazio", Caso::Indirizzo, QStringLiteral("cliente@esempio.it; mario rossi@x.it"),
          {QStringLiteral("OK")}, QStringLiteral("Indirizzo email non valido: mario rossi@x.it"), false},
         {"porta chiusa", Caso::PortaChiusa, QStringLiteral("cliente@esempio.it"), {QStringLiteral("OK")},
-         QStringLiteral("connect"), false},
+         QStringLiteral("non accetta il collegamento"), false},
         {"server che non risponde", Caso::MaiRisponde, QStringLiteral("cliente@esempio.it"), {QStringLiteral("OK")},
-         QStringLiteral("Nessun dato scambiato con il server SMTP"), false},
+         QStringLiteral("non risponde: controllare il server SMTP e la porta"), false},
         {"tre login rifiutati", Caso::TreRifiuti, QStringLiteral("cliente@esempio.it"),
-         {QStringLiteral("Sì"), QStringLiteral("Sì"), QStringLiteral("OK")}, QStringLiteral("535"), false},
+         {QStringLiteral("Sì"), QStringLiteral("Sì"), QStringLiteral("OK")},
+         QStringLiteral("ha rifiutato login o password (login \"utente3\")"), false},
         {"login rifiutato poi accettato", Caso::RifiutoPoiAccettato, QStringLiteral("cliente@esempio.it"),
          {QStringLiteral("Sì"), QStringLiteral("OK")}, QString(), true},
         {"stallo durante DATA", Caso::StalloInData, QStringLiteral("cliente@esempio.it"), {QStringLiteral("OK")},
@@ -759,6 +774,80 @@ TEST_F(InvioEmailProva, AffidabilitaOgniGuasto)
         if (c.caso == Caso::Indirizzo) {
             EXPECT_EQ(server->Connessioni(), 0);
         }
+    }
+}
+
+// A mail server that cannot be reached — here one that takes the connection and never says a
+// word, as a host that swallows packets would — fails within the 15 seconds of the default
+// limits, with the printing window up saying what it waits for and the till answering. The
+// cashier reads in Italian which server and what to check; what the library said goes to the
+// log, never to the box.
+TEST_F(InvioEmailProva, UnServerIrraggiungibileFallisceEntro15Secondi)
+{
+    InvioEmail::TempiSet(InvioEmail::Tempi{});
+    auto server = avvia(certificati.server, ServerSmtpProva::Tls::Implicito);
+    server->ModoSet(ServerSmtpProva::Modo::MaiRisponde);
+    Risposte risposte({QStringLiteral("OK")});
+    Stampa s;
+    QElapsedTimer orologio;
+    orologio.start();
+    stampa(s);
+    const qint64 trascorsi = orologio.elapsed();
+
+    EXPECT_FALSE(s.EmailInviata());
+    EXPECT_LE(trascorsi, 16000);
+    EXPECT_GE(server->Connessioni(), 1);
+    EXPECT_EQ(clic, 1); // the till answered meanwhile
+    EXPECT_EQ(statoAlClic, 1);
+    EXPECT_TRUE(inCorso.visibileInAttesa);
+    ASSERT_FALSE(inCorso.attese.isEmpty());
+    EXPECT_EQ(inCorso.attese.first(), QStringLiteral("Invio email in corso.|Server: 127.0.0.1"));
+    EXPECT_EQ(inCorso.attese.last(), QStringLiteral("|"));
+    EXPECT_FALSE(inCorso.visibile);
+    ASSERT_EQ(risposte.testi.size(), 1);
+    const QString porta = QString::number(server->Porta());
+    EXPECT_EQ(risposte.testi[0], QStringLiteral("Email non inviata a cliente@esempio.it\n"
+                                                "Il server di posta 127.0.0.1 (porta %1) non risponde: controllare il "
+                                                "server SMTP e la porta nei parametri PDF/Email, che il computer sia "
+                                                "collegato alla rete e, se usa SSL, l'opzione SSL.")
+                                     .arg(porta));
+    const QStringList log = righeLog();
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_TRUE(log[0].contains(QStringLiteral("non risponde"))) << log[0].toStdString();
+    // What the library said is kept for whoever looks after the till: in the log, after the reason.
+    EXPECT_TRUE(log[0].endsWith(u']') && log[0].contains(QStringLiteral("l'opzione SSL. ["))) << log[0].toStdString();
+}
+
+// The limits a till runs with: a server that cannot be reached is given up within 15 seconds.
+TEST(InvioEmailTempi, UnServerIrraggiungibileSiLasciaEntro15Secondi)
+{
+    EXPECT_LE(InvioEmail::Tempi{}.connessioneMs, 15000);
+}
+
+// Each way a server fails is said in Italian, naming the server and its port and what to check:
+// a server name not found, a connection refused, a login refused (only then "login o password").
+TEST(InvioEmailMotivi, OgniGuastoDiceServerECosaControllare)
+{
+    const struct {
+        long codice;
+        bool risposto;
+        const char *pezzo;
+    } casi[] = {
+        {6 /* CURLE_COULDNT_RESOLVE_HOST */, false, "Il server di posta smtp.bottegarossi.it non è stato trovato: "
+                                                    "controllare il nome del server SMTP nei parametri PDF/Email"},
+        {7 /* CURLE_COULDNT_CONNECT */, false, "Il server di posta smtp.bottegarossi.it (porta 587) non accetta il "
+                                               "collegamento"},
+        {28 /* CURLE_OPERATION_TIMEDOUT */, false, "Il server di posta smtp.bottegarossi.it (porta 587) non risponde"},
+        {67 /* CURLE_LOGIN_DENIED */, true, "Il server di posta smtp.bottegarossi.it (porta 587) ha rifiutato login o "
+                                            "password (login \"cassa\")"},
+        {55 /* CURLE_SEND_ERROR */, true, "Il server di posta smtp.bottegarossi.it (porta 587) non ha accettato l'email"},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.codice);
+        const QString m = InvioEmail::MotivoGuasto(c.codice, QStringLiteral("smtp.bottegarossi.it"), 587, false,
+                                                   QStringLiteral("cassa"), c.risposto);
+        EXPECT_TRUE(m.startsWith(QString::fromUtf8(c.pezzo))) << m.toStdString();
+        EXPECT_EQ(m.contains(QStringLiteral("login o password")), c.codice == 67) << m.toStdString();
     }
 }
 

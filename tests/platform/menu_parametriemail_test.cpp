@@ -1,3 +1,4 @@
+#include "platform/errori/ErroreRT.h"
 #include "platform/menu/MenuClient.h"
 #include "platform/menu/MenuLink.h"
 #include "platform/menu/MenuStandIn.h"
@@ -142,6 +143,7 @@ protected:
     }
     void Scrivi(const char *nome, const QVariant &valore) { client->ScriviPar(QString::fromLatin1(nome), QString(), valore); }
     QString Leggi(const char *nome) { return client->LeggiPar(QString::fromLatin1(nome)).toString(); }
+    QString LeggiSegreto(const char *nome) { return client->LeggiSegreto(QString::fromLatin1(nome)); }
 
     QStringList eventi; // written on the stand-in's thread, read after its answers; outlives it
     MenuDiProva menu {MenuIni};
@@ -185,7 +187,7 @@ TEST_F(MenuParametriEmail, SalvaCancellaERileggeDalFileIniQuestoTerminaleSuiComu
     EXPECT_EQ(Leggi("EmailServerSMTP2"), QStringLiteral("smtp.cassa2.it"));
     EXPECT_EQ(Leggi("UsaPdf995"), QStringLiteral("S"));
     EXPECT_EQ(Leggi("EmailLogin2"), QStringLiteral("cassa@due.it"));
-    EXPECT_EQ(Leggi("EmailPwd2"), Password);
+    EXPECT_EQ(LeggiSegreto("EmailPwd2"), Password);
 
     // Deleting this terminal's SMTP brings the common one back at the next reading.
     client->ScriviPar(ParametriEmail::ScriviIniComuni, QString(), Comando(u'-', u'p', Nessuno, Blocco({11}), Nessuno));
@@ -212,7 +214,7 @@ TEST_F(MenuParametriEmail, LIniNonRiportaChiaviEstraneeNeLaPassword)
     Scrivi("EmailPwd2", Password);
     client->ScriviPar(ParametriEmail::LeggiIniComuni, QString(), 1);
     EXPECT_EQ(Leggi("EmailLogin2"), QStringLiteral("dal file"));
-    EXPECT_EQ(Leggi("EmailPwd2"), Password);
+    EXPECT_EQ(LeggiSegreto("EmailPwd2"), Password);
     EXPECT_TRUE(Leggi("Ditta.Moneta").isEmpty());
     EXPECT_TRUE(Leggi("NomeDBQore").endsWith(QStringLiteral("ditta.db")));
 }
@@ -226,14 +228,14 @@ TEST_F(MenuParametriEmail, LaChiaveSenzaNumeroRispondeConLaConfigurazioneAttiva)
     Scrivi("EmailPwd2", Password);
     Scrivi("EmailFileLog", QStringLiteral("log.txt"));
     EXPECT_EQ(Leggi("EmailServerSMTP"), QStringLiteral("smtp.due.it"));
-    EXPECT_EQ(Leggi("EmailPwd"), Password);
+    EXPECT_EQ(LeggiSegreto("EmailPwd"), Password);
     EXPECT_EQ(Leggi("EmailFileLog"), QStringLiteral("log.txt"));
     Scrivi("EmailTipoNum", 9); // above 3 counts as 3
     EXPECT_EQ(Leggi("EmailServerSMTP"), QStringLiteral("smtp.tre.it"));
-    EXPECT_TRUE(Leggi("EmailPwd").isEmpty());
+    EXPECT_TRUE(LeggiSegreto("EmailPwd").isEmpty());
     Scrivi("EmailTipoNum", 0); // one configuration: the keys as named
     EXPECT_EQ(Leggi("EmailServerSMTP"), QStringLiteral("senza numero"));
-    EXPECT_EQ(Leggi("EmailPwd"), QStringLiteral("vecchia"));
+    EXPECT_EQ(LeggiSegreto("EmailPwd"), QStringLiteral("vecchia"));
 }
 
 TEST_F(MenuParametriEmail, LaPasswordStaSoloNelFileRiservato)
@@ -269,13 +271,13 @@ TEST_F(MenuParametriEmail, LaPasswordStaSoloNelFileRiservato)
     MenuDiProva secondo(QString(), menu.Cartella());
     ASSERT_TRUE(secondo.Avviato()) << secondo.Errore().toStdString();
     auto c2 = secondo.NuovoClient();
-    EXPECT_EQ(c2->LeggiPar(QStringLiteral("EmailPwd1")).toString(), Password);
+    EXPECT_EQ(c2->LeggiSegreto(QStringLiteral("EmailPwd1")), Password);
     // Configuration 2 is active and has none; without numbered configurations the unnumbered
     // one, removed above, is read.
-    EXPECT_TRUE(c2->LeggiPar(QStringLiteral("EmailPwd")).toString().isEmpty());
+    EXPECT_TRUE(c2->LeggiSegreto(QStringLiteral("EmailPwd")).isEmpty());
     c2->ScriviPar(QStringLiteral("EmailTipoNum"), QString(), 0);
-    EXPECT_TRUE(c2->LeggiPar(QStringLiteral("EmailPwd")).toString().isEmpty());
-    EXPECT_EQ(c2->LeggiPar(QStringLiteral("EmailPwd1")).toString(), Password);
+    EXPECT_TRUE(c2->LeggiSegreto(QStringLiteral("EmailPwd")).isEmpty());
+    EXPECT_EQ(c2->LeggiSegreto(QStringLiteral("EmailPwd1")), Password);
 }
 
 // The SMTP passwords and the databases' (the company database's, the SQL user's, the common
@@ -288,7 +290,7 @@ TEST(MenuParametriEmailAvvio, UnaPasswordInMenuIniVieneSpostataNelFileRiservato)
     ASSERT_TRUE(menu.Avviato()) << menu.Errore().toStdString();
     auto c = menu.NuovoClient();
     for (const char *nome : {"EmailPwd", "EmailPwd3", "PwdDbQore", "SqlPwd", "AccMenuPwd"})
-        EXPECT_EQ(c->LeggiPar(QString::fromLatin1(nome)).toString(), Password) << nome;
+        EXPECT_EQ(c->LeggiSegreto(QString::fromLatin1(nome)), Password) << nome;
     EXPECT_EQ(c->LeggiPar(QStringLiteral("EmailLogin")).toString(), QStringLiteral("cassa"));
     EXPECT_EQ(c->LeggiPar(QStringLiteral("SqlLogin")).toString(), QStringLiteral("cassa"));
     const QByteArray menuIni = Contenuto(QDir(menu.Cartella()).filePath(QStringLiteral("menu.ini")));
@@ -315,7 +317,7 @@ TEST(VenduliniMenuPassword, LUscitaDelMenuNonMostraLaPassword)
         c.Connetti(QStringLiteral("MENU1"), QStringLiteral("VEN"), QString());
         c.ScriviPar(QStringLiteral("EmailPwd2"), QString(), Password);
         c.ScriviPar(QStringLiteral("EmailLogin2"), QString(), QStringLiteral("cassa"));
-        EXPECT_EQ(c.LeggiPar(QStringLiteral("EmailPwd")).toString(), Password);
+        EXPECT_EQ(c.LeggiSegreto(QStringLiteral("EmailPwd")), Password);
         QString tutte(ParametriEmail::NumPosizioni, u'S');
         c.ScriviPar(ParametriEmail::ScriviIniComuni, QString(), Comando(u'+', u'p', tutte, tutte, tutte));
         c.ScriviPar(ParametriEmail::LeggiIniComuni, QString(), 1);
@@ -360,6 +362,88 @@ TEST(SegretiMenuFile, ScrittoInteroConValoriStrani)
     SegretiMenu ancora(percorso);
     ASSERT_TRUE(ancora.Carica());
     EXPECT_EQ(ancora.Valore(QStringLiteral("EmailPwd")), strano);
+}
+
+// A reader of parameters by a name it was given (a print model's "M." fields, an e-mail text)
+// never gets a password: a plain read answers as for a parameter not set, whatever the case of
+// the name or the active configuration; only the secret read hands it out, and only for the
+// passwords' names.
+TEST(MenuPassword, UnaLetturaQualunqueNonRiceveLaPassword)
+{
+    MenuDiProva menu(QStringLiteral("[Menu]\nId=M\n[Parametri]\nNomeDBQore=ditta.db\nEmailTipoNum=2\nEmailPwd2=%1\n"
+                                    "PwdDbQore=%1\nSqlPwd=%1\nAccMenuPwd=%1\nEmailLogin2=cassa\n")
+                         .arg(Password));
+    ASSERT_TRUE(menu.Avviato()) << menu.Errore().toStdString();
+    auto c = menu.NuovoClient();
+    for (const char *nome : {"EmailPwd", "EmailPwd2", "emailpwd2", "PwdDbQore", "PWDDBQORE", "SqlPwd", "AccMenuPwd"}) {
+        SCOPED_TRACE(nome);
+        EXPECT_EQ(c->LeggiPar(QString::fromLatin1(nome), QStringLiteral("vuota")).toString(), QStringLiteral("vuota"));
+        EXPECT_EQ(c->LeggiSegreto(QString::fromLatin1(nome)), Password);
+    }
+    EXPECT_EQ(c->LeggiPar(QStringLiteral("EmailLogin")).toString(), QStringLiteral("cassa"));
+    for (const char *nome : {"EmailLogin", "NomeDBQore", "EmailPwdX", "Personal.Tutti.§EmailPwd"})
+        EXPECT_EQ(NumeroErrore([&] { c->LeggiSegreto(QString::fromLatin1(nome)); }), MenuLink::ErrMessaggioNonValido) << nome;
+}
+
+// The menu's password file, like libpq's .pgpass, is used only while it is the user's alone: one
+// that others may read or write is refused, naming the file, its permissions and the command
+// that mends it; nothing in it is read. Made private again, it reads as before.
+TEST(SegretiMenuFile, UnFileAccessibileAdAltriERifiutato)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString percorso = dir.filePath(QStringLiteral("segreti"));
+    {
+        SegretiMenu s(percorso);
+        ASSERT_TRUE(s.Carica());
+        ASSERT_TRUE(s.Scrivi(QStringLiteral("EmailPwd"), Password));
+    }
+    for (const mode_t modo : {mode_t(0644), mode_t(0640), mode_t(0620), mode_t(0604), mode_t(0602)}) {
+        SCOPED_TRACE(modo);
+        ASSERT_EQ(::chmod(QFile::encodeName(percorso).constData(), modo), 0);
+        SegretiMenu s(percorso);
+        QString errore;
+        EXPECT_FALSE(s.Carica(&errore));
+        EXPECT_FALSE(s.Contiene(QStringLiteral("EmailPwd")));
+        EXPECT_TRUE(errore.contains(percorso)) << errore.toStdString();
+        EXPECT_TRUE(errore.contains(QStringLiteral("accessibile ad altri utenti (permessi %1)").arg(modo, 0, 8)))
+            << errore.toStdString();
+        EXPECT_TRUE(errore.contains(QStringLiteral("chmod 600 ") + percorso)) << errore.toStdString();
+        EXPECT_FALSE(errore.contains(Password));
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(percorso).constData(), 0600), 0);
+    SegretiMenu s(percorso);
+    ASSERT_TRUE(s.Carica());
+    EXPECT_EQ(s.Valore(QStringLiteral("EmailPwd")), Password);
+}
+
+// The menu started on such a file says why at its start and at every password asked for; the
+// rest of its parameters it serves as usual.
+TEST(SegretiMenuFile, IlMenuRifiutaIlFileEDiceCosaFare)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString percorso = dir.filePath(QStringLiteral("segreti"));
+    {
+        SegretiMenu s(percorso);
+        ASSERT_TRUE(s.Carica());
+        ASSERT_TRUE(s.Scrivi(QStringLiteral("PwdDbQore"), Password));
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(percorso).constData(), 0644), 0);
+    MenuDiProva menu(QStringLiteral("[Menu]\nId=M\n[Parametri]\nNomeDBQore=ditta.db\nSqlLogin=cassa\n"), QString(),
+                     [&](MenuStandIn &m) { m.ImpostaFileSegreti(percorso); });
+    ASSERT_TRUE(menu.Avviato()) << menu.Errore().toStdString();
+    QString allAvvio;
+    menu.Esegui([&](MenuStandIn &m) { allAvvio = m.ErroreFileSegreti(); });
+    EXPECT_TRUE(allAvvio.contains(QStringLiteral("chmod 600 ") + percorso)) << allAvvio.toStdString();
+    auto c = menu.NuovoClient();
+    try {
+        c->LeggiSegreto(QStringLiteral("PwdDbQore"));
+        ADD_FAILURE() << "the password of a file others can read was handed out";
+    } catch (const ErroreRT &e) {
+        EXPECT_EQ(e.Descrizione(), allAvvio);
+    }
+    EXPECT_EQ(c->LeggiPar(QStringLiteral("SqlLogin")).toString(), QStringLiteral("cassa"));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "RigheVendita.h"
 #include "common/Schema.h"
 #include "platform/dati/GestDb.h"
+#include "platform/menu/SegretiMenu.h"
 #include "support/NegozioDemo.h"
 #include "support/OdbcProva.h"
 #include "support/ServerPgProprio.h"
@@ -18,12 +19,14 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -404,6 +407,38 @@ TEST(PrimiGiorni, ACompanyFileTheTillCannotWriteStopsTheStartNamingIt)
     ASSERT_EQ(esito.value(esito.size() - 1), QStringLiteral("fatto")) << esito.join(u'\n').toStdString();
     EXPECT_EQ(esito.filter(QStringLiteral("messaggio=")), QStringList()) << esito.join(u'\n').toStdString();
     EXPECT_EQ(codice, 0);
+    EXPECT_EQ(PrendiFileRegistratore(negozio).size(), 1);
+}
+
+// The menu's password file open to others, as a copy made with the wrong umask leaves it: the
+// program does not start on it and says why, naming the file and the command that mends it;
+// once private, the till sells.
+TEST(FilePasswordMenu, UnFileLeggibileDaAltriFermaLAvvioEDiceCosaFare)
+{
+    NegozioDemo negozio(TestSupport::Backend::SQLite, QStringLiteral(VENDULINI_DBTOOL));
+    ASSERT_TRUE(negozio.Errore().isEmpty()) << negozio.Errore().toStdString();
+    const QString file = SegretiMenu::PercorsoPredefinito(negozio.Cartella());
+    {
+        SegretiMenu s(file);
+        ASSERT_TRUE(s.Carica());
+        ASSERT_TRUE(s.Scrivi(QStringLiteral("EmailPwd"), QStringLiteral("Segr3ta!")));
+    }
+    const auto togli = qScopeGuard([&] { QFile::remove(file); });
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0644), 0);
+    int codice = -1;
+    QStringList esito = Gira(negozio, QStringLiteral("messaggio\npremi OK\n"), &codice);
+    const QStringList messaggi = esito.filter(QStringLiteral("messaggio="));
+    ASSERT_EQ(messaggi.size(), 1) << esito.join(u'\n').toStdString();
+    EXPECT_TRUE(messaggi.first().contains(QStringLiteral("accessibile ad altri utenti (permessi 644)")))
+        << messaggi.first().toStdString();
+    EXPECT_TRUE(messaggi.first().contains(QStringLiteral("chmod 600 ") + file)) << messaggi.first().toStdString();
+    EXPECT_FALSE(messaggi.first().contains(QStringLiteral("Segr3ta!")));
+    EXPECT_TRUE(PrendiFileRegistratore(negozio).isEmpty());
+
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0600), 0);
+    esito = Gira(negozio, Vendita(), &codice);
+    ASSERT_EQ(esito.value(esito.size() - 1), QStringLiteral("fatto")) << esito.join(u'\n').toStdString();
+    EXPECT_EQ(esito.filter(QStringLiteral("messaggio=")), QStringList()) << esito.join(u'\n').toStdString();
     EXPECT_EQ(PrendiFileRegistratore(negozio).size(), 1);
 }
 

@@ -546,7 +546,9 @@ TEST_P(StampaScontrino, AFailureEndsTheProgramEvenWhereItWouldAskForEver)
     EXPECT_LT(dopoFallimento, 10000);
     const QStringList dopo = DopoVendita(esito, false);
     ASSERT_GE(dopo.size(), 2) << esito.join(u'\n').toStdString();
-    EXPECT_EQ(dopo[0], QStringLiteral("messaggio=Login o password non valida per spedizione email"));
+    // No login was ever set: the cashier reads that, not a refused login.
+    EXPECT_TRUE(dopo[0].startsWith(QStringLiteral("messaggio=Manca il login per spedire l'email: non è mai stato impostato.")))
+        << dopo[0].toStdString();
     EXPECT_TRUE(dopo[1].startsWith(QStringLiteral("fallito: attendi frmNessuna ("))) << dopo[1].toStdString();
     EXPECT_TRUE(dopo.mid(2).isEmpty()) << esito.join(u'\n').toStdString();
     NienteEmesso();

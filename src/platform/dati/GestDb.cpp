@@ -522,8 +522,12 @@ QString GestDb::TestoOdbc(const QString &nome, const QString &utente, const QStr
     }
     if (!utente.isEmpty() && TrovaChiave(coppie, "UID") < 0)
         coppie.append({QStringLiteral("UID"), utente});
-    if (!password.isEmpty() && TrovaChiave(coppie, "PWD") < 0)
-        coppie.append({QStringLiteral("PWD"), password});
+    if (!password.isEmpty() && TrovaChiave(coppie, "PWD") < 0) {
+        // Braced, a "}" doubled, as ODBC reads a value: a ";" or "=" in the password stays in it.
+        QString tra = password;
+        tra.replace(u'}', QStringLiteral("}}"));
+        coppie.append({QStringLiteral("PWD"), u'{' + tra + u'}'});
+    }
     const qsizetype dsn = TrovaChiave(coppie, "DSN");
     if (dsn > 0)
         coppie.move(dsn, 0);

@@ -3,6 +3,7 @@
 #include "platform/errori/CodiciErrore.h"
 #include "platform/errori/ErroreRT.h"
 #include "platform/menu/MenuLink.h"
+#include "platform/menu/SegretiMenu.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -299,10 +300,23 @@ QString MenuClient::PercorsoIni() { return TestoDi(richiesta(QStringLiteral("Per
 
 QVariant MenuClient::LeggiPar(const QString &psNome, const QString &psDefault, QVariant *pvSpare)
 {
+    // A password is never a plain parameter: not even asked, whatever the menu would answer.
+    if (SegretiMenu::NomeSegreto(psNome)) {
+        if (pvSpare)
+            *pvSpare = QVariant();
+        return psDefault;
+    }
     const QVariant r = richiesta(QStringLiteral("LeggiPar"), {psNome, psDefault});
     if (pvSpare)
         *pvSpare = QVariant();
     return r;
+}
+
+QString MenuClient::LeggiSegreto(const QString &psNome)
+{
+    if (!SegretiMenu::NomeSegreto(psNome))
+        throw ErroreRT(MenuLink::ErrMessaggioNonValido, QStringLiteral("%1 non è una password del menu").arg(psNome));
+    return TestoDi(richiesta(QStringLiteral("LeggiSegreto"), {psNome}));
 }
 
 void MenuClient::ScriviPar(const QString &psNome, const QString &psVuoto, const QVariant &pvValore)

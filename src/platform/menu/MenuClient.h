@@ -73,6 +73,11 @@ public:
     // elements 1 … n hold the listed fields of the selected row (element 0 is unused and
     // empty), or an empty text when no row was selected.
     QVariant LeggiPar(const QString &psNome, const QString &psDefault = QString(), QVariant *pvSpare = nullptr);
+    // A password the menu keeps apart (SegretiMenu::NomeSegreto: "EmailPwd" and its numbered
+    // forms, "PwdDbQore", "SqlPwd", "AccMenuPwd"), for the program's own connection and mail
+    // code only; empty when none is set. LeggiPar answers its default for these names. Raises
+    // ErroreRT for any other name, and with the menu's reason when its password file is refused.
+    QString LeggiSegreto(const QString &psNome);
     // Stores a menu parameter (the menu keeps it for the next run).
     void ScriviPar(const QString &psNome, const QString &psVuoto, const QVariant &pvValore);
     QDate DataLavoro();

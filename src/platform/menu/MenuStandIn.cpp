@@ -33,7 +33,7 @@ const QString SezVarComuni = QStringLiteral("VarComuni");
 const QString SezTastiCtrl = QStringLiteral("TastiCtrl");
 
 constexpr long ErrFileNonTrovato = 3024;
-constexpr long ErrAccessoFile = 75;
+constexpr long ErrAccessoFile = SegretiMenu::ErrFile;
 
 bool Esadecimale(QChar c)
 {
@@ -77,12 +77,7 @@ bool ScadenzaSqlite(const QSqlDatabase &db, QDeadlineTimer *scadenza)
 
 // The parameters kept in the private file rather than in menu.ini: the SMTP passwords and the
 // databases' (the company database's, the SQL user's, the common database's).
-bool ESegreto(const QString &nome)
-{
-    static const QStringList database = {QStringLiteral("PwdDbQore"), QStringLiteral("SqlPwd"),
-                                         QStringLiteral("AccMenuPwd")};
-    return ParametriEmail::EPassword(nome) || database.contains(nome, Qt::CaseInsensitive);
-}
+bool ESegreto(const QString &nome) { return SegretiMenu::NomeSegreto(nome); }
 
 } // namespace
 
@@ -108,6 +103,8 @@ void MenuStandIn::ImpostaPercorsoSocket(const QString &percorso) { mPercorsoSock
 void MenuStandIn::ImpostaUidAmmesso(uid_t uid) { mUidAmmesso = uid; }
 
 void MenuStandIn::ImpostaFileSegreti(const QString &percorso) { mFileSegreti = percorso; }
+
+QString MenuStandIn::ErroreFileSegreti() const { return mErroreSegreti; }
 
 QString MenuStandIn::FileSegreti() const
 {
@@ -562,6 +559,8 @@ QVariant MenuStandIn::esegui(QLocalSocket *s, const QString &opNome, const QVari
         return percorsoDati(menu(QStringLiteral("Ini"), QStringLiteral("qorwin.ini")));
     if (op == QLatin1String("leggipar"))
         return leggiPar(t(0), t(1));
+    if (op == QLatin1String("leggisegreto"))
+        return leggiSegreto(t(0));
     if (op == QLatin1String("scrivipar")) {
         scriviPar(t(0), arg.value(2));
         return QString();
@@ -637,11 +636,10 @@ QVariant MenuStandIn::leggiPar(const QString &nomeChiesto, const QString &predef
     if (nomeChiesto.startsWith(MenuClient::GetParamDbMenu + MenuClient::SepParamDb, Qt::CaseInsensitive))
         return leggiDbMenu(nomeChiesto);
     const QString nome = ParametriEmail::NomeNellaConfigurazione(nomeChiesto, configurazioneEmailAttiva());
-    if (ESegreto(nome)) {
-        if (!mErroreSegreti.isEmpty())
-            throw ErroreRT(ErrAccessoFile, mErroreSegreti);
-        return mSegreti.Valore(nome).value_or(predefinito);
-    }
+    // A plain read never gets a password, whoever asks (a print model, an e-mail text): only
+    // the program's own connection and mail code ask for one, as a secret.
+    if (ESegreto(nome))
+        return predefinito;
     if (const auto v = mIni.Valore(SezParametri, CodificaIni(nome, true))) {
         const QString valore = DecodificaIni(*v);
         // The company database as a file is relative to menu.ini like every path in it; a
@@ -657,6 +655,16 @@ QVariant MenuStandIn::leggiPar(const QString &nomeChiesto, const QString &predef
     if (nome.startsWith(QStringLiteral("Personal."), Qt::CaseInsensitive))
         return MenuClient::NonImpostato;
     return predefinito;
+}
+
+QString MenuStandIn::leggiSegreto(const QString &nomeChiesto) const
+{
+    const QString nome = ParametriEmail::NomeNellaConfigurazione(nomeChiesto, configurazioneEmailAttiva());
+    if (!ESegreto(nome))
+        throw ErroreRT(MenuLink::ErrMessaggioNonValido, QStringLiteral("%1 non è una password del menu").arg(nomeChiesto));
+    if (!mErroreSegreti.isEmpty())
+        throw ErroreRT(ErrAccessoFile, mErroreSegreti);
+    return mSegreti.Valore(nome).value_or(QString());
 }
 
 QVariant MenuStandIn::leggiDbMenu(const QString &nome) const

@@ -16,7 +16,10 @@
 // The SMTP password ("EmailPwd" and its numbered forms) and the databases' passwords
 // ("PwdDbQore", "SqlPwd", "AccMenuPwd") never go into menu.ini or any other ini file: the menu
 // keeps them in a file of its own (SegretiMenu) and serves them from there; one
-// found in menu.ini at the start is moved there.
+// found in menu.ini at the start is moved there. A plain parameter read ("LeggiPar") of such a
+// name answers the default, as for a parameter not set: only "LeggiSegreto" hands one out, so
+// that what reads parameters by a name it was given (a print model's "M." fields, say) never
+// gets a password.
 //
 // E-mail parameters (ParametriEmail): while numbered configurations are in use (EmailTipoNum
 // above 0) a per-configuration key asked without its number answers the active
@@ -63,6 +66,8 @@ public:
     // SegretiMenu::PercorsoPredefinito of the data folder).
     void ImpostaFileSegreti(const QString &percorso);
     QString FileSegreti() const;
+    // Why that file was refused at Avvia (readable by others, unreadable), empty when it was not.
+    QString ErroreFileSegreti() const;
 
     // Reads menu.ini and listens. False, with the reason, when the file cannot be read, the
     // socket folder is not private or another menu already listens there.
@@ -130,6 +135,7 @@ private:
     QVariant esegui(QLocalSocket *s, const QString &op, const QVariantList &arg);
     QVariant leggiPar(const QString &nome, const QString &predefinito) const;
     QVariant leggiDbMenu(const QString &nome) const;
+    QString leggiSegreto(const QString &nome) const;
     void scriviPar(const QString &nome, const QVariant &valore);
     void esito(QLocalSocket *s, const QJsonObject &msg);
     qint64 invia(QLocalSocket *programma, const QString &com, const QVariant &param, const QString &keySec);

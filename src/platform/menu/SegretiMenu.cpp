@@ -1,5 +1,7 @@
 #include "platform/menu/SegretiMenu.h"
 
+#include "platform/menu/ParametriEmail.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -39,6 +41,15 @@ bool ScriviTutto(int fd, const QByteArray &dati)
 
 SegretiMenu::SegretiMenu(const QString &percorso) : mPercorso(percorso) {}
 
+bool SegretiMenu::NomeSegreto(const QString &nome)
+{
+    const QString n = nome.trimmed();
+    for (const char *database : {"PwdDbQore", "SqlPwd", "AccMenuPwd"})
+        if (n.compare(QLatin1String(database), Qt::CaseInsensitive) == 0)
+            return true;
+    return ParametriEmail::EPassword(n);
+}
+
 QString SegretiMenu::PercorsoPredefinito(const QString &cartellaDati)
 {
     QString base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
@@ -52,14 +63,36 @@ QString SegretiMenu::PercorsoPredefinito(const QString &cartellaDati)
 bool SegretiMenu::Carica(QString *errore)
 {
     mValori.clear();
-    QFile f(mPercorso);
-    if (!f.exists())
-        return true;
-    if (!f.open(QIODevice::ReadOnly)) {
+    auto fallisci = [&](const QString &motivo) {
         if (errore)
-            *errore = QStringLiteral("Impossibile leggere %1: %2").arg(mPercorso, f.errorString());
+            *errore = motivo;
         return false;
+    };
+    const QByteArray nomeFile = QFile::encodeName(mPercorso);
+    const int fd = ::open(nomeFile.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT)
+            return true;
+        return fallisci(QStringLiteral("Impossibile leggere il file delle password del menu %1: %2")
+                            .arg(mPercorso, QString::fromLocal8Bit(std::strerror(errno))));
     }
+    QFile f;
+    if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return fallisci(QStringLiteral("Impossibile leggere il file delle password del menu %1: %2").arg(mPercorso, f.errorString()));
+    }
+    // Asked of the file opened, not of the name: what is read is what was checked.
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return fallisci(QStringLiteral("Il file delle password del menu %1 non è un file regolare: il menu non lo usa.")
+                            .arg(mPercorso));
+    if ((st.st_mode & (S_IRWXG | S_IRWXO)) != 0)
+        return fallisci(QStringLiteral("Il file delle password del menu %1 è accessibile ad altri utenti (permessi %2): "
+                                       "il menu non lo usa e le password che contiene non sono lette.\n"
+                                       "Renderlo leggibile solo dal proprio utente con il comando\n"
+                                       "    chmod 600 %1\n"
+                                       "e riavviare il menu; se altri possono averlo letto, cambiare anche le password.")
+                            .arg(mPercorso, QString::number(st.st_mode & 0777, 8)));
     const QList<QByteArray> righe = f.readAll().split('\n');
     for (const QByteArray &r : righe) {
         const QByteArray riga = r.trimmed();

@@ -6,6 +6,9 @@
 // one, so that a failed write leaves the previous file as it was.
 //
 // Each line holds a name, "=" and the value in percent-encoded UTF-8.
+//
+// A file that others may read or write is refused, as libpq refuses such a .pgpass: its
+// passwords may already be known, and using it would hide that.
 #include <QHash>
 #include <QString>
 #include <optional>
@@ -15,10 +18,19 @@ public:
     SegretiMenu() = default;
     explicit SegretiMenu(const QString &percorso);
 
+    // The names kept here: "EmailPwd" and its numbered forms, "PwdDbQore", "SqlPwd",
+    // "AccMenuPwd", whatever the case. The menu hands them only to who asks for a secret,
+    // never to a plain parameter read.
+    static bool NomeSegreto(const QString &nome);
+    // The error number the menu answers a password request with when this file cannot be used
+    // (the reason in the cashier's words as its description).
+    static constexpr long ErrFile = 75;
+
     // $XDG_CONFIG_HOME/vendulini (or ~/.config/vendulini) and a name drawn from the data folder.
     static QString PercorsoPredefinito(const QString &cartellaDati);
 
-    // Reads the file; a missing file reads as empty. False, with the reason, when it cannot be read.
+    // Reads the file; a missing file reads as empty. False, with the reason in the cashier's
+    // words, when it cannot be read or when others may read or write it (nothing is read then).
     bool Carica(QString *errore = nullptr);
     const QString &Percorso() const { return mPercorso; }
 

@@ -1,11 +1,11 @@
 #include "platform/stampa/InvioEmail.h"
 
 #include "platform/consegna/FileConsegna.h"
-#include "platform/errori/ErroreCorrente.h"
 #include "platform/stampa/InterfacciaInCorso.h"
 #include "platform/stampa/OpzSta.h"
 #include "platform/stampa/Stampa.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -218,6 +218,7 @@ struct Trasferimento {
     bool stallo = false;
     bool interrotto = false;
     bool scaduto = false;
+    bool nonRisponde = false;
 };
 
 struct Risposta {
@@ -227,6 +228,7 @@ struct Risposta {
     bool stallo = false;
     bool interrotto = false;
     bool scaduto = false;
+    bool nonRisponde = false; // connected or not, the server never said a word in time
 };
 
 size_t leggiMessaggio(char *buffer, size_t dimensione, size_t quanti, void *dati)
@@ -265,6 +267,10 @@ int avanzamento(void *dati, curl_off_t, curl_off_t giu, curl_off_t, curl_off_t s
     }
     if (*t->ferma)
         t->interrotto = true;
+    else if (t->ultimaRisposta.isEmpty() &&
+             ora - t->inizio > std::chrono::milliseconds(std::max(1, t->richiesta->tempi.connessioneMs)))
+        // Connected, or in TLS, without a greeting: as good as no server there.
+        t->nonRisponde = true;
     else if (ora - t->ultimoMovimento > std::chrono::milliseconds(std::max(1, t->richiesta->tempi.stalloMs)))
         t->stallo = true;
     else if (ora - t->inizio > std::chrono::milliseconds(std::max(1, t->richiesta->tempi.totaleMs)))
@@ -352,6 +358,7 @@ Risposta trasferisci(const Richiesta &r, const std::atomic<bool> &ferma)
             esito.codice = msg->data.result;
     esito.interrotto = esito.codice == CURLE_ABORTED_BY_CALLBACK && t.interrotto;
     esito.stallo = esito.codice == CURLE_ABORTED_BY_CALLBACK && t.stallo;
+    esito.nonRisponde = esito.codice == CURLE_ABORTED_BY_CALLBACK && t.nonRisponde;
     if (esito.codice == CURLE_ABORTED_BY_CALLBACK && t.scaduto)
         esito.codice = CURLE_OPERATION_TIMEDOUT;
     if (esito.codice != CURLE_OK) {
@@ -436,6 +443,56 @@ void scriviLog(const QString &file, const QString &oggetto, const QString &nome,
 }
 
 } // namespace
+
+QString InvioEmail::MotivoGuasto(long codice, const QString &server, int porta, bool implicito, const QString &login,
+                                 bool risposto)
+{
+    const QString dove = QStringLiteral("%1 (porta %2)").arg(server).arg(porta > 0 ? porta : implicito ? 465 : 25);
+    const QString parametri = QStringLiteral("nei parametri PDF/Email");
+    switch (codice) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+        return QStringLiteral("Il server di posta %1 non è stato trovato: controllare il nome del server SMTP %2 e "
+                              "che il computer sia collegato alla rete.")
+            .arg(server, parametri);
+    case CURLE_COULDNT_CONNECT:
+        return QStringLiteral("Il server di posta %1 non accetta il collegamento: controllare il server SMTP e la porta "
+                              "%2 e che il computer sia collegato alla rete.")
+            .arg(dove, parametri);
+    case CURLE_OPERATION_TIMEDOUT:
+    case ErrNonRisponde:
+        if (!risposto || codice == ErrNonRisponde)
+            return QStringLiteral("Il server di posta %1 non risponde: controllare il server SMTP e la porta %2, che "
+                                  "il computer sia collegato alla rete e, se usa SSL, l'opzione SSL.")
+                .arg(dove, parametri);
+        return QStringLiteral("Il server di posta %1 ha smesso di rispondere durante l'invio: l'email non è partita; "
+                              "riprovare più tardi.")
+            .arg(dove);
+    case ErrStallo:
+        return QStringLiteral("Nessun dato scambiato con il server SMTP %1 per troppo tempo: l'email non è partita; "
+                              "riprovare più tardi.")
+            .arg(dove);
+    case CURLE_LOGIN_DENIED:
+        return QStringLiteral("Il server di posta %1 ha rifiutato login o password (login \"%2\"): controllare login "
+                              "e password %3.")
+            .arg(dove, login, parametri);
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_ISSUER_ERROR:
+        return QStringLiteral("Il certificato del server di posta %1 non è verificabile: l'email non è partita. "
+                              "Controllare il nome del server SMTP %2 e il file dei certificati (EmailFileCA).")
+            .arg(dove, parametri);
+    case CURLE_USE_SSL_FAILED:
+    case CURLE_SSL_CONNECT_ERROR:
+        return QStringLiteral("Il collegamento protetto con il server di posta %1 non è riuscito: l'email non parte "
+                              "senza. Controllare la porta e l'opzione SSL %2.")
+            .arg(dove, parametri);
+    default:
+        return QStringLiteral("Il server di posta %1 non ha accettato l'email: controllare %2 il server, la porta, "
+                              "l'indirizzo del mittente e quello del destinatario, poi riprovare.")
+            .arg(dove, parametri);
+    }
+}
 
 void InvioEmail::TempiSet(const Tempi &tempi) { gTempi = tempi; }
 InvioEmail::Tempi InvioEmail::TempiAttuali() { return gTempi; }
@@ -744,20 +801,33 @@ InvioEmail::Esito InvioEmail::InviaPdf(Stampa &stampa, const QString &filePdf)
     d.data = QDateTime::currentDateTime();
     d.idUnico = QUuid::createUuid().toString(QUuid::WithoutBraces);
 
-    const auto fallisci = [&](long numero, const QString &perche) {
+    const auto fallisci = [&](long numero, const QString &perche, const QString &dettaglio = QString()) {
         esito.inviata = false;
         esito.numero = numero;
         esito.motivo = senzaPassword(perche, segreti);
+        esito.dettaglio = senzaPassword(dettaglio, segreti);
+    };
+    const auto mancano = [&](const QString &destinatario) {
+        QStringList quali;
+        if (server.isEmpty())
+            quali << QStringLiteral("server SMTP");
+        if (login.isEmpty())
+            quali << QStringLiteral("login");
+        if (password.isEmpty())
+            quali << QStringLiteral("password");
+        if (!destinatario.isNull() && destinatari.isEmpty())
+            quali << QStringLiteral("destinatario");
+        return QStringLiteral("Mancano dati necessari per l'invio dell'email: ") + quali.join(QStringLiteral(", ")) +
+               QStringLiteral("\n - Login: ") + login + QStringLiteral("\n - pwd compilata: ") +
+               (password.isEmpty() ? QStringLiteral("No") : QStringLiteral("Sì")) + QStringLiteral("\n - SMTP: ") +
+               server + (destinatario.isNull() ? QString() : QStringLiteral("\n - Emailto: ") + destinatario);
     };
 
     QByteArray messaggio;
     bool portaOk = true;
     const int numeroPorta = porta.isEmpty() ? 0 : porta.toInt(&portaOk);
     if (server.isEmpty() || login.isEmpty() || password.isEmpty() || destinatari.isEmpty()) {
-        fallisci(ErrMancanoDati, QStringLiteral("Mancano dati necessari per l'invio dell'email\n - Login: ") + login +
-                                     QStringLiteral("\n - pwd compilata: ") +
-                                     (password.isEmpty() ? QStringLiteral("No") : QStringLiteral("Sì")) +
-                                     QStringLiteral("\n - SMTP: ") + server + QStringLiteral("\n - Emailto: ") + listaA);
+        fallisci(ErrMancanoDati, mancano(listaA.isNull() ? QStringLiteral("") : listaA));
     } else if (!serverValido(server)) {
         fallisci(ErrDatiNonValidi, QStringLiteral("Server SMTP non valido: ") + server);
     } else if (!portaOk || numeroPorta < 0 || numeroPorta > 65535) {
@@ -785,6 +855,7 @@ InvioEmail::Esito InvioEmail::InviaPdf(Stampa &stampa, const QString &filePdf)
         InterfacciaInCorso *finestra = stampa.FormAvanzamento();
         if (finestra) {
             finestra->ogStampaSet(&stampa);
+            finestra->AttesaSet(QStringLiteral("Invio email in corso."), QStringLiteral("Server: ") + server);
             finestra->Mostra();
         }
         for (int tentativo = 1; tentativo <= 3; ++tentativo) {
@@ -803,17 +874,23 @@ InvioEmail::Esito InvioEmail::InviaPdf(Stampa &stampa, const QString &filePdf)
                 fallisci(ErrInterrotto, QStringLiteral("Invio interrotto") + detto);
                 break;
             }
+            const bool risposto = !risposta.rispostaServer.isEmpty();
+            if (risposta.nonRisponde || (risposta.stallo && !risposto)) {
+                fallisci(ErrNonRisponde, MotivoGuasto(ErrNonRisponde, server, numeroPorta, implicito, login, false),
+                         QStringLiteral("nessuna risposta dal server entro %1 ms").arg(r.tempi.connessioneMs) + detto);
+                break;
+            }
             if (risposta.stallo) {
-                fallisci(ErrStallo, QStringLiteral("Nessun dato scambiato con il server SMTP per %1 ms")
-                                            .arg(r.tempi.stalloMs) +
-                                        detto);
+                fallisci(ErrStallo, MotivoGuasto(ErrStallo, server, numeroPorta, implicito, login, true),
+                         QStringLiteral("nessun dato scambiato per %1 ms").arg(r.tempi.stalloMs) + detto);
                 break;
             }
             if (risposta.codice == CURLE_OK) {
-                esito = Esito{true, 0, QString(), tentativo};
+                esito = Esito{true, 0, QString(), QString(), tentativo};
                 break;
             }
-            fallisci(risposta.codice, risposta.erroreCurl + detto);
+            fallisci(risposta.codice, MotivoGuasto(risposta.codice, server, numeroPorta, implicito, login, risposto),
+                     risposta.erroreCurl + detto);
             if (risposta.codice != CURLE_LOGIN_DENIED || tentativo == 3 || !finestra)
                 break;
             // Login refused: the data are asked again and read afresh from the options.
@@ -825,22 +902,28 @@ InvioEmail::Esito InvioEmail::InviaPdf(Stampa &stampa, const QString &filePdf)
             password = opzione(o, "EmailPwd");
             segreti << password;
             if (login.isEmpty() || password.isEmpty()) {
-                fallisci(ErrMancanoDati, QStringLiteral("Mancano dati necessari per l'invio dell'email\n - Login: ") +
-                                             login + QStringLiteral("\n - pwd compilata: ") +
-                                             (password.isEmpty() ? QStringLiteral("No") : QStringLiteral("Sì")));
+                fallisci(ErrMancanoDati, mancano(QString()));
                 break;
             }
         }
-        if (finestra && stampa.FormAvanzamento() == finestra)
+        if (finestra && stampa.FormAvanzamento() == finestra) {
+            finestra->AttesaSet(QString(), QString());
             finestra->Nascondi();
+        }
     }
 
-    scriviLog(opzione(o, "EmailFileLog"), oggettoLog, nomeLog, destinatari, esito, segreti);
+    // What the library and the server said is for whoever looks after the till: the error
+    // output and the log, never the box.
+    if (!esito.inviata && !esito.dettaglio.isEmpty())
+        qWarning().noquote() << QStringLiteral("Email non inviata a %1 tramite %2: %3 [%4]")
+                                    .arg(senzaControlli(listaA), server, esito.motivo, esito.dettaglio);
+    InvioEmail::Esito perLog = esito;
+    if (!perLog.dettaglio.isEmpty())
+        perLog.motivo += QStringLiteral(" [") + perLog.dettaglio + u']';
+    scriviLog(opzione(o, "EmailFileLog"), oggettoLog, nomeLog, destinatari, perLog, segreti);
     if (!esito.inviata && stampa.MostraAvvisi())
         QMessageBox::critical(nullptr, QStringLiteral("Stampa"),
-                              ErroreCorrente::TestoStandard(esito.motivo, QVariant::fromValue(esito.numero),
-                                                            QStringLiteral("Email non inviata a ") +
-                                                                senzaControlli(listaA) + QStringLiteral("\n"),
-                                                            QString()));
+                              QStringLiteral("Email non inviata a ") + senzaControlli(listaA) + QStringLiteral("\n") +
+                                  esito.motivo);
     return esito;
 }

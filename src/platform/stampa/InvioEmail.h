@@ -5,7 +5,8 @@
 // never without it). Whatever the transport named in the options, this is the one way out.
 //
 // The transfer runs on a worker thread while the window thread waits in an event loop of its
-// own, so that the till keeps answering and the printing window's stop button ends the send.
+// own, so that the till keeps answering and the printing window's stop button ends the send;
+// the printing window says meanwhile that the e-mail is on its way, and to which server.
 // A refused login asks the printing window for the data again, three tries in all. Every
 // outcome is one line in the log named by "EmailFileLog"; a failure is reported with its reason
 // and never taken for a sent message. The PDF stays where it is in every case.
@@ -22,8 +23,10 @@ class InvioEmail {
 public:
     // Limits of one try, in milliseconds: connection, whole transfer, and how long no byte may
     // move before the send is given up.
+    // A server that cannot be reached (no answer to the connection, or no greeting after it) is
+    // given up after connessioneMs.
     struct Tempi {
-        int connessioneMs = 30000;
+        int connessioneMs = 15000;
         int totaleMs = 300000;
         int stalloMs = 60000;
     };
@@ -33,13 +36,21 @@ public:
     struct Esito {
         bool inviata = false;
         long numero = 0;   // libcurl's code, or one of the numbers below
-        QString motivo;    // why it was not sent
+        QString motivo;    // why it was not sent, in the cashier's words: shown and logged
+        QString dettaglio; // what the library and the server said: to the error output and the log
         int tentativi = 0; // transfers tried
     };
     static constexpr long ErrMancanoDati = -123;
     static constexpr long ErrDatiNonValidi = -124;
     static constexpr long ErrInterrotto = -125;
     static constexpr long ErrStallo = -126;
+    static constexpr long ErrNonRisponde = -127;
+
+    // Why a transfer failed, in Italian, naming the server (and its port) and what to check:
+    // codice is libcurl's code (or ErrNonRisponde, ErrStallo); risposto whether the server
+    // said anything at all.
+    static QString MotivoGuasto(long codice, const QString &server, int porta, bool implicito, const QString &login,
+                                bool risposto);
 
     // Sends the print's PDF from its options, waiting in an event loop until it has ended; the
     // printing window stays up meanwhile. Writes the log line and reports a failure the way the

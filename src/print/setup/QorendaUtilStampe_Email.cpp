@@ -12,6 +12,7 @@
 #include "startup/QorOpenDbMenu.h"
 
 #include <QLocale>
+#include <QStringList>
 #include <algorithm>
 #include <functional>
 #include <vector>
@@ -134,6 +135,50 @@ QString SostituisciSegnaposti(QString testo, bool pbOggetto, const OpzSta *opz)
 
 } // namespace
 
+QString PasswordEmail(const QString &psChiave)
+{
+    return goMenuClient ? goMenuClient->LeggiSegreto(ChiaveAttiva(psChiave)) : QString();
+}
+
+QStringList DatiEmailMancanti(const QString &login, bool pwdCompilata, const QString &server, bool destinatario)
+{
+    QStringList mancano;
+    if (server.trimmed().isEmpty())
+        mancano << QStringLiteral("server SMTP");
+    if (login.trimmed().isEmpty())
+        mancano << QStringLiteral("login");
+    if (!pwdCompilata)
+        mancano << QStringLiteral("password");
+    if (!destinatario)
+        mancano << QStringLiteral("destinatario (indirizzo temporaneo o EmailTo)");
+    return mancano;
+}
+
+QString MotivoRichiestaDatiEmail()
+{
+    const QString server = LeggiParEmail(QStringLiteral("EmailServerSMTP")).toString().trimmed();
+    const bool login = !LeggiParEmail(QStringLiteral("EmailLogin")).toString().trimmed().isEmpty();
+    bool password = false;
+    try {
+        password = !PasswordEmail(QStringLiteral("EmailPwd")).isEmpty();
+    } catch (const ErroreRT &e) {
+        // The menu's password file refused: that is what the cashier must hear.
+        return e.Descrizione();
+    }
+    if (login && password)
+        return QStringLiteral("Login o password non valida per spedizione email: il server %1 li ha rifiutati.\n"
+                              "Scrivere login e password giusti nei parametri PDF/Email e confermare con Ok.")
+            .arg(server.isEmpty() ? QStringLiteral("SMTP") : server);
+    if (!login && !password)
+        return QStringLiteral("Mancano login e password per spedire l'email: non sono mai stati impostati.\n"
+                              "Scriverli in \"Login Email\" e \"Pwd Email\" nei parametri PDF/Email e confermare con Ok.");
+    if (!login)
+        return QStringLiteral("Manca il login per spedire l'email: non è mai stato impostato.\n"
+                              "Scriverlo in \"Login Email\" nei parametri PDF/Email e confermare con Ok.");
+    return QStringLiteral("Manca la password per spedire l'email: non è mai stata impostata.\n"
+                          "Scriverla in \"Pwd Email\" nei parametri PDF/Email e confermare con Ok.");
+}
+
 QVariant LeggiParEmail(const QString &psChiave)
 {
     if (psChiave.compare(QLatin1String("EmailTesto"), Qt::CaseInsensitive) == 0)
@@ -164,13 +209,16 @@ void InviaEmail(const QString &psIndirizzo)
 
     // 2. The password is only said to be there or not.
     const QString login = par("EmailLogin");
-    const bool pwdCompilata = !par("EmailPwd").isEmpty();
+    const QString password = PasswordEmail(QStringLiteral("EmailPwd"));
+    const bool pwdCompilata = !password.isEmpty();
     const QString server = par("EmailServerSMTP");
     const QString emailTo = par("EmailTo");
     const QString temporaneo = opz->LeggiOpz(QStringLiteral("EmailToTemp")).toString();
-    if (login.isEmpty() || !pwdCompilata || server.isEmpty() ||
-        (psIndirizzo.isEmpty() && temporaneo.isEmpty() && emailTo.isEmpty()))
-        throw ErroreRT(-123, QStringLiteral("Mancano dati necessari per l'invio dell'email\n - Login: ") + login +
+    const QStringList mancano = DatiEmailMancanti(login, pwdCompilata, server,
+                                                  !(psIndirizzo.isEmpty() && temporaneo.isEmpty() && emailTo.isEmpty()));
+    if (!mancano.isEmpty())
+        throw ErroreRT(-123, QStringLiteral("Mancano dati necessari per l'invio dell'email: ") + mancano.join(QStringLiteral(", ")) +
+                                 QStringLiteral("\n - Login: ") + login +
                                  QStringLiteral(" - pwd compilata: ") +
                                  (pwdCompilata ? QStringLiteral("Sì") : QStringLiteral("No")) +
                                  QStringLiteral(" - SMTP: ") + server + QStringLiteral(" - Emailto: ") + emailTo +
@@ -190,7 +238,8 @@ void InviaEmail(const QString &psIndirizzo)
     opz->ScriviOpz(QStringLiteral("EmailFlagNotifica"), 12, Vero(LeggiParEmail(QStringLiteral("EmailFlagNotifica"))));
     for (const char *chiave : {"EmailLogin", "EmailPwd", "EmailUsaSSL", "EmailDirStunnel", "EmailNumPorta",
                                "EmailLogSee", "EmailFileCA"})
-        opz->ScriviOpz(QLatin1String(chiave), 12, LeggiParEmail(QLatin1String(chiave)));
+        opz->ScriviOpz(QLatin1String(chiave), 12,
+                       qstrcmp(chiave, "EmailPwd") == 0 ? QVariant(password) : LeggiParEmail(QLatin1String(chiave)));
 }
 
 bool ChiediDatiEmail(bool pbInvia, bool pbOpzSta)
@@ -207,6 +256,7 @@ bool ChiediDatiEmail(bool pbInvia, bool pbOpzSta)
     const QVariant oggetto = opz ? opz->LeggiOpz(QStringLiteral("EmailOggetto")) : QVariant();
     const QVariant testo = opz ? opz->LeggiOpz(QStringLiteral("EmailTesto")) : QVariant();
     finestra->oiRichDatiEmail = 1000;
+    finestra->osMotivoRichDatiEmail = MotivoRichiestaDatiEmail();
     bool confermato = finestra->RichDatiEmail();
     if (goFrmSceltaStam == finestra)
         finestra->close();

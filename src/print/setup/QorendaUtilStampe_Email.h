@@ -3,6 +3,7 @@
 // the e-mail options of the current print, and the request of missing e-mail data on the print
 // choice window.
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 namespace QorendaUtilStampe {
@@ -13,6 +14,19 @@ namespace QorendaUtilStampe {
 // other than Sendmail and See; any other key is the menu parameter of that name (empty when
 // not set).
 QVariant LeggiParEmail(const QString &psChiave);
+
+// The SMTP password of the key given ("EmailPwd", or a numbered "EmailPwd1" …; the unnumbered
+// one read as the active configuration's): for the mail code alone, never for a print model or
+// an e-mail text. LeggiParEmail answers the empty text for these keys.
+QString PasswordEmail(const QString &psChiave);
+
+// What is missing to send, each named: "server SMTP", "login", "password", "destinatario …";
+// empty when nothing is.
+QStringList DatiEmailMancanti(const QString &login, bool pwdCompilata, const QString &server, bool destinatario);
+
+// Why the e-mail data are asked: the login or the password never set (named), or, with both
+// there, that the server refused them.
+QString MotivoRichiestaDatiEmail();
 
 // Prepares the e-mail options of the current print: nothing when its option "EmailInvia" is
 // off; otherwise checks the data needed to send (error -123 when some are missing, the password

@@ -55,6 +55,7 @@ public:
     int oiQualeEmail = -1;      // -1 no address choice offered; 1..4 the customer's address kind
     int oiEmailTuttiSost = -1;  // -1; 1 "Valido per tutti", 2 "Valore predefinito"
     int oiRichDatiEmail = 0;    // 1000 while the e-mail data are asked, 200 when that was cancelled
+    QString osMotivoRichDatiEmail; // why they are asked (empty: a refused login or password)
     int miQualeEmail = -1;      // the combos' current choices (entry + 1)
     int miEmailTuttiSost = -1;
     QString osRisVidKey;

@@ -66,7 +66,10 @@ void FrmSceltaStamForm::osDescEmailSet(int piIndex, const QString &psDescEmail)
 bool FrmSceltaStamForm::RichDatiEmail()
 {
     ComParIniPE_Click();
-    frmMsgCom::msgCom(QStringLiteral("Login o password non valida per spedizione email"), QStringLiteral("&Ok"));
+    frmMsgCom::msgCom(osMotivoRichDatiEmail.isEmpty() ? QStringLiteral("Login o password non valida per spedizione email")
+                                                      : osMotivoRichDatiEmail,
+                      QStringLiteral("&Ok"));
+    osMotivoRichDatiEmail.clear();
     // Modal until the panel's Ok or a confirmed Annulla hides the window.
     FunzGen::MostraForm(this, -1, nullptr, true);
     // A wait that ends with the window still up (the program is closing) confirmed nothing: the

@@ -320,7 +320,7 @@ void FrmSceltaStamForm::MostraIniPE()
         txt[IndTxt(c, 12)]->setText(ParMenu(QStringLiteral("EmailReplay") + suf));
         txt[IndTxt(c, 14)]->setText(Par(QStringLiteral("EmailLogin") + suf));
         // Only whether one is stored; the password itself stays out of the window.
-        mbPwdMemorizzata[c] = !Par(ParametriEmail::ChiavePassword + suf).isEmpty();
+        mbPwdMemorizzata[c] = !QorendaUtilStampe::PasswordEmail(ParametriEmail::ChiavePassword + suf).isEmpty();
         QLineEdit *pwd = txt[IndTxt(c, ParametriEmail::PosPassword)];
         pwd->clear();
         pwd->setPlaceholderText(mbPwdMemorizzata[c] ? Memorizzata : QString());
@@ -404,7 +404,7 @@ void FrmSceltaStamForm::AggIniPE()
             Scrivi(ParametriEmail::ChiavePassword + suf, pwd);
         else if (!mbEmailTipoNum && !suf.isEmpty() && mbPwdMemorizzata[c])
             // The stored one goes with the rest of the configuration, unseen.
-            Scrivi(ParametriEmail::ChiavePassword + suf, Par(ParametriEmail::ChiavePassword));
+            Scrivi(ParametriEmail::ChiavePassword + suf, QorendaUtilStampe::PasswordEmail(ParametriEmail::ChiavePassword));
         Scrivi(QStringLiteral("EmailNumTesto") + suf, Intero(txt[IndTxt(c, PosNumTesto)]));
         Scrivi(QStringLiteral("EmailPersOggetto") + suf, txt[IndTxt(c, 18)]->text());
         Scrivi(QStringLiteral("EmailNumPorta") + suf, Intero(txt[IndTxt(c, PosPorta)]));
@@ -507,9 +507,11 @@ void FrmSceltaStamForm::ComPEOk_Click()
     const int c = mbEmailTipoNum ? miEmailTipoNum - 1 : 0;
     const bool pwdVuota = FunzGen::Vuoto(txt[IndTxt(c, ParametriEmail::PosPassword)]) && !mbPwdMemorizzata[c];
     const QLineEdit *temp = txt.value(1520);
-    if (FunzGen::Vuoto(txt[IndTxt(c, 14)]) || pwdVuota || FunzGen::Vuoto(txt[IndTxt(c, 11)])
-        || ((!temp || FunzGen::Vuoto(temp)) && FunzGen::Vuoto(QorendaUtil::LeggiParMenu(QStringLiteral("EmailTo"))))) {
-        frmMsgCom::msgCom(QStringLiteral("mancano dati obbligatori per l'invio dell'email"));
+    const QStringList mancano = QorendaUtilStampe::DatiEmailMancanti(
+        txt[IndTxt(c, 14)]->text(), !pwdVuota, txt[IndTxt(c, 11)]->text(),
+        !((!temp || FunzGen::Vuoto(temp)) && FunzGen::Vuoto(QorendaUtil::LeggiParMenu(QStringLiteral("EmailTo")))));
+    if (!mancano.isEmpty()) {
+        frmMsgCom::msgCom(QStringLiteral("mancano dati obbligatori per l'invio dell'email: ") + mancano.join(QStringLiteral(", ")));
         return;
     }
     hide();

@@ -127,6 +127,16 @@ void frmStampaInCorso::PaginaSet(int pagina)
     LblPag->setText(QString::number(pagina).rightJustified(3, u'0'));
 }
 
+void frmStampaInCorso::AttesaSet(const QString &titolo, const QString &dettaglio)
+{
+    lblStamp->setText(titolo.isEmpty() ? QStringLiteral("Stampa ordine in corso.") : titolo);
+    LblPag->setVisible(titolo.isEmpty() && LblPag->text() != QLatin1String("000"));
+    LblPrePag->setVisible(!dettaglio.isEmpty() || LblPag->isVisible());
+    LblPrePag->setText(dettaglio.isEmpty() ? QStringLiteral("In stampa la pagina:") : dettaglio);
+    // The notice is as wide as the window allows.
+    LblPrePag->setFixedWidth(dettaglio.isEmpty() ? Twips::aPixel(2400) : width() - LblPrePag->x() - Twips::aPixel(120));
+}
+
 bool frmStampaInCorso::ChiediEmailLogPwd() { return QorendaUtilStampe::ChiediDatiEmail(true, true); }
 
 void frmStampaInCorso::ComStampa_Click()

@@ -30,6 +30,7 @@ public:
     // The e-mail login was refused: the print choice window asks the e-mail data again and the
     // current print's e-mail options are prepared anew. True when confirmed and prepared.
     bool ChiediEmailLogPwd() override;
+    void AttesaSet(const QString &titolo, const QString &dettaglio) override;
 
     // ---- Public values ----
     QString osRisVidKey;

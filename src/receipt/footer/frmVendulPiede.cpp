@@ -1180,7 +1180,7 @@ bool frmVendulPiede::DatiEmailPronti()
     // choice window until both are there or the cashier gives up.
     if (!uguale(ParEmail("EmailTipoInvio"), "S"))
         return true;
-    while (ParEmail("EmailLogin").isEmpty() || ParEmail("EmailPwd").isEmpty()) {
+    while (ParEmail("EmailLogin").isEmpty() || QorendaUtilStampe::PasswordEmail(QStringLiteral("EmailPwd")).isEmpty()) {
         if (!ChiediDatiEmail())
             return false;
     }

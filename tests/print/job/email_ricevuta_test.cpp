@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QRandomGenerator>
 
 namespace {
@@ -217,6 +218,39 @@ TEST_P(EmailRicevuta, ATemplateWithErrorsSendsNothing)
         EXPECT_FALSE(lavoro->obStampaCompleta());
         // The next sound print goes out as usual.
         EXPECT_TRUE(opz.OpzAttiva(QStringLiteral("EmailInvia")));
+    }
+}
+
+// The passwords the menu keeps apart never reach a print model: a model naming the SMTP and
+// the database passwords prints them empty, on the PDF and in the message mailed, while the
+// mail code still logs in with the SMTP one and the model reads every other menu parameter.
+TEST_P(EmailRicevuta, AModelNamingThePasswordsPrintsNone)
+{
+    const QString segretoDb = QStringLiteral("Db-Segr3ta!");
+    Par("PwdDbQore", segretoDb);
+    Par("SqlPwd", segretoDb);
+    Modello(QStringLiteral("[testata 0 1]\ntesto x=0 y=0 : TESTA\n"
+                           "campo x=0 y=2 l=100 : = \"SMTP=\" & M.EmailPwd & \" DB=\" & M.PwdDbQore & \" SQL=\" & M.SqlPwd\n"
+                           "campo x=0 y=4 l=100 : = \"LOGIN=\" & M.EmailLogin\n"));
+    Indirizzi("uno@x.it", "", "", "", 0);
+    const QStringList messaggi = Avvia();
+    EXPECT_EQ(messaggi, QStringList{});
+    ASSERT_TRUE(lavoro->obStampaCompleta());
+    ASSERT_EQ(server->Messaggi().size(), 1);
+    EXPECT_EQ(server->Messaggi().first().password, Segreto);
+
+    const QStringList pdf = QDir(cartella.path()).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+    ASSERT_EQ(pdf.size(), 1);
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), cartella.filePath(pdf.first()), QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    const QString testo = QString::fromUtf8(p.readAllStandardOutput()).simplified();
+    EXPECT_TRUE(testo.contains(QStringLiteral("LOGIN=cassa@negozio.it"))) << testo.toStdString();
+    EXPECT_TRUE(testo.contains(QStringLiteral("SMTP= DB= SQL="))) << testo.toStdString();
+    for (const QString &segreto : {Segreto, segretoDb}) {
+        EXPECT_FALSE(testo.contains(segreto)) << testo.toStdString();
+        EXPECT_FALSE(server->Messaggi().first().dati.contains(segreto.toUtf8()));
     }
 }
 

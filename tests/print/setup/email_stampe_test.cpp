@@ -132,7 +132,9 @@ TEST_P(EmailStampe, TheActiveConfigurationAnswersItsOwnKeys)
         const QString s = QString::fromUtf8(c.suffisso);
         EXPECT_EQ(LeggiParEmail(QStringLiteral("EmailServerSMTP")).toString(), QStringLiteral("EmailServerSMTP") + s);
         EXPECT_EQ(LeggiParEmail(QStringLiteral("emaillogin")).toString(), QStringLiteral("EmailLogin") + s);
-        EXPECT_EQ(LeggiParEmail(QStringLiteral("EmailPwd")).toString(), QStringLiteral("EmailPwd") + s);
+        // The password only for the mail code, the active configuration's too; never a parameter.
+        EXPECT_EQ(PasswordEmail(QStringLiteral("EmailPwd")), QStringLiteral("EmailPwd") + s);
+        EXPECT_EQ(LeggiParEmail(QStringLiteral("EmailPwd")).toString(), QString());
         // Common to every configuration, and the keys the panel asks by number, read as named.
         EXPECT_EQ(LeggiParEmail(QStringLiteral("EmailFileLog")).toString(), QStringLiteral("/log/email.txt"));
         EXPECT_EQ(LeggiParEmail(QStringLiteral("EmailLogin1")).toString(), QStringLiteral("EmailLogin-1"));
@@ -182,17 +184,17 @@ TEST_P(EmailStampe, MissingDataTellWhatIsMissingButNeverThePassword)
         const char *atteso; // empty: no failure
     } casi[] = {
         {"", "p", "smtp.x.it", "a@x.it", "", "",
-         "Mancano dati necessari per l'invio dell'email\n - Login:  - pwd compilata: Sì - SMTP: smtp.x.it - Emailto: "
+         "Mancano dati necessari per l'invio dell'email: login\n - Login:  - pwd compilata: Sì - SMTP: smtp.x.it - Emailto: "
          "a@x.it - Ind.Temp: "},
         {"u", "", "smtp.x.it", "a@x.it", "t@x.it", "",
-         "Mancano dati necessari per l'invio dell'email\n - Login: u - pwd compilata: No - SMTP: smtp.x.it - Emailto: "
+         "Mancano dati necessari per l'invio dell'email: password\n - Login: u - pwd compilata: No - SMTP: smtp.x.it - Emailto: "
          "a@x.it - Ind.Temp: t@x.it"},
         {"u", "p", "", "a@x.it", "", "",
-         "Mancano dati necessari per l'invio dell'email\n - Login: u - pwd compilata: Sì - SMTP:  - Emailto: a@x.it - "
+         "Mancano dati necessari per l'invio dell'email: server SMTP\n - Login: u - pwd compilata: Sì - SMTP:  - Emailto: a@x.it - "
          "Ind.Temp: "},
         {"u", "p", "smtp.x.it", "", "", "",
-         "Mancano dati necessari per l'invio dell'email\n - Login: u - pwd compilata: Sì - SMTP: smtp.x.it - Emailto: "
-         " - Ind.Temp: "},
+         "Mancano dati necessari per l'invio dell'email: destinatario (indirizzo temporaneo o EmailTo)\n - Login: u - "
+         "pwd compilata: Sì - SMTP: smtp.x.it - Emailto:  - Ind.Temp: "},
         {"u", "p", "smtp.x.it", "", "t@x.it", "", ""},
         {"u", "p", "smtp.x.it", "", "", "e@x.it", ""},
         {"u", "p", "smtp.x.it", "a@x.it", "", "", ""},
@@ -384,7 +386,9 @@ TEST_P(EmailStampe, AskingTheDataAgain)
     QStringList testi;
     EXPECT_TRUE(chiedi(true, true, &testi));
     ASSERT_FALSE(testi.isEmpty());
-    EXPECT_EQ(testi.first(), QStringLiteral("Login o password non valida per spedizione email"));
+    // Both are set: what is asked is a login or a password the server refused.
+    EXPECT_TRUE(testi.first().startsWith(QStringLiteral("Login o password non valida per spedizione email: il server ")))
+        << testi.first().toStdString();
     ASSERT_TRUE(goFrmSceltaStam);
     EXPECT_EQ(goFrmSceltaStam->ogOpzSta, &opz);
     EXPECT_FALSE(goFrmSceltaStam->isVisible());

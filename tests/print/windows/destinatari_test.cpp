@@ -286,7 +286,7 @@ TEST_F(Destinatari, RichiestaConLaSecondaConfigurazione)
     EXPECT_TRUE(f->RichDatiEmail());
     Modali::Dimentica();
     EXPECT_EQ(visti, (QStringList{QStringLiteral("Login o password non valida per spedizione email"),
-                                  QStringLiteral("mancano dati obbligatori per l'invio dell'email")}));
+                                  QStringLiteral("mancano dati obbligatori per l'invio dell'email: destinatario (indirizzo temporaneo o EmailTo)")}));
     EXPECT_EQ(opzioni.LeggiOpz(QStringLiteral("EmailToTemp")).toString(), QStringLiteral("dest@esempio.it"));
 }
 

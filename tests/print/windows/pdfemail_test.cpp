@@ -76,7 +76,10 @@ struct Ambiente {
             f->ComParIniPE_Click();
         QCoreApplication::processEvents();
     }
-    QString Par(const QString &nome) { return client->LeggiPar(nome).toString(); }
+    QString Par(const QString &nome)
+    {
+        return SegretiMenu::NomeSegreto(nome) ? client->LeggiSegreto(nome) : client->LeggiPar(nome).toString();
+    }
     QByteArray File(const char *nome) const
     {
         QFile file(QDir(menu.Cartella()).filePath(QString::fromLatin1(nome)));
@@ -465,12 +468,14 @@ TEST(PannelloPdfEmail, RichiestaDatiEmailOkEAnnulla)
                 {QStringLiteral("EmailLogin2"), QStringLiteral("cassa")}});
     a.f->oiRichDatiEmail = 1000;
     a.Apri();
-    // No password in configuration 2, no recipient anywhere.
-    EXPECT_EQ(a.Clic(a.f->ComPEOk, QStringLiteral("&Ok")), QStringLiteral("mancano dati obbligatori per l'invio dell'email"));
+    // No password in configuration 2, no recipient anywhere: both named.
+    EXPECT_EQ(a.Clic(a.f->ComPEOk, QStringLiteral("&Ok")),
+              QStringLiteral("mancano dati obbligatori per l'invio dell'email: password, %1").arg(QStringLiteral("destinatario (indirizzo temporaneo o EmailTo)")));
     EXPECT_TRUE(a.f->isVisible());
     EXPECT_TRUE(a.f->PicPdfEmail->isVisible());
     a.Digita(1115, Password);
-    EXPECT_EQ(a.Clic(a.f->ComPEOk, QStringLiteral("&Ok")), QStringLiteral("mancano dati obbligatori per l'invio dell'email"));
+    EXPECT_EQ(a.Clic(a.f->ComPEOk, QStringLiteral("&Ok")),
+              QStringLiteral("mancano dati obbligatori per l'invio dell'email: destinatario (indirizzo temporaneo o EmailTo)"));
     EXPECT_EQ(a.Par(QStringLiteral("EmailPwd2")), Password); // stored all the same
     a.client->ScriviPar(QStringLiteral("EmailTo"), QString(), QStringLiteral("cliente@esempio.it"));
     // The stored password counts: the box is empty now.

@@ -158,8 +158,8 @@ TEST_P(EmailPiede, TheReceiptReachesTheCustomersChosenAddress)
             messaggi = ok.testi;
         }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_EQ(messaggi.value(0), rifiuti ? QStringLiteral("Login o password non valida per spedizione email")
-                                             : QString());
+        EXPECT_EQ(messaggi.value(0).section(u':', 0, 0), rifiuti ? QStringLiteral("Login o password non valida per spedizione email")
+                                                                 : QString());
         EXPECT_EQ(messaggi.size(), rifiuti ? 2 : 0) << messaggi.join(u'|').toStdString();
         EXPECT_EQ(giStaAtt, 0);
 

@@ -581,7 +581,9 @@ TEST_P(StampaPiede, TheChoiceWindowAndAPrinterChange)
 // there, the print goes on with the header's e-mail.
 TEST_P(StampaPiede, MissingLoginAsksTheEmailDataUntilGivenOrGivenUp)
 {
-    const QString kRichiesta = QStringLiteral("Login o password non valida per spedizione email");
+    // No login was ever set: that is what the cashier reads, not a refused login.
+    const QString kRichiesta = QStringLiteral("Manca il login per spedire l'email: non è mai stato impostato.\n"
+                                              "Scriverlo in \"Login Email\" nei parametri PDF/Email e confermare con Ok.");
     const QString kScelta = QStringLiteral("FrmSceltaStamForm");
     testata->setProperty("osEmailOggetto", QStringLiteral("Oggetto"));
     testata->setProperty("osEmailTesto", QStringLiteral("Testo"));
