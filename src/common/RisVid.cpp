@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTabBar>
@@ -236,6 +237,8 @@ void RidimControlli(QWidget *W, double F, const QVariantList &esclusioni)
     if (!W || F == 1 || F <= 0)
         return;
 
+    W->setProperty(InCorso, true);
+    const auto fine = qScopeGuard([W] { W->setProperty(InCorso, QVariant()); });
     QList<Controllo> controlli;
     raccogli(W, controlli);
     QHash<QHeaderView *, QFont> intestazioni;
