@@ -19,8 +19,7 @@ frmSelIniCarFile::frmSelIniCarFile(QWidget *parent) : QWidget(parent, Qt::Window
     setAttribute(Qt::WA_DeleteOnClose);
     Forms::Registra(this);
     setWindowTitle(QStringLiteral("Selezione parametri per caricamento da file"));
-    // The design size; it opens over the window it came from (see SempreInVista).
-    resize(Twips::aPixel(6060, 5325));
+    setGeometry(Twips::aPixel(3075, 1965, 6060, 5325));
 
     LisParamIni = new QListWidget(this);
     LisParamIni->setObjectName(QStringLiteral("LisParamIni"));

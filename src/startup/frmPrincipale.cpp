@@ -13,8 +13,7 @@ frmPrincipale::frmPrincipale()
     setWindowTitle(QStringLiteral("Form Principale del programma"));
     // No border and not in the task bar.
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
-    // The design size; it opens centred where the cashier looks (see SempreInVista).
-    resize(Twips::aPixel(4095, 615));
+    setGeometry(Twips::aPixel(4575, 3885, 4095, 615));
 
     lblChiusura = new QLabel(QStringLiteral("Chiusura in corso"), this);
     lblChiusura->setObjectName(QStringLiteral("lblChiusura"));
@@ -22,8 +21,12 @@ frmPrincipale::frmPrincipale()
     lblChiusura->setFrameShape(QFrame::Box);
     lblChiusura->setAlignment(Qt::AlignCenter);
     // The notice's font is drawn by whatever font stands in for the designed one, often wider
-    // and taller: the window grows to hold the whole text.
-    resize(lblChiusura->sizeHint().grownBy(QMargins(8, 4, 8, 4)).expandedTo(size()));
+    // and taller: the window grows around its centre to hold the whole text.
+    const QRect progetto = geometry();
+    const QSize misura = lblChiusura->sizeHint().grownBy(QMargins(8, 4, 8, 4)).expandedTo(progetto.size());
+    QRect finale(QPoint(), misura);
+    finale.moveCenter(progetto.center());
+    setGeometry(finale);
     lblChiusura->setGeometry(rect());
 
     timChiudi.setInterval(1);

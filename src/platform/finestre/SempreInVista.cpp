@@ -83,9 +83,10 @@ private:
         return false;
     }
 
-    void Ricorda(const QWidget *w)
+    // The place of a window shown (or going: its Hide comes once it no longer counts as shown).
+    void Ricorda(const QWidget *w, bool inUscita = false)
     {
-        if (!w->objectName().isEmpty() && w->isVisible() && w->frameGeometry() != w->geometry() &&
+        if (!w->objectName().isEmpty() && (inUscita || w->isVisible()) && w->frameGeometry() != w->geometry() &&
             !(w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
             mPosti.insert(w->objectName(), w->frameGeometry().topLeft());
     }
@@ -159,7 +160,7 @@ protected:
             break;
         case QEvent::Hide:
             if (DaSorvegliare(o))
-                Ricorda(static_cast<QWidget *>(o));
+                Ricorda(static_cast<QWidget *>(o), true);
             break;
         case QEvent::Move:
         case QEvent::Resize:
