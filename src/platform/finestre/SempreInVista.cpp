@@ -43,19 +43,6 @@ void Riporta(QWidget *finestra)
     });
 }
 
-// The frame a window will have round it: its own once framed, else that of a window of its kind
-// already framed (none known: no frame).
-QSize BordoAtteso(const QWidget *w)
-{
-    if (w->frameGeometry() != w->geometry())
-        return w->frameGeometry().size() - w->size();
-    for (const QWidget *altra : QApplication::topLevelWidgets())
-        if (altra != w && altra->isVisible() && altra->windowType() == w->windowType() &&
-            altra->frameGeometry() != altra->geometry())
-            return altra->frameGeometry().size() - altra->size();
-    return QSize(0, 0);
-}
-
 // A work window the program has not placed: a dialog is placed by Qt over its parent, a window
 // moved by the program (a place from the settings) keeps that place.
 bool DaCollocare(const QWidget *w)
@@ -156,6 +143,13 @@ protected:
                         w->move(w->geometry().topLeft());
                 }
                 Rientra(w);
+                // A window manager that frames the window without telling its place again (its
+                // frame's thickness comes later) may have left the title bar off the screen: once
+                // it has framed the window, it is checked again.
+                QTimer::singleShot(250, w, [w] {
+                    if (w->isVisible())
+                        Rientra(w);
+                });
             }
             break;
         case QEvent::Hide:
@@ -199,6 +193,17 @@ QRect Dentro(const QRect &cornice, const QRect &area, const QSize &minima)
     const int x = std::clamp(cornice.x(), area.left(), std::max(area.left(), area.right() + 1 - d.width()));
     const int y = std::clamp(cornice.y(), area.top(), std::max(area.top(), area.bottom() + 1 - d.height()));
     return QRect(QPoint(x, y), d);
+}
+
+QSize BordoAtteso(const QWidget *w)
+{
+    if (w->frameGeometry() != w->geometry())
+        return w->frameGeometry().size() - w->size();
+    for (const QWidget *altra : QApplication::topLevelWidgets())
+        if (altra != w && altra->isVisible() && altra->windowType() == w->windowType() &&
+            altra->frameGeometry() != altra->geometry())
+            return altra->frameGeometry().size() - altra->size();
+    return QSize(0, 0);
 }
 
 QRect AreaUtile(const QWidget *finestra)

@@ -31,6 +31,10 @@ inline constexpr Qt::WindowFlags BordoFisso =
 // still larger than the area.
 QRect Dentro(const QRect &cornice, const QRect &area, const QSize &minima = QSize());
 
+// The frame a window has round it: its own once the window manager has framed it, before that
+// the frame of a window of its kind already framed (none known: no frame).
+QSize BordoAtteso(const QWidget *finestra);
+
 // The available area of the screen the window is on (the primary screen when it has none).
 QRect AreaUtile(const QWidget *finestra);
 
