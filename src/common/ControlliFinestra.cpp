@@ -1,6 +1,7 @@
 #include "common/ControlliFinestra.h"
 #include "platform/finestre/TestoContenuto.h"
 
+#include "common/RisVid.h"
 #include "platform/finestre/BarraComandi.h"
 #include "platform/finestre/Controlli.h"
 #include "platform/finestre/Twips.h"
@@ -107,6 +108,19 @@ void Rosso(QLabel *l)
     l->setStyleSheet(QStringLiteral("color: red;"));
 }
 
+QString DidascaliaBottone(const Bottone &b)
+{
+    QString testo = QString::fromUtf8(b.tip).trimmed();
+    if (testo.startsWith(u'(')) {
+        const qsizetype chiusa = testo.indexOf(u')');
+        if (chiusa > 0)
+            testo = testo.mid(chiusa + 1).trimmed();
+    }
+    // A caption shows "&" as an access key: the tip's words as they stand.
+    testo.replace(QStringLiteral("&"), QStringLiteral("&&"));
+    return testo.isEmpty() ? QString::fromLatin1(b.chiave) : testo;
+}
+
 BarraComandi *BarraLinPag(QWidget *p, std::span<const Bottone> bottoni, const QMap<QString, int> &spazi,
                       const std::function<void(const QString &)> &comando)
 {
@@ -124,8 +138,11 @@ BarraComandi *BarraLinPag(QWidget *p, std::span<const Bottone> bottoni, const QM
             a->setObjectName(chiave);
             continue;
         }
-        QAction *a = barra->addAction(chiave);
+        QAction *a = barra->addAction(DidascaliaBottone(b));
         a->setObjectName(chiave);
+        // The button goes by its key's name too, as the action does.
+        if (QWidget *bottone = barra->widgetForAction(a))
+            bottone->setObjectName(chiave);
         a->setToolTip(QString::fromUtf8(b.tip));
         QObject::connect(a, &QAction::triggered, p, [comando, chiave] { comando(chiave); });
     }
@@ -201,6 +218,41 @@ void TestoIntero(QLineEdit *e)
     adatta();
 }
 
+namespace {
+
+// The controls below a bar follow its rows: when the bar takes fewer rows (commands hidden, the
+// window widened) or more, everything under it moves up or down by as much and the window
+// with it, so that no empty strip is left under the bar and the bar never covers a control.
+// A rescaling of the window places every control itself: the bar's height it leaves is the new
+// starting point.
+class SegueBarra : public QObject {
+public:
+    SegueBarra(QWidget *finestra, BarraComandi *barra) : QObject(barra), mFinestra(finestra), mBarra(barra)
+    {
+        QObject::connect(barra, &BarraComandi::AltezzaCambiata, this, [this](int prima, int ora) { Segui(prima, ora); });
+    }
+
+private:
+    void Segui(int prima, int ora)
+    {
+        const int scarto = ora - prima;
+        if (scarto == 0 || mFinestra->property(RisVid::InCorso).toBool())
+            return;
+        const int fondo = mBarra->y() + prima;
+        for (QObject *c : mFinestra->children()) {
+            auto *w = qobject_cast<QWidget *>(c);
+            if (w && w != mBarra && !w->isWindow() && w->y() >= fondo)
+                w->move(w->x(), w->y() + scarto);
+        }
+        mFinestra->resize(mFinestra->width(), std::max(mFinestra->minimumHeight(), mFinestra->height() + scarto));
+    }
+
+    QWidget *mFinestra;
+    BarraComandi *mBarra;
+};
+
+} // namespace
+
 void SottoLaBarra(QWidget *finestra, BarraComandi *barra, int altezzaProgetto)
 {
     const int progetto = Twips::aPixel(altezzaProgetto);
@@ -222,6 +274,10 @@ void SottoLaBarra(QWidget *finestra, BarraComandi *barra, int altezzaProgetto)
     const int controlli = destra > 0 ? destra + std::max(sinistra, 0) : 0;
     finestra->setMinimumWidth(
         std::max({finestra->minimumWidth(), controlli, barra->LarghezzaPerAltezza(barra->height())}));
+    if (!barra->property("SegueBarra").toBool()) {
+        barra->setProperty("SegueBarra", true);
+        new SegueBarra(finestra, barra);
+    }
     if (scarto <= 0)
         return;
     for (QObject *o : finestra->children()) {

@@ -42,10 +42,14 @@ struct Bottone {
     bool separa;
 };
 // The page-lines toolbar tolLinPag: an action per key, named after it, that runs
-// comando(key); a key named in spazi is a blank of that width (twips) instead. The bar wraps
+// comando(key); a key named in spazi is a blank of that width (twips) instead. A button's
+// caption is the words of its tip without the key in brackets ("(E) Esci Annullando" shows
+// "Esci Annullando"), the tip keeps the key; a key without a tip shows itself. The bar wraps
 // its buttons onto further rows rather than hide any.
 BarraComandi *BarraLinPag(QWidget *p, std::span<const Bottone> bottoni, const QMap<QString, int> &spazi,
                       const std::function<void(const QString &)> &comando);
+// The caption of a toolbar button from its tip: the words after the key in brackets.
+QString DidascaliaBottone(const Bottone &b);
 
 // A number shown whole in its box: a label's or a text box's text wider than the box is drawn
 // in a font made smaller by as much as it needs (the control's own font again once the text
@@ -57,7 +61,9 @@ void TestoIntero(QLineEdit *e);
 // (altezzaProgetto twips): every other control below that height moves down by the
 // difference, and the window grows by it. The window then keeps a minimum width: as wide as
 // its controls reach, and as wide as the bar needs to keep the rows it has, so that narrowing
-// it never wraps the bar over the controls nor cuts them at the right edge.
+// it never wraps the bar over the controls nor cuts them at the right edge. From then on the
+// controls follow the bar's rows: commands hidden later (a shorter bar) bring them up by as
+// much, and the window shrinks with them.
 void SottoLaBarra(QWidget *finestra, BarraComandi *barra, int altezzaProgetto);
 
 } // namespace ControlliFinestra

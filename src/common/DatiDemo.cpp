@@ -1280,7 +1280,9 @@ QString TestoIni(const QString &cartella)
              .arg(QStringLiteral("registratore"));
     t += QStringLiteral("[Configurazioni]\nFormatData=dd/mm/yyyy\nScoDettLarg=0\nScoDettAlt=0\n\n");
     t += QStringLiteral("[Config]\n\n");
-    t += QStringLiteral("[Risoluzione Video]\nGenerale=1\nPersBase=0\nMsgCom=1\nStaVid=1\n\n");
+    // Every window, the message box and the print windows take the screen's own factor (against
+    // 800 x 600), lowered so that each fits the screen: a till's screen shows them at its size.
+    t += QStringLiteral("[Risoluzione Video]\nGenerale=0\nPersBase=0\nMsgCom=0\nStaVid=0\n\n");
     t += QStringLiteral("[NomiParagLettFile]\nVendulini=LettArtDafile\n\n");
     t += QStringLiteral("[LettArtDafile]\nDescr=Lettore di codici a barre (codice;quantità)\nFileOrigine=%1\nCodInizio=1\n"
                         "QtaInizio=2\nImpUniInizio=0\nImpTotInizio=0\nFissoSep=S\nSeparatore=59\nExePrima=\nCancFile=N\n"
@@ -1323,7 +1325,7 @@ QString TestoIni2(const QString &cartella)
     Q_UNUSED(cartella);
     return QStringLiteral("; Second ini of the demo shop: values that the main ini does not hold.\n\n"
                           "[Configurazioni]\nFormatData=dd/mm/yyyy\n\n"
-                          "[Risoluzione Video]\nGenerale=1\n");
+                          "[Risoluzione Video]\nGenerale=0\n");
 }
 
 QString TestoMenu(const QString &cartella)

@@ -5,6 +5,7 @@
 #include "common/Windll.h"
 #include "platform/finestre/Controlli.h"
 #include "platform/testo/FunzGen.h"
+#include "platform/finestre/SempreInVista.h"
 #include "platform/finestre/Twips.h"
 
 #include <QAbstractButton>
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTabBar>
@@ -219,7 +221,12 @@ double AdattaRisVid(QWidget *W, bool pbSoloCalcolo, double *pdFattore, const QVa
         }
     }
 
-    const double applicato = FattoreAdattato(F, pbSoloCalcolo, inTwips(W->frameGeometry()), SchermoCorrente());
+    // The window's outer size, as the fitting measures it: a window not framed yet counts the
+    // frame it will get, so that the framed window still ends on the screen.
+    QRect esterno = W->frameGeometry();
+    if (esterno == W->geometry())
+        esterno.setSize(esterno.size() + SempreInVista::BordoAtteso(W));
+    const double applicato = FattoreAdattato(F, pbSoloCalcolo, inTwips(esterno), SchermoCorrente());
     if (applicato == -1) {
         F = -1;
         return 1;
@@ -236,6 +243,8 @@ void RidimControlli(QWidget *W, double F, const QVariantList &esclusioni)
     if (!W || F == 1 || F <= 0)
         return;
 
+    W->setProperty(InCorso, true);
+    const auto fine = qScopeGuard([W] { W->setProperty(InCorso, QVariant()); });
     QList<Controllo> controlli;
     raccogli(W, controlli);
     QHash<QHeaderView *, QFont> intestazioni;

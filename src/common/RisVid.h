@@ -32,6 +32,9 @@ double AdattaRisVid(QWidget *W, bool pbSoloCalcolo, double *pdFattore,
                     const QVariantList &esclusioni = QVariantList());
 
 // Multiplies the window's size and font and its controls' places, sizes and fonts by F.
+// While it works the window carries the property named by InCorso (true): what follows the
+// window's controls by itself waits until every control has its new place.
+inline constexpr const char *InCorso = "RisVidInCorso";
 void RidimControlli(QWidget *W, double F, const QVariantList &esclusioni = QVariantList());
 
 // What the fitting needs of the screen, in twips (the task bar's top too).

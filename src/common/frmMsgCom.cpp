@@ -141,8 +141,9 @@ bool frmMsgCom::Form_KeyDown(int &KeyCode, int Shift)
     return KeyCode == 0;
 }
 
-// Enter presses the focused button, else the default one; Esc presses the cancel button.
-// With three buttons there is neither default nor cancel button.
+// Enter presses the focused button, else the default one; Esc presses the cancel button (the
+// second of two, the only one of a notice). With three buttons there is neither default nor
+// cancel button.
 bool frmMsgCom::tastoComune(QKeyEvent *evento)
 {
     const int tasto = evento->key();
@@ -228,8 +229,8 @@ int frmMsgCom::msgCom(const QString &psLabel, const QString &psCom1, const QVari
     if (Variante::IsMissing(pvCom3)) {
         f->mPulsanteDefault = 0;
         b1->setDefault(true);
-        if (conta == 2)
-            f->mPulsanteAnnulla = 1;
+        // A box with one button is a notice: Esc closes it as that button does.
+        f->mPulsanteAnnulla = conta == 2 ? 1 : 0;
     }
 
     if (!Variante::IsMissing(pvFontSize)) {

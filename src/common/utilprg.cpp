@@ -428,26 +428,37 @@ void ImpostaDimForm(QWidget *finestra, long plLarghezza, long plAltezza, long pl
     const QSize bordo = BordoPrevisto(finestra);
     QPoint posizione = finestra->frameGeometry().topLeft();
     QSize dimensione = finestra->geometry().size() + bordo;
+    // Only a place given is applied: a window with none is placed where windows open (over the
+    // window it came from, or where the last of its kind was).
+    bool sposta = false;
     if (plLarghezza == -1) {
         posizione.setX(0);
         dimensione.setWidth(Twips::aPixel(Windll::LarghezzaSchermo()));
+        sposta = true;
     } else {
         if (plLarghezza != 0)
             dimensione.setWidth(Twips::aPixel(plLarghezza));
-        if (plSinistra != 0)
+        if (plSinistra != 0) {
             posizione.setX(Twips::aPixel(plSinistra));
+            sposta = true;
+        }
     }
     if (plAltezza == -1) {
         posizione.setY(0);
         dimensione.setHeight(Twips::aPixel(Windll::AltezzaSchermo()));
+        sposta = true;
     } else {
         if (plAltezza != 0)
             dimensione.setHeight(Twips::aPixel(plAltezza));
-        if (plAlto != 0)
+        if (plAlto != 0) {
             posizione.setY(Twips::aPixel(plAlto));
+            sposta = true;
+        }
     }
-    finestra->resize(dimensione - bordo);
-    finestra->move(posizione);
+    if (dimensione - bordo != finestra->size())
+        finestra->resize(dimensione - bordo);
+    if (sposta)
+        finestra->move(posizione);
     SempreInVista::Rientra(finestra);
 }
 

@@ -110,7 +110,8 @@ QString frmVendulDeLiv::Messaggio() const
 
 void frmVendulDeLiv::Costruisci()
 {
-    setGeometry(Tw(0, 0, 11400, 8200));
+    // The design size; where it opens is decided when it is shown (see SempreInVista).
+    resize(Twips::aPixel(11400, 8200));
     auto campo = [this](QWidget *p, int n, int x, int y, int w) {
         return ControlliFinestra::Campo(p, mTxt, n, x, y, w);
     };

@@ -110,7 +110,7 @@ TEST_P(MsgComTasti, DefaultAndCancelButtons)
 INSTANTIATE_TEST_SUITE_P(
     Tabella, MsgComTasti,
     testing::Values(CasoTasti{"UnoInvio", 1, 1, Qt::Key_Return, true, 1, 1},
-                    CasoTasti{"UnoEsc", 1, 1, Qt::Key_Escape, false, 1, 1},
+                    CasoTasti{"UnoEsc", 1, 1, Qt::Key_Escape, true, 1, 1},
                     CasoTasti{"DueInvio", 2, 1, Qt::Key_Return, true, 1, 1},
                     CasoTasti{"DueEsc", 2, 1, Qt::Key_Escape, true, 2, 1},
                     CasoTasti{"DueFuocoSulSecondoInvio", 2, 2, Qt::Key_Return, true, 2, 2},

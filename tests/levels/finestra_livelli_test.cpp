@@ -63,6 +63,14 @@ TEST_P(FinestraRighe, LoadShowsTheLineAndItsRows)
     EXPECT_EQ(d->focusWidget(), d->txt(50));
     EXPECT_FALSE(Controlli::Azione(d->tolLinPag, QLatin1String("Duplica"))->isVisible());
     EXPECT_EQ(Controlli::Azione(d->tolLinPag, QLatin1String("Chiudi"))->toolTip(), QStringLiteral("(H) Chiudi"));
+    // The toolbar speaks words, not key names: each caption is its tip without the key.
+    EXPECT_EQ(Controlli::Azione(d->tolLinPag, QLatin1String("VarKey"))->text(), QStringLiteral("Varia campi chiave"));
+    EXPECT_EQ(Controlli::Azione(d->tolLinPag, QLatin1String("Inizio"))->text(), QStringLiteral("Inizio Archivio"));
+    for (QAction *a : d->tolLinPag->actions()) {
+        if (!a->toolTip().isEmpty()) {
+            EXPECT_EQ(a->text(), a->toolTip().mid(a->toolTip().indexOf(u')') + 1).trimmed()) << a->objectName().toStdString();
+        }
+    }
     if (qEnvironmentVariableIsSet("VENDULINI_PNG_DIR"))
         d->grab().save(QDir(qEnvironmentVariable("VENDULINI_PNG_DIR")).filePath(QStringLiteral("livelli_righe.png")));
 }

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -73,6 +74,66 @@ TEST(SempreInVista, AWindowOpensInsideTheScreen)
             EXPECT_EQ(w.geometry(), c.geometria);
         }
     }
+}
+
+// Where a window the program has not placed opens: centred over the window it came from (the
+// active one), centred on the screen when none is active, and, once a window of its name has
+// been seen, where that one was when it went (a receipt's windows keep their places). A window
+// the program placed keeps its place.
+TEST(SempreInVista, AWindowOpensOverItsOpenerThenWhereTheLastOfItsNameWas)
+{
+    const QRect area = Area();
+    const auto centro = [](const QWidget &w) { return w.frameGeometry().center(); };
+    const auto vicini = [](QPoint a, QPoint b) { return (a - b).manhattanLength() <= 2; };
+
+    QWidget apritore;
+    apritore.setObjectName(QStringLiteral("ApritoreDiProva"));
+    apritore.setGeometry(area.left() + 40, area.top() + 60, 420, 330);
+    apritore.show();
+    QApplication::setActiveWindow(&apritore);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::activeWindow(), &apritore);
+
+    auto figlia = std::make_unique<QWidget>();
+    figlia->setObjectName(QStringLiteral("FigliaDiProva"));
+    figlia->resize(200, 120);
+    figlia->show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(vicini(centro(*figlia), centro(apritore)))
+        << centro(*figlia).x() << "," << centro(*figlia).y() << " invece di " << centro(apritore).x() << ","
+        << centro(apritore).y();
+
+    // Moved by the cashier, then gone: the next window of that name opens there.
+    const QPoint spostata(area.left() + 5, area.top() + 7);
+    figlia->move(spostata);
+    QCoreApplication::processEvents();
+    figlia.reset();
+    QWidget seconda;
+    seconda.setObjectName(QStringLiteral("FigliaDiProva"));
+    seconda.resize(200, 120);
+    seconda.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(seconda.frameGeometry().topLeft(), spostata);
+
+    // No window active: centred on the screen's available area.
+    apritore.hide();
+    seconda.hide();
+    QApplication::setActiveWindow(nullptr);
+    QCoreApplication::processEvents();
+    QWidget sola;
+    sola.setObjectName(QStringLiteral("SolaDiProva"));
+    sola.resize(300, 200);
+    sola.show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(vicini(centro(sola), area.center())) << centro(sola).x() << "," << centro(sola).y();
+
+    // Placed by the program: kept.
+    QWidget posta;
+    posta.setObjectName(QStringLiteral("PostaDiProva"));
+    posta.setGeometry(area.left() + 11, area.top() + 13, 200, 100);
+    posta.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(posta.geometry().topLeft(), QPoint(area.left() + 11, area.top() + 13));
 }
 
 // A modal window minimised while it waits is shown again at once, with the keyboard, and goes on

@@ -181,7 +181,7 @@ bool NegozioDemo::AvviaConTasti(QProcess &menu, const QString &programmaMenu, co
     QFile::remove(copione + QStringLiteral(".esito"));
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("VENDULINI_TASTI"), copione);
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), mPiattaforma);
     menu.setProcessEnvironment(env);
     const bool modiVeri = mModiVeri;
     menu.setChildProcessModifier([modiVeri] {
@@ -200,6 +200,24 @@ bool NegozioDemo::AvviaConTasti(QProcess &menu, const QString &programmaMenu, co
     if (!menu.waitForStarted(30000))
         return false;
     mGruppo = menu.processId();
+    return true;
+}
+
+bool NegozioDemo::Schermo(const QSize &dimensione)
+{
+    // The headless platform reads its screens from a file of its own.
+    const QString percorso = Percorso(QStringLiteral("schermo.json"));
+    QFile f(percorso);
+    const QByteArray testo = QStringLiteral("{\"synchronousWindowSystemEvents\": false, \"windowFrameMargins\": true, "
+                                            "\"screens\": [{\"name\": \"Cassa\", \"x\": 0, \"y\": 0, "
+                                            "\"width\": %1, \"height\": %2, \"logicalDpi\": 96, "
+                                            "\"logicalBaseDpi\": 96, \"dpr\": 1}]}\n")
+                                 .arg(dimensione.width())
+                                 .arg(dimensione.height())
+                                 .toUtf8();
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(testo) != testo.size())
+        return false;
+    mPiattaforma = QStringLiteral("offscreen:configfile=") + percorso;
     return true;
 }
 

@@ -12,6 +12,7 @@
 #include "support/TestDb.h"
 
 #include <QProcess>
+#include <QSize>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <functional>
@@ -54,6 +55,9 @@ public:
     // The menu and the program started after this run as an ordinary user as far as file modes
     // go: the tests run as root, whose power to pass over them the child processes lose.
     void ModiDeiFileVeri() { mModiVeri = true; }
+    // The programs started after this see a screen of that size in pixels (the headless
+    // platform's one screen, 96 dpi), in place of its own 800 x 600.
+    bool Schermo(const QSize &dimensione);
     // A command sent to the running program through the menu, as `vendulini-menu --invia` sends
     // it; the program's answer, or nothing when none came within two minutes.
     std::optional<QString> Invia(const QString &programmaMenu, const QString &comando) const;
@@ -83,5 +87,6 @@ private:
     qint64 mGruppo = 0;
     bool mSenzaServer = false;
     bool mModiVeri = false;
+    QString mPiattaforma = QStringLiteral("offscreen");
     QString mErrore;
 };

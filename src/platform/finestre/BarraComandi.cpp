@@ -179,9 +179,12 @@ void BarraComandi::Disponi()
     for (QAction *a : actions())
         if (QWidget *w = widgetForAction(a))
             w->setVisible(posati.contains(w));
-    if (altezza != height())
+    const int prima = height();
+    if (altezza != prima)
         resize(width(), altezza);
     mDisponendo = false;
+    if (altezza != prima)
+        emit AltezzaCambiata(prima, altezza);
 }
 
 void BarraComandi::resizeEvent(QResizeEvent *evento)

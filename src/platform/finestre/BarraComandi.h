@@ -35,6 +35,10 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
+signals:
+    // The bar has taken another height (its rows changed), shown or not.
+    void AltezzaCambiata(int prima, int ora);
+
 protected:
     void actionEvent(QActionEvent *evento) override;
     void resizeEvent(QResizeEvent *evento) override;

@@ -9,12 +9,15 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QTextEdit>
 #include <QTimer>
 #include <QWidget>
@@ -594,6 +597,36 @@ private:
         }
         if (nome == QLatin1String("fuoco")) {
             Scrivi(Fuoco());
+            return Fatto();
+        }
+        if (nome == QLatin1String("immagine")) {
+            // The picture goes beside the script, named after the script and the word given.
+            QWidget *f = FinestraVisibile(a.value(0));
+            const QString parola = a.value(1);
+            QFile immagine;
+            if (!f || parola.isEmpty() || !QRegularExpression(QStringLiteral("^\\w+$")).match(parola).hasMatch() ||
+                !FileConsegna::ApriNuovo(immagine, mPercorso + u'.' + parola + QStringLiteral(".png")) ||
+                !f->grab().save(&immagine, "PNG"))
+                return Fallisci(c.riga);
+            return Fatto();
+        }
+        if (nome == QLatin1String("posto")) {
+            QWidget *f = FinestraVisibile(a.value(0));
+            if (!f)
+                return Fallisci(c.riga);
+            const QRect r = f->frameGeometry();
+            const QScreen *schermo = f->screen() ? f->screen() : QGuiApplication::primaryScreen();
+            const QRect u = schermo ? schermo->availableGeometry() : QRect();
+            Scrivi(QStringLiteral("posto %1=%2,%3 %4x%5 in %6,%7 %8x%9")
+                       .arg(a.value(0))
+                       .arg(r.x())
+                       .arg(r.y())
+                       .arg(r.width())
+                       .arg(r.height())
+                       .arg(u.x())
+                       .arg(u.y())
+                       .arg(u.width())
+                       .arg(u.height()));
             return Fatto();
         }
         if (nome == QLatin1String("limite")) {

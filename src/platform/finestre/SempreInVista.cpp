@@ -1,6 +1,8 @@
 #include "platform/finestre/SempreInVista.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QHash>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPointer>
@@ -41,11 +43,72 @@ void Riporta(QWidget *finestra)
     });
 }
 
+// A work window the program has not placed: a dialog is placed by Qt over its parent, a window
+// moved by the program (a place from the settings) keeps that place.
+bool DaCollocare(const QWidget *w)
+{
+    return !w->testAttribute(Qt::WA_Moved) && !qobject_cast<const QDialog *>(w) &&
+           !(w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized));
+}
+
 class Sorvegliante : public QObject {
 public:
     using QObject::QObject;
 
 private:
+    // Where each window was last seen, by its name: the next window of that name opens there.
+    QHash<QString, QPoint> mPosti;
+    // The windows already placed once.
+    QList<QPointer<QWidget>> mCollocate;
+
+    bool Collocata(const QWidget *w)
+    {
+        mCollocate.removeAll(nullptr);
+        for (const QPointer<QWidget> &c : std::as_const(mCollocate))
+            if (c == w)
+                return true;
+        return false;
+    }
+
+    // The place of a window shown (or going: its Hide comes once it no longer counts as shown).
+    void Ricorda(const QWidget *w, bool inUscita = false)
+    {
+        if (!w->objectName().isEmpty() && (inUscita || w->isVisible()) && w->frameGeometry() != w->geometry() &&
+            !(w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
+            mPosti.insert(w->objectName(), w->frameGeometry().topLeft());
+    }
+
+    // The first showing of a window the program has not placed: where the last window of its
+    // name was, else centred over the window it came from (the active one), else centred on the
+    // screen's available area.
+    void Colloca(QWidget *w)
+    {
+        if (Collocata(w))
+            return;
+        mCollocate.append(w);
+        if (!DaCollocare(w))
+            return;
+        const QSize cornice = w->size() + BordoAtteso(w);
+        QPoint posto;
+        if (const auto ricordato = mPosti.constFind(w->objectName());
+            !w->objectName().isEmpty() && ricordato != mPosti.cend()) {
+            posto = *ricordato;
+        } else {
+            QWidget *origine = QApplication::activeWindow();
+            const QRect sopra = origine && origine != w && origine->isVisible() && DaSorvegliare(origine)
+                                    ? origine->frameGeometry()
+                                    : AreaUtile(w);
+            posto = sopra.center() - QPoint(cornice.width() / 2, cornice.height() / 2);
+        }
+        const QPoint dentro = Dentro(QRect(posto, cornice), AreaUtile(w), cornice).topLeft();
+        // A window's place is its frame's; before its first framing the frame is known only by
+        // what the platform will add, so the inside goes where the frame's inside will be.
+        if (QWindow *nativa = w->windowHandle(); nativa && w->frameGeometry() == w->geometry())
+            nativa->setFramePosition(dentro);
+        else
+            w->move(dentro);
+    }
+
     // The windows opening: from their showing until the window manager has put its frame round
     // them, it may still place them.
     QList<QPointer<QWidget>> mInApertura;
@@ -66,6 +129,7 @@ protected:
         case QEvent::Show:
             if (DaSorvegliare(o)) {
                 auto *w = static_cast<QWidget *>(o);
+                Colloca(w);
                 if (!InApertura(w))
                     mInApertura.append(w);
                 // A window placed by its inside keeps that point when the window manager frames
@@ -79,10 +143,23 @@ protected:
                         w->move(w->geometry().topLeft());
                 }
                 Rientra(w);
+                // A window manager that frames the window without telling its place again (its
+                // frame's thickness comes later) may have left the title bar off the screen: once
+                // it has framed the window, it is checked again.
+                QTimer::singleShot(250, w, [w] {
+                    if (w->isVisible())
+                        Rientra(w);
+                });
             }
+            break;
+        case QEvent::Hide:
+            if (DaSorvegliare(o))
+                Ricorda(static_cast<QWidget *>(o), true);
             break;
         case QEvent::Move:
         case QEvent::Resize:
+            if (DaSorvegliare(o))
+                Ricorda(static_cast<QWidget *>(o));
             if (DaSorvegliare(o) && InApertura(o)) {
                 auto *w = static_cast<QWidget *>(o);
                 Rientra(w);
@@ -116,6 +193,17 @@ QRect Dentro(const QRect &cornice, const QRect &area, const QSize &minima)
     const int x = std::clamp(cornice.x(), area.left(), std::max(area.left(), area.right() + 1 - d.width()));
     const int y = std::clamp(cornice.y(), area.top(), std::max(area.top(), area.bottom() + 1 - d.height()));
     return QRect(QPoint(x, y), d);
+}
+
+QSize BordoAtteso(const QWidget *w)
+{
+    if (w->frameGeometry() != w->geometry())
+        return w->frameGeometry().size() - w->size();
+    for (const QWidget *altra : QApplication::topLevelWidgets())
+        if (altra != w && altra->isVisible() && altra->windowType() == w->windowType() &&
+            altra->frameGeometry() != altra->geometry())
+            return altra->frameGeometry().size() - altra->size();
+    return QSize(0, 0);
 }
 
 QRect AreaUtile(const QWidget *finestra)

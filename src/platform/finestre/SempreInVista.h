@@ -5,6 +5,12 @@
 // it was given and wherever the window manager put it while it opened. A modal window that waits
 // is never hidden: a minimise, by the window manager or by anyone, is undone at once.
 //
+// A window opens where the cashier looks. One that the program has not placed (no move before
+// its first showing; dialogs are placed by Qt over their parent) opens where the last window of
+// its name was when it went (so a receipt's windows keep their places from one receipt to the
+// next), else centred over the window it came from (the active one), else centred on the
+// available area. A window placed by the program (a place from the settings) keeps its place.
+//
 // Sorveglia() starts this for every top-level window of the application, once, after the
 // application is made; the program's main does it, and so does every program of the tests.
 #include <QRect>
@@ -25,6 +31,10 @@ inline constexpr Qt::WindowFlags BordoFisso =
 // still larger than the area.
 QRect Dentro(const QRect &cornice, const QRect &area, const QSize &minima = QSize());
 
+// The frame a window has round it: its own once the window manager has framed it, before that
+// the frame of a window of its kind already framed (none known: no frame).
+QSize BordoAtteso(const QWidget *finestra);
+
 // The available area of the screen the window is on (the primary screen when it has none).
 QRect AreaUtile(const QWidget *finestra);
 
@@ -32,9 +42,10 @@ QRect AreaUtile(const QWidget *finestra);
 // or resizes the window only when it has to: a window inside is left where it is.
 void Rientra(QWidget *finestra);
 
-// From now on, for every top-level window of the application: inside the available area when it
-// is shown (and until the window manager has placed and framed it), and a waiting modal window
-// brought back when it is minimised. A second call changes nothing.
+// From now on, for every top-level window of the application: placed as above at its first
+// showing, inside the available area when it is shown (and until the window manager has placed
+// and framed it), and a waiting modal window brought back when it is minimised. A second call
+// changes nothing.
 void Sorveglia();
 
 } // namespace SempreInVista

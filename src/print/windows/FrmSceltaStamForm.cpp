@@ -353,6 +353,16 @@ void FrmSceltaStamForm::Form_KeyDown(int &KeyCode, int Shift)
         return;
     QString comando, tasto;
     QorendaUtil::TastiPagina(KeyCode, Shift, this, false, comando, tasto);
+    // Esc leaves as the window's own way out would: the PDF and e-mail panel as its "Annulla"
+    // (which asks first), the window as "&Chiudi" (through the closing checks).
+    if (KeyCode == CodiciTasto::Esc && Shift == 0) {
+        KeyCode = 0;
+        if (PicPdfEmail && PicPdfEmail->isVisible())
+            frmMsgCom::Protetto([this] { ComPEAnnulla_Click(); });
+        else
+            frmMsgCom::Protetto([this] { ComChiudi_Click(); });
+        return;
+    }
     // Then the focused grid's own key handling.
     if (KeyCode != 0 && focusWidget() == GriPri)
         GriPri_KeyDown(KeyCode, Shift);

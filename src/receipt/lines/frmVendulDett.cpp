@@ -99,7 +99,8 @@ QString frmVendulDett::Utente() const { return txt(600) ? txt(600)->text() : QSt
 
 void frmVendulDett::Costruisci()
 {
-    setGeometry(Tw(0, 0, 12000, 9300));
+    // The design size; where it opens is decided when it is shown (see SempreInVista).
+    resize(Twips::aPixel(12000, 9300));
     auto campo = [this](QWidget *p, int n, int x, int y, int w) {
         QLineEdit *e = ControlliFinestra::Campo(p, mTxt, n, x, y, w);
         connect(e, &QLineEdit::editingFinished, this, [] {});

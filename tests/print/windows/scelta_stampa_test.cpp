@@ -4,6 +4,7 @@
 #include "AmbienteScelta.h"
 
 #include "common/DatiDemo.h"
+#include "platform/testo/FunzGen.h"
 #include "print/windows/frmVStaPar.h"
 
 #include <QCheckBox>
@@ -213,7 +214,7 @@ TEST_F(SceltaStampa, AttivazioneEICombiDegliIndirizzi)
     }
 }
 
-// The checks before the window goes, by "&Chiudi" and by the close box alike.
+// The checks before the window goes, by "&Chiudi", by the close box and by Esc alike.
 TEST_F(SceltaStampa, ControlliDiChiusura)
 {
     struct Caso {
@@ -237,9 +238,11 @@ TEST_F(SceltaStampa, ControlliDiChiusura)
         {"tutto in ordine", QStringLiteral("M"), 2, QStringLiteral("x.txt"), {}, QStringLiteral("M1"), false, {}, false},
         {"senza opzioni chiude in silenzio", QStringLiteral("L"), 0, {}, {}, {}, true, {}, false},
     };
-    for (const bool conBottone : {true, false}) {
+    enum Modo { ConChiudi, ConChiusura, ConEsc };
+    for (const Modo modo : {ConChiudi, ConChiusura, ConEsc}) {
         for (const Caso &c : casi) {
-            SCOPED_TRACE(testing::Message() << c.nome << (conBottone ? " (Chiudi)" : " (chiusura)"));
+            SCOPED_TRACE(testing::Message() << c.nome
+                                            << (modo == ConChiudi ? " (Chiudi)" : modo == ConChiusura ? " (chiusura)" : " (Esc)"));
             FrmSceltaStamForm *f = Apri();
             Mostra(f);
             opz.TipoSet(c.tipo);
@@ -250,10 +253,12 @@ TEST_F(SceltaStampa, ControlliDiChiusura)
             if (c.senzaOpzioni)
                 f->ogOpzSta = nullptr;
             ModaliInattese boxes;
-            if (conBottone)
+            if (modo == ConChiudi)
                 QTest::mouseClick(f->ComChiudi, Qt::LeftButton);
-            else
+            else if (modo == ConChiusura)
                 f->close();
+            else
+                QTest::keyClick(f->focusWidget() ? f->focusWidget() : static_cast<QWidget *>(f), Qt::Key_Escape);
             QTRY_COMPARE_WITH_TIMEOUT(boxes.testi.size(), c.messaggio.isEmpty() ? 0 : 1, 5000);
             if (!c.messaggio.isEmpty())
                 EXPECT_EQ(boxes.testi.value(0), c.messaggio);
@@ -262,6 +267,41 @@ TEST_F(SceltaStampa, ControlliDiChiusura)
             FrmSceltaStamForm::Scarica();
         }
     }
+}
+
+// Esc as the cashier's way out: the window opened modally as a print opens it closes (through
+// its closing checks); over the PDF and e-mail panel Esc is the panel's "Annulla", which asks
+// first and leaves the window up.
+TEST_F(SceltaStampa, EscChiudeLaFinestraEIlPannello)
+{
+    opz.ModelloSet(QStringLiteral("M1"));
+    FrmSceltaStamForm *f = Apri();
+    const auto esc = [](QWidget *w) { QTest::keyClick(w->focusWidget() ? w->focusWidget() : w, Qt::Key_Escape); };
+    bool aperta = false;
+    Modali::AllaProssima([&](QWidget *m) {
+        aperta = m == f;
+        esc(m);
+    });
+    FunzGen::MostraForm(f, -1, nullptr, true);
+    EXPECT_TRUE(aperta);
+    EXPECT_FALSE(f->isVisible());
+
+    f = Apri();
+    Mostra(f);
+    ASSERT_TRUE(f->ComParIniPE->isEnabled());
+    f->ComParIniPE->click();
+    ASSERT_TRUE(f->PicPdfEmail->isVisible());
+    QString domanda;
+    Modali::AllaProssima([&](QWidget *m) {
+        domanda = Modali::Testo(m);
+        Modali::Premi(m, QStringLiteral("Sì"));
+    });
+    esc(f);
+    EXPECT_EQ(domanda, QStringLiteral("Confermi uscita senza salvataggio"));
+    EXPECT_FALSE(f->PicPdfEmail->isVisible());
+    EXPECT_TRUE(f->isVisible());
+    esc(f);
+    EXPECT_FALSE(f->isVisible());
 }
 
 // A closed window keeps its public values; the next opening loads it again.

@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QToolBar>
 
@@ -134,6 +135,32 @@ TEST_P(Cassiere, GridShowsTheCashiersColumnsUnderTitles)
     EXPECT_TRUE(w.dbgRiga->isColumnHidden(w.ogLinPag()->ColonnaNum(QStringLiteral("RigDet"))));
     EXPECT_TRUE(w.dbgRiga->isColumnHidden(w.ogLinPag()->ColonnaNum(QStringLiteral("UM"))));
     EXPECT_FALSE(w.dbgRiga->isColumnHidden(w.ogLinPag()->ColonnaNum(QStringLiteral("Articolo"))));
+}
+
+// The grid's columns are more than its width holds: every column shows whole or the grid
+// scrolls to it, the last one included, whole at the end of the scroll.
+TEST_P(Cassiere, EveryGridColumnShowsWholeOrScrollsIntoView)
+{
+    auto &w = Cassa();
+    Articolo(QStringLiteral("TAZ"));
+    Tasto(Qt::Key_F10);
+    QTableView *g = w.dbgRiga;
+    const QHeaderView *h = g->horizontalHeader();
+    QScrollBar *barra = g->horizontalScrollBar();
+    int ultima = -1;
+    for (int v = h->count() - 1; v >= 0 && ultima < 0; --v)
+        if (!h->isSectionHidden(h->logicalIndex(v)))
+            ultima = h->logicalIndex(v);
+    ASSERT_GE(ultima, 0);
+    const int vista = g->viewport()->width();
+    ASSERT_GT(h->length(), vista);
+    EXPECT_TRUE(barra->isVisibleTo(g));
+    barra->setValue(barra->maximum());
+    QCoreApplication::processEvents();
+    EXPECT_GE(h->sectionViewportPosition(ultima), 0);
+    EXPECT_LE(h->sectionViewportPosition(ultima) + h->sectionSize(ultima), vista)
+        << w.dbgRiga->model()->headerData(ultima, Qt::Horizontal).toString().toStdString();
+    barra->setValue(0);
 }
 
 // A stored line whose price and amount are wider than their fields (saved at another till, or

@@ -26,6 +26,7 @@
 #include <QTabBar>
 #include <QTableView>
 #include <QToolBar>
+#include <QToolButton>
 #include <memory>
 
 namespace {
@@ -253,6 +254,44 @@ TEST_P(Dettaglio, OpensInsideTheScreenWhateverTheStoredGeometry)
                     (cornice.height() == c.attesa.height() || cornice.height() == c.attesa.height() + bordo.height()))
             << dove << " invece di " << c.attesa.width() << "x" << c.attesa.height();
         f.reset();
+    }
+}
+
+// Every toolbar button speaks the cashier's words: the caption is its tip without the key in
+// brackets, which the tip keeps (Alt and that letter), and the button still runs its key.
+TEST_P(Dettaglio, ToolbarCaptionsAreTheTipsWords)
+{
+    gsGesTaglie = QStringLiteral("S");
+    auto &w = Apri();
+    const struct {
+        const char *chiave, *didascalia, *tip;
+    } casi[] = {
+        {"Nuovo", "Nuovo", "(N) Nuovo"},
+        {"VarKey", "Varia campi chiave", "(R) Varia campi chiave"},
+        {"Punta", "Puntatore", "(P) Puntatore"},
+        {"VaiA", "Vai a", "(V) Vai a"},
+        {"Inizio", "Inizio Archivio", "(I) Inizio Archivio"},
+        {"EsciNoSalva", "Esci Annullando", "(E) Esci Annullando"},
+        {"Inserisci", "Inserisci riga", "(F10) Inserisci riga"},
+        {"LivelliCrea", "Gest. livelli con Creazione", "(K) Gest. livelli con Creazione"},
+        {"LetturaDaFile", "Lettura da File Ascii", "(B) Lettura da File Ascii"},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.chiave);
+        QAction *a = Bottone(QString::fromLatin1(c.chiave));
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->text(), QString::fromUtf8(c.didascalia));
+        EXPECT_EQ(a->toolTip(), QString::fromUtf8(c.tip));
+    }
+    // No button of the bar shows an internal name: each caption is its tip's words.
+    for (QAction *a : w.tolLinPag->actions()) {
+        if (a->isSeparator() || a->toolTip().isEmpty())
+            continue;
+        const QString parole = a->toolTip().mid(a->toolTip().indexOf(u')') + 1).trimmed();
+        EXPECT_EQ(a->text(), parole) << a->objectName().toStdString();
+        if (QWidget *b = w.tolLinPag->widgetForAction(a); b && b->isVisibleTo(&w)) {
+            EXPECT_EQ(qobject_cast<QToolButton *>(b)->text(), parole) << a->objectName().toStdString();
+        }
     }
 }
 
