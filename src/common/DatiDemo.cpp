@@ -883,6 +883,8 @@ void caricaDitta(QSqlDatabase &db)
 }
 
 // The receipt's templates: A4 with and without the logo, the dot-matrix page and a narrow one.
+// A line adds up on paper: its amount is its quantity times its discounted unit price, which
+// the A4 page prints beside the price and its discount, and the dot-matrix page as its price.
 // Every text and field of the A4 ones has a box of its own, wider than its text: a text is
 // measured at one resolution and drawn at the preview's, where it may come out a little wider.
 const char *const ModelloA4 = R"(# Vendulino su foglio A4
@@ -898,21 +900,25 @@ campo x=140 y=6 l=45 al=d : = "del " & T_DataDoc
 campo x=0 y=12 l=100 : T_CliRagSoc
 campo x=0 y=16 l=100 : = Se(T_Indir = "", "", T_Indir & " - " & T_CAP & " " & T_Localita)
 testo x=0 y=24 l=30 : Codice
-testo x=32 y=24 l=90 : Descrizione
-testo x=125 y=24 l=15 al=d : Q.tà
-testo x=142 y=24 l=20 al=d : Prezzo
+testo x=32 y=24 l=52 : Descrizione
+testo x=85 y=24 l=22 al=d : Q.tà
+testo x=108 y=24 l=19 al=d : Prezzo
+testo x=128 y=24 l=15 al=d : Sconto
+testo x=144 y=24 l=19 al=d : Pr. netto
 testo x=164 y=24 l=21 al=d : Importo
 linea x=0 y=29 l=185 h=0
 
 [corpo 20]
 campo x=0 l=30 : C_RigCodArt
-campo x=32 l=90 acapo : C_RigDesArt
-campo x=125 l=15 al=d fmt=FQua : C_RigQta
-campo x=142 l=20 al=d fmt=FMon : C_RigPrz
+campo x=32 l=52 acapo : C_RigDesArt
+campo x=85 l=22 al=d fmt=FQua : C_RigQta
+campo x=108 l=19 al=d fmt=FMon : C_RigPrz
+campo x=128 l=15 al=d : = Se(C_RigSco = "", "", C_RigSco & "%")
+campo x=144 l=19 al=d : = Se(C_RigSco = "", "", Formato(C_RigPrzScont, FMonG))
 campo x=164 l=21 al=d fmt=FMon : C_PrzTot
 
 [corpo 21 22 23 27]
-campo x=32 l=130 acapo : C_RigDesArt
+campo x=32 l=131 acapo : C_RigDesArt
 
 [corpo 39]
 campo x=32 l=90 : C_RigDesArt
@@ -997,7 +1003,7 @@ testo x=0 y=2 : ----------------------------------------------------------------
 campo x=0 l=14 : C_RigCodArt
 campo x=15 l=36 acapo : C_RigDesArt
 campo x=52 l=8 al=d fmt=FQua : C_RigQta
-campo x=61 l=9 al=d fmt=FMon : C_RigPrz
+campo x=61 l=9 al=d fmt=FMonG : C_RigPrzScont
 campo x=70 l=10 al=d fmt=FMon : C_PrzTot
 
 [corpo 21 22 23 27]

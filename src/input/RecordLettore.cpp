@@ -200,7 +200,11 @@ std::optional<Valori> Leggi(const QString &record, const Tracciato &t)
 
 QVector<Riga> Righe(const QByteArray &contenuto)
 {
-    const QString testo = Cp1252::Decodifica(contenuto);
+    // A file saved with the UTF-8 byte-order mark says it is UTF-8: the mark is no part of the
+    // first record, and the rest is read as UTF-8.
+    static const QByteArray bomUtf8("\xEF\xBB\xBF");
+    const QString testo = contenuto.startsWith(bomUtf8) ? QString::fromUtf8(contenuto.mid(bomUtf8.size()))
+                                                        : Cp1252::Decodifica(contenuto);
     QVector<Riga> righe;
     int numero = 1;
     qsizetype inizio = 0;

@@ -70,7 +70,8 @@ struct Riga {
     int numero = 0;
     QString testo;
 };
-// The file's records: Windows-1252 text divided at CR LF, CR or LF, empty lines left out.
+// The file's records: Windows-1252 text (UTF-8 after a UTF-8 byte-order mark, which is skipped)
+// divided at CR LF, CR or LF, empty lines left out.
 QVector<Riga> Righe(const QByteArray &contenuto);
 
 } // namespace RecordLettore

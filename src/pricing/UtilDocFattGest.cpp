@@ -159,11 +159,25 @@ QVariant CercaPrezzoArt(const QString &psTipoPrezzo, const QString &psTipoCF, co
                 }
             } else if (!psListino.trimmed().isEmpty()) {
                 const QDate data = FunzGen::AData(psData);
+                // A list kept in Lire holds its prices in Lire: on a receipt in Euro they are
+                // converted, never taken as Euro. The list's currency comes with the row read.
+                const auto prezzoListino = [&](const Lettura &r, const QString &colEuro, const QString &colLire) {
+                    const bool listinoLire =
+                        !gsCodLira.isEmpty() && uguale(r.testo(QStringLiteral("LisMoneta")), gsCodLira);
+                    if (!listinoLire)
+                        return r.numero(lira ? colLire : colEuro);
+                    // The Lire column, or the other one when a row holds only that.
+                    const double lire = r.numero(colLire) != 0 ? r.numero(colLire) : r.numero(colEuro);
+                    return lira ? lire : QorendaUtil::ConvInEuro(lire, false, true, int(piNumDec));
+                };
 
                 // A promotion running on the date hides every list period; the latest start
                 // wins, and the key decides between equal starts.
-                Lettura p(QStringLiteral("SELECT PrezzoProm, PrezzoLireProm, ScontoClie, MessProm, Descrizione "
-                                         "FROM ArtLisPromozioni WHERE Articolo = ? AND Listino = ?")
+                Lettura p(QStringLiteral("SELECT ArtLisPromozioni.PrezzoProm, ArtLisPromozioni.PrezzoLireProm, "
+                                         "ArtLisPromozioni.ScontoClie, ArtLisPromozioni.MessProm, "
+                                         "ArtLisPromozioni.Descrizione, Listini.Moneta AS LisMoneta "
+                                         "FROM ArtLisPromozioni LEFT JOIN Listini ON ArtLisPromozioni.Listino = "
+                                         "Listini.Listino WHERE Articolo = ? AND ArtLisPromozioni.Listino = ?")
                               + condLiv
                               + QStringLiteral(" AND DataInizioProm <= ? AND DataFineProm >= ?"
                                                " ORDER BY DataInizioProm DESC, Livello1, Livello2 LIMIT 1"),
@@ -172,20 +186,20 @@ QVariant CercaPrezzoArt(const QString &psTipoPrezzo, const QString &psTipoCF, co
                     if (uguale(p.testo(QStringLiteral("MessProm")), "S"))
                         QorendaUtil::MsgPromozione(p.testo(QStringLiteral("Descrizione")));
                     modo = uguale(p.testo(QStringLiteral("ScontoClie")), "S") ? QStringLiteral("Q") : QStringLiteral("P");
-                    prezzo = formatoPrezzo(p.numero(lira ? QStringLiteral("PrezzoLireProm") : QStringLiteral("PrezzoProm")),
-                                           piNumDec);
+                    prezzo = formatoPrezzo(
+                        prezzoListino(p, QStringLiteral("PrezzoProm"), QStringLiteral("PrezzoLireProm")), piNumDec);
                 } else {
                     // The period that started last on or before the date; its end is not looked at.
                     Lettura l(QStringLiteral("SELECT ArtListini.Prezzo, ArtListini.PrezzoLire, ArtListini.Sconto, "
                                              "ArtListini.ScoSomSost, Listini.ScoSomSost AS LisScoSomSost, "
-                                             "Listini.Sconto AS LisSconto FROM ArtListini LEFT JOIN Listini "
+                                             "Listini.Sconto AS LisSconto, Listini.Moneta AS LisMoneta FROM ArtListini LEFT JOIN Listini "
                                              "ON ArtListini.Listino = Listini.Listino WHERE Articolo = ? AND "
                                              "ArtListini.Listino = ?")
                                   + condLiv
                                   + QStringLiteral(" AND DataInizio <= ? ORDER BY DataInizio DESC, Livello1, Livello2 LIMIT 1"),
                               {psArticolo, psListino, liv1, liv2, FinoAlGiorno(data)});
                     if (!l.vuoto()) {
-                        prezzo = formatoPrezzo(l.numero(lira ? QStringLiteral("PrezzoLire") : QStringLiteral("Prezzo")),
+                        prezzo = formatoPrezzo(prezzoListino(l, QStringLiteral("Prezzo"), QStringLiteral("PrezzoLire")),
                                                piNumDec);
                         const QString sost = l.testo(QStringLiteral("ScoSomSost"));
                         modo = uguale(sost, "L") ? l.testo(QStringLiteral("LisScoSomSost")) : sost;

@@ -91,7 +91,7 @@ TEST_P(ModelliDemoDb, OgniTestoStaNelSuoRiquadro)
         }
     }
     const double risoluzioni[] = {96 * 0.5, 72, 96, 120, 144, 96 * 1.8, 300, 600, 1200};
-    const QRegularExpression parole(QStringLiteral("\"([^\"]+)\""));
+    const QRegularExpression parole(QStringLiteral("\"([^\"]*)\"")); // "" is a text too
     int misurati = 0;
     for (const DatiDemo::TestoModello &t : DatiDemo::TestiModelli()) {
         if (t.tipo != u"L")

@@ -83,6 +83,22 @@ TEST_P(LetturaFile, FileDiRiferimento)
     }
 }
 
+// A reader file saved with the UTF-8 byte-order mark: its first record's barcode is found as
+// the others are, and the whole file becomes lines.
+TEST_P(LetturaFile, SegnoDiOrdineUtf8Saltato)
+{
+    FileLettore(QStringLiteral("lettore.txt"), "\xEF\xBB\xBF" "8001234567890;2\r\n8000000000017;3\r\n");
+    Tracciato(QStringLiteral("FileOrigine=lettore.txt\nCancFile=S\nFissoSep=S\nSeparatore=59\nCodInizio=1\n"
+                             "QtaInizio=2"));
+    frmVendulDett *w = Finestra();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(Leggi(w), QStringList());
+    EXPECT_FALSE(w->mbLetturaFile) << Attesa(w).toStdString();
+    EXPECT_EQ(Righe(), (QStringList{"A1|2|10|20", "A2|3|4|12"}));
+    EXPECT_FALSE(QFile::exists(Percorso(QStringLiteral("lettore.txt"))));
+    delete w;
+}
+
 // A record's line, looked up and shown while its fields are entered, is saved and gives way to
 // the next line without being looked up again (SQLite's trace names every statement run).
 TEST_P(LetturaFile, OgniRecordCercatoUnaVolta)

@@ -157,6 +157,20 @@ TEST(Righe, FineRigaEVuote)
     EXPECT_EQ(Righe(QByteArray("\x80\xe8")).value(0).testo, QString::fromUtf8("€è"));
 }
 
+TEST(Righe, SegnoDiOrdineUtf8)
+{
+    // Saved with the UTF-8 byte-order mark: the mark is not part of the first record, the rest
+    // is UTF-8; the lines keep their numbers.
+    const QVector<Riga> r = Righe(QByteArray("\xEF\xBB\xBF" "8001234000028;2\r\nCAFF\xC3\x88;1\r\n"));
+    ASSERT_EQ(r.size(), 2);
+    EXPECT_EQ(r[0].numero, 1);
+    EXPECT_EQ(r[0].testo, QStringLiteral("8001234000028;2"));
+    EXPECT_EQ(r[1].testo, QString::fromUtf8("CAFFÈ;1"));
+    // Only the file's first bytes are a mark; without it the file is Windows-1252 as ever.
+    EXPECT_EQ(Righe(QByteArray("A;1\r\n\xEF\xBB\xBF")).value(1).testo, QString::fromUtf8("ï»¿"));
+    EXPECT_TRUE(Righe(QByteArray("\xEF\xBB\xBF")).isEmpty());
+}
+
 Tracciato Fisso()
 {
     Tracciato t;

@@ -160,6 +160,37 @@ TEST_F(MotoreFisso, PosizioniAllineamentiEFormati)
     EXPECT_EQ(motore->NumErrori(), 0) << motore->TestoErrore().toStdString();
 }
 
+// A number is never cut: on a fixed-width page one wider than its field takes the columns it
+// needs, away from the side it is aligned to (but not past the section's left edge), on one
+// line; a text that reads as a number likewise; any other text is still cut to its field.
+TEST_F(MotoreFisso, NumeroMaiTagliato)
+{
+    chiamante.valori.insert(QStringLiteral("c_num"), QStringLiteral("98765"));
+    chiamante.valori.insert(QStringLiteral("c_cifre"), QStringLiteral("-1.234,567"));
+    const auto p = stampa1(QStringLiteral("[corpo 20]\n"
+                                          "campo x=0 l=4 : C_Nome\n"
+                                          "campo x=12 l=6 al=d fmt=FMon : N_Prezzo\n"
+                                          "campo x=19 l=3 : C_Num\n"
+                                          "[corpo 21]\n"
+                                          "campo x=0 l=3 al=d acapo : C_Cifre\n"),
+                           {{20, QString()}, {21, QString()}});
+    ASSERT_EQ(p.size(), 1);
+    EXPECT_EQ(p[0].value(0), QStringLiteral("Magl      1.234,50 98765"));
+    EXPECT_EQ(p[0].value(1), QStringLiteral("-1.234,567"));
+    EXPECT_EQ(p[0].value(2), QString());
+    EXPECT_EQ(motore->NumErrori(), 0) << motore->TestoErrore().toStdString();
+}
+
+TEST(SembraNumero, Casi)
+{
+    const std::pair<const char *, bool> casi[] = {
+        {"1.234,567", true}, {"-3,5", true}, {"+12", true}, {",5", true}, {" 28.365,00 ", true}, {"5%", true},
+        {"8001234000028", true}, {"10+5", false}, {"Pag. 001", false}, {"", false}, {"-", false}, {"1,5 kg", false},
+        {"ABC1", false}, {"%", false}};
+    for (const auto &[testo, numero] : casi)
+        EXPECT_EQ(StaModuli::SembraNumero(QString::fromUtf8(testo)), numero) << testo;
+}
+
 TEST_F(MotoreFisso, ACapoParoleSpezzateELarghezzaZero)
 {
     chiamante.valori.insert(QStringLiteral("c_lunga"), QStringLiteral("abcdefghijklmnop xy"));
@@ -379,6 +410,66 @@ TEST_F(MotoreFisso, PagineGraficheInMillimetri)
     EXPECT_GT(piede.top(), 275);
     const QRectF corpoBasso = scuri(p1, QRectF(20, 200, 20, 80), dpi);
     EXPECT_LT(corpoBasso.bottom(), piede.top());
+}
+
+// On a page in millimetres a number wider than its field is drawn whole in a smaller font inside
+// its field, at every resolution; one too wide even at half its size grows out of its field
+// away from its alignment. The text stays whole in a records file too.
+TEST_F(MotoreFisso, NumeroPiuPiccoloNelSuoCampo)
+{
+    chiamante.valori.insert(QStringLiteral("c_cifre"), QStringLiteral("1.234.567,89"));
+    chiamante.valori.insert(QStringLiteral("c_enorme"), QStringLiteral("123.456.789.012.345,67"));
+    chiamante.valori.insert(QStringLiteral("c_corto"), QStringLiteral("4,50"));
+    const QString modello = QStringLiteral("stile CorpoCampo = \"DejaVu Sans\" 10\n"
+                                           "[corpo 20]\n"
+                                           "campo x=40 l=18 al=d : C_Corto\n"
+                                           "campo x=100 l=18 al=d : C_Cifre\n"
+                                           "campo x=150 l=12 al=d : C_Enorme\n");
+    for (const float fatt : {0.5f, 1.0f, 3.0f}) {
+        SCOPED_TRACE(fatt);
+        BancoStampa b;
+        AnteprimaRaccolta vista;
+        b.opz.DestinazioneSet(1);
+        b.opz.FattSet(fatt);
+        b.stampa->FormAnteprimaSet(&vista);
+        b.stampa->MargineSinSet(0);
+        b.stampa->MargineAltSet(0);
+        b.stampa->StileCampi(QStringLiteral("CorpoCampo"));
+        b.chiamante.valori = chiamante.valori;
+        b.motore->CaricaTesto(modello, QStringLiteral("L"), QStringLiteral("PROVA"));
+        ASSERT_TRUE(b.chiamante.Documento({{20, QString()}}));
+        b.stampa->Termina();
+        ASSERT_EQ(vista.pagine.size(), 1);
+        const double dpi = 96.0 * fatt;
+        const double tolleranza = 25.4 / dpi + 0.3;
+        const QRectF corto = scuri(vista.pagine[0], QRectF(35, 0, 25, 15), dpi);
+        const QRectF cifre = scuri(vista.pagine[0], QRectF(80, 0, 40, 15), dpi);
+        const QRectF enorme = scuri(vista.pagine[0], QRectF(120, 0, 45, 15), dpi);
+        ASSERT_FALSE(corto.isNull() || cifre.isNull() || enorme.isNull());
+        EXPECT_NEAR(cifre.right(), 118, tolleranza);
+        EXPECT_GE(cifre.left(), 100 - tolleranza);
+        EXPECT_LT(cifre.height(), corto.height());
+        // Beyond half its size: whole, right-aligned, wider than its field (at half the preview's
+        // size such small figures are too faint to measure).
+        if (fatt >= 1) {
+            EXPECT_NEAR(enorme.right(), 162, tolleranza);
+            EXPECT_LT(enorme.left(), 150);
+        }
+        // The smaller figures stand on the same baseline as the others.
+        EXPECT_NEAR(cifre.bottom(), corto.bottom(), tolleranza + 0.2);
+    }
+    // A records file takes the text whole.
+    BancoStampa b;
+    b.opz.DestinazioneSet(2);
+    b.opz.FileNameSet(cartella.filePath(QStringLiteral("record.txt")));
+    b.chiamante.valori = chiamante.valori;
+    b.motore->CaricaTesto(modello, QStringLiteral("L"), QStringLiteral("PROVA"));
+    ASSERT_TRUE(b.chiamante.Documento({{20, QString()}}));
+    b.stampa->Termina();
+    QFile f(b.opz.FileName());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromLatin1(f.readAll()).section(QStringLiteral("\r\n"), 0, 0),
+              QStringLiteral("\"4,50\"\t\"1.234.567,89\"\t\"123.456.789.012.345,67\""));
 }
 
 TEST(MotoreProporzionale, StileDiUnNuovoModelloMisuratoColSuoFont)

@@ -16,6 +16,12 @@ namespace {
 const char *kDati[] = {
     "INSERT INTO Listini (Listino, Descrizione, Moneta, Ivato, Sconto, ScoSomSost) VALUES ('L1', 'Netto', 'Euro', 'N', '5', 'M')",
     "INSERT INTO Listini (Listino, Descrizione, Moneta, Ivato, Sconto, ScoSomSost) VALUES ('LI', 'Ivato', 'Euro', 'S', '', 'S')",
+    // LL is kept in Lire: A1 with its Lire price in both columns, A3 only in the first one, a
+    // promotion of A2 in Lire
+    "INSERT INTO Listini (Listino, Descrizione, Moneta, Ivato, Sconto, ScoSomSost) VALUES ('LL', 'Lire', 'L.', 'N', '', 'S')",
+    "INSERT INTO ArtListini VALUES ('A1', 'LL', '~ç~', '~ç~', '2024-01-01', '9999-12-31', 23042, 23042, '', 'S')",
+    "INSERT INTO ArtListini VALUES ('A3', 'LL', '~ç~', '~ç~', '2024-01-01', '9999-12-31', 23042, 0, '', 'S')",
+    "INSERT INTO ArtLisPromozioni VALUES ('A2', 'LL', '~ç~', '~ç~', '2024-04-01', '2024-12-31', 11617, 11617, 'S', 'N', 'Lire')",
     // A1 in L1: three periods; the second ended before May but started last before it
     "INSERT INTO ArtListini VALUES ('A1', 'L1', '~ç~', '~ç~', '2024-01-01', '2024-02-29', 10, 19363, '2', 'S')",
     "INSERT INTO ArtListini VALUES ('A1', 'L1', '~ç~', '~ç~', '2024-03-01', '2024-03-31', 12, 23235, '', 'L')",
@@ -110,6 +116,14 @@ TEST_P(RicercaPrezzi, CasiDelPrezzo)
         {"IvatoSuNetto", "L", "3", "", "A1", "LI", "S", "N", "10/05/2024", "Euro", 2, 1, "PZ", 22, no, no, no, 10, "", "S"},
         {"NettoSuIvato", "L", "3", "", "A1", "L1", "N", "S", "10/05/2024", "Euro", 2, 1, "PZ", 22, no, no, no, 14.64, "5", "M"},
         {"SenzaRigaDocIvato", "L", "3", "", "A9", "L1", "N", "S", "10/05/2024", "Euro", 2, 1, "PZ", 22, no, no, no, 0, "", "M"},
+        // a list kept in Lire: its prices converted on a receipt in Euro (23042 / 1936,27 = 11,90),
+        // taken as they are on one in Lire
+        {"ListinoInLireSuEuro", "L", "3", "", "A1", "LL", "N", "N", "10/05/2024", "Euro", 2, 1, "PZ", 22, no, no, no, 11.9, "", "S"},
+        {"ListinoInLireSuEuroIvato", "L", "3", "", "A1", "LL", "N", "S", "10/05/2024", "Euro", 2, 1, "PZ", 22, no, no, no, 14.52, "", "S"},
+        {"ListinoInLireSoloPrezzo", "L", "3", "", "A3", "LL", "N", "N", "10/05/2024", "Euro", 2, 1, "PZ", 22, no, no, no, 11.9, "", "S"},
+        {"ListinoInLireSuLire", "L", "3", "", "A1", "LL", "N", "N", "10/05/2024", "L.", 0, 1, "PZ", 22, no, no, no, 23042, "", "S"},
+        {"ListinoInLireSoloPrezzoSuLire", "L", "3", "", "A3", "LL", "N", "N", "10/05/2024", "L.", 0, 1, "PZ", 22, no, no, no, 23042, "", "S"},
+        {"PromozioneInLireSuEuro", "L", "3", "", "A2", "LL", "N", "N", "10/05/2024", "Euro", 2, 1, "PZ", 22, no, no, no, 6, "", "Q"},
         // promotions
         {"PromozionePiuRecente", "L", "3", "", "A2", "L1", "N", "N", "10/05/2024", "Euro", 2, 1, "PZ", 22, no, no, no, 6, "", "P"},
         {"PromozioneScontoCliente", "L", "3", "", "A2", "L1", "N", "N", "05/04/2024", "Euro", 2, 1, "PZ", 22, no, no, no, 7, "", "Q"},

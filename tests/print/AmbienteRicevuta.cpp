@@ -134,12 +134,13 @@ void AmbienteRicevuta::Righe(const QList<RigaProva> &righe)
         ++rig;
         const int rigLiv = rig * 10;
         const double aliquota = r.iva == u"ES" || r.iva.isEmpty() ? 0 : r.iva.toDouble();
+        const double scontato = r.prezzoScontato < 0 ? r.prezzo : r.prezzoScontato;
         Esegui(QStringLiteral("INSERT INTO VenduliniDett (Utente, RigLiv, RigDet, TipoRiga, Articolo, Descrizione, Qta, "
-                              "ValUnitario, ValTotale, ValLire, ValEuro, Iva, PercIva, UM, FatCon, Omaggio, ScontoTot, "
+                              "ValUnitario, ValUnitarioScont, ValTotale, ValLire, ValEuro, Iva, PercIva, UM, FatCon, Omaggio, ScontoTot, "
                               "NotaSopra, NotaSotto, NotaSopraStamp, NotaSottoStamp, DoveStampoDesLung, FormatoRiga, "
                               "GruppoVen, MastroVen, ContoVen) VALUES (") +
                QStringList{t(utente), QString::number(rigLiv), QString::number(rig), t(r.tipo), t(r.articolo),
-                           t(r.descrizione), n(r.qta), n(r.prezzo), n(r.totale), n(lire(r.totale)), n(r.totale), t(r.iva),
+                           t(r.descrizione), n(r.qta), n(r.prezzo), n(scontato), n(r.totale), n(lire(r.totale)), n(r.totale), t(r.iva),
                            n(aliquota), t(QStringLiteral("PZ")), n(1), t(r.omaggio), t(r.sconto), t(r.notaSopra),
                            t(r.notaSotto), t(r.notaSopraStamp), t(r.notaSottoStamp), t(r.desLunga), t(r.formato),
                            t(QStringLiteral("04")), t(QStringLiteral("01")), t(QStringLiteral("000001"))}
@@ -147,8 +148,8 @@ void AmbienteRicevuta::Righe(const QList<RigaProva> &righe)
                u')');
         for (const RigaProva::Livello &l : r.livelli)
             Esegui(QStringLiteral("INSERT INTO VenduliniLiv (Utente, RigLiv, Livello1, Livello2, Qta, ValUnitario, "
-                                  "ValTotale, UM, FatCon, PercIva, ValLire, ValEuro) VALUES (") +
-                   QStringList{t(utente), QString::number(rigLiv), t(l.liv1), t(l.liv2), n(l.qta), n(r.prezzo),
+                                  "ValUnitarioScont, ValTotale, UM, FatCon, PercIva, ValLire, ValEuro) VALUES (") +
+                   QStringList{t(utente), QString::number(rigLiv), t(l.liv1), t(l.liv2), n(l.qta), n(r.prezzo), n(scontato),
                                n(l.totale), t(QStringLiteral("NR")), n(1), n(aliquota), n(lire(l.totale)), n(l.totale)}
                        .join(QStringLiteral(", ")) +
                    u')');

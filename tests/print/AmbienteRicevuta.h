@@ -63,6 +63,7 @@ struct RigaProva {
     QString descrizione;
     double qta = 1;
     double prezzo = 0;
+    double prezzoScontato = -1; // the unit price less the discount; below 0: the unit price
     double totale = 0;
     QString iva = QStringLiteral("22");
     QString omaggio = QStringLiteral("N");

@@ -4,7 +4,11 @@
 // VENDULINI_RISCRIVI_CAMPIONI=1 writes the stored files again from this run (look at them).
 #include "AmbienteRicevuta.h"
 
+#include "common/Globali.h"
+#include "platform/testo/Decimale.h"
+#include "pricing/QorendaUtil.h"
 #include "print/setup/NomePdf.h"
+#include "support/CupsProva.h"
 
 #include <QDir>
 #include <QFile>
@@ -40,6 +44,7 @@ QList<RigaProva> Campione()
     righe << maglia;
     RigaProva calzini = Riga("ACC0001", 2, 8.9);
     calzini.sconto = QStringLiteral("10");
+    calzini.prezzoScontato = 8.01;
     calzini.totale = 16.02;
     calzini.notaSotto = QStringLiteral("Confezione regalo");
     calzini.notaSottoStamp = QStringLiteral("A");
@@ -162,19 +167,38 @@ TEST_P(RicevutaCampione, Vend01TToTextByteForByte)
 // total in Lire stands under the total it converts.
 class RicevutaDemoInPdf : public AmbienteRicevuta {
 protected:
-    // The PDF's text, a line each, blanks between the columns kept.
-    QStringList Testo()
+    // The PDF's text, a line each, blanks between the columns kept: the automatic PDF, or with
+    // a scheduler given, the document its printer "Banco" received.
+    QStringList Testo(CupsProva *carta = nullptr)
     {
         ModelloDemo(QStringLiteral("L"), QStringLiteral("VEND01"));
         opz.DestinazioneSet(0);
-        lavoro->obPdfAutom = true;
-        lavoro->osPdfNomeIni = QStringLiteral("Vend");
-        EXPECT_TRUE(QDir().mkpath(cartella.filePath(QStringLiteral("pdf"))));
-        NomePdf::OrologioSet([] { return QDateTime(QDate(2024, 3, 5), QTime(14, 7)); });
-        const QStringList messaggi = Avvia();
-        NomePdf::OrologioSet(nullptr);
-        EXPECT_TRUE(messaggi.isEmpty()) << messaggi.join(u'\n').toStdString();
-        const QString pdf = cartella.filePath(QStringLiteral("pdf/Vend202403051407.pdf"));
+        QString pdf = cartella.filePath(QStringLiteral("pdf/Vend202403051407.pdf"));
+        if (carta) {
+            opz.NomeStampanteSet(QStringLiteral("Banco"));
+            lavoro->obPdfAutom = false;
+            const QList<int> prima = carta->Lavori();
+            const QStringList messaggi = Avvia();
+            EXPECT_TRUE(messaggi.isEmpty()) << messaggi.join(u'\n').toStdString();
+            EXPECT_TRUE(carta->AttendiLavori());
+            const QList<int> dopo = carta->Lavori();
+            if (dopo.size() != prima.size() + 1) {
+                ADD_FAILURE() << "no job reached the printer";
+                return {};
+            }
+            pdf = cartella.filePath(QStringLiteral("carta.pdf"));
+            QFile f(pdf);
+            EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(carta->Dati(dopo.last()));
+        } else {
+            lavoro->obPdfAutom = true;
+            lavoro->osPdfNomeIni = QStringLiteral("Vend");
+            EXPECT_TRUE(QDir().mkpath(cartella.filePath(QStringLiteral("pdf"))));
+            NomePdf::OrologioSet([] { return QDateTime(QDate(2024, 3, 5), QTime(14, 7)); });
+            const QStringList messaggi = Avvia();
+            NomePdf::OrologioSet(nullptr);
+            EXPECT_TRUE(messaggi.isEmpty()) << messaggi.join(u'\n').toStdString();
+        }
         QProcess p;
         p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
         if (!p.waitForFinished(60000)) {
@@ -190,6 +214,9 @@ protected:
                 righe << r.simplified();
         return righe;
     }
+    // A receipt at three quantity decimals whose quantities and amounts are wider than their
+    // columns: printed whole.
+    void NumeriInteri(CupsProva *carta);
     // The amount right after the label on its line (the VAT table may share the line); NaN
     // when no line has it.
     static double Importo(const QStringList &righe, const QString &etichetta, int *riga = nullptr)
@@ -264,6 +291,148 @@ TEST_P(RicevutaDemoInPdf, TheLireStandByTheTotalTheyConvert)
     EXPECT_DOUBLE_EQ(Importo(righe, QStringLiteral("Totale da pagare"), &rigaPagare), 15.9) << testo;
     EXPECT_EQ(rigaLire, rigaTotale + 1) << testo;
     EXPECT_GT(rigaPagare, rigaLire) << testo;
+}
+
+// The article lines of the PDF's text: code, description, quantity, price, the discount and the
+// net price when there is a discount, amount.
+struct RigaStampata {
+    QString codice, qta, prezzo, sconto, netto, importo;
+};
+
+QList<RigaStampata> RigheArticolo(const QStringList &righe)
+{
+    static const QRegularExpression re(QStringLiteral(R"(^([A-Z]{3}\d{4}) .* (\d[\d.]*(?:,\d+)?) (\d[\d.]*,\d\d))"
+                                                      R"((?: ([\d+-]+)% (\d[\d.]*,\d\d))? (\d[\d.]*,\d\d)$)"));
+    QList<RigaStampata> out;
+    for (const QString &r : righe) {
+        const QRegularExpressionMatch m = re.match(r);
+        if (m.hasMatch())
+            out.append({m.captured(1), m.captured(2), m.captured(3), m.captured(4), m.captured(5), m.captured(6)});
+    }
+    return out;
+}
+
+Decimale NumeroStampato(QString t)
+{
+    return Decimale::DaTestoC(t.remove(u'.').replace(u',', u'.').toStdString()).value_or(Decimale(-1));
+}
+
+// A printed line adds up: the price less its discount, to the cent, is the net price printed,
+// and the quantity times the net price (the price without a discount), to the cent, is the
+// amount printed.
+void Torna(const RigaStampata &r)
+{
+    SCOPED_TRACE((r.codice + u' ' + r.qta + u' ' + r.prezzo + u' ' + r.sconto + u' ' + r.netto + u' ' + r.importo)
+                     .toStdString());
+    Decimale netto = NumeroStampato(r.prezzo);
+    if (!r.sconto.isEmpty()) {
+        bool errore = false;
+        const double sconto = QorendaUtil::CalcScontoComp(r.sconto, &errore, 0, -999);
+        ASSERT_FALSE(errore);
+        const Decimale prezzo = NumeroStampato(r.prezzo);
+        EXPECT_EQ((prezzo - (prezzo * Decimale(sconto)).Diviso(Decimale(100), -12)).Arrotondato(-2).TestoC(),
+                  NumeroStampato(r.netto).TestoC());
+        netto = NumeroStampato(r.netto);
+    }
+    EXPECT_EQ((NumeroStampato(r.qta) * netto).Arrotondato(-2).TestoC(), NumeroStampato(r.importo).TestoC());
+}
+
+// At three quantity decimals the quantities print whole, and so do the wide amounts beside them:
+// in the PDF the program writes, and on the paper a printer receives.
+TEST_P(RicevutaDemoInPdf, NumbersPrintWholeAtThreeDecimals) { NumeriInteri(nullptr); }
+
+TEST_P(RicevutaDemoInPdf, NumbersPrintWholeOnPaper)
+{
+    CupsProva cups;
+    if (!cups.Disponibile())
+        GTEST_SKIP() << cups.Errore().toStdString();
+    ASSERT_FALSE(cups.AggiungiCoda(QStringLiteral("Banco")).isEmpty()) << cups.Errore().toStdString();
+    NumeriInteri(&cups);
+}
+
+void RicevutaDemoInPdf::NumeriInteri(CupsProva *carta)
+{
+    const short decPrima = giNumDecVet[0];
+    giNumDecVet[0] = 3;
+    RigaProva grande = ArticoloProva(QStringLiteral("CAS0002"), 1234.567, 29.9);
+    grande.totale = 36913.55;
+    RigaProva altra = ArticoloProva(QStringLiteral("ALI0001"), 3250.692, 4.4, QStringLiteral("10"));
+    altra.totale = 14303.04;
+    RigaProva enorme = ArticoloProva(QStringLiteral("LIB0001"), 9999999.999, 18.9, QStringLiteral("4"));
+    enorme.totale = 188999999.98;
+    Righe({grande, altra, enorme});
+    const QStringList righe = Testo(carta);
+    giNumDecVet[0] = decPrima;
+    const auto testo = righe.join(u'\n').toStdString();
+    const QList<RigaStampata> articoli = RigheArticolo(righe);
+    ASSERT_EQ(articoli.size(), 3) << testo;
+    const char *attese[][3] = {{"1.234,567", "29,90", "36.913,55"},
+                               {"3.250,692", "4,40", "14.303,04"},
+                               {"9.999.999,999", "18,90", "188.999.999,98"}};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(articoli[i].qta, QLatin1String(attese[i][0])) << testo;
+        EXPECT_EQ(articoli[i].prezzo, QLatin1String(attese[i][1])) << testo;
+        EXPECT_EQ(articoli[i].importo, QLatin1String(attese[i][2])) << testo;
+        Torna(articoli[i]);
+    }
+}
+
+// Lines with a discount (a quantity discount, a customer's compound one) print it and the net
+// price the amount comes from beside the price, so that every line adds up on paper; lines
+// without one print neither.
+TEST_P(RicevutaDemoInPdf, EveryLineAddsUp)
+{
+    // The amounts as the lines window works them out: the discounted unit price to the
+    // currency's decimals, times the quantity.
+    RigaProva quantita = ArticoloProva(QStringLiteral("CAS0001"), 1500, 19.9);
+    quantita.sconto = QStringLiteral("5");
+    quantita.prezzoScontato = 18.91;
+    quantita.totale = 28365;
+    RigaProva elettrico = ArticoloProva(QStringLiteral("CAS0003"), 2, 27.9);
+    elettrico.sconto = QStringLiteral("10");
+    elettrico.prezzoScontato = 25.11;
+    elettrico.totale = 50.22;
+    RigaProva composto = ArticoloProva(QStringLiteral("ALI0001"), 3, 4.35, QStringLiteral("10"));
+    composto.sconto = QStringLiteral("10+5");
+    composto.prezzoScontato = 3.72;
+    composto.totale = 11.16;
+    Righe({quantita, elettrico, composto, ArticoloProva(QStringLiteral("LIB0001"), 2, 18.9, QStringLiteral("4"))});
+    const QStringList righe = Testo();
+    const auto testo = righe.join(u'\n').toStdString();
+    const QList<RigaStampata> articoli = RigheArticolo(righe);
+    ASSERT_EQ(articoli.size(), 4) << testo;
+    const char *sconti[] = {"5", "10", "10+5", ""};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(articoli[i].sconto, QLatin1String(sconti[i])) << testo;
+        Torna(articoli[i]);
+    }
+    EXPECT_EQ(articoli[0].qta, QStringLiteral("1.500")) << testo;
+    EXPECT_EQ(articoli[0].netto, QStringLiteral("18,91")) << testo;
+    EXPECT_EQ(articoli[0].importo, QStringLiteral("28.365,00")) << testo;
+}
+
+// The preview paints the page as paper does: at three decimals the page is shown, with the
+// print's values whole. VENDULINI_VISTA_PNG names a file for the page's picture, to look at.
+TEST_P(RicevutaDemoInPdf, ThePreviewShowsThePage)
+{
+    const short decPrima = giNumDecVet[0];
+    giNumDecVet[0] = 3;
+    RigaProva grande = ArticoloProva(QStringLiteral("CAS0002"), 1234.567, 29.9);
+    grande.totale = 36913.55;
+    RigaProva quantita = ArticoloProva(QStringLiteral("CAS0001"), 1500, 19.9);
+    quantita.sconto = QStringLiteral("5");
+    quantita.prezzoScontato = 18.91;
+    quantita.totale = 28365;
+    Righe({grande, quantita});
+    ModelloDemo(QStringLiteral("L"), QStringLiteral("VEND01"));
+    opz.DestinazioneSet(1);
+    const QStringList messaggi = Avvia();
+    giNumDecVet[0] = decPrima;
+    EXPECT_TRUE(messaggi.isEmpty()) << messaggi.join(u'\n').toStdString();
+    ASSERT_EQ(diario.pagineAnteprima, 1);
+    ASSERT_FALSE(diario.primaAnteprima.isNull());
+    if (const QString file = qEnvironmentVariable("VENDULINI_VISTA_PNG"); !file.isEmpty())
+        EXPECT_TRUE(diario.primaAnteprima.save(file));
 }
 
 INSTANTIATE_TEST_SUITE_P(SQLite, RicevutaDemoInPdf, testing::Values(TestSupport::Backend::SQLite),

@@ -6,6 +6,7 @@
 #include "platform/stampa/InterfacciaAnteprima.h"
 #include "platform/stampa/InterfacciaInCorso.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QList>
 #include <QObject>
@@ -20,6 +21,7 @@
 struct Diario {
     QStringList messaggi;        // the message boxes, in order
     int pagineAnteprima = 0;     // pages drawn on the preview
+    QImage primaAnteprima;       // the first page drawn on it
     int continua = 0;            // waits of the preview after a page
     QList<int> pagineInCorso;    // the page numbers the printing-in-progress window showed
     QString titoloInCorso, etichettaInCorso, pagInCorso;
@@ -46,7 +48,11 @@ public:
     void Mostra() override { show(); }
     void ogStampaSet(Stampa *s) override { mStampa = s; }
     Stampa *ogStampa() const override { return mStampa; }
-    void DisegnaPagina(const QImage &) override { ++mD.pagineAnteprima; }
+    void DisegnaPagina(const QImage &pagina) override
+    {
+        if (mD.pagineAnteprima++ == 0)
+            mD.primaAnteprima = pagina;
+    }
     void AbilitaComandi() override {}
     void SistImgFrecce() override {}
     void ScriviMessaggio(const QString &) override {}

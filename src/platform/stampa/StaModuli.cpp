@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QImageReader>
+#include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -286,6 +288,61 @@ bool StaModuli::immagine(const ElementoModello &e, QImage &img)
     return true;
 }
 
+bool StaModuli::SembraNumero(const QString &testo)
+{
+    // A sign, digits with their decimal comma and thousands points, and at most a per cent
+    // sign after them: what a number formatted by a template looks like.
+    static const QRegularExpression numero(QStringLiteral(R"(^\s*[-+]?(\d[\d.,]*|[.,]\d[\d.,]*)\s*%?\s*$)"));
+    return numero.match(testo).hasMatch();
+}
+
+StaModuli::Pezzo StaModuli::numeroIntero(const ElementoModello &e, const QString &testo, const QFont &f,
+                                         Qt::Alignment al, const QVariant &v, bool numero, double altezza) const
+{
+    Pezzo p;
+    p.testo = testo;
+    p.font = f;
+    p.al = al;
+    p.valore = v;
+    p.numero = numero;
+    const double h = e.haH ? std::max(e.h, altezza) : altezza;
+    const auto largo = [&](const QFont &font) { return mStampa ? mStampa->LarghezzaTesto(testo, font) : testo.size(); };
+    double larg = largo(f);
+    bool piuPiccolo = false;
+    if (e.haL && larg > e.l + Eps && !mFisso && mStampa) {
+        // Smaller by steps down to half its size; what is still too wide then takes more room.
+        const bool punti = f.pointSizeF() > 0;
+        const double base = punti ? f.pointSizeF() : f.pixelSize();
+        QFont piccolo = f;
+        for (double fattore = std::clamp(e.l / larg, 0.5, 1.0);; fattore = std::max(0.5, fattore - 0.02)) {
+            if (punti)
+                piccolo.setPointSizeF(base * fattore);
+            else
+                piccolo.setPixelSize(std::max(1, static_cast<int>(std::floor(base * fattore))));
+            larg = largo(piccolo);
+            if (larg <= e.l + Eps || fattore <= 0.5)
+                break;
+        }
+        p.font = piccolo;
+        piuPiccolo = true;
+    }
+    const double l = e.haL ? std::max(e.l, larg) : larg;
+    // A number wider than its field grows away from the side it is aligned to.
+    double x = e.x;
+    if (e.haL && l > e.l) {
+        if (al & Qt::AlignRight)
+            x = e.x + e.l - l;
+        else if (al & Qt::AlignHCenter)
+            x = e.x + (e.l - l) / 2;
+        x = std::max(x, std::min(e.x, 0.0)); // never out past the section's left edge
+    }
+    // The smaller figures stand at the foot of the line's box, near the baseline of the others.
+    if (piuPiccolo)
+        p.al |= Qt::AlignBottom;
+    p.r = QRectF(x, e.y, l, piuPiccolo ? altezza : h);
+    return p;
+}
+
 StaModuli::Pezzi StaModuli::componi(const SezioneModello &s)
 {
     Pezzi out;
@@ -338,6 +395,16 @@ StaModuli::Pezzi StaModuli::componi(const SezioneModello &s)
             continue; // a field of width 0 prints nothing
         testo.truncate(CampoMassimo);
         const double alt = (mStampa ? mStampa->AltezzaRiga(f) : 1) + interl;
+        const Qt::Alignment al = e.allineamento == u'd' ? Qt::AlignRight
+                                 : e.allineamento == u'c' ? Qt::AlignHCenter
+                                                          : Qt::AlignLeft;
+        if (e.tipo == ElementoModello::Tipo::Campo && (numero || SembraNumero(testo))) {
+            // A number cut to its field would read as another number: it is printed whole, on
+            // one line, smaller when it is wider than its field.
+            testo.replace(u'\r', u' ').replace(u'\n', u' ');
+            out.push_back(numeroIntero(e, testo, f, al, v, numero, alt - interl));
+            continue;
+        }
         QStringList righe;
         if (e.aCapo && e.haL) {
             righe = aCapo(testo, e.l, f);
@@ -349,9 +416,6 @@ StaModuli::Pezzi StaModuli::componi(const SezioneModello &s)
                 testo.truncate(taglia(testo, e.l, f));
             righe << testo;
         }
-        const Qt::Alignment al = e.allineamento == u'd' ? Qt::AlignRight
-                                 : e.allineamento == u'c' ? Qt::AlignHCenter
-                                                          : Qt::AlignLeft;
         for (qsizetype i = 0; i < righe.size(); ++i) {
             Pezzo p;
             p.testo = righe[i];

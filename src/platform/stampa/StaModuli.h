@@ -10,7 +10,10 @@
 // millimetres ("L") or columns and rows ("M"), y from the section's top. A body section that
 // does not fit prints its whole lines that fit, sets page-full and more-to-print, and the next
 // call goes on with the rest; one that an empty page cannot hold is cut (an engine error).
-// A field in error prints empty; each distinct error counts once.
+// A field in error prints empty; each distinct error counts once. A field's text is cut to its
+// width, except a number (a value of a numeric type, or a text that reads as one): that is
+// printed whole on one line, in a smaller font when it is wider than its field (down to half its
+// size), and beyond that, or on a fixed-width page, wider than its field, away from its alignment.
 #include "platform/testo/CollChiavi.h"
 #include "platform/stampa/ModelloStampa.h"
 #include "platform/stampa/Stampa.h"
@@ -78,6 +81,10 @@ public:
     void NuovaPagina();
     void FineDoc();
 
+    // A field's text that reads as a number (a sign, digits, decimal comma, thousands points):
+    // such a text is printed whole, as a number's value is.
+    static bool SembraNumero(const QString &testo);
+
     int NumErrori() const { return static_cast<int>(mErrori.size()); }
     QString TestoErrore() const { return mErrori.join(QStringLiteral("\r\n")); }
 
@@ -99,6 +106,8 @@ private:
 
     void errore(int riga, const QString &testo);
     Pezzi componi(const SezioneModello &s);
+    Pezzo numeroIntero(const ElementoModello &e, const QString &testo, const QFont &f, Qt::Alignment al,
+                       const QVariant &v, bool numero, double altezza) const;
     void disegna(const Pezzi &pezzi, double oy);
     double altezza(const Pezzi &pezzi) const;
     double altezzaStatica(const SezioneModello &s) const;

@@ -343,7 +343,12 @@ void Stampa::disegna(QPainter &p, const PaginaStampa &pagina, double pxPerMm) co
                 break;
             p.setPen(Qt::black);
             p.setFont(mFisse ? mono : e.font);
-            p.drawText(mappa(e.rett), static_cast<int>(e.allineamento | Qt::AlignTop | Qt::TextSingleLine),
+            // The text is what the engine made fit its box; drawn at another resolution it may come
+            // out a hair wider, and is then drawn whole rather than cut at the box.
+            p.drawText(mappa(e.rett),
+                       static_cast<int>(e.allineamento |
+                                        ((e.allineamento & Qt::AlignVertical_Mask) ? Qt::Alignment() : Qt::AlignTop) |
+                                        Qt::TextSingleLine | Qt::TextDontClip),
                        e.testo);
             break;
         case ElementoPagina::Tipo::Linea: {

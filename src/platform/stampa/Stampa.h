@@ -47,7 +47,7 @@ struct ElementoPagina {
     QRectF rett;
     QString testo;
     QFont font;
-    Qt::Alignment allineamento = Qt::AlignLeft;
+    Qt::Alignment allineamento = Qt::AlignLeft; // with no vertical flag, at the top of its box
     QImage immagine;
     QVariant valore;   // the value behind a text (records file)
     bool numero = false;

@@ -450,8 +450,8 @@ void StVendul::ElabCampiCorpo()
     }
     mcCampiCorpo.Svuota();
     for (const char *n : {"C_UM", "C_FatCon", "C_Qta", "C_ValUnitario", "C_ValTotale", "C_ValLire", "C_ValEuro", "C_RigCodArt",
-                          "C_RigUM", "C_RigQta", "C_RigPrz", "C_RigSco", "C_RigScoOma", "C_IVA", "C_ScPaAliquota",
-                          "C_ScPaImponibile", "C_ScPaSconto"})
+                          "C_RigUM", "C_RigQta", "C_RigPrz", "C_RigPrzScont", "C_RigSco", "C_RigScoOma", "C_IVA",
+                          "C_ScPaAliquota", "C_ScPaImponibile", "C_ScPaSconto"})
         Metti(mcCampiCorpo, QLatin1String(n), VbTesto, QString());
     Metti(mcCampiCorpo, QStringLiteral("C_PrzTot"), VbTesto, Importo(mgCalcPiedeFat->odTotOmaggi));
     Metti(mcCampiCorpo, QStringLiteral("C_RigDesArt"), VbTesto, QStringLiteral("Totale omaggio:"));
@@ -464,8 +464,8 @@ void StVendul::ElabCampiCorpo()
 void StVendul::ElabCampiCorpoTotOmaggio()
 {
     msRoutine = QStringLiteral("ElabCampiCorpoTotOmaggio");
-    for (const char *n : {"C_RigCodArt", "C_RigUM", "C_RigQta", "C_RigPrz", "C_RigSco", "C_RigScoOma", "C_IVA",
-                          "C_ScPaAliquota", "C_ScPaImponibile", "C_ScPaSconto"})
+    for (const char *n : {"C_RigCodArt", "C_RigUM", "C_RigQta", "C_RigPrz", "C_RigPrzScont", "C_RigSco", "C_RigScoOma",
+                          "C_IVA", "C_ScPaAliquota", "C_ScPaImponibile", "C_ScPaSconto"})
         Metti(mcCampiCorpo, QLatin1String(n), VbTesto, QString());
     Metti(mcCampiCorpo, QStringLiteral("C_PrzTot"), VbTesto, Importo(mgCalcPiedeFat->odTotOmaggi));
     Metti(mcCampiCorpo, QStringLiteral("C_RigDesArt"), VbTesto, QStringLiteral("Totale omaggio:"));
@@ -474,8 +474,8 @@ void StVendul::ElabCampiCorpoTotOmaggio()
 void StVendul::ElabCampiCorpoFineCorpo()
 {
     msRoutine = QStringLiteral("ElabCampiCorpoFineCorpo");
-    for (const char *n : {"C_RigCodArt", "C_RigUM", "C_RigQta", "C_RigPrz", "C_RigSco", "C_RigScoOma", "C_PrzTot", "C_IVA",
-                          "C_ScPaAliquota", "C_ScPaImponibile", "C_ScPaSconto"})
+    for (const char *n : {"C_RigCodArt", "C_RigUM", "C_RigQta", "C_RigPrz", "C_RigPrzScont", "C_RigSco", "C_RigScoOma",
+                          "C_PrzTot", "C_IVA", "C_ScPaAliquota", "C_ScPaImponibile", "C_ScPaSconto"})
         Metti(mcCampiCorpo, QLatin1String(n), VbTesto, QString());
     Metti(mcCampiCorpo, QStringLiteral("C_RigDesArt"), VbTesto, msDesFineCorpo);
 }
@@ -543,7 +543,8 @@ void StVendul::ElabCampiCorpoDet()
     const auto vuoti = [&](const QString &descrizione) {
         Metti(mcCampiCorpo, QStringLiteral("C_RigCodArt"), VbTesto, QString());
         Metti(mcCampiCorpo, QStringLiteral("C_RigDesArt"), VbTesto, descrizione);
-        for (const char *n : {"C_RigUM", "C_RigQta", "C_RigPrz", "C_RigSco", "C_RigScoOma", "C_PrzTot", "C_IVA"})
+        for (const char *n :
+             {"C_RigUM", "C_RigQta", "C_RigPrz", "C_RigPrzScont", "C_RigSco", "C_RigScoOma", "C_PrzTot", "C_IVA"})
             Metti(mcCampiCorpo, QLatin1String(n), VbTesto, QString());
     };
     const QString tipoRiga = riga.D("TipoRiga").toString();
@@ -571,6 +572,11 @@ void StVendul::ElabCampiCorpoDet()
         netto = QorendaUtil::ScorporaIva(r.v[2], FunzGen::ANumero(riga.T("TabIva.Aliquota")), oiNumDecMonGes);
     Metti(mcCampiCorpo, QStringLiteral("C_ValUnitarioScorp"), VbDoppio, netto);
     Metti(mcCampiCorpo, QStringLiteral("C_RigPrz"), VbDoppio, r.v[2]);
+    // The unit price less the line's discount, which the amount is worked out from; a row
+    // written without it (none, or 0 beside an amount) has the unit price.
+    const QVariant scontato = riga.ConLivello() ? riga.L("ValUnitarioScont") : riga.D("ValUnitarioScont");
+    const bool senza = FunzGen::Vuoto(scontato, FunzGen::TvTesto) || (FunzGen::ANumero(scontato) == 0 && r.v[3] != 0);
+    Metti(mcCampiCorpo, QStringLiteral("C_RigPrzScont"), VbDoppio, senza ? r.v[2] : FunzGen::ANumero(scontato));
     const QString sconto = riga.D("ScontoTot").toString();
     Metti(mcCampiCorpo, QStringLiteral("C_RigSco"), VbTesto, sconto);
     const QString omaggio = riga.D("Omaggio").toString();
