@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QVBoxLayout>

@@ -381,7 +381,6 @@ void GestDb::ScriviOpzione(const QString &nome, int, const QVariant &valore) { m
 
 QVariant GestDb::LeggiOpzione(const QString &nome, int) const { return mOpzioni.value(nome.toLower()); }
 
-
 GestDb::Conn &GestDb::C(const QString &chiave) const
 {
     const auto esatta = mConnEsatte.constFind(chiave);
