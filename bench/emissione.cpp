@@ -18,12 +18,16 @@
 //   shown in place of the old one (the header's own reads are weighed by bench_testata).
 // The two sides issue copies of the same receipt under two users; the register's file is taken
 // away after each round as the register would. On PostgreSQL the demo company is loaded into the
-// server's database (the common database stays the demo's file). Goal: within 2 times.
+// server's database (the common database stays the demo's file). Goal: within 2 times. Before
+// the measure, the first issue on the connection and the next one print their statements and
+// how many of them ask the catalogue (the next one must ask none: tables are described once per
+// connection).
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_emissione [rounds, default 31] [lines, default 100] [--fumo]
 //   PostgreSQL as well when VENDULINI_BENCH_PGHOST (…) or the test server's VENDULINI_TEST_PGHOST
 //   (…_PGUSER, …_PGPORT) name a server. VENDULINI_BENCH_TESTI set: the counted statements on stderr.
 #include "Banco.h"
+#include "contatore/ContatoreIstruzioni.h"
 #include "FinestraNuda.h"
 #include "NegozioDemo.h"
 #include "PostaNuda.h"
@@ -46,7 +50,9 @@
 #include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <array>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -453,6 +459,36 @@ int main(int argc, char **argv)
                                    RegistratoreLegge();
                                }};
         banco.Motore(motore);
+        // The first issue on the connection describes the tables it uses; the next one asks the
+        // catalogue nothing. Both counted before the measure.
+        const auto catalogo = [](const QStringList &testi) {
+            return std::count_if(testi.begin(), testi.end(), [](const QString &t) {
+                for (const char *c : {"information_schema", "pg_catalog", "pg_index", "pg_attribute", "to_regclass",
+                                      "sqlite_master", "table_info"})
+                    if (t.contains(QLatin1String(c), Qt::CaseInsensitive))
+                        return true;
+                return false;
+            });
+        };
+        for (const char *quale : {"prima", "seconda"}) {
+            programma.prima(0);
+            long istruzioni = -1;
+            long nelCatalogo = 0;
+            {
+                ContatoreIstruzioni conta(goDbase->Connessione(gsNomeDb));
+                conta.Azzera();
+                programma.lavoro(0);
+                if (conta.Attivo()) {
+                    istruzioni = conta.Istruzioni();
+                    nelCatalogo = long(catalogo(conta.Testi()));
+                }
+            }
+            programma.dopo(0);
+            std::printf("    %s emissione della connessione: %s istruzioni, %ld nel catalogo\n", quale,
+                        istruzioni < 0 ? "?" : qPrintable(QString::number(istruzioni)), nelCatalogo);
+            if (quale[0] == 's' && nelCatalogo > 0)
+                Fallito(QStringLiteral("la seconda emissione della connessione legge il catalogo"));
+        }
         banco.Confronta(QStringLiteral("emissione di un vendulino di %1 righe (F10 del piede)").arg(numRighe), 2, giri,
                         programma, nudo, {goDbase->Connessione(gsNomeDb)});
     };

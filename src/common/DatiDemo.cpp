@@ -113,6 +113,9 @@ const Reparto Reparti[] = {
     {6, "Alimentari", "10", "000006", "Vendite alimentari"},
     {7, "Libri", "4", "000007", "Vendite libri"},
     {8, "Buoni regalo", "ES", "000008", "Vendite buoni regalo esenti"},
+    // The invoicing department (RegCassa.RepFatturazione): receipts of retailer invoices only,
+    // no article of its own, so its row of the day's takings holds those receipts alone.
+    {9, "Fatture dettaglianti", "22", "000009", "Vendite con fattura dettaglianti"},
 };
 
 const char *const Taglie[] = {"XS", "S", "M", "L", "XL", "XXL"};
@@ -1386,7 +1389,7 @@ QString TestoMenu(const QString &cartella)
         QStringLiteral("RegCassa.Assegni=S"),
         QStringLiteral("RegCassa.Listino="),
         QStringLiteral("RegCassa.CausScaArti=VEN"),
-        QStringLiteral("RegCassa.RepFatturazione=3"),
+        QStringLiteral("RegCassa.RepFatturazione=9"),
         QStringLiteral("RegCassa.GruppoMerVen=") + ContoVenditeVarie.gruppo,
         QStringLiteral("RegCassa.MastroMerVen=") + ContoVenditeVarie.mastro,
         QStringLiteral("RegCassa.ContoMerVen=") + ContoVenditeVarie.conto,

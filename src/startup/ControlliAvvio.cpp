@@ -51,8 +51,11 @@ bool SchemaDitta()
         if (database < programma) {
             try {
                 Schema::Applica(db, Schema::Archivio::Ditta);
+                // The tables as the connection described them before are no longer so.
+                goDbase->SvuotaDescrizioni(gsNomeDb);
                 return true;
             } catch (const ErroreRT &e) {
+                goDbase->SvuotaDescrizioni(gsNomeDb);
                 motivo = e.Descrizione();
                 // Another till starting at the same moment may have done it meanwhile.
                 if (Schema::Versione(db, Schema::Archivio::Ditta) == programma)

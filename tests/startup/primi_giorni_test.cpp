@@ -18,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QRegularExpression>
@@ -143,6 +144,48 @@ bool CambiaIni(const NegozioDemo &negozio, const QString &file, const QString &c
     return trovata && f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(righe.join(u'\n').toUtf8()) > 0;
 }
 
+// An amount as the register's file writes it, with a decimal comma.
+QString ComeRegistratore(double v) { return QString::number(v, 'f', 2).replace(u'.', u','); }
+
+// The README's check of the day against the register's files of the day (one register): its
+// statement on the register totals counts the files and adds their third and fourth fields,
+// those of retailer invoices apart ("R" files are told by the invoice's department below); its
+// statement on the departments, the invoicing department left out, adds up the same third fields.
+void ControlloDelGiorno(NegozioDemo &negozio, const QList<QStringList> &registro, int fatture = 0,
+                        double totaleFatture = 0)
+{
+    const QString perCassa = UltimoTraVirgolette(RigaReadme(QStringLiteral("sqlite3 data/ditta.db \"SELECT Registratore, SUM(Numero)")));
+    const QString perReparto =
+        UltimoTraVirgolette(RigaReadme(QStringLiteral("sqlite3 data/ditta.db \"SELECT Registratore, SUM(Valore)")));
+    ASSERT_TRUE(perCassa.contains(QStringLiteral("FROM VenduliniTot"))) << perCassa.toStdString();
+    ASSERT_TRUE(perReparto.contains(QStringLiteral("FROM VenduliniRep"))) << perReparto.toStdString();
+    double terzi = 0, quarti = 0;
+    for (const QStringList &file : registro) {
+        const QStringList chiusa = file.last().split(u'\t');
+        ASSERT_EQ(chiusa.value(0), QStringLiteral("80")) << file.join(u'\n').toStdString();
+        terzi += chiusa.value(2).replace(u',', u'.').toDouble();
+        quarti += chiusa.value(3).replace(u',', u'.').toDouble();
+    }
+    GestDb db;
+    const QString k = negozio.ApriDitta(db);
+    {
+        QSqlQuery q = db.Interroga(k, perCassa);
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toInt(), 1);
+        EXPECT_EQ(q.value(1).toInt(), registro.size());
+        EXPECT_EQ(ComeRegistratore(q.value(2).toDouble()), ComeRegistratore(terzi));
+        EXPECT_EQ(ComeRegistratore(q.value(3).toDouble()), ComeRegistratore(quarti));
+        EXPECT_EQ(q.value(4).toInt(), fatture);
+        EXPECT_EQ(ComeRegistratore(q.value(5).toDouble()), ComeRegistratore(totaleFatture));
+        EXPECT_FALSE(q.next());
+    }
+    QSqlQuery q = db.Interroga(k, perReparto);
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 1);
+    EXPECT_EQ(ComeRegistratore(q.value(1).toDouble()), ComeRegistratore(terzi));
+    EXPECT_FALSE(q.next());
+}
+
 class PrimiGiorni : public testing::TestWithParam<TestSupport::Backend> {};
 
 // Day one sells a receipt; day two's date is refused until the day's takings tables are emptied
@@ -166,24 +209,15 @@ TEST_P(PrimiGiorni, TheNextDayIsSoldAfterTheEveningClosingByHand)
     ASSERT_EQ(totale.value(0), QStringLiteral("80")) << registro.first().join(u'\n').toStdString();
 
     // The README's check of the day, then its closing, on this database.
-    const QString controllo = UltimoTraVirgolette(RigaReadme(QStringLiteral("sqlite3 data/ditta.db \"SELECT")));
     const QString chiusura = UltimoTraVirgolette(
         RigaReadme(sqlite ? QStringLiteral("sqlite3 data/ditta.db \"DELETE") : QStringLiteral("psql \"host=server")));
-    ASSERT_TRUE(controllo.startsWith(QStringLiteral("SELECT"))) << controllo.toStdString();
     ASSERT_TRUE(chiusura.startsWith(QStringLiteral("DELETE FROM VenduliniRep"))) << chiusura.toStdString();
-    {
-        GestDb db;
-        const QString k = negozio.ApriDitta(db);
-        QSqlQuery q = db.Interroga(k, controllo);
-        ASSERT_TRUE(q.next());
-        EXPECT_EQ(q.value(0).toInt(), 1);
-        // The register's total is written with a decimal comma.
-        EXPECT_EQ(QString::number(q.value(1).toDouble(), 'f', 2).replace(u'.', u','), totale.value(2))
-            << totale.join(u' ').toStdString();
-        EXPECT_FALSE(q.next());
-    }
+    ControlloDelGiorno(negozio, registro);
 
-    ASSERT_TRUE(negozio.ParametroMenu(QStringLiteral("DataLavoro"), QStringLiteral("17/12/2026")));
+    // The README's next working date, written into menu.ini as it says.
+    const QStringList data = RigaReadme(QStringLiteral("DataLavoro=")).split(u'=');
+    ASSERT_EQ(data, (QStringList{QStringLiteral("DataLavoro"), QStringLiteral("17/12/2026")}));
+    ASSERT_TRUE(negozio.ParametroMenu(data.value(0), data.value(1)));
     esito = Gira(negozio, kLeggiTestata, nullptr, true);
     EXPECT_EQ(esito.value(0), QStringLiteral("Messaggio()=Non è stata fatta la chiusura serale del 16/12/2026"))
         << esito.join(u'\n').toStdString();
@@ -247,31 +281,35 @@ INSTANTIATE_TEST_SUITE_P(Avvio, PrimiGiorni, testing::ValuesIn(TestSupport::allB
 
 // The README's lines that begin with "vendulini-menu --var" and "vendulini-menu --invia attiva",
 // each with --socket added, sent to the running menu: the header shows the demo's invoice, whose
-// receipt Alt+V and F10 issue.
-TEST(PrimiGiorni, TheRetailerInvoicesReceiptWithTheReadmesCommands)
+// receipt Alt+V and F10 issue. The script's report.
+QStringList FatturaConIComandiDelReadme(NegozioDemo &negozio)
 {
-    NegozioDemo negozio(TestSupport::Backend::SQLite, QStringLiteral(VENDULINI_DBTOOL));
-    ASSERT_TRUE(negozio.Errore().isEmpty()) << negozio.Errore().toStdString();
     QStringList comandi;
     for (const char *inizio : {"vendulini-menu --var VendulFDAnno", "vendulini-menu --invia attiva"}) {
         const QString riga = RigaReadme(QString::fromLatin1(inizio));
-        ASSERT_FALSE(riga.isEmpty()) << inizio;
+        if (riga.isEmpty()) {
+            ADD_FAILURE() << inizio;
+            return {};
+        }
         comandi << riga;
     }
     QProcess menu;
-    ASSERT_TRUE(negozio.AvviaConTasti(menu, QStringLiteral(VENDULINI_MENU), QStringLiteral(VENDULINI_PROGRAMMA),
-                                      QStringLiteral("attendi frmVendulTest\n"
-                                                     "campo txt 10\n"
-                                                     "segnale fattura\n"
-                                                     "tasto Alt+V\n"
-                                                     "attendi frmVendulPiede\n"
-                                                     "campo txt 20\n"
-                                                     "leggi frmVendulPiede lab 10\n"
-                                                     "leggi frmVendulPiede lab 30\n"
-                                                     "tasto F10\n"
-                                                     "attendi frmVendulTest\n"
-                                                     "campo txt 10\n") +
-                                          ChiudiDallaTestata()));
+    if (!negozio.AvviaConTasti(menu, QStringLiteral(VENDULINI_MENU), QStringLiteral(VENDULINI_PROGRAMMA),
+                               QStringLiteral("attendi frmVendulTest\n"
+                                              "campo txt 10\n"
+                                              "segnale fattura\n"
+                                              "tasto Alt+V\n"
+                                              "attendi frmVendulPiede\n"
+                                              "campo txt 20\n"
+                                              "leggi frmVendulPiede lab 10\n"
+                                              "leggi frmVendulPiede lab 30\n"
+                                              "tasto F10\n"
+                                              "attendi frmVendulTest\n"
+                                              "campo txt 10\n") +
+                                   ChiudiDallaTestata())) {
+        ADD_FAILURE() << "the menu did not start";
+        return {};
+    }
     const bool risposto = negozio.Rispondi(menu, QStringLiteral("fattura"), [&] {
         for (const QString &riga : comandi) {
             // The line as a shell splits it: blanks outside double quotes.
@@ -293,8 +331,16 @@ TEST(PrimiGiorni, TheRetailerInvoicesReceiptWithTheReadmesCommands)
     });
     const bool finito = negozio.AttendiFine(menu);
     const QStringList esito = negozio.Esito();
-    ASSERT_TRUE(risposto) << esito.join(u'\n').toStdString();
-    ASSERT_TRUE(finito) << esito.join(u'\n').toStdString();
+    EXPECT_TRUE(risposto) << esito.join(u'\n').toStdString();
+    EXPECT_TRUE(finito) << esito.join(u'\n').toStdString();
+    return esito;
+}
+
+TEST(PrimiGiorni, TheRetailerInvoicesReceiptWithTheReadmesCommands)
+{
+    NegozioDemo negozio(TestSupport::Backend::SQLite, QStringLiteral(VENDULINI_DBTOOL));
+    ASSERT_TRUE(negozio.Errore().isEmpty()) << negozio.Errore().toStdString();
+    const QStringList esito = FatturaConIComandiDelReadme(negozio);
     // The invoice's total, and less its allowance, as the README gives them.
     EXPECT_EQ(esito, (QStringList{QStringLiteral("segnale=fattura"), QStringLiteral("lab(10)=112,00"),
                                   QStringLiteral("lab(30)=111,50"), QStringLiteral("fatto")}));
@@ -303,6 +349,97 @@ TEST(PrimiGiorni, TheRetailerInvoicesReceiptWithTheReadmesCommands)
     const QList<QStringList> registro = PrendiFileRegistratore(negozio);
     ASSERT_EQ(registro.size(), 1);
     EXPECT_EQ(registro.first().last().split(u'\t').value(2), QStringLiteral("112,00"));
+}
+
+// A day with a till sale and a retailer invoice's receipt: the README's check of the day holds
+// against the register's files (the invoice's receipt counted once, its allowance the file's
+// fourth field), and the demo's invoicing department, one of its own that sells no article,
+// holds that receipt alone.
+TEST_P(PrimiGiorni, TheDaysCheckHoldsWithARetailerInvoicesReceipt)
+{
+    NegozioDemo negozio(GetParam(), QStringLiteral(VENDULINI_DBTOOL));
+    if (negozio.SenzaServer())
+        GTEST_SKIP() << "no PostgreSQL test server";
+    ASSERT_TRUE(negozio.Errore().isEmpty()) << negozio.Errore().toStdString();
+    ASSERT_TRUE(negozio.ParametroMenu(QStringLiteral("DataLavoro"), QStringLiteral("16/12/2026")));
+    QStringList esito = Gira(negozio, Vendita());
+    ASSERT_EQ(esito.value(esito.size() - 1), QStringLiteral("fatto")) << esito.join(u'\n').toStdString();
+    // The register's link takes each file as it comes.
+    QList<QStringList> registro = PrendiFileRegistratore(negozio);
+    esito = FatturaConIComandiDelReadme(negozio);
+    ASSERT_EQ(esito.value(esito.size() - 1), QStringLiteral("fatto")) << esito.join(u'\n').toStdString();
+    registro += PrendiFileRegistratore(negozio);
+    ASSERT_EQ(registro.size(), 2);
+    ControlloDelGiorno(negozio, registro, 1, 112.0);
+
+    // The README names the demo's invoicing department as the menu has it.
+    const QString readme = TestoReadme();
+    QFile menuIni(negozio.Percorso(QStringLiteral("menu.ini")));
+    ASSERT_TRUE(menuIni.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(menuIni.readAll()).contains(QStringLiteral("\nRegCassa.RepFatturazione=9")));
+    EXPECT_TRUE(readme.contains(QStringLiteral("Reparto <> 9")));
+    GestDb db;
+    const QString k = negozio.ApriDitta(db);
+    EXPECT_EQ(Valore(db, k, QStringLiteral("SELECT COUNT(*) FROM Articoli WHERE Reparto = 9")), QStringLiteral("0"));
+    EXPECT_EQ(Valore(db, k, QStringLiteral("SELECT Descrizione FROM Reparti WHERE Reparto = 9")),
+              QStringLiteral("Fatture dettaglianti"));
+    QSqlQuery q = db.Interroga(k, QStringLiteral("SELECT Numero, Qta, Valore FROM VenduliniRep WHERE Reparto = 9"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 1);
+    EXPECT_EQ(ComeRegistratore(q.value(2).toDouble()), QStringLiteral("112,00"));
+    EXPECT_FALSE(q.next());
+}
+
+// The articles-to-order lists as the README turns them on and uses them: its personal option
+// written into menu.ini, then F6 on a line of CAS0001 with the quantity and the note asked, the
+// sale finished; the supplier's list in the README's folder holds the README's example entry.
+TEST(PrimiGiorni, TheArticlesToOrderListFollowingTheReadme)
+{
+    NegozioDemo negozio(TestSupport::Backend::SQLite, QStringLiteral(VENDULINI_DBTOOL));
+    ASSERT_TRUE(negozio.Errore().isEmpty()) << negozio.Errore().toStdString();
+    const QString opzione = RigaReadme(QStringLiteral("Personal.Vendulini.§DaOrdi="));
+    ASSERT_EQ(opzione, QStringLiteral("Personal.Vendulini.§DaOrdi=S"));
+    ASSERT_TRUE(negozio.ParametroMenu(opzione.section(u'=', 0, 0), opzione.section(u'=', 1)));
+    const QString esempio = RigaReadme(QStringLiteral("CAS0001 "));
+    ASSERT_FALSE(esempio.isEmpty());
+
+    const QStringList esito = Gira(negozio, ApriRighe() +
+                                                QStringLiteral("attendi frmVendulDett\n"
+                                                               "campo txt 20\n"
+                                                               "testo CAS0001\n"
+                                                               "tasto Tab\n"
+                                                               "campo txt 30\n"
+                                                               "tasto F6\n"
+                                                               "attendi QInputDialog\n"
+                                                               "testo 2\n"
+                                                               "tasto Invio\n"
+                                                               "attendi QInputDialog\n"
+                                                               "testo per sabato\n"
+                                                               "tasto Invio\n"
+                                                               "campo txt 30\n"
+                                                               "tasto F10\n"
+                                                               "campo txt 20\n"
+                                                               "tasto F10\n") +
+                                                PiedeContanti() + ChiudiDallaTestata());
+    ASSERT_EQ(esito.value(esito.size() - 1), QStringLiteral("fatto")) << esito.join(u'\n').toStdString();
+    EXPECT_EQ(esito.filter(QStringLiteral("messaggio=")), QStringList()) << esito.join(u'\n').toStdString();
+
+    // The lists' folder of the README, with the supplier's file the README names.
+    QStringList voci;
+    QStringList file;
+    for (QDirIterator it(negozio.Percorso(QStringLiteral("daordi")), QDir::Files); it.hasNext();) {
+        QFile f(it.next());
+        file << QFileInfo(f).fileName();
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QString testo = QString::fromLatin1(f.readAll());
+        EXPECT_TRUE(testo.endsWith(QStringLiteral("\r\n")));
+        for (const QString &riga : testo.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+            if (riga.contains(QStringLiteral(" - per sabato")))
+                voci << riga;
+    }
+    ASSERT_EQ(file.size(), 1) << file.join(u' ').toStdString();
+    EXPECT_TRUE(TestoReadme().contains(u'`' + file.first() + u'`')) << file.first().toStdString();
+    EXPECT_EQ(voci, QStringList{esempio});
 }
 
 // Settings the program cannot work with stop the start with one box that names the key, the

@@ -1,5 +1,7 @@
 #include "platform/dati/GestDb.h"
 
+#include "platform/dati/AttesaBlocchi.h"
+
 #include "platform/errori/CodiciErrore.h"
 #include "platform/testo/FunzGen.h"
 #include "platform/dati/IstruzioniPreparate.h"
@@ -60,7 +62,6 @@ struct GestDb::Conn {
 
 namespace {
 
-constexpr int kAttesaPredefinita = 5000;
 std::atomic<quint64> gVersione{0}; // connections may be opened by several threads
 
 ErroreRT Err(long numero, const QString &descrizione, const QString &sorgente = QStringLiteral("GestDb"))
@@ -553,9 +554,7 @@ QString GestDb::ApriDatabase(const QString &nome, int, const QVariant &, bool so
     const QString n = nome.trimmed();
     if (n.isEmpty())
         throw Err(3024, QStringLiteral("Nome del database non indicato."));
-    const int attesa = LeggiOpzione(QStringLiteral("DbAttesaBlocchi")).isValid()
-                           ? FunzGen::ALong(LeggiOpzione(QStringLiteral("DbAttesaBlocchi")))
-                           : kAttesaPredefinita;
+    const int attesa = AttesaBlocchi::AttesaIntera(*this);
     auto c = std::make_shared<Conn>();
     c->nomeQt = QStringLiteral("vendulini_gestdb_%1_%2").arg(reinterpret_cast<quintptr>(this)).arg(++mProgressivo);
 
@@ -888,6 +887,9 @@ void GestDb::Riapri(Conn &c)
     c.db = db;
     c.isolamento.clear();
     c.persa = false;
+    // A server started again may have another schema: its tables are described anew.
+    c.tabelle.clear();
+    c.versione = ++gVersione;
 }
 
 QString GestDb::FileDatabase(const Conn &c)
@@ -1211,6 +1213,15 @@ quint64 GestDb::VersioneDescrizioni(const QString &chiave) const { return C(chia
 std::shared_ptr<const InfoTabella> GestDb::Tabella(const QString &chiave, const QString &tabella)
 {
     Conn &c = C(chiave);
+    // A table the catalogue answered it does not have is remembered as missing too, until the
+    // descriptions are dropped (a schema change through EseguiSql, SvuotaDescrizioni, the
+    // connection opened again): a name asked for again (an alias a statement's columns name,
+    // a site's table that is not there) costs no new look-up.
+    const auto Mancante = [](Conn &conn, const QString &minuscolo, const QString &nome) {
+        conn.tabelle.insert(minuscolo, nullptr);
+        conn.tabelle.insert(nome, nullptr);
+        return std::shared_ptr<const InfoTabella>();
+    };
     const auto esatta = c.tabelle.constFind(tabella);
     if (esatta != c.tabelle.constEnd())
         return *esatta;
@@ -1243,9 +1254,10 @@ std::shared_ptr<const InfoTabella> GestDb::Tabella(const QString &chiave, const 
     if (c.motore == TipoDb::SQLite) {
         // The table's own spelling, then its columns (pk gives the key order).
         if (!q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table','view') AND name = ")
-                    + FunzGen::LetteraleSql(tabella.trimmed()) + QStringLiteral(" COLLATE NOCASE"))
-            || !q.next())
+                    + FunzGen::LetteraleSql(tabella.trimmed()) + QStringLiteral(" COLLATE NOCASE")))
             return nullptr;
+        if (!q.next())
+            return Mancante(c, k, tabella);
         info->nome = q.value(0).toString();
         QString nomeQuotato = info->nome;
         nomeQuotato.replace(u'"', QStringLiteral("\"\""));
@@ -1294,7 +1306,7 @@ std::shared_ptr<const InfoTabella> GestDb::Tabella(const QString &chiave, const 
             aggiungi(q.value(0).toString(), dich, q.value(7).toBool());
         }
         if (info->campi.isEmpty())
-            return nullptr;
+            return Mancante(c, k, tabella);
         // Key columns in the key's own order.
         QSqlQuery k(db);
         if (k.exec(QStringLiteral("SELECT a.attname FROM pg_index i JOIN pg_attribute a ON a.attrelid = i.indrelid "

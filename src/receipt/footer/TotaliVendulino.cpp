@@ -3,6 +3,7 @@
 #include "platform/errori/CodiciErrore.h"
 #include "platform/errori/ErroreRT.h"
 #include "platform/testo/FunzGen.h"
+#include "platform/dati/AttesaBlocchi.h"
 #include "platform/dati/GestDb.h"
 #include "pricing/QorendaUtil.h"
 
@@ -18,9 +19,6 @@ namespace TotaliVendulino {
 namespace {
 
 constexpr int kRitentativi = 5;
-// A lock wait that ran out (another till holding a row or the table) is waited out again this
-// many times: the wait itself is the engine's, so nothing sleeps here.
-constexpr int kAtteseRipetute = 2;
 const QString kSorgente = QStringLiteral("TotaliVendulino");
 
 // A sales or customer account; parts compare as the database does, without regard to case,
@@ -137,15 +135,16 @@ Scrittura Aggiunta(const QString &tabella, const QStringList &colChiave, const Q
 // call (3146) or a deadlock or serialization conflict the server broke on a row rolls back to
 // the save point (releasing the rows' locks) and writes the rows again from the first,
 // with the same additions; a row that fails a sixth time, or any other error, reaches the
-// caller. A lock another till holds longer than the engine's wait is waited for again the same
-// way, twice at most for the whole receipt. (One save point for the receipt instead of one per row: the rows written again are
-// those the rollback undid.)
-void Scrivi(const Contesto &x, const std::vector<Scrittura> &righe)
+// caller. A lock another till holds is waited for in short slices (AttesaBlocchi), the notice
+// told between them, up to the connection's whole wait; a lock still held then reaches the
+// caller, its statement written to the error output. (One save point for the receipt instead of
+// one per row: the rows written again are those the rollback undid.)
+void Scrivi(const Contesto &x, const std::vector<Scrittura> &righe, const std::function<void(int, int)> &inAttesa)
 {
     if (righe.empty())
         return;
     std::vector<int> ritentativi(righe.size(), 0);
-    int attese = 0;
+    AttesaBlocchi attesa(x.db, x.chiave, inAttesa);
     for (;;) {
         std::size_t i = 0;
         x.db.IniziaTransazione(x.chiave);
@@ -168,9 +167,13 @@ void Scrivi(const Contesto &x, const std::vector<Scrittura> &righe)
                 std::rethrow_exception(originale);
             }
             if (e.Numero() == CodiciErrore::RecordBloccato && !e.ConflittoServer()) {
-                if (attese++ >= kAtteseRipetute)
-                    throw;
-                continue;
+                if (attesa.Riprova(e))
+                    continue;
+                // The statement that waited goes to the error output, once; the caller says the
+                // rest in the cashier's words.
+                if (i < righe.size())
+                    GestDb::Annota(e, Istruzione(righe[i].aggiorna, righe[i].valoriAggiorna));
+                throw ErroreRT(e.Numero(), e.Descrizione(), kSorgente, e.StatoSql());
             }
             const bool ritenta = e.Numero() == CodiciErrore::ChiaveDuplicata
                                  || e.Numero() == CodiciErrore::ConnessioneFallita || e.ConflittoServer();
@@ -187,6 +190,19 @@ QString Gemella(const QString &colonna, bool euro) { return euro ? colonna : col
 QString MsgRepartoMancante()
 {
     return QStringLiteral("Manca il reparto di fatturazione\r\nImporti vendulini non registrati correttamente");
+}
+
+QString MsgInUso() { return QStringLiteral("I totali del giorno sono in uso da un'altra cassa"); }
+
+QString MsgAttesaFinita(int secondi, bool registratoreHaVendulino)
+{
+    QStringList righe{MsgInUso() + QStringLiteral(": lo vendulino non è stato registrato nei totali (attesa di %1 "
+                                                   "secondi)")
+                                       .arg(secondi)};
+    if (registratoreHaVendulino)
+        righe << QStringLiteral("Il registratore ha già ricevuto lo vendulino: non lo riceve di nuovo");
+    righe << QStringLiteral("Premere di nuovo F10 quando l'altra cassa ha finito");
+    return righe.join(QStringLiteral("\r\n"));
 }
 
 QDate Registra(GestDb &db, const QString &chiave, const Dati &d)
@@ -396,7 +412,7 @@ QDate Registra(GestDb &db, const QString &chiave, const Dati &d)
         righe.push_back(Aggiunta(QStringLiteral("VenduliniTot"), chiaveTot, {registratore, conto.g, conto.m, conto.c},
                                  colTot, aggiunte));
     }
-    Scrivi(x, righe);
+    Scrivi(x, righe, d.inAttesa);
     return data;
 }
 

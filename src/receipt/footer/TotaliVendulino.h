@@ -10,9 +10,9 @@
 // every till. The rows are written under one save point; a duplicate key (3022), a failed
 // connection call (3146) or a server's deadlock or serialization failure (SQLSTATE 40P01,
 // 40001) on a row rolls back to it and writes the rows again, five times at most for each row;
-// a lock wait that ran out (another till holding what the receipt writes) is waited out again
-// the same way, twice at most; any other error, or a row's sixth failure, reaches the caller
-// with its number.
+// what another till holds is waited for in short slices, up to the connection's lock wait
+// (DbAttesaBlocchi) in all, the caller told between them (inAttesa); any other error, a lock
+// still held after the whole wait, or a row's sixth failure, reaches the caller with its number.
 #include <QDate>
 #include <QString>
 #include <functional>
@@ -45,10 +45,19 @@ struct Dati {
     // Called once, before any row is written, when a retailer-invoice receipt finds no
     // invoicing department; the footer shows its message there. May be empty.
     std::function<void()> repartoMancante;
+    // Called between the slices of a wait for what another till holds, with the milliseconds
+    // waited and the whole wait; the footer shows its notice there. May be empty.
+    std::function<void(int, int)> inAttesa;
 };
 
 // The two lines of the message for a missing invoicing department.
 QString MsgRepartoMancante();
+
+// What another till holds while this one waits to post, in the cashier's words (the notice).
+QString MsgInUso();
+// The box once the whole wait has passed: what is held, whether the register already has the
+// receipt (it does not get it again), and what to do.
+QString MsgAttesaFinita(int secondi, bool registratoreHaVendulino);
 
 // Posts the receipt on the connection under key (a transaction must be open there: error
 // 3034 otherwise). Answers the receipt date, which the caller makes the date of the receipts

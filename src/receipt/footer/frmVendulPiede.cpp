@@ -3,6 +3,7 @@
 #include "receipt/footer/ComandiRegistratore.h"
 #include "receipt/footer/GiornaleEmissione.h"
 
+#include "common/AvvisoAttesa.h"
 #include "common/ControlliFinestra.h"
 #include "common/FunVarie.h"
 #include "common/Globali.h"
@@ -24,6 +25,10 @@
 #include "print/setup/QorendaUtilStampe_Email.h"
 #include "print/windows/FrmSceltaStamForm.h"
 #include "common/InterfacciaTestiEmail.h"
+#include "platform/dati/AttesaBlocchi.h"
+#include "platform/errori/CodiciErrore.h"
+#include "platform/errori/ErroreRT.h"
+#include "platform/dati/GestDb.h"
 #include "platform/dati/RecDat.h"
 #include "platform/finestre/SfondoControllo.h"
 #include "platform/finestre/Twips.h"
@@ -762,6 +767,10 @@ TotaliVendulino::Dati frmVendulPiede::DatiTotali() const
         frmMsgCom::msgCom(TotaliVendulino::MsgRepartoMancante(), QStringLiteral("&Ok"), QVariant(), QVariant(),
                           QVariant(), 80, gbSuonaMsg, 600, QVariant(), 1);
     };
+    d.inAttesa = [this](int trascorsi, int totale) {
+        if (mAvvisoAttesa)
+            mAvvisoAttesa->Aggiorna(trascorsi, totale);
+    };
     return d;
 }
 
@@ -899,7 +908,7 @@ void frmVendulPiede::ComEsegui_Click()
     int stadio = 0;
     try {
         Emetti(stadio);
-    } catch (const std::exception &) {
+    } catch (const std::exception &errore) {
         FunVarie::Clessidra(false);
         if (stadio == 1) {
             // Rolled back before the box: no till waits on this one's locks while it is up.
@@ -908,7 +917,17 @@ void frmVendulPiede::ComEsegui_Click()
             } catch (const std::exception &) {
             }
         }
-        frmMsgCom::MsgErrfrm();
+        // The totals another till held for the whole wait: said in the cashier's words, the
+        // server's text (and the statement) only on the error output.
+        const auto *e = dynamic_cast<const ErroreRT *>(&errore);
+        const bool inUso = stadio < 2 && e && e->Numero() == CodiciErrore::RecordBloccato && !e->ConflittoServer();
+        if (inUso) {
+            if (e->Sorgente() != QLatin1String("TotaliVendulino")) // the totals' writer wrote its own
+                GestDb::Annota(*e, QString());
+            Segnala(TotaliVendulino::MsgAttesaFinita((AttesaBlocchi::AttesaIntera(*goDbase) + 999) / 1000, mbFileConsegnato));
+        } else {
+            frmMsgCom::MsgErrfrm();
+        }
         if (stadio == 1) {
             // A COMMIT whose answer was lost may have gone in: the trace written in the same
             // transaction says it. Read back, and only what is missing is done.
@@ -941,9 +960,11 @@ void frmVendulPiede::ComEsegui_Click()
         }
         if (stadio < 2) {
             if (mbFileConsegnato) {
-                // The register has the receipt and the totals do not: said, and the next issue
-                // posts without handing the file over again.
-                Segnala(GiornaleEmissione::MsgDaRegistrare());
+                // The register has the receipt and the totals do not: said (by the wait's own
+                // box when that was the reason), and the next issue posts without handing the
+                // file over again.
+                if (!inUso)
+                    Segnala(GiornaleEmissione::MsgDaRegistrare());
             } else {
                 frmMsgCom::Protetto([this] { CancellaGiornale(); });
             }
@@ -1025,9 +1046,26 @@ void frmVendulPiede::Emetti(int &stadio)
 
 QDate frmVendulPiede::RegistraTotali(int &stadio)
 {
-    // Another till holding the totals is waited for by the totals' own writer, which tries
-    // again (bounded) under its save point; on SQLite the begin waits for the file's lock.
-    utilprg::IniziaTransazione(0, true, goDbase, true, gsNomeDb);
+    // Another till holding the totals is waited for in short slices, a notice up meanwhile: by
+    // the totals' own writer under its save point on a server, by the begin (the file's write
+    // lock) on SQLite.
+    AvvisoAttesa avviso(this, TotaliVendulino::MsgInUso());
+    mAvvisoAttesa = &avviso;
+    const auto fineAttesa = qScopeGuard([this] { mAvvisoAttesa = nullptr; });
+    if (goDbase->Motore(gsNomeDb) == TipoDb::SQLite) {
+        AttesaBlocchi attesa(*goDbase, gsNomeDb, [&avviso](int t, int tot) { avviso.Aggiorna(t, tot); });
+        for (;;) {
+            try {
+                utilprg::IniziaTransazione(0, true, goDbase, true, gsNomeDb);
+                break;
+            } catch (const ErroreRT &e) {
+                if (!attesa.Riprova(e))
+                    throw;
+            }
+        }
+    } else {
+        utilprg::IniziaTransazione(0, true, goDbase, true, gsNomeDb);
+    }
     stadio = 1;
     const QDate data = AggVendulino();
     // A receipt from a retailer invoice makes no movement: its trace says nothing follows.

@@ -25,6 +25,7 @@
 #include <QWidget>
 #include <memory>
 
+class AvvisoAttesa;
 class Decimale;
 class OpzSta;
 class QCheckBox;
@@ -278,6 +279,8 @@ private:
     void CancellaGiornale();
     bool CancellaRicevuta();
 
+    // The notice of a wait for the totals another till holds, while the totals are posted.
+    AvvisoAttesa *mAvvisoAttesa = nullptr;
     bool mCaricata = false;
     bool mFuocoIniziale = false;
     bool mbInEmissione = false;   // an issue is running (its boxes let keys through)

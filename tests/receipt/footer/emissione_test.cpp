@@ -3,6 +3,8 @@
 // of an issue in progress, on both engines.
 #include "AmbientePiede.h"
 
+#include "contatore/ContatoreIstruzioni.h"
+
 #include "common/frmErrAggMov.h"
 #include "platform/consegna/FileConsegna.h"
 #include "startup/Modali.h"
@@ -12,6 +14,8 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLabel>
+#include <QScopeGuard>
 #include <QPushButton>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -20,6 +24,7 @@
 
 #include <csignal>
 #include <functional>
+#include <utility>
 #include <sys/resource.h>
 
 namespace {
@@ -722,13 +727,107 @@ TEST_P(Emissione, ALostConnectionInTheTotalsIsReadBackAndCountedOnce)
     }
 }
 
-// Another till holds the day's totals longer than the issue waits: the wait is tried again a
-// few times, then the footer says the register has the receipt; once the lock goes, F10 posts
-// it once, with the one file.
-TEST_P(Emissione, TotalsLockedElsewhereAreWaitedForThenPostedOnceByF10)
+// While the till waits for the day's totals another till holds: a notice says so, drawn during
+// the wait (the wait is short slices with the program's events run between them), and what the
+// cashier types meanwhile acts on nothing. What it saw, and the keys typed once per notice.
+class AttesaVista {
+public:
+    explicit AttesaVista(frmVendulPiede *piede, std::function<void()> allaPrima = {})
+        : mPiede(piede), mAllaPrima(std::move(allaPrima))
+    {
+        mTimer.setInterval(5);
+        QObject::connect(&mTimer, &QTimer::timeout, [this] {
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                if (w->objectName() != QLatin1String("frmAttesaDati") || !w->isVisible())
+                    continue;
+                QStringList righe;
+                for (const QLabel *l : w->findChildren<QLabel *>())
+                    righe << l->text();
+                const QString testo = righe.join(QLatin1Char('\n'));
+                if (!testi.contains(testo))
+                    testi << testo;
+                if (mPiede && !mBattuto) {
+                    // A cashier typing at the footer while it waits: F10 and an amount.
+                    mBattuto = true;
+                    QTest::keyClicks(mPiede->txt[50], QStringLiteral("77"));
+                    QTest::keyClick(mPiede->txt[50], Qt::Key_F10);
+                }
+                if (mAllaPrima)
+                    std::exchange(mAllaPrima, {})();
+            }
+        });
+        mTimer.start();
+    }
+    QStringList testi;
+
+private:
+    QPointer<frmVendulPiede> mPiede;
+    std::function<void()> mAllaPrima;
+    bool mBattuto = false;
+    QTimer mTimer;
+};
+
+// Another till holds the day's totals longer than the issue waits: a notice says so while the
+// till waits (keys typed meanwhile do nothing), the wait is the connection's lock wait in all,
+// then one box says what is held, that the register already has the receipt and what to do,
+// with no SQL (which goes to the error output); once the lock goes, F10 posts it once, with the
+// one file.
+TEST_P(Emissione, TotalsLockedElsewhereShowANoticeWhileWaitingThenSayWhatToDo)
 {
     if (GetParam() != TestSupport::Backend::PostgreSQL)
         GTEST_SKIP() << "a lock on one table is a server's";
+    const QVariant attesaPrima = goDbase->LeggiOpzione(QStringLiteral("DbAttesaBlocchi"));
+    goDbase->ScriviOpzione(QStringLiteral("DbAttesaBlocchi"), 12, 1500);
+    const auto ripristina = qScopeGuard([&] { goDbase->ScriviOpzione(QStringLiteral("DbAttesaBlocchi"), 12, attesaPrima); });
+    QSqlDatabase altra = QSqlDatabase::cloneDatabase(ConnessioneDitta(), QStringLiteral("altra_cassa"));
+    ASSERT_TRUE(altra.open()) << altra.lastError().text().toStdString();
+    {
+        QSqlQuery q(altra);
+        ASSERT_TRUE(q.exec(QStringLiteral("BEGIN")));
+        ASSERT_TRUE(q.exec(QStringLiteral("LOCK TABLE VenduliniTot IN ACCESS EXCLUSIVE MODE")));
+    }
+    QPointer<frmVendulPiede> p = Piede();
+    const QString contante = p->txt[50]->text();
+    QElapsedTimer tempo;
+    tempo.start();
+    QStringList testi;
+    QStringList avvisi;
+    {
+        AttesaVista vista(p);
+        testi = Esegui_(p);
+        avvisi = vista.testi;
+    }
+    const qint64 atteso = tempo.elapsed();
+    ASSERT_FALSE(avvisi.isEmpty()) << "no notice while waiting";
+    EXPECT_TRUE(avvisi.first().startsWith(TotaliVendulino::MsgInUso() + QLatin1Char('\n'))) << avvisi.first().toStdString();
+    EXPECT_GE(atteso, 1500);
+    EXPECT_LT(atteso, 3000) << "waited more than the connection's wait";
+    ASSERT_EQ(testi, QStringList{SenzaCr(TotaliVendulino::MsgAttesaFinita(2, true))}) << testi.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(testi.first().contains(QStringLiteral("Errore"))) << testi.first().toStdString();
+    EXPECT_FALSE(testi.first().contains(QStringLiteral("VenduliniTot"))) << testi.first().toStdString();
+    EXPECT_EQ(p->txt[50]->text(), contante) << "a key typed during the wait reached the footer";
+    EXPECT_TRUE(Caricato(p));
+    EXPECT_EQ(FileInviati(), QStringList{QStringLiteral("CASSA2.sco")});
+    EXPECT_EQ(Giornale().stato, QStringLiteral("R"));
+    EXPECT_EQ(Conta(QStringLiteral("VenduliniRep")), 0);
+
+    QSqlQuery(altra).exec(QStringLiteral("ROLLBACK"));
+    altra.close();
+    altra = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("altra_cassa"));
+    EXPECT_EQ(Esegui_(p), QStringList{});
+    Emesso(p);
+}
+
+// The other till is done while the notice is up: the issue goes on at once, posted once, and no
+// box follows the notice.
+TEST_P(Emissione, TotalsFreedDuringTheWaitArePostedOnce)
+{
+    if (GetParam() != TestSupport::Backend::PostgreSQL)
+        GTEST_SKIP() << "a lock on one table is a server's";
+    const QVariant attesaPrima = goDbase->LeggiOpzione(QStringLiteral("DbAttesaBlocchi"));
+    goDbase->ScriviOpzione(QStringLiteral("DbAttesaBlocchi"), 12, 5000);
+    const auto ripristina = qScopeGuard([&] { goDbase->ScriviOpzione(QStringLiteral("DbAttesaBlocchi"), 12, attesaPrima); });
     QSqlDatabase altra = QSqlDatabase::cloneDatabase(ConnessioneDitta(), QStringLiteral("altra_cassa"));
     ASSERT_TRUE(altra.open()) << altra.lastError().text().toStdString();
     {
@@ -739,20 +838,50 @@ TEST_P(Emissione, TotalsLockedElsewhereAreWaitedForThenPostedOnceByF10)
     QPointer<frmVendulPiede> p = Piede();
     QElapsedTimer tempo;
     tempo.start();
-    const QStringList testi = Esegui_(p);
-    ASSERT_EQ(testi.size(), 2) << testi.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(testi[0].startsWith(QStringLiteral("Errore(3260): "))) << testi[0].toStdString();
-    EXPECT_EQ(testi[1], SenzaCr(GiornaleEmissione::MsgDaRegistrare()));
-    EXPECT_GE(tempo.elapsed(), 600) << "waited more than once";
-    EXPECT_TRUE(Caricato(p));
-    EXPECT_EQ(FileInviati(), QStringList{QStringLiteral("CASSA2.sco")});
-    EXPECT_EQ(Giornale().stato, QStringLiteral("R"));
-
-    QSqlQuery(altra).exec(QStringLiteral("ROLLBACK"));
+    QStringList testi, avvisi;
+    {
+        AttesaVista vista(nullptr, [&] { QSqlQuery(altra).exec(QStringLiteral("ROLLBACK")); });
+        testi = Esegui_(p);
+        avvisi = vista.testi;
+    }
+    EXPECT_LT(tempo.elapsed(), 4000);
+    EXPECT_FALSE(avvisi.isEmpty()) << "no notice while waiting";
+    EXPECT_EQ(testi, QStringList{}) << testi.join(QLatin1Char('\n')).toStdString();
+    for (QWidget *w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(w->objectName() == QLatin1String("frmAttesaDati") && w->isVisible()) << "the notice stayed up";
     altra.close();
     altra = QSqlDatabase();
     QSqlDatabase::removeDatabase(QStringLiteral("altra_cassa"));
+    Emesso(p);
+}
+
+// The tables an issue uses are described once per connection: after the first issue, another
+// one on the same connection asks the server's catalogue nothing.
+TEST_P(Emissione, ASecondIssueOnTheConnectionAsksTheCatalogueNothing)
+{
+    if (GetParam() != TestSupport::Backend::PostgreSQL)
+        GTEST_SKIP() << "the server's catalogue";
+    QPointer<frmVendulPiede> p = Piede();
     EXPECT_EQ(Esegui_(p), QStringList{});
+    Emesso(p);
+    DaCapo();
+    p = Piede();
+    QStringList testi;
+    {
+        ContatoreIstruzioni conta(goDbase->Connessione(gsNomeDb));
+        if (!conta.Attivo())
+            GTEST_SKIP() << "no statement trace from the engine's library";
+        EXPECT_EQ(Esegui_(p), QStringList{});
+        testi = conta.Testi();
+    }
+    EXPECT_GT(testi.size(), 10);
+    QStringList catalogo;
+    for (const QString &t : testi)
+        if (t.contains(QStringLiteral("information_schema"), Qt::CaseInsensitive)
+            || t.contains(QStringLiteral("pg_catalog"), Qt::CaseInsensitive) || t.contains(QStringLiteral("pg_index"), Qt::CaseInsensitive)
+            || t.contains(QStringLiteral("pg_attribute"), Qt::CaseInsensitive))
+            catalogo << t;
+    EXPECT_EQ(catalogo, QStringList{});
     Emesso(p);
 }
 

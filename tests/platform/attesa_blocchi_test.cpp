@@ -1,0 +1,134 @@
+// A wait for what another till holds, cut into slices: the work is tried again after each slice
+// with the waiting told, for the connection's whole wait and no longer; then the lock error
+// reaches the caller; the connection's own wait is back afterwards. On SQLite the begin waits
+// for the file another connection writes; on PostgreSQL a statement inside the transaction waits
+// for a table another connection locked.
+#include "platform/dati/AttesaBlocchi.h"
+#include "platform/errori/CodiciErrore.h"
+#include "platform/errori/ErroreRT.h"
+#include "support/TestDb.h"
+
+#include <QElapsedTimer>
+#include <QSqlQuery>
+#include <gtest/gtest.h>
+
+namespace {
+
+class Attesa : public testing::TestWithParam<TestSupport::Backend> {};
+
+// The work that waits, leaving nothing behind when it fails: on SQLite the begin; on the server
+// an update under its own save point.
+void Lavoro(GestDb &db, const QString &k, bool sqlite)
+{
+    db.IniziaTransazione(k);
+    if (sqlite)
+        return;
+    try {
+        db.Interroga(k, QStringLiteral("UPDATE VenduliniTot SET Qta = Qta + 1"), false);
+    } catch (const ErroreRT &) {
+        db.AnnullaTransazione(k);
+        throw;
+    }
+    db.ConfermaTransazione(k);
+}
+
+TEST_P(Attesa, SlicesTellTheWaitThenTheLockErrorComesAfterTheWholeWait)
+{
+    TestDb::Database d(GetParam());
+    if (!d.Disponibile())
+        GTEST_SKIP() << d.Motivo().toStdString();
+    const bool sqlite = GetParam() == TestSupport::Backend::SQLite;
+    GestDb altro;
+    const QString ka = d.Apri(altro);
+    if (sqlite)
+        altro.IniziaTransazione(ka); // BEGIN IMMEDIATE: the file's write lock
+    else {
+        altro.IniziaTransazione(ka);
+        altro.EseguiSql(ka, QStringLiteral("LOCK TABLE VenduliniTot IN ACCESS EXCLUSIVE MODE"), 64);
+    }
+    GestDb &db = d.Db();
+    const QString k = d.Chiave();
+    db.ScriviOpzione(QStringLiteral("DbAttesaBlocchi"), 12, 900);
+    if (!sqlite)
+        db.IniziaTransazione(k);
+
+    QList<int> attese;
+    long errore = 0;
+    QElapsedTimer tempo;
+    tempo.start();
+    {
+        AttesaBlocchi attesa(db, k, [&](int trascorsi, int totale) {
+            EXPECT_EQ(totale, 900);
+            attese << trascorsi;
+        });
+        for (;;) {
+            try {
+                Lavoro(db, k, sqlite);
+                break;
+            } catch (const ErroreRT &e) {
+                if (attesa.Riprova(e))
+                    continue;
+                errore = e.Numero();
+                break;
+            }
+        }
+    }
+    const qint64 trascorso = tempo.elapsed();
+    EXPECT_EQ(errore, CodiciErrore::RecordBloccato);
+    EXPECT_GE(attese.size(), 2) << "told once per slice";
+    for (int i = 1; i < attese.size(); ++i)
+        EXPECT_GT(attese[i], attese[i - 1]);
+    EXPECT_GE(trascorso, 850);
+    EXPECT_LT(trascorso, 900 + AttesaBlocchi::kFetta + 200) << "waited past the whole wait";
+
+    // The connection's own wait is back (inside the transaction on the server).
+    QSqlQuery q = db.Interroga(k, sqlite ? QStringLiteral("PRAGMA busy_timeout") : QStringLiteral("SHOW lock_timeout"), false);
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), sqlite ? QStringLiteral("900") : QStringLiteral("900ms"));
+    if (!sqlite)
+        db.AnnullaTransazione(k);
+    altro.AnnullaTransazione(ka);
+}
+
+// Freed during the wait: the next slice gets it, and the work is done once.
+TEST_P(Attesa, FreedDuringTheWaitTheWorkGoesOn)
+{
+    TestDb::Database d(GetParam());
+    if (!d.Disponibile())
+        GTEST_SKIP() << d.Motivo().toStdString();
+    const bool sqlite = GetParam() == TestSupport::Backend::SQLite;
+    GestDb altro;
+    const QString ka = d.Apri(altro);
+    altro.IniziaTransazione(ka);
+    if (!sqlite)
+        altro.EseguiSql(ka, QStringLiteral("LOCK TABLE VenduliniTot IN ACCESS EXCLUSIVE MODE"), 64);
+    GestDb &db = d.Db();
+    const QString k = d.Chiave();
+    db.ScriviOpzione(QStringLiteral("DbAttesaBlocchi"), 12, 5000);
+    if (!sqlite)
+        db.IniziaTransazione(k);
+    int tentativi = 0;
+    QElapsedTimer tempo;
+    tempo.start();
+    {
+        AttesaBlocchi attesa(db, k, [&](int, int) { altro.AnnullaTransazione(ka); });
+        for (;;) {
+            try {
+                ++tentativi;
+                Lavoro(db, k, sqlite);
+                break;
+            } catch (const ErroreRT &e) {
+                ASSERT_TRUE(attesa.Riprova(e)) << e.Descrizione().toStdString();
+            }
+        }
+    }
+    EXPECT_EQ(tentativi, 2);
+    EXPECT_LT(tempo.elapsed(), 2000);
+    db.AnnullaTransazione(k);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, Attesa,
+                         testing::ValuesIn(TestSupport::allBackends()),
+                         TestSupport::backendName);
+
+} // namespace
