@@ -10,10 +10,42 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QScrollBar>
-#include <QStandardItemModel>
+#include <QAbstractTableModel>
+#include <QStyledItemDelegate>
 #include <QTableView>
+#include <utility>
 
 #include <algorithm>
+
+// The records listed: the rows as read, handed to the list whole at each reading.
+class frmQorCerca::Modello : public QAbstractTableModel {
+public:
+    Modello(const QStringList &titoli, QObject *parent) : QAbstractTableModel(parent), mTitoli(titoli) {}
+    int rowCount(const QModelIndex &p = {}) const override { return p.isValid() ? 0 : int(mRighe.size()); }
+    int columnCount(const QModelIndex &p = {}) const override { return p.isValid() ? 0 : int(mTitoli.size()); }
+    QVariant data(const QModelIndex &i, int ruolo) const override
+    {
+        if (!i.isValid() || (ruolo != Qt::DisplayRole && ruolo != Qt::EditRole))
+            return {};
+        return mRighe.at(i.row()).value(i.column());
+    }
+    QVariant headerData(int sezione, Qt::Orientation o, int ruolo = Qt::DisplayRole) const override
+    {
+        if (o == Qt::Horizontal && ruolo == Qt::DisplayRole && sezione >= 0 && sezione < mTitoli.size())
+            return mTitoli.at(sezione);
+        return QAbstractTableModel::headerData(sezione, o, ruolo);
+    }
+    void Imposta(QList<QVariantList> righe)
+    {
+        beginResetModel();
+        mRighe = std::move(righe);
+        endResetModel();
+    }
+
+private:
+    QStringList mTitoli;
+    QList<QVariantList> mRighe;
+};
 
 frmQorCerca::frmQorCerca(const QStringList &colonne, const QStringList &titoli, int colonnaRicerca, Caricatore carica,
                          QWidget *parent)
@@ -28,9 +60,10 @@ frmQorCerca::frmQorCerca(const QStringList &colonne, const QStringList &titoli, 
     mFiltro->setObjectName(QStringLiteral("filtro"));
     mVista = new QTableView(this);
     mVista->setObjectName(QStringLiteral("elenco"));
-    mModello = new QStandardItemModel(0, int(colonne.size()), this);
+    QStringList intestazioni;
     for (int i = 0; i < colonne.size(); ++i)
-        mModello->setHeaderData(i, Qt::Horizontal, i < titoli.size() && !titoli[i].isEmpty() ? titoli[i] : colonne[i]);
+        intestazioni << (i < titoli.size() && !titoli[i].isEmpty() ? titoli[i] : colonne[i]);
+    mModello = new Modello(intestazioni, this);
     mVista->setModel(mModello);
     mVista->setSelectionBehavior(QAbstractItemView::SelectRows);
     mVista->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -53,7 +86,15 @@ frmQorCerca::frmQorCerca(const QStringList &colonne, const QStringList &titoli, 
     lay->addWidget(mStato);
     resize(720, 420);
 
-    connect(mFiltro, &QLineEdit::textChanged, this, [this] { Ricarica(); });
+    // A change of the text reads the list once the keys already waiting have been taken (the
+    // loop hands over every key that came meanwhile before the events posted after them): a key
+    // is never held behind a reading for a text that another key has changed since. Posted
+    // ahead of the window's painting, which then draws the text and its list at once.
+    connect(mFiltro, &QLineEdit::textChanged, this, [this] {
+        if (std::exchange(mRicaricaDovuta, true))
+            return;
+        QCoreApplication::postEvent(this, new QEvent(TipoRicarica), Qt::HighEventPriority);
+    });
     connect(mVista, &QTableView::doubleClicked, this, [this] { Scegli(); });
     connect(mVista->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &cur) {
@@ -69,11 +110,24 @@ QString frmQorCerca::testoFiltro() const { return mFiltro->text(); }
 
 void frmQorCerca::ImpostaFiltro(const QString &testo)
 {
-    if (mFiltro->text() == testo)
-        Ricarica();
-    else
-        mFiltro->setText(testo); // reloads
+    mFiltro->setText(testo);
+    Ricarica();
     mFiltro->selectAll();
+}
+
+void frmQorCerca::RicaricaSeDovuta()
+{
+    if (mRicaricaDovuta)
+        Ricarica();
+}
+
+bool frmQorCerca::event(QEvent *ev)
+{
+    if (ev->type() == TipoRicarica) {
+        RicaricaSeDovuta();
+        return true;
+    }
+    return QDialog::event(ev);
 }
 
 void frmQorCerca::MostraImmagini(int colonnaFile, const QString &cartella, const QString &dove, int spazioPx,
@@ -142,17 +196,9 @@ void frmQorCerca::AggiornaImmagine()
 
 void frmQorCerca::Ricarica()
 {
+    mRicaricaDovuta = false;
     const QList<QVariantList> righe = mCarica ? mCarica(mColonnaRicerca, mFiltro->text()) : QList<QVariantList>();
-    mModello->removeRows(0, mModello->rowCount());
-    for (const QVariantList &r : righe) {
-        QList<QStandardItem *> items;
-        for (int c = 0; c < mColonne.size(); ++c) {
-            auto *it = new QStandardItem;
-            it->setData(c < r.size() ? r[c] : QVariant(), Qt::DisplayRole);
-            items << it;
-        }
-        mModello->appendRow(items);
-    }
+    mModello->Imposta(righe);
     if (mModello->rowCount() > 0)
         mVista->setCurrentIndex(mModello->index(0, mColonnaCorrente));
     mStato->setText(QStringLiteral("Ricerca per %1: %2 righe")
@@ -166,6 +212,35 @@ void frmQorCerca::ColonnaDescrizione(int colonna)
 {
     mColonnaDescrizione = colonna >= 0 && colonna < mColonne.size() ? colonna : -1;
     Dimensiona();
+}
+
+int frmQorCerca::LarghezzaContenuto(int colonna)
+{
+    // What the list's own sizing gives (each record's text as its delegate shows it, within the
+    // cell's margins, and the grid line), measured on the texts alone: a reading lists up to
+    // hundreds of records at every key.
+    const QAbstractItemDelegate *suo = mVista->itemDelegateForColumn(colonna);
+    const auto *delegato = qobject_cast<const QStyledItemDelegate *>(suo ? suo : mVista->itemDelegate());
+    const QFontMetrics fm = mVista->fontMetrics();
+    const QLocale locale = mVista->locale();
+    // Each text is measured once while the window is open: the keys typed one after the other
+    // mostly list the same records again.
+    if (mLarghezze.size() > 20000)
+        mLarghezze.clear();
+    int testo = 0;
+    for (int r = 0; r < mModello->rowCount(); ++r) {
+        const QVariant v = mModello->index(r, colonna).data();
+        const QString t = delegato ? delegato->displayText(v, locale) : v.toString();
+        if (t.isEmpty())
+            continue;
+        auto it = mLarghezze.constFind(t);
+        if (it == mLarghezze.cend())
+            it = mLarghezze.insert(t, fm.horizontalAdvance(t));
+        testo = std::max(testo, *it);
+    }
+    const int margine = 2 * (mVista->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, mVista) + 1);
+    const int righe = mModello->rowCount() > 0 ? testo + margine + (mVista->showGrid() ? 1 : 0) : 0;
+    return std::max(righe, mVista->horizontalHeader()->sectionSizeHint(colonna));
 }
 
 void frmQorCerca::Dimensiona()
@@ -184,8 +259,7 @@ void frmQorCerca::Dimensiona()
         if (mVista->isColumnHidden(c))
             continue;
         // The title and the records in the list, whichever is wider, and a little air.
-        mVista->resizeColumnToContents(c);
-        const int w = h->sectionSize(c) + 8;
+        const int w = LarghezzaContenuto(c) + 8;
         h->resizeSection(c, w);
         if (c != larga)
             occupato += w;
@@ -224,6 +298,7 @@ void frmQorCerca::CambiaColonna(int colonna)
 
 void frmQorCerca::Scegli()
 {
+    RicaricaSeDovuta();
     const QModelIndex cur = mVista->currentIndex();
     if (!cur.isValid()) {
         if (mTestoLibero && !mFiltro->text().trimmed().isEmpty()) {
@@ -257,6 +332,8 @@ bool frmQorCerca::eventFilter(QObject *obj, QEvent *ev)
             break;
         }
     } else if (obj == mVista) {
+        // A key that acts on the list acts on the list of the text typed.
+        RicaricaSeDovuta();
         // Typing in the list goes on filtering.
         const QString t = k->text();
         if (!t.isEmpty() && t.at(0).isPrint() && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
@@ -295,6 +372,7 @@ void frmQorCerca::keyPressEvent(QKeyEvent *ev)
         return;
     }
     if (ev->modifiers() == Qt::ControlModifier && key == Qt::Key_G) {
+        RicaricaSeDovuta();
         const QModelIndex cur = mVista->currentIndex();
         mRiga.clear();
         if (cur.isValid())
