@@ -2,7 +2,9 @@
 // the same saved lines: a file of plain-EAN records with quantities, on the generated catalogue.
 //   Program: the lines window open and shown (untimed); timed, its "LetturaDaFile" command until
 //   the last record is read, the deferred-action timer's passes (one per record) run as its ticks
-//   would run them: each record through the line fields, priced, and saved.
+//   would run them: each record through the line fields, priced, and saved; after each pass the
+//   events the loop would then deliver, the window's painting among them (the window as the
+//   cashier sees it while it reads).
 //   Bare: per record, prepared once and bound: the article by its barcode with its department's
 //   VAT and account and the rate, the promotion and the list price, the two discount tables, the
 //   minimum stock and the stock, and the line inserted. One transaction per record, as the window
@@ -82,6 +84,7 @@ void Finestra(frmVendulDett &w)
     while (w.mbLetturaFile && w.timLinPag->isActive()) {
         QTimerEvent tick(w.timLinPag->timerId());
         QCoreApplication::sendEvent(w.timLinPag, &tick);
+        QCoreApplication::processEvents();
     }
     if (w.mbLetturaFile)
         Fallito(QStringLiteral("la lettura si è fermata al record %1").arg(w.miProssimoRecord));
