@@ -13,6 +13,8 @@
 #include <QAbstractTableModel>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QPainter>
+#include <QStyleOptionFocusRect>
 #include <utility>
 
 #include <algorithm>
@@ -47,6 +49,49 @@ private:
     QList<QVariantList> mRighe;
 };
 
+namespace {
+
+// The records' cells drawn as one line of text each: the cell's background (the selection's
+// among it), its text in the cell's colour within the cell's margins, and the keyboard's frame.
+// The list is drawn again at every key typed; the style's own item drawing lays each text out
+// for wrapping and eliding, which a one-line, never cut text does not need.
+class DelegatoRiga : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        const QWidget *w = opt.widget;
+        QStyle *stile = w ? w->style() : QApplication::style();
+        const QString testo = opt.text;
+        opt.text.clear();
+        stile->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, p, w);
+        const int margine = stile->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w) + 1;
+        const QRect r = opt.rect.adjusted(margine, 0, -margine, 0);
+        const QPalette::ColorGroup gruppo = !(opt.state & QStyle::State_Enabled) ? QPalette::Disabled
+                                            : (opt.state & QStyle::State_Active) ? QPalette::Normal
+                                                                                   : QPalette::Inactive;
+        p->save();
+        p->setFont(opt.font);
+        p->setPen(opt.palette.color(gruppo, (opt.state & QStyle::State_Selected) ? QPalette::HighlightedText
+                                                                                  : QPalette::Text));
+        p->drawText(r, int(opt.displayAlignment) | Qt::TextSingleLine, testo);
+        p->restore();
+        if (opt.state & QStyle::State_HasFocus) {
+            QStyleOptionFocusRect f;
+            f.QStyleOption::operator=(opt);
+            f.rect = opt.rect;
+            f.state |= QStyle::State_KeyboardFocusChange | QStyle::State_Item;
+            f.backgroundColor = opt.palette.color(gruppo, (opt.state & QStyle::State_Selected) ? QPalette::Highlight
+                                                                                               : QPalette::Window);
+            stile->drawPrimitive(QStyle::PE_FrameFocusRect, &f, p, w);
+        }
+    }
+};
+
+} // namespace
+
 frmQorCerca::frmQorCerca(const QStringList &colonne, const QStringList &titoli, int colonnaRicerca, Caricatore carica,
                          QWidget *parent)
     : QDialog(parent), mColonne(colonne), mCarica(std::move(carica))
@@ -65,6 +110,7 @@ frmQorCerca::frmQorCerca(const QStringList &colonne, const QStringList &titoli, 
         intestazioni << (i < titoli.size() && !titoli[i].isEmpty() ? titoli[i] : colonne[i]);
     mModello = new Modello(intestazioni, this);
     mVista->setModel(mModello);
+    mVista->setItemDelegate(new DelegatoRiga(mVista));
     mVista->setSelectionBehavior(QAbstractItemView::SelectRows);
     mVista->setSelectionMode(QAbstractItemView::SingleSelection);
     mVista->setEditTriggers(QAbstractItemView::NoEditTriggers);
