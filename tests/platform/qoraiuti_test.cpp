@@ -310,6 +310,11 @@ TEST_P(QorAiutiTest, RicercaPerInizioSenzaRiguardoAlleMaiuscole)
     esegui("INSERT INTO Articoli (Articolo, Descrizione, Inattivo) VALUES ('a3', 'PENNA verde', 'N')");
     esegui("INSERT INTO Articoli (Articolo, Descrizione, Inattivo) VALUES ('C%2', 'Cartella 5_ rossa', 'N')");
     esegui("INSERT INTO Articoli (Articolo, Descrizione, Inattivo) VALUES ('D\\1', 'cartella\\dorso', 'N')");
+    // "@" comes just before "A", and "[" between "Z" and "a": a code compared without regard to
+    // case reads a capital as its small letter, "e[1" lies between "e@" and "eA".
+    esegui("INSERT INTO Articoli (Articolo, Descrizione, Inattivo) VALUES ('E@1', 'chiocciola', 'N')");
+    esegui("INSERT INTO Articoli (Articolo, Descrizione, Inattivo) VALUES ('E[1', 'quadra', 'N')");
+    esegui("INSERT INTO Articoli (Articolo, Descrizione, Inattivo) VALUES ('EA1', 'lettera', 'N')");
     esegui("INSERT INTO PianoConti (Gruppo, Mastro, Conto, Tipo, Descrizione) VALUES ('01', '02', '010', '3', "
            "'rossetti Anna')");
     struct Caso {
@@ -329,6 +334,9 @@ TEST_P(QorAiutiTest, RicercaPerInizioSenzaRiguardoAlleMaiuscole)
         {"Articolo", QVariant(), 113, "_", ""},
         {"Articolo", QVariant(), 113, "d\\", "D\\1"},
         {"Articolo", QVariant(), 113, "1", ""}, // a beginning, not a part
+        {"Articolo", QVariant(), 113, "e@", "E@1"},
+        {"Articolo", QVariant(), 113, "E", "E@1 E[1 EA1"},
+        {"Articolo", QVariant(), 113, "ea", "EA1"},
         {"Articolo", QVariant(), 114, "penna", "A1 A2 a3"},
         {"Articolo", QVariant(), 114, "PENNA R", "A2"},
         {"Articolo", QVariant(), 114, "Penna V", "a3"},

@@ -656,23 +656,33 @@ QVariant QorAiuti::Cerca(const QString &tipoCampo, QWidget *campoCod, QWidget *d
         // limit, instead of every row tried against the pattern.
         const bool testoIndicizzato = perCodice || col.compare(t->chiave, Qt::CaseInsensitive) == 0
                                       || col.compare(t->descrizione, Qt::CaseInsensitive) == 0;
-        const QString ordine = testoIndicizzato ? ordineRicerca(col, fonte.motore()) : QString();
+        const TipoDb motore = fonte.motore();
+        const QString ordine = testoIndicizzato ? ordineRicerca(col, motore) : QString();
         if (!testo.isEmpty()) {
             // The match is the typed beginning without regard to case, every character taken
-            // as it is ("%" and "_" too): the pattern is the rule, the range only narrows.
+            // as it is ("%" and "_" too).
             const QString prefisso = testo.toLower();
             QString pat = prefisso;
             pat.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
                 .replace(QLatin1Char('%'), QStringLiteral("\\%"))
                 .replace(QLatin1Char('_'), QStringLiteral("\\_"));
+            // Between the beginning and the text above all that begin so, the order holds
+            // exactly the texts beginning so: the pattern is then left out. Not when there is
+            // no such text, nor on SQLite when that text ends in a capital (NOCASE reads it as
+            // the small letter, a wider range).
+            bool esatto = false;
             if (!ordine.isEmpty()) {
                 aggiungi(s, ordine + QStringLiteral(" >= ?"), {prefisso});
                 const QString oltre = oltrePrefisso(prefisso);
-                if (!oltre.isEmpty())
+                if (!oltre.isEmpty()) {
                     aggiungi(s, ordine + QStringLiteral(" < ?"), {oltre});
+                    const QChar ultimo = oltre.back();
+                    esatto = motore != TipoDb::SQLite || ultimo < QLatin1Char('A') || ultimo > QLatin1Char('Z');
+                }
             }
-            aggiungi(s, QStringLiteral("lower(CAST(") + col + QStringLiteral(" AS TEXT)) LIKE ? ESCAPE '\\'"),
-                     {pat + QLatin1Char('%')});
+            if (!esatto)
+                aggiungi(s, QStringLiteral("lower(CAST(") + col + QStringLiteral(" AS TEXT)) LIKE ? ESCAPE '\\'"),
+                         {pat + QLatin1Char('%')});
         }
         // A fixed order with a unique tie-break: every till lists the same rows the same way.
         if (!ordine.isEmpty()) {
