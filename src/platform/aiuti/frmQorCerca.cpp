@@ -37,6 +37,12 @@ public:
             return mTitoli.at(sezione);
         return QAbstractTableModel::headerData(sezione, o, ruolo);
     }
+    const QVariant &Valore(int riga, int colonna) const
+    {
+        static const QVariant nessuno;
+        const QVariantList &r = mRighe.at(riga);
+        return colonna >= 0 && colonna < r.size() ? r.at(colonna) : nessuno;
+    }
     void Imposta(QList<QVariantList> righe)
     {
         beginResetModel();
@@ -274,9 +280,13 @@ int frmQorCerca::LarghezzaContenuto(int colonna)
     if (mLarghezze.size() > 20000)
         mLarghezze.clear();
     int testo = 0;
+    const QString aCapo(QLatin1Char('\n'));
     for (int r = 0; r < mModello->rowCount(); ++r) {
-        const QVariant v = mModello->index(r, colonna).data();
-        const QString t = delegato ? delegato->displayText(v, locale) : v.toString();
+        const QVariant &v = mModello->Valore(r, colonna);
+        // A text is shown as it stands (but for its line breaks); a number or a date as the
+        // delegate writes it.
+        const bool testoPiano = v.typeId() == QMetaType::QString && !v.toString().contains(aCapo);
+        const QString t = testoPiano ? v.toString() : delegato ? delegato->displayText(v, locale) : v.toString();
         if (t.isEmpty())
             continue;
         auto it = mLarghezze.constFind(t);
