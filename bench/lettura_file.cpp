@@ -13,7 +13,7 @@
 // The lines are deleted after each round, untimed. Goal: within 3 times the bare work.
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_lettura_file [articles, default 10,000] [records,
-//   default 500] [rounds, default 9] [--fumo]
+//   default 2,000] [rounds, default 9] [--fumo]
 //   PostgreSQL as well when VENDULINI_BENCH_PGHOST (…) or the test server's VENDULINI_TEST_PGHOST
 //   name a server (the catalogue is kept in bench_lettura_file for later runs of the same size).
 #include "AmbienteBench.h"
@@ -188,7 +188,7 @@ int main(int argc, char **argv)
     Banco banco(argc, argv);
     QApplication app(argc, argv);
     const qint64 n = std::max<qint64>(1000, banco.Intero(1, 10000, 1000));
-    const int righe = int(banco.Intero(2, 500, 10));
+    const int righe = int(banco.Intero(2, 2000, 10));
     const int giri = int(banco.Intero(3, 9, 2));
     AmbienteBench ambiente(QStringLiteral("VEN"));
     ambiente.client.ScriviPar(QStringLiteral("Personal.Vendulini.\u00a7LettArtDafile"), QString(), QStringLiteral("S"));
