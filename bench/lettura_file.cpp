@@ -2,7 +2,9 @@
 // the same saved lines: a file of plain-EAN records with quantities, on the generated catalogue.
 //   Program: the lines window open and shown (untimed); timed, its "LetturaDaFile" command until
 //   the last record is read, the deferred-action timer's passes (one per record) run as its ticks
-//   would run them: each record through the line fields, priced, and saved.
+//   would run them: each record through the line fields, priced, and saved; after each pass the
+//   events the loop would then deliver, the window's painting among them (the window as the
+//   cashier sees it while it reads).
 //   Bare: per record, prepared once and bound: the article by its barcode with its department's
 //   VAT and account and the rate, the promotion and the list price, the two discount tables, the
 //   minimum stock and the stock, and the line inserted. One transaction per record, as the window
@@ -11,7 +13,7 @@
 // The lines are deleted after each round, untimed. Goal: within 3 times the bare work.
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_lettura_file [articles, default 10,000] [records,
-//   default 500] [rounds, default 9] [--fumo]
+//   default 2,000] [rounds, default 9] [--fumo]
 //   PostgreSQL as well when VENDULINI_BENCH_PGHOST (…) or the test server's VENDULINI_TEST_PGHOST
 //   name a server (the catalogue is kept in bench_lettura_file for later runs of the same size).
 #include "AmbienteBench.h"
@@ -82,6 +84,7 @@ void Finestra(frmVendulDett &w)
     while (w.mbLetturaFile && w.timLinPag->isActive()) {
         QTimerEvent tick(w.timLinPag->timerId());
         QCoreApplication::sendEvent(w.timLinPag, &tick);
+        QCoreApplication::processEvents();
     }
     if (w.mbLetturaFile)
         Fallito(QStringLiteral("la lettura si è fermata al record %1").arg(w.miProssimoRecord));
@@ -185,7 +188,7 @@ int main(int argc, char **argv)
     Banco banco(argc, argv);
     QApplication app(argc, argv);
     const qint64 n = std::max<qint64>(1000, banco.Intero(1, 10000, 1000));
-    const int righe = int(banco.Intero(2, 500, 10));
+    const int righe = int(banco.Intero(2, 2000, 10));
     const int giri = int(banco.Intero(3, 9, 2));
     AmbienteBench ambiente(QStringLiteral("VEN"));
     ambiente.client.ScriviPar(QStringLiteral("Personal.Vendulini.\u00a7LettArtDafile"), QString(), QStringLiteral("S"));

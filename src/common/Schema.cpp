@@ -150,7 +150,20 @@ QStringList Istruzioni(Archivio archivio, int versione, const QString &driver)
         da = mt.capturedEnd();
     }
     risolto += testo.mid(da);
-    return dividi(risolto);
+    // A statement that begins "%SQLITE%" or "%POSTGRESQL%" is that engine's alone (an index
+    // only one of them can use); other engines leave it out.
+    QStringList out;
+    for (QString istr : dividi(risolto)) {
+        for (const auto &[marca, suo] : {std::pair{QLatin1String("%SQLITE%"), m == Motore::SQLite},
+                                         std::pair{QLatin1String("%POSTGRESQL%"), m == Motore::PostgreSQL}})
+            if (istr.startsWith(marca)) {
+                istr = suo ? istr.mid(marca.size()).trimmed() : QString();
+                break;
+            }
+        if (!istr.isEmpty())
+            out << istr;
+    }
+    return out;
 }
 
 QStringList Tabelle(Archivio archivio)

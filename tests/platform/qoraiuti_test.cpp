@@ -3,6 +3,7 @@
 #include "platform/errori/ErroreRT.h"
 #include "platform/finestre/SfondoControllo.h"
 #include "support/Leggibilita.h"
+#include "support/ListaRicerca.h"
 #include "support/TestDb.h"
 #include "support/TestSupport.h"
 #include "platform/aiuti/frmQorCerca.h"
@@ -267,6 +268,7 @@ TEST_P(QorAiutiTest, LaDescrizioneIntera)
         controlla("aperta");
         SalvaFigura(dlg, QStringLiteral("ricerca_articoli.png"));
         QTest::keyClicks(dlg->filtro(), QStringLiteral("mag"));
+        QCoreApplication::processEvents(); // the list read for the keys typed
         EXPECT_EQ(m->rowCount(), 1);
         controlla("filtrata");
         // A wider window: the description takes the room.
@@ -290,6 +292,7 @@ TEST_P(QorAiutiTest, CercaFiltraMentreSiScrive)
         // Typing in the list goes to the filter; % and _ are plain characters.
         dlg->vista()->setFocus();
         QTest::keyClicks(dlg->vista(), QStringLiteral("c_"));
+        QCoreApplication::processEvents(); // the list read for the keys typed
         EXPECT_EQ(dlg->filtro()->text(), QStringLiteral("c_"));
         EXPECT_EQ(dlg->vista()->model()->rowCount(), 1);
         QTest::keyClick(dlg->filtro(), Qt::Key_Enter);
@@ -297,6 +300,79 @@ TEST_P(QorAiutiTest, CercaFiltraMentreSiScrive)
     int scelto = 0;
     aiuti->Cerca(QStringLiteral("Articolo"), &campo, &descr, 113, nullptr, QVariant(), scelto, 0, QString(), QString());
     EXPECT_EQ(campo.text(), QStringLiteral("C_1"));
+}
+
+// What a search window lists for a text typed a key at a time: the rows whose searched column
+// begins with it, whatever the case of either, every character taken as it is ("%", "_" and "\\"
+// too), in the column's order without regard to case.
+TEST_P(QorAiutiTest, RicercaPerInizioSenzaRiguardoAlleMaiuscole)
+{
+    esegui("INSERT INTO Articoli (Articolo, Descrizione, Inattivo) VALUES ('a3', 'PENNA verde', 'N')");
+    esegui("INSERT INTO Articoli (Articolo, Descrizione, Inattivo) VALUES ('C%2', 'Cartella 5_ rossa', 'N')");
+    esegui("INSERT INTO Articoli (Articolo, Descrizione, Inattivo) VALUES ('D\\1', 'cartella\\dorso', 'N')");
+    // "@" comes just before "A", and "[" between "Z" and "a": a code compared without regard to
+    // case reads a capital as its small letter, "e[1" lies between "e@" and "eA".
+    esegui("INSERT INTO Articoli (Articolo, Descrizione, Inattivo) VALUES ('E@1', 'chiocciola', 'N')");
+    esegui("INSERT INTO Articoli (Articolo, Descrizione, Inattivo) VALUES ('E[1', 'quadra', 'N')");
+    esegui("INSERT INTO Articoli (Articolo, Descrizione, Inattivo) VALUES ('EA1', 'lettera', 'N')");
+    esegui("INSERT INTO PianoConti (Gruppo, Mastro, Conto, Tipo, Descrizione) VALUES ('01', '02', '010', '3', "
+           "'rossetti Anna')");
+    struct Caso {
+        const char *tipo;
+        QVariant tipoArg;
+        int tasto;
+        const char *testo;
+        const char *attese; // the keys of the rows listed, in order, divided by spaces
+    };
+    const Caso casi[] = {
+        {"Articolo", QVariant(), 113, "A", "A1 A2 a3"},
+        {"Articolo", QVariant(), 113, "a", "A1 A2 a3"},
+        {"Articolo", QVariant(), 113, "A3", "a3"},
+        {"Articolo", QVariant(), 113, "c_", "C_1"},
+        {"Articolo", QVariant(), 113, "c%", "C%2"},
+        {"Articolo", QVariant(), 113, "%", ""},
+        {"Articolo", QVariant(), 113, "_", ""},
+        {"Articolo", QVariant(), 113, "d\\", "D\\1"},
+        {"Articolo", QVariant(), 113, "1", ""}, // a beginning, not a part
+        {"Articolo", QVariant(), 113, "e@", "E@1"},
+        {"Articolo", QVariant(), 113, "E", "E@1 E[1 EA1"},
+        {"Articolo", QVariant(), 113, "ea", "EA1"},
+        {"Articolo", QVariant(), 114, "penna", "A1 A2 a3"},
+        {"Articolo", QVariant(), 114, "PENNA R", "A2"},
+        {"Articolo", QVariant(), 114, "Penna V", "a3"},
+        {"Articolo", QVariant(), 114, "enna", ""},
+        {"Articolo", QVariant(), 114, "cartella 5", "C_1 C%2"},
+        {"Articolo", QVariant(), 114, "cartella 50%", "C_1"},
+        {"Articolo", QVariant(), 114, "cartella 5_", "C%2"},
+        {"Articolo", QVariant(), 114, "cartella 5%", ""},
+        {"Articolo", QVariant(), 114, "CARTELLA\\", "D\\1"},
+        {"Conto", QVariant(3), 113, "0102", "01|02|003 01|02|010"},
+        {"Conto", QVariant(3), 113, "010200", "01|02|003"},
+        {"Conto", QVariant(3), 114, "ROSS", "01|02|010 01|02|003"},
+        {"Conto", QVariant(3), 114, "rossi", "01|02|003"},
+        {"Conto", QVariant(3), 114, "fornitore", ""}, // a supplier among the customers
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(std::string(c.tipo) + " " + std::to_string(c.tasto) + " " + c.testo);
+        campo.setText(QString());
+        QStringList elencate;
+        const QString testo = QString::fromUtf8(c.testo);
+        allApertura([&](frmQorCerca *dlg) {
+            // Typed into the window a key at a time, as a cashier types.
+            for (const QChar ch : testo)
+                QTest::keyClicks(dlg->filtro(), QString(ch));
+            QCoreApplication::processEvents();
+            // An account's key is its first three columns.
+            const int ultima = QByteArray(c.tipo) == "Conto" ? 2 : 0;
+            for (const QString &r : RigheDellaLista(dlg))
+                elencate << r.section(u'|', 0, ultima);
+            QTest::keyClick(dlg->filtro(), Qt::Key_Escape);
+        });
+        int scelto = 0;
+        aiuti->Cerca(QString::fromUtf8(c.tipo), &campo, &descr, c.tasto, nullptr, c.tipoArg, scelto, 0, QString(),
+                     QString());
+        EXPECT_EQ(elencate.join(u' '), QString::fromUtf8(c.attese));
+    }
 }
 
 TEST_P(QorAiutiTest, ChiusoSenzaSceltaLasciaIlCampo)

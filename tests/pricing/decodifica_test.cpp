@@ -178,6 +178,7 @@ TEST_P(Decodifica, ArticoliInattiviEBarCode)
     int righe = -1;
     Guida guida({[&righe](frmQorCerca *dlg) {
         dlg->filtro()->setText(QStringLiteral("A"));
+        QCoreApplication::processEvents(); // the list read for the text
         righe = dlg->vista()->model()->rowCount();
         scegli(dlg, QStringLiteral("A2"));
     }});

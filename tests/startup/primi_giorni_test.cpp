@@ -238,17 +238,23 @@ TEST_P(PrimiGiorni, TheNextDayIsSoldAfterTheEveningClosingByHand)
     EXPECT_NE(Valore(db, k, QStringLiteral("SELECT COUNT(*) FROM VenduliniRep")), QStringLiteral("0"));
 }
 
-// The demo's company database taken back to the schema before the last one: the columns the
-// last version adds go, and the version with them.
+// The demo's company database taken back to the schema before the last one: the columns and
+// indexes the last version adds go, and the version with them.
 void VersionePrecedente(GestDb &db, const QString &k)
 {
     static const QRegularExpression aggiunta(QStringLiteral(R"(^ALTER TABLE (\w+) ADD COLUMN (\w+))"),
                                              QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression indice(QStringLiteral(R"(^CREATE INDEX (\w+) ON )"),
+                                           QRegularExpression::CaseInsensitiveOption);
     const int ultima = Schema::Versione(Schema::Archivio::Ditta);
     for (const QString &istruzione : Schema::Istruzioni(Schema::Archivio::Ditta, ultima, db.Connessione(k).driverName())) {
         const auto m = aggiunta.match(istruzione);
-        ASSERT_TRUE(m.hasMatch()) << istruzione.toStdString();
-        db.EseguiSql(k, QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(m.captured(1), m.captured(2)));
+        const auto i = indice.match(istruzione);
+        ASSERT_TRUE(m.hasMatch() || i.hasMatch()) << istruzione.toStdString();
+        if (m.hasMatch())
+            db.EseguiSql(k, QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(m.captured(1), m.captured(2)));
+        else
+            db.EseguiSql(k, QStringLiteral("DROP INDEX %1").arg(i.captured(1)));
     }
     db.EseguiSql(k, QStringLiteral("UPDATE VersioneSchema SET Versione = %1 WHERE Componente = 'ditta'").arg(ultima - 1));
 }

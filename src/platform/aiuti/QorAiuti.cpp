@@ -73,7 +73,52 @@ struct Fonte {
     GestDb *db = nullptr;
     QString chiave;
     QSqlDatabase database() const { return QorAiutiDb::Connessione(db, chiave); }
+    // The engine behind the connection (through ODBC too); Odbc for any other.
+    TipoDb motore() const
+    {
+        if (db)
+            return db->Motore(chiave);
+        const QString driver = database().driverName();
+        return driver == QLatin1String("QSQLITE") ? TipoDb::SQLite
+               : driver == QLatin1String("QPSQL") ? TipoDb::PostgreSQL
+                                                  : TipoDb::Odbc;
+    }
 };
+
+// The search window's order of a text column, without regard to case, in a form an index of
+// the schema gives (db/ditta, version 6): on SQLite the column under NOCASE (the codes are
+// declared so, and their keys serve), on PostgreSQL its lower case compared byte by byte, in
+// which the texts beginning with a prefix are one range. Empty for another engine.
+QString ordineRicerca(const QString &espressione, TipoDb motore)
+{
+    switch (motore) {
+    case TipoDb::SQLite:
+        return espressione + QStringLiteral(" COLLATE NOCASE");
+    case TipoDb::PostgreSQL:
+        return QStringLiteral("lower(CAST(") + espressione + QStringLiteral(" AS TEXT)) COLLATE \"C\"");
+    case TipoDb::Odbc:
+        break;
+    }
+    return QString();
+}
+
+// The least text above every text that begins with the prefix, in code-point order (the order
+// of UTF-8 bytes); empty when there is none.
+QString oltrePrefisso(const QString &prefisso)
+{
+    QList<uint> cp = prefisso.toUcs4();
+    while (!cp.isEmpty()) {
+        uint c = cp.last() + 1;
+        if (c >= 0xD800 && c <= 0xDFFF)
+            c = 0xE000;
+        if (c <= 0x10FFFF) {
+            cp.last() = c;
+            return QString::fromUcs4(reinterpret_cast<const char32_t *>(cp.constData()), cp.size());
+        }
+        cp.removeLast();
+    }
+    return QString();
+}
 
 QString testoDiValore(const QVariant &v)
 {
@@ -295,28 +340,6 @@ public:
 private:
     QSqlQuery *mQ = nullptr;
 };
-
-QSqlQuery esegui(const Fonte &d, const Selezione &s)
-{
-    const auto prova = [&s](QSqlQuery &q) {
-        q.setForwardOnly(true);
-        if (!q.prepare(s.sql))
-            return false;
-        for (int i = 0; i < s.valori.size(); ++i)
-            q.bindValue(i, s.valori[i]);
-        return q.exec();
-    };
-    const QSqlDatabase db = d.database();
-    QSqlQuery q(db);
-    if (!prova(q)) {
-        if (!d.db || !d.db->Ripristina(d.chiave, q.lastError(), s.sql))
-            throw QorAiutiDb::Errore(db, q.lastError(), s.sql);
-        q = QSqlQuery(d.database());
-        if (!prova(q))
-            throw QorAiutiDb::Errore(d.database(), q.lastError(), s.sql);
-    }
-    return q;
-}
 
 } // namespace
 
@@ -612,7 +635,7 @@ QVariant QorAiuti::Cerca(const QString &tipoCampo, QWidget *campoCod, QWidget *d
     const QString codiceCampo = TestoCampo::Di(campoCod).trimmed();
     const Fonte fonte = d->fonte();
     const QString tipoNome = tipoCampo;
-    auto carica = [this, t, cols, tipo, filtro, codiceCampo, fonte](int colonna, const QString &testo) {
+    auto carica = [t, cols, tipo, filtro, codiceCampo, fonte](int colonna, const QString &testo) {
         Selezione s;
         s.sql = QStringLiteral("SELECT ") + cols.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + t->da;
         aggiungi(s, t->filtroFisso);
@@ -628,27 +651,61 @@ QVariant QorAiuti::Cerca(const QString &tipoCampo, QWidget *campoCod, QWidget *d
                                && (colonna == 0 || col.compare(t->chiave, Qt::CaseInsensitive) == 0);
         if (perCodice)
             col = QLatin1Char('(') + t->espressioneCodice + QLatin1Char(')');
+        // The key and the description (text columns the schema indexes) are searched through
+        // their order: the rows from the typed beginning on, in the index's order, up to the
+        // limit, instead of every row tried against the pattern.
+        const bool testoIndicizzato = perCodice || col.compare(t->chiave, Qt::CaseInsensitive) == 0
+                                      || col.compare(t->descrizione, Qt::CaseInsensitive) == 0;
+        const TipoDb motore = fonte.motore();
+        const QString ordine = testoIndicizzato ? ordineRicerca(col, motore) : QString();
         if (!testo.isEmpty()) {
-            QString pat = testo.toLower();
+            // The match is the typed beginning without regard to case, every character taken
+            // as it is ("%" and "_" too).
+            const QString prefisso = testo.toLower();
+            QString pat = prefisso;
             pat.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
                 .replace(QLatin1Char('%'), QStringLiteral("\\%"))
                 .replace(QLatin1Char('_'), QStringLiteral("\\_"));
-            aggiungi(s, QStringLiteral("lower(CAST(") + col + QStringLiteral(" AS TEXT)) LIKE ? ESCAPE '\\'"),
-                     {pat + QLatin1Char('%')});
+            // Between the beginning and the text above all that begin so, the order holds
+            // exactly the texts beginning so: the pattern is then left out. Not when there is
+            // no such text, nor on SQLite when that text ends in a capital (NOCASE reads it as
+            // the small letter, a wider range).
+            bool esatto = false;
+            if (!ordine.isEmpty()) {
+                aggiungi(s, ordine + QStringLiteral(" >= ?"), {prefisso});
+                const QString oltre = oltrePrefisso(prefisso);
+                if (!oltre.isEmpty()) {
+                    aggiungi(s, ordine + QStringLiteral(" < ?"), {oltre});
+                    const QChar ultimo = oltre.back();
+                    esatto = motore != TipoDb::SQLite || ultimo < QLatin1Char('A') || ultimo > QLatin1Char('Z');
+                }
+            }
+            if (!esatto)
+                aggiungi(s, QStringLiteral("lower(CAST(") + col + QStringLiteral(" AS TEXT)) LIKE ? ESCAPE '\\'"),
+                         {pat + QLatin1Char('%')});
         }
         // A fixed order with a unique tie-break: every till lists the same rows the same way.
-        s.sql += QStringLiteral(" ORDER BY ") + col;
-        if (!t->ordine.isEmpty())
-            s.sql += QStringLiteral(", ") + t->ordine;
-        else if (col.compare(t->chiave, Qt::CaseInsensitive) != 0)
-            s.sql += QStringLiteral(", ") + t->chiave;
+        if (!ordine.isEmpty()) {
+            s.sql += QStringLiteral(" ORDER BY ") + ordine + QStringLiteral(", ")
+                     + (t->ordine.isEmpty() ? t->chiave : t->ordine);
+        } else {
+            s.sql += QStringLiteral(" ORDER BY ") + col;
+            if (!t->ordine.isEmpty())
+                s.sql += QStringLiteral(", ") + t->ordine;
+            else if (col.compare(t->chiave, Qt::CaseInsensitive) != 0)
+                s.sql += QStringLiteral(", ") + t->chiave;
+        }
         s.sql += QStringLiteral(" LIMIT 500");
         QList<QVariantList> righe;
-        QSqlQuery q = esegui(fonte, s);
-        while (q.next()) {
+        // Prepared once per connection: a key typed runs the same few statements again.
+        const Preparata q(fonte, s);
+        while (q->next()) {
             QVariantList r;
-            for (int i = 0; i < cols.size(); ++i)
-                r << (Variante::IsNull(q.value(i)) ? QVariant(QString()) : q.value(i));
+            r.reserve(cols.size());
+            for (int i = 0; i < cols.size(); ++i) {
+                const QVariant v = q->value(i);
+                r << (Variante::IsNull(v) ? QVariant(QString()) : v);
+            }
             righe << r;
         }
         return righe;

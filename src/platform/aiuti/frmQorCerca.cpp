@@ -10,10 +10,93 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QScrollBar>
-#include <QStandardItemModel>
+#include <QAbstractTableModel>
+#include <QStyledItemDelegate>
 #include <QTableView>
+#include <QPainter>
+#include <QStyleOptionFocusRect>
+#include <utility>
 
 #include <algorithm>
+
+// The records listed: the rows as read, handed to the list whole at each reading.
+class frmQorCerca::Modello : public QAbstractTableModel {
+public:
+    Modello(const QStringList &titoli, QObject *parent) : QAbstractTableModel(parent), mTitoli(titoli) {}
+    int rowCount(const QModelIndex &p = {}) const override { return p.isValid() ? 0 : int(mRighe.size()); }
+    int columnCount(const QModelIndex &p = {}) const override { return p.isValid() ? 0 : int(mTitoli.size()); }
+    QVariant data(const QModelIndex &i, int ruolo) const override
+    {
+        if (!i.isValid() || (ruolo != Qt::DisplayRole && ruolo != Qt::EditRole))
+            return {};
+        return mRighe.at(i.row()).value(i.column());
+    }
+    QVariant headerData(int sezione, Qt::Orientation o, int ruolo = Qt::DisplayRole) const override
+    {
+        if (o == Qt::Horizontal && ruolo == Qt::DisplayRole && sezione >= 0 && sezione < mTitoli.size())
+            return mTitoli.at(sezione);
+        return QAbstractTableModel::headerData(sezione, o, ruolo);
+    }
+    const QVariant &Valore(int riga, int colonna) const
+    {
+        static const QVariant nessuno;
+        const QVariantList &r = mRighe.at(riga);
+        return colonna >= 0 && colonna < r.size() ? r.at(colonna) : nessuno;
+    }
+    void Imposta(QList<QVariantList> righe)
+    {
+        beginResetModel();
+        mRighe = std::move(righe);
+        endResetModel();
+    }
+
+private:
+    QStringList mTitoli;
+    QList<QVariantList> mRighe;
+};
+
+namespace {
+
+// The records' cells drawn as one line of text each: the cell's background (the selection's
+// among it), its text in the cell's colour within the cell's margins, and the keyboard's frame.
+// The list is drawn again at every key typed; the style's own item drawing lays each text out
+// for wrapping and eliding, which a one-line, never cut text does not need.
+class DelegatoRiga : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        const QWidget *w = opt.widget;
+        QStyle *stile = w ? w->style() : QApplication::style();
+        const QString testo = opt.text;
+        opt.text.clear();
+        stile->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, p, w);
+        const int margine = stile->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w) + 1;
+        const QRect r = opt.rect.adjusted(margine, 0, -margine, 0);
+        const QPalette::ColorGroup gruppo = !(opt.state & QStyle::State_Enabled) ? QPalette::Disabled
+                                            : (opt.state & QStyle::State_Active) ? QPalette::Normal
+                                                                                   : QPalette::Inactive;
+        p->save();
+        p->setFont(opt.font);
+        p->setPen(opt.palette.color(gruppo, (opt.state & QStyle::State_Selected) ? QPalette::HighlightedText
+                                                                                  : QPalette::Text));
+        p->drawText(r, int(opt.displayAlignment) | Qt::TextSingleLine, testo);
+        p->restore();
+        if (opt.state & QStyle::State_HasFocus) {
+            QStyleOptionFocusRect f;
+            f.QStyleOption::operator=(opt);
+            f.rect = opt.rect;
+            f.state |= QStyle::State_KeyboardFocusChange | QStyle::State_Item;
+            f.backgroundColor = opt.palette.color(gruppo, (opt.state & QStyle::State_Selected) ? QPalette::Highlight
+                                                                                               : QPalette::Window);
+            stile->drawPrimitive(QStyle::PE_FrameFocusRect, &f, p, w);
+        }
+    }
+};
+
+} // namespace
 
 frmQorCerca::frmQorCerca(const QStringList &colonne, const QStringList &titoli, int colonnaRicerca, Caricatore carica,
                          QWidget *parent)
@@ -28,10 +111,12 @@ frmQorCerca::frmQorCerca(const QStringList &colonne, const QStringList &titoli, 
     mFiltro->setObjectName(QStringLiteral("filtro"));
     mVista = new QTableView(this);
     mVista->setObjectName(QStringLiteral("elenco"));
-    mModello = new QStandardItemModel(0, int(colonne.size()), this);
+    QStringList intestazioni;
     for (int i = 0; i < colonne.size(); ++i)
-        mModello->setHeaderData(i, Qt::Horizontal, i < titoli.size() && !titoli[i].isEmpty() ? titoli[i] : colonne[i]);
+        intestazioni << (i < titoli.size() && !titoli[i].isEmpty() ? titoli[i] : colonne[i]);
+    mModello = new Modello(intestazioni, this);
     mVista->setModel(mModello);
+    mVista->setItemDelegate(new DelegatoRiga(mVista));
     mVista->setSelectionBehavior(QAbstractItemView::SelectRows);
     mVista->setSelectionMode(QAbstractItemView::SingleSelection);
     mVista->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -53,7 +138,15 @@ frmQorCerca::frmQorCerca(const QStringList &colonne, const QStringList &titoli, 
     lay->addWidget(mStato);
     resize(720, 420);
 
-    connect(mFiltro, &QLineEdit::textChanged, this, [this] { Ricarica(); });
+    // A change of the text reads the list once the keys already waiting have been taken (the
+    // loop hands over every key that came meanwhile before the events posted after them): a key
+    // is never held behind a reading for a text that another key has changed since. Posted
+    // ahead of the window's painting, which then draws the text and its list at once.
+    connect(mFiltro, &QLineEdit::textChanged, this, [this] {
+        if (std::exchange(mRicaricaDovuta, true))
+            return;
+        QCoreApplication::postEvent(this, new QEvent(TipoRicarica), Qt::HighEventPriority);
+    });
     connect(mVista, &QTableView::doubleClicked, this, [this] { Scegli(); });
     connect(mVista->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &cur) {
@@ -69,11 +162,24 @@ QString frmQorCerca::testoFiltro() const { return mFiltro->text(); }
 
 void frmQorCerca::ImpostaFiltro(const QString &testo)
 {
-    if (mFiltro->text() == testo)
-        Ricarica();
-    else
-        mFiltro->setText(testo); // reloads
+    mFiltro->setText(testo);
+    Ricarica();
     mFiltro->selectAll();
+}
+
+void frmQorCerca::RicaricaSeDovuta()
+{
+    if (mRicaricaDovuta)
+        Ricarica();
+}
+
+bool frmQorCerca::event(QEvent *ev)
+{
+    if (ev->type() == TipoRicarica) {
+        RicaricaSeDovuta();
+        return true;
+    }
+    return QDialog::event(ev);
 }
 
 void frmQorCerca::MostraImmagini(int colonnaFile, const QString &cartella, const QString &dove, int spazioPx,
@@ -142,17 +248,9 @@ void frmQorCerca::AggiornaImmagine()
 
 void frmQorCerca::Ricarica()
 {
+    mRicaricaDovuta = false;
     const QList<QVariantList> righe = mCarica ? mCarica(mColonnaRicerca, mFiltro->text()) : QList<QVariantList>();
-    mModello->removeRows(0, mModello->rowCount());
-    for (const QVariantList &r : righe) {
-        QList<QStandardItem *> items;
-        for (int c = 0; c < mColonne.size(); ++c) {
-            auto *it = new QStandardItem;
-            it->setData(c < r.size() ? r[c] : QVariant(), Qt::DisplayRole);
-            items << it;
-        }
-        mModello->appendRow(items);
-    }
+    mModello->Imposta(righe);
     if (mModello->rowCount() > 0)
         mVista->setCurrentIndex(mModello->index(0, mColonnaCorrente));
     mStato->setText(QStringLiteral("Ricerca per %1: %2 righe")
@@ -166,6 +264,39 @@ void frmQorCerca::ColonnaDescrizione(int colonna)
 {
     mColonnaDescrizione = colonna >= 0 && colonna < mColonne.size() ? colonna : -1;
     Dimensiona();
+}
+
+int frmQorCerca::LarghezzaContenuto(int colonna)
+{
+    // What the list's own sizing gives (each record's text as its delegate shows it, within the
+    // cell's margins, and the grid line), measured on the texts alone: a reading lists up to
+    // hundreds of records at every key.
+    const QAbstractItemDelegate *suo = mVista->itemDelegateForColumn(colonna);
+    const auto *delegato = qobject_cast<const QStyledItemDelegate *>(suo ? suo : mVista->itemDelegate());
+    const QFontMetrics fm = mVista->fontMetrics();
+    const QLocale locale = mVista->locale();
+    // Each text is measured once while the window is open: the keys typed one after the other
+    // mostly list the same records again.
+    if (mLarghezze.size() > 20000)
+        mLarghezze.clear();
+    int testo = 0;
+    const QString aCapo(QLatin1Char('\n'));
+    for (int r = 0; r < mModello->rowCount(); ++r) {
+        const QVariant &v = mModello->Valore(r, colonna);
+        // A text is shown as it stands (but for its line breaks); a number or a date as the
+        // delegate writes it.
+        const bool testoPiano = v.typeId() == QMetaType::QString && !v.toString().contains(aCapo);
+        const QString t = testoPiano ? v.toString() : delegato ? delegato->displayText(v, locale) : v.toString();
+        if (t.isEmpty())
+            continue;
+        auto it = mLarghezze.constFind(t);
+        if (it == mLarghezze.cend())
+            it = mLarghezze.insert(t, fm.horizontalAdvance(t));
+        testo = std::max(testo, *it);
+    }
+    const int margine = 2 * (mVista->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, mVista) + 1);
+    const int righe = mModello->rowCount() > 0 ? testo + margine + (mVista->showGrid() ? 1 : 0) : 0;
+    return std::max(righe, mVista->horizontalHeader()->sectionSizeHint(colonna));
 }
 
 void frmQorCerca::Dimensiona()
@@ -184,8 +315,7 @@ void frmQorCerca::Dimensiona()
         if (mVista->isColumnHidden(c))
             continue;
         // The title and the records in the list, whichever is wider, and a little air.
-        mVista->resizeColumnToContents(c);
-        const int w = h->sectionSize(c) + 8;
+        const int w = LarghezzaContenuto(c) + 8;
         h->resizeSection(c, w);
         if (c != larga)
             occupato += w;
@@ -224,6 +354,7 @@ void frmQorCerca::CambiaColonna(int colonna)
 
 void frmQorCerca::Scegli()
 {
+    RicaricaSeDovuta();
     const QModelIndex cur = mVista->currentIndex();
     if (!cur.isValid()) {
         if (mTestoLibero && !mFiltro->text().trimmed().isEmpty()) {
@@ -257,6 +388,8 @@ bool frmQorCerca::eventFilter(QObject *obj, QEvent *ev)
             break;
         }
     } else if (obj == mVista) {
+        // A key that acts on the list acts on the list of the text typed.
+        RicaricaSeDovuta();
         // Typing in the list goes on filtering.
         const QString t = k->text();
         if (!t.isEmpty() && t.at(0).isPrint() && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
@@ -295,6 +428,7 @@ void frmQorCerca::keyPressEvent(QKeyEvent *ev)
         return;
     }
     if (ev->modifiers() == Qt::ControlModifier && key == Qt::Key_G) {
+        RicaricaSeDovuta();
         const QModelIndex cur = mVista->currentIndex();
         mRiga.clear();
         if (cur.isValid())

@@ -1,17 +1,20 @@
 #pragma once
 // The search window of the search help: a filter line above a list of records. Works with
-// the keyboard alone: typing filters (by the search column, from the start of the value),
+// the keyboard alone: typing filters (by the search column, from the start of the value; keys
+// typed while the list is being read are read together, once, for the text they leave),
 // the arrow and page keys move in the list, Enter chooses, Esc closes without a choice,
 // F2 to F12 change the search column. Ctrl+M asks to go back to the menu, Ctrl+G to open the
 // program that manages these records.
 #include <QDialog>
+#include <QEvent>
+#include <QHash>
 #include <QStringList>
 #include <QVariant>
 #include <functional>
 
 class QLineEdit;
 class QTableView;
-class QStandardItemModel;
+class QAbstractTableModel;
 class QLabel;
 
 class frmQorCerca : public QDialog {
@@ -43,6 +46,7 @@ public:
     QLineEdit *filtro() const { return mFiltro; }
 
 protected:
+    bool event(QEvent *ev) override;
     bool eventFilter(QObject *obj, QEvent *ev) override;
     void keyPressEvent(QKeyEvent *ev) override;
     void showEvent(QShowEvent *ev) override;
@@ -50,10 +54,14 @@ protected:
 
 private:
     void Ricarica();
+    // The list read now for the filter's text when a reload is due: before any key that moves
+    // in the list or chooses from it acts on it.
+    void RicaricaSeDovuta();
     void Scegli();
     void AggiornaImmagine();
     void CambiaColonna(int colonna);
     void Dimensiona();
+    int LarghezzaContenuto(int colonna);
 
     QStringList mColonne;
     Caricatore mCarica;
@@ -62,9 +70,13 @@ private:
     int mColonnaDescrizione = -1;
     QLineEdit *mFiltro = nullptr;
     QTableView *mVista = nullptr;
-    QStandardItemModel *mModello = nullptr;
+    class Modello;
+    Modello *mModello = nullptr;
     QLabel *mStato = nullptr;
     QLabel *mImmagine = nullptr;
+    QHash<QString, int> mLarghezze; // the width of each text listed, as the list's font draws it
+    bool mRicaricaDovuta = false; // the filter's text changed since the list was read
+    static constexpr QEvent::Type TipoRicarica = QEvent::Type(QEvent::User + 394);
     int mColonnaFile = -1;
     QString mCartellaImg;
     bool mDimReali = true;

@@ -887,17 +887,28 @@ QString frmVendulDett::RicUltNum()
     TestoCampo::Scrivi(txt(10), txt(10)->text());
     if (!r.isEmpty())
         return r;
-    RecDat rd;
-    const QString h = rd.ApriLegata(goDbase, gsNomeDb, QString(),
-                                    QStringLiteral("SELECT COUNT(*) AS Righe, MAX(RigDet) AS Ultima FROM ") +
-                                        gsTabDett + QStringLiteral(" WHERE Utente = ?"),
-                                    {Utente()}, false, 4);
-    const long righe = rd.Vuoto(h) ? 0 : FunzGen::ALong(rd.LeggiCampo(h, QStringLiteral("Righe")));
-    long ultima = rd.Vuoto(h) ? 0 : FunzGen::ALong(rd.LeggiCampo(h, QStringLiteral("Ultima")));
-    rd.Chiudi(h);
     // Positions pass through an offset above every real one while they shift: a receipt stays
     // below it. The lines are counted, not their numbers.
     constexpr long Scostamento = 10000;
+    // The highest number is read through the index, at the same cost whatever the receipt's
+    // length. Each line has a number of its own from 1 up, so there are no more lines than the
+    // highest number: they are counted (a reading of all of them) only when that number comes
+    // near the offset.
+    RecDat rd;
+    QString h = rd.ApriLegata(goDbase, gsNomeDb, QString(),
+                              QStringLiteral("SELECT MAX(RigDet) AS Ultima FROM ") + gsTabDett +
+                                  QStringLiteral(" WHERE Utente = ?"),
+                              {Utente()}, false, 4);
+    long ultima = rd.Vuoto(h) ? 0 : FunzGen::ALong(rd.LeggiCampo(h, QStringLiteral("Ultima")));
+    rd.Chiudi(h);
+    long righe = ultima;
+    if (ultima + 1 >= Scostamento) {
+        h = rd.ApriLegata(goDbase, gsNomeDb, QString(),
+                          QStringLiteral("SELECT COUNT(*) AS Righe FROM ") + gsTabDett + QStringLiteral(" WHERE Utente = ?"),
+                          {Utente()}, false, 4);
+        righe = rd.Vuoto(h) ? 0 : FunzGen::ALong(rd.LeggiCampo(h, QStringLiteral("Righe")));
+        rd.Chiudi(h);
+    }
     if (righe + 1 >= Scostamento)
         return QStringLiteral("Raggiunto il numero massimo di righe (%1)").arg(Scostamento - 1);
     if (ultima + 1 >= Scostamento) {

@@ -7,6 +7,7 @@
 #include "input/RecordLettore.h"
 #include "platform/finestre/AnteprimaTasti.h"
 #include "platform/finestre/BarraComandi.h"
+#include "platform/finestre/PitturaDiradata.h"
 #include "platform/dati/ScrittureConnessione.h"
 #include "platform/linpag/LinPag.h"
 
@@ -17,6 +18,7 @@
 #include <QVector>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QCheckBox;
@@ -423,6 +425,8 @@ public:
     // the next one, the one being entered (its line in the file, 0 none) and the records that
     // did not become lines, with why.
     QFile *mFileLettura = nullptr;
+    // While a reading goes on, the window paints a few times a second, not once a record.
+    std::unique_ptr<PitturaDiradata> mPitturaLettura;
     QString msFileLetto, msPercorsoLetto;
     QVector<RecordLettore::Riga> mRecordFile;
     int miProssimoRecord = 0;

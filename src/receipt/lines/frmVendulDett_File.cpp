@@ -180,6 +180,7 @@ void frmVendulDett::LeggiDaFileBarCode()
             mNonCaricati.clear();
             mCorretti.clear();
             mbLetturaFile = true;
+            mPitturaLettura = std::make_unique<PitturaDiradata>(this, 100);
         } catch (const std::exception &) {
             frmMsgCom::MsgErrfrm();
             return;
@@ -361,6 +362,7 @@ void frmVendulDett::RecordSalvato()
 void frmVendulDett::FineLetCodBar(bool pbChiedi)
 {
     mbLetturaFile = false;
+    mPitturaLettura.reset();
     if (mFileLettura) {
         mFileLettura->close();
         delete std::exchange(mFileLettura, nullptr);
