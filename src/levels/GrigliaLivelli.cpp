@@ -9,6 +9,7 @@
 #include "platform/finestre/TestoContenuto.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPainter>
@@ -145,6 +146,7 @@ void GrigliaLivelli::Dimensiona(int n1, int n2, int larg, int alt, int spazio, l
     mSpazio = spazio;
     const bool dentro = mDentro;
     mDentro = false; // a rebuild is no move of the user's
+    mEntrataSospesa = 0;
     mModello.Dimensiona(n1, n2, colore);
     for (int c = 0; c < N1(); ++c)
         setColumnWidth(c, larg + (c + 1 < N1() ? spazio : 0));
@@ -214,7 +216,11 @@ void GrigliaLivelli::currentChanged(const QModelIndex &attuale, const QModelInde
     QTableView::currentChanged(attuale, precedente);
     if (!attuale.isValid())
         return;
-    // The box leaves the cell as a box loses the focus, and the cell entered gets it.
+    // The box leaves the cell as a box loses the focus, and the cell entered gets it; a cell
+    // whose entry waits is entered first.
+    if (mDentro && precedente.isValid() && mEntrataSospesa == K(precedente))
+        EntraSospesa();
+    mEntrataSospesa = 0;
     if (mDentro && precedente.isValid() && Uscita)
         Uscita(K(precedente));
     MettiCasella(attuale);
@@ -257,19 +263,41 @@ bool GrigliaLivelli::eventFilter(QObject *oggetto, QEvent *evento)
     // The box takes and leaves the focus as any field of a window does; that the box moves
     // from cell to cell meanwhile is no focus change, and the cell it stands on is the one
     // entered or left.
-    if (oggetto == mCasella)
+    if (oggetto == mCasella) {
+        // The focus that comes with the window coming forward is entered once Qt is done
+        // activating the window: the entry may put up a box (the price search announcing a
+        // promotion), and a box's own event loop run inside the activation lets the activation
+        // go on, after it, over windows gone meanwhile.
+        const bool attivazione = evento->type() == QEvent::FocusIn &&
+                                 static_cast<QFocusEvent *>(evento)->reason() == Qt::ActiveWindowFocusReason;
         FuocoCampo::Smista(
             mCasella, evento,
-            [this](int) {
+            [this, attivazione](int) {
                 mDentro = true;
-                if (Entrata)
-                    Entrata(Corrente());
+                if (!attivazione) {
+                    if (Entrata)
+                        Entrata(Corrente());
+                    return;
+                }
+                mEntrataSospesa = mCellaCasella;
+                QMetaObject::invokeMethod(this, [this] { EntraSospesa(); }, Qt::QueuedConnection);
             },
             [this](int) {
+                // A cell is never left before it was entered.
+                EntraSospesa();
                 mDentro = false;
                 if (Uscita)
                     Uscita(Corrente());
             },
             QLatin1String("txtLiv"));
+    }
     return QTableView::eventFilter(oggetto, evento);
+}
+
+void GrigliaLivelli::EntraSospesa()
+{
+    const int k = mEntrataSospesa;
+    mEntrataSospesa = 0;
+    if (k >= 1 && k <= Celle() && mDentro && Entrata)
+        Entrata(k);
 }

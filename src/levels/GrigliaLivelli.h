@@ -11,6 +11,8 @@
 // cell taking and leaving the focus (Entrata, Uscita) once per cell, as a box's got-focus and
 // lost-focus events would: moving inside the view does not count, another window coming
 // forward does not count (the box's focus goes through FuocoCampo, as a window's fields do).
+// The cell that has the focus as its window comes forward is reported entered once Qt has done
+// activating the window, and before anything leaves it.
 #include <QAbstractTableModel>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -100,6 +102,8 @@ private:
     int K(const QModelIndex &i) const { return i.isValid() ? i.column() + 1 + N1() * i.row() : 0; }
     QModelIndex Indice(int k) const { return mModello.index((k - 1) / N1(), (k - 1) % N1()); }
     void MettiCasella(const QModelIndex &i);
+    // The entry of the cell that waits for the window's activation to end, when still due.
+    void EntraSospesa();
 
     ModelloCelle mModello;
     DelegatoCella *mDelegato;
@@ -108,4 +112,5 @@ private:
     int mLarg = 53, mAlt = 20, mSpazio = 4;
     bool mDentro = false;
     bool mScrive = false; // the box is being filled by the grid, not typed into
+    int mEntrataSospesa = 0; // the cell entered as the window came forward, not yet reported
 };

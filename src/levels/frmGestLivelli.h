@@ -214,6 +214,8 @@ public:
     bool mbPannelloCella = false;
     // The current cell's price search failed: its empty price field stands for "not searched".
     bool mbPrezzoFallito = false;
+    // A cell's entry is running (its price search may wait on a box).
+    bool mbInEntrata = false;
     // Cells whose unit price was worked out of an amount typed for them: their own, never
     // spread to the other cells (a price spread over them replaces it).
     QSet<QPair<int, int>> mPrezziDaImporto;

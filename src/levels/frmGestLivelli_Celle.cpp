@@ -19,6 +19,8 @@
 
 #include <algorithm>
 
+#include <QScopeGuard>
+
 #include <QLabel>
 #include <QLineEdit>
 
@@ -201,8 +203,12 @@ void frmGestLivelli::MemorizzaPannello()
 
 void frmGestLivelli::txtLiv_GotFocus(int Index)
 {
-    if (mbChiusa || Index < 1 || Index > PicLivelli->Celle())
+    // Not again while an entry waits on a box of its price search: the box's closing gives
+    // the focus back, which is no new entry.
+    if (mbChiusa || mbInEntrata || Index < 1 || Index > PicLivelli->Celle())
         return;
+    mbInEntrata = true;
+    const auto fine = qScopeGuard([this] { mbInEntrata = false; });
     QLineEdit *casella = PicLivelli->Casella();
     Lab(50)->setText(TestoLiv(Index));
     ControlliFinestra::TestoIntero(Lab(50));
@@ -239,6 +245,9 @@ void frmGestLivelli::txtLiv_GotFocus(int Index)
             msPrezzo(c1, c2) = Slot(c1, c2);
         } else {
             const QVariant trovato = CercaListino(c1, c2, false);
+            // Closed while the search's box was up: nothing is left to fill.
+            if (mbChiusa)
+                return;
             txt(70)->clear();
             if (!FunzGen::Vuoto(trovato, FunzGen::TvTesto, 1) && msPrezzo(c1, c2) != NoPrezzo) {
                 const QString p = msPrezzo(c1, c2);

@@ -122,6 +122,8 @@ protected:
         m->setProperty("AbilRw", abil);
         m->show();
         m->activateWindow();
+        // The activation, then the entry of the first cell that follows it.
+        QApplication::processEvents();
         QApplication::processEvents();
         return *m;
     }

@@ -280,6 +280,29 @@ TEST_P(MatricePrezzi, APromotionHasNoDiscounts)
     EXPECT_EQ(w.osArtLisModSconto, "P");
 }
 
+// An article on an announced promotion: the first cell, entered as the window opens, searches
+// the price and the search announces the promotion in a box. Answered, the cell has the
+// promotion's price, the box came once, and a quantity typed is saved as typed.
+TEST_P(MatricePrezzi, APromotionAnnouncedAsTheMatrixOpensIsAnsweredOnce)
+{
+    Esegui("INSERT INTO ArtLisPromozioni (Articolo, Listino, Livello1, Livello2, DataInizioProm, DataFineProm, "
+           "PrezzoProm, PrezzoLireProm, ScontoClie, MessProm, Descrizione) VALUES ('MAGLIA', 'L1', '~ç~', '~ç~', "
+           "'2024-05-01', '2030-12-31', 8, 0, 'N', 'S', 'Offerta maglia')");
+    Righe(QStringLiteral("MAGLIA"), QStringLiteral("0"));
+    QString testo;
+    Risposta(QStringLiteral("Ok"), &testo);
+    auto &w = Matrice(1, [](frmGestLivelli &x) { x.osPromozione = QStringLiteral("S"); });
+    EXPECT_TRUE(testo.contains(QStringLiteral("Offerta maglia"))) << testo.toStdString();
+    EXPECT_EQ(w.miRicerche, 1);
+    EXPECT_EQ(w.txt(60)->text(), "8,00");
+    Vai(w.IndDaEle(3, 2));
+    Scrivi(QStringLiteral("3"));
+    Tasto(Qt::Key_Tab);
+    EXPECT_EQ(w.miRicerche, 1);
+    Tasto(Qt::Key_F10);
+    EXPECT_EQ(Memorizzate(), (QStringList{QStringLiteral("M/BLU 3")}));
+}
+
 TEST_P(MatricePrezzi, StockOfTheCurrentPair)
 {
     Righe();

@@ -363,6 +363,32 @@ TEST_P(PrezziLivelli, ANumberTypedIsShownComputedAndStoredAlike)
     }
 }
 
+// A level pair on an announced promotion: leaving the level field searches the price, whose
+// box announces the promotion, and the warning of a promotion price on a line not in promotion
+// follows; each comes once, the row has the promotion's price and the quantity typed is stored
+// as typed.
+TEST_P(PrezziLivelli, AnAnnouncedPromotionIsAnsweredOnce)
+{
+    Esegui("INSERT INTO ArtLisPromozioni (Articolo, Listino, Livello1, Livello2, DataInizioProm, DataFineProm, "
+           "PrezzoProm, PrezzoLireProm, ScontoClie, MessProm, Descrizione) VALUES "
+           "('MAGLIA', 'L1', 'S', 'ROSSO', '2024-05-01', '2024-05-31', 90, 0, 'N', 'S', 'Saldi')");
+    frmVendulDeLiv *d = Apri2();
+    ASSERT_NE(d, nullptr);
+    QString annuncio, avviso;
+    Risposta(QStringLiteral("Ok"), &annuncio);
+    Risposta(QStringLiteral("Ok"), &avviso);
+    Scrivi(30, QStringLiteral("S"));
+    Scrivi(40, QStringLiteral("ROSSO"));
+    EXPECT_TRUE(annuncio.contains(QStringLiteral("Saldi"))) << annuncio.toStdString();
+    EXPECT_EQ(avviso, QStringLiteral("Attenzione: articolo con prezzo IN PROMOZIONE"));
+    EXPECT_EQ(E(60), QStringLiteral("90,00"));
+    Scrivi(50, QStringLiteral("2"));
+    EXPECT_EQ(E(70), QStringLiteral("180,00"));
+    EXPECT_EQ(d->ButtonComando(QStringLiteral("Salva")).toString(), QString());
+    ASSERT_EQ(Stored().size(), 1);
+    EXPECT_TRUE(Stored().first().startsWith(QStringLiteral("S/ROSSO 2 90 "))) << Stored().first().toStdString();
+}
+
 TEST_P(PrezziLivelli, StockWarnings)
 {
     Esegui("INSERT INTO ArticoliProg (Anno, Magazzino, Articolo, Livello1, Livello2, QtaIniziale) VALUES "
