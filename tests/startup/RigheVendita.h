@@ -71,8 +71,9 @@ inline QString ApriRighe()
                           "tasto F10\n");
 }
 
-// The footer's keys: cash, 50 tendered, F10 issues; then the next receipt's header.
-inline QString PiedeContanti()
+// The footer's keys: cash, the amount tendered (50 unless given), F10 issues; then the next
+// receipt's header.
+inline QString PiedeContanti(const QString &contante = QStringLiteral("50"))
 {
     return QStringLiteral("attendi frmVendulPiede\n"
                           "campo txt 20\n"
@@ -81,11 +82,13 @@ inline QString PiedeContanti()
                           "tasto Spazio\n"
                           "tasto Tab 3\n"
                           "campo txt 50\n"
-                          "testo 50\n"
-                          "tasto Tab\n"
-                          "tasto F10\n"
-                          "attendi frmVendulTest\n"
-                          "campo txt 10\n");
+                          "testo ")
+           + contante
+           + QStringLiteral("\n"
+                            "tasto Tab\n"
+                            "tasto F10\n"
+                            "attendi frmVendulTest\n"
+                            "campo txt 10\n");
 }
 
 // From the header's date field to its close button, which ends the program.

@@ -4,6 +4,7 @@
 // and closed with F10 untouched; then the receipt issued for cash. The line stays 1502 pieces
 // for 37.399,80 through both, and the register file and the stock get 1500 and 2 pieces of the
 // two variants.
+#include "RigheVendita.h"
 #include "platform/dati/GestDb.h"
 #include "support/NegozioDemo.h"
 
@@ -53,22 +54,8 @@ const QString Tasti = QStringLiteral("attendi frmVendulTest\n"
                                      "# a new line above it, left empty: on to the footer\n"
                                      "tasto F10\n"
                                      "campo txt 20\n"
-                                     "tasto F10\n"
-                                     "attendi frmVendulPiede\n"
-                                     "campo txt 20\n"
-                                     "tasto Tab 2\n"
-                                     "campo OptFormaPag 0\n"
-                                     "tasto Spazio\n"
-                                     "tasto Tab 3\n"
-                                     "campo txt 50\n"
-                                     "testo 40000\n"
-                                     "tasto Tab\n"
-                                     "tasto F10\n"
-                                     "attendi frmVendulTest\n"
-                                     "campo txt 10\n"
-                                     "tasto Backtab 2\n"
-                                     "campo comChiudi\n"
-                                     "tasto Invio\n");
+                                     "tasto F10\n")
+                        + PiedeContanti(QStringLiteral("40000")) + ChiudiDallaTestata();
 
 // The pieces out of ABB0003 by variant, as the stock holds them.
 QMap<QString, double> Scarichi(const NegozioDemo &negozio)

@@ -3,6 +3,7 @@
 // the matrix opens, searches the price and the search announces the promotion in a box, once.
 // Ok, then 3 in the first cell and 2 in the next, F10: the program goes on, the cell showed the
 // promotion's price and the line's level rows are the quantities typed.
+#include "RigheVendita.h"
 #include "platform/dati/GestDb.h"
 #include "support/NegozioDemo.h"
 
@@ -37,22 +38,8 @@ const QString Tasti = QStringLiteral("attendi frmVendulTest\n"
                                      "campo txt 20\n"
                                      "segnale righe\n"
                                      "# on to the footer, paid in cash\n"
-                                     "tasto F10\n"
-                                     "attendi frmVendulPiede\n"
-                                     "campo txt 20\n"
-                                     "tasto Tab 2\n"
-                                     "campo OptFormaPag 0\n"
-                                     "tasto Spazio\n"
-                                     "tasto Tab 3\n"
-                                     "campo txt 50\n"
-                                     "testo 100\n"
-                                     "tasto Tab\n"
-                                     "tasto F10\n"
-                                     "attendi frmVendulTest\n"
-                                     "campo txt 10\n"
-                                     "tasto Backtab 2\n"
-                                     "campo comChiudi\n"
-                                     "tasto Invio\n");
+                                     "tasto F10\n")
+                        + PiedeContanti(QStringLiteral("100")) + ChiudiDallaTestata();
 
 // The stored level rows of the T-shirt's line, "size|colour qty", ordered.
 QStringList Righe(const NegozioDemo &negozio)
