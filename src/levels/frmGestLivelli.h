@@ -77,6 +77,8 @@ class frmGestLivelli : public QWidget, public GestoreTasti {
     Q_PROPERTY(QString osScontoTab MEMBER osScontoTab)
     Q_PROPERTY(QString osModScontoTab MEMBER osModScontoTab)
     Q_PROPERTY(double odTabPrezzo MEMBER odTabPrezzo)
+    // Written by the scaling pass: the factor the window's controls took.
+    Q_PROPERTY(double odRisVidVal MEMBER odRisVidVal)
 
 public:
     explicit frmGestLivelli(QWidget *parent = nullptr);
@@ -204,6 +206,10 @@ public:
     VettoreCelle<long> mlColPrezzo, mlColImporto, mlRigLivOrig;
     QString msPrezzoUnico;
     int miRigaCor = 1, miColCor = 1;
+    // The factor the scaling pass applied; what the grid lays out later follows it.
+    double odRisVidVal = 1;
+    // A cell's size and the gap between cells and headers, in twips, as laid out at that factor.
+    long mlCellaL = 795, mlCellaA = 300, mlSpazio = 60;
     QVector<QString> msValPrec = QVector<QString>(121);
     QVector<QString> msValPrecLiv;
     // Stored rows the grid cannot place ("code1/code2"): the window then only shows.

@@ -14,10 +14,12 @@
 #include <QLineEdit>
 #include <QScrollBar>
 
+#include <cmath>
+
 namespace {
 
 const QString NoPrezzo = QStringLiteral("$&?§ç");
-constexpr int Spazio = 60; // between headers, cells and the corner captions
+constexpr long SpazioDisegno = 60; // between headers, cells and the corner captions, as designed
 
 long X(const QWidget *w) { return Twips::daPixel(w->x()); }
 long Y(const QWidget *w) { return Twips::daPixel(w->y()); }
@@ -48,12 +50,18 @@ void frmGestLivelli::PrepMask()
     };
     auto scalaL = [bordo](const QWidget *w) { return Twips::daPixel(w->width() - 2 * bordo); };
     auto scalaA = [bordo](const QWidget *w) { return Twips::daPixel(w->height() - 2 * bordo); };
+    // The grid is laid out after the scaling pass: its design measures take the window's factor,
+    // and the cells the size of the headers (scaled with the window), so that each row and column
+    // of cells stands beside its caption. The gap is whole pixels, the same for headers and cells.
+    const double F = odRisVidVal > 0 ? odRisVidVal : 1;
+    auto dis = [F](long twips) { return std::lround(twips * F); };
+    mlSpazio = Twips::daPixel(Twips::aPixel(dis(SpazioDisegno)));
     // 1.
-    PicMain->setGeometry(0, PicMain->y(), width(), Twips::aPixel(Y(Lab(270)) - Y(PicMain) - Spazio));
+    PicMain->setGeometry(0, PicMain->y(), width(), Twips::aPixel(Y(Lab(270)) - Y(PicMain) - mlSpazio));
     // The column axis's caption ends where the row axis's begins (its height is no measure of
     // the grid's).
-    metti(labLiv1, 0, 0, 1275, 240);
-    metti(labLiv2, 0, 240, 1275, 255);
+    metti(labLiv1, 0, 0, dis(1275), dis(240));
+    metti(labLiv2, 0, dis(240), dis(1275), dis(255));
     // 2.
     while (mLabLivOriz.size() > 1)
         delete mLabLivOriz.takeLast();
@@ -80,7 +88,7 @@ void frmGestLivelli::PrepMask()
     for (int c1 = 1; c1 <= n1; ++c1) {
         if (c1 > 1) {
             QLabel *l = copia(o1, c1);
-            l->move(Twips::aPixel(X(labLivOriz(c1 - 1)) + L(o1) + Spazio), o1->y());
+            l->move(Twips::aPixel(X(labLivOriz(c1 - 1)) + L(o1) + mlSpazio), o1->y());
             mLabLivOriz << l;
         }
         labLivOriz(c1)->setText(msVetLiv[1].value(c1));
@@ -92,7 +100,7 @@ void frmGestLivelli::PrepMask()
     for (int c2 = 1; c2 <= n2; ++c2) {
         if (c2 > 1) {
             QLabel *l = copia(v1, c2);
-            l->move(v1->x(), Twips::aPixel(Y(labLivVert(c2 - 1)) + A(v1) + Spazio));
+            l->move(v1->x(), Twips::aPixel(Y(labLivVert(c2 - 1)) + A(v1) + mlSpazio));
             mLabLivVert << l;
         }
         labLivVert(c2)->setText(msVetLiv[2].value(c2));
@@ -100,7 +108,9 @@ void frmGestLivelli::PrepMask()
     }
     PicMaVert->setVisible(dim2);
     // 6. The cells, in cell-number order, with the stored quantities.
-    PicLivelli->Dimensiona(n1, n2, Twips::aPixel(795), Twips::aPixel(300), Twips::aPixel(Spazio), glColLostFocus);
+    mlCellaL = L(o1);
+    mlCellaA = A(v1);
+    PicLivelli->Dimensiona(n1, n2, o1->width(), v1->height(), Twips::aPixel(mlSpazio), glColLostFocus);
     QVector<QString> quantita;
     quantita.reserve(n1 * n2);
     for (int c2 = 1; c2 <= n2; ++c2)
@@ -109,19 +119,19 @@ void frmGestLivelli::PrepMask()
     PicLivelli->ImpostaTesti(quantita);
     // 7.
     msValPrecLiv = QVector<QString>(n1 * n2 + 1);
-    // 8. The sheet's size, from the design size of a cell.
-    const long cellaL = 795, cellaA = 300;
-    const long foglioL = n1 * cellaL + (n1 - 1) * Spazio, foglioA = n2 * cellaA + (n2 - 1) * Spazio;
+    // 8. The sheet's size, from the size of a cell.
+    const long cellaL = mlCellaL, cellaA = mlCellaA;
+    const long foglioL = n1 * cellaL + (n1 - 1) * mlSpazio, foglioA = n2 * cellaA + (n2 - 1) * mlSpazio;
     VScr->hide();
     HScr->hide();
-    const long disponibileL = scalaL(PicMain) - (X(labLiv1) - bordo * Twips::PerPixel + L(labLiv1)) - Spazio;
+    const long disponibileL = scalaL(PicMain) - (X(labLiv1) - bordo * Twips::PerPixel + L(labLiv1)) - mlSpazio;
     long h = 0;
     bool orizzontale = false, verticale = false;
     if (disponibileL < foglioL) {
         orizzontale = true;
         h = A(HScr);
     }
-    const long disponibileA = scalaA(PicMain) - (Y(labLiv2) - bordo * Twips::PerPixel + A(labLiv2)) - Spazio;
+    const long disponibileA = scalaA(PicMain) - (Y(labLiv2) - bordo * Twips::PerPixel + A(labLiv2)) - mlSpazio;
     if (disponibileA < foglioA + h) {
         verticale = true;
         if (!orizzontale && disponibileL < foglioL + L(VScr))
@@ -132,16 +142,16 @@ void frmGestLivelli::PrepMask()
     if (orizzontale)
         PicMain->resize(PicMain->width(), PicMain->height() - HScr->height());
     // 9.
-    const long x0 = L(labLiv1) + Spazio, y0 = Y(labLiv2) - bordo * Twips::PerPixel + A(labLiv2) + Spazio;
+    const long x0 = L(labLiv1) + mlSpazio, y0 = Y(labLiv2) - bordo * Twips::PerPixel + A(labLiv2) + mlSpazio;
     const long sL = scalaL(PicMain), sA = scalaA(PicMain);
-    metti(PicMaOriz, x0, 0, sL - x0, y0 - Spazio);
+    metti(PicMaOriz, x0, 0, sL - x0, y0 - mlSpazio);
     PicOriz->setGeometry(0, 0, Twips::aPixel(X(labLivOriz(n1)) + L(o1)), PicMaOriz->height());
     metti(PicMaVert, 0, y0, L(labLiv1), sA - y0);
     PicVert->setGeometry(0, 0, PicMaVert->width(), Twips::aPixel(Y(labLivVert(n2)) + A(v1)));
     metti(PicMaLiv, x0, y0, sL - x0, sA - y0);
     PicLivelli->move(0, 0);
     // 10.
-    const long passoA = cellaA + Spazio, passoL = cellaL + Spazio;
+    const long passoA = cellaA + mlSpazio, passoL = cellaL + mlSpazio;
     VScr->setGeometry(PicMain->x() + PicMain->width(), PicMain->y() + PicMaLiv->y(), VScr->width(),
                       PicMain->height() - PicMaLiv->y());
     VScr->setRange(0, verticale ? Passi(double(A(PicLivelli) - A(PicMaLiv)) / passoA) : 0);
@@ -167,14 +177,14 @@ void frmGestLivelli::PrepMask()
 
 void frmGestLivelli::VScr_Change()
 {
-    const long offset = -(300 + Spazio) * long(VScr->value());
+    const long offset = -(mlCellaA + mlSpazio) * long(VScr->value());
     PicLivelli->move(PicLivelli->x(), Twips::aPixel(std::max(offset, A(PicMaLiv) - A(PicLivelli))));
     PicVert->move(PicVert->x(), Twips::aPixel(std::max(offset, A(PicMaVert) - A(PicLivelli))));
 }
 
 void frmGestLivelli::HScr_Change()
 {
-    const long offset = -(795 + Spazio) * long(HScr->value());
+    const long offset = -(mlCellaL + mlSpazio) * long(HScr->value());
     PicLivelli->move(Twips::aPixel(std::max(offset, L(PicMaLiv) - L(PicLivelli))), PicLivelli->y());
     PicOriz->move(Twips::aPixel(std::max(offset, L(PicMaOriz) - L(PicLivelli))), PicOriz->y());
 }
@@ -182,21 +192,21 @@ void frmGestLivelli::HScr_Change()
 void frmGestLivelli::ScorriInVista(int k)
 {
     const int c1 = EleDaInd(k, 1), c2 = EleDaInd(k, 2);
-    const long altezza = 300, larghezza = 795;
-    const long t = (c2 - 1) * (altezza + Spazio), p = Y(PicLivelli), v = A(PicMaLiv);
+    const long altezza = mlCellaA, larghezza = mlCellaL;
+    const long t = (c2 - 1) * (altezza + mlSpazio), p = Y(PicLivelli), v = A(PicMaLiv);
     if (-p > t)
-        VScr->setValue(int(FunzGen::Massimo({0.0, FunzGen::Arrotonda(double(t) / (altezza + Spazio))})));
+        VScr->setValue(int(FunzGen::Massimo({0.0, FunzGen::Arrotonda(double(t) / (altezza + mlSpazio))})));
     else if (t + altezza > -p + v)
         VScr->setValue(int(FunzGen::Minimo(
             {double(VScr->maximum()),
-             VScr->value() + FunzGen::Arrotonda(double(t + altezza + p - v) / (altezza + Spazio))})));
-    const long s = (c1 - 1) * (larghezza + Spazio), q = X(PicLivelli), w = L(PicMaLiv);
+             VScr->value() + FunzGen::Arrotonda(double(t + altezza + p - v) / (altezza + mlSpazio))})));
+    const long s = (c1 - 1) * (larghezza + mlSpazio), q = X(PicLivelli), w = L(PicMaLiv);
     if (-q > s)
-        HScr->setValue(int(FunzGen::Massimo({0.0, FunzGen::Arrotonda(double(s) / (larghezza + Spazio))})));
+        HScr->setValue(int(FunzGen::Massimo({0.0, FunzGen::Arrotonda(double(s) / (larghezza + mlSpazio))})));
     else if (s + larghezza > -q + w)
         HScr->setValue(int(FunzGen::Minimo(
             {double(HScr->maximum()),
-             HScr->value() + FunzGen::Arrotonda(double(s + larghezza + q - w) / (larghezza + Spazio))})));
+             HScr->value() + FunzGen::Arrotonda(double(s + larghezza + q - w) / (larghezza + mlSpazio))})));
 }
 
 void frmGestLivelli::FocusLiv(int piRigaCor, int piColCor)

@@ -7,6 +7,7 @@
 #include "platform/finestre/Twips.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <cmath>
 
 namespace {
@@ -288,6 +289,54 @@ TEST_P(MatriceGriglia, PictureOfBothOrientations)
             Chiudi();
             f.reset();
         }
+    }
+}
+
+// The grid is laid out after the window's scaling pass: at any factor each row of cells stands
+// beside its row caption and each column under its column caption (a quantity typed beside "NERO"
+// is NERO's) and the corner captions do not cover each other.
+TEST_P(MatriceGriglia, CellsStandBesideTheirCaptionsAtAnyScale)
+{
+    const double generale = gdRisVidGen;
+    const auto ripristina = qScopeGuard([generale] { gdRisVidGen = generale; });
+    for (const double fattore : {-1.0, 1.25, 1.33, 1.6}) {
+        SCOPED_TRACE(fattore);
+        gdRisVidGen = fattore;
+        Righe();
+        auto &w = Matrice();
+        if (fattore > 0)
+            ASSERT_DOUBLE_EQ(w.odRisVidVal, fattore);
+        ASSERT_EQ(w.NumTotLiv(1, true), 6);
+        ASSERT_EQ(w.NumTotLiv(2, true), 4);
+        GrigliaLivelli *g = w.PicLivelli;
+        // A cell's box is the edit box's size at the top left of its place; the rest is the gap.
+        const QSize box = g->Casella()->size();
+        auto centroCella = [&](int c1, int c2) {
+            const QRect posto = g->visualRect(g->model()->index(c2 - 1, c1 - 1));
+            return g->viewport()->mapTo(&w, QRect(posto.topLeft(), box).center());
+        };
+        auto centro = [&](const QWidget *l) { return l->mapTo(&w, l->rect().center()); };
+        for (int c2 = 1; c2 <= 4; ++c2)
+            for (int c1 = 1; c1 <= 6; ++c1) {
+                const QPoint cella = centroCella(c1, c2);
+                EXPECT_LE(std::abs(cella.y() - centro(w.labLivVert(c2)).y()), 1)
+                    << w.labLivVert(c2)->text().toStdString() << " " << c1;
+                EXPECT_LE(std::abs(cella.x() - centro(w.labLivOriz(c1)).x()), 1)
+                    << w.labLivOriz(c1)->text().toStdString() << " " << c2;
+            }
+        // A cell is as large as its captions; the last row and column are in view.
+        EXPECT_EQ(g->rowHeight(3), w.labLivVert(4)->height());
+        EXPECT_EQ(g->columnWidth(5), w.labLivOriz(6)->width());
+        EXPECT_TRUE(w.VScr->isHidden());
+        EXPECT_TRUE(w.HScr->isHidden());
+        // "Taglia:" above "Colore:", each as tall as its text.
+        EXPECT_LE(w.labLiv1->geometry().bottom(), w.labLiv2->geometry().top() - 1);
+        for (QLabel *l : {w.labLiv1, w.labLiv2})
+            EXPECT_GE(l->height(), l->fontMetrics().height()) << l->text().toStdString();
+        if (fattore == 1.25 && qEnvironmentVariableIsSet("VENDULINI_PNG_DIR"))
+            w.grab().save(QDir(qEnvironmentVariable("VENDULINI_PNG_DIR")).filePath(QStringLiteral("matrice_125.png")));
+        Chiudi();
+        f.reset();
     }
 }
 
