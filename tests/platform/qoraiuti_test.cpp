@@ -284,6 +284,64 @@ TEST_P(QorAiutiTest, LaDescrizioneIntera)
     EXPECT_EQ(scelto, 0);
 }
 
+// Each key typed draws the list once, already with the widths of the records it lists: nothing
+// drawn again on a later turn of the loop. Records of different widths, so that the columns
+// change from key to key.
+TEST_P(QorAiutiTest, OgniTastoDisegnaLElencoUnaVolta)
+{
+    esegui("INSERT INTO Articoli (Articolo, Descrizione, BarCode, Inattivo) VALUES ('ABB0001', 'Maglietta girocollo "
+           "uomo in cotone', '8009910000010', 'N')");
+    esegui("INSERT INTO Articoli (Articolo, Descrizione, BarCode, Inattivo) VALUES ('ABB00002', 'Maglia', "
+           "'80099100000270000', 'N')");
+    campo.setText(QString());
+    allApertura([](frmQorCerca *dlg) {
+        QTableView *v = dlg->vista();
+        struct Pitture : QObject {
+            int n = 0;
+            bool eventFilter(QObject *, QEvent *e) override
+            {
+                n += e->type() == QEvent::Paint;
+                return false;
+            }
+        } pitture;
+        v->viewport()->installEventFilter(&pitture);
+        struct Tasto {
+            Qt::Key tasto;
+            const char *testo; // the filter after the key
+            int righe;
+        };
+        for (const Tasto &t : {Tasto{Qt::Key_M, "m", 2}, Tasto{Qt::Key_A, "ma", 2}, Tasto{Qt::Key_G, "mag", 2},
+                               Tasto{Qt::Key_L, "magl", 2}, Tasto{Qt::Key_I, "magli", 2}, Tasto{Qt::Key_E, "maglie", 1},
+                               Tasto{Qt::Key_Backspace, "magli", 2}, Tasto{Qt::Key_A, "maglia", 1},
+                               Tasto{Qt::Key_Backspace, "magli", 2}, Tasto{Qt::Key_Backspace, "magl", 2},
+                               Tasto{Qt::Key_Backspace, "mag", 2}, Tasto{Qt::Key_Backspace, "ma", 2},
+                               Tasto{Qt::Key_Backspace, "m", 2}, Tasto{Qt::Key_Backspace, "", 6}}) {
+            SCOPED_TRACE(t.testo);
+            pitture.n = 0;
+            QTest::keyClick(dlg->filtro(), t.tasto);
+            // Every event the key leaves, to the last one the loop would run.
+            for (int i = 0; i < 5; ++i)
+                QApplication::processEvents();
+            ASSERT_EQ(dlg->filtro()->text(), QString::fromLatin1(t.testo));
+            EXPECT_EQ(v->model()->rowCount(), t.righe);
+            EXPECT_EQ(pitture.n, 1);
+            // The columns fill the list as they now stand: nothing to scroll sideways.
+            int insieme = 0;
+            for (int c = 0; c < v->model()->columnCount(); ++c)
+                if (!v->isColumnHidden(c))
+                    insieme += v->columnWidth(c);
+            EXPECT_LE(insieme, v->viewport()->width());
+            EXPECT_GE(insieme, v->viewport()->width() - 2);
+            EXPECT_EQ(v->horizontalScrollBar()->maximum(), 0);
+        }
+        v->viewport()->removeEventFilter(&pitture);
+        QTest::keyClick(dlg->filtro(), Qt::Key_Escape);
+    });
+    int scelto = 0;
+    aiuti->Cerca(QStringLiteral("Articolo"), &campo, &descr, 114, nullptr, QVariant(), scelto, 0, QString(), QString());
+    EXPECT_EQ(scelto, 0);
+}
+
 TEST_P(QorAiutiTest, CercaFiltraMentreSiScrive)
 {
     campo.setText(QString());

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QAbstractTableModel>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -302,6 +303,18 @@ int frmQorCerca::LarghezzaContenuto(int colonna)
 void frmQorCerca::Dimensiona()
 {
     QHeaderView *h = mVista->horizontalHeader();
+    // The list takes its new widths at once: laid out here and drawn once, at the painting
+    // already due. Left to the header's signals, the list would rearrange itself for them on a
+    // later turn of the loop, after that painting, and draw every record a second time (at
+    // every key typed) the same as the first.
+    bool cambiate = false;
+    const QSignalBlocker silenzio(h);
+    const auto dimensiona = [&](int c, int w) {
+        if (h->sectionSize(c) == w)
+            return;
+        h->resizeSection(c, w);
+        cambiate = true;
+    };
     // The column that takes the width left over: the description, else the last one shown.
     int larga = mColonnaDescrizione;
     if (larga < 0 || mVista->isColumnHidden(larga)) {
@@ -310,25 +323,30 @@ void frmQorCerca::Dimensiona()
             if (!mVista->isColumnHidden(c))
                 larga = c;
     }
-    int occupato = 0;
+    int occupato = 0, propria = 0;
     for (int c = 0; c < mColonne.size(); ++c) {
         if (mVista->isColumnHidden(c))
             continue;
         // The title and the records in the list, whichever is wider, and a little air.
         const int w = LarghezzaContenuto(c) + 8;
-        h->resizeSection(c, w);
-        if (c != larga)
+        if (c == larga)
+            propria = w;
+        else {
+            dimensiona(c, w);
             occupato += w;
+        }
     }
-    if (larga < 0)
-        return;
-    // The description gets what is left of the view (less the vertical bar when the records
-    // need it), never less than its own width.
-    const QSize massimo = mVista->maximumViewportSize();
-    int vista = massimo.width();
-    if (mModello->rowCount() * mVista->verticalHeader()->defaultSectionSize() > massimo.height())
-        vista -= mVista->verticalScrollBar()->sizeHint().width();
-    h->resizeSection(larga, std::max(h->sectionSize(larga), vista - occupato));
+    if (larga >= 0) {
+        // The description gets what is left of the view (less the vertical bar when the
+        // records need it), never less than its own width.
+        const QSize massimo = mVista->maximumViewportSize();
+        int vista = massimo.width();
+        if (mModello->rowCount() * mVista->verticalHeader()->defaultSectionSize() > massimo.height())
+            vista -= mVista->verticalScrollBar()->sizeHint().width();
+        dimensiona(larga, std::max(propria, vista - occupato));
+    }
+    if (cambiate)
+        mVista->doItemsLayout();
 }
 
 void frmQorCerca::showEvent(QShowEvent *ev)
