@@ -255,8 +255,18 @@ void RidimControlli(QWidget *W, double F, const QVariantList &esclusioni)
     // A window kept at a least size (its controls reach that far) keeps it in proportion; the
     // new size is taken before the least one moves, which may resize the window.
     const QSize dimensione(scala(W->width(), F), scala(W->height(), F));
-    if (W->minimumWidth() > 0 || W->minimumHeight() > 0)
-        W->setMinimumSize(scala(W->minimumWidth(), F), scala(W->minimumHeight(), F));
+    // A window of a fixed size keeps it fixed, scaled: a largest size left at the design size
+    // would be below the least one, and the window manager, told both, may size or place the
+    // window as it likes.
+    const auto massimo = [F](int m) { return m >= QWIDGETSIZE_MAX ? QWIDGETSIZE_MAX : scala(m, F); };
+    const QSize minimo(scala(W->minimumWidth(), F), scala(W->minimumHeight(), F));
+    const QSize massima(massimo(W->maximumWidth()), massimo(W->maximumHeight()));
+    if (massima != W->maximumSize()) {
+        W->setMinimumSize(0, 0);
+        W->setMaximumSize(massima);
+    }
+    if (W->minimumWidth() > 0 || W->minimumHeight() > 0 || minimo != W->minimumSize())
+        W->setMinimumSize(minimo);
     W->resize(dimensione);
     W->setFont(fontScalato(W->font(), F));
 

@@ -142,6 +142,21 @@ TEST(RisVidRidim, ALeastSizeScalesWithTheWindow)
     }
 }
 
+// A window of a fixed size (a footer, a box) stays fixed at its scaled size: its largest size
+// follows, never left below its least one.
+TEST(RisVidRidim, AFixedSizeStaysFixedScaled)
+{
+    for (const double fattore : {1.6, 0.5}) {
+        QWidget w;
+        w.setFixedSize(400, 200);
+        RisVid::RidimControlli(&w, fattore);
+        const QSize attesa(qRound(400 * fattore), qRound(200 * fattore));
+        EXPECT_EQ(w.size(), attesa) << fattore;
+        EXPECT_EQ(w.minimumSize(), attesa) << fattore;
+        EXPECT_EQ(w.maximumSize(), attesa) << fattore;
+    }
+}
+
 TEST(RisVidRidim, FactorOneOrBelowZeroChangesNothing)
 {
     for (const double f : {1.0, 0.0, -2.0}) {

@@ -10,7 +10,9 @@
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -134,6 +136,47 @@ TEST(SempreInVista, AWindowOpensOverItsOpenerThenWhereTheLastOfItsNameWas)
     posta.show();
     QCoreApplication::processEvents();
     EXPECT_EQ(posta.geometry().topLeft(), QPoint(area.left() + 11, area.top() + 13));
+}
+
+// A window the program centred goes there once it is framed, whatever happened between: a
+// window manager that placed it by itself (as it places a window given no place: at the bottom
+// right of a screen mostly covered), or the window grown after it was placed (scaled to the
+// screen), which would keep its top left corner and be pushed into the screen's corner.
+TEST(SempreInVista, AWindowCentredOverItsOpenerStaysSoWhenFramed)
+{
+    const QRect area = Area();
+    QWidget apritore;
+    apritore.setObjectName(QStringLiteral("ApritoreCentrato"));
+    apritore.setGeometry(area.adjusted(20, 20, -20, -20));
+    apritore.show();
+    QApplication::setActiveWindow(&apritore);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::activeWindow(), &apritore);
+
+    struct {
+        const char *nome;
+        std::function<void(QWidget &)> dopoMostrata; // before the window is framed
+    } const casi[] = {
+        {"placed by the window manager at the bottom right",
+         [area](QWidget &w) {
+             if (QWindow *n = w.windowHandle())
+                 n->setFramePosition(area.bottomRight() - QPoint(w.width(), w.height()));
+         }},
+        {"grown after it was placed", [](QWidget &w) { w.resize(w.width() * 8 / 5, w.height() * 8 / 5); }},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.nome);
+        QWidget w;
+        w.setObjectName(QStringLiteral("CentrataDiProva%1").arg(&c - casi));
+        w.resize(area.width() / 2, area.height() / 2);
+        w.show();
+        c.dopoMostrata(w);
+        QTest::qWait(300);
+        const QPoint centro = w.frameGeometry().center(), atteso = apritore.frameGeometry().center();
+        EXPECT_LE((centro - atteso).manhattanLength(), 2) << centro.x() << "," << centro.y() << " invece di "
+                                                          << atteso.x() << "," << atteso.y();
+        EXPECT_TRUE(area.contains(w.frameGeometry()));
+    }
 }
 
 // A modal window minimised while it waits is shown again at once, with the keyboard, and goes on

@@ -1,8 +1,9 @@
 // Where the receipt's windows open on a till's screen: the real menu starts the real program on
-// a fresh demo shop, on a screen of 1024 x 768 and of 1920 x 1080, and two receipts are sold by
-// keys, each window's place read as it opens. The header opens centred on the screen, the lines
-// window over the header, the footer over the lines window it came from; the second receipt's
-// windows open where the first's were; every window is inside the screen and scaled to it.
+// a fresh demo shop, on a screen of 1024 x 768, 1280 x 1024 and 1920 x 1080, and three receipts are
+// sold by keys, each window's place read as it opens (the third's sized article through the level
+// matrix). The header opens centred on the screen, the lines window over the header, the footer
+// and the matrix over the lines window they came from; the later receipts' windows open where the
+// first's were; every window is inside the screen and scaled to it.
 #include "support/NegozioDemo.h"
 
 #include <QDir>
@@ -13,6 +14,7 @@
 #include <QSize>
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -53,6 +55,44 @@ QString Scontrino(int n)
                           "tasto Tab\n"
                           "tasto F10\n")
         .arg(n);
+}
+
+// A receipt of a sized article (ABB0003) whose sizes are given in the level matrix (Alt+K), one
+// piece, paid in cash: the lines window's and the matrix's places read as they open.
+QString ScontrinoConMatrice()
+{
+    return QStringLiteral("attendi frmVendulTest\n"
+                          "campo txt 10\n"
+                          "tasto Tab\n"
+                          "campo che 160\n"
+                          "tasto Spazio\n"
+                          "tasto F10\n"
+                          "attendi frmVendulDett\n"
+                          "campo txt 20\n"
+                          "posto frmVendulDett\n"
+                          "testo ABB0003\n"
+                          "tasto Tab\n"
+                          "# a sized article: the keyboard goes to its first level\n"
+                          "campo txt 21\n"
+                          "tasto Alt+K\n"
+                          "attendi frmGestLivelli\n"
+                          "posto frmGestLivelli\n"
+                          "testo 1\n"
+                          "tasto Tab\n"
+                          "tasto Alt+E\n"
+                          "attendi frmVendulDett\n"
+                          "campo txt 20\n"
+                          "tasto F10\n"
+                          "attendi frmVendulPiede\n"
+                          "campo txt 20\n"
+                          "tasto Tab 2\n"
+                          "campo OptFormaPag 0\n"
+                          "tasto Spazio\n"
+                          "tasto Tab 3\n"
+                          "campo txt 50\n"
+                          "testo 50\n"
+                          "tasto Tab\n"
+                          "tasto F10\n");
 }
 
 struct Posto {
@@ -107,7 +147,7 @@ TEST_P(FinestrePosto, WindowsOpenCentredOverTheirOpenerAndKeepTheirPlacesAcrossR
     ASSERT_TRUE(negozio.Schermo(schermo));
     QProcess menu;
     ASSERT_TRUE(negozio.AvviaConTasti(menu, QStringLiteral(VENDULINI_MENU), QStringLiteral(VENDULINI_PROGRAMMA),
-                                      Scontrino(1) + Scontrino(2) +
+                                      Scontrino(1) + Scontrino(2) + ScontrinoConMatrice() +
                                           QStringLiteral("attendi frmVendulTest\n"
                                                          "campo txt 10\n"
                                                          "posto frmVendulTest\n"
@@ -131,7 +171,8 @@ TEST_P(FinestrePosto, WindowsOpenCentredOverTheirOpenerAndKeepTheirPlacesAcrossR
 
     const QList<QPair<QString, Posto>> posti = Posti(esito);
     const QStringList ordine = {"frmVendulTest", "frmVendulDett", "frmVendulPiede", "frmVendulTest",
-                                "frmVendulDett", "frmVendulPiede", "frmVendulTest"};
+                                "frmVendulDett", "frmVendulPiede", "frmVendulDett", "frmGestLivelli",
+                                "frmVendulTest"};
     ASSERT_EQ(posti.size(), ordine.size()) << esito.join(u'\n').toStdString();
     for (int i = 0; i < ordine.size(); ++i) {
         SCOPED_TRACE(ordine[i].toStdString() + " " + std::to_string(i));
@@ -150,12 +191,15 @@ TEST_P(FinestrePosto, WindowsOpenCentredOverTheirOpenerAndKeepTheirPlacesAcrossR
     EXPECT_TRUE(Vicino(testata, CentratoSu(testata.size(), area, area))) << Testo(testata);
     EXPECT_TRUE(Vicino(righe, CentratoSu(righe.size(), testata, area))) << Testo(righe);
     EXPECT_TRUE(Vicino(piede, CentratoSu(piede.size(), righe, area))) << Testo(piede);
-    // The next receipt's windows where the first's were, and the header after it too.
-    for (int i = 3; i < ordine.size(); ++i)
-        EXPECT_EQ(posti[i].second.cornice.topLeft(), posti[i % 3].second.cornice.topLeft()) << ordine[i].toStdString();
+    // The level matrix over the lines window it came from.
+    const QRect righe3 = posti[6].second.cornice, matrice = posti[7].second.cornice;
+    EXPECT_TRUE(Vicino(matrice, CentratoSu(matrice.size(), righe3, area))) << Testo(matrice);
+    // The next receipts' windows where the first's were, and the header after them too.
+    for (const auto &[i, primo] : {std::pair{3, 0}, {4, 1}, {5, 2}, {6, 1}, {8, 0}})
+        EXPECT_EQ(posti[i].second.cornice.topLeft(), posti[primo].second.cornice.topLeft()) << ordine[i].toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Schermi, FinestrePosto, testing::Values(QSize(1024, 768), QSize(1920, 1080)),
+INSTANTIATE_TEST_SUITE_P(Schermi, FinestrePosto, testing::Values(QSize(1024, 768), QSize(1280, 1024), QSize(1920, 1080)),
                          [](const testing::TestParamInfo<QSize> &i) {
                              return std::to_string(i.param.width()) + "x" + std::to_string(i.param.height());
                          });

@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
@@ -90,19 +91,24 @@ private:
             return;
         const QSize cornice = w->size() + BordoAtteso(w);
         QPoint posto;
-        if (const auto ricordato = mPosti.constFind(w->objectName());
-            !w->objectName().isEmpty() && ricordato != mPosti.cend()) {
-            posto = *ricordato;
+        bool ricordato = false;
+        QPoint centro;
+        if (const auto luogo = mPosti.constFind(w->objectName()); !w->objectName().isEmpty() && luogo != mPosti.cend()) {
+            posto = *luogo;
+            ricordato = true;
         } else {
             QWidget *origine = QApplication::activeWindow();
             const QRect sopra = origine && origine != w && origine->isVisible() && DaSorvegliare(origine)
                                     ? origine->frameGeometry()
                                     : AreaUtile(w);
-            posto = sopra.center() - QPoint(cornice.width() / 2, cornice.height() / 2);
+            centro = sopra.center();
+            posto = centro - QPoint(cornice.width() / 2, cornice.height() / 2);
         }
         const QPoint dentro = Dentro(QRect(posto, cornice), AreaUtile(w), cornice).topLeft();
+        mVoluti.insert(w, {w, dentro, centro, !ricordato});
         // A window's place is its frame's; before its first framing the frame is known only by
         // what the platform will add, so the inside goes where the frame's inside will be.
+        const QScopedValueRollback<bool> propria(mSposta, true);
         if (QWindow *nativa = w->windowHandle(); nativa && w->frameGeometry() == w->geometry())
             nativa->setFramePosition(dentro);
         else
@@ -112,6 +118,41 @@ private:
     // The windows opening: from their showing until the window manager has put its frame round
     // them, it may still place them.
     QList<QPointer<QWidget>> mInApertura;
+
+    // Where the program put a window it placed: the frame's place, and, for one centred, the
+    // centre it keeps when it grows before it is framed.
+    struct Voluto {
+        QPointer<QWidget> finestra; // a later window at the same address is another
+        QPoint posto;
+        QPoint centro;
+        bool centrato = false;
+    };
+    QHash<const QWidget *, Voluto> mVoluti;
+    // Set while this watch moves a window itself.
+    bool mSposta = false;
+
+    // A window placed by the program, framed now: the window manager may have put it where it
+    // liked (one that places new windows by itself, as if the program had given no place), or
+    // the window may have grown since (scaled to the screen after it was placed, which keeps its
+    // top left corner and so pushes a large window to the screen's corner). It goes where the
+    // program wanted it, the centre kept, once: from then on it is the cashier's.
+    void Riprendi(QWidget *w)
+    {
+        const auto voluto = mVoluti.constFind(w);
+        if (voluto == mVoluti.cend())
+            return;
+        const Voluto v = *voluto;
+        mVoluti.erase(voluto);
+        if (v.finestra != w || !w->isVisible() || (w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
+            return;
+        const QRect cornice = w->frameGeometry();
+        const QPoint posto = v.centrato ? v.centro - QPoint(cornice.width() / 2, cornice.height() / 2) : v.posto;
+        const QPoint dentro = Dentro(QRect(posto, cornice.size()), AreaUtile(w), cornice.size()).topLeft();
+        if (dentro != cornice.topLeft()) {
+            const QScopedValueRollback<bool> propria(mSposta, true);
+            w->move(dentro); // a window's place is its frame's
+        }
+    }
 
     bool InApertura(const QObject *o)
     {
@@ -142,31 +183,49 @@ protected:
                     else
                         w->move(w->geometry().topLeft());
                 }
-                Rientra(w);
+                {
+                    const QScopedValueRollback<bool> propria(mSposta, true);
+                    Rientra(w);
+                }
                 // A window manager that frames the window without telling its place again (its
                 // frame's thickness comes later) may have left the title bar off the screen: once
                 // it has framed the window, it is checked again.
-                QTimer::singleShot(250, w, [w] {
-                    if (w->isVisible())
-                        Rientra(w);
+                QTimer::singleShot(250, w, [this, w] {
+                    if (!w->isVisible())
+                        return;
+                    if (w->frameGeometry() != w->geometry()) {
+                        mInApertura.removeAll(w);
+                        Riprendi(w);
+                    }
+                    const QScopedValueRollback<bool> propria(mSposta, true);
+                    Rientra(w);
                 });
             }
             break;
         case QEvent::Hide:
-            if (DaSorvegliare(o))
+            if (DaSorvegliare(o)) {
                 Ricorda(static_cast<QWidget *>(o), true);
+                mVoluti.remove(static_cast<QWidget *>(o));
+            }
             break;
         case QEvent::Move:
         case QEvent::Resize:
             if (DaSorvegliare(o))
                 Ricorda(static_cast<QWidget *>(o));
+            // Moved by the program itself (not by the window manager, not by this watch): that
+            // place is the program's.
+            if (e->type() == QEvent::Move && !e->spontaneous() && !mSposta)
+                mVoluti.remove(static_cast<QWidget *>(o));
             if (DaSorvegliare(o) && InApertura(o)) {
                 auto *w = static_cast<QWidget *>(o);
-                Rientra(w);
                 // Framed, the window has been placed: from now on it goes where the cashier
                 // puts it.
-                if (w->frameGeometry() != w->geometry())
+                if (w->frameGeometry() != w->geometry()) {
                     mInApertura.removeAll(w);
+                    Riprendi(w);
+                }
+                const QScopedValueRollback<bool> propria(mSposta, true);
+                Rientra(w);
             }
             break;
         case QEvent::WindowStateChange:
