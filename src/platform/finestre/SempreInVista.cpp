@@ -154,6 +154,18 @@ private:
         }
     }
 
+    // A window opening, checked again: framed, it has been placed, goes where the program wanted
+    // it and from now on where the cashier puts it; framed or not, it stays inside the screen.
+    void Assesta(QWidget *w)
+    {
+        if (w->frameGeometry() != w->geometry()) {
+            mInApertura.removeAll(w);
+            Riprendi(w);
+        }
+        const QScopedValueRollback<bool> propria(mSposta, true);
+        Rientra(w);
+    }
+
     bool InApertura(const QObject *o)
     {
         mInApertura.removeAll(nullptr);
@@ -191,14 +203,8 @@ protected:
                 // frame's thickness comes later) may have left the title bar off the screen: once
                 // it has framed the window, it is checked again.
                 QTimer::singleShot(250, w, [this, w] {
-                    if (!w->isVisible())
-                        return;
-                    if (w->frameGeometry() != w->geometry()) {
-                        mInApertura.removeAll(w);
-                        Riprendi(w);
-                    }
-                    const QScopedValueRollback<bool> propria(mSposta, true);
-                    Rientra(w);
+                    if (w->isVisible())
+                        Assesta(w);
                 });
             }
             break;
@@ -216,17 +222,8 @@ protected:
             // place is the program's.
             if (e->type() == QEvent::Move && !e->spontaneous() && !mSposta)
                 mVoluti.remove(static_cast<QWidget *>(o));
-            if (DaSorvegliare(o) && InApertura(o)) {
-                auto *w = static_cast<QWidget *>(o);
-                // Framed, the window has been placed: from now on it goes where the cashier
-                // puts it.
-                if (w->frameGeometry() != w->geometry()) {
-                    mInApertura.removeAll(w);
-                    Riprendi(w);
-                }
-                const QScopedValueRollback<bool> propria(mSposta, true);
-                Rientra(w);
-            }
+            if (DaSorvegliare(o) && InApertura(o))
+                Assesta(static_cast<QWidget *>(o));
             break;
         case QEvent::WindowStateChange:
             if (DaSorvegliare(o)) {
