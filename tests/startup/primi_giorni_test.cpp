@@ -31,6 +31,34 @@
 
 namespace {
 
+// The till's user for a test: a home of its own (for ~/.pgpass) and no PGPASSFILE, both put back
+// when the test ends, however it ends.
+class CasaPropria {
+public:
+    CasaPropria()
+        : mCasaPrima(qgetenv("HOME")), mFilePrima(qgetenv("PGPASSFILE")),
+          mConFile(qEnvironmentVariableIsSet("PGPASSFILE"))
+    {
+        qputenv("HOME", mCasa.path().toUtf8());
+        qunsetenv("PGPASSFILE");
+    }
+    ~CasaPropria()
+    {
+        qputenv("HOME", mCasaPrima);
+        if (mConFile)
+            qputenv("PGPASSFILE", mFilePrima);
+    }
+    CasaPropria(const CasaPropria &) = delete;
+    CasaPropria &operator=(const CasaPropria &) = delete;
+    bool Valida() const { return mCasa.isValid(); }
+    QString Percorso() const { return mCasa.path(); }
+
+private:
+    QTemporaryDir mCasa;
+    QByteArray mCasaPrima, mFilePrima;
+    bool mConFile;
+};
+
 QString TestoReadme()
 {
     QFile f(QStringLiteral(VENDULINI_README));
@@ -602,29 +630,13 @@ TEST(CassaSulServer, ATillOnTheServersOwnSocketFollowingTheReadme)
         ASSERT_TRUE(server.Psql(QStringLiteral("postgres"), QStringLiteral("CREATE DATABASE %1 OWNER cassa").arg(QLatin1String(db))))
             << server.Errore().toStdString();
 
-    // The till's user: a home of its own for the password file, for every program started here.
-    QTemporaryDir casa;
-    ASSERT_TRUE(casa.isValid());
-    const QByteArray casaPrima = qgetenv("HOME");
-    const QByteArray filePrima = qgetenv("PGPASSFILE");
-    const bool conFile = qEnvironmentVariableIsSet("PGPASSFILE");
-    qputenv("HOME", casa.path().toUtf8());
-    qunsetenv("PGPASSFILE");
-    struct Ripristina {
-        QByteArray casa, file;
-        bool conFile;
-        ~Ripristina()
-        {
-            qputenv("HOME", casa);
-            if (conFile)
-                qputenv("PGPASSFILE", file);
-        }
-    } ripristina{casaPrima, filePrima, conFile};
+    CasaPropria casa;
+    ASSERT_TRUE(casa.Valida());
 
     // The README's line for a till on the server, the socket folder in the host field.
     const QString riga = RigaReadme(QStringLiteral("/var/run/postgresql:5432:*:cassa:"));
     ASSERT_FALSE(riga.isEmpty());
-    const QString pgpass = QDir(casa.path()).filePath(QStringLiteral(".pgpass"));
+    const QString pgpass = QDir(casa.Percorso()).filePath(QStringLiteral(".pgpass"));
     {
         QFile f(pgpass);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -779,24 +791,9 @@ TEST(CassaOdbc, TheCommonDatabaseThroughPsqlODBCTakesItsPasswordFromPgpass)
         ASSERT_TRUE(server.Psql(QStringLiteral("postgres"), QStringLiteral("CREATE DATABASE %1 OWNER cassa").arg(QLatin1String(db))))
             << server.Errore().toStdString();
 
-    QTemporaryDir casa;
-    ASSERT_TRUE(casa.isValid());
-    const QByteArray casaPrima = qgetenv("HOME");
-    const QByteArray filePrima = qgetenv("PGPASSFILE");
-    const bool conFile = qEnvironmentVariableIsSet("PGPASSFILE");
-    qputenv("HOME", casa.path().toUtf8());
-    qunsetenv("PGPASSFILE");
-    struct Ripristina {
-        QByteArray casa, file;
-        bool conFile;
-        ~Ripristina()
-        {
-            qputenv("HOME", casa);
-            if (conFile)
-                qputenv("PGPASSFILE", file);
-        }
-    } ripristina{casaPrima, filePrima, conFile};
-    const QString pgpass = QDir(casa.path()).filePath(QStringLiteral(".pgpass"));
+    CasaPropria casa;
+    ASSERT_TRUE(casa.Valida());
+    const QString pgpass = QDir(casa.Percorso()).filePath(QStringLiteral(".pgpass"));
     const auto scriviPgpass = [&](const QString &host) {
         QFile f(pgpass);
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
