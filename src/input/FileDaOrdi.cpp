@@ -85,13 +85,26 @@ QString Percorso(const QString &cartella, const QString &nome)
     return percorso;
 }
 
+QString TestoQta(double qta) { return FunzGen::FormattaMaschera(qta, QStringLiteral("#,###.00")); }
+
+bool QtaNellaColonna(double qta) { return TestoQta(qta).size() <= LargQta; }
+
+int CifreIntereQta(bool negativa)
+{
+    // The widest number of all nines that still fits, its sign included.
+    int cifre = 0;
+    for (double nove = 9; QtaNellaColonna(negativa ? -(nove + 0.99) : nove + 0.99); nove = nove * 10 + 9)
+        ++cifre;
+    return cifre;
+}
+
 QByteArray Voce(const QString &articolo, const QString &descrizione, std::optional<double> qta, const QString &nota)
 {
     QString riga = SenzaControlli(articolo).leftJustified(LargCodice, u' ') + Separatore +
                    FunzGen::Riempi(SenzaControlli(descrizione), LargDescrizione, QStringLiteral(" "), QStringLiteral("S")) +
                    Separatore;
     if (qta)
-        riga += FunzGen::FormattaMaschera(*qta, QStringLiteral("#,###.00")).rightJustified(LargQta, u' ') +
+        riga += TestoQta(*qta).rightJustified(LargQta, u' ') +
                 Separatore + SenzaControlli(nota);
     riga += QStringLiteral("\r\n");
     return Cp1252::Codifica(riga);

@@ -30,6 +30,14 @@ QString Percorso(const QString &cartella, const QString &nome);
 QByteArray Voce(const QString &articolo, const QString &descrizione, std::optional<double> qta = std::nullopt,
                 const QString &nota = QString());
 
+// The quantity as an entry writes it: two decimals, thousands grouped ("1.500,00").
+QString TestoQta(double qta);
+// Whether that text fits the quantity's column (10 characters): a quantity that does not is
+// refused where it is typed, never written past its column.
+bool QtaNellaColonna(double qta);
+// The most whole digits a quantity of that sign takes in its column: 6, 5 below zero.
+int CifreIntereQta(bool negativa);
+
 // A list opened for appending (created when missing) and locked against other tills' appends;
 // the lock goes with the object. Busy() when another holder has the lock (the file is then not
 // held); other failures raise ErroreRT with the system's reason.

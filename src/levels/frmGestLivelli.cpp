@@ -583,8 +583,9 @@ void frmGestLivelli::Form_Unload(int &Cancel)
     }
     // 2.
     if (!mbSalvaEsci && miAbilRw != 0 &&
+        // Enter keeps the rows typed: only a deliberate "Ok" drops them.
         frmMsgCom::msgCom(QStringLiteral("Confermi uscita senza salvataggio dei dati"), QStringLiteral("&Ok"),
-                          QStringLiteral("&Annulla")) != 1) {
+                          QStringLiteral("&Annulla"), QVariant(), QVariant(), 80, false, 600, QVariant(), 2) != 1) {
         Cancel = 1;
         return;
     }

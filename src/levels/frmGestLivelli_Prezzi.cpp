@@ -129,10 +129,16 @@ void frmGestLivelli::AzzMemSconti(bool pbNorec)
     osScontoTab.clear();
     osModScontoQta = osModScontoTab = QStringLiteral("N");
     if (pbNorec) {
+        // The search fills the memory (modes, prices) the cells are priced with; the discounts
+        // themselves stay the line's, as the cashier left them there (a total discount typed
+        // over the searched ones included): the panel shows them and the cells apply them.
+        const QString linea[] = {osDetScontoArt, osDetScontoClie, osDetScontoQta, osDetScontoTab, osDetScontoTot};
         ElaboraSconti(false, true);
-        // The discounts derived afresh come back into the panel with their own total, not the
-        // total handed over before them.
-        osDetScontoTot = txt(80)->text();
+        osDetScontoArt = linea[0];
+        osDetScontoClie = linea[1];
+        osDetScontoQta = linea[2];
+        osDetScontoTab = linea[3];
+        osDetScontoTot = linea[4];
     }
 }
 

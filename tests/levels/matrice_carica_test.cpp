@@ -55,22 +55,29 @@ TEST_P(MatriceCarica, PricesAreSharedByTheLevelPriceFlag)
     EXPECT_EQ(u.msPrezzo(2, 0), NoPrezzo);
 }
 
-TEST_P(MatriceCarica, ALineWithoutRowsStartsUnpricedWithItsDiscountsSearched)
+TEST_P(MatriceCarica, ALineWithoutRowsStartsUnpricedWithItsOwnDiscounts)
 {
     Esegui("INSERT INTO Listini (Listino, Descrizione, Moneta, Ivato, Sconto, ScoSomSost) VALUES "
            "('L2', 'Saldi', 'Euro', 'S', '20', 'S')");
     Righe();
     f->osListModSconto = QStringLiteral("S");
     f->osListSconto = QStringLiteral("20");
-    auto &w = Matrice(1, [](frmGestLivelli &x) { x.osDetScontoArt = QStringLiteral("3"); });
+    // The line's article discount, and a total typed over it on the line.
+    auto &w = Matrice(1, [](frmGestLivelli &x) {
+        x.osDetScontoArt = QStringLiteral("3");
+        x.osDetScontoTot = QStringLiteral("10");
+    });
     EXPECT_EQ(w.msPrezzoUnico, NoPrezzo);
     EXPECT_EQ(w.msQta(1, 1), "");
     EXPECT_EQ(w.msImporto(6, 4), "");
+    // The search filled the memory the cells are priced with ...
     EXPECT_EQ(w.osArtLisSconto, "20");
     EXPECT_TRUE(w.mbCaricato);
-    // The discounts were derived afresh, and the total joins them.
-    EXPECT_EQ(w.txt(80)->text(), QorendaUtil::UnisciSconti({w.txt(90)->text(), w.txt(120)->text(),
-                                                             w.txt(100)->text(), w.txt(110)->text()}));
+    // ... and the panel holds the line's discounts as handed, its total percentage beside them.
+    EXPECT_EQ(w.txt(90)->text(), "3");
+    EXPECT_EQ(w.txt(80)->text(), "10");
+    EXPECT_EQ(w.Lab(80)->text(), "10");
+    EXPECT_EQ(w.osDetScontoTot, "10");
 }
 
 TEST_P(MatriceCarica, RowsTheGridCannotPlaceKeepItToShowing)

@@ -214,6 +214,21 @@ protected:
                 righe << r.simplified();
         return righe;
     }
+    // The demo's fixed-width receipt (VEND01T), its pages' lines as Testo gives them.
+    QStringList Carta()
+    {
+        ModelloDemo(QStringLiteral("M"), QStringLiteral("VEND01T"));
+        opz.DestinazioneSet(3);
+        lavoro->obPdfAutom = false;
+        const QStringList messaggi = Avvia();
+        EXPECT_TRUE(messaggi.isEmpty()) << messaggi.join(u'\n').toStdString();
+        QStringList righe;
+        for (const QString &pagina : Pagine())
+            for (const QString &r : pagina.split(u'\n'))
+                if (!r.trimmed().isEmpty())
+                    righe << r.simplified();
+        return righe;
+    }
     // A receipt at three quantity decimals whose quantities and amounts are wider than their
     // columns: printed whole.
     void NumeriInteri(CupsProva *carta);
@@ -409,6 +424,97 @@ TEST_P(RicevutaDemoInPdf, EveryLineAddsUp)
     EXPECT_EQ(articoli[0].qta, QStringLiteral("1.500")) << testo;
     EXPECT_EQ(articoli[0].netto, QStringLiteral("18,91")) << testo;
     EXPECT_EQ(articoli[0].importo, QStringLiteral("28.365,00")) << testo;
+}
+
+// Grouping equal articles merges only rows that print alike and still add up: one article sold
+// at two prices and at two discounts prints a line for each, every line is quantity × net price
+// = amount, and the lines add up to the total; on the PDF and on the fixed-width paper.
+TEST_P(RicevutaDemoInPdf, GroupedLinesAddUp)
+{
+    const auto riga = [](double qta, double prezzo, const char *sconto = "", double scontato = -1) {
+        RigaProva r = ArticoloProva(QStringLiteral("ACC0001"), qta, prezzo);
+        r.sconto = QString::fromUtf8(sconto);
+        r.prezzoScontato = scontato;
+        r.totale = std::round(qta * (scontato < 0 ? prezzo : scontato) * 100) / 100;
+        return r;
+    };
+    RigaProva mezzo = ArticoloProva(QStringLiteral("ACC0002"), 0.5, 0.99);
+    mezzo.totale = 0.5; // 0,495 to the cent: two of them are 1,00, not 1 × 0,99
+    Righe({riga(2, 8.9), riga(1, 8.9), riga(1, 9.5), riga(1, 8.9, "15", 7.57), riga(2, 8.9, "10", 8.01), mezzo, mezzo});
+    lavoro->obRaggrArtr = true;
+    lavoro->osMoneta = QStringLiteral("Euro");
+    struct Attesa {
+        const char *qta, *prezzo, *importo;
+    };
+    // The price printed is the net one on paper, the list price (discount and net beside it) in
+    // the PDF.
+    const Attesa pdf[] = {{"3", "8,90", "26,70"}, {"1", "9,50", "9,50"},   {"1", "8,90", "7,57"},
+                          {"2", "8,90", "16,02"}, {"0,5", "0,99", "0,50"}, {"0,5", "0,99", "0,50"}};
+    const Attesa carta[] = {{"3", "8,90", "26,70"}, {"1", "9,50", "9,50"},   {"1", "7,57", "7,57"},
+                            {"2", "8,01", "16,02"}, {"0,5", "0,99", "0,50"}, {"0,5", "0,99", "0,50"}};
+    const auto somma = [](const QList<RigaStampata> &articoli) {
+        Decimale s;
+        for (const RigaStampata &r : articoli)
+            s = s + NumeroStampato(r.importo);
+        return s;
+    };
+    {
+        SCOPED_TRACE("PDF");
+        const QStringList righe = Testo();
+        const auto testo = righe.join(u'\n').toStdString();
+        const QList<RigaStampata> articoli = RigheArticolo(righe);
+        ASSERT_EQ(articoli.size(), 6) << testo;
+        for (int i = 0; i < 6; ++i) {
+            EXPECT_EQ(articoli[i].qta, QLatin1String(pdf[i].qta)) << testo;
+            EXPECT_EQ(articoli[i].prezzo, QLatin1String(pdf[i].prezzo)) << testo;
+            EXPECT_EQ(articoli[i].importo, QLatin1String(pdf[i].importo)) << testo;
+            Torna(articoli[i]);
+        }
+        EXPECT_EQ(somma(articoli).TestoC(), "60.79") << testo;
+        EXPECT_DOUBLE_EQ(Importo(righe, QStringLiteral("Totale vendulino")), 60.79) << testo;
+    }
+    {
+        SCOPED_TRACE("paper");
+        const QStringList righe = Carta();
+        const auto testo = righe.join(u'\n').toStdString();
+        static const QRegularExpression re(
+            QStringLiteral(R"(^([A-Z]{3}\d{4}) .* (\d[\d.]*(?:,\d+)?) (\d[\d.]*,\d\d) (\d[\d.]*,\d\d)$)"));
+        QList<RigaStampata> articoli;
+        for (const QString &r : righe) {
+            if (const QRegularExpressionMatch m = re.match(r); m.hasMatch())
+                articoli.append({m.captured(1), m.captured(2), m.captured(3), QString(), QString(), m.captured(4)});
+        }
+        ASSERT_EQ(articoli.size(), 6) << testo;
+        for (int i = 0; i < 6; ++i) {
+            EXPECT_EQ(articoli[i].qta, QLatin1String(carta[i].qta)) << testo;
+            EXPECT_EQ(articoli[i].prezzo, QLatin1String(carta[i].prezzo)) << testo;
+            EXPECT_EQ(articoli[i].importo, QLatin1String(carta[i].importo)) << testo;
+            Torna(articoli[i]);
+        }
+        EXPECT_EQ(somma(articoli).TestoC(), "60.79") << testo;
+        EXPECT_DOUBLE_EQ(Importo(righe, QStringLiteral("Totale vendulino")), 60.79) << testo;
+    }
+}
+
+// A receipt of nothing to pay still says what its total is worth in Lire: 0.
+TEST_P(RicevutaDemoInPdf, AZeroReceiptPrintsItsLire)
+{
+    Righe({ArticoloProva(QStringLiteral("ACC0001"), 1, 0)});
+    lavoro->osMoneta = QStringLiteral("Euro");
+    {
+        SCOPED_TRACE("PDF");
+        const QStringList righe = Testo();
+        const auto testo = righe.join(u'\n').toStdString();
+        EXPECT_DOUBLE_EQ(Importo(righe, QStringLiteral("Totale vendulino")), 0) << testo;
+        EXPECT_DOUBLE_EQ(Importo(righe, QStringLiteral("Totale vendulino Pari Lire:")), 0) << testo;
+    }
+    {
+        SCOPED_TRACE("paper");
+        const QStringList righe = Carta();
+        const auto testo = righe.join(u'\n').toStdString();
+        EXPECT_DOUBLE_EQ(Importo(righe, QStringLiteral("Totale vendulino")), 0) << testo;
+        EXPECT_DOUBLE_EQ(Importo(righe, QStringLiteral("Pari Lire:")), 0) << testo;
+    }
 }
 
 // The preview paints the page as paper does: at three decimals the page is shown, with the

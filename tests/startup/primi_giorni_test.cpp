@@ -424,6 +424,24 @@ TEST_P(PrimiGiorni, TheDaysCheckHoldsWithARetailerInvoicesReceipt)
     EXPECT_FALSE(q.next());
 }
 
+// The files of the demo's articles-to-order folder, each whole lines ending CR LF; voci gets
+// their lines that contain the text.
+QStringList ListeDaOrdi(const NegozioDemo &negozio, const QString &contiene, QStringList &voci)
+{
+    QStringList file;
+    for (QDirIterator it(negozio.Percorso(QStringLiteral("daordi")), QDir::Files); it.hasNext();) {
+        QFile f(it.next());
+        file << QFileInfo(f).fileName();
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        const QString testo = QString::fromLatin1(f.readAll());
+        EXPECT_TRUE(testo.endsWith(QStringLiteral("\r\n")));
+        for (const QString &riga : testo.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+            if (riga.contains(contiene))
+                voci << riga;
+    }
+    return file;
+}
+
 // The articles-to-order lists as the README turns them on and uses them: its personal option
 // written into menu.ini, then F6 on a line of CAS0001 with the quantity and the note asked, the
 // sale finished; the supplier's list in the README's folder holds the README's example entry.
@@ -460,20 +478,53 @@ TEST(PrimiGiorni, TheArticlesToOrderListFollowingTheReadme)
 
     // The lists' folder of the README, with the supplier's file the README names.
     QStringList voci;
-    QStringList file;
-    for (QDirIterator it(negozio.Percorso(QStringLiteral("daordi")), QDir::Files); it.hasNext();) {
-        QFile f(it.next());
-        file << QFileInfo(f).fileName();
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        const QString testo = QString::fromLatin1(f.readAll());
-        EXPECT_TRUE(testo.endsWith(QStringLiteral("\r\n")));
-        for (const QString &riga : testo.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
-            if (riga.contains(QStringLiteral(" - per sabato")))
-                voci << riga;
-    }
+    const QStringList file = ListeDaOrdi(negozio, QStringLiteral(" - per sabato"), voci);
     ASSERT_EQ(file.size(), 1) << file.join(u' ').toStdString();
     EXPECT_TRUE(TestoReadme().contains(u'`' + file.first() + u'`')) << file.first().toStdString();
     EXPECT_EQ(voci, QStringList{esempio});
+}
+
+// The same box at three quantity decimals: a quantity wider than the list's column is refused
+// with the digits it takes and asked again; "1.500" is read as the quantity field reads it, 1,5,
+// and the list keeps it at its two decimals.
+TEST(PrimiGiorni, TheArticlesToOrderBoxReadsAQuantityAsTheQuantityField)
+{
+    NegozioDemo negozio(TestSupport::Backend::SQLite, QStringLiteral(VENDULINI_DBTOOL));
+    ASSERT_TRUE(negozio.Errore().isEmpty()) << negozio.Errore().toStdString();
+    const QString opzione = RigaReadme(QStringLiteral("Personal.Vendulini.§DaOrdi="));
+    ASSERT_TRUE(negozio.ParametroMenu(opzione.section(u'=', 0, 0), opzione.section(u'=', 1)));
+    ASSERT_TRUE(negozio.ParametroMenu(QStringLiteral("Mag.NumDecQta"), QStringLiteral("3")));
+    const QStringList esito = Gira(negozio, ApriRighe() +
+                                                QStringLiteral("attendi frmVendulDett\n"
+                                                               "campo txt 20\n"
+                                                               "testo CAS0001\n"
+                                                               "tasto Tab\n"
+                                                               "campo txt 30\n"
+                                                               "tasto F6\n"
+                                                               "attendi QInputDialog\n"
+                                                               "testo 9999999,999\n"
+                                                               "tasto Invio\n"
+                                                               "messaggio frmMsgCom\n"
+                                                               "premi Ok\n"
+                                                               "attendi QInputDialog\n"
+                                                               "testo 1.500\n"
+                                                               "tasto Invio\n"
+                                                               "attendi QInputDialog\n"
+                                                               "testo tre decimali\n"
+                                                               "tasto Invio\n"
+                                                               "campo txt 30\n"
+                                                               "tasto F10\n"
+                                                               "campo txt 20\n"
+                                                               "tasto F10\n") +
+                                                PiedeContanti() + ChiudiDallaTestata());
+    ASSERT_EQ(esito.value(esito.size() - 1), QStringLiteral("fatto")) << esito.join(u'\n').toStdString();
+    EXPECT_EQ(esito.filter(QStringLiteral("messaggio=")),
+              QStringList{QStringLiteral("messaggio=Il campo Quantità da ordinare ammette al massimo 6 cifre intere")})
+        << esito.join(u'\n').toStdString();
+    QStringList voci;
+    ListeDaOrdi(negozio, QStringLiteral(" - tre decimali"), voci);
+    ASSERT_EQ(voci.size(), 1) << voci.join(u'\n').toStdString();
+    EXPECT_TRUE(voci.first().endsWith(QStringLiteral(" -       1,50 - tre decimali"))) << voci.first().toStdString();
 }
 
 // Settings the program cannot work with stop the start with one box that names the key, the

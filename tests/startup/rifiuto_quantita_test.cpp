@@ -28,6 +28,13 @@ const QString Tasti = FinoAllaQuantita() +
                                      "leggi frmVendulDett txt 30\n"
                                      "tasto Backtab\n"
                                      "campo txt 30\n"
+                                     "testo 9999999,999\n"
+                                     "tasto Tab\n"
+                                     "campo txt 60\n"
+                                     "leggi frmVendulDett Messaggio\n"
+                                     "leggi frmVendulDett txt 70\n"
+                                     "tasto Backtab\n"
+                                     "campo txt 30\n"
                                      "testo 2\n"
                                      "tasto Tab\n"
                                      "campo txt 60\n"
@@ -58,6 +65,8 @@ TEST_P(RifiutoQuantita, TheReasonStaysOnTheMessageBarAfterTab)
         QStringLiteral("Messaggio()=Campo numerico: valore non valido"),
         QStringLiteral("Messaggio()=Il campo Quantità ammette al massimo 7 cifre intere"),
         QStringLiteral("txt(30)=8001234000110"),
+        QStringLiteral("Messaggio()=Il campo Quantità ammette al massimo 6 cifre intere"),
+        QStringLiteral("txt(70)="),
         QStringLiteral("Messaggio()=F2=rileggi prezzo; F3=cerca listini; F7=Scorpora/iva prezzo unitario"),
         QStringLiteral("txt(70)=17,80"),
         QStringLiteral("fatto"),

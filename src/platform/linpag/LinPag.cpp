@@ -1516,7 +1516,8 @@ QString LinPag::AnnullaComando()
                         QMessageBox::NoButton, mForm);
         box.setObjectName(QStringLiteral("MsgAnn"));
         QPushButton *si = box.addButton(QStringLiteral("&Sì"), QMessageBox::YesRole);
-        box.addButton(QStringLiteral("&No"), QMessageBox::NoRole);
+        // Enter keeps what was typed: only a deliberate "Sì" drops it.
+        box.setDefaultButton(box.addButton(QStringLiteral("&No"), QMessageBox::NoRole));
         LargaComeIlTitolo(box);
         box.exec();
         if (box.clickedButton() != si)
@@ -1664,7 +1665,8 @@ QString LinPag::Messaggio(const QVariant &)
                     QMessageBox::NoButton, mForm);
     box.setObjectName(QStringLiteral("MsgModifiche"));
     QPushButton *si = box.addButton(QStringLiteral("&Sì"), QMessageBox::YesRole);
-    box.addButton(QStringLiteral("&No"), QMessageBox::NoRole);
+    // Enter keeps the change: only a deliberate "Sì" drops it.
+    box.setDefaultButton(box.addButton(QStringLiteral("&No"), QMessageBox::NoRole));
     LargaComeIlTitolo(box);
     box.exec();
     return box.clickedButton() == si ? QString() : QStringLiteral("Modifiche non salvate");
@@ -1975,6 +1977,14 @@ QString LinPag::ControllaCalcolato(QWidget *digitato, QWidget *calcolato, const 
             mErroreCampo.remove(f);
         }
     return {};
+}
+
+void LinPag::RifiutaCampo(QWidget *campo, const QString &perche)
+{
+    if (!campo)
+        return;
+    SfondoControllo::Imposta(campo, mColErrato);
+    mErroreCampo.insert(campo, perche);
 }
 
 // The whole digits the field can store.

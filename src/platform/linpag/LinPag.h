@@ -258,6 +258,10 @@ public:
     // and the answer is calcolato's limit; one it can take clears calcolato's error colour and
     // that of the fields in fattori refused only for the amount they gave (empty answer).
     QString ControllaCalcolato(QWidget *digitato, QWidget *calcolato, const QList<QWidget *> &fattori = {});
+    // A field the window refuses for a reason of its own (a value derived from it that another
+    // field cannot store): the error colour, and the reason that ErroreCampo and the save's
+    // check then give, until the field is left again.
+    void RifiutaCampo(QWidget *campo, const QString &perche);
 
     // InterfacciaLinPag
     void ImpostaLeggiPar(const QString &nome, const QVariant &valore) override;

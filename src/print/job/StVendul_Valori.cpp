@@ -8,6 +8,7 @@
 #include "platform/menu/MenuClient.h"
 #include "platform/stampa/Espressione.h"
 #include "platform/stampa/StaModuli.h"
+#include "platform/testo/Decimale.h"
 #include "platform/testo/FunzGen.h"
 #include "pricing/QorendaUtil.h"
 #include "print/job/FunzioniModello.h"
@@ -412,6 +413,9 @@ void StVendul::ElabCampiTesta()
     if (Uguale(osMoneta, gsCodEuro)) {
         pariDes = QStringLiteral("Pari Lire:");
         pari = FunzGen::FormattaConto(QorendaUtil::ConvInLire(totale, false, true, giNumDecLire), gsFmtLire);
+        // The mask leaves a zero blank, and a total with no figure beside it reads as missing.
+        if (pari.isEmpty())
+            pari = QStringLiteral("0");
     } else if (Uguale(osMoneta, gsCodLira)) {
         pariDes = QStringLiteral("Pari Euro:");
         // An amount in Euro shows its decimals, zeros too: the mask's "#" fill would drop them.
@@ -509,10 +513,34 @@ void StVendul::ElabCampiCorpoDet()
             r.v[i] = FunzGen::ANumero(c(colonne[i]));
         return r;
     };
+    // The unit price less the line's discount, which the amount is worked out from; a row
+    // written without it (none, or 0 beside an amount) has the unit price.
+    const auto scontatoDi = [&](const Valori &r) {
+        const QVariant scontato = riga.ConLivello() ? riga.L("ValUnitarioScont") : riga.D("ValUnitarioScont");
+        const bool senza = FunzGen::Vuoto(scontato, FunzGen::TvTesto) || (FunzGen::ANumero(scontato) == 0 && r.v[3] != 0);
+        return senza ? r.v[2] : FunzGen::ANumero(scontato);
+    };
+    // What a printed article line shows besides its code, quantity and amount.
+    const auto aspetto = [&](const Valori &r) {
+        return QStringList{r.um,
+                           QString::number(r.v[2], 'g', 15),
+                           QString::number(scontatoDi(r), 'g', 15),
+                           riga.D("ScontoTot").toString().trimmed(),
+                           riga.D("Omaggio").toString().trimmed().toUpper(),
+                           riga.D("Iva").toString().trimmed().toUpper()};
+    };
     Valori r = leggi();
     if (obRaggrArtr && miTipoCorpo == 1 && riga.Raggruppabile()) {
         // Equal articles one after the other become one line: quantity and amounts summed, the
-        // rest from the last row merged, where the recordset stays.
+        // rest from the last row merged, where the recordset stays. Only rows that print alike
+        // (price, discount, net price) merge, and only while the merged line still reads
+        // quantity × net price = amount: a customer checks the line by that.
+        const QStringList come = aspetto(r);
+        const Decimale netto(scontatoDi(r));
+        const int dec = oiNumDecMon;
+        const auto torna = [&](double qta, double importo) {
+            return (Decimale(qta) * netto).Arrotondato(-dec) == Decimale(importo).Arrotondato(-dec);
+        };
         double somme[4] = {r.v[1], r.v[3], r.v[4], r.v[5]};
         for (;;) {
             mgRecDat->Successivo(msRsDett);
@@ -525,7 +553,12 @@ void StVendul::ElabCampiCorpoDet()
                 mgRecDat->Precedente(msRsDett);
                 break;
             }
-            r = leggi();
+            const Valori prossima = leggi();
+            if (aspetto(prossima) != come || !torna(somme[0] + prossima.v[1], somme[1] + prossima.v[3])) {
+                mgRecDat->Precedente(msRsDett);
+                break;
+            }
+            r = prossima;
             somme[0] += r.v[1];
             somme[1] += r.v[3];
             somme[2] += r.v[4];
@@ -572,11 +605,7 @@ void StVendul::ElabCampiCorpoDet()
         netto = QorendaUtil::ScorporaIva(r.v[2], FunzGen::ANumero(riga.T("TabIva.Aliquota")), oiNumDecMonGes);
     Metti(mcCampiCorpo, QStringLiteral("C_ValUnitarioScorp"), VbDoppio, netto);
     Metti(mcCampiCorpo, QStringLiteral("C_RigPrz"), VbDoppio, r.v[2]);
-    // The unit price less the line's discount, which the amount is worked out from; a row
-    // written without it (none, or 0 beside an amount) has the unit price.
-    const QVariant scontato = riga.ConLivello() ? riga.L("ValUnitarioScont") : riga.D("ValUnitarioScont");
-    const bool senza = FunzGen::Vuoto(scontato, FunzGen::TvTesto) || (FunzGen::ANumero(scontato) == 0 && r.v[3] != 0);
-    Metti(mcCampiCorpo, QStringLiteral("C_RigPrzScont"), VbDoppio, senza ? r.v[2] : FunzGen::ANumero(scontato));
+    Metti(mcCampiCorpo, QStringLiteral("C_RigPrzScont"), VbDoppio, scontatoDi(r));
     const QString sconto = riga.D("ScontoTot").toString();
     Metti(mcCampiCorpo, QStringLiteral("C_RigSco"), VbTesto, sconto);
     const QString omaggio = riga.D("Omaggio").toString();

@@ -108,6 +108,8 @@ public:
     bool obFattDett = false;
     // Why a line cannot be added to a retailer invoice's receipt.
     static QString MsgRigaFattDett();
+    // Why a line of a retailer invoice's receipt cannot be changed (or deleted).
+    static QString MsgRigheFattura(bool pbCancella);
 
     LinPag *ogLinPag();
     QObject *ogLinPagObj() { return ogLinPag(); }
@@ -228,6 +230,7 @@ public:
     // The steps of the leave of the article, quantity, packages and unit fields.
     void ValidaArticolo(bool pbCambiato);
     void ValidaQuantita();
+    QString QuantitaOltreColli(double pdQta, double pdPezzi);
     void ValidaColli();
     void ValidaUM();
     // The article's pieces per package as shown (0 when none).
@@ -561,6 +564,9 @@ protected:
 
 private:
     void Costruisci();
+    // On a retailer invoice's receipt: says why its lines cannot be changed (or deleted) and
+    // answers true; elsewhere false, nothing said.
+    bool RigheFatturaBloccate(bool pbCancella);
     void SenzaFormeSuCodiciEImporti();
     // The message bar. A refusal's reason stays on it until its field is mended or another
     // message takes its place: an emptied bar shows it again while the field is refused, and a

@@ -8,6 +8,7 @@
 #include "platform/testo/Decimale.h"
 #include "platform/errori/ErroreRT.h"
 #include "platform/testo/FunzGen.h"
+#include "platform/testo/NumeroDigitato.h"
 #include "platform/aiuti/QorAiuti.h"
 #include "platform/dati/RecDat.h"
 #include "pricing/QorendaUtil.h"
@@ -143,13 +144,24 @@ void frmVendulDett::RicDaOrdi()
         const QString descrizione = txt(26)->text();
         if (FunzGen::Vuoto(articolo) || FunzGen::Vuoto(descrizione))
             return;
+        // The quantity is read as the quantity fields read it (at three quantity decimals "1.500"
+        // is 1,5), then kept at the list's own two decimals; one the list's column cannot hold is
+        // refused with the digits it takes, and asked again.
+        const QString domanda = QStringLiteral("Quantità da ordinare");
         double qta = 0;
-        do {
-            const QString risposta = Chiedi(this, QStringLiteral("Quantità da ordinare"));
+        for (;;) {
+            const QString risposta = Chiedi(this, domanda);
             if (risposta.isEmpty())
                 return;
-            qta = FunzGen::ANumero(risposta);
-        } while (FunVarie::ConfrontaValori(qta, 0.0, -8) == 0);
+            const std::optional<double> letta = NumeroDigitato::LeggiDoppio(risposta, giNumDecQta);
+            qta = letta ? FunzGen::Arrotonda(*letta, QStringLiteral("A"), 1, -2) : 0;
+            if (FunVarie::ConfrontaValori(qta, 0.0, -8) == 0)
+                continue;
+            if (FileDaOrdi::QtaNellaColonna(qta))
+                break;
+            frmMsgCom::msgCom(NumeroDigitato::MessaggioCifreIntere(domanda, FileDaOrdi::CifreIntereQta(qta < 0)),
+                              QStringLiteral("&Ok"));
+        }
         const QString nota = Chiedi(this, QStringLiteral("Nota per articolo da ordinare"));
         RecDat rd;
         QString h;

@@ -396,6 +396,8 @@ bool frmVendulDett::GestLivelli(bool pbMessaggi)
         return false;
     }
     auto imposta = [&editor](const char *nome, const QVariant &valore) { editor->setProperty(nome, valore); };
+    // A retailer invoice's level rows are the invoice's: shown, not changed.
+    const int abilRw = obFattDett ? 0 : oiAbilRW();
     const double fatCon = FunzGen::ANumero(txt(150)->text());
     imposta("ofrmMain", QVariant::fromValue<QObject *>(this));
     if (!matrice)
@@ -426,14 +428,14 @@ bool frmVendulDett::GestLivelli(bool pbMessaggi)
             imposta("obDisabTermPrz", gbDisabTermPrz);
             imposta("obDisabTermVisPrz", false);
             imposta("osLiv1VertOriz", osLiv1VertOriz);
-            imposta("AbilRw", oiAbilRW());
+            imposta("AbilRw", abilRw);
             // A matrix that loads as its mode is set offers no Form_Load of its own.
             if (editor->metaObject()->indexOfMethod("Form_Load()") >= 0)
                 QMetaObject::invokeMethod(editor, "Form_Load", Qt::DirectConnection);
         } else {
             QMetaObject::invokeMethod(editor, "Form_Load", Qt::DirectConnection);
             if (editor)
-                imposta("AbilRw", oiAbilRW());
+                imposta("AbilRw", abilRw);
         }
     } catch (...) {
         // An editor that failed to load never hands back: the window is the cashier's again.

@@ -193,8 +193,41 @@ void frmVendulDett::TestoCampo(int n, double valore)
     ogLinPag()->CampoLostFocus(e);
 }
 
+// The quantity's packages, when they follow it, must fit their field: a quantity whose packages
+// the field cannot store is refused where it is typed, naming the quantity and the most it
+// takes (its whole digits at one piece a package), and computes nothing.
+QString frmVendulDett::QuantitaOltreColli(double pdQta, double pdPezzi)
+{
+    LinPag *lp = ogLinPag();
+    const CampoLinPag *colli = lp->Campi(msCampo[40]);
+    const CampoLinPag *qta = lp->Campi(msCampo[30]);
+    if (!colli || !qta || colli->Cifre <= 0 || pdPezzi <= 0)
+        return {};
+    const double pacchi = FunzGen::Arrotonda(pdQta / pdPezzi, QStringLiteral("S"), 1);
+    if (lp->ErroreValore(txt(40), pacchi).isEmpty())
+        return {};
+    const int intere = colli->Cifre - std::max(colli->Decimali, 0);
+    const Decimale massimo = (Decimale(1, intere) - Decimale(1)) * Decimale(pdPezzi);
+    if (pdPezzi == 1)
+        return NumeroDigitato::MessaggioCifreIntere(qta->NomeMessaggio(), intere);
+    return QStringLiteral("Il campo %1 ammette al massimo %2 (%3 colli da %4)")
+        .arg(qta->NomeMessaggio(), FunzGen::FormattaConto(massimo.ADouble(), QStringLiteral("#,###.^^^^^^")),
+             FunzGen::FormattaConto(Decimale(1, intere).ADouble() - 1, QStringLiteral("#,###")),
+             FunzGen::FormattaConto(pdPezzi, QStringLiteral("#,###.^^^^^^")));
+}
+
 void frmVendulDett::ValidaQuantita()
 {
+    const double pezzi = PezziPerConf();
+    const bool colliDerivati = (Vuoto(txt(40)->text()) || txt(40)->text() == msColliDerivati) && pezzi > 0;
+    if (colliDerivati) {
+        if (const QString perche = QuantitaOltreColli(FunzGen::ANumero(txt(30)->text()), pezzi); !perche.isEmpty()) {
+            ogLinPag()->RifiutaCampo(txt(30), perche);
+            MostraRifiuto(txt(30), perche);
+            SenzaImporto(false);
+            return;
+        }
+    }
     if (!Vuoto(txt(20)->text()) && !Uguali(txt(175)->text(), QStringLiteral("S"))) {
         double nonUsato = 0;
         const UtilDocFattGest::ChiaviSconto chiavi{txt(20)->text(), osIntTipo,     osIntest,   osCategoria,
@@ -208,10 +241,9 @@ void frmVendulDett::ValidaQuantita()
         CalcPrezzo(0);
     else
         SenzaImporto(false);
-    const double pezzi = PezziPerConf();
     // The packages follow the quantity while they are the ones it gave: a quantity mended mends
     // them; packages the cashier typed are kept.
-    if ((Vuoto(txt(40)->text()) || txt(40)->text() == msColliDerivati) && pezzi > 0) {
+    if (colliDerivati) {
         TestoCampo(40, FunzGen::Arrotonda(FunzGen::ANumero(txt(30)->text()) / pezzi, QStringLiteral("S"), 1));
         msColliDerivati = txt(40)->text();
         if (const QString perche = ogLinPag()->ErroreCampo(txt(40)); !perche.isEmpty()) {

@@ -55,6 +55,8 @@ struct Caso {
     QStringList risposteF6; // the input boxes' answers in order; a missing one is cancelled
     std::map<QString, QByteArray> attesi;
     QString domande; // the input boxes shown: Q the quantity's, N the note's
+    int decimaliQta = 2; // the shop's quantity decimals
+    QStringList rifiuti; // the message boxes shown, each answered Ok
 };
 
 // The lists as text for the failure messages: each name, then its bytes (non-ASCII as hex).
@@ -100,6 +102,24 @@ std::vector<Caso> Casi()
          {{QStringLiteral("Lombardi.txt"),
            "VITE10               - Vite da legno 10 mm            -      -2,50 - \r\n"}},
          QStringLiteral("QN")},
+        // A quantity is read as the quantity fields read it, and kept at the list's two decimals.
+        {"f6GroupedAtTwoDecimals", {{"VITE10", 1, 1}}, Azione::F6, {QStringLiteral("1.500"), QStringLiteral("n")},
+         {{QStringLiteral("Lombardi.txt"),
+           "VITE10               - Vite da legno 10 mm            -   1.500,00 - n\r\n"}},
+         QStringLiteral("QN")},
+        {"f6AtThreeDecimalsTheKeypadPoint", {{"VITE10", 1, 1}}, Azione::F6,
+         {QStringLiteral("0,004"), QStringLiteral("1.500"), QStringLiteral("n")},
+         {{QStringLiteral("Lombardi.txt"),
+           "VITE10               - Vite da legno 10 mm            -       1,50 - n\r\n"}},
+         QStringLiteral("QQN"), 3},
+        // What its column cannot hold is refused with the digits it takes, and asked again.
+        {"f6WiderThanItsColumnIsRefused", {{"VITE10", 1, 1}}, Azione::F6,
+         {QStringLiteral("9999999,999"), QStringLiteral("-100000"), QStringLiteral("999999,99"), QString()},
+         {{QStringLiteral("Lombardi.txt"),
+           "VITE10               - Vite da legno 10 mm            - 999.999,99 - \r\n"}},
+         QStringLiteral("QQQN"), 3,
+         {QStringLiteral("Il campo Quantit\u00e0 da ordinare ammette al massimo 6 cifre intere"),
+          QStringLiteral("Il campo Quantit\u00e0 da ordinare ammette al massimo 5 cifre intere")}},
         {"f6EmptyAnswerWritesNothing", {{"VITE10", 1, 1}}, Azione::F6, {QString()}, {}, QStringLiteral("Q")},
         {"f6WithoutArticleDoesNothing", {{"", 1, 1}}, Azione::F6, {}, {}, QString()},
     };
@@ -223,6 +243,10 @@ TEST_P(DaOrdi, EdgeCases)
         Linee(c.righe);
         risposteF6 = c.risposteF6;
         domande.clear();
+        giNumDecQta = c.decimaliQta;
+        QStringList rifiuti(c.rifiuti.size());
+        for (QString &r : rifiuti)
+            Risposta(QStringLiteral("Ok"), &r);
         Finestra();
         if (c.azione == Azione::F6) {
             F6();
@@ -236,6 +260,7 @@ TEST_P(DaOrdi, EdgeCases)
         f.reset();
         EXPECT_EQ(Testo(File()), Testo(c.attesi));
         EXPECT_EQ(domande.toStdString(), c.domande.toStdString());
+        EXPECT_EQ(rifiuti.join(u'\n').toStdString(), c.rifiuti.join(u'\n').toStdString());
         EXPECT_EQ(gsDaOrdi, QStringLiteral("s"));
     }
 }

@@ -554,6 +554,70 @@ TEST_P(RigaDigitata, TheQuantityTakesTheWholeDigitsItsColumnStores)
     }
 }
 
+// The packages follow the quantity, and "Colli" stores 6 whole digits: a quantity whose packages
+// do not fit is refused in "Quantità", with the most it takes there (its whole digits at one
+// piece a package), where it is typed and at the save, and no amount beside it; the most it
+// takes is priced and saved with its packages. At three quantity decimals.
+TEST_P(RigaDigitata, AQuantityTakesWhatItsPackagesHold)
+{
+    giNumDecQta = 3;
+    QorendaUtil::FormatiQuantita();
+    const struct {
+        const char *articolo;
+        int pezzi;
+        const char *rifiutato, *mostrato, *preso, *perche;
+        double colli;
+    } casi[] = {
+        {"P1", 1, "9999999,999", "9.999.999,999", "999999", "Il campo Quantità ammette al massimo 6 cifre intere",
+         999999},
+        {"P6", 6, "5999994,5", "5.999.994,500", "5999994",
+         "Il campo Quantità ammette al massimo 5.999.994 (999.999 colli da 6)", 999999},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.articolo);
+        const QString codice = FunzGen::LetteraleSql(QString::fromUtf8(c.articolo), FunzGen::TvTesto);
+        Esegui(QStringLiteral("INSERT INTO Articoli (Articolo, Descrizione, Reparto, ArtUM, ArtUMVen, FatConVen, "
+                              "PezziPerConf) VALUES (%1, 'Vite', 3, 'PZ', 'PZ', 1, %2)")
+                   .arg(codice)
+                   .arg(c.pezzi));
+        Esegui(QStringLiteral("INSERT INTO ArtListini (Articolo, Listino, Livello1, Livello2, DataInizio, DataFine, "
+                              "Prezzo, PrezzoLire, Sconto, ScoSomSost) VALUES (%1, 'L1', '~ç~', '~ç~', '2024-01-01', "
+                              "'9999-12-31', 2.5, 0, '', 'M')")
+                   .arg(codice));
+        Esegui("DELETE FROM VenduliniDett");
+        auto &w = Apri([](frmVendulDett &x) {
+            x.osGruppoMer = QStringLiteral("04");
+            x.osMastroMer = QStringLiteral("02");
+            x.osContoMer = QStringLiteral("000090");
+        });
+        Entra(w, 20)->setText(QString::fromUtf8(c.articolo));
+        QLineEdit *qta = Entra(w, 30);
+        auto digita = [&](const char *testo) {
+            Entra(w, 30)->selectAll();
+            QTest::keyClicks(qta, QString::fromUtf8(testo));
+            Entra(w, 80);
+        };
+        digita("3");
+        ASSERT_EQ(FunzGen::ANumero(T(70)), 7.5);
+        digita(c.rifiutato);
+        const QString perche = QString::fromUtf8(c.perche);
+        EXPECT_EQ(T(30), QString::fromUtf8(c.mostrato));
+        EXPECT_TRUE(ColoreBGR::Uguali(SfondoControllo::Leggi(qta), glColErrore));
+        EXPECT_EQ(Messaggio(), perche);
+        EXPECT_EQ(T(70), QString());
+        EXPECT_EQ(w.ButtonComando(QStringLiteral("Salva")).toString(), perche);
+        EXPECT_EQ(Righe(QStringLiteral("VenduliniDett")), 0);
+        digita(c.preso);
+        EXPECT_FALSE(ColoreBGR::Uguali(SfondoControllo::Leggi(qta), glColErrore));
+        EXPECT_EQ(FunzGen::ANumero(T(70)), FunzGen::ANumero(QString::fromUtf8(c.preso)) * 2.5);
+        EXPECT_EQ(w.ButtonComando(QStringLiteral("Salva")).toString(), QString());
+        const QVariantMap riga = Riga(QStringLiteral("VenduliniDett"), {QStringLiteral("Qta"), QStringLiteral("Colli")});
+        EXPECT_DOUBLE_EQ(riga.value(QStringLiteral("Qta")).toDouble(), FunzGen::ANumero(QString::fromUtf8(c.preso)));
+        EXPECT_DOUBLE_EQ(riga.value(QStringLiteral("Colli")).toDouble(), c.colli);
+        f.reset();
+    }
+}
+
 // While the quantity or the price is refused or empty, the amount worked out from them shows
 // nothing; mended, it follows again.
 TEST_P(RigaDigitata, ARefusedOrEmptiedFieldLeavesNoAmountBesideIt)
