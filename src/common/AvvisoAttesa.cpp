@@ -1,5 +1,8 @@
 #include "common/AvvisoAttesa.h"
 
+#include "platform/dati/AttesaBlocchi.h"
+#include "platform/dati/GestDb.h"
+#include "platform/errori/ErroreRT.h"
 #include "platform/finestre/SempreInVista.h"
 #include "platform/finestre/Twips.h"
 
@@ -8,6 +11,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -20,12 +24,25 @@ public:
     void reject() override {}
 };
 
-// Drops the cashier's input while the pending events run.
+// Drops the cashier's input while the pending events run, and refuses the close of any window
+// (the window manager's button, Alt+F4, a queued close): a window's close may ask a question,
+// and no question can be answered inside the wait. The window stays as it was, and can be
+// closed again once the wait is over.
 class SenzaTasti : public QObject {
 protected:
-    bool eventFilter(QObject *, QEvent *e) override
+    bool eventFilter(QObject *o, QEvent *e) override
     {
         switch (e->type()) {
+        case QEvent::Close:
+            if (o->isWidgetType()) {
+                const auto *w = static_cast<QWidget *>(o);
+                // A popup or a tip goes as it would: it asks nothing.
+                if (w->isWindow() && w->windowType() != Qt::Popup && w->windowType() != Qt::ToolTip) {
+                    e->ignore();
+                    return true;
+                }
+            }
+            return false;
         case QEvent::KeyPress:
         case QEvent::KeyRelease:
         case QEvent::ShortcutOverride:
@@ -61,6 +78,67 @@ QString AvvisoAttesa::TestoAttesa(int trascorsi, int totale)
         .arg(Secondi(totale));
 }
 
+QString AvvisoAttesa::FileInUso()
+{
+    return QStringLiteral("Il file del database è in uso da un altro programma");
+}
+
+QString AvvisoAttesa::MagazzinoInUso()
+{
+    return QStringLiteral("I dati del magazzino sono in uso da un altro programma");
+}
+
+QString AvvisoAttesa::Nomina(const QString &descrizioneErrore, const QString &cosa)
+{
+    static const std::pair<const char *, const char *> tabelle[] = {
+        {"MovMagTes", "I movimenti di magazzino sono in uso da un altro programma"},
+        {"MovMagDett", "Le righe dei movimenti di magazzino sono in uso da un altro programma"},
+        {"MovMagLiv", "Le righe dei movimenti di magazzino sono in uso da un altro programma"},
+        {"MovMagDettApp", "Le righe dei movimenti di magazzino sono in uso da un altro programma"},
+        {"MovMagLivApp", "Le righe dei movimenti di magazzino sono in uso da un altro programma"},
+        {"ArticoliProg", "I progressivi di magazzino degli articoli sono in uso da un altro programma"},
+        {"ArticoliProgLiv", "I progressivi di magazzino degli articoli sono in uso da un altro programma"},
+        {"Articoli", "L'anagrafica degli articoli è in uso da un altro programma"},
+        {"LockGest", "I blocchi dei documenti sono in uso da un altro programma"},
+        {"VenduliniTot", "I totali del giorno sono in uso da un'altra cassa"},
+        {"VenduliniRep", "I totali del giorno sono in uso da un'altra cassa"},
+        {"VenduliniSosp", "I totali del giorno sono in uso da un'altra cassa"},
+    };
+    qsizetype primo = -1;
+    QString detto = cosa;
+    for (const auto &[nome, testo] : tabelle) {
+        const QRegularExpression parola(QStringLiteral("\\b%1\\b").arg(QLatin1String(nome)),
+                                        QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpressionMatch m = parola.match(descrizioneErrore);
+        if (m.hasMatch() && (primo < 0 || m.capturedStart() < primo)) {
+            primo = m.capturedStart();
+            detto = QString::fromUtf8(testo);
+        }
+    }
+    return detto;
+}
+
+QString AvvisoAttesa::InUso(GestDb &db, const QString &chiave, const QString &cosaServer)
+{
+    return db.Motore(chiave) == TipoDb::SQLite ? FileInUso() : cosaServer;
+}
+
+void AvvisoAttesa::Esegui(QWidget *sopra, GestDb &db, const QString &chiave, const QString &cosa,
+                          const std::function<void()> &lavoro)
+{
+    AvvisoAttesa avviso(sopra, cosa);
+    AttesaBlocchi attesa(db, chiave, [&avviso](int t, int tot) { avviso.Aggiorna(t, tot); });
+    for (;;) {
+        try {
+            lavoro();
+            return;
+        } catch (const ErroreRT &e) {
+            if (!attesa.Riprova(e))
+                throw;
+        }
+    }
+}
+
 void AvvisoAttesa::Aggiorna(int trascorsi, int totale)
 {
     if (!mFinestra) {
@@ -88,6 +166,9 @@ void AvvisoAttesa::Aggiorna(int trascorsi, int totale)
         f->setFixedWidth(Twips::aPixel(6000));
         mFinestra = f;
     }
+    // On a server the slice says what it ran into; on SQLite it is always the file.
+    if (mCosa != FileInUso())
+        mTesto->setText(Nomina(AttesaBlocchi::UltimoBlocco(), mCosa));
     mTempo->setText(TestoAttesa(trascorsi, totale));
     mBarra->setRange(0, std::max(1, totale));
     mBarra->setValue(std::clamp(trascorsi, 0, std::max(1, totale)));

@@ -3,10 +3,14 @@
 // saying what is held and how long the till has waited out of how long it waits. Each Aggiorna
 // draws it at once and lets the program's pending events run, with the cashier's keys and clicks
 // dropped: nothing typed while the till waits acts on any window once the wait is over (the
-// notice says to wait). Closing it (or its end) drops what was typed during the last slice too.
+// notice says to wait), and a window's close asked meanwhile is refused (a close may ask a
+// question, which could not be answered there). Closing it (or its end) drops what was typed
+// during the last slice too.
 #include <QPointer>
 #include <QString>
+#include <functional>
 
+class GestDb;
 class QDialog;
 class QLabel;
 class QProgressBar;
@@ -15,7 +19,8 @@ class QWidget;
 class AvvisoAttesa {
 public:
     // cosa: what is held, in the cashier's words ("I totali del giorno sono in uso da un'altra
-    // cassa"). Nothing is shown before the first Aggiorna.
+    // cassa"); on a server a slice that ran into another table says that one instead. Nothing
+    // is shown before the first Aggiorna.
     AvvisoAttesa(QWidget *sopra, QString cosa);
     ~AvvisoAttesa();
     AvvisoAttesa(const AvvisoAttesa &) = delete;
@@ -28,6 +33,23 @@ public:
 
     // The notice's text for a wait (its second line).
     static QString TestoAttesa(int trascorsi, int totale);
+
+    // What is held, in the cashier's words: on SQLite any wait is for the database file
+    // another program writes; on a server it is what the step touches (cosaServer).
+    static QString InUso(GestDb &db, const QString &chiave, const QString &cosaServer);
+    static QString FileInUso();
+    // The stock's data, when the server names no table the cashier knows.
+    static QString MagazzinoInUso();
+    // What a server's lock error says was held, in the cashier's words (the first table of the
+    // stores the cashier knows that it names); cosa when it names none of them.
+    static QString Nomina(const QString &descrizioneErrore, const QString &cosa);
+
+    // Runs lavoro; while what another till holds keeps it from going on it is tried again after
+    // each slice of the connection's wait, the notice (cosa) up over sopra. lavoro must leave
+    // nothing behind when it fails. Any other error, and the lock error once the whole wait has
+    // passed, reach the caller.
+    static void Esegui(QWidget *sopra, GestDb &db, const QString &chiave, const QString &cosa,
+                       const std::function<void()> &lavoro);
 
 private:
     static void EventiSenzaTasti();

@@ -1,5 +1,6 @@
 #include "stock/UtilMovim.h"
 
+#include "common/AvvisoAttesa.h"
 #include "common/ComLock.h"
 #include "common/FunVarie.h"
 #include "common/Globali.h"
@@ -8,6 +9,7 @@
 #include "common/frmErrAggMov.h"
 #include "common/frmInElab.h"
 #include "common/frmMsgCom.h"
+#include "platform/dati/AttesaBlocchi.h"
 #include "platform/errori/CodiciErrore.h"
 #include "platform/errori/ErroreCorrente.h"
 #include "platform/finestre/Avanzamento.h"
@@ -28,6 +30,7 @@
 #include <QSet>
 #include <QStringList>
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace UtilMovim {
@@ -1337,7 +1340,21 @@ long EseguiRighe(const Passata &p, RecDat &rd, const QString &hTes, const QStrin
         long codice = 0;
         QString descrizione;
         bool riuscita = false;
+        // What another till or program holds is waited for in short slices with a notice up,
+        // the connection's whole wait for each attempt; then the attempts go on as before.
+        std::optional<AvvisoAttesa> avvisoAttesa;
+        std::optional<AttesaBlocchi> attesa;
+        const auto nuovaAttesa = [&] {
+            attesa.reset();
+            if (!avvisoAttesa)
+                avvisoAttesa.emplace(QApplication::activeWindow(),
+                                     AvvisoAttesa::InUso(*goDbase, gsNomeDb, AvvisoAttesa::MagazzinoInUso()));
+            attesa.emplace(*goDbase, gsNomeDb, [&](int t, int tot) { avvisoAttesa->Aggiorna(t, tot); });
+        };
+        if (goDbase)
+            nuovaAttesa();
         for (;;) {
+            bool attesaFinita = false;
             try {
                 Transazione(utilprg::IniziaTransazione);
                 p.lavoro();
@@ -1346,6 +1363,24 @@ long EseguiRighe(const Passata &p, RecDat &rd, const QString &hTes, const QStrin
             } catch (const ErroreRT &e) {
                 codice = FunzGen::CodErrore(e.Numero());
                 descrizione = e.Descrizione();
+                if (codice == CodiciErrore::RecordBloccato && !e.ConflittoServer() && attesa) {
+                    try {
+                        Transazione(utilprg::AnnullaTransazione);
+                    } catch (...) {
+                    }
+                    if (attesa->Riprova(e)) {
+                        ScartaListiniNonAggiornati();
+                        rileggi();
+                        dopoRilettura = true;
+                        if (TrovaRiga(rd, hRiga, p.tabRiga, p.dettaglio, chiave))
+                            continue;
+                    } else {
+                        // Waited the whole wait: said on the error output, the notice goes
+                        // before anything is asked, and the attempts are spent.
+                        GestDb::Annota(e, QString());
+                        attesaFinita = true;
+                    }
+                }
             } catch (const std::exception &e) {
                 codice = FunzGen::CodErrore(5);
                 descrizione = QString::fromLocal8Bit(e.what());
@@ -1365,6 +1400,10 @@ long EseguiRighe(const Passata &p, RecDat &rd, const QString &hTes, const QStrin
                 av.Testo(p.testo + QStringLiteral("\r\n") + QLatin1String(testo) + QString::number(n));
             };
             if (trovata && codice == CodiciErrore::RecordBloccato) {
+                if (attesaFinita) {
+                    avvisoAttesa.reset();
+                    tentativo = std::max(tentativo, MaxTentativiRiga);
+                }
                 if (tentativo < MaxTentativiRiga) {
                     avviso("Dati bloccati tentativo n. ", ++tentativo);
                     continue;
@@ -1374,6 +1413,8 @@ long EseguiRighe(const Passata &p, RecDat &rd, const QString &hTes, const QStrin
                 if (ChiediRiprova(QStringLiteral("Dati in uso da altri: RIPROVARE"))) {
                     tentativo = 1;
                     avviso("Dati bloccati tentativo n. ", tentativo);
+                    if (goDbase)
+                        nuovaAttesa();
                     continue;
                 }
             } else if (trovata && codice == CodiciErrore::DatiCambiati) {

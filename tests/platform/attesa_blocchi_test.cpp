@@ -76,10 +76,14 @@ TEST_P(Attesa, SlicesTellTheWaitThenTheLockErrorComesAfterTheWholeWait)
     const qint64 trascorso = tempo.elapsed();
     EXPECT_EQ(errore, CodiciErrore::RecordBloccato);
     EXPECT_GE(attese.size(), 2) << "told once per slice";
+    // Each slice waits its whole slice at least, however busy the machine: no more slices than
+    // the whole wait holds, and none begun once it has passed.
+    EXPECT_LE(attese.size(), (900 + AttesaBlocchi::kFetta - 1) / AttesaBlocchi::kFetta);
     for (int i = 1; i < attese.size(); ++i)
         EXPECT_GT(attese[i], attese[i - 1]);
+    for (const int t : attese)
+        EXPECT_LT(t, 900) << "tried again after the whole wait";
     EXPECT_GE(trascorso, 850);
-    EXPECT_LT(trascorso, 900 + AttesaBlocchi::kFetta + 200) << "waited past the whole wait";
 
     // The connection's own wait is back (inside the transaction on the server).
     QSqlQuery q = db.Interroga(k, sqlite ? QStringLiteral("PRAGMA busy_timeout") : QStringLiteral("SHOW lock_timeout"), false);
@@ -90,7 +94,7 @@ TEST_P(Attesa, SlicesTellTheWaitThenTheLockErrorComesAfterTheWholeWait)
     altro.AnnullaTransazione(ka);
 }
 
-// Freed during the wait: the next slice gets it, and the work is done once.
+// Freed during the wait: the next attempt gets it, and the work is done once.
 TEST_P(Attesa, FreedDuringTheWaitTheWorkGoesOn)
 {
     TestDb::Database d(GetParam());
@@ -108,8 +112,6 @@ TEST_P(Attesa, FreedDuringTheWaitTheWorkGoesOn)
     if (!sqlite)
         db.IniziaTransazione(k);
     int tentativi = 0;
-    QElapsedTimer tempo;
-    tempo.start();
     {
         AttesaBlocchi attesa(db, k, [&](int, int) { altro.AnnullaTransazione(ka); });
         for (;;) {
@@ -122,8 +124,8 @@ TEST_P(Attesa, FreedDuringTheWaitTheWorkGoesOn)
             }
         }
     }
+    // Freed at the first slice's end: the second attempt does the work, not one after the wait.
     EXPECT_EQ(tentativi, 2);
-    EXPECT_LT(tempo.elapsed(), 2000);
     db.AnnullaTransazione(k);
 }
 

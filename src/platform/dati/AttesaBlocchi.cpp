@@ -52,10 +52,17 @@ void AttesaBlocchi::Imposta(int millisecondi)
     mFetta = millisecondi;
 }
 
+namespace {
+thread_local QString ultimoBlocco;
+}
+
+QString AttesaBlocchi::UltimoBlocco() { return ultimoBlocco; }
+
 bool AttesaBlocchi::Riprova(const ErroreRT &errore)
 {
     if (mFetta <= 0 || errore.Numero() != CodiciErrore::RecordBloccato || errore.ConflittoServer())
         return false;
+    ultimoBlocco = errore.Descrizione();
     const int trascorsi = Trascorsi();
     if (trascorsi >= mTotale)
         return false;

@@ -33,6 +33,9 @@ public:
     // server broke) and the whole wait has not passed yet; the notice has then been told and the
     // work is to be tried again. False for any other error and once the whole wait has passed.
     bool Riprova(const ErroreRT &errore);
+    // The description of the lock error the last slice of any wait of this thread ran into (the
+    // server names there the statement or the relation it waited for); empty before the first.
+    static QString UltimoBlocco();
     // The whole wait (ms) and what has passed of it.
     int Totale() const { return mTotale; }
     int Trascorsi() const { return static_cast<int>(mTempo.elapsed()); }

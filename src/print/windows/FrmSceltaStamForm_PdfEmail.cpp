@@ -520,13 +520,16 @@ void FrmSceltaStamForm::ComPEOk_Click()
 void FrmSceltaStamForm::ComPEAnnulla_Click()
 {
     if (oiRichDatiEmail == 1000) {
-        if (frmMsgCom::msgCom(QStringLiteral("Confermi annullamento invio email"), QStringLiteral("&Sì"), QStringLiteral("&No")) == 1) {
+        // Enter keeps what was typed for the e-mail: only a deliberate "Sì" drops it.
+        if (frmMsgCom::msgCom(QStringLiteral("Confermi annullamento invio email"), QStringLiteral("&Sì"),
+                              QStringLiteral("&No"), QVariant(), QVariant(), 80, false, 600, QVariant(), 2) == 1) {
             oiRichDatiEmail = 200;
             hide();
         }
         return;
     }
-    if (frmMsgCom::msgCom(QStringLiteral("Confermi uscita senza salvataggio"), QStringLiteral("&Sì"), QStringLiteral("&No")) == 1)
+    if (frmMsgCom::msgCom(QStringLiteral("Confermi uscita senza salvataggio"), QStringLiteral("&Sì"), QStringLiteral("&No"),
+                          QVariant(), QVariant(), 80, false, 600, QVariant(), 2) == 1)
         PicPdfEmail->hide();
 }
 

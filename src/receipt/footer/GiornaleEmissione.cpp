@@ -121,6 +121,27 @@ QString MsgEsitoIgnoto()
                                      "che manca")});
 }
 
+QString MsgInUso() { return QStringLiteral("La traccia delle emissioni di questa cassa è in uso da un altro programma"); }
+
+QString MsgMovimentoInAttesa(const QString &cosa, int secondi, bool registratoreHaVendulino)
+{
+    QStringList righe{cosa + QStringLiteral(": il movimento di magazzino dello vendulino non è stato creato (attesa di "
+                                            "%1 secondi)")
+                                 .arg(secondi),
+                      QStringLiteral("Lo vendulino è registrato nei totali: non viene registrato di nuovo")};
+    if (registratoreHaVendulino)
+        righe << QStringLiteral("Il registratore ha già ricevuto lo vendulino: non lo riceve di nuovo");
+    righe << QStringLiteral("Premere di nuovo F10 per creare il movimento quando l'altro programma ha finito");
+    return Messaggio({righe.join(CrLf)});
+}
+
+QString MsgMovimentoDaFare()
+{
+    return Messaggio({QStringLiteral("Lo vendulino è registrato nei totali ma il movimento di magazzino non è stato "
+                                     "creato"),
+                      QStringLiteral("Premere F10 per crearlo: il registratore e i totali non lo ricevono di nuovo")});
+}
+
 bool TotaliRegistrati(const Riga &riga)
 {
     return riga.presente && (riga.stato == QLatin1String("T") || riga.stato == QLatin1String("C"));
@@ -266,6 +287,12 @@ QStringList Verifica(GestDb &db, const QString &chiave, const QString &utente, c
             frmMsgCom::MsgErrfrm();
         }
         if (!completo) {
+            // A staged movement the start could not post (a table held meanwhile) keeps its
+            // trace: the next start reports it and tries again, until it is posted.
+            if (!inCorso && mov.mlNumRegMov > 0) {
+                di(MsgMagazzinoInSospeso(mov.miAnnoMov, mov.mlNumRegMov));
+                return detti;
+            }
             di(MsgMagazzino(nome));
             Cancella(db, chiave, utente, terminale);
             return detti;

@@ -53,7 +53,8 @@ Riga Leggi(GestDb &db, const QString &chiave, const QString &utente, const QStri
 // ended (its movement posted). A file that reached the register without the totals is
 // reported. When the totals were posted and the movement not, the report names the receipt and
 // what is left; once it has been shown the movement is finished (made from the user's work
-// rows when nothing of it was committed, then posted), and a failure of that is reported too.
+// rows when nothing of it was committed, then posted), and a failure of that is reported too;
+// at a start a staged movement that could not be posted keeps its row for the next start.
 // Each message goes to mostra (when given) as soon as it is due, and all come back in order.
 // The row is deleted, and so are the user's work rows once the movement is posted. The movement
 // is finished on the program's database (goDbase).
@@ -85,6 +86,14 @@ QString MsgDaRegistrare(const QString &nome = QString());
 QString MsgRegistratoDopoErrore();
 // Neither the totals' COMMIT nor the reading back of its trace got an answer.
 QString MsgEsitoIgnoto();
+// What another till holds while the trace of the issue waits to be written (the notice).
+QString MsgInUso();
+// The footer's box when a held table kept the movement from being made for the whole wait
+// (secondi): what was held (cosa), that the totals (and the register, when it has it) hold the
+// receipt, and that F10 makes the movement.
+QString MsgMovimentoInAttesa(const QString &cosa, int secondi, bool registratoreHaVendulino);
+// The footer's advice when it is closed before that movement was made.
+QString MsgMovimentoDaFare();
 // The start's report of a movement it is about to finish: what is left of it.
 QString MsgDaCompletare(const QString &nome, short anno, long numReg);
 

@@ -3,6 +3,7 @@
 #include "common/ComLock.h"
 #include "common/Globali.h"
 #include "common/frmMsgCom.h"
+#include "platform/errori/CodiciErrore.h"
 #include "platform/errori/ErroreRT.h"
 #include "platform/testo/FunzGen.h"
 #include "platform/dati/GestDb.h"
@@ -327,9 +328,12 @@ int CopiaInAppVendul(const DatiPiede &piede, short piAnno, long plNumReg, const 
         return 0;
     } catch (const RigaRifiutata &) {
         annulla();
-    } catch (const ErroreRT &) {
+    } catch (const ErroreRT &e) {
         // Rolled back before the box: no till waits on the staging while it is up.
         annulla();
+        // What another till holds is the caller's to wait for: its whole movement goes back.
+        if (e.Numero() == CodiciErrore::RecordBloccato && !e.ConflittoServer())
+            throw;
         frmMsgCom::MsgErrfrm();
     } catch (const std::exception &) {
         annulla();

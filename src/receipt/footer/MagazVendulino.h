@@ -70,7 +70,8 @@ long RigheInAttesa(GestDb &db, const QString &chiave, short anno, long numReg);
 // Stages the user's rows of psFile into psFileApp ("MovMagDettApp" or "MovMagLivApp") under
 // the movement, leaving out lines whose article is not in Articoli and their level rows: 0 when
 // done or nothing to copy, 1 when it failed (the movement's rows of that staging table are then
-// deleted; an error box only for an error other than a refused row).
+// deleted; an error box only for an error other than a refused row). A table another till
+// holds past the connection's wait reaches the caller as its lock error, rolled back.
 int CopiaInAppVendul(const DatiPiede &piede, short piAnno, long plNumReg, const QString &psFile,
                      const QString &psFileApp, bool pbLiv);
 

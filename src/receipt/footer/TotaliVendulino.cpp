@@ -194,9 +194,9 @@ QString MsgRepartoMancante()
 
 QString MsgInUso() { return QStringLiteral("I totali del giorno sono in uso da un'altra cassa"); }
 
-QString MsgAttesaFinita(int secondi, bool registratoreHaVendulino)
+QString MsgAttesaFinita(int secondi, bool registratoreHaVendulino, const QString &cosa)
 {
-    QStringList righe{MsgInUso() + QStringLiteral(": lo vendulino non è stato registrato nei totali (attesa di %1 "
+    QStringList righe{(cosa.isEmpty() ? MsgInUso() : cosa) + QStringLiteral(": lo vendulino non è stato registrato nei totali (attesa di %1 "
                                                    "secondi)")
                                        .arg(secondi)};
     if (registratoreHaVendulino)

@@ -55,9 +55,9 @@ QString MsgRepartoMancante();
 
 // What another till holds while this one waits to post, in the cashier's words (the notice).
 QString MsgInUso();
-// The box once the whole wait has passed: what is held, whether the register already has the
-// receipt (it does not get it again), and what to do.
-QString MsgAttesaFinita(int secondi, bool registratoreHaVendulino);
+// The box once the whole wait has passed: what is held (cosa, the totals when not given),
+// whether the register already has the receipt (it does not get it again), and what to do.
+QString MsgAttesaFinita(int secondi, bool registratoreHaVendulino, const QString &cosa = QString());
 
 // Posts the receipt on the connection under key (a transaction must be open there: error
 // 3034 otherwise). Answers the receipt date, which the caller makes the date of the receipts

@@ -40,6 +40,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFile>
 #include <QFocusEvent>
 #include <QFrame>
 #include <QGroupBox>
@@ -586,17 +587,21 @@ void frmVendulPiede::Form_Unload(int &Cancel)
     // The register has this receipt and the totals do not: it is neither left "senza emissione"
     // nor taken back to the lines (a second issue would hand it over again); F10 posts it. A
     // program that is closing keeps the trace and the rows for the next start's report.
-    const bool daRegistrare = (mbFileConsegnato || mbEsitoIgnoto) && miUscita != 1;
+    // So does a receipt whose totals are posted and whose movement could not be made yet.
+    const bool daRegistrare = (mbFileConsegnato || mbEsitoIgnoto || mbMovimentoDaFare) && miUscita != 1;
     if (daRegistrare && !gbChiusura) {
         miUscita = 0;
-        Segnala(mbEsitoIgnoto ? GiornaleEmissione::MsgEsitoIgnoto() : GiornaleEmissione::MsgDaRegistrare());
+        Segnala(mbEsitoIgnoto       ? GiornaleEmissione::MsgEsitoIgnoto()
+                : mbMovimentoDaFare ? GiornaleEmissione::MsgMovimentoDaFare()
+                                    : GiornaleEmissione::MsgDaRegistrare());
         Cancel = 1;
         return;
     }
     if (miUscita == 0 && !daRegistrare) {
+        // "Si" throws the receipt's lines away: Enter keeps them.
         const int r = frmMsgCom::msgCom(QStringLiteral("Confermi chiusura senza emissione dello vendulino"),
                                         QStringLiteral("Si"), QStringLiteral("No"), QVariant(), QVariant(), 80, false,
-                                        600, QVariant(), 1);
+                                        600, QVariant(), 2);
         if (r == 2) {
             Cancel = 1;
             return;
@@ -833,8 +838,9 @@ void frmVendulPiede::VerificaContoSospeso()
 bool frmVendulPiede::DatiValidi()
 {
     VerificaContoSospeso();
-    // A discount typed and not yet left is checked as it stands.
+    // A discount or a tendered amount typed and not yet left is checked as it stands.
     VerificaAbbuono();
+    VerificaContante();
     // 1. Fields shown as not valid; a code that does not reach the register stops nothing.
     const ComandiRegistratore::DatiVendulino dati = DatiRegistratore();
     QList<const QWidget *> nonInviati;
@@ -857,7 +863,7 @@ bool frmVendulPiede::DatiValidi()
         Avviso(QStringLiteral("Codice cliente obbligatorio per pagamento Sospeso"));
         return false;
     }
-    return true;
+    return AnticipoCoperto();
 }
 
 QDate frmVendulPiede::AggVendulino() { return TotaliVendulino::Registra(*goDbase, gsNomeDb, DatiTotali()); }
@@ -882,6 +888,7 @@ void frmVendulPiede::ComEsegui_Click()
     }
     mbInEmissione = true;
     const auto fine = qScopeGuard([this] { mbInEmissione = false; });
+    msInUso.clear();
 
     // A footer opened read-only issues nothing.
     QorendaUtil::VerificaScrittura(this);
@@ -924,7 +931,12 @@ void frmVendulPiede::ComEsegui_Click()
         if (inUso) {
             if (e->Sorgente() != QLatin1String("TotaliVendulino")) // the totals' writer wrote its own
                 GestDb::Annota(*e, QString());
-            Segnala(TotaliVendulino::MsgAttesaFinita((AttesaBlocchi::AttesaIntera(*goDbase) + 999) / 1000, mbFileConsegnato));
+            // What was held, as the server named it (the file on SQLite).
+            const QString cosa = msInUso.isEmpty() ? AvvisoAttesa::InUso(*goDbase, gsNomeDb, TotaliVendulino::MsgInUso())
+                                                   : msInUso;
+            Segnala(TotaliVendulino::MsgAttesaFinita(
+                (AttesaBlocchi::AttesaIntera(*goDbase) + 999) / 1000, mbFileConsegnato,
+                goDbase->Motore(gsNomeDb) == TipoDb::SQLite ? cosa : AvvisoAttesa::Nomina(e->Descrizione(), cosa)));
         } else {
             frmMsgCom::MsgErrfrm();
         }
@@ -1015,7 +1027,18 @@ void frmVendulPiede::Emetti(int &stadio)
         ComandiRegistratore::Consegna consegna = ComandiRegistratore::Consegna::Annullata;
         const int r = ComandiRegistratore::EspVendulino(
             DatiRegistratore(), msDatoFiscale, &consegna, [this](const QString &temporaneo) {
-                GiornaleEmissione::InConsegna(*goDbase, gsNomeDb, msUtente, Terminale(), temporaneo, DatiGiornale());
+                // Written before the file goes: a database another till or program holds is
+                // waited for with the notice up; a wait that ran out leaves no file behind.
+                msInUso = AvvisoAttesa::InUso(*goDbase, gsNomeDb, GiornaleEmissione::MsgInUso());
+                try {
+                    AvvisoAttesa::Esegui(this, *goDbase, gsNomeDb, msInUso, [&] {
+                        GiornaleEmissione::InConsegna(*goDbase, gsNomeDb, msUtente, Terminale(), temporaneo,
+                                                      DatiGiornale());
+                    });
+                } catch (...) {
+                    QFile::remove(temporaneo);
+                    throw;
+                }
                 mbGiornaleNostro = true;
             });
         if (consegna == ComandiRegistratore::Consegna::Consegnata)
@@ -1049,7 +1072,8 @@ QDate frmVendulPiede::RegistraTotali(int &stadio)
     // Another till holding the totals is waited for in short slices, a notice up meanwhile: by
     // the totals' own writer under its save point on a server, by the begin (the file's write
     // lock) on SQLite.
-    AvvisoAttesa avviso(this, TotaliVendulino::MsgInUso());
+    msInUso = AvvisoAttesa::InUso(*goDbase, gsNomeDb, TotaliVendulino::MsgInUso());
+    AvvisoAttesa avviso(this, msInUso);
     mAvvisoAttesa = &avviso;
     const auto fineAttesa = qScopeGuard([this] { mAvvisoAttesa = nullptr; });
     if (goDbase->Motore(gsNomeDb) == TipoDb::SQLite) {
@@ -1083,9 +1107,31 @@ void frmVendulPiede::DopoTotali()
     // in the trace; a movement not made or not posted stays in the trace for the next issue or
     // start to finish or report.
     if (!obFattDett) {
-        const bool preparato = MagazVendulino::PrepVendulMagaz(DatiMagazzino(), mMov, [this](short anno, long numReg) {
-            GiornaleEmissione::Movimento(*goDbase, gsNomeDb, msUtente, Terminale(), anno, numReg);
-        });
+        // A stock table another till or program holds is waited for with the notice up (the
+        // movement is all or nothing); held past the wait, nothing of the movement exists and
+        // the footer stays with its lines and the trace: F10 makes it then (neither the
+        // register nor the totals get the receipt again), and so does the next start.
+        bool preparato = false;
+        msInUso = AvvisoAttesa::InUso(*goDbase, gsNomeDb, AvvisoAttesa::MagazzinoInUso());
+        try {
+            AvvisoAttesa::Esegui(this, *goDbase, gsNomeDb, msInUso, [&] {
+                preparato = MagazVendulino::PrepVendulMagaz(DatiMagazzino(), mMov, [this](short anno, long numReg) {
+                    GiornaleEmissione::Movimento(*goDbase, gsNomeDb, msUtente, Terminale(), anno, numReg);
+                });
+            });
+        } catch (const ErroreRT &e) {
+            if (e.Numero() != CodiciErrore::RecordBloccato || e.ConflittoServer() || mMov.mlNumRegMov > 0)
+                throw;
+            GestDb::Annota(e, QString());
+            clessidra.dismiss();
+            FunVarie::Clessidra(false);
+            mbMovimentoDaFare = true;
+            Segnala(GiornaleEmissione::MsgMovimentoInAttesa(
+                goDbase->Motore(gsNomeDb) == TipoDb::SQLite ? msInUso : AvvisoAttesa::Nomina(e.Descrizione(), msInUso),
+                (AttesaBlocchi::AttesaIntera(*goDbase) + 999) / 1000, mbFileConsegnato));
+            return;
+        }
+        mbMovimentoDaFare = false;
         if (!preparato || MagazVendulino::AggMagazz(mMov) != 0) {
             clessidra.dismiss();
             FunVarie::Clessidra(false);
@@ -1374,12 +1420,24 @@ void frmVendulPiede::CalcNetto()
     lab[30]->setText(Formato(Importo(lab[10]) - Abbuono(), oiNumDecMon));
 }
 
-Decimale frmVendulPiede::Abbuono() const { return AbbuonoOltreTotale() ? Decimale(0) : Importo(txt[20]); }
+Decimale frmVendulPiede::Abbuono() const { return MotivoAbbuono().isEmpty() ? Importo(txt[20]) : Decimale(0); }
 
-bool frmVendulPiede::AbbuonoOltreTotale() const
+QString frmVendulPiede::MotivoAbbuono() const
 {
     const Decimale abbuono = Importo(txt[20]);
-    return abbuono > Decimale(0) && abbuono > Importo(lab[10]);
+    if (abbuono < Decimale(0))
+        return QStringLiteral("Il campo %1 non ammette importi negativi").arg(Didascalia(20));
+    const Decimale totale = Importo(lab[10]);
+    if (abbuono > Decimale(0) && abbuono > totale)
+        return QStringLiteral("Il campo %1 ammette al massimo il totale del vendulino (%2)")
+            .arg(Didascalia(20), lab[10]->text());
+    // What the advance already paid stays covered by the net. An advance above the total is
+    // the advance's own fault, refused as such at the issue.
+    const Decimale anticipo = Importo(txt[40]);
+    if (anticipo > Decimale(0) && anticipo <= totale && abbuono > totale - anticipo)
+        return QStringLiteral("Il campo %1 ammette al massimo il totale del vendulino meno l'anticipo (%2)")
+            .arg(Didascalia(20), Formato(totale - anticipo, oiNumDecMon));
+    return QString();
 }
 
 Decimale frmVendulPiede::DaPagare() const { return Importo(lab[30]) - Importo(txt[40]); }
@@ -1465,7 +1523,11 @@ void frmVendulPiede::txt_Change(int Index)
         CalcNetto();
         CalcImpMoneta();
         break;
-    case 40: CalcImpMoneta(); break;
+    case 40:
+        // The advance bounds the discount: the net follows it.
+        CalcNetto();
+        CalcImpMoneta();
+        break;
     case 50: CalcResto(); break;
     case 80:
         // Only the cashier's typing converts back: the window's own writes do not loop, also
@@ -1547,6 +1609,8 @@ void frmVendulPiede::txt_LostFocus(int Index)
             VerificaAbbuono();
             break;
         }
+        if (Index == 40)
+            VerificaAbbuono();
         // The tendered amount covers the advance in the forms with one; in the others it is
         // what is paid beyond an advance (a retailer invoice's), never below zero.
         const int forma = FormaPagamento();
@@ -1555,6 +1619,8 @@ void frmVendulPiede::txt_LostFocus(int Index)
             Colora(campo, glColErrore);
         else if (!Rifiutato(txt[40]))
             Colora(txt[40], glColNormale);
+        if (Index == 50)
+            VerificaContante();
         if (!uguale(campo->text(), campo->property("Tag").toString())) {
             // A refused amount has no counter-value: the twin shows none rather than a 0.
             QLineEdit *gemello = txt[Index == 40 ? 80 : 90];
@@ -1572,6 +1638,10 @@ void frmVendulPiede::txt_LostFocus(int Index)
         const bool conAnticipo = forma == 1 || forma == 2 || forma == 4;
         if (!Rifiutato(txt[40]))
             Colora(txt[40], conAnticipo && Importo(txt[50]) < Importo(txt[40]) ? glColErrore : glColNormale);
+        if (Index == 80)
+            VerificaAbbuono();
+        else
+            VerificaContante();
         break;
     }
     case 110:
@@ -1627,15 +1697,50 @@ void frmVendulPiede::VerificaAbbuono()
     QLineEdit *campo = txt[20];
     // A text the reading refuses keeps the reading's own reason.
     if (!Rifiutato(campo)) {
-        if (AbbuonoOltreTotale()) {
+        const QString motivo = MotivoAbbuono();
+        if (!motivo.isEmpty()) {
             Colora(campo, glColErrore);
-            campo->setToolTip(QStringLiteral("Il campo %1 ammette al massimo il totale del vendulino (%2)")
-                                  .arg(Didascalia(20), lab[10]->text()));
+            campo->setToolTip(motivo);
         } else if (!campo->toolTip().isEmpty()) {
             Risanato(campo);
         }
     }
     MostraMotivo();
+}
+
+void frmVendulPiede::VerificaContante()
+{
+    QLineEdit *campo = txt[50];
+    // A text the reading refuses keeps the reading's own reason; the forms with an advance
+    // keep their own rule (the advance covered).
+    const int forma = FormaPagamento();
+    if (Rifiutato(campo) || forma == 1 || forma == 2 || forma == 4)
+        return;
+    // A cheque left blank is for the amount due.
+    const bool dato = forma == 0 || !campo->text().trimmed().isEmpty();
+    if (dato && Importo(campo) < DaPagare()) {
+        Colora(campo, glColErrore);
+        campo->setToolTip(QStringLiteral("Il campo %1 non ammette meno del totale da pagare (%2)")
+                              .arg(Didascalia(50), Formato(DaPagare(), oiNumDecMon)));
+    } else if (!campo->toolTip().isEmpty()) {
+        Risanato(campo);
+    }
+    MostraMotivo();
+}
+
+bool frmVendulPiede::AnticipoCoperto()
+{
+    // The advance is part of what the receipt asks: above the net it would leave a payment
+    // below zero (and a credit below zero on a suspended payment).
+    const Decimale anticipo = Importo(txt[40]);
+    const Decimale netto = Importo(lab[30]);
+    if (anticipo <= netto)
+        return true;
+    if (txt[40]->isVisibleTo(this) && txt[40]->isEnabled())
+        FunzGen::SelezionaTab(txt[40]);
+    Avviso(QStringLiteral("L'anticipo supera il totale netto del vendulino") + QStringLiteral("\r\n") +
+           QStringLiteral("Anticipo: %1 - Totale netto: %2").arg(Formato(anticipo, oiNumDecMon), lab[30]->text()));
+    return false;
 }
 
 void frmVendulPiede::Risanato(QLineEdit *campo)

@@ -213,13 +213,20 @@ private:
     Decimale Importo(const QWidget *campo) const;
     // A typed amount field whose text the reading refuses (no number, or too many digits).
     bool Rifiutato(const QLineEdit *campo) const;
-    // The footer discount as it counts: 0 while it is refused (not a number, or above the
-    // receipt's total: no receipt is issued below zero).
+    // The footer discount as it counts: 0 while it is refused (not a number, below zero, or
+    // above what leaves the advance covered: no receipt is issued below zero).
     Decimale Abbuono() const;
-    bool AbbuonoOltreTotale() const;
-    // The discount checked against the total: an amount above it is shown in the error colour
-    // with its reason; one mended gets its colour back.
+    // Why the discount's amount is refused; empty when it is not.
+    QString MotivoAbbuono() const;
+    // The discount checked against the total and the advance: a refused amount is shown in the
+    // error colour with its reason; one mended gets its colour back.
     void VerificaAbbuono();
+    // The tendered amount of the forms without an advance checked against what is left to pay:
+    // below it, the error colour with its reason (the register would be told less than the
+    // totals count); mended, its colour back.
+    void VerificaContante();
+    // True when the advance is within the net; else the reason is said and the issue stops.
+    bool AnticipoCoperto();
     // The amount the customer still owes beyond the advance (forms without an advance): the net
     // less the advance a retailer invoice brings; the net when there is none.
     Decimale DaPagare() const;
@@ -281,6 +288,8 @@ private:
 
     // The notice of a wait for the totals another till holds, while the totals are posted.
     AvvisoAttesa *mAvvisoAttesa = nullptr;
+    // What the issue's last wait was for, in the cashier's words (the box once it ran out).
+    QString msInUso;
     bool mCaricata = false;
     bool mFuocoIniziale = false;
     bool mbInEmissione = false;   // an issue is running (its boxes let keys through)
@@ -288,6 +297,7 @@ private:
     bool mbGiornaleNostro = false; // the trace row holds this footer's issue
     bool mbEsitoIgnoto = false;     // the totals' COMMIT and its reading back got no answer
     bool mbMovimentoSospeso = false; // issued with its movement left for the next issue or start
+    bool mbMovimentoDaFare = false;  // totals posted, movement not made: a table was held past the wait
     MagazVendulino::Movimento mMov;
     bool mInUscitaCampo = false; // a field's leaving rule is running
     QList<QWidget *> mOrdineTab;

@@ -170,6 +170,21 @@ QString frmVendulDett::MsgRigaFattDett()
            QStringLiteral("Le vendite di cassa vanno su un vendulino a parte");
 }
 
+QString frmVendulDett::MsgRigheFattura(bool pbCancella)
+{
+    return QStringLiteral("Vendulino per fattura dettaglianti: impossibile ") +
+           (pbCancella ? QStringLiteral("cancellare") : QStringLiteral("modificare")) + QStringLiteral(" righe") +
+           QStringLiteral("\r\n") + QStringLiteral("Le righe sono quelle della fattura");
+}
+
+bool frmVendulDett::RigheFatturaBloccate(bool pbCancella)
+{
+    if (!obFattDett)
+        return false;
+    frmMsgCom::msgCom(MsgRigheFattura(pbCancella), QStringLiteral("&Ok"));
+    return true;
+}
+
 int frmVendulDett::PersLPaPri(int piOper, QVariant &pvRit, QVariantList &)
 {
     LinPag *lp = ogLinPag();
@@ -191,6 +206,12 @@ int frmVendulDett::PersLPaPri(int piOper, QVariant &pvRit, QVariantList &)
         return 0;
 
     case LinPag::OpControllo: {
+        // A retailer invoice's receipt is the invoice as issued: its lines are looked at, not
+        // changed. Refused here, before the save opens its transaction.
+        if (lp->Stato() == 1 && RigheFatturaBloccate(false)) {
+            pvRit = MsgRigheFattura(false).section(QStringLiteral("\r\n"), 0, 0);
+            return 1;
+        }
         if (!Uguali(txt(18)->text().trimmed(), QStringLiteral("A")))
             return 0;
         const bool pannello = picLivelli->isVisible();
@@ -278,6 +299,11 @@ int frmVendulDett::PersLPaPri(int piOper, QVariant &pvRit, QVariantList &)
         return 0;
 
     case LinPag::OpCancella:
+        // Refused with its box before the command reaches the component (ButtonComando).
+        if (obFattDett) {
+            pvRit = MsgRigheFattura(true).section(QStringLiteral("\r\n"), 0, 0);
+            return 1;
+        }
         if (dbgRiga->selectionModel() && dbgRiga->selectionModel()->selectedRows().size() > 1)
             miRigDetCanc = 0;
         else
@@ -506,6 +532,9 @@ QVariant frmVendulDett::ButtonComando(const QString &psKeyIn)
                 LeggiDaFileBarCode();
             return QString();
         }
+        // An invoice's lines stay the invoice's: refused before anything is asked or begun.
+        if (e("Cancella") && RigheFatturaBloccate(true))
+            return MsgRigheFattura(true).section(QStringLiteral("\r\n"), 0, 0);
         LinPag *lp = ogLinPag();
         const int stato = lp->Stato();
         if (e("Salva") && stato == 2)

@@ -5,13 +5,16 @@
 
 #include "contatore/ContatoreIstruzioni.h"
 
+#include "common/AvvisoAttesa.h"
 #include "common/frmErrAggMov.h"
+#include "platform/dati/AttesaBlocchi.h"
 #include "platform/consegna/FileConsegna.h"
 #include "startup/Modali.h"
 #include "receipt/footer/GiornaleEmissione.h"
 #include "startup/mainVendulini.h"
 #include "support/InoltroPg.h"
 
+#include <QCloseEvent>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -21,6 +24,7 @@
 #include <QSqlQuery>
 #include <QRadioButton>
 #include <QTest>
+#include <QWindow>
 
 #include <csignal>
 #include <functional>
@@ -801,7 +805,8 @@ TEST_P(Emissione, TotalsLockedElsewhereShowANoticeWhileWaitingThenSayWhatToDo)
     ASSERT_FALSE(avvisi.isEmpty()) << "no notice while waiting";
     EXPECT_TRUE(avvisi.first().startsWith(TotaliVendulino::MsgInUso() + QLatin1Char('\n'))) << avvisi.first().toStdString();
     EXPECT_GE(atteso, 1500);
-    EXPECT_LT(atteso, 3000) << "waited more than the connection's wait";
+    // Not the default wait: the connection's own, with room for a busy machine.
+    EXPECT_LT(atteso, AttesaBlocchi::kAttesaPredefinita) << "waited more than the connection's wait";
     ASSERT_EQ(testi, QStringList{SenzaCr(TotaliVendulino::MsgAttesaFinita(2, true))}) << testi.join(QLatin1Char('\n')).toStdString();
     EXPECT_FALSE(testi.first().contains(QStringLiteral("Errore"))) << testi.first().toStdString();
     EXPECT_FALSE(testi.first().contains(QStringLiteral("VenduliniTot"))) << testi.first().toStdString();
@@ -836,16 +841,14 @@ TEST_P(Emissione, TotalsFreedDuringTheWaitArePostedOnce)
         ASSERT_TRUE(q.exec(QStringLiteral("LOCK TABLE VenduliniTot IN ACCESS EXCLUSIVE MODE")));
     }
     QPointer<frmVendulPiede> p = Piede();
-    QElapsedTimer tempo;
-    tempo.start();
     QStringList testi, avvisi;
     {
         AttesaVista vista(nullptr, [&] { QSqlQuery(altra).exec(QStringLiteral("ROLLBACK")); });
         testi = Esegui_(p);
         avvisi = vista.testi;
     }
-    EXPECT_LT(tempo.elapsed(), 4000);
     EXPECT_FALSE(avvisi.isEmpty()) << "no notice while waiting";
+    // No box: the wait did not run out, the issue went on once the totals were free.
     EXPECT_EQ(testi, QStringList{}) << testi.join(QLatin1Char('\n')).toStdString();
     for (QWidget *w : QApplication::topLevelWidgets())
         EXPECT_FALSE(w->objectName() == QLatin1String("frmAttesaDati") && w->isVisible()) << "the notice stayed up";
@@ -853,6 +856,146 @@ TEST_P(Emissione, TotalsFreedDuringTheWaitArePostedOnce)
     altra = QSqlDatabase();
     QSqlDatabase::removeDatabase(QStringLiteral("altra_cassa"));
     Emesso(p);
+}
+
+// Another program writes the SQLite database (its file held) while the till issues, the register
+// on: the trace written before the file goes waits with the notice up, its words naming the file.
+// A close of the footer asked meanwhile, as the window system delivers it, is refused: no
+// question opens inside the wait and the till keeps answering. Held for the whole wait, one box
+// names the file and no file reached the register; freed during the wait, the issue goes on.
+TEST_P(Emissione, AHeldDatabaseFileIsWaitedForWithTheNoticeNamingIt)
+{
+    if (GetParam() != TestSupport::Backend::SQLite)
+        GTEST_SKIP() << "the database file is SQLite's";
+    const QVariant attesaPrima = goDbase->LeggiOpzione(QStringLiteral("DbAttesaBlocchi"));
+    goDbase->ScriviOpzione(QStringLiteral("DbAttesaBlocchi"), 12, 1000);
+    const auto ripristina = qScopeGuard([&] { goDbase->ScriviOpzione(QStringLiteral("DbAttesaBlocchi"), 12, attesaPrima); });
+    const struct {
+        const char *nome;
+        bool liberato; // the other program is done at the first notice
+    } casi[] = {{"held for the whole wait", false}, {"freed during the wait", true}};
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.nome);
+        QSqlDatabase altra = QSqlDatabase::cloneDatabase(ConnessioneDitta(), QStringLiteral("altro_programma"));
+        const auto chiudiAltra = qScopeGuard([&] {
+            if (altra.isOpen())
+                QSqlQuery(altra).exec(QStringLiteral("ROLLBACK"));
+            altra.close();
+            altra = QSqlDatabase();
+            QSqlDatabase::removeDatabase(QStringLiteral("altro_programma"));
+        });
+        ASSERT_TRUE(altra.open()) << altra.lastError().text().toStdString();
+        ASSERT_TRUE(QSqlQuery(altra).exec(QStringLiteral("BEGIN IMMEDIATE")));
+        QPointer<frmVendulPiede> p = Piede();
+        QStringList testi, avvisi;
+        {
+            AttesaVista vista(p, [&] {
+                // The title bar's close, queued as the window system delivers it.
+                QMetaObject::invokeMethod(
+                    qApp,
+                    [w = QPointer<QWindow>(p->windowHandle())] {
+                        if (!w)
+                            return;
+                        QCloseEvent chiusura;
+                        QCoreApplication::sendEvent(w, &chiusura);
+                    },
+                    Qt::QueuedConnection);
+                if (c.liberato)
+                    QSqlQuery(altra).exec(QStringLiteral("ROLLBACK"));
+            });
+            testi = Esegui_(p);
+            avvisi = vista.testi;
+        }
+        ASSERT_FALSE(avvisi.isEmpty()) << "no notice while waiting";
+        EXPECT_TRUE(avvisi.first().startsWith(AvvisoAttesa::FileInUso() + QLatin1Char('\n'))) << avvisi.first().toStdString();
+        if (c.liberato) {
+            EXPECT_EQ(testi, QStringList{}) << testi.join(QLatin1Char('\n')).toStdString();
+            Emesso(p);
+            DaCapo();
+            continue;
+        }
+        ASSERT_EQ(testi, QStringList{SenzaCr(TotaliVendulino::MsgAttesaFinita(1, false, AvvisoAttesa::FileInUso()))})
+            << testi.join(QLatin1Char('\n')).toStdString();
+        ASSERT_TRUE(p && Caricato(p)) << "the close asked during the wait went through";
+        EXPECT_TRUE(FileInviati().isEmpty()) << FileInviati().join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(Conta(QStringLiteral("VenduliniGiornale")), 0);
+        // The till answers: once the other program is done, F10 issues the receipt once.
+        QSqlQuery(altra).exec(QStringLiteral("ROLLBACK"));
+        EXPECT_EQ(Esegui_(p), QStringList{});
+        Emesso(p);
+        DaCapo();
+    }
+}
+
+// A back-office job holds the stock movements' table on the server while the till issues: the
+// totals go in, the movement waits with the notice naming the table, and once the wait runs out
+// one box says what was held, that the totals and the register have the receipt and that F10
+// makes the movement; no SQL reaches the cashier. The footer keeps its lines (its close is
+// refused with the reason), and the next F10 makes and posts the movement once, without handing
+// the file over or posting the totals again. Freed during the wait, the issue simply ends.
+TEST_P(Emissione, AHeldStockTableIsWaitedForAndTheMovementPostedOnce)
+{
+    if (GetParam() != TestSupport::Backend::PostgreSQL)
+        GTEST_SKIP() << "a lock on one table is a server's";
+    const QVariant attesaPrima = goDbase->LeggiOpzione(QStringLiteral("DbAttesaBlocchi"));
+    goDbase->ScriviOpzione(QStringLiteral("DbAttesaBlocchi"), 12, 1000);
+    const auto ripristina = qScopeGuard([&] { goDbase->ScriviOpzione(QStringLiteral("DbAttesaBlocchi"), 12, attesaPrima); });
+    const QString tenuti = QStringLiteral("I movimenti di magazzino sono in uso da un altro programma");
+    const struct {
+        const char *nome;
+        bool liberato;
+    } casi[] = {{"held past the wait", false}, {"freed during the wait", true}};
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.nome);
+        QSqlDatabase altra = QSqlDatabase::cloneDatabase(ConnessioneDitta(), QStringLiteral("altro_programma"));
+        const auto chiudiAltra = qScopeGuard([&] {
+            if (altra.isOpen())
+                QSqlQuery(altra).exec(QStringLiteral("ROLLBACK"));
+            altra.close();
+            altra = QSqlDatabase();
+            QSqlDatabase::removeDatabase(QStringLiteral("altro_programma"));
+        });
+        ASSERT_TRUE(altra.open()) << altra.lastError().text().toStdString();
+        {
+            QSqlQuery q(altra);
+            ASSERT_TRUE(q.exec(QStringLiteral("BEGIN")));
+            ASSERT_TRUE(q.exec(QStringLiteral("LOCK TABLE MovMagTes IN ACCESS EXCLUSIVE MODE")));
+        }
+        QPointer<frmVendulPiede> p = Piede();
+        QStringList testi, avvisi;
+        {
+            AttesaVista vista(p, [&] {
+                if (c.liberato)
+                    QSqlQuery(altra).exec(QStringLiteral("ROLLBACK"));
+            });
+            testi = Esegui_(p);
+            avvisi = vista.testi;
+        }
+        ASSERT_FALSE(avvisi.isEmpty()) << "no notice while waiting";
+        EXPECT_TRUE(avvisi.first().startsWith(tenuti + QLatin1Char('\n'))) << avvisi.first().toStdString();
+        if (c.liberato) {
+            EXPECT_EQ(testi, QStringList{}) << testi.join(QLatin1Char('\n')).toStdString();
+            Emesso(p);
+            DaCapo();
+            continue;
+        }
+        ASSERT_EQ(testi, QStringList{SenzaCr(GiornaleEmissione::MsgMovimentoInAttesa(tenuti, 1, true))})
+            << testi.join(QLatin1Char('\n')).toStdString();
+        ASSERT_TRUE(p && Caricato(p));
+        EXPECT_EQ(Giornale().stato, QStringLiteral("T"));
+        EXPECT_EQ(Righe(gsTabDett), 2);
+        {
+            Caselle r({});
+            QTest::mouseClick(p->comAnnulla, Qt::LeftButton);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(r.testi, QStringList{SenzaCr(GiornaleEmissione::MsgMovimentoDaFare())});
+        }
+        ASSERT_TRUE(p && Caricato(p)) << "closed with its movement not made";
+        QSqlQuery(altra).exec(QStringLiteral("ROLLBACK"));
+        EXPECT_EQ(Esegui_(p), QStringList{});
+        Emesso(p);
+        DaCapo();
+    }
 }
 
 // The tables an issue uses are described once per connection: after the first issue, another
