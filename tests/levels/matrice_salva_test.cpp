@@ -221,6 +221,13 @@ TEST_P(MatriceSalva, ClosingRulesAndTheHandBackOfTheStoredTotals)
     EXPECT_EQ(testo, QStringLiteral("Confermi uscita senza salvataggio dei dati"));
     EXPECT_TRUE(m && m->isVisible());
     EXPECT_EQ(f->oiLivelliCrea, 5);
+    // Enter keeps it too, with the cell typed.
+    testo.clear();
+    Risposta(kInvio, &testo);
+    QTest::mouseClick(w.ComAnnulla, Qt::LeftButton);
+    EXPECT_EQ(testo, QStringLiteral("Confermi uscita senza salvataggio dei dati"));
+    EXPECT_TRUE(m && m->isVisible());
+    EXPECT_EQ(f->oiLivelliCrea, 5);
     // "Ok": the stored totals go back, not the screen's.
     Risposta(QStringLiteral("Ok"));
     QTest::mouseClick(w.ComAnnulla, Qt::LeftButton);

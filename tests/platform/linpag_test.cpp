@@ -580,6 +580,39 @@ TEST_P(LinPagTest, CancelAsksUnlessMsgAnnIsN)
     EXPECT_EQ(f->lp.LeggiOpzione("MsgAnn"), QStringLiteral("S"));
 }
 
+// Every question whose "Sì" drops what was typed on the line answers Enter with the answer that
+// keeps it: the change stays on screen and the line stays where it is.
+TEST_P(LinPagTest, EnterOnAQuestionThatDropsTheChangeKeepsIt)
+{
+    const struct {
+        const char *comando; // empty: the window's close
+        const char *domanda;
+    } casi[] = {
+        {"Annulla", "Annullo le modifiche?"},
+        {"Successiva", "La riga è stata modificata e non salvata.\nAbbandono le modifiche?"},
+        {"", "La riga è stata modificata e non salvata.\nAbbandono le modifiche?"},
+    };
+    int volta = 0;
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.domanda);
+        auto f = Finestra(2, QStringLiteral("anna%1").arg(++volta));
+        f->show();
+        f->descr->setText("cambiata");
+        QString testo;
+        bool chiuso = false;
+        Modali::RispondiInvio(&testo, &chiuso);
+        if (*c.comando)
+            EXPECT_FALSE(f->lp.EseguiComando(QString::fromLatin1(c.comando)).isEmpty());
+        else
+            EXPECT_FALSE(f->lp.PuoChiudere());
+        Modali::Dimentica();
+        EXPECT_EQ(testo, QString::fromUtf8(c.domanda));
+        EXPECT_TRUE(chiuso) << "Enter did not answer";
+        EXPECT_EQ(f->descr->text(), QStringLiteral("cambiata"));
+        EXPECT_EQ(f->contatore->text(), QStringLiteral("1 / 2"));
+    }
+}
+
 TEST_P(LinPagTest, PendingChangesAskBeforeLeavingOrClosing)
 {
     auto f = Finestra(2);

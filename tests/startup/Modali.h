@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -81,6 +82,31 @@ inline void Rispondi(const QString &pulsante, QString *testo = nullptr)
         if (testo)
             *testo = Testo(m);
         Premi(m, pulsante);
+    });
+}
+
+// The next modal window: records its text and presses Enter as a keyboard does (to the control
+// that has the keyboard in it). Should Enter not close it, its last button does, and *chiuso
+// says so; a test never waits on a box left open.
+inline void RispondiInvio(QString *testo = nullptr, bool *chiuso = nullptr)
+{
+    AllaProssima([testo, chiuso](QWidget *m) {
+        if (testo)
+            *testo = Testo(m);
+        QWidget *fuoco = m->focusWidget() ? m->focusWidget() : m;
+        QKeyEvent premuto(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QKeyEvent rilasciato(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QApplication::sendEvent(fuoco, &premuto);
+        if (m && m->isVisible())
+            QApplication::sendEvent(fuoco, &rilasciato);
+        const bool aperta = m && m->isVisible();
+        if (chiuso)
+            *chiuso = !aperta;
+        if (aperta) {
+            const QList<QAbstractButton *> pulsanti = m->findChildren<QAbstractButton *>();
+            if (!pulsanti.isEmpty())
+                pulsanti.last()->click();
+        }
     });
 }
 

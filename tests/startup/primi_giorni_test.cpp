@@ -19,6 +19,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QRegularExpression>
@@ -525,6 +526,66 @@ TEST(PrimiGiorni, TheArticlesToOrderBoxReadsAQuantityAsTheQuantityField)
     ListeDaOrdi(negozio, QStringLiteral(" - tre decimali"), voci);
     ASSERT_EQ(voci.size(), 1) << voci.join(u'\n').toStdString();
     EXPECT_TRUE(voci.first().endsWith(QStringLiteral(" -       1,50 - tre decimali"))) << voci.first().toStdString();
+}
+
+// The cashier goes back up to a saved line and types over its quantity, then presses F10 as if
+// the line were saved: the question whether to drop the change is answered by Enter, which keeps
+// it; the change saved, the receipt is issued for the new quantity, on the register, in the day's
+// totals and in the stock.
+TEST(PrimiGiorni, EnterOnTheAbandonQuestionKeepsTheChangedQuantity)
+{
+    NegozioDemo negozio(TestSupport::Backend::SQLite, QStringLiteral(VENDULINI_DBTOOL));
+    ASSERT_TRUE(negozio.Errore().isEmpty()) << negozio.Errore().toStdString();
+    const QStringList esito = Gira(negozio, ApriRighe() +
+                                                QStringLiteral("attendi frmVendulDett\n"
+                                                               "campo txt 20\n"
+                                                               "testo CAS0001\n"
+                                                               "tasto Tab\n"
+                                                               "campo txt 30\n"
+                                                               "tasto F10\n"
+                                                               "campo txt 20\n"
+                                                               "# back up to the saved line, its quantity typed over\n"
+                                                               "tasto Su\n"
+                                                               "campo txt 20\n"
+                                                               "tasto Tab\n"
+                                                               "campo txt 30\n"
+                                                               "testo 3\n"
+                                                               "tasto Tab\n"
+                                                               "tasto F10\n"
+                                                               "messaggio MsgModifiche\n"
+                                                               "tasto Invio\n"
+                                                               "leggi frmVendulDett txt 20\n"
+                                                               "leggi frmVendulDett txt 30\n"
+                                                               "# the change saved, on to the footer\n"
+                                                               "tasto Alt+S\n"
+                                                               "campo txt 20\n"
+                                                               "tasto F10\n"
+                                                               "campo txt 20\n"
+                                                               "tasto F10\n"
+                                                               "attendi frmVendulPiede\n"
+                                                               "campo txt 20\n"
+                                                               "leggi frmVendulPiede lab 10\n"
+                                                               "tasto F10\n"
+                                                               "attendi frmVendulTest\n"
+                                                               "campo txt 10\n") +
+                                                ChiudiDallaTestata());
+    ASSERT_EQ(esito.value(esito.size() - 1), QStringLiteral("fatto")) << esito.join(u'\n').toStdString();
+    ASSERT_EQ(esito.size(), 5) << esito.join(u'\n').toStdString();
+    EXPECT_EQ(esito[0], QStringLiteral("messaggio=La riga è stata modificata e non salvata. | Abbandono le modifiche?"));
+    EXPECT_EQ(esito[1], QStringLiteral("txt(20)=CAS0001"));
+    EXPECT_EQ(esito[2].section(u',', 0, 0), QStringLiteral("txt(30)=3"));
+
+    // Three pieces everywhere: the footer, the register, the day's totals and the stock.
+    GestDb db;
+    const QString k = negozio.ApriDitta(db);
+    EXPECT_EQ(Valore(db, k, QStringLiteral("SELECT SUM(Qta) FROM VenduliniRep")).toDouble(), 3.0);
+    EXPECT_EQ(Valore(db, k, QStringLiteral("SELECT SUM(Qta) FROM MovMagDett")).toDouble(), 3.0);
+    const double totale = Valore(db, k, QStringLiteral("SELECT SUM(Valore) FROM VenduliniRep")).toDouble();
+    EXPECT_EQ(esito[3], QStringLiteral("lab(10)=") + QLocale(QLocale::Italian).toString(totale, 'f', 2));
+    db.ChiudiDatabase(k);
+    const QList<QStringList> registro = PrendiFileRegistratore(negozio);
+    ASSERT_EQ(registro.size(), 1);
+    EXPECT_EQ(registro.first().last().split(u'\t').value(2), esito[3].section(u'=', 1));
 }
 
 // Settings the program cannot work with stop the start with one box that names the key, the

@@ -44,8 +44,8 @@ QStringList Righe(GestDb &db, const QString &k, const QString &tabella, const QS
 }
 
 // The receipt issued on a fresh demo shop; *senzaServer set, and nothing done, without a
-// PostgreSQL test server.
-Esito Vendi(TestSupport::Backend backend, bool tornaAlleRighe, bool *senzaServer)
+// PostgreSQL test server. The keys nelPiede run in the footer before its figures are read.
+Esito Vendi(TestSupport::Backend backend, bool tornaAlleRighe, bool *senzaServer, const QString &nelPiede = QString())
 {
     Esito e;
     NegozioDemo negozio(backend, QStringLiteral(VENDULINI_DBTOOL));
@@ -69,7 +69,7 @@ Esito Vendi(TestSupport::Backend backend, bool tornaAlleRighe, bool *senzaServer
                                          "tasto Alt+V\n"
                                          "attendi frmVendulPiede\n"
                                          "campo txt 20\n") +
-                          indietro +
+                          indietro + nelPiede +
                           QStringLiteral("leggi frmVendulPiede txt 20\n"
                                          "leggi frmVendulPiede txt 40\n"
                                          "leggi frmVendulPiede lab 10\n"
@@ -159,6 +159,46 @@ TEST_P(ScontrinoFattura, BackToTheLinesItStaysTheInvoicesReceipt)
     EXPECT_EQ(indietro.registro, subito.registro);
     for (auto it = subito.tabelle.cbegin(); it != subito.tabelle.cend(); ++it)
         EXPECT_EQ(indietro.tabelle.value(it.key()), it.value()) << it.key().toStdString();
+}
+
+// The invoice's allowance typed over with 100 (the invoice is 112,00 with 50,00 paid in advance):
+// refused where it is typed and at F10, with the most it may be, 62,00, and nothing issued; 62
+// typed, the receipt is issued with nothing left to pay, on the register and in the day's totals.
+TEST_P(ScontrinoFattura, AnAllowanceLeavingTheAdvanceUncoveredIsRefused)
+{
+    const QString motivo =
+        QStringLiteral("Il campo Importo abbuono ammette al massimo il totale del vendulino meno l'anticipo (62,00)");
+    bool senzaServer = false;
+    const Esito e = Vendi(GetParam(), false, &senzaServer,
+                          QStringLiteral("testo 100\n"
+                                         "tasto Tab\n"
+                                         "leggi frmVendulPiede labMotivo\n"
+                                         "leggi frmVendulPiede lab 30\n"
+                                         "tasto F10\n"
+                                         "messaggio frmMsgCom\n"
+                                         "tasto Invio\n"
+                                         "campo txt 20\n"
+                                         "testo 62\n"
+                                         "tasto Tab\n"
+                                         "leggi frmVendulPiede labMotivo\n"));
+    if (senzaServer)
+        GTEST_SKIP() << "no PostgreSQL test server";
+    if (HasFailure())
+        return;
+    EXPECT_EQ(e.mostrato, (QStringList{QStringLiteral("labMotivo()=") + motivo, QStringLiteral("lab(30)=112,00"),
+                                       QStringLiteral("messaggio=Ci sono dei dati non validi | ") + motivo,
+                                       QStringLiteral("labMotivo()="), QStringLiteral("txt(20)=62,00"),
+                                       QStringLiteral("txt(40)=50,00"), QStringLiteral("lab(10)=112,00"),
+                                       QStringLiteral("lab(30)=50,00"), QStringLiteral("fatto")}));
+    // One file, the one of the mended receipt.
+    ASSERT_FALSE(e.registro.isEmpty());
+    EXPECT_EQ(e.registro.last().split(u'\t'),
+              (QStringList{QStringLiteral("80"), QStringLiteral("C"), QStringLiteral("112,00"), QStringLiteral("62,00"),
+                           QStringLiteral("50,00"), QStringLiteral("0,00")}));
+    const QStringList tot = e.tabelle.value(QStringLiteral("VenduliniTot"));
+    ASSERT_EQ(tot.size(), 1);
+    EXPECT_TRUE(tot[0].contains(QStringLiteral("|numvendulfatture=1|"))) << tot[0].toStdString();
+    EXPECT_TRUE(tot[0].contains(QStringLiteral("|fatvalabb=62|"))) << tot[0].toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Backend, ScontrinoFattura, testing::ValuesIn(TestSupport::allBackends()),

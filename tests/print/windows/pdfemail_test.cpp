@@ -109,7 +109,11 @@ struct Ambiente {
     QString Clic(QAbstractButton *b, const QString &pulsante = QString())
     {
         QString testo;
-        if (!pulsante.isEmpty())
+        bool chiuso = true;
+        // "\n": Enter as the keyboard gives it.
+        if (pulsante == QLatin1String("\n"))
+            Modali::RispondiInvio(&testo, &chiuso);
+        else if (!pulsante.isEmpty())
             Modali::Rispondi(pulsante, &testo);
         // A check or option button is clicked on its mark, a push button in its middle.
         if (qobject_cast<QPushButton *>(b))
@@ -118,6 +122,7 @@ struct Ambiente {
             QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2));
         QCoreApplication::processEvents();
         Modali::Dimentica();
+        EXPECT_TRUE(chiuso) << "Enter did not answer";
         // The window in front again after a message box, as when the user closes it.
         if (f->isVisible() && !f->isActiveWindow()) {
             f->activateWindow();
@@ -318,6 +323,10 @@ TEST(PannelloPdfEmail, CasiDelPannello)
              a.Digita(1011, QStringLiteral("dopo"));
              EXPECT_EQ(a.Clic(a.f->ComPEAnnulla, QStringLiteral("&No")), QStringLiteral("Confermi uscita senza salvataggio"));
              EXPECT_TRUE(a.f->PicPdfEmail->isVisible());
+             // Enter keeps what was typed.
+             EXPECT_EQ(a.Clic(a.f->ComPEAnnulla, QStringLiteral("\n")), QStringLiteral("Confermi uscita senza salvataggio"));
+             EXPECT_TRUE(a.f->PicPdfEmail->isVisible());
+             EXPECT_EQ(a.f->txt[1011]->text(), QStringLiteral("dopo"));
              a.Clic(a.f->ComPEAnnulla, QStringLiteral("&Sì"));
              EXPECT_FALSE(a.f->PicPdfEmail->isVisible());
              EXPECT_EQ(a.Par(QStringLiteral("EmailServerSMTP")), QStringLiteral("prima"));
@@ -487,6 +496,9 @@ TEST(PannelloPdfEmail, RichiestaDatiEmailOkEAnnulla)
     a.f->show();
     a.Apri();
     EXPECT_EQ(a.Clic(a.f->ComPEAnnulla, QStringLiteral("&No")), QStringLiteral("Confermi annullamento invio email"));
+    EXPECT_TRUE(a.f->isVisible());
+    EXPECT_EQ(a.f->oiRichDatiEmail, 1000);
+    EXPECT_EQ(a.Clic(a.f->ComPEAnnulla, QStringLiteral("\n")), QStringLiteral("Confermi annullamento invio email"));
     EXPECT_TRUE(a.f->isVisible());
     EXPECT_EQ(a.f->oiRichDatiEmail, 1000);
     a.Clic(a.f->ComPEAnnulla, QStringLiteral("&Sì"));

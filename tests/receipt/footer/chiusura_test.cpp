@@ -5,6 +5,7 @@
 
 #include "common/Schema.h"
 #include "platform/stampa/OpzSta.h"
+#include "startup/Modali.h"
 #include "startup/mainVendulini.h"
 #include "support/FinestreStampaProva.h"
 
@@ -53,6 +54,24 @@ TEST_P(Chiusura, LeavingAsksAndYesDeletesTheRowsAndOpensTheHeaderAfresh)
     ASSERT_TRUE(mainVendulini::Testata());
     EXPECT_TRUE(mainVendulini::Testata()->isVisible());
     EXPECT_EQ(TestataDiProva::ritorni, 0);
+}
+
+// The question's "Si" throws the receipt's lines away: Enter answers "No" and keeps them.
+TEST_P(Chiusura, EnterOnTheLeavingQuestionKeepsTheRows)
+{
+    frmVendulPiede *p = Apri();
+    QString testo;
+    bool chiuso = false;
+    Modali::RispondiInvio(&testo, &chiuso);
+    QTest::mouseClick(p->comAnnulla, Qt::LeftButton);
+    Modali::Dimentica();
+    EXPECT_TRUE(chiuso) << "Enter did not answer";
+    EXPECT_EQ(testo, kDomanda);
+    EXPECT_TRUE(Caricato(p));
+    EXPECT_EQ(p->miUscita, 0);
+    EXPECT_EQ(Righe(gsTabDett), 3);
+    EXPECT_EQ(Righe(gsTabLiv), 1);
+    EXPECT_EQ(aperture, 1);
 }
 
 TEST_P(Chiusura, BackToTheLinesKeepsTheRowsWithoutAQuestion)

@@ -29,6 +29,7 @@
 #include <csignal>
 #include <functional>
 #include <utility>
+#include <vector>
 #include <sys/resource.h>
 
 namespace {
@@ -1319,6 +1320,130 @@ TEST_P(Emissione, AnInvoicesAdvanceReachesTheRegisterAsTheScreenAskedIt)
         EXPECT_FALSE(p && Caricato(p));
         EXPECT_EQ(Chiusura(FileReg()), QStringLiteral("80|C|700|50|200|1000"));
         EXPECT_EQ(Conta(QStringLiteral("MovMagTes")), 0);
+        delete p.data();
+        DaCapo();
+    }
+}
+
+// Nothing is paid below zero: an allowance below zero or above what leaves the advance covered,
+// and a tendered amount below what is left to pay, are refused where they are typed, with their
+// reason on the footer's own line and in F10's box, and F10 issues nothing (no register file, no
+// totals, no stock); mended, F10 issues the receipt once with the mended figures. The limits
+// themselves are taken.
+TEST_P(Emissione, NothingIsPaidBelowZero)
+{
+    Imposta(QStringLiteral("RegCassa.RepFatturazione"), QStringLiteral("2"));
+    const QVariantMap fattura{{QStringLiteral("obFattDett"), true}, {QStringLiteral("odAcconto"), 2.0}};
+    using Passi = std::vector<std::pair<int, const char *>>;
+    const struct {
+        const char *nome;
+        QVariantMap valori;
+        int forma;
+        Passi rifiutati;
+        int rosso; // the field refused
+        QString motivo, netto;
+        Passi corretti;
+        QString chiusura; // the register's closing record once mended
+    } casi[] = {
+        {"negative allowance", {}, 0, {{20, "-5"}}, 20,
+         QStringLiteral("Il campo Importo abbuono non ammette importi negativi"), QStringLiteral("7,00"), {{20, "0,5"}},
+         QStringLiteral("80|C|700|50|0|650")},
+        {"allowance leaving the advance uncovered", fattura, 0, {{20, "5,01"}}, 20,
+         QStringLiteral("Il campo Importo abbuono ammette al massimo il totale del vendulino meno l'anticipo (5,00)"),
+         QStringLiteral("7,00"), {{20, "5"}}, QStringLiteral("80|C|700|500|200|0")},
+        {"allowance above the total with an advance", fattura, 0, {{20, "100"}}, 20,
+         QStringLiteral("Il campo Importo abbuono ammette al massimo il totale del vendulino (7,00)"),
+         QStringLiteral("7,00"), {{20, "1"}}, QStringLiteral("80|C|700|100|200|400")},
+        {"cash below the net", {}, 0, {{50, "5"}}, 50,
+         QStringLiteral("Il campo Importo moneta non ammette meno del totale da pagare (7,00)"), QStringLiteral("7,00"),
+         {{50, "7"}}, QStringLiteral("80|C|700|0|0|700")},
+        {"cash below the net less the invoice's advance", fattura, 0, {{50, "4,99"}}, 50,
+         QStringLiteral("Il campo Importo moneta non ammette meno del totale da pagare (5,00)"), QStringLiteral("7,00"),
+         {{50, "10"}}, QStringLiteral("80|C|700|0|200|1000")},
+        {"cheque below the net", {}, 3, {{50, "6,99"}}, 50,
+         QStringLiteral("Il campo Importo moneta non ammette meno del totale da pagare (7,00)"), QStringLiteral("7,00"),
+         {{50, "7"}}, QStringLiteral("80|A|700|0|0|700")},
+        // An allowance typed after the cash puts the new net in the cash's place: mended.
+        {"cash below the net, then an allowance", {}, 0, {{50, "5"}}, 50,
+         QStringLiteral("Il campo Importo moneta non ammette meno del totale da pagare (7,00)"), QStringLiteral("7,00"),
+         {{20, "1"}}, QStringLiteral("80|C|700|100|0|600")},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.nome);
+        QPointer<frmVendulPiede> p = Piede(c.valori);
+        if (c.forma != 0) {
+            QTest::mouseClick(p->OptFormaPag[c.forma], Qt::LeftButton, {},
+                              QPoint(6, p->OptFormaPag[c.forma]->height() / 2));
+            QCoreApplication::processEvents();
+        }
+        for (const auto &[campo, testo] : c.rifiutati) {
+            Scrivi(p->txt[campo], QString::fromUtf8(testo));
+            Tab(p->txt[campo]);
+        }
+        for (int i : {20, 50})
+            EXPECT_EQ(Rosso(p->txt[i]), i == c.rosso) << i;
+        EXPECT_EQ(p->labMotivo->text(), c.motivo);
+        EXPECT_EQ(p->lab[30]->text(), c.netto);
+        EXPECT_EQ(Esegui_(p, {QStringLiteral("&Ok")}), QStringList{kNonValidi + u'\n' + c.motivo});
+        EXPECT_EQ(p->focusWidget(), p->txt[c.rosso]);
+        NienteFatto(p);
+        EXPECT_EQ(Conta(QStringLiteral("VenduliniTot")), 0);
+
+        // Typed over and F10 at once, the field not left: refused alike.
+        Scrivi(p->txt[c.rosso], QString::fromUtf8(c.rifiutati.back().second));
+        {
+            Caselle r({QStringLiteral("&Ok")});
+            QTest::keyClick(p->txt[c.rosso], Qt::Key_F10);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(r.testi, QStringList{kNonValidi + u'\n' + c.motivo});
+        }
+        NienteFatto(p);
+
+        for (const auto &[campo, testo] : c.corretti) {
+            Scrivi(p->txt[campo], QString::fromUtf8(testo));
+            Tab(p->txt[campo]);
+        }
+        EXPECT_FALSE(Rosso(p->txt[20]));
+        EXPECT_FALSE(Rosso(p->txt[50]));
+        EXPECT_EQ(p->labMotivo->text(), QString());
+        EXPECT_EQ(Esegui_(p), QStringList{});
+        EXPECT_FALSE(p && Caricato(p));
+        EXPECT_EQ(Chiusura(FileReg()), c.chiusura);
+        delete p.data();
+        DaCapo();
+    }
+}
+
+// An advance above the receipt's net (an invoice's advance above its net) would ask a payment
+// below zero: F10 refuses it with its reason, and nothing is issued.
+TEST_P(Emissione, AnAdvanceAboveTheNetIsRefusedAtF10)
+{
+    Imposta(QStringLiteral("RegCassa.RepFatturazione"), QStringLiteral("2"));
+    const struct {
+        const char *nome;
+        double abbuono, acconto;
+        QString motivo;
+    } casi[] = {
+        {"advance above the total", 0, 8,
+         QStringLiteral("L'anticipo supera il totale netto del vendulino\nAnticipo: 8,00 - Totale netto: 7,00")},
+        {"advance above the net by a cent", 0.5, 6.51,
+         QStringLiteral("Ci sono dei dati non validi\nIl campo Importo abbuono ammette al massimo il totale del "
+                        "vendulino meno l'anticipo (0,49)")},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.nome);
+        QPointer<frmVendulPiede> p = Piede({{QStringLiteral("obFattDett"), true},
+                                            {QStringLiteral("odAbbuono"), c.abbuono},
+                                            {QStringLiteral("odAcconto"), c.acconto}});
+        {
+            Caselle r({QStringLiteral("&Ok")});
+            QTest::keyClick(p->focusWidget() ? p->focusWidget() : p.data(), Qt::Key_F10);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(r.testi, QStringList{c.motivo});
+        }
+        NienteFatto(p);
+        EXPECT_EQ(Conta(QStringLiteral("VenduliniTot")), 0);
+        EXPECT_EQ(Conta(QStringLiteral("VenduliniSosp")), 0);
         delete p.data();
         DaCapo();
     }

@@ -47,9 +47,10 @@ TEST_P(Importi, FormsAndTypedValues)
     const Caso casi[] = {
         // Cash: the tendered amount is the net and the change the formatted zero, not blank.
         {"contanti", 0, {}, "73,50", "", "73,50", "0,00", "142.316", "0", false, false},
-        // Cheque: no tendered amount, no change, until one at least the net is typed.
+        // Cheque: no tendered amount, no change, until one at least the net is typed; one below
+        // the net is marked (the register would be told less than the receipt asks).
         {"assegno", 3, {}, "73,50", "", "", "", "0", "0", false, false},
-        {"assegno poco", 3, {{50, "70"}}, "73,50", "", "70,00", "", "135.539", "0", false, false},
+        {"assegno poco", 3, {{50, "70"}}, "73,50", "", "70,00", "", "135.539", "0", false, true},
         {"assegno 80", 3, {{50, "80"}}, "73,50", "", "80,00", "6,50", "154.902", "12.586", false, false},
         // Forms with an advance: the tendered amount copies it.
         {"sospeso anticipo 30", 1, {{40, "30"}}, "73,50", "30,00", "30,00", "0,00", "58.088", "0", false, false},
@@ -63,6 +64,9 @@ TEST_P(Importi, FormsAndTypedValues)
         {"abbuono oltre il totale", 0, {{20, "100"}}, "73,50", "", "73,50", "0,00", "142.316", "0", false, false},
         {"abbuono pari al totale", 0, {{20, "73,5"}}, "0,00", "", "0,00", "0,00", "0", "0", false, false},
         {"abbuono al mezzo centesimo", 0, {{20, "1,005"}}, "72,49", "", "72,49", "0,00", "140.360", "0", false, false},
+        // Below zero the discount is refused alike; cash below the net is marked.
+        {"abbuono negativo", 0, {{20, "-5"}}, "73,50", "", "73,50", "0,00", "142.316", "0", false, false},
+        {"contanti sotto il netto", 0, {{50, "5"}}, "73,50", "", "5,00", "", "9.681", "0", false, true},
         // Tendered below the advance: the field left is painted; at least the advance: normal.
         {"moneta sotto anticipo", 1, {{40, "30"}, {50, "20"}}, "73,50", "30,00", "20,00", "", "38.725", "0", false, true},
         {"anticipo lasciato sopra moneta", 1, {{40, "30"}, {50, "20"}, {40, nullptr}}, "73,50", "30,00", "20,00", "",

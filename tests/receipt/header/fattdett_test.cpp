@@ -18,6 +18,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTest>
 
 namespace {
 
@@ -393,6 +394,99 @@ TEST_P(FatturaDettaglianti, UnaRigaNuovaSulVendulinoDellaFatturaERifiutata)
     EXPECT_EQ(w->ogLinPag()->Stato(), 2);
     EXPECT_EQ(Righe(QStringLiteral("mario")), QStringLiteral("1:1:A4:2.5:22"));
     Modali::Dimentica();
+}
+
+// Back at the lines of an invoice's receipt, its lines are the invoice's: looked at, never
+// changed or deleted. A quantity typed over the invoice's line is refused where the line would
+// be saved, with its reason in a box; Alt+C is refused before anything is asked; the line stays
+// as the invoice has it, and the receipt goes on to the footer with the invoice's figures.
+TEST_P(FatturaDettaglianti, LeRigheDellaFatturaSiGuardanoMaNonSiCambianoNeSiCancellano)
+{
+    Fattura(2026, 8);
+    frmVendulTest *f = ApriPerFattura();
+    EXPECT_EQ(Esegui(f), QStringList());
+    ASSERT_FALSE(piede.isNull());
+    delete piede.data();
+    f->DopoGestPiede();
+    auto *w = qobject_cast<frmVendulDett *>(f->FinestraDettaglio());
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->obFattDett);
+    QApplication::setActiveWindow(w);
+    QCoreApplication::processEvents();
+    const QString riga = QStringLiteral("SELECT RigDet, Articolo, Qta, ValTotale, PercIva FROM VenduliniDett WHERE Utente = "
+                                        "'mario' ORDER BY RigDet");
+    const QString fattura = Leggi(riga);
+    LinPag *lp = w->ogLinPag();
+    const auto tasto = [](int k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        QWidget *fuoco = QApplication::focusWidget();
+        ASSERT_NE(fuoco, nullptr);
+        QTest::keyClick(fuoco, Qt::Key(k), m);
+        QCoreApplication::processEvents();
+    };
+    // Looked at: the invoice's line is on screen.
+    ASSERT_EQ(lp->Stato(), 1);
+    EXPECT_EQ(w->txt(20)->text(), QStringLiteral("A4"));
+    EXPECT_EQ(w->txt(30)->text(), QStringLiteral("2"));
+    const QString nonModifica = QString(frmVendulDett::MsgRigheFattura(false)).remove(u'\r');
+    const QString nonCancella = QString(frmVendulDett::MsgRigheFattura(true)).remove(u'\r');
+
+    // A quantity typed over it: Alt+S refused with the reason, nothing stored.
+    w->txt(30)->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    w->txt(30)->selectAll();
+    QTest::keyClicks(w->txt(30), QStringLiteral("5"));
+    tasto(Qt::Key_Tab);
+    {
+        QString testo;
+        Modali::Rispondi(QStringLiteral("&Ok"), &testo);
+        tasto(Qt::Key_S, Qt::AltModifier);
+        Modali::Dimentica();
+        EXPECT_EQ(testo.remove(u'\r'), nonModifica);
+    }
+    EXPECT_EQ(lp->Stato(), 1);
+    EXPECT_EQ(Leggi(riga), fattura);
+    // F10 to the footer asks first about the change; Enter keeps it on screen, unsaved.
+    {
+        QString testo;
+        bool chiuso = false;
+        Modali::RispondiInvio(&testo, &chiuso);
+        tasto(Qt::Key_F10);
+        Modali::Dimentica();
+        EXPECT_EQ(testo, QStringLiteral("La riga è stata modificata e non salvata.\nAbbandono le modifiche?"));
+        EXPECT_TRUE(chiuso) << "Enter did not answer the question";
+    }
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(f->oiInDett, 1);
+    EXPECT_EQ(w->txt(30)->text(), QStringLiteral("5"));
+    EXPECT_EQ(Leggi(riga), fattura);
+    // Given up, the line shows the invoice's quantity again.
+    {
+        QString testo;
+        Modali::Rispondi(QStringLiteral("&Sì"), &testo);
+        tasto(Qt::Key_A, Qt::AltModifier);
+        Modali::Dimentica();
+        EXPECT_EQ(testo, QStringLiteral("Annullo le modifiche?"));
+    }
+    EXPECT_EQ(w->txt(30)->text(), QStringLiteral("2"));
+
+    // Alt+C: refused before anything is asked.
+    {
+        QStringList testi;
+        Modali::InSequenza({Modali::Premendo(QStringLiteral("&Ok")), Modali::Premendo(QStringLiteral("&Sì"))}, &testi);
+        tasto(Qt::Key_C, Qt::AltModifier);
+        Modali::Dimentica();
+        EXPECT_EQ(testi.join(u'|').remove(u'\r'), nonCancella);
+    }
+    EXPECT_EQ(Leggi(riga), fattura);
+    EXPECT_EQ(w->txt(20)->text(), QStringLiteral("A4"));
+
+    // On to the footer: still the invoice's receipt.
+    w->ButtonComando(QStringLiteral("Chiudi"));
+    ASSERT_FALSE(piede.isNull());
+    EXPECT_TRUE(piede->fattDett);
+    EXPECT_EQ(piede->abbuono, 0.5);
+    EXPECT_EQ(piede->acconto, 50);
+    EXPECT_EQ(Leggi(riga), fattura);
 }
 
 TEST_P(FatturaDettaglianti, QuandoIlRiquadroAppare)

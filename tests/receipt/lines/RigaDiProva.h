@@ -167,6 +167,9 @@ protected:
 
     // The next message box will be answered with this button; its text goes into *testo.
     void Risposta(const QString &pulsante, QString *testo = nullptr) { risposte.push_back({pulsante, testo}); }
+    // As a button, Enter pressed as a keyboard does (to the box's control with the keyboard); a
+    // box Enter does not close is noted as unexpected and closed by its last button.
+    static inline const QString kInvio = QStringLiteral("\n");
     // A modal window that is no message box (a search window) is handed to this answer when
     // set; otherwise it is noted and closed like any unexpected box.
     std::function<void(QWidget *)> altraFinestra;
@@ -230,6 +233,16 @@ private:
                 *risposte.front().testo = testo;
             pulsante = risposte.front().pulsante;
             risposte.erase(risposte.begin());
+        }
+        if (pulsante == kInvio) {
+            QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Return);
+            if (!box->isVisible())
+                return;
+            inattesi << QStringLiteral("Invio non ha risposto: ") + testo;
+            const QList<QAbstractButton *> pulsanti = box->findChildren<QAbstractButton *>();
+            if (!pulsanti.isEmpty())
+                pulsanti.last()->click();
+            return;
         }
         for (QAbstractButton *b : box->findChildren<QAbstractButton *>()) {
             if (!b->isVisible())

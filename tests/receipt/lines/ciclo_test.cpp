@@ -582,6 +582,18 @@ TEST_P(Ciclo, UscireDallaFinestra)
     EXPECT_TRUE(w->isVisible());
     EXPECT_TRUE(w->mbSalvaUscita);
     EXPECT_EQ(Linee(), QStringLiteral("1:A1"));
+    // Enter answers the same, as the keyboard gives it.
+    {
+        bool chiuso = false;
+        testo.clear();
+        Modali::RispondiInvio(&testo, &chiuso);
+        w->ButtonComando(QStringLiteral("EsciNoSalva"));
+        Modali::Dimentica();
+        EXPECT_TRUE(chiuso) << "Enter did not answer";
+        EXPECT_EQ(testo, QStringLiteral("Confermi Uscita SENZA SALVATAGGIO dei Dettagli"));
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(Linee(), QStringLiteral("1:A1"));
+    }
     // Then "Chiudi" keeps the lines and goes on to the footer; the geometry goes back.
     w->resize(700, 500);
     w->ButtonComando(QStringLiteral("Chiudi"));
