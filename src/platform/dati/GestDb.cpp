@@ -506,6 +506,27 @@ QString GestDb::FileSqlite(const QString &chiave)
 
 TipoDb GestDb::Motore(const QString &chiave) const { return C(chiave).motore; }
 
+TipoDb GestDb::MotoreDi(const QSqlDatabase &db)
+{
+    const QString driver = db.driverName();
+    if (driver == QLatin1String("QSQLITE"))
+        return TipoDb::SQLite;
+    if (driver == QLatin1String("QPSQL"))
+        return TipoDb::PostgreSQL;
+    // The engine behind the source, asked outside any transaction (a refused question costs
+    // nothing there).
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (q.exec(QStringLiteral("SELECT sqlite_version()")) && q.next())
+        return TipoDb::SQLite;
+    QSqlQuery v(db);
+    v.setForwardOnly(true);
+    if (v.exec(QStringLiteral("SELECT version()")) && v.next()
+        && v.value(0).toString().startsWith(QLatin1String("PostgreSQL"), Qt::CaseInsensitive))
+        return TipoDb::PostgreSQL;
+    return TipoDb::Odbc;
+}
+
 QString GestDb::TestoOdbc(const QString &nome, const QString &utente, const QString &password)
 {
     const QString n = nome.trimmed();
@@ -664,23 +685,7 @@ QString GestDb::ApriDatabase(const QString &nome, int, const QVariant &, bool so
     };
     if (!db.open())
         fallisci(ErroreDi(c->tipo, db));
-    c->motore = c->tipo;
-    if (c->tipo == TipoDb::Odbc) {
-        // The engine behind the source, asked outside any transaction (a refused question
-        // costs nothing there).
-        c->motore = TipoDb::Odbc;
-        QSqlQuery q(db);
-        q.setForwardOnly(true);
-        if (q.exec(QStringLiteral("SELECT sqlite_version()")) && q.next()) {
-            c->motore = TipoDb::SQLite;
-        } else {
-            QSqlQuery v(db);
-            v.setForwardOnly(true);
-            if (v.exec(QStringLiteral("SELECT version()")) && v.next()
-                && v.value(0).toString().startsWith(QLatin1String("PostgreSQL"), Qt::CaseInsensitive))
-                c->motore = TipoDb::PostgreSQL;
-        }
-    }
+    c->motore = MotoreDi(db);
     QStringList iniziali;
     if (c->tipo == TipoDb::Odbc && c->motore == TipoDb::SQLite) {
         iniziali << QStringLiteral("PRAGMA busy_timeout = %1").arg(std::max(0, attesa));

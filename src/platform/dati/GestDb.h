@@ -153,6 +153,10 @@ public:
     // The engine whose SQL and catalogue the connection speaks: its kind, or for an ODBC source
     // the engine found behind it at the open (SQLite, PostgreSQL; Odbc for another).
     TipoDb Motore(const QString &chiave) const;
+    // The one place that tells the engine behind an open connection, on every road: the native
+    // drivers by their name, an ODBC source by asking it (outside a transaction). Odbc for an
+    // engine that is neither SQLite nor PostgreSQL.
+    static TipoDb MotoreDi(const QSqlDatabase &db);
 
     // Runs a statement and hands back the query positioned before its first row; failures are
     // raised mapped. Used by the recordset manager.
