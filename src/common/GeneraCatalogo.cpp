@@ -323,6 +323,7 @@ Risultato Genera(QSqlDatabase &db, qint64 n)
     }
     DatiDemo::CaricaDitta(db);
     const bool pg = db.driverName() == QLatin1String("QPSQL");
+    const TipoDb motore = GestDb::MotoreDi(db);
     // The batch inserts run the same prepared statement many times: one generic plan serves
     // them all, instead of planning thousands of parameters again at every batch.
     if (pg)
@@ -338,7 +339,7 @@ Risultato Genera(QSqlDatabase &db, qint64 n)
             QRegularExpression::CaseInsensitiveOption);
         QStringList indici;
         for (int v = 1; v <= Schema::Versione(Schema::Archivio::Ditta); ++v)
-            for (const QString &istr : Schema::Istruzioni(Schema::Archivio::Ditta, v, db.driverName())) {
+            for (const QString &istr : Schema::Istruzioni(Schema::Archivio::Ditta, v, motore)) {
                 const auto m = indice.match(istr);
                 if (m.hasMatch()) {
                     esegui(db, QStringLiteral("DROP INDEX ") + m.captured(1));
@@ -355,7 +356,7 @@ Risultato Genera(QSqlDatabase &db, qint64 n)
             static const QRegularExpression chiaveColonna(QStringLiteral("^\\s*(\\w+)\\s[^\\n]*PRIMARY KEY\\s*,?\\s*$"),
                                                           QRegularExpression::MultilineOption);
             for (int v = 1; v <= Schema::Versione(Schema::Archivio::Ditta); ++v)
-                for (const QString &istr : Schema::Istruzioni(Schema::Archivio::Ditta, v, db.driverName())) {
+                for (const QString &istr : Schema::Istruzioni(Schema::Archivio::Ditta, v, motore)) {
                     const auto t = tabella.match(istr);
                     if (!t.hasMatch())
                         continue;

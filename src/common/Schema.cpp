@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSet>
 
 #include <algorithm>
 
@@ -47,25 +48,14 @@ QString leggi(const QString &percorso)
     return QString::fromUtf8(f.readAll());
 }
 
-enum class Motore { SQLite, PostgreSQL, Altro };
-
-Motore motore(const QString &driver)
-{
-    if (driver == QLatin1String("QSQLITE"))
-        return Motore::SQLite;
-    if (driver == QLatin1String("QPSQL"))
-        return Motore::PostgreSQL;
-    return Motore::Altro;
-}
-
-QString tipoCodice(Motore m, const QString &lunghezza)
+QString tipoCodice(TipoDb m, const QString &lunghezza)
 {
     switch (m) {
-    case Motore::SQLite:
+    case TipoDb::SQLite:
         return QStringLiteral("VARCHAR(") + lunghezza + QStringLiteral(") COLLATE NOCASE");
-    case Motore::PostgreSQL:
+    case TipoDb::PostgreSQL:
         return QStringLiteral("CITEXT");
-    case Motore::Altro:
+    case TipoDb::Odbc:
         break;
     }
     return QStringLiteral("VARCHAR(") + lunghezza + QLatin1Char(')');
@@ -133,12 +123,11 @@ int Versione(const QSqlDatabase &db, Archivio archivio)
     return q.next() ? q.value(0).toInt() : 0;
 }
 
-QStringList Istruzioni(Archivio archivio, int versione, const QString &driver)
+QStringList Istruzioni(Archivio archivio, int versione, TipoDb m)
 {
     const auto f = file(archivio);
     if (!f.contains(versione))
         return {};
-    const Motore m = motore(driver);
     QString testo = leggi(f.value(versione));
     static const QRegularExpression codice(QStringLiteral("%CODICE\\((\\d+)\\)%"));
     QString risolto;
@@ -154,8 +143,8 @@ QStringList Istruzioni(Archivio archivio, int versione, const QString &driver)
     // only one of them can use); other engines leave it out.
     QStringList out;
     for (QString istr : dividi(risolto)) {
-        for (const auto &[marca, suo] : {std::pair{QLatin1String("%SQLITE%"), m == Motore::SQLite},
-                                         std::pair{QLatin1String("%POSTGRESQL%"), m == Motore::PostgreSQL}})
+        for (const auto &[marca, suo] : {std::pair{QLatin1String("%SQLITE%"), m == TipoDb::SQLite},
+                                         std::pair{QLatin1String("%POSTGRESQL%"), m == TipoDb::PostgreSQL}})
             if (istr.startsWith(marca)) {
                 istr = suo ? istr.mid(marca.size()).trimmed() : QString();
                 break;
@@ -173,7 +162,7 @@ QStringList Tabelle(Archivio archivio)
                                          QRegularExpression::CaseInsensitiveOption);
     const auto f = file(archivio);
     for (auto it = f.cbegin(); it != f.cend(); ++it)
-        for (const QString &istr : Istruzioni(archivio, it.key(), QStringLiteral("QSQLITE"))) {
+        for (const QString &istr : Istruzioni(archivio, it.key(), TipoDb::SQLite)) {
             const auto m = crea.match(istr);
             if (m.hasMatch())
                 out << m.captured(1);
@@ -197,12 +186,13 @@ void Applica(QSqlDatabase &db, Archivio archivio, int finoA)
     if (attuale >= ultima)
         return;
 
-    const QString driver = db.driverName();
+    // Asked before the transaction: through ODBC the question may be refused.
+    const TipoDb motore = GestDb::MotoreDi(db);
     if (!db.transaction())
         fallisci(QStringLiteral("Inizio transazione"), db.lastError());
     try {
         QSqlQuery q(db);
-        if (motore(driver) == Motore::PostgreSQL && !q.exec(QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext")))
+        if (motore == TipoDb::PostgreSQL && !q.exec(QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext")))
             fallisci(QStringLiteral("Estensione citext"), q.lastError());
         if (!q.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS VersioneSchema ("
                                    "Componente VARCHAR(10) NOT NULL PRIMARY KEY, Versione INTEGER NOT NULL)")))
@@ -211,7 +201,7 @@ void Applica(QSqlDatabase &db, Archivio archivio, int finoA)
         for (auto it = f.cbegin(); it != f.cend(); ++it) {
             if (it.key() <= attuale || it.key() > ultima)
                 continue;
-            for (const QString &istr : Istruzioni(archivio, it.key(), driver))
+            for (const QString &istr : Istruzioni(archivio, it.key(), motore))
                 if (!q.exec(istr))
                     fallisci(QStringLiteral("Schema versione %1").arg(it.key()), q.lastError());
         }
@@ -227,6 +217,54 @@ void Applica(QSqlDatabase &db, Archivio archivio, int finoA)
         db.rollback();
         throw;
     }
+}
+
+int Completa(QSqlDatabase &db, Archivio archivio)
+{
+    if (!db.isOpen())
+        throw ErroreRT(0, QStringLiteral("Database non aperto"), QStringLiteral("Schema"));
+    const int attuale = std::min(Versione(db, archivio), Versione(archivio));
+    const TipoDb motore = GestDb::MotoreDi(db);
+    if (attuale == 0 || motore == TipoDb::Odbc)
+        return 0;
+    QSet<QString> presenti;
+    {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (!q.exec(motore == TipoDb::SQLite
+                        ? QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'")
+                        : QStringLiteral("SELECT indexname FROM pg_indexes WHERE schemaname = current_schema()")))
+            fallisci(QStringLiteral("Lettura degli indici"), q.lastError());
+        while (q.next())
+            presenti.insert(q.value(0).toString().toLower());
+    }
+    // The indexes the versions applied make, in order, less those a later one drops.
+    static const QRegularExpression crea(QStringLiteral(R"(^CREATE\s+(UNIQUE\s+)?INDEX\s+(\w+)\s)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression togli(QStringLiteral(R"(^DROP\s+INDEX\s+(?:IF\s+EXISTS\s+)?(\w+))"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    QList<std::pair<QString, QString>> indici;
+    for (int v = 1; v <= attuale; ++v)
+        for (const QString &istr : Istruzioni(archivio, v, motore)) {
+            if (const auto m = crea.match(istr); m.hasMatch()) {
+                QString seNonCe = istr;
+                seNonCe.insert(m.capturedEnd(2) - m.captured(2).size(), QStringLiteral("IF NOT EXISTS "));
+                indici.append({m.captured(2).toLower(), seNonCe});
+            } else if (const auto t = togli.match(istr); t.hasMatch()) {
+                const QString nome = t.captured(1).toLower();
+                indici.removeIf([&](const auto &i) { return i.first == nome; });
+            }
+        }
+    int fatti = 0;
+    QSqlQuery q(db);
+    for (const auto &[nome, istr] : std::as_const(indici)) {
+        if (presenti.contains(nome))
+            continue;
+        if (!q.exec(istr))
+            fallisci(QStringLiteral("Indice %1").arg(nome), q.lastError());
+        ++fatti;
+    }
+    return fatti;
 }
 
 } // namespace Schema

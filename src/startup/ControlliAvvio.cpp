@@ -17,6 +17,19 @@ namespace {
 
 void rifiuta(const QString &testo) { MsgBox::Ok(testo, QMessageBox::Critical); }
 
+// An upgrade that once left out its engine's own indexes (the search windows' among them): they
+// are made now. A failure (another till holding a table) costs only speed: said on the error
+// output, tried again at the next start.
+void completaIndici(QSqlDatabase &db)
+{
+    try {
+        if (Schema::Completa(db, Schema::Archivio::Ditta) > 0)
+            goDbase->SvuotaDescrizioni(gsNomeDb);
+    } catch (const ErroreRT &e) {
+        qWarning("Indici del database non completati: %s", qUtf8Printable(utilprg::MascheraPassword(e.Descrizione())));
+    }
+}
+
 } // namespace
 
 QString ComandoAggiornamento(const QString &nomeDb, const QString &connetti)
@@ -46,8 +59,12 @@ bool SchemaDitta()
         QSqlDatabase db = goDbase->Connessione(gsNomeDb);
         database = Schema::Versione(db, Schema::Archivio::Ditta);
         // No version table: not a database this program's tools made; it is left as it is.
-        if (database == 0 || database == programma)
+        if (database == 0)
             return true;
+        if (database == programma) {
+            completaIndici(db);
+            return true;
+        }
         if (database < programma) {
             try {
                 Schema::Applica(db, Schema::Archivio::Ditta);

@@ -6,9 +6,11 @@
 #include "platform/dati/RecDat.h"
 #include "platform/errori/CodiciErrore.h"
 #include "platform/errori/ErroreRT.h"
+#include "support/OdbcProva.h"
 #include "support/ServerPgProprio.h"
 
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -149,6 +151,135 @@ TEST_F(Riconnessione, AServerThatIsDownIsSaidOnceOnOneLineAndTheTillGoesOnWhenIt
     ASSERT_TRUE(mServer.Avvia()) << mServer.Errore().toStdString();
     EXPECT_EQ(Sollevato([&] { mDb.EseguiSql(k, QStringLiteral("INSERT INTO Prova (Id, Testo) VALUES (1, 'a')")); }).Numero(), 0);
     EXPECT_EQ(Righe(mDb, k), 1);
+}
+
+// The session ends after the transaction's first write (an administrator's pg_terminate_backend,
+// as a restart does), and the next thing the transaction sends is not a plain statement: a
+// description read of a table not yet described, or a statement run on the connection
+// directly. Whatever met the loss, the transaction fails with the lost connection said, nothing
+// of it is committed (neither the first write nor the one after the loss), and once rolled back
+// the connection works on a new session. On the native road and through psqlODBC.
+class TransazionePersa : public Riconnessione {
+protected:
+    void SetUp() override
+    {
+        Riconnessione::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        mDb.EseguiSql(mChiavi.first(), QStringLiteral("CREATE TABLE Altra (Id INTEGER PRIMARY KEY)"));
+    }
+
+    void Prova(const QString &nome, const QString &connetti)
+    {
+        const struct {
+            const char *nome;
+            std::function<void(GestDb &, const QString &)> dopo;
+        } casi[] = {
+            {"description read",
+             [](GestDb &db, const QString &k) { db.DatabaseDao(k)->EsisteTabella(QStringLiteral("Altra")); }},
+            {"direct statement",
+             [](GestDb &db, const QString &k) {
+                 QSqlQuery q(db.Connessione(k));
+                 if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM Altra")))
+                     throw GestDb::Errore(q.lastError(), db.Tipo(k));
+             }},
+        };
+        const QString &altra = mChiavi.first();
+        for (const auto &caso : casi) {
+            SCOPED_TRACE(caso.nome);
+            mDb.EseguiSql(altra, QStringLiteral("DELETE FROM Prova"));
+            GestDb db; // a till's connection: no table described yet
+            const QString k = db.ApriDatabase(nome, 0, QVariant(), false, connetti);
+            QSqlQuery pid = db.Interroga(k, QStringLiteral("SELECT pg_backend_pid()"));
+            ASSERT_TRUE(pid.next());
+            const int sessione = pid.value(0).toInt();
+
+            std::vector<ErroreRT> errori;
+            const auto passo = [&](const std::function<void()> &f) {
+                const ErroreRT e = Sollevato(f);
+                if (e.Numero() != 0)
+                    errori.push_back(e);
+            };
+            db.IniziaTransazione(k);
+            db.EseguiSql(k, QStringLiteral("INSERT INTO Prova (Id, Testo) VALUES (1, 'a')"));
+            // Waits (up to a minute) until the session is gone.
+            QSqlQuery fine = mDb.Interroga(altra, QStringLiteral("SELECT pg_terminate_backend(%1, 60000)").arg(sessione));
+            ASSERT_TRUE(fine.next() && fine.value(0).toBool());
+            passo([&] { caso.dopo(db, k); });
+            passo([&] { db.EseguiSql(k, QStringLiteral("INSERT INTO Prova (Id, Testo) VALUES (2, 'b')")); });
+            passo([&] { db.ConfermaTransazione(k); });
+            // The caller's rollback after its error.
+            EXPECT_EQ(Sollevato([&] { db.AnnullaTransazione(k); }).Numero(), 0);
+
+            ASSERT_FALSE(errori.empty()) << "the lost transaction was committed";
+            EXPECT_EQ(errori.front().Numero(), CodiciErrore::ConnessioneFallita) << errori.front().Descrizione().toStdString();
+            EXPECT_TRUE(errori.front().Descrizione().startsWith(QStringLiteral("Connessione al database persa")))
+                << errori.front().Descrizione().toStdString();
+            for (const ErroreRT &e : errori)
+                EXPECT_EQ(e.Numero(), CodiciErrore::ConnessioneFallita) << e.Descrizione().toStdString();
+            EXPECT_EQ(Righe(mDb, altra), 0);
+            // The next work runs on a new session, with the table described there.
+            EXPECT_EQ(Sollevato([&] {
+                          db.IniziaTransazione(k);
+                          EXPECT_TRUE(db.DatabaseDao(k)->EsisteTabella(QStringLiteral("Altra")));
+                          db.EseguiSql(k, QStringLiteral("INSERT INTO Prova (Id, Testo) VALUES (3, 'c')"));
+                          db.ConfermaTransazione(k);
+                      }).Numero(),
+                      0);
+            EXPECT_EQ(Righe(mDb, altra), 1);
+        }
+    }
+};
+
+TEST_F(TransazionePersa, OnTheNativeRoadAnythingSentBeforeTheLossFailsTheWholeTransaction)
+{
+    Prova(QStringLiteral("ditta"), mServer.Connetti());
+}
+
+TEST_F(TransazionePersa, ThroughOdbcAnythingSentBeforeTheLossFailsTheWholeTransaction)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    OdbcProva odbc(dir.filePath(QStringLiteral("odbc")));
+    if (!odbc.Errore().isEmpty())
+        GTEST_SKIP() << odbc.Errore().toStdString();
+    const QString dsn = odbc.DsnPostgres(TestSupport::PgServer{mServer.Host(), 5432, QStringLiteral("postgres")},
+                                         QStringLiteral("ditta"));
+    ASSERT_FALSE(dsn.isEmpty());
+    Prova(QStringLiteral("ODBC;DSN=") + dsn, QString());
+}
+
+// Through ODBC the begin reaches no server: a session lost before the transaction sent anything
+// costs nothing, and its first statement (here the isolation the transaction asks for) runs on
+// a new session, so the transaction goes on at the level it asked for.
+TEST_F(TransazionePersa, ThroughOdbcTheTrulyFirstStatementRunsOnANewSessionAtTheLevelAskedFor)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    OdbcProva odbc(dir.filePath(QStringLiteral("odbc")));
+    if (!odbc.Errore().isEmpty())
+        GTEST_SKIP() << odbc.Errore().toStdString();
+    const QString dsn = odbc.DsnPostgres(TestSupport::PgServer{mServer.Host(), 5432, QStringLiteral("postgres")},
+                                         QStringLiteral("ditta"));
+    ASSERT_FALSE(dsn.isEmpty());
+    GestDb db;
+    const QString k = db.ApriDatabase(QStringLiteral("ODBC;DSN=") + dsn);
+    QSqlQuery pid = db.Interroga(k, QStringLiteral("SELECT pg_backend_pid()"));
+    ASSERT_TRUE(pid.next());
+    const int sessione = pid.value(0).toInt();
+    db.IniziaTransazione(k);
+    QSqlQuery fine = mDb.Interroga(mChiavi.first(), QStringLiteral("SELECT pg_terminate_backend(%1, 60000)").arg(sessione));
+    ASSERT_TRUE(fine.next() && fine.value(0).toBool());
+    EXPECT_EQ(Sollevato([&] {
+                  db.EseguiSql(k, QStringLiteral("SET TRANSACTION ISOLATION LEVEL SERIALIZABLE"), 64);
+                  QSqlQuery livello = db.Interroga(k, QStringLiteral("SHOW transaction_isolation"));
+                  ASSERT_TRUE(livello.next());
+                  EXPECT_EQ(livello.value(0).toString(), QStringLiteral("serializable"));
+                  db.EseguiSql(k, QStringLiteral("INSERT INTO Prova (Id, Testo) VALUES (1, 'a')"));
+                  db.ConfermaTransazione(k);
+              }).Numero(),
+              0);
+    EXPECT_EQ(Righe(mDb, mChiavi.first()), 1);
 }
 
 } // namespace

@@ -267,6 +267,37 @@ TEST_P(PrimiGiorni, TheNextDayIsSoldAfterTheEveningClosingByHand)
     EXPECT_NE(Valore(db, k, QStringLiteral("SELECT COUNT(*) FROM VenduliniRep")), QStringLiteral("0"));
 }
 
+// The indexes the native upgrade makes on the engine behind the connection (every version's
+// own), less those the database has.
+QStringList IndiciMancanti(GestDb &db, const QString &k)
+{
+    static const QRegularExpression indice(QStringLiteral(R"(^CREATE (?:UNIQUE )?INDEX (\w+) ON )"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    QStringList attesi;
+    for (int v = 1; v <= Schema::Versione(Schema::Archivio::Ditta); ++v)
+        for (const QString &istruzione : Schema::Istruzioni(Schema::Archivio::Ditta, v, db.Motore(k)))
+            if (const auto m = indice.match(istruzione); m.hasMatch())
+                attesi << m.captured(1).toLower();
+    QSqlQuery q = db.Interroga(k, db.Motore(k) == TipoDb::SQLite
+                                      ? QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'")
+                                      : QStringLiteral("SELECT indexname FROM pg_indexes WHERE schemaname = current_schema()"));
+    while (q.next())
+        attesi.removeAll(q.value(0).toString().toLower());
+    return attesi;
+}
+
+// The last version's search indexes gone with the version left as it is: what an upgrade that
+// left out its engine's own statements made.
+void SenzaIndiciDelMotore(GestDb &db, const QString &k)
+{
+    static const QRegularExpression indice(QStringLiteral(R"(^CREATE INDEX (\w+) ON )"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    for (const QString &istruzione :
+         Schema::Istruzioni(Schema::Archivio::Ditta, Schema::Versione(Schema::Archivio::Ditta), db.Motore(k)))
+        if (const auto i = indice.match(istruzione); i.hasMatch())
+            db.EseguiSql(k, QStringLiteral("DROP INDEX %1").arg(i.captured(1)));
+}
+
 // The demo's company database taken back to the schema before the last one: the columns and
 // indexes the last version adds go, and the version with them.
 void VersionePrecedente(GestDb &db, const QString &k)
@@ -276,7 +307,7 @@ void VersionePrecedente(GestDb &db, const QString &k)
     static const QRegularExpression indice(QStringLiteral(R"(^CREATE INDEX (\w+) ON )"),
                                            QRegularExpression::CaseInsensitiveOption);
     const int ultima = Schema::Versione(Schema::Archivio::Ditta);
-    for (const QString &istruzione : Schema::Istruzioni(Schema::Archivio::Ditta, ultima, db.Connessione(k).driverName())) {
+    for (const QString &istruzione : Schema::Istruzioni(Schema::Archivio::Ditta, ultima, db.Motore(k))) {
         const auto m = aggiunta.match(istruzione);
         const auto i = indice.match(istruzione);
         ASSERT_TRUE(m.hasMatch() || i.hasMatch()) << istruzione.toStdString();
@@ -288,6 +319,8 @@ void VersionePrecedente(GestDb &db, const QString &k)
     db.EseguiSql(k, QStringLiteral("UPDATE VersioneSchema SET Versione = %1 WHERE Componente = 'ditta'").arg(ultima - 1));
 }
 
+// On every road (an ODBC source included) the start brings the database to what the native
+// upgrade makes, every index of its engine included.
 TEST_P(PrimiGiorni, ADatabaseOneVersionOlderIsBroughtUpToDateAtTheStart)
 {
     NegozioDemo negozio(GetParam(), QStringLiteral(VENDULINI_DBTOOL));
@@ -297,8 +330,10 @@ TEST_P(PrimiGiorni, ADatabaseOneVersionOlderIsBroughtUpToDateAtTheStart)
     {
         GestDb db;
         const QString k = negozio.ApriDitta(db);
+        ASSERT_EQ(IndiciMancanti(db, k), QStringList());
         VersionePrecedente(db, k);
         ASSERT_EQ(Schema::Versione(db.Connessione(k), Schema::Archivio::Ditta), Schema::Versione(Schema::Archivio::Ditta) - 1);
+        ASSERT_NE(IndiciMancanti(db, k), QStringList());
     }
     const QStringList esito = Gira(negozio, Vendita());
     ASSERT_EQ(esito.value(esito.size() - 1), QStringLiteral("fatto")) << esito.join(u'\n').toStdString();
@@ -307,12 +342,56 @@ TEST_P(PrimiGiorni, ADatabaseOneVersionOlderIsBroughtUpToDateAtTheStart)
     GestDb db;
     const QString k = negozio.ApriDitta(db);
     EXPECT_EQ(Schema::Versione(db.Connessione(k), Schema::Archivio::Ditta), Schema::Versione(Schema::Archivio::Ditta));
+    EXPECT_EQ(IndiciMancanti(db, k), QStringList());
     EXPECT_EQ(Valore(db, k, QStringLiteral("SELECT COUNT(*) FROM MovMagTes")), QStringLiteral("1"));
     EXPECT_EQ(Valore(db, k, QStringLiteral("SELECT COUNT(*) FROM VenduliniGiornale WHERE DataVendulino IS NOT NULL")),
               QStringLiteral("0"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Avvio, PrimiGiorni, testing::ValuesIn(TestSupport::allBackends()), TestSupport::backendName);
+
+// Every road, an ODBC source included, ends with what the native upgrade makes, every index of
+// its engine included: a database one version older is upgraded at the start, and one already
+// at the newest version without its engine's own indexes (an upgrade that once left them out)
+// gets them at its next start.
+class AggiornamentoSchema : public testing::TestWithParam<TestSupport::Backend> {};
+
+TEST_P(AggiornamentoSchema, EveryRoadEndsWithEveryIndexTheNativeUpgradeMakes)
+{
+    const struct {
+        const char *nome;
+        void (*prepara)(GestDb &, const QString &);
+    } casi[] = {
+        {"one version older", VersionePrecedente},
+        {"newest version without its engine's indexes", SenzaIndiciDelMotore},
+    };
+    for (const auto &caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        NegozioDemo negozio(GetParam(), QStringLiteral(VENDULINI_DBTOOL));
+        if (negozio.SenzaServer())
+            GTEST_SKIP() << "no PostgreSQL test server";
+        ASSERT_TRUE(negozio.Errore().isEmpty()) << negozio.Errore().toStdString();
+        {
+            GestDb db;
+            const QString k = negozio.ApriDitta(db);
+            ASSERT_EQ(IndiciMancanti(db, k), QStringList());
+            caso.prepara(db, k);
+            ASSERT_NE(IndiciMancanti(db, k), QStringList());
+        }
+        const QStringList esito = Gira(negozio, Vendita());
+        ASSERT_EQ(esito.value(esito.size() - 1), QStringLiteral("fatto")) << esito.join(u'\n').toStdString();
+        EXPECT_EQ(esito.filter(QStringLiteral("messaggio=")), QStringList()) << esito.join(u'\n').toStdString();
+        GestDb db;
+        const QString k = negozio.ApriDitta(db);
+        EXPECT_EQ(Schema::Versione(db.Connessione(k), Schema::Archivio::Ditta), Schema::Versione(Schema::Archivio::Ditta));
+        EXPECT_EQ(IndiciMancanti(db, k), QStringList());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Strade, AggiornamentoSchema,
+                         testing::Values(TestSupport::Backend::SQLite, TestSupport::Backend::PostgreSQL,
+                                         TestSupport::Backend::OdbcPostgreSQL, TestSupport::Backend::OdbcSQLite),
+                         TestSupport::backendName);
 
 // The README's lines that begin with "vendulini-menu --var" and "vendulini-menu --invia attiva",
 // each with --socket added, sent to the running menu: the header shows the demo's invoice, whose

@@ -36,6 +36,10 @@ struct GestDb::Conn {
     TipoDb motore = TipoDb::SQLite;
     int livello = 0;
     int istruzioni = 0; // statements run since the outermost begin
+    // What the transaction has sent since the outermost begin, whatever it was (a statement, a
+    // description read, a statement run on the connection directly): once anything was sent, a
+    // lost session loses the whole transaction.
+    int inviate = 0;
     QString isolamento;  // PostgreSQL: the session's transaction isolation, lower case (empty: not read)
     quint64 versione = 0;
     QHash<QString, std::shared_ptr<const InfoTabella>> tabelle;
@@ -464,6 +468,9 @@ QSqlDatabase GestDb::Connessione(const QString &chiave)
 {
     Conn &c = C(chiave);
     Pronta(c);
+    // Whoever asks for the connection inside a transaction runs statements on it: they count as
+    // sent (a lost session then fails the transaction instead of beginning it again).
+    Inviata(c);
     return c.db;
 }
 
@@ -498,6 +505,27 @@ QString GestDb::FileSqlite(const QString &chiave)
 }
 
 TipoDb GestDb::Motore(const QString &chiave) const { return C(chiave).motore; }
+
+TipoDb GestDb::MotoreDi(const QSqlDatabase &db)
+{
+    const QString driver = db.driverName();
+    if (driver == QLatin1String("QSQLITE"))
+        return TipoDb::SQLite;
+    if (driver == QLatin1String("QPSQL"))
+        return TipoDb::PostgreSQL;
+    // The engine behind the source, asked outside any transaction (a refused question costs
+    // nothing there).
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (q.exec(QStringLiteral("SELECT sqlite_version()")) && q.next())
+        return TipoDb::SQLite;
+    QSqlQuery v(db);
+    v.setForwardOnly(true);
+    if (v.exec(QStringLiteral("SELECT version()")) && v.next()
+        && v.value(0).toString().startsWith(QLatin1String("PostgreSQL"), Qt::CaseInsensitive))
+        return TipoDb::PostgreSQL;
+    return TipoDb::Odbc;
+}
 
 QString GestDb::TestoOdbc(const QString &nome, const QString &utente, const QString &password)
 {
@@ -657,23 +685,7 @@ QString GestDb::ApriDatabase(const QString &nome, int, const QVariant &, bool so
     };
     if (!db.open())
         fallisci(ErroreDi(c->tipo, db));
-    c->motore = c->tipo;
-    if (c->tipo == TipoDb::Odbc) {
-        // The engine behind the source, asked outside any transaction (a refused question
-        // costs nothing there).
-        c->motore = TipoDb::Odbc;
-        QSqlQuery q(db);
-        q.setForwardOnly(true);
-        if (q.exec(QStringLiteral("SELECT sqlite_version()")) && q.next()) {
-            c->motore = TipoDb::SQLite;
-        } else {
-            QSqlQuery v(db);
-            v.setForwardOnly(true);
-            if (v.exec(QStringLiteral("SELECT version()")) && v.next()
-                && v.value(0).toString().startsWith(QLatin1String("PostgreSQL"), Qt::CaseInsensitive))
-                c->motore = TipoDb::PostgreSQL;
-        }
-    }
+    c->motore = MotoreDi(db);
     QStringList iniziali;
     if (c->tipo == TipoDb::Odbc && c->motore == TipoDb::SQLite) {
         iniziali << QStringLiteral("PRAGMA busy_timeout = %1").arg(std::max(0, attesa));
@@ -796,10 +808,23 @@ void GestDb::Annota(const ErroreRT &errore, const QString &sql)
              qUtf8Printable(errore.Sorgente()), qUtf8Printable(sql));
 }
 
+void GestDb::Inviata(Conn &c, bool istruzione)
+{
+    if (c.livello == 0)
+        return;
+    ++c.inviate;
+    if (istruzione)
+        ++c.istruzioni;
+}
+
 void GestDb::Pronta(Conn &c)
 {
     if (c.bloccoPerso)
         throw Err(CodiciErrore::UtenteGiaAlLavoro, c.motivoBlocco);
+    // The session of the open transaction is gone: nothing more is sent in it, the caller's
+    // rollback ends it and the next statement opens the connection again.
+    if (c.livello > 0 && c.persa)
+        throw Err(CodiciErrore::ConnessioneFallita, kPersa + QStringLiteral(": la transazione è stata annullata."));
     if (c.daRiaprireScrivibile && c.livello == 0)
         RiapriScrivibile(c);
     if (c.livello == 0 && (c.persa || (c.tipo == TipoDb::PostgreSQL && ConnessioneRotta(c.db))))
@@ -818,10 +843,11 @@ bool GestDb::Ripresa(Conn &c, const QSqlError &e, const QString &sql)
         return false;
     if (c.livello > 0) {
         // Through ODBC the begin reaches no server: when the statement that met the loss is the
-        // transaction's first, nothing of it was done, and it begins again on a new session.
-        // Otherwise the transaction is lost with the session, and the connection opens again
-        // after it ends.
-        if (c.tipo != TipoDb::Odbc || c.livello != 1 || c.istruzioni != 1) {
+        // first thing the transaction sent, nothing of it was done (not even uncommitted), and
+        // it begins again on a new session and runs there. Anything sent before is lost with
+        // the session: the whole transaction fails, and the connection opens again after the
+        // caller's rollback.
+        if (c.tipo != TipoDb::Odbc || c.livello != 1 || c.inviate != 1) {
             c.persa = c.tipo == TipoDb::Odbc;
             return false;
         }
@@ -830,10 +856,12 @@ bool GestDb::Ripresa(Conn &c, const QSqlError &e, const QString &sql)
             c.livello = 0;
             Fallito(c, ErroreDi(c.tipo, c.db), QStringLiteral("GestDb.IniziaTransazione"));
         }
+        c.istruzioni = 0;
+        c.inviate = 0;
         ScrittureConnessione::NuovaGenerazione(c.nomeQt);
-    } else {
-        Riapri(c);
+        return true;
     }
+    Riapri(c);
     // Run again only what cannot have taken effect: a read, or a statement the server refused
     // while it was ending the session (57P01 shutdown, 57P02 crash, 57P03 not yet up). A
     // write the connection broke under is not repeated: it may have been committed.
@@ -985,13 +1013,13 @@ QSqlQuery GestDb::Interroga(const QString &chiave, const QString &sql, bool adat
     QSqlQuery q(c.db);
     // PostgreSQL names a field's table only on a whole (not row-by-row) result.
     q.setForwardOnly(c.tipo == TipoDb::SQLite);
-    if (c.livello > 0)
-        ++c.istruzioni;
+    Inviata(c);
     ScrittureConnessione::Istruzione(c.nomeQt, sql);
     const QString testo = adatta ? Adatta(sql) : sql;
     if (!q.exec(testo)) {
         if (!Ripresa(c, ErroreDi(c.tipo, q), sql))
             Fallito(c, ErroreDi(c.tipo, q), QStringLiteral("GestDb"), testo);
+        Inviata(c);
         q = QSqlQuery(c.db);
         q.setForwardOnly(false);
         if (!q.exec(testo))
@@ -1004,8 +1032,7 @@ QSqlQuery GestDb::Interroga(const QString &chiave, const QString &sql, const QVa
 {
     Conn &c = C(chiave);
     Pronta(c);
-    if (c.livello > 0)
-        ++c.istruzioni;
+    Inviata(c);
     ScrittureConnessione::Istruzione(c.nomeQt, sql);
     const auto esegui = [&](QSqlQuery &q) {
         q.setForwardOnly(c.tipo == TipoDb::SQLite);
@@ -1019,6 +1046,7 @@ QSqlQuery GestDb::Interroga(const QString &chiave, const QString &sql, const QVa
     if (!esegui(q)) {
         if (!Ripresa(c, ErroreDi(c.tipo, q), sql))
             Fallito(c, ErroreDi(c.tipo, q), QStringLiteral("GestDb"), sql);
+        Inviata(c);
         q = QSqlQuery(c.db);
         if (!esegui(q))
             Fallito(c, ErroreDi(c.tipo, q), QStringLiteral("GestDb"), sql);
@@ -1030,8 +1058,7 @@ QSqlQuery *GestDb::EseguiLegata(const QString &chiave, const QString &sql, const
 {
     Conn &c = C(chiave);
     Pronta(c);
-    if (c.livello > 0)
-        ++c.istruzioni;
+    Inviata(c);
     QSqlQuery *q = nullptr;
     if (!IstruzioniPreparate::Esegui(q, c.db, sql, valori)) {
         const QSqlError e = q ? ErroreDi(c.tipo, *q) : QSqlError();
@@ -1039,6 +1066,7 @@ QSqlQuery *GestDb::EseguiLegata(const QString &chiave, const QString &sql, const
             q->finish();
         if (!Ripresa(c, e, sql))
             Fallito(c, e, QStringLiteral("GestDb"), sql);
+        Inviata(c);
         if (!IstruzioniPreparate::Esegui(q, c.db, sql, valori))
             Fallito(c, q ? ErroreDi(c.tipo, *q) : QSqlError(), QStringLiteral("GestDb"), sql);
     }
@@ -1096,10 +1124,11 @@ void GestDb::IniziaTransazione(const QString &chiave)
                 Fallito(c, ErroreDi(c.tipo, c.db), QStringLiteral("GestDb.IniziaTransazione"));
         }
         c.istruzioni = 0;
+        c.inviate = 0;
         ScrittureConnessione::NuovaGenerazione(c.nomeQt);
     } else {
         QSqlQuery q(db);
-        ++c.istruzioni;
+        Inviata(c);
         if (!q.exec(QStringLiteral("SAVEPOINT vendulini_%1").arg(c.livello)))
             Fallito(c, ErroreDi(c.tipo, q), QStringLiteral("GestDb.IniziaTransazione"));
     }
@@ -1120,6 +1149,14 @@ void GestDb::ConfermaTransazione(const QString &chiave)
         return;
     }
     ScrittureConnessione::NuovaGenerazione(c.nomeQt);
+    if (c.persa) {
+        // The session the transaction ran on is gone, and its work with it: said, never
+        // committed on another session.
+        c.livello = 0;
+        db.rollback();
+        throw Err(CodiciErrore::ConnessioneFallita, kPersa + QStringLiteral(": la transazione è stata annullata."),
+                  QStringLiteral("GestDb.ConfermaTransazione"));
+    }
     if (c.motore == TipoDb::SQLite) {
         QSqlQuery q(db);
         // A busy commit leaves the transaction open: the caller rolls it back.
@@ -1234,8 +1271,20 @@ std::shared_ptr<const InfoTabella> GestDb::Tabella(const QString &chiave, const 
         return *it;
     }
     Pronta(c);
+    // A description read is a statement of the open transaction like any other.
+    Inviata(c);
     QSqlDatabase &db = c.db;
     auto info = std::make_shared<InfoTabella>();
+    // A read that failed: run again on a session opened again when it may (see Ripresa); a
+    // lost connection is the caller's error, not a missing table.
+    const auto nonLetta = [&](const QSqlQuery &fallita) -> std::optional<std::shared_ptr<const InfoTabella>> {
+        const QSqlError e = ErroreDi(c.tipo, fallita);
+        if (Ripresa(c, e, QStringLiteral("SELECT")))
+            return Tabella(chiave, tabella);
+        if (NumeroErrore(e, c.tipo) == CodiciErrore::ConnessioneFallita)
+            Fallito(c, e, QStringLiteral("GestDb"));
+        return std::nullopt;
+    };
     QSqlQuery q(db);
     q.setForwardOnly(true);
     auto aggiungi = [&](const QString &nome, const QString &dichiarato, bool chiaveP) {
@@ -1255,14 +1304,14 @@ std::shared_ptr<const InfoTabella> GestDb::Tabella(const QString &chiave, const 
         // The table's own spelling, then its columns (pk gives the key order).
         if (!q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table','view') AND name = ")
                     + FunzGen::LetteraleSql(tabella.trimmed()) + QStringLiteral(" COLLATE NOCASE")))
-            return nullptr;
+            return nonLetta(q).value_or(nullptr);
         if (!q.next())
             return Mancante(c, k, tabella);
         info->nome = q.value(0).toString();
         QString nomeQuotato = info->nome;
         nomeQuotato.replace(u'"', QStringLiteral("\"\""));
         if (!q.exec(QStringLiteral("PRAGMA table_info(\"") + nomeQuotato + QStringLiteral("\")")))
-            return nullptr;
+            return nonLetta(q).value_or(nullptr);
         QVector<QPair<int, QString>> pk;
         while (q.next()) {
             aggiungi(q.value(1).toString(), q.value(2).toString(), q.value(5).toInt() > 0);
@@ -1287,12 +1336,7 @@ std::shared_ptr<const InfoTabella> GestDb::Tabella(const QString &chiave, const 
                         "AND lower(c.table_name) = ")
                     + lit + QStringLiteral(" ORDER BY c.ordinal_position"))) {
             // A table is not missing because the server could not be asked.
-            if (Ripresa(c, ErroreDi(c.tipo, q), QStringLiteral("SELECT")))
-                return Tabella(chiave, tabella);
-            const QSqlError e = ErroreDi(c.tipo, q);
-            if (NumeroErrore(e, c.tipo) == CodiciErrore::ConnessioneFallita)
-                Fallito(c, e, QStringLiteral("GestDb"));
-            return nullptr;
+            return nonLetta(q).value_or(nullptr);
         }
         while (q.next()) {
             info->nome = q.value(6).toString();

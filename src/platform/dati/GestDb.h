@@ -22,6 +22,9 @@
 // and the statement that met it fails with 3146 unless it may run again.
 // Inside a transaction the statement fails with 3146 and the transaction is lost, as the
 // server has rolled it back; the next statement after the rollback finds the connection again.
+// Through ODBC the begin reaches no server: a loss met by the first thing a transaction sends
+// begins it again on a new session; once it has sent anything (any statement, a description
+// read, a statement run on Connessione()), the loss fails it, its commit included.
 //
 // A write SQLite refuses because it has the file read-only (it opens a file it cannot write
 // read-only, and stays so) fails with 3051 naming the file; outside a transaction the next
@@ -144,12 +147,16 @@ public:
 
     // The connection of a key (error 3420 for a key not open) and its kind. A lost server
     // connection is opened again first (outside a transaction); 3146 when the server does not
-    // answer.
+    // answer. Asked for inside a transaction, it counts as a statement of it.
     QSqlDatabase Connessione(const QString &chiave);
     TipoDb Tipo(const QString &chiave) const;
     // The engine whose SQL and catalogue the connection speaks: its kind, or for an ODBC source
     // the engine found behind it at the open (SQLite, PostgreSQL; Odbc for another).
     TipoDb Motore(const QString &chiave) const;
+    // The one place that tells the engine behind an open connection, on every road: the native
+    // drivers by their name, an ODBC source by asking it (outside a transaction). Odbc for an
+    // engine that is neither SQLite nor PostgreSQL.
+    static TipoDb MotoreDi(const QSqlDatabase &db);
 
     // Runs a statement and hands back the query positioned before its first row; failures are
     // raised mapped. Used by the recordset manager.
@@ -222,6 +229,8 @@ private:
     static bool LivelloGiaInVigore(Conn &c, const QString &sql);
     // A lost server connection outside a transaction opened again (see above).
     void Pronta(Conn &c);
+    // A statement about to be sent: counted for the open transaction (see Conn::inviate).
+    static void Inviata(Conn &c, bool istruzione = true);
     bool Ripresa(Conn &c, const QSqlError &e, const QString &sql);
     void Riapri(Conn &c);
     // A database file whose write the engine refused as read-only, opened again (see Conn).
