@@ -121,11 +121,21 @@ public:
 
     // The user's lock on a server connection (one program per user and company): a session
     // advisory lock taken now and again by every session the connection opens after a lost
-    // one, before its first statement. False when another session holds it. When a session
-    // opened again finds it held (another program started while this one had no session), the
-    // connection refuses every statement from then on with error 3006 and motivoPerso, and the
-    // function given to QuandoBloccoPerso is called once with it.
-    bool TieniBloccoSessione(const QString &chiave, qint64 blocco, const QString &motivoPerso);
+    // one, before its first statement. False when another session holds it. etichetta, when
+    // given, is what every session of the connection shows other programs of itself (its
+    // application name: who holds the user, and since when). A session opened again finds the
+    // lock held by the connection's own earlier session when a network cut left that one on
+    // the server: it is known by its process and start, ended, and the lock taken back. When
+    // a session opened again finds it held by any other (another program started while this
+    // one had no session), the connection refuses every statement from then on with error
+    // 3006 and what motivoPerso makes of that session's label, and the function given to
+    // QuandoBloccoPerso is called once with it.
+    bool TieniBloccoSessione(const QString &chiave, qint64 blocco,
+                             const std::function<QString(const QString &titolare)> &motivoPerso,
+                             const QString &etichetta = QString());
+    // The label (see TieniBloccoSessione) of the session that holds the lock; empty when none
+    // does or it shows none.
+    QString TitolareBlocco(const QString &chiave, qint64 blocco);
     void QuandoBloccoPerso(std::function<void(const QString &motivo)> f) { mBloccoPerso = std::move(f); }
     // The file behind a connection to SQLite, native or through ODBC, as the engine itself names
     // it; empty for a server.
