@@ -65,6 +65,9 @@ struct GestDb::Conn {
     // session a network cut left on the server is told from any other by both.
     qint64 bloccoPid = 0;
     QString bloccoInizio;
+    // What told the schema at the last SchemaCambiato since the descriptions were read; empty
+    // when not read since.
+    QString impronta;
 };
 
 namespace {
@@ -458,12 +461,23 @@ bool GestDb::LivelloGiaInVigore(Conn &c, const QString &sql)
 
 // --- DbMotore --------------------------------------------------------------------------------
 
-bool DbMotore::EsisteTabella(const QString &tabella) const { return mDb->Tabella(mChiave, tabella) != nullptr; }
+// What is missing is asked again when the schema has changed since (another till's upgrade may
+// have made it).
+bool DbMotore::EsisteTabella(const QString &tabella) const
+{
+    return mDb->Tabella(mChiave, tabella) != nullptr
+           || (mDb->SchemaCambiato(mChiave) && mDb->Tabella(mChiave, tabella) != nullptr);
+}
 
 bool DbMotore::EsisteCampo(const QString &tabella, const QString &campo) const
 {
     const auto t = mDb->Tabella(mChiave, tabella);
-    return t && t->Campo(campo);
+    if (t && t->Campo(campo))
+        return true;
+    if (!mDb->SchemaCambiato(mChiave))
+        return false;
+    const auto nuova = mDb->Tabella(mChiave, tabella);
+    return nuova && nuova->Campo(campo);
 }
 
 QString DbMotore::NomeTabella(const QString &tabella) const
@@ -1014,6 +1028,7 @@ void GestDb::Riapri(Conn &c)
     c.persa = false;
     // A server started again may have another schema: its tables are described anew.
     c.tabelle.clear();
+    c.impronta.clear();
     c.versione = ++gVersione;
 }
 
@@ -1075,6 +1090,7 @@ void GestDb::RiapriScrivibile(Conn &c)
     }
     c.daRiaprireScrivibile = false;
     c.tabelle.clear();
+    c.impronta.clear();
     c.versione = ++gVersione;
 }
 
@@ -1329,8 +1345,57 @@ void GestDb::SvuotaDescrizioni(const QString &chiave)
 {
     Conn &c = C(chiave);
     c.tabelle.clear();
+    c.impronta.clear();
     IstruzioniPreparate::Dimentica(c.nomeQt);
     c.versione = ++gVersione;
+}
+
+QString GestDb::ImprontaSchema(Conn &c)
+{
+    QString sql;
+    if (c.motore == TipoDb::SQLite)
+        sql = QStringLiteral("PRAGMA schema_version");
+    else if (c.motore == TipoDb::PostgreSQL)
+        // Every relation of the schema by its number, name and column count: a table created,
+        // dropped, renamed or given a column changes it.
+        sql = QStringLiteral("SELECT md5(COALESCE(string_agg(oid::text || ' ' || relname || ' ' || relnatts, ',' "
+                             "ORDER BY oid), '')) FROM pg_class WHERE relnamespace = "
+                             "(SELECT oid FROM pg_namespace WHERE nspname = current_schema())");
+    else
+        return QString();
+    Pronta(c);
+    for (int volta = 0; volta < 2; ++volta) {
+        QSqlQuery q(c.db);
+        q.setForwardOnly(true);
+        if (q.exec(sql) && q.next())
+            return q.value(0).toString();
+        // A schema is not unchanged because the server could not be asked.
+        const QSqlError e = ErroreDi(c.tipo, q);
+        if (Ripresa(c, e, QStringLiteral("SELECT")))
+            continue;
+        if (NumeroErrore(e, c.tipo) == CodiciErrore::ConnessioneFallita)
+            Fallito(c, e, QStringLiteral("GestDb"));
+        break;
+    }
+    return QString();
+}
+
+bool GestDb::SchemaCambiato(const QString &chiave)
+{
+    Conn &c = C(chiave);
+    const QString ora = ImprontaSchema(c);
+    if (ora.isEmpty() || ora == c.impronta)
+        return false;
+    if (c.impronta.isEmpty()) {
+        // First asked since the descriptions were read: what they found missing may have been
+        // made before now; asked again once, after this reading.
+        for (auto it = c.tabelle.begin(); it != c.tabelle.end();)
+            it = *it ? std::next(it) : c.tabelle.erase(it);
+    } else {
+        SvuotaDescrizioni(chiave);
+    }
+    c.impronta = ora;
+    return true;
 }
 
 quint64 GestDb::VersioneDescrizioni(const QString &chiave) const { return C(chiave).versione; }

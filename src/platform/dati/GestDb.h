@@ -192,6 +192,11 @@ public:
     // connection's prepared statements); nullptr when the table does not exist.
     std::shared_ptr<const InfoTabella> Tabella(const QString &chiave, const QString &tabella);
     void SvuotaDescrizioni(const QString &chiave);
+    // For a table or column found missing: true when it may no longer be, because the schema
+    // has changed (by anyone: another till's upgrade) since the last call, or this is the first
+    // call since the descriptions were read; what may have changed is then dropped, to be read
+    // again. False when nothing changed or it cannot be told. Each call costs one small read.
+    bool SchemaCambiato(const QString &chiave);
     // A number that changes whenever the key's descriptions may have changed, unique across
     // connections (for caches built on them).
     quint64 VersioneDescrizioni(const QString &chiave) const;
@@ -238,6 +243,8 @@ private:
     void RiapriScrivibile(Conn &c);
     // The file behind an SQLite connection (also through ODBC); empty when not known.
     static QString FileDatabase(const Conn &c);
+    // What tells a change of the schema (see SchemaCambiato); empty when it cannot be read.
+    QString ImprontaSchema(Conn &c);
 
     QHash<QString, QVariant> mOpzioni;
     QHash<QString, std::shared_ptr<Conn>> mConn;        // lower-case key
