@@ -540,8 +540,8 @@ double CalcGiacenza(const QString &psArticolo, int piAnno, const QVariant &pvMag
 
 namespace {
 
-// Answers kept per connection: the database object, its key, the connection and the database
-// it reaches (a key reused for another database starts afresh).
+// What was found there, kept per connection: the database object, its key, the connection and
+// the database it reaches (a key reused for another database starts afresh).
 QHash<QString, bool> &CacheSchema()
 {
     static QHash<QString, bool> cache;
@@ -570,6 +570,9 @@ bool EsisteNelSchema(const QString &psTabella, const QString &psCampo, const QSt
         QSqlQuery prova = goDbase->Interroga(chiaveDb, QStringLiteral("SELECT 1"), false);
         if (!prova.next())
             throw GestDb::Errore(prova.lastError(), goDbase->Tipo(chiaveDb));
+        // Not kept: another till's upgrade may make it, and the database object asks again
+        // once the schema has changed.
+        return false;
     }
     cache.insert(chiave, esiste);
     return esiste;

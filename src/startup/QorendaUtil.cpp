@@ -347,7 +347,8 @@ bool AvvioProgramma()
             mainVendulini::ChiudiProgramma();
             return false;
         }
-        bloccoUtente = BloccoUtente::Prendi(*goDbase, gsNomeDb, goMenuClient->Utente(), motivo);
+        bloccoUtente = BloccoUtente::Prendi(*goDbase, gsNomeDb, goMenuClient->Utente(), motivo,
+                                            goMenuClient->Terminale());
         if (!bloccoUtente) {
             frmMsgCom::msgCom(motivo);
             mainVendulini::ChiudiProgramma();

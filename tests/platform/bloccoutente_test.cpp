@@ -5,10 +5,13 @@
 #include "platform/dati/BloccoUtente.h"
 #include "platform/dati/GestDb.h"
 #include "platform/errori/CodiciErrore.h"
+#include "support/InoltroTcp.h"
 #include "support/OdbcProva.h"
+#include "support/ServerPgProprio.h"
 #include "support/TestDb.h"
 #include "support/TestSupport.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -113,6 +116,14 @@ INSTANTIATE_TEST_SUITE_P(Odbc, BloccoUtenteTest, testing::ValuesIn(TestSupport::
 QString GiaAperto(const QString &utente)
 {
     return QStringLiteral("Vendulini è già aperto con l'utente %1 su questa ditta").arg(utente);
+}
+
+// The whole refusal naming the holder's terminal and the minute it took the user.
+QString RifiutoDa(const QString &utente, const QString &terminale, const QDateTime &quando)
+{
+    return QStringLiteral("Vendulini è già aperto con l'utente %1 su questa ditta, sul terminale %2 dalle %3 del %4\n"
+                          "Chiudere l'altro programma, oppure usare un altro utente per ogni cassa.")
+        .arg(utente, terminale, quando.toString(QStringLiteral("HH:mm")), quando.toString(QStringLiteral("dd/MM/yyyy")));
 }
 
 // One SQLite file, one lock, whatever road reaches it: the file itself, a file DSN and a DSN of
@@ -258,5 +269,180 @@ TEST_P(BloccoDopoRiconnessione, UnAltroProgrammaArrivatoNelFrattempoFermaLaCassa
 
 INSTANTIATE_TEST_SUITE_P(Server, BloccoDopoRiconnessione,
                          testing::Values(Backend::PostgreSQL, Backend::OdbcPostgreSQL), TestSupport::backendName);
+
+// The refused program is told which terminal holds the user, and since when, on every road:
+// what the holder left (beside an SQLite file, in its server session).
+TEST_P(BloccoUtenteTest, IlRifiutoDiceQualeTerminaleEDaQuando)
+{
+    GestDb a, b;
+    const QString ka = Altro(a), kb = Altro(b);
+    QString motivo;
+    const QDateTime prima = QDateTime::currentDateTime();
+    auto primo = BloccoUtente::Prendi(a, ka, QStringLiteral("mario"), motivo, QStringLiteral("CASSA1"));
+    ASSERT_NE(primo, nullptr) << motivo.toStdString();
+    const QDateTime dopo = QDateTime::currentDateTime();
+    auto secondo = BloccoUtente::Prendi(b, kb, QStringLiteral("mario"), motivo, QStringLiteral("CASSA2"));
+    EXPECT_EQ(secondo, nullptr);
+    EXPECT_TRUE(motivo == RifiutoDa(QStringLiteral("mario"), QStringLiteral("CASSA1"), prima)
+                || motivo == RifiutoDa(QStringLiteral("mario"), QStringLiteral("CASSA1"), dopo))
+        << motivo.toStdString();
+}
+
+// A till whose network fails under it: the relay resets the till's side and keeps the server's
+// side open, so that the server keeps the till's session and with it the user's lock. Natively
+// and through psqlODBC, over TCP on a server of the test's own.
+class BloccoDopoTaglio : public testing::TestWithParam<Backend> {
+protected:
+    void SetUp() override
+    {
+        if (!mServer.Avviato())
+            GTEST_SKIP() << "no server of the test's own: " << mServer.Errore().toStdString();
+        ASSERT_TRUE(mInoltro.Avviato()) << mInoltro.Errore().toStdString();
+        ASSERT_TRUE(mServer.Psql(QStringLiteral("postgres"), QStringLiteral("CREATE DATABASE prova")))
+            << mServer.Errore().toStdString();
+        mAmm = mAdmin.ApriDatabase(QStringLiteral("prova"), 0, QVariant(), false, mServer.Connetti());
+        mAdmin.EseguiSql(mAmm, QStringLiteral("CREATE TABLE ProvaBlocco (Id INTEGER PRIMARY KEY)"));
+        if (GetParam() == Backend::OdbcPostgreSQL) {
+            mOdbc = std::make_unique<OdbcProva>(mCartella.path());
+            if (!mOdbc->Errore().isEmpty())
+                GTEST_SKIP() << mOdbc->Errore().toStdString();
+        }
+    }
+
+    // The till's connection, through the relay.
+    QString ApriCassa(GestDb &db)
+    {
+        if (GetParam() == Backend::OdbcPostgreSQL) {
+            const QString dsn = mOdbc->DsnPostgres(
+                TestSupport::PgServer{QStringLiteral("127.0.0.1"), mInoltro.Porta(), QStringLiteral("postgres")},
+                QStringLiteral("prova"));
+            return db.ApriDatabase(QStringLiteral("ODBC;DSN=") + dsn);
+        }
+        return db.ApriDatabase(QStringLiteral("prova"), 0, QVariant(), false,
+                               QStringLiteral("host=127.0.0.1;port=%1;user=postgres").arg(mInoltro.Porta()));
+    }
+    // Another program's connection, on the server's own socket.
+    QString ApriAltro(GestDb &db)
+    {
+        return db.ApriDatabase(QStringLiteral("prova"), 0, QVariant(), false, mServer.Connetti());
+    }
+    qint64 Pid(GestDb &db, const QString &k)
+    {
+        QSqlQuery q = db.Interroga(k, QStringLiteral("SELECT pg_backend_pid()"));
+        return q.next() ? q.value(0).toLongLong() : -1;
+    }
+    long Conta(const QString &sql)
+    {
+        QSqlQuery q = mAdmin.Interroga(mAmm, sql);
+        return q.next() ? q.value(0).toInt() : -1;
+    }
+    long Blocchi(qint64 pid)
+    {
+        return Conta(QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE locktype = 'advisory' AND granted AND pid = %1")
+                         .arg(pid));
+    }
+
+    ServerPgProprio mServer{QString(), QString(), true};
+    InoltroTcp mInoltro{mServer.Porta()};
+    QTemporaryDir mCartella;
+    std::unique_ptr<OdbcProva> mOdbc;
+    GestDb mAdmin;
+    QString mAmm;
+};
+
+// The server is asked to find a till gone without a word within about a minute (its keepalives
+// on the till's session), on both roads.
+TEST_P(BloccoDopoTaglio, IlServerScopreUnaCassaSparitaInUnMinuto)
+{
+    GestDb a;
+    const QString ka = ApriCassa(a);
+    QSqlQuery q = a.Interroga(ka, QStringLiteral("SELECT name, setting FROM pg_settings WHERE name IN "
+                                                 "('tcp_keepalives_idle', 'tcp_keepalives_interval', "
+                                                 "'tcp_keepalives_count', 'tcp_user_timeout') ORDER BY name"));
+    QStringList valori;
+    while (q.next())
+        valori << q.value(0).toString() + u'=' + q.value(1).toString();
+    EXPECT_EQ(valori, QStringList({QStringLiteral("tcp_keepalives_count=3"), QStringLiteral("tcp_keepalives_idle=30"),
+                                   QStringLiteral("tcp_keepalives_interval=10"), QStringLiteral("tcp_user_timeout=60000")}));
+}
+
+// The till's next action opens a session again, ends its own earlier one (which the server still
+// has) and takes its user back, without a word; a second program on the user is still refused,
+// told the till's terminal and since when.
+TEST_P(BloccoDopoTaglio, LaCassaRiprendeIlSuoUtenteDallaSuaSessioneRimasta)
+{
+    GestDb a, b;
+    const QString ka = ApriCassa(a), kb = ApriAltro(b);
+    QStringList detti;
+    a.QuandoBloccoPerso([&](const QString &m) { detti << m; });
+    QString motivo;
+    const QDateTime inizio = QDateTime::currentDateTime();
+    auto primo = BloccoUtente::Prendi(a, ka, QStringLiteral("cassa1"), motivo, QStringLiteral("CASSA1"));
+    ASSERT_NE(primo, nullptr) << motivo.toStdString();
+    const QDateTime preso = QDateTime::currentDateTime();
+    const qint64 prima = Pid(a, ka);
+    ASSERT_EQ(mInoltro.TagliaClienti(), 1);
+    // The server knows nothing of it: the session and its lock are there.
+    EXPECT_EQ(Blocchi(prima), 1);
+
+    // The next action: a read, which runs again on the new session.
+    long righe = -1;
+    EXPECT_EQ(TestSupport::NumeroErrore([&] {
+                  QSqlQuery q = a.Interroga(ka, QStringLiteral("SELECT COUNT(*) FROM ProvaBlocco"));
+                  righe = q.next() ? q.value(0).toInt() : -1;
+              }),
+              0);
+    EXPECT_EQ(righe, 0);
+    const qint64 dopo = Pid(a, ka);
+    EXPECT_NE(dopo, prima);
+    EXPECT_EQ(Blocchi(dopo), 1);
+    EXPECT_EQ(Blocchi(prima), 0);
+    EXPECT_EQ(detti, QStringList());
+    a.EseguiSql(ka, QStringLiteral("INSERT INTO ProvaBlocco (Id) VALUES (1)"));
+    EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM ProvaBlocco")), 1);
+
+    auto secondo = BloccoUtente::Prendi(b, kb, QStringLiteral("cassa1"), motivo, QStringLiteral("CASSA2"));
+    EXPECT_EQ(secondo, nullptr);
+    EXPECT_TRUE(motivo == RifiutoDa(QStringLiteral("cassa1"), QStringLiteral("CASSA1"), inizio)
+                || motivo == RifiutoDa(QStringLiteral("cassa1"), QStringLiteral("CASSA1"), preso))
+        << motivo.toStdString();
+}
+
+// A session of another program is never ended: once the server has dropped the till's session
+// and another program took the user, the till's next action finds the lock held by that one and
+// is refused, told its terminal; the other program's session goes on.
+TEST_P(BloccoDopoTaglio, LaSessioneDiUnAltroProgrammaNonVieneChiusa)
+{
+    GestDb a, b;
+    const QString ka = ApriCassa(a), kb = ApriAltro(b);
+    QStringList detti;
+    a.QuandoBloccoPerso([&](const QString &m) { detti << m; });
+    QString motivo;
+    auto primo = BloccoUtente::Prendi(a, ka, QStringLiteral("cassa1"), motivo, QStringLiteral("CASSA1"));
+    ASSERT_NE(primo, nullptr) << motivo.toStdString();
+    const qint64 prima = Pid(a, ka);
+    ASSERT_EQ(mInoltro.TagliaClienti(), 1);
+    // The server finds the till gone (its keepalives, here its administrator); waited for on the
+    // server, bounded.
+    ASSERT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM (SELECT pg_terminate_backend(%1, 30000)) t").arg(prima)), 1);
+    const QDateTime inizio = QDateTime::currentDateTime();
+    auto secondo = BloccoUtente::Prendi(b, kb, QStringLiteral("cassa1"), motivo, QStringLiteral("CASSA2"));
+    ASSERT_NE(secondo, nullptr) << motivo.toStdString();
+    const QDateTime preso = QDateTime::currentDateTime();
+    const qint64 altro = Pid(b, kb);
+
+    EXPECT_EQ(TestSupport::NumeroErrore([&] { a.Interroga(ka, QStringLiteral("SELECT COUNT(*) FROM ProvaBlocco")); }),
+              CodiciErrore::UtenteGiaAlLavoro);
+    ASSERT_EQ(detti.size(), 1);
+    const QString da = QStringLiteral("da un altro programma, sul terminale CASSA2 dalle ");
+    EXPECT_TRUE(detti.first().contains(da + inizio.toString(QStringLiteral("HH:mm' del 'dd/MM/yyyy")))
+                || detti.first().contains(da + preso.toString(QStringLiteral("HH:mm' del 'dd/MM/yyyy"))))
+        << detti.first().toStdString();
+    EXPECT_EQ(Pid(b, kb), altro);
+    EXPECT_EQ(Blocchi(altro), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tcp, BloccoDopoTaglio, testing::Values(Backend::PostgreSQL, Backend::OdbcPostgreSQL),
+                         TestSupport::backendName);
 
 } // namespace

@@ -478,6 +478,28 @@ TEST_P(SchemaControlliTest, KeyNotOpenIsAnError)
     EXPECT_THROW(EsisteTabella(QStringLiteral("Articoli"), QStringLiteral("chiave_mai_aperta")), ErroreRT);
 }
 
+// Another till's upgrade makes a table and a column that this program found missing: the next
+// question finds them, on its same connection. Asked again while nothing changed, what was
+// found missing is answered from what the connection knows.
+TEST_P(SchemaControlliTest, WhatAnotherTillsUpgradeMakesIsFoundOnTheSameConnection)
+{
+    EXPECT_FALSE(EsisteTabella(QStringLiteral("FattaDaUnAltraCassa")));
+    EXPECT_FALSE(EsisteCampo(QStringLiteral("ScoQua"), QStringLiteral("ListDaAgg")));
+    const quint64 versione = d->Db().VersioneDescrizioni(d->Chiave());
+    EXPECT_FALSE(EsisteTabella(QStringLiteral("FattaDaUnAltraCassa")));
+    EXPECT_FALSE(EsisteCampo(QStringLiteral("ScoQua"), QStringLiteral("ListDaAgg")));
+    EXPECT_EQ(d->Db().VersioneDescrizioni(d->Chiave()), versione);
+    {
+        GestDb altra;
+        const QString k = d->Apri(altra);
+        altra.EseguiSql(k, QStringLiteral("CREATE TABLE FattaDaUnAltraCassa (Codice INTEGER NOT NULL PRIMARY KEY)"));
+        altra.EseguiSql(k, QStringLiteral("ALTER TABLE ScoQua ADD COLUMN ListDaAgg VARCHAR(1)"));
+    }
+    EXPECT_TRUE(EsisteTabella(QStringLiteral("FattaDaUnAltraCassa")));
+    EXPECT_TRUE(EsisteCampo(QStringLiteral("ScoQua"), QStringLiteral("ListDaAgg")));
+    EXPECT_TRUE(d->Db().DatabaseDao(d->Chiave())->EsisteTabella(QStringLiteral("fattadaunaltracassa")));
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, SchemaControlliTest, testing::ValuesIn(TestSupport::allBackends()),
                          TestSupport::backendName);
 

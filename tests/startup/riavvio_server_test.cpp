@@ -9,10 +9,12 @@
 #include "platform/dati/GestDb.h"
 #include "RigheVendita.h"
 #include "support/NegozioDemo.h"
+#include "support/InoltroTcp.h"
 #include "support/OdbcProva.h"
 #include "support/ServerPgProprio.h"
 #include "support/TestSupport.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -589,5 +591,83 @@ TEST_P(BloccoDopoTerminazione, ATillWhoseUserWasTakenMeanwhileSaysSoOnceAndEnds)
 INSTANTIATE_TEST_SUITE_P(Server, BloccoDopoTerminazione,
                          testing::Values(TestSupport::Backend::PostgreSQL, TestSupport::Backend::OdbcPostgreSQL),
                          TestSupport::backendName);
+
+// A till through a network that fails under it (a Wi-Fi dropping, a switch restarting): a relay
+// on 127.0.0.1 resets the till's side after its first receipt and keeps the server's side open,
+// so that the server keeps the till's session and with it the user's lock. The till's next key
+// opens its session again, takes its user back and sells the second receipt without a word; a
+// second program on the user, started meanwhile, is refused, told the till's terminal and since
+// when.
+TEST(TaglioRete, TheTillSellsItsNextReceiptAfterANetworkCutAndASecondProgramIsStillRefused)
+{
+    ServerPgProprio server(QString(), QString(), true);
+    if (!server.Avviato())
+        GTEST_SKIP() << "no server of the test's own: " << server.Errore().toStdString();
+    InoltroTcp inoltro(server.Porta());
+    ASSERT_TRUE(inoltro.Avviato()) << inoltro.Errore().toStdString();
+    ASSERT_TRUE(server.Psql(QStringLiteral("postgres"), QStringLiteral("CREATE DATABASE negozio"))) << server.Errore().toStdString();
+    NegozioDemo negozio(QStringLiteral(VENDULINI_DBTOOL), server.Connetti(), QStringLiteral("negozio"));
+    ASSERT_TRUE(negozio.Errore().isEmpty()) << negozio.Errore().toStdString();
+    ASSERT_TRUE(negozio.ParametroMenu(QStringLiteral("ConnectDBQore"),
+                                      QStringLiteral("host=127.0.0.1;port=%1;user=postgres").arg(inoltro.Porta())));
+    NegozioDemo seconda(TestSupport::Backend::SQLite, QStringLiteral(VENDULINI_DBTOOL));
+    ASSERT_TRUE(seconda.Errore().isEmpty()) << seconda.Errore().toStdString();
+    ASSERT_TRUE(StessoDatabase(negozio, seconda));
+
+    const QString inizioPiede = QStringLiteral("attendi frmVendulPiede\n"
+                                               "campo txt 20\n");
+    ASSERT_TRUE(kPiede.startsWith(inizioPiede));
+    QProcess menu;
+    const QDateTime avvio = QDateTime::currentDateTime();
+    ASSERT_TRUE(negozio.AvviaConTasti(menu, QStringLiteral(VENDULINI_MENU), QStringLiteral(VENDULINI_PROGRAMMA),
+                                      kApriRighe + RigheVendita() + kPiede +
+                                          QStringLiteral("segnale taglia\n"
+                                                         "tasto F10\n") +
+                                          RigheVendita() + inizioPiede + QStringLiteral("segnale secondo\n") +
+                                          kPiede.mid(inizioPiede.size()) + kChiudi));
+    int tagliate = 0;
+    QDateTime primoScontrino;
+    bool risposto = negozio.Rispondi(menu, QStringLiteral("taglia"), [&] {
+        primoScontrino = QDateTime::currentDateTime();
+        PrendiFileRegistratore(negozio);
+        tagliate = inoltro.TagliaClienti();
+        return tagliate > 0;
+    });
+    QStringList esitoSecondo;
+    int codiceSecondo = 0;
+    risposto = risposto && negozio.Rispondi(menu, QStringLiteral("secondo"), [&] {
+        QProcess altro;
+        if (!seconda.AvviaConTasti(altro, QStringLiteral(VENDULINI_MENU), QStringLiteral(VENDULINI_PROGRAMMA),
+                                   QStringLiteral("messaggio frmMsgCom\n"
+                                                  "tasto Invio\n")))
+            return false;
+        const bool fine = seconda.AttendiFine(altro, 120000);
+        esitoSecondo = seconda.Esito();
+        codiceSecondo = altro.exitStatus() == QProcess::NormalExit ? altro.exitCode() : -1;
+        return fine;
+    });
+    const bool finito = negozio.AttendiFine(menu);
+    const QStringList esito = negozio.Esito();
+    ASSERT_TRUE(risposto) << esito.join(u'\n').toStdString() << esitoSecondo.join(u'\n').toStdString();
+    ASSERT_TRUE(finito) << esito.join(u'\n').toStdString();
+    EXPECT_GE(tagliate, 1);
+
+    // The till: no message, both receipts issued, each once.
+    EXPECT_EQ(esito.filter(QStringLiteral("messaggio=")), QStringList()) << esito.join(u'\n').toStdString();
+    EXPECT_EQ(esito.value(esito.size() - 1), QStringLiteral("fatto")) << esito.join(u'\n').toStdString();
+    EXPECT_EQ(menu.exitCode(), 0) << menu.readAllStandardError().toStdString();
+    Venduti(negozio, 2);
+    EXPECT_EQ(PrendiFileRegistratore(negozio), 1);
+
+    // The second program: refused, told the terminal and the minute the till took the user.
+    const QStringList messaggi = esitoSecondo.filter(QStringLiteral("messaggio="));
+    ASSERT_EQ(messaggi.size(), 1) << esitoSecondo.join(u'\n').toStdString();
+    const QString atteso = QStringLiteral("Vendulini è già aperto con l'utente cassa1 su questa ditta, sul terminale CASSA1 dalle ");
+    bool detto = false;
+    for (QDateTime t = avvio; !detto && t <= primoScontrino.addSecs(60); t = t.addSecs(60))
+        detto = messaggi.first().contains(atteso + t.toString(QStringLiteral("HH:mm' del 'dd/MM/yyyy")));
+    EXPECT_TRUE(detto) << messaggi.first().toStdString();
+    EXPECT_NE(codiceSecondo, 0);
+}
 
 } // namespace

@@ -2,7 +2,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHostAddress>
 #include <QProcess>
+#include <QTcpServer>
 #include <QVersionNumber>
 
 #include <unistd.h>
@@ -35,7 +37,7 @@ bool Scrivi(const QString &percorso, const QString &testo, QIODevice::OpenMode m
 
 } // namespace
 
-ServerPgProprio::ServerPgProprio(const QString &extra, const QString &hba)
+ServerPgProprio::ServerPgProprio(const QString &extra, const QString &hba, bool tcp)
 {
     mBin = CartellaProgrammi();
     if (mBin.isEmpty()) {
@@ -59,9 +61,20 @@ ServerPgProprio::ServerPgProprio(const QString &extra, const QString &hba)
                 {QStringLiteral("-D"), dati, QStringLiteral("-U"), QStringLiteral("postgres"), QStringLiteral("--auth=trust"),
                  QStringLiteral("-E"), QStringLiteral("UTF8"), QStringLiteral("--locale=C.UTF-8")}))
         return;
-    const QString conf = QStringLiteral("\nlisten_addresses = ''\nunix_socket_directories = '%1'\nfsync = off\n"
-                                        "synchronous_commit = off\nfull_page_writes = off\nmax_connections = 40\n%2\n")
-                             .arg(mCartella->path(), extra);
+    QString conf = QStringLiteral("\nlisten_addresses = ''\nunix_socket_directories = '%1'\nfsync = off\n"
+                                  "synchronous_commit = off\nfull_page_writes = off\nmax_connections = 40\n%2\n")
+                       .arg(mCartella->path(), extra);
+    if (tcp) {
+        // A port free now on this machine's own address (the system's choice).
+        QTcpServer libera;
+        if (!libera.listen(QHostAddress::LocalHost, 0)) {
+            mErrore = QStringLiteral("no free TCP port");
+            return;
+        }
+        mPorta = libera.serverPort();
+        libera.close();
+        conf += QStringLiteral("listen_addresses = '127.0.0.1'\nport = %1\n").arg(mPorta);
+    }
     if (!Scrivi(dati + QStringLiteral("/postgresql.conf"), conf, QIODevice::Append)
         || (!hba.isEmpty() && !Scrivi(dati + QStringLiteral("/pg_hba.conf"), hba, QIODevice::Truncate))) {
         mErrore = QStringLiteral("settings not written");
@@ -80,7 +93,7 @@ QString ServerPgProprio::Host() const { return mCartella ? mCartella->path() : Q
 
 QString ServerPgProprio::Connetti() const
 {
-    return QStringLiteral("host=%1;port=5432;user=postgres").arg(Host());
+    return QStringLiteral("host=%1;port=%2;user=postgres").arg(Host()).arg(mPorta);
 }
 
 bool ServerPgProprio::Avvia()
@@ -106,7 +119,8 @@ bool ServerPgProprio::Riavvia()
 bool ServerPgProprio::Psql(const QString &database, const QString &sql)
 {
     const QStringList argomenti{QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
-                                QStringLiteral("-h"), Host(), QStringLiteral("-U"), QStringLiteral("postgres"),
+                                QStringLiteral("-h"), Host(), QStringLiteral("-p"), QString::number(mPorta),
+                                QStringLiteral("-U"), QStringLiteral("postgres"),
                                 QStringLiteral("-d"), database, QStringLiteral("-c"), sql};
     return Esegui(QStringLiteral("psql"), argomenti);
 }

@@ -1,8 +1,9 @@
 #pragma once
 // A PostgreSQL server of the test's own, for tests that stop or restart a server (the shared
 // test server is never touched): a private data folder, its socket in that folder, no TCP
-// listener, run as the postgres system user when the test runs as root. Stopped and removed
-// with the object, whatever the test's outcome.
+// listener unless asked for (then on 127.0.0.1 only, on a free port), run as the postgres system
+// user when the test runs as root. Stopped and removed with the object, whatever the test's
+// outcome.
 //
 //   ServerPgProprio s;
 //   if (!s.Avviato()) GTEST_SKIP() << s.Errore().toStdString();
@@ -14,7 +15,7 @@
 class ServerPgProprio {
 public:
     // Made and started at once; extra is added to the server's own settings file.
-    explicit ServerPgProprio(const QString &extra = QString(), const QString &hba = QString());
+    explicit ServerPgProprio(const QString &extra = QString(), const QString &hba = QString(), bool tcp = false);
     ~ServerPgProprio();
     ServerPgProprio(const ServerPgProprio &) = delete;
     ServerPgProprio &operator=(const ServerPgProprio &) = delete;
@@ -25,7 +26,9 @@ public:
     const QString &Errore() const { return mErrore; }
     // The socket folder, the host for a connection.
     QString Host() const;
-    // "host=…;port=5432;user=postgres", as ConnectDBQore takes it.
+    // The port, of the socket and of the TCP listener when there is one.
+    int Porta() const { return mPorta; }
+    // "host=…;port=…;user=postgres", as ConnectDBQore takes it.
     QString Connetti() const;
 
     // Each answers true when done, within a bounded wait.
@@ -44,4 +47,5 @@ private:
     QString mBin;
     QString mErrore;
     bool mAvviato = false;
+    int mPorta = 5432;
 };

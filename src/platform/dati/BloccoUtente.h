@@ -9,7 +9,10 @@
 //   PostgreSQL  (native or through psqlODBC) a session advisory lock of the company database,
 //               keyed by the user; it also keeps out a till on another machine sharing the
 //               server. The connection takes it again on every session it opens after a lost
-//               one (GestDb::TieniBloccoSessione)
+//               one, from its own earlier session too when a network cut left that one on the
+//               server (GestDb::TieniBloccoSessione)
+// The holder leaves its terminal and the time it took the user where a refused program reads
+// them (in the lock file; the session's application name), so that the refusal names them.
 //   ODBC        on another engine, none
 #include <QString>
 #include <memory>
@@ -23,9 +26,11 @@ public:
     BloccoUtente &operator=(const BloccoUtente &) = delete;
 
     // The lock of the user on the company database open under chiave. nullptr when another
-    // program holds it or it cannot be taken: motivo says which, in the cashier's words.
+    // program holds it or it cannot be taken: motivo says which, in the cashier's words (the
+    // holder's terminal and since when, when it left them). terminale: this program's, left
+    // for the others.
     static std::unique_ptr<BloccoUtente> Prendi(GestDb &db, const QString &chiave, const QString &utente,
-                                                QString &motivo);
+                                                QString &motivo, const QString &terminale = QString());
 
     // The lock file of a user beside an SQLite company file (the file's own name, links
     // followed, so that every road to one file names one lock).

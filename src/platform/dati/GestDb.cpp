@@ -61,7 +61,17 @@ struct GestDb::Conn {
     // statement with motivoBlocco.
     std::optional<qint64> blocco;
     QString motivoBlocco;
+    std::function<QString(const QString &)> motivoPerso;
     bool bloccoPerso = false;
+    // What the sessions show of themselves (application_name), set again on every new one.
+    QString etichetta;
+    // The session holding the lock, as the server knows it: its process and its start. A
+    // session a network cut left on the server is told from any other by both.
+    qint64 bloccoPid = 0;
+    QString bloccoInizio;
+    // What told the schema at the last SchemaCambiato since the descriptions were read; empty
+    // when not read since.
+    QString impronta;
 };
 
 namespace {
@@ -375,6 +385,62 @@ bool SoloLettura(const QString &sql)
 
 const QString kPersa = QStringLiteral("Connessione al database persa");
 
+// Runs a statement with its values bound in order; true when it ran and gave a row.
+bool RigaLegata(QSqlQuery &q, const QString &sql, const QVariantList &valori)
+{
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        return false;
+    for (const QVariant &v : valori)
+        q.addBindValue(v);
+    return q.exec() && q.next();
+}
+
+QSqlError ErroreRiga(const QSqlQuery &q)
+{
+    return q.lastError().isValid() ? q.lastError() : QSqlError(QString(), kPersa, QSqlError::ConnectionError);
+}
+
+// The session of the server that holds a user's lock (pid 0 when none does): its process, its
+// start and its label. A session advisory lock on a bigint shows its high and low halves.
+struct Titolare {
+    qint64 pid = 0;
+    QString inizio;
+    QString etichetta;
+};
+
+bool TitolareDi(QSqlDatabase &db, qint64 blocco, Titolare &t)
+{
+    const quint64 u = quint64(blocco);
+    QSqlQuery q(db);
+    t = Titolare();
+    if (RigaLegata(q,
+                   QStringLiteral("SELECT a.pid, a.backend_start::text, a.application_name FROM pg_locks l "
+                                  "LEFT JOIN pg_stat_activity a ON a.pid = l.pid "
+                                  "WHERE l.locktype = 'advisory' AND l.granted AND l.objsubid = 1 "
+                                  "AND l.database = (SELECT oid FROM pg_database WHERE datname = current_database()) "
+                                  "AND l.classid::bigint = CAST(? AS bigint) AND l.objid::bigint = CAST(? AS bigint)"),
+                   {qint64(u >> 32), qint64(u & 0xffffffffu)})) {
+        t.pid = q.value(0).toLongLong();
+        t.inizio = q.value(1).toString();
+        t.etichetta = q.value(2).toString();
+        return true;
+    }
+    return !q.lastError().isValid();
+}
+
+// The session's own process and start, as TitolareDi reads them of the lock's holder.
+bool QuestaSessione(QSqlDatabase &db, qint64 &pid, QString &inizio)
+{
+    QSqlQuery q(db);
+    if (!RigaLegata(q, QStringLiteral("SELECT pid, backend_start::text FROM pg_stat_activity WHERE pid = pg_backend_pid()"),
+                    {}))
+        return false;
+    pid = q.value(0).toLongLong();
+    inizio = q.value(1).toString();
+    return true;
+}
+
 } // namespace
 
 // True when the transaction just begun already runs at the level the SET TRANSACTION asks for.
@@ -399,12 +465,23 @@ bool GestDb::LivelloGiaInVigore(Conn &c, const QString &sql)
 
 // --- DbMotore --------------------------------------------------------------------------------
 
-bool DbMotore::EsisteTabella(const QString &tabella) const { return mDb->Tabella(mChiave, tabella) != nullptr; }
+// What is missing is asked again when the schema has changed since (another till's upgrade may
+// have made it).
+bool DbMotore::EsisteTabella(const QString &tabella) const
+{
+    return mDb->Tabella(mChiave, tabella) != nullptr
+           || (mDb->SchemaCambiato(mChiave) && mDb->Tabella(mChiave, tabella) != nullptr);
+}
 
 bool DbMotore::EsisteCampo(const QString &tabella, const QString &campo) const
 {
     const auto t = mDb->Tabella(mChiave, tabella);
-    return t && t->Campo(campo);
+    if (t && t->Campo(campo))
+        return true;
+    if (!mDb->SchemaCambiato(mChiave))
+        return false;
+    const auto nuova = mDb->Tabella(mChiave, tabella);
+    return nuova && nuova->Campo(campo);
 }
 
 QString DbMotore::NomeTabella(const QString &tabella) const
@@ -476,17 +553,38 @@ QSqlDatabase GestDb::Connessione(const QString &chiave)
 
 TipoDb GestDb::Tipo(const QString &chiave) const { return C(chiave).tipo; }
 
-bool GestDb::TieniBloccoSessione(const QString &chiave, qint64 blocco, const QString &motivoPerso)
+bool GestDb::TieniBloccoSessione(const QString &chiave, qint64 blocco,
+                                 const std::function<QString(const QString &titolare)> &motivoPerso,
+                                 const QString &etichetta)
 {
     Conn &c = C(chiave);
+    if (!etichetta.isEmpty()) {
+        QSqlQuery n = Interroga(chiave, QStringLiteral("SELECT set_config('application_name', ?, false)"),
+                                QVariantList{etichetta});
+        c.etichetta = etichetta;
+    }
     QSqlQuery q = Interroga(chiave, QStringLiteral("SELECT pg_try_advisory_lock(?)"), QVariantList{blocco});
     if (!q.next())
         throw Err(CodiciErrore::ConnessioneFallita, kPersa + u'.');
     if (!q.value(0).toBool())
         return false;
     c.blocco = blocco;
-    c.motivoBlocco = motivoPerso;
+    c.motivoPerso = motivoPerso;
+    c.motivoBlocco = motivoPerso ? motivoPerso(QString()) : QString();
+    // Known again after a network cut (see Riapri); unknown, the session is never ended.
+    if (!QuestaSessione(c.db, c.bloccoPid, c.bloccoInizio)) {
+        c.bloccoPid = 0;
+        c.bloccoInizio.clear();
+    }
     return true;
+}
+
+QString GestDb::TitolareBlocco(const QString &chiave, qint64 blocco)
+{
+    Conn &c = C(chiave);
+    Pronta(c);
+    Titolare t;
+    return TitolareDi(c.db, blocco, t) ? t.etichetta : QString();
 }
 
 QString GestDb::FileSqlite(const QString &chiave)
@@ -626,8 +724,11 @@ QString GestDb::ApriDatabase(const QString &nome, int, const QVariant &, bool so
         // A server that does not answer must not hang the till.
         if (!conTempo)
             altre << QStringLiteral("connect_timeout=10");
-        altre << QStringLiteral("keepalives_idle=30") << QStringLiteral("keepalives_interval=10")
-              << QStringLiteral("keepalives_count=3");
+        // A server gone without a word (a network cut) is found within about a minute.
+        altre << QStringLiteral("keepalives=1") << QStringLiteral("keepalives_idle=30")
+              << QStringLiteral("keepalives_interval=10") << QStringLiteral("keepalives_count=3");
+        if (PQlibVersion() >= 120000)
+            altre << QStringLiteral("tcp_user_timeout=60000");
         db.setConnectOptions(altre.join(u';'));
     } else {
         c->tipo = TipoDb::SQLite;
@@ -686,12 +787,19 @@ QString GestDb::ApriDatabase(const QString &nome, int, const QVariant &, bool so
     if (!db.open())
         fallisci(ErroreDi(c->tipo, db));
     c->motore = MotoreDi(db);
+    // The server is asked to find a till gone without a word (a network cut) within about a
+    // minute, as the till finds the server: until it does, the till's dead session holds the
+    // user's lock. Only the settings the server has (tcp_user_timeout is newer).
+    const QString vivo = QStringLiteral(
+        "SELECT string_agg(set_config(k.nome, k.valore, false), ',') FROM (VALUES ('tcp_keepalives_idle', '30'), "
+        "('tcp_keepalives_interval', '10'), ('tcp_keepalives_count', '3'), ('tcp_user_timeout', '60000')) "
+        "AS k(nome, valore) WHERE k.nome IN (SELECT name FROM pg_settings)");
     QStringList iniziali;
     if (c->tipo == TipoDb::Odbc && c->motore == TipoDb::SQLite) {
         iniziali << QStringLiteral("PRAGMA busy_timeout = %1").arg(std::max(0, attesa));
     } else if (c->tipo == TipoDb::Odbc && c->motore == TipoDb::PostgreSQL) {
         iniziali << QStringLiteral("SET standard_conforming_strings = on")
-                 << QStringLiteral("SET lock_timeout = %1").arg(std::max(0, attesa));
+                 << QStringLiteral("SET lock_timeout = %1").arg(std::max(0, attesa)) << vivo;
     } else if (c->tipo == TipoDb::SQLite) {
         if (!solaLettura)
             iniziali << QStringLiteral("PRAGMA journal_mode=WAL");
@@ -699,7 +807,7 @@ QString GestDb::ApriDatabase(const QString &nome, int, const QVariant &, bool so
     } else if (c->tipo == TipoDb::PostgreSQL) {
         iniziali << QStringLiteral("SET client_min_messages = error")
                  << QStringLiteral("SET standard_conforming_strings = on")
-                 << QStringLiteral("SET lock_timeout = %1").arg(std::max(0, attesa));
+                 << QStringLiteral("SET lock_timeout = %1").arg(std::max(0, attesa)) << vivo;
         if (solaLettura)
             iniziali << QStringLiteral("SET default_transaction_read_only = on");
     }
@@ -886,16 +994,45 @@ void GestDb::Riapri(Conn &c)
             }
         }
     }
+    if (!e.isValid() && !c.etichetta.isEmpty()) {
+        QSqlQuery q(db);
+        if (!RigaLegata(q, QStringLiteral("SELECT set_config('application_name', ?, false)"), {c.etichetta}))
+            e = ErroreRiga(q);
+    }
     // The user's lock before anything else runs on the new session: another program may have
     // started on the user while this one had no session.
     bool altroProgramma = false;
+    Titolare titolare;
     if (!e.isValid() && c.blocco) {
         QSqlQuery q(db);
-        q.setForwardOnly(true);
-        if (!q.exec(QStringLiteral("SELECT pg_try_advisory_lock(%1)").arg(*c.blocco)) || !q.next())
-            e = q.lastError().isValid() ? q.lastError() : QSqlError(QString(), kPersa, QSqlError::ConnectionError);
+        if (!RigaLegata(q, QStringLiteral("SELECT pg_try_advisory_lock(CAST(? AS bigint))"), {*c.blocco}))
+            e = ErroreRiga(q);
         else
             altroProgramma = !q.value(0).toBool();
+        // Held by this connection's own earlier session, which a network cut left on the server
+        // (it learns of the cut only from its keepalives): that session is ended, and the lock
+        // goes with it as it exits (waited for, bounded, within one statement). Known by its
+        // process and its start, so that another program's session is never ended.
+        if (!e.isValid() && altroProgramma && TitolareDi(db, *c.blocco, titolare) && titolare.pid != 0
+            && titolare.pid == c.bloccoPid && !c.bloccoInizio.isEmpty() && titolare.inizio == c.bloccoInizio) {
+            QSqlQuery fine(db);
+            QSqlQuery attesa(db);
+            if (!RigaLegata(fine, QStringLiteral("SELECT pg_terminate_backend(CAST(? AS integer))"), {int(titolare.pid)}))
+                e = ErroreRiga(fine);
+            else if (RigaLegata(attesa,
+                                QStringLiteral("SELECT pg_advisory_lock(CAST(? AS bigint))::text FROM "
+                                               "(SELECT set_config('lock_timeout', '10000', true)) t"),
+                                {*c.blocco}))
+                altroProgramma = false;
+            else if (NumeroErrore(attesa.lastError(), c.tipo) != CodiciErrore::RecordBloccato)
+                e = ErroreRiga(attesa);
+            else
+                TitolareDi(db, *c.blocco, titolare);
+        }
+        if (!e.isValid() && !altroProgramma && !QuestaSessione(db, c.bloccoPid, c.bloccoInizio)) {
+            c.bloccoPid = 0;
+            c.bloccoInizio.clear();
+        }
     }
     if (e.isValid() || altroProgramma) {
         db.close();
@@ -903,6 +1040,8 @@ void GestDb::Riapri(Conn &c)
         QSqlDatabase::removeDatabase(nome);
         if (altroProgramma) {
             c.bloccoPerso = true;
+            if (c.motivoPerso)
+                c.motivoBlocco = c.motivoPerso(titolare.etichetta);
             if (mBloccoPerso)
                 mBloccoPerso(c.motivoBlocco);
             throw Err(CodiciErrore::UtenteGiaAlLavoro, c.motivoBlocco);
@@ -917,6 +1056,7 @@ void GestDb::Riapri(Conn &c)
     c.persa = false;
     // A server started again may have another schema: its tables are described anew.
     c.tabelle.clear();
+    c.impronta.clear();
     c.versione = ++gVersione;
 }
 
@@ -978,6 +1118,7 @@ void GestDb::RiapriScrivibile(Conn &c)
     }
     c.daRiaprireScrivibile = false;
     c.tabelle.clear();
+    c.impronta.clear();
     c.versione = ++gVersione;
 }
 
@@ -1241,8 +1382,57 @@ void GestDb::SvuotaDescrizioni(const QString &chiave)
 {
     Conn &c = C(chiave);
     c.tabelle.clear();
+    c.impronta.clear();
     IstruzioniPreparate::Dimentica(c.nomeQt);
     c.versione = ++gVersione;
+}
+
+QString GestDb::ImprontaSchema(Conn &c)
+{
+    QString sql;
+    if (c.motore == TipoDb::SQLite)
+        sql = QStringLiteral("PRAGMA schema_version");
+    else if (c.motore == TipoDb::PostgreSQL)
+        // Every relation of the schema by its number, name and column count: a table created,
+        // dropped, renamed or given a column changes it.
+        sql = QStringLiteral("SELECT md5(COALESCE(string_agg(oid::text || ' ' || relname || ' ' || relnatts, ',' "
+                             "ORDER BY oid), '')) FROM pg_class WHERE relnamespace = "
+                             "(SELECT oid FROM pg_namespace WHERE nspname = current_schema())");
+    else
+        return QString();
+    Pronta(c);
+    for (int volta = 0; volta < 2; ++volta) {
+        QSqlQuery q(c.db);
+        q.setForwardOnly(true);
+        if (q.exec(sql) && q.next())
+            return q.value(0).toString();
+        // A schema is not unchanged because the server could not be asked.
+        const QSqlError e = ErroreDi(c.tipo, q);
+        if (Ripresa(c, e, QStringLiteral("SELECT")))
+            continue;
+        if (NumeroErrore(e, c.tipo) == CodiciErrore::ConnessioneFallita)
+            Fallito(c, e, QStringLiteral("GestDb"));
+        break;
+    }
+    return QString();
+}
+
+bool GestDb::SchemaCambiato(const QString &chiave)
+{
+    Conn &c = C(chiave);
+    const QString ora = ImprontaSchema(c);
+    if (ora.isEmpty() || ora == c.impronta)
+        return false;
+    if (c.impronta.isEmpty()) {
+        // First asked since the descriptions were read: what they found missing may have been
+        // made before now; asked again once, after this reading.
+        for (auto it = c.tabelle.begin(); it != c.tabelle.end();)
+            it = *it ? std::next(it) : c.tabelle.erase(it);
+    } else {
+        SvuotaDescrizioni(chiave);
+    }
+    c.impronta = ora;
+    return true;
 }
 
 quint64 GestDb::VersioneDescrizioni(const QString &chiave) const { return C(chiave).versione; }

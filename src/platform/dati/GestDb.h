@@ -124,11 +124,21 @@ public:
 
     // The user's lock on a server connection (one program per user and company): a session
     // advisory lock taken now and again by every session the connection opens after a lost
-    // one, before its first statement. False when another session holds it. When a session
-    // opened again finds it held (another program started while this one had no session), the
-    // connection refuses every statement from then on with error 3006 and motivoPerso, and the
-    // function given to QuandoBloccoPerso is called once with it.
-    bool TieniBloccoSessione(const QString &chiave, qint64 blocco, const QString &motivoPerso);
+    // one, before its first statement. False when another session holds it. etichetta, when
+    // given, is what every session of the connection shows other programs of itself (its
+    // application name: who holds the user, and since when). A session opened again finds the
+    // lock held by the connection's own earlier session when a network cut left that one on
+    // the server: it is known by its process and start, ended, and the lock taken back. When
+    // a session opened again finds it held by any other (another program started while this
+    // one had no session), the connection refuses every statement from then on with error
+    // 3006 and what motivoPerso makes of that session's label, and the function given to
+    // QuandoBloccoPerso is called once with it.
+    bool TieniBloccoSessione(const QString &chiave, qint64 blocco,
+                             const std::function<QString(const QString &titolare)> &motivoPerso,
+                             const QString &etichetta = QString());
+    // The label (see TieniBloccoSessione) of the session that holds the lock; empty when none
+    // does or it shows none.
+    QString TitolareBlocco(const QString &chiave, qint64 blocco);
     void QuandoBloccoPerso(std::function<void(const QString &motivo)> f) { mBloccoPerso = std::move(f); }
     // The file behind a connection to SQLite, native or through ODBC, as the engine itself names
     // it; empty for a server.
@@ -189,6 +199,11 @@ public:
     // connection's prepared statements); nullptr when the table does not exist.
     std::shared_ptr<const InfoTabella> Tabella(const QString &chiave, const QString &tabella);
     void SvuotaDescrizioni(const QString &chiave);
+    // For a table or column found missing: true when it may no longer be, because the schema
+    // has changed (by anyone: another till's upgrade) since the last call, or this is the first
+    // call since the descriptions were read; what may have changed is then dropped, to be read
+    // again. False when nothing changed or it cannot be told. Each call costs one small read.
+    bool SchemaCambiato(const QString &chiave);
     // A number that changes whenever the key's descriptions may have changed, unique across
     // connections (for caches built on them).
     quint64 VersioneDescrizioni(const QString &chiave) const;
@@ -237,6 +252,8 @@ private:
     void RiapriScrivibile(Conn &c);
     // The file behind an SQLite connection (also through ODBC); empty when not known.
     static QString FileDatabase(const Conn &c);
+    // What tells a change of the schema (see SchemaCambiato); empty when it cannot be read.
+    QString ImprontaSchema(Conn &c);
 
     QHash<QString, QVariant> mOpzioni;
     QHash<QString, std::shared_ptr<Conn>> mConn;        // lower-case key
