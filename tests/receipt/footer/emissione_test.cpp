@@ -874,8 +874,11 @@ TEST_P(Emissione, AHeldDatabaseFileIsWaitedForWithTheNoticeNamingIt)
     const auto ripristina = qScopeGuard([&] { goDbase->ScriviOpzione(QStringLiteral("DbAttesaBlocchi"), 12, attesaPrima); });
     const struct {
         const char *nome;
-        bool liberato; // the other program is done at the first notice
-    } casi[] = {{"held for the whole wait", false}, {"freed during the wait", true}};
+        bool liberato;   // the other program is done at the first notice
+        bool senzaRegistratore; // the register off: the totals' begin is what waits
+    } casi[] = {{"held for the whole wait", false, false},
+                {"freed during the wait", true, false},
+                {"held for the whole wait, register off", false, true}};
     for (const auto &c : casi) {
         SCOPED_TRACE(c.nome);
         QSqlDatabase altra = QSqlDatabase::cloneDatabase(ConnessioneDitta(), QStringLiteral("altro_programma"));
@@ -888,7 +891,7 @@ TEST_P(Emissione, AHeldDatabaseFileIsWaitedForWithTheNoticeNamingIt)
         });
         ASSERT_TRUE(altra.open()) << altra.lastError().text().toStdString();
         ASSERT_TRUE(QSqlQuery(altra).exec(QStringLiteral("BEGIN IMMEDIATE")));
-        QPointer<frmVendulPiede> p = Piede();
+        QPointer<frmVendulPiede> p = Piede({{QStringLiteral("obRegDisAttivo"), c.senzaRegistratore}});
         QStringList testi, avvisi;
         {
             AttesaVista vista(p, [&] {
@@ -921,10 +924,18 @@ TEST_P(Emissione, AHeldDatabaseFileIsWaitedForWithTheNoticeNamingIt)
         ASSERT_TRUE(p && Caricato(p)) << "the close asked during the wait went through";
         EXPECT_TRUE(FileInviati().isEmpty()) << FileInviati().join(QLatin1Char(' ')).toStdString();
         EXPECT_EQ(Conta(QStringLiteral("VenduliniGiornale")), 0);
-        // The till answers: once the other program is done, F10 issues the receipt once.
+        // The till answers the keyboard: once the other program is done, F10 issues the
+        // receipt once.
         QSqlQuery(altra).exec(QStringLiteral("ROLLBACK"));
-        EXPECT_EQ(Esegui_(p), QStringList{});
-        Emesso(p);
+        {
+            Caselle r({});
+            // F10 as the keyboard sends it, to the field that has the focus.
+            QWidget *campo = p->focusWidget() ? p->focusWidget() : p->txt[20];
+            QTest::keyClick(campo, Qt::Key_F10);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(r.testi, QStringList{});
+        }
+        Emesso(p, !c.senzaRegistratore);
         DaCapo();
     }
 }
