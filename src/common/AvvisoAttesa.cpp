@@ -115,7 +115,31 @@ QString AvvisoAttesa::Nomina(const QString &descrizioneErrore, const QString &co
             detto = QString::fromUtf8(testo);
         }
     }
+    // The server shows a long statement cut around the place it waited at ("… from
+    // ArticoliPr..."): a name cut there stands for the shortest store it begins.
+    static const QRegularExpression tagliato(QStringLiteral("\\b(\\w{6,})\\.\\.\\."));
+    for (auto it = tagliato.globalMatch(descrizioneErrore); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (primo >= 0 && m.capturedStart() >= primo)
+            break;
+        const char *scelto = nullptr;
+        for (const auto &[nome, testo] : tabelle)
+            if (QLatin1String(nome).startsWith(m.captured(1), Qt::CaseInsensitive)
+                && (!scelto || qstrlen(nome) < qstrlen(scelto))) {
+                scelto = nome;
+                detto = QString::fromUtf8(testo);
+            }
+        if (scelto) {
+            primo = m.capturedStart();
+            break;
+        }
+    }
     return detto;
+}
+
+QString AvvisoAttesa::UltimoInUso(GestDb &db, const QString &chiave, const QString &cosaServer)
+{
+    return db.Motore(chiave) == TipoDb::SQLite ? FileInUso() : Nomina(AttesaBlocchi::UltimoBlocco(), cosaServer);
 }
 
 QString AvvisoAttesa::InUso(GestDb &db, const QString &chiave, const QString &cosaServer)

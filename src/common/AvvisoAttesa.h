@@ -43,6 +43,9 @@ public:
     // What a server's lock error says was held, in the cashier's words (the first table of the
     // stores the cashier knows that it names); cosa when it names none of them.
     static QString Nomina(const QString &descrizioneErrore, const QString &cosa);
+    // What the last wait of this thread ran into, in the cashier's words: the file on SQLite;
+    // on a server what its lock error named, else cosaServer.
+    static QString UltimoInUso(GestDb &db, const QString &chiave, const QString &cosaServer);
 
     // Runs lavoro; while what another till holds keeps it from going on it is tried again after
     // each slice of the connection's wait, the notice (cosa) up over sopra. lavoro must leave

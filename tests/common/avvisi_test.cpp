@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "common/AvvisoAttesa.h"
 #include "common/frmErrAggMov.h"
 #include "common/frmInElab.h"
 #include "platform/finestre/Controlli.h"
@@ -56,4 +57,32 @@ TEST(frmInElab, ControlsTheProgressServiceDrives)
         EXPECT_NE(f.findChild<QWidget *>(QString::fromLatin1(nome)), nullptr) << nome;
     EXPECT_FALSE(f.PicMsgElab->isVisibleTo(&f));
     EXPECT_TRUE(f.proDaFare->isVisibleTo(f.PicMsgElab));
+}
+
+// What a server's lock error names, in the cashier's words: the first store the description
+// names, whole or cut where the server shortened a long statement around the place it waited.
+TEST(AvvisoAttesa, NominaTellsTheStoreTheServerWaitedFor)
+{
+    const QString altro = QStringLiteral("altro");
+    const struct {
+        const char *descrizione;
+        const char *atteso; // nullptr: what the caller said
+    } casi[] = {
+        {"canceling statement due to lock timeout LINE 1: SELECT MAX(numreg) AS Ultimo FROM MovMagTes",
+         "I movimenti di magazzino sono in uso da un altro programma"},
+        {"LINE 1: ... ValScaUCLire, DataUltCarico, DataUltScarico from ArticoliPr...",
+         "I progressivi di magazzino degli articoli sono in uso da un altro programma"},
+        {"LINE 1: ...Reparto FROM VenduliniDett d JOIN Articoli a ON a.Articolo = d.Articolo",
+         "L'anagrafica degli articoli è in uso da un altro programma"},
+        {"LINE 1: select * from Articoli... ", "L'anagrafica degli articoli è in uso da un altro programma"},
+        {"LINE 1: UPDATE VenduliniTot SET Numero = Numero + 1 ... FROM Articoli",
+         "I totali del giorno sono in uso da un'altra cassa"},
+        {"canceling statement due to lock timeout", nullptr},
+        {"LINE 1: SELECT * FROM ArticoliFornitori...", nullptr},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.descrizione);
+        EXPECT_EQ(AvvisoAttesa::Nomina(QString::fromUtf8(c.descrizione), altro),
+                  c.atteso ? QString::fromUtf8(c.atteso) : altro);
+    }
 }

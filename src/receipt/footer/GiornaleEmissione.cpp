@@ -1,7 +1,9 @@
 #include "receipt/footer/GiornaleEmissione.h"
 
+#include "common/AvvisoAttesa.h"
 #include "common/Globali.h"
 #include "common/frmMsgCom.h"
+#include "platform/errori/CodiciErrore.h"
 #include "platform/errori/ErroreRT.h"
 #include "platform/testo/FunzGen.h"
 #include "platform/dati/GestDb.h"
@@ -91,13 +93,22 @@ QString MsgNonRegistrato(const QString &nome) { return Messaggio({FattoNonRegist
 
 QString MsgMagazzino(const QString &nome) { return Messaggio({FattoMagazzino, nome, DaSistemare}); }
 
-QString MsgMagazzinoInSospeso(short anno, long numReg)
+QString MsgMagazzinoInSospeso(short anno, long numReg, const QString &cosa)
 {
-    return Messaggio({FattoMagazzino,
+    return Messaggio({FattoMagazzino, cosa,
                       QualeMovimento(anno, numReg, QStringLiteral("righe in attesa di registrazione"),
                                      QStringLiteral("Movimento di magazzino non creato")),
                       QStringLiteral("Viene completato o segnalato alla prossima emissione o al prossimo avvio del "
                                      "programma")});
+}
+
+QString MsgPrecedenteInSospeso(const QString &nome, short anno, long numReg, const QString &cosa)
+{
+    return Messaggio({FattoMagazzino, nome, cosa,
+                      QualeMovimento(anno, numReg, QStringLiteral("righe in attesa di registrazione"),
+                                     QStringLiteral("Movimento di magazzino non creato")),
+                      QStringLiteral("Questo vendulino non è stato emesso: premere di nuovo F10 quando l'altro "
+                                     "programma ha finito")});
 }
 
 QString MsgDaRegistrare(const QString &nome)
@@ -279,18 +290,36 @@ QStringList Verifica(GestDb &db, const QString &chiave, const QString &utente, c
         mov.miAnnoMov = r.annoMov;
         mov.mlNumRegMov = r.numRegMov;
         bool completo = false;
+        bool tenuto = false; // a stock table another program held kept it from being finished
+        QString cosa;
         try {
-            completo = MagazVendulino::Completa(r.vendulino.piede, mov, [&](short anno, long numReg) {
-                Movimento(db, chiave, utente, terminale, anno, numReg);
-            });
+            completo = MagazVendulino::Completa(
+                r.vendulino.piede, mov,
+                [&](short anno, long numReg) { Movimento(db, chiave, utente, terminale, anno, numReg); }, &tenuto);
+        } catch (const ErroreRT &e) {
+            // Held past the wait: said in the cashier's words, the server's text on the error
+            // output only.
+            tenuto = e.Numero() == CodiciErrore::RecordBloccato && !e.ConflittoServer();
+            if (tenuto) {
+                GestDb::Annota(e, QString());
+                const QString magazzino = AvvisoAttesa::InUso(db, chiave, AvvisoAttesa::MagazzinoInUso());
+                cosa = db.Motore(chiave) == TipoDb::SQLite ? magazzino : AvvisoAttesa::Nomina(e.Descrizione(), magazzino);
+            } else {
+                frmMsgCom::MsgErrfrm();
+            }
         } catch (const std::exception &) {
             frmMsgCom::MsgErrfrm();
         }
         if (!completo) {
-            // A staged movement the start could not post (a table held meanwhile) keeps its
-            // trace: the next start reports it and tries again, until it is posted.
-            if (!inCorso && mov.mlNumRegMov > 0) {
-                di(MsgMagazzinoInSospeso(mov.miAnnoMov, mov.mlNumRegMov));
+            // What is kept for the movement keeps its trace while it can still make it: a
+            // staged movement the start could not post, or one a held table kept from being
+            // made or posted. The next start (or issue) reports it and tries again, until it is
+            // posted. An issue of a later receipt does not go on over it (see Verifica's caller).
+            if ((!inCorso && (mov.mlNumRegMov > 0 || tenuto)) || (inCorso && tenuto && mov.mlNumRegMov > 0)) {
+                if (tenuto && cosa.isEmpty())
+                    cosa = AvvisoAttesa::UltimoInUso(db, chiave, AvvisoAttesa::MagazzinoInUso());
+                di(inCorso ? MsgPrecedenteInSospeso(nome, mov.miAnnoMov, mov.mlNumRegMov, cosa)
+                           : MsgMagazzinoInSospeso(mov.miAnnoMov, mov.mlNumRegMov, cosa));
                 return detti;
             }
             di(MsgMagazzino(nome));

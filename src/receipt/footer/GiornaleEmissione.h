@@ -78,8 +78,12 @@ QString Nome(const Vendulino &vendulino);
 QString MsgNonRegistrato(const QString &nome = QString()); // the file reached the register, the totals were not posted
 QString MsgMagazzino(const QString &nome = QString());     // the totals were posted, the stock movement was not completed
 // The footer's box when the movement failed: which movement (when it was made) waits for what,
-// and that the next start completes or reports it.
-QString MsgMagazzinoInSospeso(short anno, long numReg);
+// what another program held (cosa, when that was why), and that the next start completes or
+// reports it.
+QString MsgMagazzinoInSospeso(short anno, long numReg, const QString &cosa = QString());
+// A later receipt's issue met an earlier receipt's staged movement that a held table (cosa) kept
+// from its posting: the earlier one keeps its trace, and this one is not issued yet.
+QString MsgPrecedenteInSospeso(const QString &nome, short anno, long numReg, const QString &cosa);
 // The footer's advice once the file reached the register and the totals did not take it.
 QString MsgDaRegistrare(const QString &nome = QString());
 // The totals' COMMIT met a lost connection and the trace shows it went in.

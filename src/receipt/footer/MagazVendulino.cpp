@@ -1,5 +1,6 @@
 #include "receipt/footer/MagazVendulino.h"
 
+#include "common/AvvisoAttesa.h"
 #include "common/ComLock.h"
 #include "common/Globali.h"
 #include "common/frmMsgCom.h"
@@ -11,6 +12,7 @@
 #include "pricing/QorendaUtil.h"
 #include "stock/UtilMovim.h"
 
+#include <QApplication>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QScopeGuard>
@@ -156,11 +158,25 @@ long RigheInAttesa(GestDb &db, const QString &chiave, short anno, long numReg)
                 mov);
 }
 
-bool Completa(const DatiPiede &piede, Movimento &mov, const std::function<void(short, long)> &dopoTestata)
+bool Completa(const DatiPiede &piede, Movimento &mov, const std::function<void(short, long)> &dopoTestata,
+              bool *tenuto)
 {
-    if (mov.mlNumRegMov <= 0)
-        // Nothing of the movement was committed: made whole from the work rows.
-        return PrepVendulMagaz(piede, mov, dopoTestata) && AggMagazz(mov) == 0;
+    if (tenuto)
+        *tenuto = false;
+    if (mov.mlNumRegMov <= 0) {
+        // Nothing of the movement was committed: made whole from the work rows, a stock table
+        // another program holds waited for with the notice up (all or nothing, as at the issue).
+        bool preparato = false;
+        AvvisoAttesa::Esegui(QApplication::activeWindow(), *goDbase, gsNomeDb,
+                             AvvisoAttesa::InUso(*goDbase, gsNomeDb, AvvisoAttesa::MagazzinoInUso()),
+                             [&] { preparato = PrepVendulMagaz(piede, mov, dopoTestata); });
+        if (!preparato)
+            return false;
+        const long esito = AggMagazz(mov);
+        if (tenuto)
+            *tenuto = esito == CodiciErrore::RecordBloccato;
+        return esito == 0;
+    }
 
     // The movement's lock is this user's own from the run that stopped: taken over as it is
     // (or taken afresh when the release was all that was done).
@@ -177,6 +193,8 @@ bool Completa(const DatiPiede &piede, Movimento &mov, const std::function<void(s
     // Posted lines are already counted: the posting goes on from the staged rows only, never
     // clearing what the movement already holds.
     long esito = UtilMovim::AggMovimento(mov.miAnnoMov, mov.mlNumRegMov, true, false, chiaveLock, true);
+    if (tenuto)
+        *tenuto = esito == CodiciErrore::RecordBloccato;
     if (esito == 0 && RigheInAttesa(*goDbase, gsNomeDb, mov.miAnnoMov, mov.mlNumRegMov) > 0)
         esito = 1;
     if (esito != 0)

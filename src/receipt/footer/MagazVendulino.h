@@ -59,9 +59,12 @@ long AggMagazz(Movimento &mov);
 // 0) it is made from the user's work rows as PrepVendulMagaz makes it and posted; with one, the
 // user's lock is taken over and the staged rows are posted without clearing what the movement
 // already holds (a posting stopped in "3" goes on where it was). True when the movement is
-// posted and its lock released; false leaves the lock and what is still staged.
+// posted and its lock released; false leaves the lock and what is still staged. A stock table
+// another program holds is waited for with the notice up; held past the wait while the movement
+// is made, its lock error reaches the caller (nothing of the movement left); while its lines are
+// posted, *tenuto (when given) says that a held table kept a line from its posting.
 bool Completa(const DatiPiede &piede, Movimento &mov,
-              const std::function<void(short anno, long numReg)> &dopoTestata = {});
+              const std::function<void(short anno, long numReg)> &dopoTestata = {}, bool *tenuto = nullptr);
 
 // The movement's staged rows still to post: lines of catalogue articles, and level rows but
 // those of a line whose article is not in the catalogue (rows the posting never takes).

@@ -928,6 +928,11 @@ void frmVendulPiede::ComEsegui_Click()
         // server's text (and the statement) only on the error output.
         const auto *e = dynamic_cast<const ErroreRT *>(&errore);
         const bool inUso = stadio < 2 && e && e->Numero() == CodiciErrore::RecordBloccato && !e->ConflittoServer();
+        if (stadio == 2) {
+            // The movement's own box says what happened, and what was held.
+            MovimentoNonCompleto(&errore);
+            return;
+        }
         if (inUso) {
             if (e->Sorgente() != QLatin1String("TotaliVendulino")) // the totals' writer wrote its own
                 GestDb::Annota(*e, QString());
@@ -962,10 +967,9 @@ void frmVendulPiede::ComEsegui_Click()
                 stadio = 2;
                 try {
                     DopoTotali();
-                } catch (const std::exception &) {
+                } catch (const std::exception &errMov) {
                     FunVarie::Clessidra(false);
-                    frmMsgCom::MsgErrfrm();
-                    MovimentoNonCompleto();
+                    MovimentoNonCompleto(&errMov);
                 }
                 return;
             }
@@ -986,9 +990,22 @@ void frmVendulPiede::ComEsegui_Click()
     }
 }
 
-void frmVendulPiede::MovimentoNonCompleto()
+void frmVendulPiede::MovimentoNonCompleto(const std::exception *errore, QString cosa)
 {
-    Segnala(GiornaleEmissione::MsgMagazzinoInSospeso(mMov.miAnnoMov, mMov.mlNumRegMov));
+    // A table held past the wait is said in the cashier's words, the server's text (and the
+    // statement) on the error output only; any other error in the standard box.
+    if (errore) {
+        const auto *e = dynamic_cast<const ErroreRT *>(errore);
+        if (e && e->Numero() == CodiciErrore::RecordBloccato && !e->ConflittoServer()) {
+            GestDb::Annota(*e, QString());
+            const QString magazzino = AvvisoAttesa::InUso(*goDbase, gsNomeDb, AvvisoAttesa::MagazzinoInUso());
+            cosa = goDbase->Motore(gsNomeDb) == TipoDb::SQLite ? magazzino
+                                                               : AvvisoAttesa::Nomina(e->Descrizione(), magazzino);
+        } else {
+            frmMsgCom::MsgErrfrm();
+        }
+    }
+    Segnala(GiornaleEmissione::MsgMagazzinoInSospeso(mMov.miAnnoMov, mMov.mlNumRegMov, cosa));
     mbMovimentoSospeso = true;
     miUscita = 1;
     Forms::Scarica(this);
@@ -1004,6 +1021,10 @@ void frmVendulPiede::Emetti(int &stadio)
     if (traccia.presente && !mbGiornaleNostro) {
         GiornaleEmissione::Verifica(*goDbase, gsNomeDb, msUtente, Terminale(), [this](const QString &m) { Segnala(m); },
                                     true);
+        // Its staged movement still held up keeps its trace (said): this receipt, of which
+        // nothing is done yet, waits for the next F10.
+        if (GiornaleEmissione::Leggi(*goDbase, gsNomeDb, msUtente, Terminale()).presente)
+            return;
         traccia = GiornaleEmissione::Riga();
     }
     if (mbGiornaleNostro && GiornaleEmissione::TotaliRegistrati(traccia)) {
@@ -1132,10 +1153,15 @@ void frmVendulPiede::DopoTotali()
             return;
         }
         mbMovimentoDaFare = false;
-        if (!preparato || MagazVendulino::AggMagazz(mMov) != 0) {
+        const long esito = preparato ? MagazVendulino::AggMagazz(mMov) : 1;
+        if (esito != 0) {
             clessidra.dismiss();
             FunVarie::Clessidra(false);
-            MovimentoNonCompleto();
+            // A line a held table kept from its posting: the box says what was held.
+            MovimentoNonCompleto(nullptr, esito == CodiciErrore::RecordBloccato
+                                              ? AvvisoAttesa::UltimoInUso(*goDbase, gsNomeDb,
+                                                                          AvvisoAttesa::MagazzinoInUso())
+                                              : QString());
             return;
         }
     }

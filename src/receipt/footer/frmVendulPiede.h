@@ -276,9 +276,11 @@ private:
     QDate RegistraTotali(int &stadio);
     // Steps 10.-12., once the totals hold the receipt.
     void DopoTotali();
-    // An error after the totals' commit: the box names the movement, the footer closes as
-    // issued and the trace stays for the next issue or start to finish or report.
-    void MovimentoNonCompleto();
+    // An error after the totals' commit (errore, when one reached the issue: a table held past
+    // the wait is named, any other error shown; cosa, what a held table kept from its posting):
+    // the box names the movement, the footer closes as issued and the trace stays for the next
+    // issue or start to finish or report.
+    void MovimentoNonCompleto(const std::exception *errore = nullptr, QString cosa = QString());
     // A print of this footer still running (its preview up).
     bool StampaAttiva() const;
     // The trace of the issue in progress for this user and workstation.

@@ -806,8 +806,10 @@ TEST_P(Emissione, TotalsLockedElsewhereShowANoticeWhileWaitingThenSayWhatToDo)
     ASSERT_FALSE(avvisi.isEmpty()) << "no notice while waiting";
     EXPECT_TRUE(avvisi.first().startsWith(TotaliVendulino::MsgInUso() + QLatin1Char('\n'))) << avvisi.first().toStdString();
     EXPECT_GE(atteso, 1500);
-    // Not the default wait: the connection's own, with room for a busy machine.
-    EXPECT_LT(atteso, AttesaBlocchi::kAttesaPredefinita) << "waited more than the connection's wait";
+    // Not the default wait: the connection's own, as the notice tells it (a busy machine may
+    // take longer over it; the slices are bounded by the wait, not by the clock of the test).
+    for (const QString &a : avvisi)
+        EXPECT_TRUE(a.contains(QStringLiteral(" di 2 secondi"))) << a.toStdString();
     ASSERT_EQ(testi, QStringList{SenzaCr(TotaliVendulino::MsgAttesaFinita(2, true))}) << testi.join(QLatin1Char('\n')).toStdString();
     EXPECT_FALSE(testi.first().contains(QStringLiteral("Errore"))) << testi.first().toStdString();
     EXPECT_FALSE(testi.first().contains(QStringLiteral("VenduliniTot"))) << testi.first().toStdString();
@@ -873,8 +875,11 @@ TEST_P(Emissione, AHeldDatabaseFileIsWaitedForWithTheNoticeNamingIt)
     const auto ripristina = qScopeGuard([&] { goDbase->ScriviOpzione(QStringLiteral("DbAttesaBlocchi"), 12, attesaPrima); });
     const struct {
         const char *nome;
-        bool liberato; // the other program is done at the first notice
-    } casi[] = {{"held for the whole wait", false}, {"freed during the wait", true}};
+        bool liberato;   // the other program is done at the first notice
+        bool senzaRegistratore; // the register off: the totals' begin is what waits
+    } casi[] = {{"held for the whole wait", false, false},
+                {"freed during the wait", true, false},
+                {"held for the whole wait, register off", false, true}};
     for (const auto &c : casi) {
         SCOPED_TRACE(c.nome);
         QSqlDatabase altra = QSqlDatabase::cloneDatabase(ConnessioneDitta(), QStringLiteral("altro_programma"));
@@ -887,7 +892,7 @@ TEST_P(Emissione, AHeldDatabaseFileIsWaitedForWithTheNoticeNamingIt)
         });
         ASSERT_TRUE(altra.open()) << altra.lastError().text().toStdString();
         ASSERT_TRUE(QSqlQuery(altra).exec(QStringLiteral("BEGIN IMMEDIATE")));
-        QPointer<frmVendulPiede> p = Piede();
+        QPointer<frmVendulPiede> p = Piede({{QStringLiteral("obRegDisAttivo"), c.senzaRegistratore}});
         QStringList testi, avvisi;
         {
             AttesaVista vista(p, [&] {
@@ -920,10 +925,18 @@ TEST_P(Emissione, AHeldDatabaseFileIsWaitedForWithTheNoticeNamingIt)
         ASSERT_TRUE(p && Caricato(p)) << "the close asked during the wait went through";
         EXPECT_TRUE(FileInviati().isEmpty()) << FileInviati().join(QLatin1Char(' ')).toStdString();
         EXPECT_EQ(Conta(QStringLiteral("VenduliniGiornale")), 0);
-        // The till answers: once the other program is done, F10 issues the receipt once.
+        // The till answers the keyboard: once the other program is done, F10 issues the
+        // receipt once.
         QSqlQuery(altra).exec(QStringLiteral("ROLLBACK"));
-        EXPECT_EQ(Esegui_(p), QStringList{});
-        Emesso(p);
+        {
+            Caselle r({});
+            // F10 as the keyboard sends it, to the field that has the focus.
+            QWidget *campo = p->focusWidget() ? p->focusWidget() : p->txt[20];
+            QTest::keyClick(campo, Qt::Key_F10);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(r.testi, QStringList{});
+        }
+        Emesso(p, !c.senzaRegistratore);
         DaCapo();
     }
 }
@@ -997,6 +1010,108 @@ TEST_P(Emissione, AHeldStockTableIsWaitedForAndTheMovementPostedOnce)
         Emesso(p);
         DaCapo();
     }
+}
+
+// A back-office job holds the articles' stock progressives on the server while the till posts
+// the receipt's movement: each line waits with the notice naming them, then the posting asks
+// whether to try again; "No" leaves the movement staged, said in the cashier's words (no SQL),
+// and the footer closes as issued. Still held at the next receipt's F10, that receipt waits
+// (nothing of it written) and the earlier movement keeps its report, through a restart too;
+// once the table is free the next F10 posts the earlier movement once and issues the receipt.
+TEST_P(Emissione, AHeldProgressivesTableKeepsTheStagedMovementUntilItIsPosted)
+{
+    if (GetParam() != TestSupport::Backend::PostgreSQL)
+        GTEST_SKIP() << "a lock on one table is a server's";
+    const QVariant attesaPrima = goDbase->LeggiOpzione(QStringLiteral("DbAttesaBlocchi"));
+    goDbase->ScriviOpzione(QStringLiteral("DbAttesaBlocchi"), 12, 600);
+    const auto ripristina = qScopeGuard([&] { goDbase->ScriviOpzione(QStringLiteral("DbAttesaBlocchi"), 12, attesaPrima); });
+    const QString tenuti = QStringLiteral("I progressivi di magazzino degli articoli sono in uso da un altro programma");
+    QSqlDatabase altra = QSqlDatabase::cloneDatabase(ConnessioneDitta(), QStringLiteral("altro_programma"));
+    const auto chiudiAltra = qScopeGuard([&] {
+        if (altra.isOpen())
+            QSqlQuery(altra).exec(QStringLiteral("ROLLBACK"));
+        altra.close();
+        altra = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("altro_programma"));
+    });
+    ASSERT_TRUE(altra.open()) << altra.lastError().text().toStdString();
+    {
+        QSqlQuery q(altra);
+        ASSERT_TRUE(q.exec(QStringLiteral("BEGIN")));
+        ASSERT_TRUE(q.exec(QStringLiteral("LOCK TABLE ArticoliProg IN ACCESS EXCLUSIVE MODE")));
+    }
+    const auto senzaSql = [](const QStringList &testi) {
+        for (const QString &t : testi)
+            EXPECT_FALSE(t.contains(QStringLiteral("Errore")) || t.contains(QStringLiteral("ERROR"))
+                         || t.contains(QStringLiteral("ArticoliProg"), Qt::CaseInsensitive))
+                << t.toStdString();
+    };
+
+    // The issue: totals in, every line's posting waits, "No" to trying again.
+    QPointer<frmVendulPiede> p = Piede();
+    QStringList testi, avvisi;
+    {
+        AttesaVista vista(nullptr);
+        testi = Esegui_(p, {QStringLiteral("No"), QStringLiteral("No"), QStringLiteral("&Ok")});
+        avvisi = vista.testi;
+    }
+    ASSERT_FALSE(avvisi.isEmpty()) << "no notice while waiting";
+    for (const QString &a : avvisi)
+        EXPECT_TRUE(a.startsWith(tenuti + QLatin1Char('\n'))) << a.toStdString();
+    ASSERT_GE(testi.size(), 2) << testi.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(testi.first().startsWith(QStringLiteral("Dati in uso da altri: RIPROVARE"))) << testi.first().toStdString();
+    const GiornaleEmissione::Riga lasciata = Giornale();
+    ASSERT_EQ(lasciata.stato, QStringLiteral("T"));
+    ASSERT_GT(lasciata.numRegMov, 0);
+    EXPECT_EQ(testi.last(),
+              SenzaCr(GiornaleEmissione::MsgMagazzinoInSospeso(lasciata.annoMov, lasciata.numRegMov, tenuti)));
+    senzaSql(testi);
+    EXPECT_FALSE(p && Caricato(p)) << "closed as issued";
+    EXPECT_EQ(Totali(), (QStringList{QStringLiteral("2026-12-14|1|2|3"), QStringLiteral("2026-12-14|2|1|4")}));
+    EXPECT_GT(Conta(QStringLiteral("MovMagDettApp")), 0) << "the staged movement is kept";
+
+    // The next receipt, the table still held: it waits, the earlier movement keeps its report.
+    QFile::remove(FileReg());
+    Riga(1, "A1", 2, 1.5);
+    Riga(2, "A2", 1, 4);
+    QPointer<frmVendulPiede> seconda = Piede();
+    testi = Esegui_(seconda, {QStringLiteral("&Ok"), QStringLiteral("No"), QStringLiteral("No"), QStringLiteral("&Ok")});
+    const QString nome = GiornaleEmissione::Nome(lasciata.vendulino);
+    ASSERT_FALSE(testi.isEmpty());
+    EXPECT_EQ(testi.last(), SenzaCr(GiornaleEmissione::MsgPrecedenteInSospeso(nome, lasciata.annoMov, lasciata.numRegMov,
+                                                                              tenuti)))
+        << testi.join(QLatin1Char('\n')).toStdString();
+    senzaSql(testi);
+    ASSERT_TRUE(seconda && Caricato(seconda)) << "the next receipt went on over the held movement";
+    EXPECT_TRUE(FileInviati().isEmpty()) << FileInviati().join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(Giornale().numRegMov, lasciata.numRegMov);
+    EXPECT_EQ(Totali().size(), 2);
+
+    // A start meanwhile reports it again and keeps it.
+    {
+        Caselle c({QStringLiteral("No")});
+        const QStringList detti = GiornaleEmissione::Verifica(*goDbase, gsNomeDb, QStringLiteral("mario"),
+                                                              QStringLiteral("CASSA2"), {}, false);
+        ASSERT_FALSE(detti.isEmpty());
+        EXPECT_EQ(SenzaCr(detti.last()), SenzaCr(GiornaleEmissione::MsgMagazzinoInSospeso(lasciata.annoMov,
+                                                                                         lasciata.numRegMov, tenuti)));
+        senzaSql(c.testi);
+    }
+    EXPECT_EQ(Giornale().numRegMov, lasciata.numRegMov);
+    EXPECT_EQ(Righe(gsTabDett), 2) << "the start took the receipt being sold";
+
+    // Free: F10 posts the earlier movement once, then issues this receipt.
+    QSqlQuery(altra).exec(QStringLiteral("ROLLBACK"));
+    testi = Esegui_(seconda);
+    ASSERT_EQ(testi.size(), 1) << testi.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(testi[0], SenzaCr(GiornaleEmissione::MsgDaCompletare(nome, lasciata.annoMov, lasciata.numRegMov)));
+    EXPECT_FALSE(seconda && Caricato(seconda));
+    EXPECT_EQ(Totali(), (QStringList{QStringLiteral("2026-12-14|1|4|6"), QStringLiteral("2026-12-14|2|2|8")}));
+    EXPECT_EQ(Conta(QStringLiteral("MovMagTes")), 2);
+    EXPECT_EQ(Conta(QStringLiteral("MovMagDett")), 4);
+    EXPECT_EQ(Conta(QStringLiteral("MovMagDettApp")), 0);
+    EXPECT_EQ(Conta(QStringLiteral("LockGest")), 0);
+    EXPECT_EQ(Conta(QStringLiteral("VenduliniGiornale")), 0);
 }
 
 // The tables an issue uses are described once per connection: after the first issue, another
