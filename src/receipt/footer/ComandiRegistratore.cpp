@@ -1,5 +1,6 @@
 #include "receipt/footer/ComandiRegistratore.h"
 
+#include "common/AvvisoAttesa.h"
 #include "common/FunVarie.h"
 #include "common/Globali.h"
 #include "common/frmMsgCom.h"
@@ -12,6 +13,7 @@
 #include "platform/dati/RecDat.h"
 #include "platform/testo/Variante.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -116,8 +118,14 @@ QList<RigaReg> LeggiRighe(const DatiVendulino &d, int stile, const QString &form
     const bool descrReparti = Uguale(gsEstrRepDescr, "S");
     const bool przTotale = Uguale(gsRegPrzTotale, "S");
     RecDat rd;
-    const QString h = rd.Apri(goDbase, gsNomeDb, QString(), QuerySorgente(stile, d.msUtente, descrReparti), true,
-                              RecDat::Snapshot);
+    QString h;
+    // A table another program holds (the articles, say) is waited for with the notice up: the
+    // reading leaves nothing behind and is simply done again.
+    AvvisoAttesa::Esegui(QApplication::activeWindow(), *goDbase, gsNomeDb,
+                         AvvisoAttesa::InUso(*goDbase, gsNomeDb, AvvisoAttesa::MagazzinoInUso()), [&] {
+                             h = rd.Apri(goDbase, gsNomeDb, QString(), QuerySorgente(stile, d.msUtente, descrReparti),
+                                         true, RecDat::Snapshot);
+                         });
     QList<RigaReg> righe;
     try {
         const auto imp = [&](double v) { return ImpStrPerVendulino(v, d.oiNumDecMon, formBase, d.msVirgolaVirtuale); };

@@ -1114,6 +1114,50 @@ TEST_P(Emissione, AHeldProgressivesTableKeepsTheStagedMovementUntilItIsPosted)
     EXPECT_EQ(Conta(QStringLiteral("VenduliniGiornale")), 0);
 }
 
+// A back-office job holds the articles on the server as the till reads the receipt's lines for
+// the register: the reading waits with the notice naming the articles, then one box names them
+// and says the receipt is not in the totals (the register did not get it); nothing is written,
+// and once the articles are free F10 issues the receipt once.
+TEST_P(Emissione, HeldArticlesAreWaitedForAndNamedBeforeAnythingIsWritten)
+{
+    if (GetParam() != TestSupport::Backend::PostgreSQL)
+        GTEST_SKIP() << "a lock on one table is a server's";
+    const QVariant attesaPrima = goDbase->LeggiOpzione(QStringLiteral("DbAttesaBlocchi"));
+    goDbase->ScriviOpzione(QStringLiteral("DbAttesaBlocchi"), 12, 600);
+    const auto ripristina = qScopeGuard([&] { goDbase->ScriviOpzione(QStringLiteral("DbAttesaBlocchi"), 12, attesaPrima); });
+    const QString tenuti = QStringLiteral("L'anagrafica degli articoli è in uso da un altro programma");
+    QSqlDatabase altra = QSqlDatabase::cloneDatabase(ConnessioneDitta(), QStringLiteral("altro_programma"));
+    const auto chiudiAltra = qScopeGuard([&] {
+        if (altra.isOpen())
+            QSqlQuery(altra).exec(QStringLiteral("ROLLBACK"));
+        altra.close();
+        altra = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("altro_programma"));
+    });
+    ASSERT_TRUE(altra.open()) << altra.lastError().text().toStdString();
+    {
+        QSqlQuery q(altra);
+        ASSERT_TRUE(q.exec(QStringLiteral("BEGIN")));
+        ASSERT_TRUE(q.exec(QStringLiteral("LOCK TABLE Articoli IN ACCESS EXCLUSIVE MODE")));
+    }
+    QPointer<frmVendulPiede> p = Piede();
+    QStringList testi, avvisi;
+    {
+        AttesaVista vista(nullptr);
+        testi = Esegui_(p);
+        avvisi = vista.testi;
+    }
+    ASSERT_FALSE(avvisi.isEmpty()) << "no notice while waiting";
+    for (const QString &a : avvisi)
+        EXPECT_TRUE(a.startsWith(tenuti + QLatin1Char('\n'))) << a.toStdString();
+    EXPECT_EQ(testi, QStringList{SenzaCr(TotaliVendulino::MsgAttesaFinita(1, false, tenuti))})
+        << testi.join(QLatin1Char('\n')).toStdString();
+    NienteFatto(p);
+    QSqlQuery(altra).exec(QStringLiteral("ROLLBACK"));
+    EXPECT_EQ(Esegui_(p), QStringList{});
+    Emesso(p);
+}
+
 // The tables an issue uses are described once per connection: after the first issue, another
 // one on the same connection asks the server's catalogue nothing.
 TEST_P(Emissione, ASecondIssueOnTheConnectionAsksTheCatalogueNothing)
