@@ -3,6 +3,7 @@
 #include "platform/dati/AttesaBlocchi.h"
 #include "platform/dati/GestDb.h"
 #include "platform/errori/ErroreRT.h"
+#include "platform/finestre/EventiInAttesa.h"
 #include "platform/finestre/SempreInVista.h"
 #include "platform/finestre/Twips.h"
 
@@ -223,6 +224,7 @@ void AvvisoAttesa::Chiudi()
 void AvvisoAttesa::EventiSenzaTasti()
 {
     SenzaTasti filtro;
+    const EventiInAttesa::Dentro dentro;
     qApp->installEventFilter(&filtro);
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     qApp->removeEventFilter(&filtro);

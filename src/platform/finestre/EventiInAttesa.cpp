@@ -9,6 +9,8 @@ namespace EventiInAttesa {
 
 namespace {
 
+int gProfondita = 0;
+
 // Holds back the window's first paint request and posts it again: the loop that runs next
 // delivers it. Under a modal window (one opened by what runs here) the window paints as usual.
 class Rinvio : public QObject {
@@ -41,8 +43,15 @@ private:
 
 } // namespace
 
+bool InCorso() { return gProfondita > 0; }
+
+Dentro::Dentro() { ++gProfondita; }
+
+Dentro::~Dentro() { --gProfondita; }
+
 void Esegui(QWidget *finestra)
 {
+    const Dentro dentro;
     QWidget *w = finestra ? finestra->window() : nullptr;
     if (!w) {
         QCoreApplication::processEvents();

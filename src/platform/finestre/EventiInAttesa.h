@@ -9,4 +9,17 @@ namespace EventiInAttesa {
 
 void Esegui(QWidget *finestra);
 
+// Whether pending events are being run from inside some work (here, or by a wait that lets
+// them run): what starts new work of its own then waits for the program's own loop.
+bool InCorso();
+
+// Marks such a run for the time it lasts.
+class Dentro {
+public:
+    Dentro();
+    ~Dentro();
+    Dentro(const Dentro &) = delete;
+    Dentro &operator=(const Dentro &) = delete;
+};
+
 } // namespace EventiInAttesa

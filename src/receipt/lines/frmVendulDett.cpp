@@ -373,6 +373,12 @@ void frmVendulDett::Costruisci()
     timLinPag->setInterval(1);
     timLinPag->setSingleShot(true);
     connect(timLinPag, &QTimer::timeout, this, [this] { timLinPag_Timer(); });
+    // The next record of a reading held back behind a question is looked at again this often.
+    timLettura = new QTimer(this);
+    timLettura->setObjectName(QStringLiteral("timLettura"));
+    timLettura->setInterval(20);
+    timLettura->setSingleShot(true);
+    connect(timLettura, &QTimer::timeout, this, [this] { PassoLettura(); });
     CollegaCampiStato();
     CollegaCampiRiga();
     SenzaFormeSuCodiciEImporti();
@@ -877,6 +883,12 @@ void frmVendulDett::CalcTotDocum()
                                              QString(), QStringLiteral("^")));
 }
 
+QString frmVendulDett::MsgRigheMassime()
+{
+    // Positions pass through an offset of 10000 while they shift: a receipt stays below it.
+    return QStringLiteral("Raggiunto il numero massimo di righe (%1)").arg(9999);
+}
+
 QString frmVendulDett::RicUltNum()
 {
     // The fields are checked as the save will find them, numbered, without writing a number
@@ -910,7 +922,7 @@ QString frmVendulDett::RicUltNum()
         rd.Chiudi(h);
     }
     if (righe + 1 >= Scostamento)
-        return QStringLiteral("Raggiunto il numero massimo di righe (%1)").arg(Scostamento - 1);
+        return MsgRigheMassime();
     if (ultima + 1 >= Scostamento) {
         // Lines numbered up to the offset (left lifted by a shift that broke off): numbered
         // 1, 2, … again first.

@@ -323,6 +323,13 @@ public:
     void ImpLetDaFile(const QString &psLettArtDafile, bool pbDisTool);
     // Starts a reading, or, with one in progress, enters its next record.
     void LeggiDaFileBarCode();
+    // The next record of the reading in progress, asked by the deferred-action timer: entered
+    // from the program's own event loop, with no question up, else as soon as that is so; a
+    // reading that has ended enters nothing more.
+    void PassoLettura();
+    bool LetturaTrattenuta() const;
+    // The text of a receipt that takes no more lines.
+    static QString MsgRigheMassime();
     // Field piNumCampo (from 1) of a record divided by the layout's separator, or quoted.
     QString LeggiCampo(const QString &psRiga, int piNumCampo) const;
     QString LeggiCampoApici(const QString &psRiga, int piNumCampo) const;
@@ -378,6 +385,8 @@ public:
     QStatusBar *staMessaggi = nullptr;
     QMap<QString, QLabel *> Pannelli; // the status bar's panels by key
     QTimer *timLinPag = nullptr;
+    // Looks again at the next record a question held back.
+    QTimer *timLettura = nullptr;
     QCheckBox *che75 = nullptr, *che175 = nullptr;
     QComboBox *cmb170 = nullptr;
     QProgressBar *proDaFare = nullptr;
@@ -445,6 +454,12 @@ public:
     // the reading is running.
     bool mbInserisciDaFile = false;
     bool mbPassoLettura = false;
+    // The event loop the reading was started from: its records are entered from that one only.
+    int miCicloLettura = 0;
+    // Said before the end report when the reading stopped on its own (a full receipt).
+    QString msMotivoFine;
+    // The receipt took no more lines: the record being entered and the rest are named.
+    void LetturaScontrinoPieno();
     // "Inserisci" for the next record, without the pass it schedules; after a dropped record the
     // new line takes the dropped one's place.
     void NuovaRigaLettura(bool pbDopoScartato = false);

@@ -973,7 +973,7 @@ void frmVendulDett::timLinPag_Timer()
             mLinPag->RinfrescaGriglia();
         break;
     case 5:
-        LeggiDaFileBarCode();
+        PassoLettura();
         break;
     case 9:
         CreaRigArtRAEE();
@@ -1000,6 +1000,11 @@ void frmVendulDett::Form_Unload(int &Cancel)
 {
     if (mbInChiusura)
         return;
+    // Not while a file's record is being entered: its fields and its save are under way.
+    if (mbPassoLettura) {
+        Cancel = 1;
+        return;
+    }
     LinPag *lp = ogLinPag();
     // 1.
     Cancel = lp->PuoChiudere() ? 0 : 1;
@@ -1056,6 +1061,7 @@ void frmVendulDett::Form_Unload(int &Cancel)
     // 5.
     mbInChiusura = true;
     timLinPag->stop();
+    timLettura->stop();
     if (pbAgg && Uguali(gsDaOrdi, QStringLiteral("s")))
         AggDaOrdi();
     // 6. Only a running program has a close check; the header keeps it alive anyway.

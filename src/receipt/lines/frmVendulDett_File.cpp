@@ -21,13 +21,16 @@
 #include "common/utilprg.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QProcess>
 #include <QScopedValueRollback>
 #include <QStandardPaths>
+#include <QThread>
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
@@ -40,6 +43,72 @@ bool Uguali(const QString &a, const QString &b) { return a.compare(b, Qt::CaseIn
 const QString NonLeggibile = QStringLiteral("non leggibile");
 const QString NonCaricata = QStringLiteral("non caricata");
 const QString NonLetta = QStringLiteral("non letta");
+const QString NonCaricataPiena = QStringLiteral("non caricata (scontrino pieno)");
+
+// The cashier's keys and clicks for the lines window that come while a record is being entered
+// (the record's own pending events run meanwhile): held, and given back in their order once the
+// record is done, as keys typed ahead. A command of the cashier never runs half-way through a
+// record's fields and save; a question's keys go to the question.
+class InputTrattenuto : public QObject {
+public:
+    explicit InputTrattenuto(QWidget *finestra) : mFinestra(finestra) { qApp->installEventFilter(this); }
+    ~InputTrattenuto() override
+    {
+        qApp->removeEventFilter(this);
+        for (auto &[a, evento] : mTenuti) {
+            QObject *dove = a;
+            // A key goes where the keyboard is now, as one typed ahead would.
+            if (evento->type() == QEvent::KeyPress || evento->type() == QEvent::KeyRelease)
+                if (QWidget *f = QApplication::focusWidget(); f && f->window() == mFinestra)
+                    dove = f;
+            if (dove)
+                QCoreApplication::postEvent(dove, evento.release());
+        }
+    }
+    InputTrattenuto(const InputTrattenuto &) = delete;
+    InputTrattenuto &operator=(const InputTrattenuto &) = delete;
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        switch (e->type()) {
+        case QEvent::ShortcutOverride:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+            break;
+        default:
+            return false;
+        }
+        auto *w = qobject_cast<QWidget *>(o);
+        if (!w || !mFinestra || w->window() != mFinestra || QApplication::activeModalWidget())
+            return false;
+        // No shortcut now: the key itself is held, and tried again when given back.
+        if (e->type() == QEvent::ShortcutOverride) {
+            e->accept();
+            return true;
+        }
+        // A key given back as a key typed now: it meets the shortcuts as any key does.
+        std::unique_ptr<QEvent> copia;
+        if (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease) {
+            const auto *k = static_cast<const QKeyEvent *>(e);
+            copia = std::make_unique<QKeyEvent>(k->type(), k->key(), k->modifiers(), k->nativeScanCode(),
+                                                k->nativeVirtualKey(), k->nativeModifiers(), k->text(),
+                                                k->isAutoRepeat(), k->count());
+        } else {
+            copia.reset(e->clone());
+        }
+        mTenuti.emplace_back(QPointer<QObject>(o), std::move(copia));
+        return true;
+    }
+
+private:
+    QPointer<QWidget> mFinestra;
+    std::vector<std::pair<QPointer<QObject>, std::unique_ptr<QEvent>>> mTenuti;
+};
 
 // The reader's download program, or a document, opened as the shell's "Open" would: a program
 // started on its own without arguments, a document handed to its application; never a shell,
@@ -180,6 +249,8 @@ void frmVendulDett::LeggiDaFileBarCode()
             mNonCaricati.clear();
             mCorretti.clear();
             mbLetturaFile = true;
+            msMotivoFine.clear();
+            miCicloLettura = QThread::currentThread()->loopLevel();
             mPitturaLettura = std::make_unique<PitturaDiradata>(this, 100);
         } catch (const std::exception &) {
             frmMsgCom::MsgErrfrm();
@@ -191,6 +262,7 @@ void frmVendulDett::LeggiDaFileBarCode()
     if (mbPassoLettura)
         return;
     const QScopedValueRollback<bool> passo(mbPassoLettura, true);
+    const InputTrattenuto trattenuto(this);
     try {
         if (inCorso) {
             // The record before this one was saved, or dropped.
@@ -237,6 +309,31 @@ void frmVendulDett::LeggiDaFileBarCode()
         if (mbLetturaFile)
             FineLetCodBar();
     }
+}
+
+bool frmVendulDett::LetturaTrattenuta() const
+{
+    // A question up, or a loop other than the one the reading runs in (a box's, a wait's, the
+    // pending events a command lets run): a record entered there would run inside it.
+    return QApplication::activeModalWidget() || QApplication::activePopupWidget() ||
+           QThread::currentThread()->loopLevel() > miCicloLettura || EventiInAttesa::InCorso();
+}
+
+void frmVendulDett::PassoLettura()
+{
+    // An ended reading (cancelled, or at its end) is never started again from here.
+    if (!mbLetturaFile || mbInChiusura) {
+        timLettura->stop();
+        return;
+    }
+    // Held back, the record is asked for once, and entered when nothing holds it any more.
+    if (!mbPassoLettura && LetturaTrattenuta()) {
+        if (!timLettura->isActive())
+            timLettura->start();
+        return;
+    }
+    timLettura->stop();
+    LeggiDaFileBarCode();
 }
 
 void frmVendulDett::NuovaRigaLettura(bool pbDopoScartato)
@@ -342,11 +439,31 @@ void frmVendulDett::AggDettArt(QString &psArticolo, std::optional<double> pdQta,
     }
     }
     // A value not taken leaves the line for the cashier, as a refused save would.
-    if (presi)
-        ButtonComando(QStringLiteral("Salva"));
+    if (presi && ButtonComando(QStringLiteral("Salva")).toString() == MsgRigheMassime() && mbLetturaFile) {
+        LetturaScontrinoPieno();
+        return;
+    }
     // Not saved as read: whatever the cashier saves for it is named when the reading ends.
     if (mbLetturaFile && miRecordInAttesa > 0)
         miRecordAMano = miRecordInAttesa;
+}
+
+void frmVendulDett::LetturaScontrinoPieno()
+{
+    // The record's line goes without a question; no record after it can be a line either: the
+    // reading ends here, once, naming them all.
+    LinPag *lp = ogLinPag();
+    const QString prima = lp->LeggiOpzione(QStringLiteral("MsgAnn"));
+    lp->ScriviOpzione(QStringLiteral("MsgAnn"), 12, QStringLiteral("N"));
+    lp->EseguiComando(QStringLiteral("Annulla"));
+    lp->ScriviOpzione(QStringLiteral("MsgAnn"), 12, prima);
+    miRecordInAttesa = 0;
+    miRecordAMano = 0;
+    for (int i = std::max(miProssimoRecord - 1, 0); i < mRecordFile.size(); ++i)
+        mNonCaricati.append({mRecordFile[i].numero, NonCaricataPiena});
+    miProssimoRecord = int(mRecordFile.size());
+    msMotivoFine = MsgRigheMassime();
+    FineLetCodBar();
 }
 
 void frmVendulDett::RecordSalvato()
@@ -362,6 +479,7 @@ void frmVendulDett::RecordSalvato()
 void frmVendulDett::FineLetCodBar(bool pbChiedi)
 {
     mbLetturaFile = false;
+    timLettura->stop();
     mPitturaLettura.reset();
     if (mFileLettura) {
         mFileLettura->close();
@@ -379,6 +497,8 @@ void frmVendulDett::FineLetCodBar(bool pbChiedi)
         // Records that never became lines, or became lines only as the cashier mended them:
         // the file stays for whoever checks them.
         QStringList parti;
+        if (!msMotivoFine.isEmpty())
+            parti << std::exchange(msMotivoFine, {});
         if (!nonCaricati.isEmpty()) {
             QString testo = QStringLiteral("Righe del file (") + msFileLetto + QStringLiteral(") non caricate:");
             for (const auto &r : nonCaricati)
