@@ -153,15 +153,20 @@ QString ChiaveNegativa(const Tracciato &t)
     return QString();
 }
 
-std::optional<Valori> Leggi(const QString &record, const Tracciato &t)
+std::optional<Valori> Leggi(const QString &record, const Tracciato &t, QString *perche)
 {
-    if (!ChiaveNegativa(t).isEmpty())
+    auto illeggibile = [perche](const QString &motivo) {
+        if (perche)
+            *perche = motivo;
         return std::nullopt;
+    };
+    if (!ChiaveNegativa(t).isEmpty())
+        return illeggibile(QStringLiteral("tracciato non valido"));
     std::optional<QStringList> apici;
     if (t.modo == Modo::Apici) {
         apici = CampiApici(record);
         if (!apici)
-            return std::nullopt;
+            return illeggibile(QStringLiteral("virgolette non chiuse"));
     }
     auto testo = [&](int inizio, int lunghezza) {
         switch (t.modo) {
@@ -177,7 +182,7 @@ std::optional<Valori> Leggi(const QString &record, const Tracciato &t)
     if (!qta.isEmpty()) {
         v.qta = Numero(qta);
         if (!v.qta)
-            return std::nullopt;
+            return illeggibile(QStringLiteral("quantità non numerica"));
     }
     // The total when the layout has one and it is not 0, else the unit price likewise.
     const struct {
@@ -188,7 +193,8 @@ std::optional<Valori> Leggi(const QString &record, const Tracciato &t)
             continue;
         const std::optional<double> importo = Numero(testo(i.inizio, i.lunghezza));
         if (!importo)
-            return std::nullopt;
+            return illeggibile(i.quale == 1 ? QStringLiteral("importo totale non numerico")
+                                            : QStringLiteral("prezzo unitario non numerico"));
         if (*importo != 0) {
             v.importo = *importo;
             v.qualeImporto = i.quale;
@@ -196,6 +202,17 @@ std::optional<Valori> Leggi(const QString &record, const Tracciato &t)
         }
     }
     return v;
+}
+
+QString TestoBreve(const QString &record, int larghezza)
+{
+    QString t = record.trimmed();
+    for (QChar &c : t)
+        if (c.category() == QChar::Other_Control)
+            c = u' ';
+    if (t.size() > larghezza)
+        t = t.left(larghezza - 1).trimmed() + QChar(0x2026);
+    return t;
 }
 
 QVector<Riga> Righe(const QByteArray &contenuto)

@@ -62,8 +62,12 @@ struct Valori {
 QString ChiaveNegativa(const Tracciato &t);
 
 // The record's values; no value when the record cannot be read (a number that is no number, a
-// quote left open).
-std::optional<Valori> Leggi(const QString &record, const Tracciato &t);
+// quote left open), and then, when perche is given, why in the cashier's words.
+std::optional<Valori> Leggi(const QString &record, const Tracciato &t, QString *perche = nullptr);
+
+// A record as a list of records names it: tabs and other control characters as blanks, cut to
+// what a line of a box shows (an ellipsis where it was cut).
+QString TestoBreve(const QString &record, int larghezza = 40);
 
 // One record of a file, with its line in the file (from 1; empty lines count).
 struct Riga {

@@ -1040,12 +1040,17 @@ QString ini(const QString &sezione, const QString &chiave)
 }
 
 // The filter with the inactive-articles condition when the option asks for it.
-QString conInattivi(const QString &filtro)
+bool inattiviEsclusi()
 {
     ImpostazioniAiuti &s = impAiuti();
     if (s.noDecInattivi.isEmpty())
         s.noDecInattivi = pers(QStringLiteral("Articoli"), QStringLiteral("NoDecInattivi"), QStringLiteral("N"));
-    if (!stessoTesto(s.noDecInattivi, "S"))
+    return stessoTesto(s.noDecInattivi, "S");
+}
+
+QString conInattivi(const QString &filtro)
+{
+    if (!inattiviEsclusi())
         return filtro;
     return FunzGen::Vuoto(filtro) ? kCondInattivi : filtro + QStringLiteral(" And ") + kCondInattivi;
 }
@@ -1061,6 +1066,8 @@ bool msgComVisibile()
 } // namespace
 
 void AzzeraImpostazioniAiuti() { impAiuti() = ImpostazioniAiuti(); }
+
+bool ArticoliInattiviEsclusi() { return inattiviEsclusi(); }
 
 namespace {
 

@@ -230,5 +230,7 @@ QVariant DecodificaValore(const QString &psTipo, const QVariant &pvCodice, QVari
 // Forgets the search settings held since their first use (inactive articles, images), so the
 // next decode reads the personal options again.
 void AzzeraImpostazioniAiuti();
+// Whether article decodes leave out the inactive articles (the personal option NoDecInattivi).
+bool ArticoliInattiviEsclusi();
 
 } // namespace QorendaUtil

@@ -12,6 +12,7 @@
 
 #include <QAbstractItemModel>
 #include <QAction>
+#include <QLabel>
 #include <algorithm>
 #include <QToolBar>
 
@@ -129,13 +130,15 @@ TEST_P(LetturaFile, OgniRecordCercatoUnaVolta)
 }
 
 // Inactive articles not decoded: the search finds the barcode, the article field's own decode
-// (which skips inactive articles) refuses it, and the record waits unsaved, as ever.
+// (which skips inactive articles) refuses it, and the record waits unsaved, as ever. The bar
+// says the article is inactive and names the record by its line in the file (an empty line
+// before it), and the end names it with its text and that reason.
 TEST_P(LetturaFile, ArticoloInattivoNonPreso)
 {
     Esegui(QStringLiteral("UPDATE Articoli SET Inattivo = CASE WHEN Articolo = 'A2' THEN 'S' ELSE 'N' END"));
     Personale(QStringLiteral("Articoli"), QStringLiteral("NoDecInattivi"), QStringLiteral("S"));
     QorendaUtil::AzzeraImpostazioniAiuti();
-    FileLettore(QStringLiteral("lettore.txt"), "8001234567890;1\r\n8000000000017;2\r\n");
+    FileLettore(QStringLiteral("lettore.txt"), "8001234567890;1\r\n\r\n8000000000017;2\r\n");
     Tracciato(QStringLiteral("FileOrigine=lettore.txt\nCancFile=S\nFissoSep=S\nSeparatore=;\nCodInizio=1\nQtaInizio=2"));
     frmVendulDett *w = Finestra();
     ASSERT_NE(w, nullptr);
@@ -143,8 +146,22 @@ TEST_P(LetturaFile, ArticoloInattivoNonPreso)
     EXPECT_TRUE(w->mbLetturaFile);
     EXPECT_EQ(w->txt(20)->text(), QStringLiteral("8000000000017"));
     EXPECT_TRUE(frmVendulDett::InErrore(w->txt(20)));
+    EXPECT_EQ(w->Pannelli.value(QStringLiteral("Messaggio"))->text(), QStringLiteral("Articolo inattivo"));
+    const auto *avanzamento = qobject_cast<QLabel *>(Controlli::Trova(w, QStringLiteral("LabLettura")));
+    ASSERT_NE(avanzamento, nullptr);
+    EXPECT_EQ(avanzamento->text(), QStringLiteral("File: record 2 di 2 (riga 3)"));
     EXPECT_EQ(Righe(), QStringList{QStringLiteral("A1|1|10|10")});
-    Annulla(w, {Ok()});
+    EXPECT_EQ(Annulla(w, {Ok()}),
+              (QStringList{QStringLiteral("Annullo le modifiche?"),
+                           QStringLiteral("Righe del file (lettore.txt) non caricate:\r\n"
+                                          "riga 3: non caricata (Articolo inattivo): 8000000000017;2")}));
+    EXPECT_FALSE(w->mbLetturaFile);
+    EXPECT_TRUE(avanzamento->text().isEmpty());
+    // Typed, the same code is refused in the same words.
+    w->txt(20)->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(w->txt(20), QStringLiteral("A2"));
+    w->txt_LostFocus(20);
+    EXPECT_EQ(w->Pannelli.value(QStringLiteral("Messaggio"))->text(), QStringLiteral("Articolo inattivo"));
     QorendaUtil::AzzeraImpostazioniAiuti();
 }
 
@@ -166,7 +183,8 @@ TEST_P(LetturaFile, CodiceSconosciutoAnnullato)
     const QStringList testi = Annulla(w, {Ok()});
     EXPECT_FALSE(w->mbLetturaFile);
     EXPECT_EQ(testi, (QStringList{QStringLiteral("Annullo le modifiche?"),
-                                  QStringLiteral("Righe del file (lettore.txt) non caricate:\r\nriga 3: non caricata")}));
+                                  QStringLiteral("Righe del file (lettore.txt) non caricate:\r\n"
+                                                 "riga 3: non caricata (Codice Articolo non valido): ZZZ;2")}));
     EXPECT_EQ(Righe(), (QStringList{QStringLiteral("A1|1|10|10"), QStringLiteral("A2|1|4|4")}));
     EXPECT_TRUE(QFile::exists(Percorso(QStringLiteral("lettore.txt"))));
 }
@@ -342,7 +360,8 @@ TEST_P(LetturaFile, PosizioneNegativa)
     ASSERT_EQ(testi.size(), 2);
     EXPECT_TRUE(testi[0].contains(QStringLiteral("QtaLung"))) << testi[0].toStdString();
     EXPECT_TRUE(testi[0].contains(QStringLiteral("Errore("))) << testi[0].toStdString();
-    EXPECT_EQ(testi[1], QStringLiteral("Righe del file (lettore.txt) non caricate:\r\nriga 1: non letta"));
+    EXPECT_EQ(testi[1], QStringLiteral("Righe del file (lettore.txt) non caricate:\r\n"
+                                       "riga 1: non letta (lettura interrotta): A1    1"));
     EXPECT_FALSE(w->mbLetturaFile);
     EXPECT_TRUE(QFile::exists(Percorso(QStringLiteral("lettore.txt"))));
     EXPECT_EQ(Righe(), QStringList());
@@ -410,13 +429,16 @@ TEST_P(LetturaFile, ComandoIgnoratoEChiusura)
     Modali::Dimentica();
     EXPECT_FALSE(w->mbLetturaFile);
     ASSERT_GE(testi.size(), 3);
-    EXPECT_EQ(testi[2], QStringLiteral("Righe del file (lettore.txt) non caricate:\r\nriga 1: non caricata\r\n"
-                                       "riga 2: non letta\r\nriga 3: non letta"));
+    EXPECT_EQ(testi[2], QStringLiteral("Righe del file (lettore.txt) non caricate:\r\n"
+                                       "riga 1: non caricata (Codice Articolo non valido): ZZZ;1\r\n"
+                                       "riga 2: non letta (lettura annullata): A1;1\r\n"
+                                       "riga 3: non letta (lettura annullata): A2;1"));
     EXPECT_TRUE(QFile::exists(Percorso(QStringLiteral("lettore.txt"))));
 }
 
-// A sized article: no quantity or amount written; the reading goes on when its level editor
-// closes, and the next record follows.
+// A sized article: no quantity or amount written; its level editor names the record and the
+// quantity to place; the reading goes on when the editor closes, and the next record follows.
+// The editor stored another quantity than the file's: the end names the record.
 TEST_P(LetturaFile, ArticoloATaglie)
 {
     gsGesTaglie = QStringLiteral("S");
@@ -440,11 +462,17 @@ TEST_P(LetturaFile, ArticoloATaglie)
     EXPECT_EQ(Righe().size(), 1);
     EXPECT_TRUE(Righe().value(0).startsWith(QStringLiteral("AL|")));
     EXPECT_NE(Righe().value(0), QStringLiteral("AL|5|1.8|9"));
+    EXPECT_TRUE(editor->windowTitle().endsWith(QStringLiteral(" - riga 1 del file: quantità da inserire 5")))
+        << editor->windowTitle().toStdString();
     // The editor hands back the level rows' total and closes: the next record follows.
     w->AggQtaPrzLivelli(4, 40, editor);
     delete editor.data();
+    QStringList testi;
+    Modali::InSequenza({Ok()}, &testi);
     w->DopoGestLivelli();
     Prosegui(w);
+    Modali::Dimentica();
+    EXPECT_EQ(testi, QStringList{QStringLiteral("Righe del file (lettore.txt) corrette a mano:\r\nriga 1: AL;5;9")});
     frmVendulDett::RegistraEditorLivelli({}, {});
     EXPECT_FALSE(w->mbLetturaFile);
     // The line's amounts as the editor handed them back.
@@ -496,7 +524,8 @@ TEST_P(LetturaFile, RecordScartatoOrdineDelFile)
         Modali::Dimentica();
         EXPECT_FALSE(w->mbLetturaFile);
         ASSERT_EQ(testi.size(), 2) << testi.join(u'|').toStdString();
-        EXPECT_EQ(testi[1], QStringLiteral("Righe del file (lettore.txt) non caricate:\r\nriga 2: non caricata"));
+        EXPECT_EQ(testi[1], QStringLiteral("Righe del file (lettore.txt) non caricate:\r\n"
+                                           "riga 2: non caricata (Codice Articolo non valido): NONESISTE;1"));
 
         QStringList numerate, griglia;
         RecDat rd;
@@ -567,8 +596,13 @@ TEST_P(LetturaFile, RigaRAEEIntegraPrimaDelRecordSeguente)
             EXPECT_EQ(Righe().size(), 3) << Righe().join(u',').toStdString();
             w->AggQtaPrzLivelli(4, 40, editor);
             delete editor.data();
+            // 4 pieces placed for the file's 2: named at the end.
+            QStringList testi;
+            Modali::InSequenza({Ok()}, &testi);
             w->DopoGestLivelli();
             Prosegui(w);
+            Modali::Dimentica();
+            EXPECT_EQ(testi, QStringList{QStringLiteral("Righe del file (lettore.txt) corrette a mano:\r\nriga 2: AL;2")});
         }
         EXPECT_FALSE(w->mbLetturaFile) << Attesa(w).toStdString();
         QStringList attese;
@@ -617,10 +651,54 @@ TEST_P(LetturaFile, RecordRifiutatoTieneLaQuantita)
     Prosegui(w);
     Modali::Dimentica();
     EXPECT_FALSE(w->mbLetturaFile);
-    EXPECT_EQ(testi, QStringList{QStringLiteral("Righe del file (lettore.txt) corrette a mano:\r\nriga 2")});
+    EXPECT_EQ(testi, QStringList{QStringLiteral("Righe del file (lettore.txt) corrette a mano:\r\nriga 2: NONESISTE;5")});
     EXPECT_EQ(Righe(), (QStringList{"A1|2|10|20", "555|5|3|15", "A2|3|4|12"}));
     EXPECT_TRUE(QFile::exists(Percorso(QStringLiteral("lettore.txt"))));
     delete w;
+}
+
+// A shop's own barcode of a sized article (article part, size, colour) is decoded by the
+// layout's barcode search whatever the window's search mode: the line takes the article, its
+// size and colour and the file's quantity, and the next record follows without a key.
+TEST_P(LetturaFile, CodiceCompostoInOgniModo)
+{
+    gsGesTaglie = QStringLiteral("S");
+    Esegui(QStringLiteral("INSERT INTO LivGruppi (LivGruppo, Descrizione, LunCodBarre) VALUES ('TG', 'Taglia', 2), "
+                          "('CL', 'Colore', 2)"));
+    Esegui(QStringLiteral("INSERT INTO Livelli (Livello, Descrizione, LivBarCode) VALUES ('M', 'Medium', '03'), "
+                          "('BLU', 'Blu', '13')"));
+    Esegui(QStringLiteral("INSERT INTO LivComp (LivGruppo, Livello) VALUES ('TG', 'M'), ('CL', 'BLU')"));
+    Esegui(QStringLiteral("INSERT INTO Articoli (Articolo, Descrizione, BarCode, Reparto, ArtUM, ArtUMVen, FatConVen, "
+                          "ArtUMAcq, FatConAcq, LivGruppo1, LivGruppo2) VALUES "
+                          "('MG', 'Maglia', '1000003', 1, 'PZ', 'PZ', 1, 'PZ', 1, 'TG', 'CL')"));
+    Esegui(QString::fromUtf8("INSERT INTO ArtListini (Articolo, Listino, Livello1, Livello2, DataInizio, Prezzo, "
+                             "PrezzoLire, Sconto, ScoSomSost) VALUES "
+                             "('MG', 'L1', '~ç~', '~ç~', '2026-01-01', 20, 38725, '', 'S')"));
+    Tracciato(QStringLiteral("FileOrigine=lettore.txt\nCancFile=S\nFissoSep=S\nSeparatore=59\nCodInizio=1\n"
+                             "QtaInizio=2\nCodArtSeqRic=BC"));
+    for (const short modo : {short(0), short(1)}) {
+        SCOPED_TRACE(modo == 0 ? "by article code" : "by barcode");
+        giTipoRic = modo;
+        FileLettore(QStringLiteral("lettore.txt"), "10000030313;4\r\nA1;2\r\n");
+        frmVendulDett *w = Finestra();
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(Leggi(w), QStringList());
+        EXPECT_FALSE(w->mbLetturaFile) << Attesa(w).toStdString();
+        EXPECT_EQ(Righe(), (QStringList{"MG|4|20|80", "A1|2|10|20"}));
+        RecDat rd;
+        const QString h = rd.Apri(goDbase, gsNomeDb, QString(),
+                                  QStringLiteral("SELECT Livello1, Livello2, Qta FROM VenduliniLiv"), true,
+                                  RecDat::Snapshot);
+        ASSERT_FALSE(rd.Vuoto(h));
+        EXPECT_EQ(rd.LeggiCampo(h, QStringLiteral("Livello1")).toString(), QStringLiteral("M"));
+        EXPECT_EQ(rd.LeggiCampo(h, QStringLiteral("Livello2")).toString(), QStringLiteral("BLU"));
+        EXPECT_EQ(rd.LeggiCampo(h, QStringLiteral("Qta")).toDouble(), 4);
+        rd.Chiudi(h);
+        EXPECT_EQ(giTipoRic, modo);
+        EXPECT_EQ(Ricontati(w), QStringLiteral("="));
+        delete w;
+        Esegui(QStringLiteral("DELETE FROM VenduliniLiv"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backend, LetturaFile, testing::ValuesIn(TestSupport::allBackends()), TestSupport::backendName);

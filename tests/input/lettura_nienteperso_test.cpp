@@ -111,16 +111,32 @@ protected:
         return Finestra();
     }
 
-    // The end's message for these records (the first numero already read).
-    static QString Fine(const std::vector<Record> &r, int letti)
+    // The end's message names these records (the first letti already read), each in its line
+    // as the box shows it: its line in the file, what became of it, why when it is said (the
+    // reason is not checked here), and its text.
+    static void Confronta(const QString &fine, const std::vector<Record> &r, int letti)
     {
-        QString t = QStringLiteral("Righe del file (lettore.txt) non caricate:");
+        QStringList righe = fine.split(u'\n');
+        ASSERT_FALSE(righe.isEmpty());
+        EXPECT_EQ(righe.takeFirst(), QStringLiteral("Righe del file (lettore.txt) non caricate:"));
+        int k = 0;
         for (int i = 0; i < int(r.size()); ++i) {
             const QString motivo = i < letti ? r[i].motivo : QStringLiteral("non letta");
-            if (!motivo.isEmpty())
-                t += QStringLiteral("\nriga ") + QString::number(i + 1) + QStringLiteral(": ") + motivo;
+            if (motivo.isEmpty())
+                continue;
+            ASSERT_LT(k, righe.size()) << "riga " << i + 1;
+            const QString &riga = righe[k++];
+            const QString inizio = QStringLiteral("riga ") + QString::number(i + 1) + QStringLiteral(": ") + motivo;
+            // (the box shows a no-break space as a blank)
+            const QString testo = QStringLiteral(": ") +
+                                  RecordLettore::TestoBreve(RecordLettore::Righe(r[i].testo).value(0).testo)
+                                      .replace(QChar(0xA0), u' ');
+            const QString mezzo = riga.mid(inizio.size(), riga.size() - inizio.size() - testo.size());
+            EXPECT_TRUE(riga.startsWith(inizio) && riga.endsWith(testo) &&
+                        (mezzo.isEmpty() || (mezzo.startsWith(QStringLiteral(" (")) && mezzo.endsWith(u')'))))
+                << riga.toStdString() << " / " << testo.toStdString();
         }
-        return t;
+        EXPECT_EQ(k, righe.size());
     }
     static QStringList Salvate(const std::vector<Record> &r, int letti)
     {
@@ -155,7 +171,7 @@ TEST_P(NientePerso, TuttoIlFile)
     FermaRisposte();
     EXPECT_FALSE(w->mbLetturaFile);
     EXPECT_EQ(Righe(), Salvate(r, 300));
-    EXPECT_EQ(UltimaFine(), Fine(r, 300));
+    Confronta(UltimaFine(), r, 300);
     EXPECT_TRUE(QFile::exists(Percorso(QStringLiteral("lettore.txt"))));
     EXPECT_EQ(Ricontati(w), QStringLiteral("="));
 }
@@ -179,7 +195,7 @@ TEST_P(NientePerso, AbbandonataAMeta)
     ASSERT_GE(letti, 150);
     EXPECT_TRUE(testi.contains(QStringLiteral("Caricamento da file in corso\r\nConfermi annullamento")));
     EXPECT_EQ(Righe(), Salvate(r, letti));
-    EXPECT_EQ(UltimaFine(), Fine(r, letti));
+    Confronta(UltimaFine(), r, letti);
     EXPECT_TRUE(QFile::exists(Percorso(QStringLiteral("lettore.txt"))));
 }
 
@@ -206,7 +222,7 @@ TEST_P(NientePerso, SalvataggioFallito)
     FermaRisposte();
     EXPECT_FALSE(w->mbLetturaFile);
     EXPECT_EQ(Righe(), Salvate(r, 300));
-    EXPECT_EQ(UltimaFine(), Fine(r, 300));
+    Confronta(UltimaFine(), r, 300);
     EXPECT_TRUE(QFile::exists(Percorso(QStringLiteral("lettore.txt"))));
     EXPECT_EQ(Ricontati(w), QStringLiteral("="));
 }

@@ -257,6 +257,54 @@ TEST(Valori, ChiaviNegative)
     EXPECT_EQ(ChiaveNegativa(s), QStringLiteral("ImpTotInizio"));
 }
 
+// A record that cannot be read says why, in the words the end of a reading shows; one that
+// can be read says nothing.
+TEST(Valori, PercheNonLeggibile)
+{
+    Tracciato s;
+    s.modo = Modo::Separato;
+    s.separatore = QStringLiteral(";");
+    s.codInizio = 1, s.qtaInizio = 2, s.impUniInizio = 3, s.impTotInizio = 4;
+    Tracciato a;
+    a.modo = Modo::Apici;
+    a.codInizio = 1, a.qtaInizio = 2;
+    Tracciato negativa = s;
+    negativa.qtaInizio = -1;
+    const struct {
+        const char *record;
+        const Tracciato &t;
+        const char *perche; // empty: read
+    } casi[] = {
+        {"A1;2;1,5;0", s, ""},
+        {"A1;due", s, "quantità non numerica"},
+        {"A1;1.234,5", s, "quantità non numerica"},
+        {"A1;1;x", s, "prezzo unitario non numerico"},
+        {"A1;1;0;1,2,3", s, "importo totale non numerico"},
+        {"\"A1\",\"2", a, "virgolette non chiuse"},
+        {"A1;1", negativa, "tracciato non valido"},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.record);
+        QString perche = QStringLiteral("prima");
+        const bool letto = Leggi(Q(c.record), c.t, &perche).has_value();
+        EXPECT_EQ(letto, *c.perche == 0);
+        EXPECT_EQ(perche, letto ? QStringLiteral("prima") : Q(c.perche));
+    }
+}
+
+// A record as a report names it: one line of readable width, its tabs as blanks.
+TEST(Valori, TestoBreveDelRecord)
+{
+    EXPECT_EQ(TestoBreve(QStringLiteral("  A1;2  ")), QStringLiteral("A1;2"));
+    EXPECT_EQ(TestoBreve(QStringLiteral("A1\t2")), QStringLiteral("A1 2"));
+    const QString lungo(8000, u'x');
+    const QString breve = TestoBreve(lungo);
+    EXPECT_EQ(breve.size(), 40);
+    EXPECT_EQ(breve, QString(39, u'x') + QChar(0x2026));
+    EXPECT_EQ(TestoBreve(QString(40, u'y')), QString(40, u'y'));
+    EXPECT_EQ(TestoBreve(QStringLiteral("abcdef"), 4), QStringLiteral("abc") + QChar(0x2026));
+}
+
 // Random records over random layouts, from a fixed seed: nothing fails, and what is read is
 // what the fields hold.
 TEST(Casuali, SempreCoerenti)

@@ -599,6 +599,13 @@ private:
             Scrivi(Fuoco());
             return Fatto();
         }
+        if (nome == QLatin1String("titolo")) {
+            QWidget *f = FinestraVisibile(a.value(0));
+            if (!f)
+                return Fallisci(c.riga);
+            Scrivi(QStringLiteral("titolo=") + f->windowTitle());
+            return Fatto();
+        }
         if (nome == QLatin1String("immagine")) {
             // The picture goes beside the script, named after the script and the word given.
             QWidget *f = FinestraVisibile(a.value(0));

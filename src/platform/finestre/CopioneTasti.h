@@ -40,6 +40,7 @@
 //   leggi <window> <name> [index]
 //                               write "<name>(<index>)=<text>" of that control to the report
 //   fuoco                       write the active window and the control with the focus
+//   titolo <window>             write "titolo=<caption>" of the visible window
 //   immagine <window> <word>    save the visible window's picture beside the script, named
 //                               as the script with "." <word> ".png" added
 //   posto <window>              write "posto <window>=x,y WxH in x,y WxH": the visible window's
@@ -56,7 +57,7 @@
 // than one shown) fails the script, naming the key.
 //
 // The report is the script's path with ".esito" added: one line per "leggi", "messaggio",
-// "fuoco" and "posto", then "fatto" when the script ran to its end, or "fallito: <line> (<what was in
+// "fuoco", "titolo" and "posto", then "fatto" when the script ran to its end, or "fallito: <line> (<what was in
 // front>)" when a wait ran out or a command could not run; the window in front is then saved
 // as a picture beside the script (".png" added) and the program ends with status 3, so that
 // whoever drives it is not left waiting: every event loop ends, and should the program still

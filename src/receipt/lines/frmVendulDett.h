@@ -464,6 +464,29 @@ public:
     // new line takes the dropped one's place.
     void NuovaRigaLettura(bool pbDopoScartato = false);
     QPointer<frmSelIniCarFile> mfrmSelIni;
+    // Why the record being entered stopped, as the window said it (empty: it did not stop).
+    QString msMotivoAttesa;
+    // A sized record whose quantities the level editor places: its line in the file (0 none)
+    // and the quantity the file gives it (none when the file gives none).
+    int miRecordLivelli = 0;
+    std::optional<double> mdQtaLivelli;
+    // How far the reading is in its file, on the status bar.
+    QLabel *mLabLettura = nullptr;
+    // The layout's barcode search: the barcode as stored, or a composite barcode of a sized
+    // article (its article and levels decoded from it).
+    bool CercaPerCodiceBarre(const QString &psCodice);
+    // The levels of the line's article are already given (the level fields), so no editor follows.
+    bool LivelliGiaDati();
+    // The report's words for a record: "non caricata (why): its text".
+    static QString VoceLettura(const RecordLettore::Riga &r, const QString &psStato, const QString &psMotivo);
+    // The status bar's reading panel shows the record being entered, or goes when none.
+    void MostraAvanzamento();
+    // What the level editor opened for a sized record shows of it; empty when none.
+    QString NotaLivelliLettura() const;
+    // The level editor closed on a sized record: a quantity other than the file's is named.
+    void RecordDopoLivelli();
+    // An article left out of decodes because it is inactive, by the window's search mode.
+    bool ArticoloInattivo(const QString &psCodice);
 
     // The user of the rows (field 600).
     QString Utente() const;

@@ -664,7 +664,12 @@ QVariant frmVendulDett::ButtonComando(const QString &psKeyIn)
         }
         risultato = lp->EseguiComando(psKey);
         trattenuta.reset();
-        if ((e("Nuovo") || e("Salva") || e("Annulla")) && (mbLetturaFile || mbCreaRAEE) && !conLivelli) {
+        // During a reading an article with levels waits only for the level editor it is due: a
+        // line whose levels came with its code, or one dropped, lets the reading go on (the
+        // editor's own hand-back goes on when the editor closes).
+        const bool attendeLivelli =
+            conLivelli && (mbCreaRAEE || !mbLetturaFile || miStatoTimer == 1 || mbSalvaDaLivelli);
+        if ((e("Nuovo") || e("Salva") || e("Annulla")) && (mbLetturaFile || mbCreaRAEE) && !attendeLivelli) {
             miStatoTimer = mbCreaRAEE ? 9 : 5;
             timLinPag->start();
         }

@@ -4,6 +4,7 @@
 // does not become a line is named when the reading ends, and its file is then kept.
 #include "common/Globali.h"
 #include "common/frmMsgCom.h"
+#include "input/QorCodBar.h"
 #include "input/RecordLettore.h"
 #include "input/frmSelIniCarFile.h"
 #include "levels/Livelli.h"
@@ -16,6 +17,7 @@
 #include "platform/linpag/LinPag.h"
 #include "platform/aiuti/QorAiuti.h"
 #include "platform/dati/RecDat.h"
+#include "pricing/QorendaUtil.h"
 #include "receipt/lines/frmVendulDett.h"
 #include "startup/mainVendulini.h"
 #include "common/utilprg.h"
@@ -26,14 +28,17 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QScopedValueRollback>
 #include <QStandardPaths>
 #include <QThread>
+#include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
+#include <algorithm>
 
 namespace {
 
@@ -43,7 +48,7 @@ bool Uguali(const QString &a, const QString &b) { return a.compare(b, Qt::CaseIn
 const QString NonLeggibile = QStringLiteral("non leggibile");
 const QString NonCaricata = QStringLiteral("non caricata");
 const QString NonLetta = QStringLiteral("non letta");
-const QString NonCaricataPiena = QStringLiteral("non caricata (scontrino pieno)");
+const QString ScontrinoPieno = QStringLiteral("scontrino pieno");
 
 // The cashier's keys and clicks for the lines window that come while a record is being entered
 // (the record's own pending events run meanwhile): held, and given back in their order once the
@@ -109,6 +114,9 @@ private:
     QPointer<QWidget> mFinestra;
     std::vector<std::pair<QPointer<QObject>, std::unique_ptr<QEvent>>> mTenuti;
 };
+// Why records were not read: the cashier ended the reading, or an error did.
+const QString LetturaAnnullata = QStringLiteral("lettura annullata");
+const QString LetturaInterrotta = QStringLiteral("lettura interrotta");
 
 // The reader's download program, or a document, opened as the shell's "Open" would: a program
 // started on its own without arguments, a document handed to its application; never a shell,
@@ -268,7 +276,9 @@ void frmVendulDett::LeggiDaFileBarCode()
             // The record before this one was saved, or dropped.
             const bool scartato = std::exchange(miRecordInAttesa, 0) > 0;
             if (scartato)
-                mNonCaricati.append({mRecordFile.value(miProssimoRecord - 1).numero, NonCaricata});
+                mNonCaricati.append({mRecordFile.value(miProssimoRecord - 1).numero,
+                                     VoceLettura(mRecordFile.value(miProssimoRecord - 1), NonCaricata,
+                                                 std::exchange(msMotivoAttesa, QString()))});
             if (lp->Stato() != 2)
                 NuovaRigaLettura(scartato);
         }
@@ -290,13 +300,16 @@ void frmVendulDett::LeggiDaFileBarCode()
                                msLettArtDafile);
         while (miProssimoRecord < mRecordFile.size()) {
             const RecordLettore::Riga &r = mRecordFile[miProssimoRecord++];
-            const std::optional<RecordLettore::Valori> v = RecordLettore::Leggi(r.testo, t);
+            QString perche;
+            const std::optional<RecordLettore::Valori> v = RecordLettore::Leggi(r.testo, t, &perche);
             if (!v) {
-                mNonCaricati.append({r.numero, NonLeggibile});
+                mNonCaricati.append({r.numero, VoceLettura(r, NonLeggibile, perche)});
                 continue;
             }
             miRecordInAttesa = r.numero;
             miRecordAMano = 0;
+            msMotivoAttesa.clear();
+            MostraAvanzamento();
             miRigaInsLettura = miRigaIns;
             QString articolo = v->articolo;
             AggDettArt(articolo, v->qta, v->importo, v->qualeImporto);
@@ -379,7 +392,7 @@ void frmVendulDett::AggDettArt(QString &psArticolo, std::optional<double> pdQta,
         } else {
             auto cerca = [&](QChar lettera) {
                 if (Uguali(QString(lettera), QStringLiteral("B")))
-                    return DecArtDaCodBar(codice, true) ? 1 : -1;
+                    return CercaPerCodiceBarre(codice) ? 1 : -1;
                 return perCodice(codice) ? 0 : -1;
             };
             const QString seq = msCodArtSeqRic;
@@ -416,8 +429,9 @@ void frmVendulDett::AggDettArt(QString &psArticolo, std::optional<double> pdQta,
         presi = scrivi(20, psArticolo, false);
         const bool articoloPreso = presi;
         // The record's quantity goes into its field whenever the article has no levels, an
-        // article not found included: the cashier who mends the code finds it there.
-        if (!Livelli::ArticoloConLivelli(osLivGruppo1, osLivGruppo2)) {
+        // article not found included: the cashier who mends the code finds it there; and when
+        // its levels came with the code, since no level editor follows to place it.
+        if (!Livelli::ArticoloConLivelli(osLivGruppo1, osLivGruppo2) || LivelliGiaDati()) {
             if (pdQta) {
                 presi = scrivi(30, TestoNumero(*pdQta), true) && presi;
                 // The keyboard back on the code the cashier has to mend.
@@ -439,13 +453,23 @@ void frmVendulDett::AggDettArt(QString &psArticolo, std::optional<double> pdQta,
     }
     }
     // A value not taken leaves the line for the cashier, as a refused save would.
+    const int numero = miRecordInAttesa;
     if (presi && ButtonComando(QStringLiteral("Salva")).toString() == MsgRigheMassime() && mbLetturaFile) {
         LetturaScontrinoPieno();
         return;
     }
-    // Not saved as read: whatever the cashier saves for it is named when the reading ends.
-    if (mbLetturaFile && miRecordInAttesa > 0)
+    // Not saved as read: whatever the cashier saves for it is named when the reading ends, and
+    // why it stopped, should it not become a line.
+    if (mbLetturaFile && miRecordInAttesa > 0) {
         miRecordAMano = miRecordInAttesa;
+        const QLabel *l = Pannelli.value(QStringLiteral("Messaggio"));
+        msMotivoAttesa = l ? l->text().trimmed() : QString();
+    }
+    // Saved, and its level editor is due: what the editor stores is held against the file.
+    if (mbLetturaFile && numero > 0 && miRecordInAttesa == 0 && miStatoTimer == 1) {
+        miRecordLivelli = numero;
+        mdQtaLivelli = pdQta;
+    }
 }
 
 void frmVendulDett::LetturaScontrinoPieno()
@@ -460,7 +484,7 @@ void frmVendulDett::LetturaScontrinoPieno()
     miRecordInAttesa = 0;
     miRecordAMano = 0;
     for (int i = std::max(miProssimoRecord - 1, 0); i < mRecordFile.size(); ++i)
-        mNonCaricati.append({mRecordFile[i].numero, NonCaricataPiena});
+        mNonCaricati.append({mRecordFile[i].numero, VoceLettura(mRecordFile[i], NonCaricata, ScontrinoPieno)});
     miProssimoRecord = int(mRecordFile.size());
     msMotivoFine = MsgRigheMassime();
     FineLetCodBar();
@@ -485,12 +509,19 @@ void frmVendulDett::FineLetCodBar(bool pbChiedi)
         mFileLettura->close();
         delete std::exchange(mFileLettura, nullptr);
     }
-    if (std::exchange(miRecordInAttesa, 0) > 0)
-        mNonCaricati.append({mRecordFile.value(miProssimoRecord - 1).numero, NonCaricata});
+    const QString fermata = pbChiedi ? LetturaAnnullata : LetturaInterrotta;
+    if (std::exchange(miRecordInAttesa, 0) > 0) {
+        const QString motivo = std::exchange(msMotivoAttesa, QString());
+        mNonCaricati.append({mRecordFile.value(miProssimoRecord - 1).numero,
+                             VoceLettura(mRecordFile.value(miProssimoRecord - 1), NonCaricata,
+                                         motivo.isEmpty() ? fermata : motivo)});
+    }
     for (int i = miProssimoRecord; i < mRecordFile.size(); ++i)
-        mNonCaricati.append({mRecordFile[i].numero, NonLetta});
+        mNonCaricati.append({mRecordFile[i].numero, VoceLettura(mRecordFile[i], NonLetta, fermata)});
     miProssimoRecord = int(mRecordFile.size());
     miRecordAMano = 0;
+    miRecordLivelli = 0;
+    MostraAvanzamento();
     const QVector<QPair<int, QString>> nonCaricati = std::exchange(mNonCaricati, {});
     const QVector<int> corretti = std::exchange(mCorretti, {});
     if (!nonCaricati.isEmpty() || !corretti.isEmpty()) {
@@ -507,8 +538,13 @@ void frmVendulDett::FineLetCodBar(bool pbChiedi)
         }
         if (!corretti.isEmpty()) {
             QString testo = QStringLiteral("Righe del file (") + msFileLetto + QStringLiteral(") corrette a mano:");
-            for (int r : corretti)
+            for (int r : corretti) {
+                const auto record = std::find_if(mRecordFile.cbegin(), mRecordFile.cend(),
+                                                 [r](const RecordLettore::Riga &x) { return x.numero == r; });
                 testo += QStringLiteral("\r\nriga ") + QString::number(r);
+                if (record != mRecordFile.cend())
+                    testo += QStringLiteral(": ") + RecordLettore::TestoBreve(record->testo);
+            }
             parti << testo;
         }
         frmMsgCom::msgCom(parti.join(QStringLiteral("\r\n")), QStringLiteral("&Ok"));
@@ -529,6 +565,86 @@ void frmVendulDett::FineLetCodBar(bool pbChiedi)
     } catch (const std::exception &) {
         frmMsgCom::MsgErrfrm();
     }
+}
+
+bool frmVendulDett::CercaPerCodiceBarre(const QString &psCodice)
+{
+    if (DecArtDaCodBar(psCodice, true))
+        return true;
+    // A shop's own barcode of a sized article (article part, then its levels' codes): decoded
+    // here as the article field decodes it in barcode mode, which the found kind then sets.
+    if (!Uguali(gsGesTaglie, QStringLiteral("S")))
+        return false;
+    QString codice = psCodice, descrizione, liv1, descLiv1, liv2, descLiv2;
+    return QorCodBar::CercaArtDaBarCode(oiCodBarLunArt, codice, descrizione, liv1, descLiv1, liv2, descLiv2);
+}
+
+bool frmVendulDett::LivelliGiaDati()
+{
+    // As the save tells whether the level editor must follow: no level code given.
+    const QString liv2 = txt(22)->text();
+    return !(FunzGen::Vuoto(txt(21)->text()) && (FunzGen::Vuoto(liv2) || liv2 == QStringLiteral("~\u00e7~")));
+}
+
+QString frmVendulDett::VoceLettura(const RecordLettore::Riga &r, const QString &psStato, const QString &psMotivo)
+{
+    QString voce = psStato;
+    if (!psMotivo.isEmpty())
+        voce += QStringLiteral(" (") + psMotivo + u')';
+    return voce + QStringLiteral(": ") + RecordLettore::TestoBreve(r.testo);
+}
+
+void frmVendulDett::MostraAvanzamento()
+{
+    if (!mLabLettura) {
+        if (!mbLetturaFile || !staMessaggi)
+            return;
+        mLabLettura = new QLabel(staMessaggi);
+        mLabLettura->setObjectName(QStringLiteral("LabLettura"));
+        staMessaggi->addPermanentWidget(mLabLettura);
+    }
+    const int indice = miProssimoRecord - 1;
+    if (!mbLetturaFile || indice < 0 || indice >= mRecordFile.size()) {
+        mLabLettura->clear();
+        mLabLettura->hide();
+        return;
+    }
+    // The file's own line, which the line counter beside it does not give once a record has
+    // been dropped or left out.
+    mLabLettura->setText(QStringLiteral("File: record %1 di %2 (riga %3)")
+                             .arg(indice + 1)
+                             .arg(mRecordFile.size())
+                             .arg(mRecordFile[indice].numero));
+    mLabLettura->show();
+}
+
+QString frmVendulDett::NotaLivelliLettura() const
+{
+    if (!mbLetturaFile || miRecordLivelli <= 0)
+        return QString();
+    QString nota = QStringLiteral(" - riga %1 del file").arg(miRecordLivelli);
+    if (mdQtaLivelli)
+        nota += QStringLiteral(": quantità da inserire ") + TestoNumero(*mdQtaLivelli);
+    return nota;
+}
+
+void frmVendulDett::RecordDopoLivelli()
+{
+    const int numero = std::exchange(miRecordLivelli, 0);
+    if (!mbLetturaFile || numero <= 0 || !mdQtaLivelli)
+        return;
+    // The line as the editor left it, stored: its quantity against the file's.
+    if (qAbs(FunzGen::ANumero(txt(30)->text()) - *mdQtaLivelli) > 1e-9 && !mCorretti.contains(numero))
+        mCorretti.append(numero);
+}
+
+bool frmVendulDett::ArticoloInattivo(const QString &psCodice)
+{
+    if (FunzGen::Vuoto(psCodice) || !goAiuti)
+        return false;
+    // The decode left it out, yet the code is there: only the inactive articles' filter does that.
+    return QorendaUtil::ArticoliInattiviEsclusi() &&
+           goAiuti->EsisteRicordando(QStringLiteral("ArticoloCod"), psCodice, giTipoRic == 1 ? 1 : 0);
 }
 
 // --- the layout chooser and the window's size ------------------------------------------------------

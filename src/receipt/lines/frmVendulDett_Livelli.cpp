@@ -449,6 +449,9 @@ bool frmVendulDett::GestLivelli(bool pbMessaggi)
         setEnabled(true);
         return false;
     }
+    // A reader file's sized record: the editor names it and the quantity it is to place.
+    if (const QString nota = NotaLivelliLettura(); !nota.isEmpty())
+        editor->setWindowTitle(editor->windowTitle() + nota);
     editor->show();
     editor->activateWindow();
     return true;
@@ -504,6 +507,7 @@ void frmVendulDett::RileggiRighe()
 
 void frmVendulDett::DopoGestLivelli()
 {
+    RecordDopoLivelli();
     // 1.
     setEnabled(true);
     show();

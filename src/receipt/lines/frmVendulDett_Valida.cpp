@@ -328,8 +328,10 @@ void frmVendulDett::ValidaArticolo(bool cambiato)
     if (InErrore(art)) {
         // The look-up's own words, when it said why ("Articolo …"), else the field's.
         const QString detto = pannello ? pannello->text() : QString();
+        // A code left out only because its article is inactive says so.
         MostraRifiuto(art, detto.startsWith(QStringLiteral("Articolo")) ? detto
-                                                                          : QStringLiteral("Codice Articolo non valido"));
+                           : ArticoloInattivo(art->text()) ? QStringLiteral("Articolo inattivo")
+                                                           : QStringLiteral("Codice Articolo non valido"));
     }
     // The automatic save after a barcode read, once per line.
     AutoSalvaCodBar();
