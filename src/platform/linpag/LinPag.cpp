@@ -1894,7 +1894,8 @@ void LinPag::RipristinaColonne()
 void LinPag::AdattaColonne()
 {
     mAdattaDovuto = false;
-    if (!mGriglia || !mGriglia->model())
+    // Laid out when shown: a grid not on screen has no width of its own yet.
+    if (!mGriglia || !mGriglia->model() || !mGriglia->isVisible())
         return;
     QHeaderView *h = mGriglia->horizontalHeader();
     const QFontMetrics fm(mGriglia->font());

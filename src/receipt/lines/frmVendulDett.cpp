@@ -127,8 +127,8 @@ void frmVendulDett::Costruisci()
     picFisso = pannello(this, QStringLiteral("picFisso"), 60, 450, 11880, 700);
     // Each caption clear of its box, whatever the font the screen's factor gives it.
     testo(picFisso, QStringLiteral("Vendulino del:"), 0, 0, 1300);
-    campo(picFisso, 610, 1380, 0, 1120);
-    testo(picFisso, QStringLiteral("Causale Magazzino:"), 2540, 0, 1940);
+    campo(picFisso, 610, 1380, 0, 1200);
+    testo(picFisso, QStringLiteral("Causale Magazzino:"), 2600, 0, 1880);
     campo(picFisso, 620, 4540, 0, 600);
     valore(picFisso, 620, 5150, 0, 2150);
     testo(picFisso, QStringLiteral("Listino:"), 7400, 0, 700);
