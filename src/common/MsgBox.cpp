@@ -1,5 +1,8 @@
 #include "common/MsgBox.h"
 
+#include "platform/finestre/FattoreFinestra.h"
+
+#include <QApplication>
 #include <QGuiApplication>
 
 namespace MsgBox {
@@ -9,6 +12,8 @@ int Mostra(QMessageBox::Icon icona, const QString &titolo, const QString &testo,
 {
     QMessageBox box(icona, titolo.isEmpty() ? QGuiApplication::applicationDisplayName() : titolo, testo, pulsanti,
                     sopra);
+    // At the scale of the window it answers.
+    FattoreFinestra::Come(&box, sopra ? sopra : QApplication::activeWindow());
     return box.exec();
 }
 

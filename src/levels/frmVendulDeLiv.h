@@ -30,6 +30,8 @@ class frmVendulDeLiv : public QWidget, public FinestraLinPag, public GestoreTast
     Q_OBJECT
     Q_PROPERTY(QObject *ofrmMain MEMBER ofrmMain)
     Q_PROPERTY(QString osKeySec MEMBER osKeySec)
+    // The factor the window was scaled by to suit the screen; boxes opened over it take it.
+    Q_PROPERTY(double odRisVidVal MEMBER odRisVidVal)
     Q_PROPERTY(QString osParam MEMBER osParam)
     Q_PROPERTY(int oiAnnoMag MEMBER oiAnnoMag)
     Q_PROPERTY(QString osRigLiv MEMBER osRigLiv)
@@ -66,6 +68,7 @@ public:
     // --- public values ------------------------------------------------------------------------
     QObject *ofrmMain = nullptr;
     QString osKeySec, osParam, osRigLiv, osArticolo, osDescArt, osUm, osDescUm;
+    double odRisVidVal = 1;
     int oiAnnoMag = 0;
     double odPercIva = 0, odFatCon = 1;
     QString osDetScontoClie, osDetScontoTab, osDetScontoArt, osDetScontoQta, osDetScontoTot, osPromozione;

@@ -1,5 +1,7 @@
 #include "platform/aiuti/frmQorCerca.h"
 
+#include "platform/finestre/FattoreFinestra.h"
+
 #include <QApplication>
 #include <QBoxLayout>
 #include <QDir>
@@ -9,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QAbstractTableModel>
@@ -105,6 +108,10 @@ frmQorCerca::frmQorCerca(const QStringList &colonne, const QStringList &titoli, 
 {
     setWindowTitle(QStringLiteral("Ricerca"));
     setModal(true);
+    // Over a window scaled to the screen the list reads at that window's scale: its font first,
+    // so that its rows and columns are measured in it.
+    const double fattore = FattoreFinestra::Di(parent);
+    FattoreFinestra::Come(this, parent);
     mColonnaRicerca = qBound(0, colonnaRicerca, int(colonne.size()) - 1);
     mColonnaCorrente = mColonnaRicerca;
 
@@ -137,7 +144,10 @@ frmQorCerca::frmQorCerca(const QStringList &colonne, const QStringList &titoli, 
     lay->addWidget(mFiltro);
     lay->addWidget(mVista, 1);
     lay->addWidget(mStato);
-    resize(720, 420);
+    QSize dimensione = QSize(720, 420) * fattore;
+    if (const QScreen *s = parent ? parent->screen() : QApplication::primaryScreen())
+        dimensione = dimensione.boundedTo(s->availableGeometry().size());
+    resize(dimensione);
 
     // A change of the text reads the list once the keys already waiting have been taken (the
     // loop hands over every key that came meanwhile before the events posted after them): a key

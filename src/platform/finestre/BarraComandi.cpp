@@ -1,5 +1,8 @@
 #include "platform/finestre/BarraComandi.h"
 
+#include "platform/finestre/FattoreFinestra.h"
+#include <QToolTip>
+
 #include <QAction>
 #include <QActionEvent>
 #include <QFrame>
@@ -63,6 +66,7 @@ void BarraComandi::actionEvent(QActionEvent *evento)
             b->setToolButtonStyle(Qt::ToolButtonTextOnly);
             b->setAutoRaise(true);
             b->setFocusPolicy(Qt::NoFocus);
+            b->installEventFilter(this);
             w = b;
         }
         mWidget.insert(a, w);
@@ -191,6 +195,15 @@ void BarraComandi::resizeEvent(QResizeEvent *evento)
 {
     QWidget::resizeEvent(evento);
     Disponi();
+}
+
+bool BarraComandi::eventFilter(QObject *oggetto, QEvent *evento)
+{
+    if (evento->type() == QEvent::ToolTip) {
+        static const QFont progetto = QToolTip::font();
+        QToolTip::setFont(FattoreFinestra::Scalato(progetto, FattoreFinestra::Di(this)));
+    }
+    return QWidget::eventFilter(oggetto, evento);
 }
 
 void BarraComandi::changeEvent(QEvent *evento)

@@ -43,6 +43,8 @@ protected:
     void actionEvent(QActionEvent *evento) override;
     void resizeEvent(QResizeEvent *evento) override;
     void changeEvent(QEvent *evento) override;
+    // A button's tip at the window's scale, as the text around it.
+    bool eventFilter(QObject *oggetto, QEvent *evento) override;
 
 private:
     struct Posto {

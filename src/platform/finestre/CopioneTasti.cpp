@@ -2,6 +2,7 @@
 
 #include "platform/consegna/FileConsegna.h"
 #include "platform/finestre/Controlli.h"
+#include "platform/finestre/TestiInteri.h"
 
 #include <QAbstractButton>
 #include <QAbstractEventDispatcher>
@@ -9,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -634,6 +636,20 @@ private:
                        .arg(u.y())
                        .arg(u.width())
                        .arg(u.height()));
+            return Fatto();
+        }
+        if (nome == QLatin1String("leggibile")) {
+            QWidget *f = FinestraVisibile(a.value(0));
+            if (!f)
+                return Fallisci(c.riga);
+            Scrivi(QStringLiteral("leggibile %1=%2").arg(a.value(0), TestiInteri::Tagliati(f).join(QStringLiteral(" | "))));
+            return Fatto();
+        }
+        if (nome == QLatin1String("carattere")) {
+            QWidget *f = FinestraVisibile(a.value(0));
+            if (!f)
+                return Fallisci(c.riga);
+            Scrivi(QStringLiteral("carattere %1=%2").arg(a.value(0)).arg(QFontInfo(f->font()).pointSizeF(), 0, 'f', 2));
             return Fatto();
         }
         if (nome == QLatin1String("limite")) {

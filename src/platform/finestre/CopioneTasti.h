@@ -45,6 +45,11 @@
 //                               as the script with "." <word> ".png" added
 //   posto <window>              write "posto <window>=x,y WxH in x,y WxH": the visible window's
 //                               frame and the available area of its screen, in pixels
+//   leggibile <window>          write "leggibile <window>=" and what the visible window shows
+//                               cut, "|" between them (nothing when all is whole): captions,
+//                               message bars, grids' columns, titles, cells and rows
+//   carattere <window>          write "carattere <window>=<points>": the size of the visible
+//                               window's font
 //   limite <seconds>            how long the waits after it may last (60 until set)
 //   segnale <name>              write "segnale=<name>" to the report, then wait until a file
 //                               named as the script with "." and the name added exists: the

@@ -6,6 +6,8 @@
 #include "platform/testo/FunzGen.h"
 #include "platform/testo/NumeroDigitato.h"
 #include "platform/finestre/TestoContenuto.h"
+#include "platform/finestre/FattoreFinestra.h"
+#include "platform/finestre/TestiInteri.h"
 #include "platform/finestre/Controlli.h"
 #include "platform/dati/GestDb.h"
 #include "platform/dati/RecDat.h"
@@ -392,9 +394,15 @@ void LinPag::GrigliaDati(QTableView *griglia)
     griglia->setSelectionBehavior(QAbstractItemView::SelectRows);
     griglia->setSelectionMode(QAbstractItemView::ExtendedSelection);
     griglia->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    griglia->verticalHeader()->setDefaultSectionSize(Twips::aPixel(285));
-    // A click is weighed before the grid acts on it (see eventFilter).
+    AltezzaRighe();
+    // A click is weighed before the grid acts on it (see eventFilter); a new size or font lays
+    // the columns out again.
     griglia->viewport()->installEventFilter(this);
+    griglia->installEventFilter(this);
+    connect(mModello, &QAbstractItemModel::modelReset, this, &LinPag::AdattaColonneDopo, Qt::UniqueConnection);
+    connect(mModello, &QAbstractItemModel::layoutChanged, this, &LinPag::AdattaColonneDopo, Qt::UniqueConnection);
+    connect(mModello, &QAbstractItemModel::rowsInserted, this, &LinPag::AdattaColonneDopo, Qt::UniqueConnection);
+    connect(mModello, &QAbstractItemModel::dataChanged, this, &LinPag::AdattaColonneDopo, Qt::UniqueConnection);
     connect(griglia->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &ora, const QModelIndex &) {
                 if (mMostrando || mOperazione || !ora.isValid() || !mRd->Aperto(mHandle))
@@ -471,8 +479,17 @@ QModelIndex LinPag::IndiceRiga(long pos) const
 // beside the rows changes nothing either: the row shown stays highlighted.
 bool LinPag::eventFilter(QObject *oggetto, QEvent *evento)
 {
+    if (mGriglia && oggetto == mGriglia.data()) {
+        if (evento->type() == QEvent::FontChange) {
+            AltezzaRighe();
+            AdattaColonneDopo();
+        }
+        return QObject::eventFilter(oggetto, evento);
+    }
     if (!mGriglia || oggetto != mGriglia->viewport())
         return QObject::eventFilter(oggetto, evento);
+    if (evento->type() == QEvent::Resize)
+        AdattaColonneDopo();
     switch (evento->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {
@@ -1519,6 +1536,7 @@ QString LinPag::AnnullaComando()
         // Enter keeps what was typed: only a deliberate "Sì" drops it.
         box.setDefaultButton(box.addButton(QStringLiteral("&No"), QMessageBox::NoRole));
         LargaComeIlTitolo(box);
+        FattoreFinestra::Come(&box, mForm);
         box.exec();
         if (box.clickedButton() != si)
             return QStringLiteral("Annulla");
@@ -1668,6 +1686,7 @@ QString LinPag::Messaggio(const QVariant &)
     // Enter keeps the change: only a deliberate "Sì" drops it.
     box.setDefaultButton(box.addButton(QStringLiteral("&No"), QMessageBox::NoRole));
     LargaComeIlTitolo(box);
+    FattoreFinestra::Come(&box, mForm);
     box.exec();
     return box.clickedButton() == si ? QString() : QStringLiteral("Modifiche non salvate");
 }
@@ -1779,6 +1798,7 @@ void LinPag::LarghezzaColonna(const QString &colonna, int twips)
     mLarghezze.insert(mModello->Colonne().at(i).toLower(), twips);
     if (mGriglia)
         mGriglia->setColumnWidth(i, LarghezzaMostrata(i, twips));
+    AdattaColonne();
 }
 
 void LinPag::TitoloColonna(const QString &colonna, const QString &titolo)
@@ -1789,6 +1809,7 @@ void LinPag::TitoloColonna(const QString &colonna, const QString &titolo)
     const auto larghezza = mLarghezze.constFind(mModello->Colonne().at(i).toLower());
     if (mGriglia && larghezza != mLarghezze.constEnd())
         mGriglia->setColumnWidth(i, LarghezzaMostrata(i, *larghezza));
+    AdattaColonne();
 }
 
 void LinPag::MascheraColonna(const QString &colonna, const QString &maschera)
@@ -1805,6 +1826,7 @@ void LinPag::NascondiColonna(const QString &colonna, int, int)
     mNascoste.insert(mModello->Colonne().at(i).toLower());
     if (mGriglia)
         mGriglia->setColumnHidden(i, true);
+    AdattaColonne();
 }
 
 int LinPag::LarghezzaMostrata(int colonna, int twips) const
@@ -1862,6 +1884,99 @@ void LinPag::RipristinaColonne()
         if (larghezza != mLarghezze.constEnd())
             mGriglia->setColumnWidth(i, LarghezzaMostrata(i, *larghezza));
     }
+    AdattaColonne();
+}
+
+// The grid's columns within its width: every number and every title whole, and the text columns
+// giving way when the room runs short, the widest (the description) first: down to what their
+// rows hold, then the numbers down to theirs, then the texts down to their titles, their rows
+// ending in "…". A grid too narrow even for that scrolls.
+void LinPag::AdattaColonne()
+{
+    mAdattaDovuto = false;
+    // Laid out when shown: a grid not on screen has no width of its own yet.
+    if (!mGriglia || !mGriglia->model() || !mGriglia->isVisible())
+        return;
+    QHeaderView *h = mGriglia->horizontalHeader();
+    const QFontMetrics fm(mGriglia->font());
+    const int margini = TestiInteri::MarginiCella(mGriglia) + (mGriglia->showGrid() ? 1 : 0);
+    const int righe = std::min(mModello->rowCount(), 500);
+    struct Colonna {
+        int i, larghezza, titolo, righe, dato = 0;
+        bool numero;
+    };
+    std::vector<Colonna> colonne;
+    int totale = 0;
+    for (int i = 0; i < mModello->columnCount(); ++i) {
+        if (mGriglia->isColumnHidden(i))
+            continue;
+        Colonna c{i, 0, h->sectionSizeHint(i), 0, false};
+        const auto data = mLarghezze.constFind(mModello->Colonne().at(i).toLower());
+        c.larghezza = data != mLarghezze.constEnd() ? LarghezzaMostrata(i, *data)
+                                                    : std::max(h->defaultSectionSize(), c.titolo);
+        for (int r = 0; r < righe; ++r) {
+            const QModelIndex x = mModello->index(r, i);
+            const QString testo = x.data(Qt::DisplayRole).toString();
+            if (testo.isEmpty())
+                continue;
+            c.righe = std::max(c.righe, fm.horizontalAdvance(testo) + margini);
+            c.numero = c.numero || (x.data(Qt::TextAlignmentRole).toInt() & Qt::AlignRight);
+        }
+        c.dato = c.larghezza;
+        if (c.numero)
+            c.larghezza = std::max(c.larghezza, c.righe);
+        totale += c.larghezza;
+        colonne.push_back(c);
+    }
+    int eccesso = totale - mGriglia->viewport()->width();
+    // Narrows each column of the kind, widest first, down to the least it may keep.
+    const auto cedono = [&](bool numeri, auto minimo) {
+        std::vector<Colonna *> ordine;
+        for (Colonna &c : colonne)
+            if (c.numero == numeri)
+                ordine.push_back(&c);
+        std::stable_sort(ordine.begin(), ordine.end(),
+                         [](const Colonna *a, const Colonna *b) { return a->larghezza > b->larghezza; });
+        for (Colonna *c : ordine) {
+            if (eccesso <= 0)
+                return;
+            const int meno = std::min(eccesso, c->larghezza - std::max(minimo(*c), c->titolo));
+            if (meno > 0) {
+                c->larghezza -= meno;
+                eccesso -= meno;
+            }
+        }
+    };
+    cedono(false, [](const Colonna &c) { return c.righe; });
+    cedono(true, [](const Colonna &c) { return c.righe; });
+    // The description: the text column laid out widest.
+    int descrizione = 0;
+    for (const Colonna &c : colonne)
+        if (!c.numero)
+            descrizione = std::max(descrizione, c.dato);
+    cedono(false, [descrizione](const Colonna &c) { return c.dato < descrizione ? c.righe : 0; });
+    cedono(false, [](const Colonna &) { return 0; });
+    for (const Colonna &c : colonne)
+        if (h->sectionSize(c.i) != c.larghezza)
+            mGriglia->setColumnWidth(c.i, c.larghezza);
+}
+
+// Once, after the events already waiting: the rows or the room changed.
+void LinPag::AdattaColonneDopo()
+{
+    if (std::exchange(mAdattaDovuto, true))
+        return;
+    QMetaObject::invokeMethod(this, [this] { if (mAdattaDovuto) AdattaColonne(); }, Qt::QueuedConnection);
+}
+
+// Rows as tall as their font needs, never lower than designed: a larger font keeps its tails.
+void LinPag::AltezzaRighe()
+{
+    if (!mGriglia)
+        return;
+    const int margine = 2 * (mGriglia->style()->pixelMetric(QStyle::PM_FocusFrameVMargin, nullptr, mGriglia) + 1);
+    mGriglia->verticalHeader()->setDefaultSectionSize(
+        std::max(Twips::aPixel(285), QFontMetrics(mGriglia->font()).height() + margine));
 }
 
 void LinPag::Ridimensiona()

@@ -329,6 +329,9 @@ private:
     QString TitoloPredefinito(const QString &colonna) const;
     int LarghezzaMostrata(int colonna, int twips) const;
     void RipristinaColonne();
+    void AdattaColonne();
+    void AdattaColonneDopo();
+    void AltezzaRighe();
     void FuocoSulCampoRifiutato();
 
     QPointer<QWidget> mForm;
@@ -338,6 +341,7 @@ private:
     QString mChiaveDb;
     QPointer<QLineEdit> mContatore;
     QPointer<QTableView> mGriglia;
+    bool mAdattaDovuto = false;
     QPointer<QObject> mControlloDati;
     QString mTabella;
     QString mFormatoData = QStringLiteral("dd/mm/yyyy");

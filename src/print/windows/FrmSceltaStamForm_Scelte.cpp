@@ -73,6 +73,23 @@ void messaggioAltraSessione(const QString &nome)
                       QStringLiteral("Scegliere una stampante o cambiare la stampante predefinita"));
 }
 
+// Rows as tall as the grid's font needs and columns as wide as their sample texts (and what they
+// hold): measured again when the font grows with the window, so that no letter loses its tail
+// and no code ends in "…".
+void Misura(QTableWidget *g)
+{
+    const QFontMetrics fm(g->font());
+    g->verticalHeader()->setDefaultSectionSize(fm.height() + 4);
+    const QStringList campioni = g->property("Campioni").toStringList();
+    for (int c = 0; c < g->columnCount() && c < campioni.size(); ++c) {
+        int largo = fm.horizontalAdvance(campioni[c]);
+        for (int r = 0; r < g->rowCount(); ++r)
+            if (const QTableWidgetItem *i = g->item(r, c))
+                largo = std::max(largo, fm.horizontalAdvance(i->text()));
+        g->setColumnWidth(c, largo + 8);
+    }
+}
+
 // A choice grid is wider than its frame (the widths of its columns are those of their texts):
 // it opens with its first column, the number and the code, in view, and a choice by the mouse
 // or the keys brings the row into view without moving the columns sideways. Only the user's
@@ -93,6 +110,13 @@ protected:
     {
         QTableWidget::showEvent(evento);
         horizontalScrollBar()->setValue(horizontalScrollBar()->minimum());
+    }
+
+    void changeEvent(QEvent *evento) override
+    {
+        QTableWidget::changeEvent(evento);
+        if (evento->type() == QEvent::FontChange)
+            Misura(this);
     }
 };
 
@@ -118,10 +142,7 @@ QTableWidget *FrmSceltaStamForm::NuovaGriglia(QWidget *padre, const char *nome, 
     h->setSectionResizeMode(ridimensionabile ? QHeaderView::Interactive : QHeaderView::Fixed);
     if (!ridimensionabile)
         h->hide();
-    g->verticalHeader()->setDefaultSectionSize(QFontMetrics(font()).height() + 4);
-    const QFontMetrics fm(font());
-    for (int c = 0; c < 3; ++c)
-        g->setColumnWidth(c, fm.horizontalAdvance(campioni[c]) + 8);
+    g->setProperty("Campioni", campioni);
     g->setHorizontalHeaderLabels({QString(), QString(), QString()});
     g->setProperty("Titoli", titoli);
     RiempiGriglia(g, {});
@@ -152,6 +173,7 @@ void FrmSceltaStamForm::RiempiGriglia(QTableWidget *griglia, const QList<QString
         }
     }
     griglia->setCurrentCell(fissa ? 1 : 0, 0, QItemSelectionModel::NoUpdate);
+    Misura(griglia);
 }
 
 void FrmSceltaStamForm::CreaScelte()

@@ -40,6 +40,8 @@ class frmVendulPiede : public QWidget, public GestoreTasti, public ConsegnaTesta
     Q_OBJECT
     // The hand-over of the header, in the order of the window's interface.
     Q_PROPERTY(QString osKeySec MEMBER osKeySec)
+    // The factor the window was scaled by to suit the screen; boxes opened over it take it.
+    Q_PROPERTY(double odRisVidVal MEMBER odRisVidVal)
     Q_PROPERTY(bool obRegDisAttivo MEMBER obRegDisAttivo)
     Q_PROPERTY(QString osCassaLoc MEMBER osCassaLoc)
     CONSEGNA_TESTATA_INTESTATARIO
@@ -73,6 +75,7 @@ public:
 
     // ---- Public values (set by the header before Carica) ----
     QString osKeySec;
+    double odRisVidVal = 1;
     bool obRegDisAttivo = false;
     QString osCassaLoc; // the rest of the header's values: ConsegnaTestata
     double odAbbuono = 0;

@@ -30,6 +30,8 @@ class QTimer;
 class frmVendulTest : public QWidget, public GestoreTasti {
     Q_OBJECT
     Q_PROPERTY(QString osKeySec READ osKeySec WRITE setOsKeySec)
+    // The factor the window was scaled by to suit the screen; boxes opened over it take it.
+    Q_PROPERTY(double odRisVidVal MEMBER odRisVidVal)
     Q_PROPERTY(QString osKeyLancia MEMBER osKeyLancia)
     Q_PROPERTY(QString osKeySecLancia MEMBER osKeySecLancia)
     Q_PROPERTY(QString osParamLancia MEMBER osParamLancia)
@@ -58,6 +60,7 @@ public:
 
     // Public values of the window protocol and of the receipt cycle.
     QString osKeySec() const { return msKeySec; }
+    double odRisVidVal = 1;
     void setOsKeySec(const QString &psKeySec) { msKeySec = psKeySec; }
     QString osKeyLancia, osKeySecLancia, osParamLancia, osParam;
     int oiAbilRW = 1;

@@ -21,6 +21,7 @@
 #include "startup/mainVendulini.h"
 #include "common/utilprg.h"
 
+#include <QFontMetrics>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -124,10 +125,11 @@ void frmVendulDett::Costruisci()
 
     // Header strip, display only.
     picFisso = pannello(this, QStringLiteral("picFisso"), 60, 450, 11880, 700);
+    // Each caption clear of its box, whatever the font the screen's factor gives it.
     testo(picFisso, QStringLiteral("Vendulino del:"), 0, 0, 1300);
-    campo(picFisso, 610, 1300, 0, 1200);
-    testo(picFisso, QStringLiteral("Causale Magazzino:"), 2600, 0, 1800);
-    campo(picFisso, 620, 4400, 0, 700);
+    campo(picFisso, 610, 1380, 0, 1200);
+    testo(picFisso, QStringLiteral("Causale Magazzino:"), 2600, 0, 1880);
+    campo(picFisso, 620, 4540, 0, 600);
     valore(picFisso, 620, 5150, 0, 2150);
     testo(picFisso, QStringLiteral("Listino:"), 7400, 0, 700);
     campo(picFisso, 700, 8100, 0, 700);
@@ -225,11 +227,11 @@ void frmVendulDett::Costruisci()
     testo(p1, QStringLiteral("Sconto Tab:"), 60, 1160, 1140);
     campo(p1, 90, 1460, 1160, 1000);
     testo(p1, QStringLiteral("Sconto Art.:"), 2560, 1160, 1100);
-    campo(p1, 110, 3660, 1160, 1100);
+    campo(p1, 110, 3720, 1160, 1040);
     testo(p1, QStringLiteral("Sconto Cliente:"), 60, 1540, 1400);
-    campo(p1, 100, 1460, 1540, 1000);
+    campo(p1, 100, 1540, 1540, 920);
     testo(p1, QStringLiteral("Sconto Qta:"), 2560, 1540, 1100);
-    campo(p1, 120, 3660, 1540, 1100);
+    campo(p1, 120, 3720, 1540, 1040);
     testo(p1, QStringLiteral("Promozione:"), 4860, 1160, 1200);
     che175 = new QCheckBox(p1);
     che175->setObjectName(QStringLiteral("che"));
@@ -242,7 +244,7 @@ void frmVendulDett::Costruisci()
     valore(p1, 140, 7050, 1540, 1900);
     testo(p1, QStringLiteral("Disponibilità:"), 60, 1920, 1200);
     valore(p1, 200, 1260, 1920, 1200);
-    testo(p1, QStringLiteral("Giacenza:"), 2600, 1920, 900);
+    testo(p1, QStringLiteral("Giacenza:"), 2500, 1920, 980);
     valore(p1, 210, 3500, 1920, 1200);
     Rosso(didascalia(p1, 220, QStringLiteral("Sotto Scorta"), 4800, 1920, 1400));
     Rosso(didascalia(p1, 210, QStringLiteral("Giacenza negativa"), 6300, 1920, 2000));
@@ -666,11 +668,18 @@ void frmVendulDett::RegistraCampi()
 void frmVendulDett::resizeEvent(QResizeEvent *e)
 {
     QWidget::resizeEvent(e);
-    const int alto = staMessaggi->sizeHint().height();
-    staMessaggi->setGeometry(0, height() - alto, width(), alto);
+    PosaBarraStato();
     tolLinPag->setGeometry(0, 0, width(), tolLinPag->height());
     if (TasPagine && picDett)
         Form_Resize();
+}
+
+// The message bar along the window's bottom edge, as tall as its text in the font it has now: a
+// font grown with the window is measured at once, not at the bar's next layout.
+void frmVendulDett::PosaBarraStato()
+{
+    const int alto = std::max(staMessaggi->sizeHint().height(), QFontMetrics(staMessaggi->font()).height() + 6);
+    staMessaggi->setGeometry(0, height() - alto, width(), alto);
 }
 
 void frmVendulDett::Form_Resize()
@@ -835,8 +844,12 @@ void frmVendulDett::PersColonne()
             // A column that cannot be set is left as the component made it.
         }
     }
+    // The line's discounts, flags, notes and sizes are read in its fields, not in the grid: the
+    // grid keeps its room for the article, its quantity and its prices, the amount in sight.
     for (const char *c : {"PercIva", "GruppoVen", "MastroVen", "ContoVen", "CopiaTaglia", "Colli", "NotaSopraStamp",
-                          "NotaSottoStamp"}) {
+                          "NotaSottoStamp", "ScontoCli", "ScontoArt", "ScontoTab", "ScontoQuant", "FlScontoPag",
+                          "Promozione", "Omaggio", "RigLivRAEE", "NotaSopra", "NotaSotto", "Lunghezza", "Larghezza",
+                          "Altezza"}) {
         try {
             mLinPag->NascondiColonna(QString::fromLatin1(c), 0, 0);
         } catch (...) {

@@ -40,6 +40,8 @@ class frmVendulDett : public QWidget, public FinestraLinPag, public GestoreTasti
     Q_OBJECT
     // Set by the header before the load.
     Q_PROPERTY(QString osKeySec MEMBER osKeySec)
+    // The factor the window was scaled by to suit the screen; boxes opened over it take it.
+    Q_PROPERTY(double odRisVidVal MEMBER odRisVidVal)
     Q_PROPERTY(QObject *ogLinPag READ ogLinPagObj)
     Q_PROPERTY(QObject *tolLinPag READ tolLinPagObj)
     // Read by a level editor after its hand-back: the line's save failed at its write (the
@@ -96,6 +98,7 @@ public:
     // --- public values -----------------------------------------------------------------------
     // The header's values both receiving windows have: ConsegnaTestata.
     QString osKeySec, osListBase, osListBaseIvato, osCauzAttNoSconti, osLiv1VertOriz;
+    double odRisVidVal = 1;
     bool obCercaListBase = false, obLivGestTab = false, obLivelliInsGest = false, obCodBarLostFocusSalva = false;
     int oiPosPicLiv = 0, oiCodBarLunArt = 0;
     long olFormDettWidth = 0, olFormDettHeight = 0, olFormDettLeft = 0, olFormDettTop = 0;
@@ -119,6 +122,7 @@ public:
 
     // --- load and pages ---------------------------------------------------------------------
     Q_INVOKABLE void Form_Load();
+    void PosaBarraStato();
     void Form_Resize();
     void TasPagine_Click();
     void SistemaPagina(int &piCorrente, bool &pbSetFocus);

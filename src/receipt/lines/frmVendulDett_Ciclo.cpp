@@ -22,6 +22,7 @@
 #include "startup/mainVendulini.h"
 #include "common/utilprg.h"
 
+#include <QStatusBar>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -922,10 +923,13 @@ void frmVendulDett::CollegaEventi()
         t->installEventFilter(this);
     txtRiga->installEventFilter(this);
     tolLinPag->installEventFilter(this);
+    staMessaggi->installEventFilter(this);
 }
 
 bool frmVendulDett::eventFilter(QObject *oggetto, QEvent *evento)
 {
+    if (oggetto == staMessaggi && evento->type() == QEvent::FontChange)
+        PosaBarraStato();
     if (evento->type() == QEvent::FocusIn) {
         if (oggetto == txtRiga)
             txtRiga_GotFocus();

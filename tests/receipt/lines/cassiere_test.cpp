@@ -113,19 +113,17 @@ TEST_P(Cassiere, GridShowsTheCashiersColumnsUnderTitles)
     const QStringList attese = {
         QStringLiteral("Articolo"),   QStringLiteral("Descr Articolo"), QStringLiteral("Quantità"),
         QStringLiteral("Val Unitario"), QStringLiteral("Val Unitario Scont"), QStringLiteral("Val Totale"),
-        QStringLiteral("Sconto Tot"), QStringLiteral("Iva"),            QStringLiteral("Conto Ricavo"),
-        QStringLiteral("Lunghezza"),  QStringLiteral("Larghezza"),      QStringLiteral("Altezza"),
-        QStringLiteral("Sconto Cli"), QStringLiteral("Sconto Art"),     QStringLiteral("Sconto Tab"),
-        QStringLiteral("Sconto Quant"), QStringLiteral("Fl Sconto Pag"), QStringLiteral("Promozione"),
-        QStringLiteral("Omaggio"),    QStringLiteral("Rig Liv RAEE"),   QStringLiteral("Nota Sopra"),
-        QStringLiteral("Nota Sotto")};
+        QStringLiteral("Sconto Tot"), QStringLiteral("Iva"),            QStringLiteral("Conto Ricavo")};
     EXPECT_EQ(mostrate.join(QStringLiteral(" | ")).toStdString(), attese.join(QStringLiteral(" | ")).toStdString());
     for (const char *interna : {"Utente", "RigDet", "RigLiv", "TipoRiga", "Descrizione", "ValLire", "ValEuro", "UM",
                                 "FatCon", "PercIva", "GruppoVen", "MastroVen", "ContoVen", "CopiaTaglia", "Colli",
-                                "NotaSopraStamp", "NotaSottoStamp"})
+                                "NotaSopraStamp", "NotaSottoStamp", "Lunghezza", "Larghezza", "Altezza", "ScontoCli",
+                                "ScontoArt", "ScontoTab", "ScontoQuant", "FlScontoPag", "Promozione", "Omaggio",
+                                "RigLivRAEE", "NotaSopra", "NotaSotto"})
         EXPECT_TRUE(w.dbgRiga->isColumnHidden(w.ogLinPag()->ColonnaNum(QString::fromLatin1(interna)))) << interna;
-    // Widths as the window gives them, never narrower than the title.
-    EXPECT_EQ(w.dbgRiga->columnWidth(w.ogLinPag()->ColonnaNum(QStringLiteral("DescrArticolo"))), Twips::aPixel(4500));
+    // Widths as the window gives them at most (the description gives way to the room), never
+    // narrower than the title.
+    EXPECT_LE(w.dbgRiga->columnWidth(w.ogLinPag()->ColonnaNum(QStringLiteral("DescrArticolo"))), Twips::aPixel(4500));
     for (int i = 0; i < h->count(); ++i)
         if (!w.dbgRiga->isColumnHidden(i)) {
             EXPECT_GE(w.dbgRiga->columnWidth(i), h->sectionSizeHint(i)) << m->headerData(i, Qt::Horizontal).toString().toStdString();
@@ -137,30 +135,20 @@ TEST_P(Cassiere, GridShowsTheCashiersColumnsUnderTitles)
     EXPECT_FALSE(w.dbgRiga->isColumnHidden(w.ogLinPag()->ColonnaNum(QStringLiteral("Articolo"))));
 }
 
-// The grid's columns are more than its width holds: every column shows whole or the grid
-// scrolls to it, the last one included, whole at the end of the scroll.
+// Every column the grid shows ends within its width, the amount included: nothing to scroll to.
 TEST_P(Cassiere, EveryGridColumnShowsWholeOrScrollsIntoView)
 {
     auto &w = Cassa();
     Articolo(QStringLiteral("TAZ"));
     Tasto(Qt::Key_F10);
+    QCoreApplication::processEvents();
     QTableView *g = w.dbgRiga;
     const QHeaderView *h = g->horizontalHeader();
-    QScrollBar *barra = g->horizontalScrollBar();
-    int ultima = -1;
-    for (int v = h->count() - 1; v >= 0 && ultima < 0; --v)
-        if (!h->isSectionHidden(h->logicalIndex(v)))
-            ultima = h->logicalIndex(v);
-    ASSERT_GE(ultima, 0);
-    const int vista = g->viewport()->width();
-    ASSERT_GT(h->length(), vista);
-    EXPECT_TRUE(barra->isVisibleTo(g));
-    barra->setValue(barra->maximum());
-    QCoreApplication::processEvents();
-    EXPECT_GE(h->sectionViewportPosition(ultima), 0);
-    EXPECT_LE(h->sectionViewportPosition(ultima) + h->sectionSize(ultima), vista)
-        << w.dbgRiga->model()->headerData(ultima, Qt::Horizontal).toString().toStdString();
-    barra->setValue(0);
+    for (int i = 0; i < h->count(); ++i)
+        if (!g->isColumnHidden(i))
+            EXPECT_LE(h->sectionPosition(i) + h->sectionSize(i), g->viewport()->width())
+                << g->model()->headerData(i, Qt::Horizontal).toString().toStdString();
+    EXPECT_EQ(g->horizontalScrollBar()->maximum(), 0);
 }
 
 // A stored line whose price and amount are wider than their fields (saved at another till, or
