@@ -234,7 +234,10 @@ protected:
             // place is the program's.
             if (e->type() == QEvent::Move && !e->spontaneous() && !mSposta)
                 mVoluti.remove(static_cast<QWidget *>(o));
-            if (DaSorvegliare(o) && InApertura(o))
+            // Once framed, only the window manager's moves are checked: the program's own
+            // places are the program's.
+            if (DaSorvegliare(o) && InApertura(o) &&
+                (e->spontaneous() || static_cast<QWidget *>(o)->frameGeometry() == static_cast<QWidget *>(o)->geometry()))
                 Assesta(static_cast<QWidget *>(o));
             break;
         case QEvent::KeyPress:
