@@ -13,6 +13,7 @@
 #include <QFocusEvent>
 #include <QHash>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPointer>
 #include <QWidget>
 
@@ -117,7 +118,12 @@ void Smista(QObject *oggetto, QEvent *evento, const std::function<void(int)> &en
             return;
         entrato.campo = c;
         entrato.lasciato = true;
+        QPointer<QWidget> lasciato(c);
         frmMsgCom::Protetto([&] { uscita(i); });
+        // Left, a text longer than its box shows its beginning (a description, a name), not
+        // the end where the typing stopped.
+        if (auto *e = qobject_cast<QLineEdit *>(lasciato.data()); e && !e->hasFocus())
+            e->setCursorPosition(0);
         return;
     }
     // The window coming forward again gives the focus back to the field it was in: no entry,

@@ -47,6 +47,58 @@ TEST(SempreInVista, DentroTheArea)
     EXPECT_EQ(SempreInVista::Dentro(QRect(0, 0, 300, 200), QRect(50, 30, 750, 570)), QRect(50, 30, 300, 200));
 }
 
+// The area a window is kept in: the screen's available area, or the whole screen while that area
+// is not known yet (none, or one outside the screen, before a window manager has told it).
+TEST(SempreInVista, AreaValidaBeforeAndAfterTheWorkAreaIsKnown)
+{
+    const QRect schermo(0, 0, 1920, 1080);
+    struct {
+        const char *nome;
+        QRect disponibile;
+        QRect attesa;
+    } const casi[] = {
+        {"known: a panel at the bottom", QRect(0, 0, 1920, 1040), QRect(0, 0, 1920, 1040)},
+        {"not known yet: none", QRect(), schermo},
+        {"not known yet: empty at the centre", QRect(959, 539, 0, 0), schermo},
+        {"outside the screen", QRect(3000, 2000, 800, 600), schermo},
+        {"larger than the screen", QRect(-10, -10, 4000, 3000), schermo},
+        {"partly outside", QRect(1000, 500, 1920, 1080), QRect(1000, 500, 920, 580)},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.nome);
+        EXPECT_EQ(SempreInVista::AreaValida(c.disponibile, schermo), c.attesa);
+    }
+}
+
+// Until the cashier first uses it, a window moved by the platform (a window manager that places
+// it again after framing it) comes back inside; once used, it stays where it is put, until the
+// screen's available area changes: then every window shown comes inside it.
+TEST(SempreInVista, AWindowIsInsideWhateverMovesItBeforeUseAndWhenTheAreaChanges)
+{
+    const QRect area = Area();
+    QWidget w;
+    w.setObjectName(QStringLiteral("SpostataDiProva"));
+    w.resize(area.width() / 2, area.height() / 2);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    const QPoint fuori = area.center() + QPoint(area.width() / 3, area.height() / 3);
+    const auto sposta = [&w](QPoint dove) {
+        w.windowHandle()->setFramePosition(dove);
+        QCoreApplication::processEvents();
+    };
+    sposta(fuori);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return area.contains(w.frameGeometry()); }, 5000));
+
+    // Used, then moved off by the platform: left there...
+    QTest::mouseClick(&w, Qt::LeftButton);
+    sposta(fuori);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.frameGeometry().topLeft() == fuori; }, 5000));
+    EXPECT_FALSE(area.contains(w.frameGeometry()));
+    // ... until the work area is told again.
+    emit QGuiApplication::primaryScreen()->availableGeometryChanged(area);
+    EXPECT_TRUE(area.contains(w.frameGeometry()));
+}
+
 // A window shown with a size or a place off the screen opens inside the available area; one
 // that fits keeps its size and place.
 TEST(SempreInVista, AWindowOpensInsideTheScreen)

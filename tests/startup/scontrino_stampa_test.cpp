@@ -22,6 +22,8 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
+#include <QRect>
+#include <QSize>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QStandardPaths>
@@ -326,6 +328,42 @@ protected:
 TEST_P(StampaScontrino, PreviewPdfAndEmailFromTheFooterByKeys)
 {
     AnteprimaPdfEmail();
+}
+
+// The preview on a large screen, where the windows and the preview's zoom take the screen's
+// factor (automatic in the demo): it opens in front with its first page and no warning about the
+// page's length, inside the screen, and Esc closes it, giving the footer the keyboard again.
+TEST_P(StampaScontrino, ThePreviewOnALargeScreenOpensInFrontWithoutAWarningAndEscClosesIt)
+{
+    for (const QSize schermo : {QSize(1920, 1080), QSize(1280, 1024)}) {
+        SCOPED_TRACE(std::to_string(schermo.width()) + "x" + std::to_string(schermo.height()));
+        ASSERT_TRUE(negozio->Schermo(schermo));
+        const QStringList esito = Esegui(Vendita(QString()) + QStringLiteral("vai cmdStaVid\n"
+                                                                             "tasto Spazio\n"
+                                                                             "fuoco\n"
+                                                                             "leggi FrmVStampa labPage\n"
+                                                                             "posto FrmVStampa\n"
+                                                                             "tasto Esc\n"
+                                                                             "chiusa FrmVStampa\n"
+                                                                             "attendi frmVendulPiede\n"
+                                                                             "fuoco\n") +
+                                         EsciSenzaEmettere);
+        const QStringList dopo = DopoVendita(esito, false);
+        ASSERT_EQ(dopo.size(), 6) << esito.join(u'\n').toStdString();
+        EXPECT_TRUE(dopo[0].startsWith(QStringLiteral("finestra FrmVStampa,"))) << dopo[0].toStdString();
+        EXPECT_EQ(dopo[1], QStringLiteral("labPage()=Pag.001"));
+        const QRegularExpressionMatch posto =
+            QRegularExpression(QStringLiteral("^posto FrmVStampa=(-?\\d+),(-?\\d+) (\\d+)x(\\d+) in (-?\\d+),(-?\\d+) "
+                                              "(\\d+)x(\\d+)$"))
+                .match(dopo[2]);
+        ASSERT_TRUE(posto.hasMatch()) << dopo[2].toStdString();
+        const auto n = [&posto](int i) { return posto.captured(i).toInt(); };
+        EXPECT_TRUE(QRect(n(5), n(6), n(7), n(8)).contains(QRect(n(1), n(2), n(3), n(4)))) << dopo[2].toStdString();
+        EXPECT_EQ(dopo[3], QStringLiteral("finestra frmVendulPiede, fuoco cmdStaVid()"));
+        EXPECT_EQ(dopo[4], QStringLiteral("messaggio=Confermi chiusura senza emissione dello vendulino"));
+        EXPECT_EQ(dopo[5], QStringLiteral("fatto"));
+    }
+    NienteEmesso();
 }
 
 // The same on the ODBC roads (the customer, the lines and the print's data read through them).

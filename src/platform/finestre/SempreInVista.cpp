@@ -154,17 +154,29 @@ private:
         }
     }
 
-    // A window opening, checked again: framed, it has been placed, goes where the program wanted
-    // it and from now on where the cashier puts it; framed or not, it stays inside the screen.
+    // A window opening, checked again: framed, it has been placed and goes where the program
+    // wanted it, once; framed or not, it stays inside the screen, until the cashier first uses it
+    // (a window manager may move it again after framing it, as one just started does).
     void Assesta(QWidget *w)
     {
-        if (w->frameGeometry() != w->geometry()) {
-            mInApertura.removeAll(w);
+        if (w->frameGeometry() != w->geometry())
             Riprendi(w);
-        }
         const QScopedValueRollback<bool> propria(mSposta, true);
         Rientra(w);
     }
+
+public:
+    // The screen's available area known or changed: every window shown comes inside it.
+    void AreaCambiata()
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible() && DaSorvegliare(w)) {
+                const QScopedValueRollback<bool> propria(mSposta, true);
+                Rientra(w);
+            }
+    }
+
+private:
 
     bool InApertura(const QObject *o)
     {
@@ -222,8 +234,17 @@ protected:
             // place is the program's.
             if (e->type() == QEvent::Move && !e->spontaneous() && !mSposta)
                 mVoluti.remove(static_cast<QWidget *>(o));
-            if (DaSorvegliare(o) && InApertura(o))
+            // Once framed, only the window manager's moves are checked: the program's own
+            // places are the program's.
+            if (DaSorvegliare(o) && InApertura(o) &&
+                (e->spontaneous() || static_cast<QWidget *>(o)->frameGeometry() == static_cast<QWidget *>(o)->geometry()))
                 Assesta(static_cast<QWidget *>(o));
+            break;
+        case QEvent::KeyPress:
+        case QEvent::MouseButtonPress:
+            // Used by the cashier: from now on the window goes where the cashier puts it.
+            if (o->isWidgetType() && !mInApertura.isEmpty())
+                mInApertura.removeAll(static_cast<QWidget *>(o)->window());
             break;
         case QEvent::WindowStateChange:
             if (DaSorvegliare(o)) {
@@ -262,12 +283,18 @@ QSize BordoAtteso(const QWidget *w)
     return QSize(0, 0);
 }
 
+QRect AreaValida(const QRect &disponibile, const QRect &schermo)
+{
+    const QRect dentro = disponibile.intersected(schermo);
+    return dentro.isEmpty() ? schermo : dentro;
+}
+
 QRect AreaUtile(const QWidget *finestra)
 {
     const QScreen *s = finestra ? finestra->screen() : nullptr;
     if (!s)
         s = QGuiApplication::primaryScreen();
-    return s ? s->availableGeometry() : QRect();
+    return s ? AreaValida(s->availableGeometry(), s->geometry()) : QRect();
 }
 
 void Rientra(QWidget *finestra)
@@ -298,6 +325,13 @@ void Sorveglia()
         return;
     gSorvegliante = new Sorvegliante(QCoreApplication::instance());
     QCoreApplication::instance()->installEventFilter(gSorvegliante);
+    const auto segui = [](QScreen *s) {
+        QObject::connect(s, &QScreen::availableGeometryChanged, gSorvegliante, [] { gSorvegliante->AreaCambiata(); });
+        QObject::connect(s, &QScreen::geometryChanged, gSorvegliante, [] { gSorvegliante->AreaCambiata(); });
+    };
+    for (QScreen *s : QGuiApplication::screens())
+        segui(s);
+    QObject::connect(qApp, &QGuiApplication::screenAdded, gSorvegliante, segui);
 }
 
 } // namespace SempreInVista

@@ -38,14 +38,20 @@ QSize BordoAtteso(const QWidget *finestra);
 // The available area of the screen the window is on (the primary screen when it has none).
 QRect AreaUtile(const QWidget *finestra);
 
+// The area a window is kept in, from the screen's available area and its whole rectangle: the
+// available area within the screen; the whole screen while the available area is not known yet
+// (empty, or outside the screen, as before a window manager has told its panels).
+QRect AreaValida(const QRect &disponibile, const QRect &schermo);
+
 // Brings a top-level window inside its screen's available area now, frame included. It moves
 // or resizes the window only when it has to: a window inside is left where it is.
 void Rientra(QWidget *finestra);
 
 // From now on, for every top-level window of the application: placed as above at its first
-// showing, inside the available area when it is shown (and until the window manager has placed
-// and framed it), and a waiting modal window brought back when it is minimised. A second call
-// changes nothing.
+// showing, inside the available area when it is shown and whatever moves it until the cashier
+// first uses it (a window manager may place and frame it late, or move it again once framed),
+// inside again when the screen's available area changes, and a waiting modal window brought
+// back when it is minimised. A second call changes nothing.
 void Sorveglia();
 
 } // namespace SempreInVista

@@ -25,4 +25,7 @@ public:
     virtual void ScriviMessaggio(const QString &testo) = 0;
     // Waits until the user asks for a page not produced yet, or leaves.
     virtual void Continua() = 0;
+    // The widest page, in pixels, that the window shows whole beside its vertical scroll bar;
+    // 0 sets no bound. Pages are drawn no wider, so that the preview opens showing their width.
+    virtual int LarghezzaUtile() const { return 0; }
 };

@@ -25,6 +25,7 @@
 #include <QPdfWriter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -563,7 +564,13 @@ void Stampa::emettiPagina(bool ultima)
             u.vistaLegata = true;
         }
         const float zoom = (mOpzioni && mOpzioni->Fatt() > 0 ? mOpzioni->Fatt() : 1) * (mFattore > 0 ? mFattore : 1);
-        mAnteprima->DisegnaPagina(Immagine(pagina, 96.0 * std::clamp(zoom, 0.1f, 4.0f)));
+        double punti = 96.0 * std::clamp(zoom, 0.1f, 4.0f);
+        // A page wider than the window would put the right part of its lines (prices, amounts)
+        // out of sight: it is drawn as wide as the window shows, whatever the zoom asked.
+        const double mm = mFisse ? colonne() * MmColonna : foglioMm().width();
+        if (const int utile = mAnteprima->LarghezzaUtile(); utile > 0 && mm > 0)
+            punti = std::min(punti, std::max(9.6, std::floor(utile * 25.4 / mm * 1000) / 1000));
+        mAnteprima->DisegnaPagina(Immagine(pagina, punti));
         mUltimaPagina = numero;
         mPaginaCorrente = numero;
         ++mPagineUscite;

@@ -210,9 +210,8 @@ void IniParamStampa(const QString &psSezione, Stampa *pgStampa, const QVariantLi
         pgStampa->ForzaVertSet(FunzGen::AIntero(predefiniti[8], false, true));
     }
 
-    // 6. The screen factor of the preview (paper keeps its scale).
-    if (destinazione == 1 && gdRisVidStaVid > 0)
-        pgStampa->FattoreSet(static_cast<float>(pgStampa->Fattore() * gdRisVidStaVid));
+    // The screen factor of the preview is not applied here: it is in the options' zoom already
+    // (IniOpzSta), and a second time it would square the page's size on screen.
 }
 
 void AggMarginiStampante(Stampa *pgStampa)

@@ -171,6 +171,31 @@ void FrmSceltaStamForm::CreaControlli()
         const int i = it.key();
         connect(it.value(), &QPushButton::clicked, this, [this, i] { frmMsgCom::Protetto([this, i] { ComHlp_Click(i); }); });
     }
+    OrdineTab();
+}
+
+// Top to bottom, left to right: the print type, each type frame's printer and model grids, tray,
+// options and buttons, then the window's own buttons. Disabled and hidden controls are passed
+// over, and of a group of option buttons only the chosen one is visited.
+void FrmSceltaStamForm::OrdineTab()
+{
+    QList<QWidget *> ordine{OptTipoStampa[0], OptTipoStampa[1],
+                            GriPri,           GriModelliLas,
+                            cboCassetti,      CheForzaVert,
+                            OptStampaSu[0],   OptStampaSu[1],
+                            ComOpz[1],        ComUsaDef[0],
+                            ComParIniPE,      GriPorte,
+                            GriModelliMod,    OptStampaSu[2],
+                            OptStampaSu[3],   ComOpz[3],
+                            ComUsaDef[3],     ComOpz[2]};
+    for (int i = 0; i < OptSepCampi.size(); ++i)
+        ordine << OptSepCampi.value(i);
+    for (int i = 0; i < OptDelimStr.size(); ++i)
+        ordine << OptDelimStr.value(i);
+    ordine << CheNumNoForm << ComSalvaDef << ComCancDef << ComChiudi;
+    ordine.removeAll(nullptr);
+    for (int i = 1; i < ordine.size(); ++i)
+        QWidget::setTabOrder(ordine[i - 1], ordine[i]);
 }
 
 // ---- Loading -------------------------------------------------------------------------------------
@@ -238,6 +263,7 @@ bool FrmSceltaStamForm::VisDecodOk()
     VisOpzVideo();
     VisOpzFile();
     VisFileFis();
+    EvidenziaModello();
     mbCaricamento = false;
     return esito;
 }
@@ -366,6 +392,13 @@ void FrmSceltaStamForm::Form_KeyDown(int &KeyCode, int Shift)
     // Then the focused grid's own key handling.
     if (KeyCode != 0 && focusWidget() == GriPri)
         GriPri_KeyDown(KeyCode, Shift);
+    // Moving through a model grid chooses nothing: Enter or Space takes the row, as a click does.
+    for (QTableWidget *g : {GriModelliLas, GriModelliMod})
+        if (KeyCode != 0 && Shift == 0 && focusWidget() == g &&
+            (KeyCode == CodiciTasto::Invio || KeyCode == CodiciTasto::Spazio)) {
+            KeyCode = 0;
+            SceltaModello(g);
+        }
 }
 
 void FrmSceltaStamForm::Form_KeyPress(int &KeyAscii) { KeyAscii = QorendaUtil::KeyPressComune(KeyAscii); }

@@ -217,6 +217,8 @@ private:
     void VisStaAttuale();
     bool Laser() const; // the options' type is "L"
     void SceltaModello(const QTableWidget *griglia); // the model of the grid's current row
+    void EvidenziaModello();                         // the model in use made the current row
+    void OrdineTab();                                // Tab visits the controls in screen order
     // A new grid: three left-aligned columns, the header row alone, widths from sample texts.
     QTableWidget *NuovaGriglia(QWidget *padre, const char *nome, const QStringList &titoli,
                                const QStringList &campioni, bool ridimensionabile);

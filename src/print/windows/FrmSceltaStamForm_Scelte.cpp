@@ -135,6 +135,8 @@ QTableWidget *FrmSceltaStamForm::NuovaGriglia(QWidget *padre, const char *nome, 
     g->setSelectionMode(QAbstractItemView::SingleSelection);
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
     g->setWordWrap(false);
+    // Tab leaves the grid for the next control; the arrows move through its rows.
+    g->setTabKeyNavigation(false);
     // The header row is the grid's first row; the strip above it only carries the column
     // borders that the user may drag.
     QHeaderView *h = g->horizontalHeader();
@@ -433,6 +435,25 @@ void FrmSceltaStamForm::GriPorte_Click()
 void FrmSceltaStamForm::GriModelliLas_Click() { SceltaModello(GriModelliLas); }
 
 void FrmSceltaStamForm::GriModelliMod_Click() { SceltaModello(GriModelliMod); }
+
+// The model in use is the current, highlighted row of its type's grid when the window opens; a
+// model no row lists leaves no row highlighted.
+void FrmSceltaStamForm::EvidenziaModello()
+{
+    for (QTableWidget *g : {GriModelliLas, GriModelliMod}) {
+        const bool suo = (g == GriModelliLas) == Laser();
+        int trovata = -1;
+        if (suo && ogOpzSta && !ogOpzSta->Modello().isEmpty())
+            for (int r = 1; r < g->rowCount() && trovata < 0; ++r)
+                if (cella(g, r, 1).compare(ogOpzSta->Modello(), Qt::CaseInsensitive) == 0)
+                    trovata = r;
+        if (trovata > 0) {
+            g->setCurrentCell(trovata, 0, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        } else {
+            g->clearSelection();
+        }
+    }
+}
 
 void FrmSceltaStamForm::SceltaModello(const QTableWidget *griglia)
 {

@@ -9,6 +9,7 @@
 #include "platform/errori/CodiciErrore.h"
 #include "platform/errori/ErroreCorrente.h"
 #include "platform/errori/ErroreRT.h"
+#include "platform/finestre/CodiciTasto.h"
 #include "platform/finestre/ColoreBGR.h"
 #include "platform/finestre/Controlli.h"
 #include "platform/finestre/EventiInAttesa.h"
@@ -37,6 +38,7 @@
 #include <QScrollBar>
 #include <QTime>
 #include <QWheelEvent>
+#include <QWindow>
 #include <algorithm>
 #include <cstdlib>
 #include <new>
@@ -231,10 +233,25 @@ QList<QPixmap> FrmVStampa::DisegnaFrecce(int lato)
 
 void FrmVStampa::Mostra()
 {
+    // Kept above the window the print came from (the footer): a window manager would otherwise
+    // bring that window back over the preview while the preview waits for Esci, once a box it
+    // opened has given it the keyboard again.
+    QWidget *apritore = QApplication::activeModalWidget();
+    if (!apritore)
+        apritore = QApplication::activeWindow();
+    if (apritore && apritore != this && apritore->window() != this) {
+        (void)winId();
+        if (QWindow *propria = windowHandle(); propria && apritore->window()->windowHandle())
+            propria->setTransientParent(apritore->window()->windowHandle());
+    }
     show();
     raise();
     activateWindow();
 }
+
+// The page's width in the view: the window's inner width less the vertical scroll bar that a
+// page taller than the view brings.
+int FrmVStampa::LarghezzaUtile() const { return std::max(1, width() - Twips::aPixel(kSpessoreBarra)); }
 
 void FrmVStampa::ogStampaSet(Stampa *pgStampa)
 {
@@ -320,7 +337,17 @@ void FrmVStampa::Form_Activate()
 
 void FrmVStampa::Form_Resize() { SistDimensioni(); }
 
-void FrmVStampa::Form_KeyDown(int &KeyCode, int Shift) { modHTMLHelp::GestTastoF1(KeyCode, Shift, this, true); }
+void FrmVStampa::Form_KeyDown(int &KeyCode, int Shift)
+{
+    // Esc leaves as Esci does, once the print has given the window its commands.
+    if (KeyCode == CodiciTasto::Esc && Shift == 0) {
+        KeyCode = 0;
+        if (ComEsci->isEnabled())
+            ComEsci_Click();
+        return;
+    }
+    modHTMLHelp::GestTastoF1(KeyCode, Shift, this, true);
+}
 
 void FrmVStampa::ComEsci_Click()
 {

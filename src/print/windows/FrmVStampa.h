@@ -47,6 +47,7 @@ public:
     void SistImgFrecce() override;
     void ScriviMessaggio(const QString &testo) override;
     void Continua() override;
+    int LarghezzaUtile() const override;
 
     // ---- Public values ----
     bool obAttivo = false;

@@ -753,12 +753,17 @@ void frmVendulTest::txt_LostFocus(int Index)
         VerDataRif(true);
         break;
     }
-    case 30:
+    case 30: {
+        // The code typed as the window shows it ("12-01-000002") is that code.
+        const QString digitato = Testo(30).trimmed();
+        if (digitato.contains(u'-') && FunzGen::FormattaConto(QVariant(digitato), QStringLiteral("conto")) == digitato)
+            txt[30]->setText(FunzGen::LeggiConto(QVariant(digitato), QStringLiteral("conto")));
         QorendaUtil::DecodConto(txt[30], lab[30], 3);
         if (InErrore(30))
             return;
         VerificaCambiati(30);
         break;
+    }
     case 20:
     case 110:
     case 130:

@@ -560,7 +560,9 @@ QVariant frmVendulDett::ButtonComando(const QString &psKeyIn)
                 mbAutoSalvaFatto = true;
             dbgRiga->setFocus();
             EventiInAttesa::Esegui(this);
-        } else if (Uguali(msCtlAttivo, QStringLiteral("txt"))) {
+        } else if (Uguali(msCtlAttivo, QStringLiteral("txt")) && !e("Annulla")) {
+            // Not before the undo: leaving the field would already change the line (an article
+            // field left empty empties the prices), and the answer "No" keeps the line as it is.
             if (const auto i = Controlli::Indice(attivo))
                 txt_LostFocus(*i);
         }

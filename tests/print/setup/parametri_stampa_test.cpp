@@ -106,20 +106,20 @@ TEST_F(ParametriStampa, RegolazioniDellaStampanteUnaVoltaSola)
     StampaRilasciata(&altra);
 }
 
+// The screen factor reaches the preview once, through the options' zoom: the print's own scale
+// stays as the settings give it on every destination.
 TEST_F(ParametriStampa, FattoreDelloSchermoSoloSullAnteprima)
 {
     AmbienteImpostazione::IniDiProva ini("[VENNUOVO 2]\nFatt=1,5\n");
-    gdRisVidStaVid = 2;
-    for (const auto &[destinazione, fattore] : {std::pair{1, 3.0f}, {0, 1.5f}, {2, 1.5f}, {3, 1.5f}}) {
-        SCOPED_TRACE(destinazione);
-        opz.DestinazioneSet(destinazione);
-        IniParamStampa(QStringLiteral("VENNUOVO 2"), &stampa, {}, 0);
-        EXPECT_FLOAT_EQ(stampa.Fattore(), fattore);
+    for (const double schermo : {2.0, -2.0}) {
+        gdRisVidStaVid = schermo;
+        for (const int destinazione : {1, 0, 2, 3}) {
+            SCOPED_TRACE(testing::Message() << schermo << " " << destinazione);
+            opz.DestinazioneSet(destinazione);
+            IniParamStampa(QStringLiteral("VENNUOVO 2"), &stampa, {}, 0);
+            EXPECT_FLOAT_EQ(stampa.Fattore(), 1.5f);
+        }
     }
-    gdRisVidStaVid = -2;
-    opz.DestinazioneSet(1);
-    IniParamStampa(QStringLiteral("VENNUOVO 2"), &stampa, {}, 0);
-    EXPECT_FLOAT_EQ(stampa.Fattore(), 1.5f);
 }
 
 TEST_F(ParametriStampa, ValoreIllegibileAvvisaEUsaIPredefiniti)
@@ -135,12 +135,12 @@ TEST_F(ParametriStampa, ValoreIllegibileAvvisaEUsaIPredefiniti)
     IniParamStampa(QStringLiteral("VENNUOVO 2"), &stampa, {QStringLiteral("4")}, 0);
     EXPECT_EQ(visto, QStringLiteral("Errore file ini|(IniParamStampa) Problemi nei parametri dei margini\r\n"
                                     "nel file di inizializzazione. \r\nUso i valori di default"));
-    EXPECT_EQ(geometria(), (QList<float>{4, 1, 10, 10, 2, 0})); // defaults, the screen factor, no adjustment
+    EXPECT_EQ(geometria(), (QList<float>{4, 1, 10, 10, 1, 0})); // defaults, no adjustment
     EXPECT_EQ(giColSinistro, 0);
     // Without warnings: silently.
     stampa.MostraAvvisiSet(false);
     IniParamStampa(QStringLiteral("VENNUOVO 2"), &stampa, {}, 0);
-    EXPECT_EQ(geometria(), (QList<float>{1, 1, 10, 10, 2, 0}));
+    EXPECT_EQ(geometria(), (QList<float>{1, 1, 10, 10, 1, 0}));
 }
 
 TEST_F(ParametriStampa, StampanteDellaStampaSenzaToccareLaPredefinita)

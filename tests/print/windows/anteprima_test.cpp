@@ -18,6 +18,7 @@
 #include <QTest>
 #include <QTime>
 #include <QWheelEvent>
+#include <QWindow>
 #include <functional>
 #include <gtest/gtest.h>
 #include <vector>
@@ -475,6 +476,47 @@ TEST_F(Anteprima, LaRotellaScorreLaPagina)
     Rotella(f->PicSec, QPoint(0, 30), {}, QPoint(0, 8));
     EXPECT_EQ(f->vscPosVert->value(), prima - 8 * 15);
     f->close();
+}
+
+// A zoom as large as a 1920 x 1080 screen asks (the screen's factor in the options' zoom, and a
+// print scale of its own) opens the page as wide as the view: its lines' right end (prices,
+// amounts) in sight, no sideways bar, no warning about the page's length. The window stays above
+// the window the print came from, and Esc leaves it as Esci does.
+TEST_F(Anteprima, LaPaginaApreLargaQuantoLaVistaSopraChiLaApreEdEscEsce)
+{
+    ModaliInattese inattese;
+    QWidget apritore;
+    apritore.setObjectName(QStringLiteral("PiedeDiProva"));
+    apritore.resize(400, 300);
+    apritore.show();
+    QApplication::setActiveWindow(&apritore);
+    ASSERT_EQ(QApplication::activeWindow(), &apritore);
+
+    opz.FattSet(1.8f * 1.8f);
+    stampa->FattoreSet(1.8f);
+    AnteprimaProva *f = AVideo(false);
+    QPointer<FrmVStampa> vista(f);
+    bool esce = false;
+    Documento(2);
+    stampa->Termina();
+    ASSERT_EQ(f->disegnate.size(), 1);
+    const QImage &pagina = f->disegnate.first();
+    EXPECT_LE(pagina.width(), f->LarghezzaUtile());
+    EXPECT_GE(pagina.width(), f->LarghezzaUtile() - 1);
+    // A4: as tall as its width gives, the page drawn whole.
+    EXPECT_NEAR(double(pagina.height()) / pagina.width(), 297.0 / 210.0, 0.01);
+    EXPECT_FALSE(f->hscPosOri->isVisible());
+    EXPECT_TRUE(f->vscPosVert->isVisible());
+    EXPECT_TRUE(inattese.testi.isEmpty()) << inattese.testi.join(u'|').toStdString();
+    ASSERT_TRUE(f->windowHandle());
+    EXPECT_EQ(f->windowHandle()->transientParent(), apritore.windowHandle());
+
+    // Esc as Esci: the window goes once the print is over.
+    QTest::keyClick(f, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    esce = !vista;
+    EXPECT_TRUE(esce);
+    EXPECT_TRUE(inattese.testi.isEmpty()) << inattese.testi.join(u'|').toStdString();
 }
 
 TEST_F(Anteprima, LaFinestraComeSiPresenta)

@@ -124,6 +124,80 @@ TEST_P(SceltaModelli, LeGriglieMostranoLaPrimaColonna)
     f->hide();
 }
 
+// The window by keys alone: it opens with the model in use highlighted; Tab and Shift+Tab visit
+// every control once, in screen order, leaving a grid at once; moving through the model grid
+// chooses nothing, Enter or Space does.
+TEST_P(SceltaModelli, TabEShiftTabVisitanoOgniControlloSenzaCambiareIlModello)
+{
+    opz.ChiaveSet(QStringLiteral("VenduliniVendul"));
+    Modelli(QStringLiteral("StaLasTes"), opz.Chiave(),
+            {{QStringLiteral("VEND01"), QStringLiteral("Vendulino")},
+             {QStringLiteral("VEND02"), QStringLiteral("Vendulino con logo")},
+             {QStringLiteral("VEND03"), QStringLiteral("Vendulino ridotto")}});
+    opz.ModelloSet(QStringLiteral("vend02"));
+    opz.DesModelloSet(QStringLiteral("Vendulino con logo"));
+    opz.DestinazioneSet(0);
+    FrmSceltaStamForm *f = Apri();
+    f->show();
+    QApplication::setActiveWindow(f);
+    QTableWidget *modelli = f->GriModelliLas;
+    EXPECT_EQ(modelli->currentRow(), 2);
+    EXPECT_EQ(modelli->selectionModel()->selectedRows().size(), 1);
+    EXPECT_TRUE(modelli->selectionModel()->isRowSelected(2));
+
+    const auto nome = [](const QWidget *w) {
+        if (!w)
+            return std::string("(nessuno)");
+        const QVariant i = w->property("Indice");
+        return (w->objectName() + (i.isValid() ? QStringLiteral("(%1)").arg(i.toInt()) : QString())).toStdString();
+    };
+    const std::vector<std::string> giro{"GriPri",       "GriModelliLas", "cboCassetti",  "CheForzaVert",
+                                        "OptStampaSu(0)", "ComUsaDef(0)",  "ComParIniPE",  "ComSalvaDef",
+                                        "ComCancDef",   "ComChiudi",     "OptTipoStampa(0)"};
+    for (const bool indietro : {false, true}) {
+        SCOPED_TRACE(indietro ? "Shift+Tab" : "Tab");
+        f->GriPri->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), f->GriPri);
+        std::vector<std::string> visti{nome(QApplication::focusWidget())};
+        for (size_t i = 0; i < giro.size(); ++i) {
+            QWidget *fuoco = QApplication::focusWidget();
+            ASSERT_TRUE(fuoco);
+            if (indietro)
+                QTest::keyClick(fuoco, Qt::Key_Backtab, Qt::ShiftModifier);
+            else
+                QTest::keyClick(fuoco, Qt::Key_Tab);
+            visti.push_back(nome(QApplication::focusWidget()));
+        }
+        // Round the window and back to the printer grid, each control once.
+        std::vector<std::string> atteso{giro.front()};
+        if (indietro)
+            atteso.insert(atteso.end(), giro.rbegin(), giro.rend() - 1);
+        else
+            atteso.insert(atteso.end(), giro.begin() + 1, giro.end());
+        atteso.push_back(giro.front());
+        EXPECT_EQ(visti, atteso);
+        EXPECT_EQ(opz.Modello(), QStringLiteral("vend02"));
+        EXPECT_EQ(opz.DesModello(), QStringLiteral("Vendulino con logo"));
+    }
+
+    // Through the model grid by the arrows: nothing chosen; Space takes the row, and so does Enter.
+    modelli->setFocus();
+    QTest::keyClick(modelli, Qt::Key_Down);
+    EXPECT_EQ(modelli->currentRow(), 3);
+    EXPECT_EQ(opz.Modello(), QStringLiteral("vend02"));
+    QTest::keyClick(modelli, Qt::Key_Space);
+    EXPECT_EQ(opz.Modello(), QStringLiteral("VEND03"));
+    EXPECT_EQ(opz.DesModello(), QStringLiteral("Vendulino ridotto"));
+    QTest::keyClick(modelli, Qt::Key_Up, Qt::NoModifier);
+    QTest::keyClick(modelli, Qt::Key_Up, Qt::NoModifier);
+    EXPECT_EQ(opz.Modello(), QStringLiteral("VEND03"));
+    QTest::keyClick(modelli, Qt::Key_Return);
+    EXPECT_EQ(opz.Modello(), QStringLiteral("VEND01"));
+    EXPECT_TRUE(f->isVisible());
+    SalvaFigura(f, QStringLiteral("scelta_stampa_tasti.png"));
+    f->hide();
+}
+
 TEST_P(SceltaModelli, ChiaveVuotaElencaIModelliSenzaProgramma)
 {
     // A print without a key: its models are those stored with the empty program, as the check

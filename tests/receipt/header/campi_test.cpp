@@ -211,6 +211,20 @@ TEST_P(Campi, ClienteInFormaModificabileAlFuoco)
     EXPECT_EQ(f->Testo(30), QStringLiteral("01-02-001"));
 }
 
+// A customer typed as the window shows it is taken as the code it shows; a text with dashes
+// elsewhere is no code.
+TEST_P(Campi, ClienteDigitatoComeLoMostraLaFinestra)
+{
+    frmVendulTest *f = Apri();
+    Digita(f, 30, QStringLiteral("01-02-002"));
+    EXPECT_EQ(f->Testo(30), QStringLiteral("01-02-002"));
+    EXPECT_EQ(f->lab[30]->text(), QStringLiteral("Rossi Mario Srl"));
+    EXPECT_FALSE(Rosso(f->txt[30]));
+    Digita(f, 30, QStringLiteral("0-102002"));
+    EXPECT_TRUE(Rosso(f->txt[30]));
+    EXPECT_EQ(f->lab[30]->text(), QString());
+}
+
 TEST_P(Campi, DataDelVendulino)
 {
     struct Caso {

@@ -299,6 +299,41 @@ TEST_P(Cassiere, AfterABoxTheWindowHasTheKeyboardAgain)
     EXPECT_EQ(w.txt(30)->text(), QStringLiteral("4"));
 }
 
+// A new line with a description and a price but no article: the save refused for the article,
+// then Alt+A answered "No" changes nothing (price, discounted price, amount stay); the long
+// description, once left, shows its beginning.
+TEST_P(Cassiere, AnsweringNoToTheUndoQuestionChangesNothing)
+{
+    auto &w = Cassa();
+    const QString descrizione = QStringLiteral("Servizio di consegna a domicilio con montaggio e ritiro dell'usato");
+    w.txt(23)->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), w.txt(23));
+    Tasti(descrizione);
+    w.txt(60)->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), w.txt(60));
+    EXPECT_EQ(w.txt(23)->cursorPosition(), 0);
+    w.txt(60)->selectAll();
+    Tasti(QStringLiteral("3,50"));
+    Tasto(Qt::Key_Tab);
+    const QStringList prima{w.txt(60)->text(), w.Lab(180)->text(), w.txt(70)->text()};
+    ASSERT_FALSE(prima[0].isEmpty());
+    ASSERT_FALSE(prima[2].isEmpty());
+    Tasto(Qt::Key_F10);
+    EXPECT_EQ(Messaggio(), QStringLiteral("Il campo Articolo è obbligatorio"));
+    EXPECT_EQ(w.dbgRiga->model()->rowCount(), 0);
+    QString testo;
+    Risposta(QStringLiteral("No"), &testo);
+    QWidget *campo = QApplication::focusWidget();
+    ASSERT_TRUE(campo);
+    QTest::sendKeyEvent(QTest::Press, campo, Qt::Key_A, QStringLiteral("a"), Qt::AltModifier);
+    QTest::sendKeyEvent(QTest::Release, campo, Qt::Key_A, QStringLiteral("a"), Qt::AltModifier);
+    EXPECT_EQ(testo, QStringLiteral("Annullo le modifiche?"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ((QStringList{w.txt(60)->text(), w.Lab(180)->text(), w.txt(70)->text()}), prima);
+    EXPECT_EQ(w.txt(23)->text(), descrizione);
+    EXPECT_EQ(w.txt(23)->cursorPosition(), 0);
+}
+
 // The article field has the keyboard as the window opens and is entered: the focus colour, and
 // what is typed is the article alone. Up and Down between the lines leave the field that has
 // the keyboard in the focus colour.
