@@ -12,6 +12,9 @@
 
 namespace {
 
+// The text of the file's record n, as the end report shows it.
+QString Record(int n) { return QStringLiteral("%1;%2").arg(n % 2 ? QStringLiteral("A1") : QStringLiteral("A2")).arg(n); }
+
 class LetturaInAttesa : public LetturaDiProva {
 protected:
     // records records: A1 and A2 in turn, the quantity the record's number; the lines they
@@ -168,10 +171,12 @@ TEST_P(LetturaInAttesa, AnnullataNonRiparte)
     ASSERT_GE(testi.size(), 2);
     // A long text shows its lines as the box's text view gives them back.
     const QString resoconto = QString(testi[1]).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    EXPECT_TRUE(resoconto.startsWith(QStringLiteral("Righe del file (lettore.txt) non caricate:\nriga %1: non letta\n")
-                                         .arg(prima + 1)))
+    EXPECT_TRUE(resoconto.startsWith(
+        QStringLiteral("Righe del file (lettore.txt) non caricate:\nriga %1: non letta (lettura annullata): %2\n")
+            .arg(prima + 1)
+            .arg(Record(prima + 1))))
         << resoconto.left(200).toStdString();
-    EXPECT_TRUE(resoconto.endsWith(QStringLiteral("riga 300: non letta")));
+    EXPECT_TRUE(resoconto.endsWith(QStringLiteral("riga 300: non letta (lettura annullata): ") + Record(300)));
     // The lines' timers, looked at again from the program's loop: nothing more comes.
     int giri = 0;
     ASSERT_TRUE(CicloFinche([&] { return ++giri >= 50; }));
@@ -201,7 +206,7 @@ TEST_P(LetturaInAttesa, ScontrinoPienoFineUnaVolta)
     QStringList atteso{QStringLiteral("Raggiunto il numero massimo di righe (9999)"),
                        QStringLiteral("Righe del file (lettore.txt) non caricate:")};
     for (int i = 10; i <= 10050; ++i)
-        atteso << QStringLiteral("riga %1: non caricata (scontrino pieno)").arg(i);
+        atteso << QStringLiteral("riga %1: non caricata (scontrino pieno): %2").arg(i).arg(Record(i));
     const QString messaggio = QString(testi[0]).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     EXPECT_TRUE(messaggio == atteso.join(u'\n')) << messaggio.left(300).toStdString();
     EXPECT_EQ(AmbienteRighe::Leggi(QStringLiteral("SELECT COUNT(*) AS N, MAX(RigDet) AS M FROM VenduliniDett"),

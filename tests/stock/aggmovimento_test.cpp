@@ -326,7 +326,7 @@ TEST_P(Posta, ModoErroreMenoDueSiFermaAllaTerzaRiga)
     Avanzamento::Globale().Chiudi(true);
 }
 
-// Another till holds the progressives row: ten attempts with their notices, then the question.
+// Another till holds the progressives row: the whole wait with its notice, then the question.
 TEST_P(Posta, RigaTenutaDaUnAltraCassa)
 {
     struct Caso {
@@ -371,7 +371,8 @@ TEST_P(Posta, RigaTenutaDaUnAltraCassa)
         ASSERT_EQ(caselle.size(), 1) << caselle.join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(caselle[0], QStringLiteral("Dati in uso da altri: RIPROVARE\r\n(In caso contrario i dati delle sintesi "
                                              "movimenti potrebbero non essere giusti)"));
-        EXPECT_TRUE(avvisoAllaDomanda.endsWith(QStringLiteral("\r\nDati bloccati tentativo n. 10")))
+        // The whole wait passed with the wait's own notice: no attempts counted on top of it.
+        EXPECT_EQ(avvisoAllaDomanda, QStringLiteral("Aggiornamento movimenti in corso: Righe di dettaglio"))
             << avvisoAllaDomanda.toStdString();
         EXPECT_EQ(esito, c.postata ? 0 : CodiciErrore::RecordBloccato);
         EXPECT_EQ(Conta("MovMagDett"), c.postata ? 1 : 0);

@@ -40,8 +40,6 @@ class frmVendulPiede : public QWidget, public GestoreTasti, public ConsegnaTesta
     Q_OBJECT
     // The hand-over of the header, in the order of the window's interface.
     Q_PROPERTY(QString osKeySec MEMBER osKeySec)
-    // The factor the window was scaled by to suit the screen; boxes opened over it take it.
-    Q_PROPERTY(double odRisVidVal MEMBER odRisVidVal)
     Q_PROPERTY(bool obRegDisAttivo MEMBER obRegDisAttivo)
     Q_PROPERTY(QString osCassaLoc MEMBER osCassaLoc)
     CONSEGNA_TESTATA_INTESTATARIO
@@ -68,6 +66,8 @@ class frmVendulPiede : public QWidget, public GestoreTasti, public ConsegnaTesta
     Q_PROPERTY(QString osPdfNomeMostra MEMBER osPdfNomeMostra)
     Q_PROPERTY(QString osPdfNomeAutom MEMBER osPdfNomeAutom)
     Q_PROPERTY(bool obRaggrArtr MEMBER obRaggrArtr)
+    // The factor the window was scaled by to suit the screen; boxes opened over it take it.
+    Q_PROPERTY(double odRisVidVal MEMBER odRisVidVal)
 
 public:
     frmVendulPiede();
