@@ -15,6 +15,14 @@ namespace {
 // The text of the file's record n, as the end report shows it.
 QString Record(int n) { return QStringLiteral("%1;%2").arg(n % 2 ? QStringLiteral("A1") : QStringLiteral("A2")).arg(n); }
 
+// Closes the window as the window manager asks it to; a close that lands half-way through a
+// record is refused without a question and is asked again, as a cashier would.
+void ChiudiFinestra(QPointer<frmVendulDett> w, const QStringList *testi)
+{
+    if (w && !w->close() && w->mbLetturaFile && testi->isEmpty())
+        QTimer::singleShot(0, w, [w, testi] { ChiudiFinestra(w, testi); });
+}
+
 class LetturaInAttesa : public LetturaDiProva {
 protected:
     // records records: A1 and A2 in turn, the quantity the record's number; the lines they
@@ -115,7 +123,7 @@ TEST_P(LetturaInAttesa, DomandaFermaLaLettura)
         if (!chiusa && w->miProssimoRecord >= 10 && TraDueRecord(w)) {
             chiusa = true;
             Modali::InSequenza({Trattieni(w, QStringLiteral("&No"), prima, dopo)}, &testi);
-            QTimer::singleShot(0, w, [w] { w->close(); });
+            QTimer::singleShot(0, w, [w, &testi] { ChiudiFinestra(w, &testi); });
         }
         return chiusa && !w->mbLetturaFile;
     });
@@ -155,7 +163,7 @@ TEST_P(LetturaInAttesa, AnnullataNonRiparte)
                                         b->click();
                                 }},
                                &testi);
-            QTimer::singleShot(0, w, [w] { w->close(); });
+            QTimer::singleShot(0, w, [w, &testi] { ChiudiFinestra(w, &testi); });
         }
         return chiusa && testi.size() >= 2 && dopoFine >= 0 && !QApplication::activeModalWidget();
     });

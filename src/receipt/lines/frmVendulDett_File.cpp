@@ -463,7 +463,11 @@ void frmVendulDett::AggDettArt(QString &psArticolo, std::optional<double> pdQta,
     if (mbLetturaFile && miRecordInAttesa > 0) {
         miRecordAMano = miRecordInAttesa;
         const QLabel *l = Pannelli.value(QStringLiteral("Messaggio"));
-        msMotivoAttesa = l ? l->text().trimmed() : QString();
+        // The bar's first line; a database failure is named as such, its text having gone to
+        // the error output.
+        msMotivoAttesa = l ? l->text().trimmed().section(u'\n', 0, 0).remove(u'\r').trimmed() : QString();
+        if (msMotivoAttesa.startsWith(QLatin1String("Errore(")))
+            msMotivoAttesa = QStringLiteral("salvataggio non riuscito");
     }
     // Saved, and its level editor is due: what the editor stores is held against the file.
     if (mbLetturaFile && numero > 0 && miRecordInAttesa == 0 && miStatoTimer == 1) {
