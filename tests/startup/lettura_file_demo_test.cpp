@@ -165,7 +165,7 @@ TEST_P(LetturaFileDemo, AnnullataTieneIPrimiRecordUnaVolta)
         << esito.join(u'\n').toStdString();
     EXPECT_TRUE(esito.contains(QStringLiteral("finestra frmVendulPiede, fuoco txt(20)")))
         << esito.join(u'\n').toStdString();
-    EXPECT_EQ(esito.value(esito.size() - 1), QStringLiteral("fatto"));
+    EXPECT_EQ(esito.value(esito.size() - 1), QStringLiteral("fatto")) << esito.join(u'\n').toStdString();
     ASSERT_GE(allaDomanda, 400);
     EXPECT_LT(allaDomanda, 3000);
     EXPECT_EQ(alResoconto, Attese(1, allaDomanda));
@@ -234,7 +234,7 @@ TEST_P(LetturaFileDemo, LeDomandeFermanoLaLettura)
     const QStringList esito = negozio.Esito();
     EXPECT_EQ(esito.count(QStringLiteral("messaggio=Caricamento da file in corso | Confermi annullamento")), 2)
         << esito.join(u'\n').toStdString();
-    EXPECT_EQ(esito.value(esito.size() - 1), QStringLiteral("fatto"));
+    EXPECT_EQ(esito.value(esito.size() - 1), QStringLiteral("fatto")) << esito.join(u'\n').toStdString();
     EXPECT_GE(righe[0], 150);
     EXPECT_EQ(righe[1], righe[0]);
     EXPECT_GE(righe[2], righe[1] + 50);
