@@ -155,6 +155,20 @@ TEST(BloccoUtenteStrade, OgniStradaAlloStessoFileHaLoStessoBlocco)
     }
 }
 
+// The server's process behind the connection's session.
+qint64 Pid(GestDb &db, const QString &k)
+{
+    QSqlQuery q = db.Interroga(k, QStringLiteral("SELECT pg_backend_pid()"));
+    return q.next() ? q.value(0).toLongLong() : -1;
+}
+
+// What a count asked on the connection says; -1 when it gave no row.
+long ContaSu(GestDb &db, const QString &k, const QString &sql)
+{
+    QSqlQuery q = db.Interroga(k, sql);
+    return q.next() ? q.value(0).toInt() : -1;
+}
+
 // A server that ends the program's session (pg_terminate_backend, a restart, a network cut): the
 // session the connection opens again takes the user's lock again before its first statement.
 class BloccoDopoRiconnessione : public testing::TestWithParam<Backend> {
@@ -168,16 +182,7 @@ protected:
         mAdmin.EseguiSql(mAmm, QStringLiteral("CREATE TABLE ProvaBlocco (Id INTEGER PRIMARY KEY)"));
     }
 
-    qint64 Pid(GestDb &db, const QString &k)
-    {
-        QSqlQuery q = db.Interroga(k, QStringLiteral("SELECT pg_backend_pid()"));
-        return q.next() ? q.value(0).toLongLong() : -1;
-    }
-    long Conta(const QString &sql)
-    {
-        QSqlQuery q = mAdmin.Interroga(mAmm, sql);
-        return q.next() ? q.value(0).toInt() : -1;
-    }
+    long Conta(const QString &sql) { return ContaSu(mAdmin, mAmm, sql); }
     // The session ended by the server's administrator; true once it is gone (bounded wait).
     bool Termina(qint64 pid)
     {
@@ -326,16 +331,7 @@ protected:
     {
         return db.ApriDatabase(QStringLiteral("prova"), 0, QVariant(), false, mServer.Connetti());
     }
-    qint64 Pid(GestDb &db, const QString &k)
-    {
-        QSqlQuery q = db.Interroga(k, QStringLiteral("SELECT pg_backend_pid()"));
-        return q.next() ? q.value(0).toLongLong() : -1;
-    }
-    long Conta(const QString &sql)
-    {
-        QSqlQuery q = mAdmin.Interroga(mAmm, sql);
-        return q.next() ? q.value(0).toInt() : -1;
-    }
+    long Conta(const QString &sql) { return ContaSu(mAdmin, mAmm, sql); }
     long Blocchi(qint64 pid)
     {
         return Conta(QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE locktype = 'advisory' AND granted AND pid = %1")

@@ -458,6 +458,35 @@ bool StessoDatabase(const NegozioDemo &prima, NegozioDemo &seconda)
     return seconda.ParametroMenu(QStringLiteral("Terminale"), QStringLiteral("CASSA2"));
 }
 
+// Every other session of the company database ended by the server's administrator; how many
+// were, once they are gone (bounded wait).
+long TerminaLeAltre(GestDb &amm, const QString &ka)
+{
+    const QString altre = QStringLiteral("FROM pg_stat_activity WHERE datname = current_database() AND pid <> pg_backend_pid()");
+    const long terminate = Conta(amm, ka, QStringLiteral("SELECT COUNT(*) FROM (SELECT pg_terminate_backend(pid) ") + altre +
+                                                QStringLiteral(") t"));
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 10000 && Conta(amm, ka, QStringLiteral("SELECT COUNT(*) ") + altre) > 0)
+        QThread::msleep(20);
+    return terminate;
+}
+
+// A second till started on the same user, its one message answered with Invio: its report and
+// exit code; false when it did not start or did not end in time.
+bool SecondaCassa(NegozioDemo &seconda, QStringList &esito, int &codice)
+{
+    QProcess altro;
+    if (!seconda.AvviaConTasti(altro, QStringLiteral(VENDULINI_MENU), QStringLiteral(VENDULINI_PROGRAMMA),
+                               QStringLiteral("messaggio frmMsgCom\n"
+                                              "tasto Invio\n")))
+        return false;
+    const bool fine = seconda.AttendiFine(altro, 120000);
+    esito = seconda.Esito();
+    codice = altro.exitStatus() == QProcess::NormalExit ? altro.exitCode() : -1;
+    return fine;
+}
+
 TEST_P(BloccoDopoTerminazione, ASecondProgramIsRefusedAfterTheTillsSessionsWereEnded)
 {
     NegozioDemo negozio(GetParam(), QStringLiteral(VENDULINI_DBTOOL));
@@ -470,7 +499,6 @@ TEST_P(BloccoDopoTerminazione, ASecondProgramIsRefusedAfterTheTillsSessionsWereE
 
     GestDb amm;
     const QString ka = negozio.ApriDitta(amm);
-    const QString altre = QStringLiteral("FROM pg_stat_activity WHERE datname = current_database() AND pid <> pg_backend_pid()");
     QProcess menu;
     ASSERT_TRUE(negozio.AvviaConTasti(menu, QStringLiteral(VENDULINI_MENU), QStringLiteral(VENDULINI_PROGRAMMA),
                                       kApriRighe + RigheVendita(QStringLiteral("F10"), QStringLiteral("segnale termina\n")) +
@@ -480,28 +508,14 @@ TEST_P(BloccoDopoTerminazione, ASecondProgramIsRefusedAfterTheTillsSessionsWereE
                                           kPiede + kChiudi));
     long terminate = 0;
     bool risposto = negozio.Rispondi(menu, QStringLiteral("termina"), [&] {
-        terminate = Conta(amm, ka, QStringLiteral("SELECT COUNT(*) FROM (SELECT pg_terminate_backend(pid) ") + altre +
-                                       QStringLiteral(") t"));
-        // Gone before the till's next action (bounded).
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < 10000 && Conta(amm, ka, QStringLiteral("SELECT COUNT(*) ") + altre) > 0)
-            QThread::msleep(20);
+        // Gone before the till's next action.
+        terminate = TerminaLeAltre(amm, ka);
         return terminate > 0;
     });
     QStringList esitoSecondo;
     int codiceSecondo = 0;
-    risposto = risposto && negozio.Rispondi(menu, QStringLiteral("secondo"), [&] {
-        QProcess altro;
-        if (!seconda.AvviaConTasti(altro, QStringLiteral(VENDULINI_MENU), QStringLiteral(VENDULINI_PROGRAMMA),
-                                   QStringLiteral("messaggio frmMsgCom\n"
-                                                  "tasto Invio\n")))
-            return false;
-        const bool fine = seconda.AttendiFine(altro, 120000);
-        esitoSecondo = seconda.Esito();
-        codiceSecondo = altro.exitStatus() == QProcess::NormalExit ? altro.exitCode() : -1;
-        return fine;
-    });
+    risposto = risposto && negozio.Rispondi(menu, QStringLiteral("secondo"),
+                                            [&] { return SecondaCassa(seconda, esitoSecondo, codiceSecondo); });
     const bool finito = negozio.AttendiFine(menu);
     const QStringList esito = negozio.Esito();
     ASSERT_TRUE(risposto) << esito.join(u'\n').toStdString() << esitoSecondo.join(u'\n').toStdString();
@@ -536,18 +550,15 @@ TEST_P(BloccoDopoTerminazione, ATillWhoseUserWasTakenMeanwhileSaysSoOnceAndEnds)
 
     GestDb amm;
     const QString ka = negozio.ApriDitta(amm);
-    const QString altre = QStringLiteral("FROM pg_stat_activity WHERE datname = current_database() AND pid <> pg_backend_pid()");
     QProcess menu, altro;
     ASSERT_TRUE(negozio.AvviaConTasti(menu, QStringLiteral(VENDULINI_MENU), QStringLiteral(VENDULINI_PROGRAMMA),
                                       kApriRighe + RigheVendita(QStringLiteral("F10"), QStringLiteral("segnale termina\n")) +
                                           QStringLiteral("messaggio frmMsgCom\n"
                                                          "tasto Invio\n")));
     const bool risposto = negozio.Rispondi(menu, QStringLiteral("termina"), [&] {
-        Conta(amm, ka, QStringLiteral("SELECT COUNT(*) FROM (SELECT pg_terminate_backend(pid) ") + altre + QStringLiteral(") t"));
+        TerminaLeAltre(amm, ka);
         QElapsedTimer t;
         t.start();
-        while (t.elapsed() < 10000 && Conta(amm, ka, QStringLiteral("SELECT COUNT(*) ") + altre) > 0)
-            QThread::msleep(20);
         // The second program, up at its header with the user's lock, waits on its cue.
         if (!seconda.AvviaConTasti(altro, QStringLiteral(VENDULINI_MENU), QStringLiteral(VENDULINI_PROGRAMMA),
                                    QStringLiteral("attendi frmVendulTest\n"
@@ -635,17 +646,8 @@ TEST(TaglioRete, TheTillSellsItsNextReceiptAfterANetworkCutAndASecondProgramIsSt
     });
     QStringList esitoSecondo;
     int codiceSecondo = 0;
-    risposto = risposto && negozio.Rispondi(menu, QStringLiteral("secondo"), [&] {
-        QProcess altro;
-        if (!seconda.AvviaConTasti(altro, QStringLiteral(VENDULINI_MENU), QStringLiteral(VENDULINI_PROGRAMMA),
-                                   QStringLiteral("messaggio frmMsgCom\n"
-                                                  "tasto Invio\n")))
-            return false;
-        const bool fine = seconda.AttendiFine(altro, 120000);
-        esitoSecondo = seconda.Esito();
-        codiceSecondo = altro.exitStatus() == QProcess::NormalExit ? altro.exitCode() : -1;
-        return fine;
-    });
+    risposto = risposto && negozio.Rispondi(menu, QStringLiteral("secondo"),
+                                            [&] { return SecondaCassa(seconda, esitoSecondo, codiceSecondo); });
     const bool finito = negozio.AttendiFine(menu);
     const QStringList esito = negozio.Esito();
     ASSERT_TRUE(risposto) << esito.join(u'\n').toStdString() << esitoSecondo.join(u'\n').toStdString();

@@ -1,4 +1,5 @@
 #include "support/InoltroPg.h"
+#include "support/Prese.h"
 
 #include <QByteArray>
 
@@ -24,20 +25,6 @@ quint32 Intero(const char *p)
     return (quint32(u[0]) << 24) | (quint32(u[1]) << 16) | (quint32(u[2]) << 8) | quint32(u[3]);
 }
 
-bool ScriviTutto(int fd, const char *dati, qsizetype n)
-{
-    while (n > 0) {
-        const ssize_t s = ::send(fd, dati, size_t(n), MSG_NOSIGNAL);
-        if (s < 0 && errno == EINTR)
-            continue;
-        if (s <= 0)
-            return false;
-        dati += s;
-        n -= s;
-    }
-    return true;
-}
-
 bool IndirizzoUnix(const QString &percorso, sockaddr_un &ind)
 {
     const QByteArray p = percorso.toLocal8Bit();
@@ -49,12 +36,8 @@ bool IndirizzoUnix(const QString &percorso, sockaddr_un &ind)
     return true;
 }
 
-void Chiudi(int &fd)
-{
-    if (fd >= 0)
-        ::close(fd);
-    fd = -1;
-}
+using Prese::Chiudi;
+using Prese::ScriviTutto;
 
 } // namespace
 
@@ -88,7 +71,7 @@ InoltroPg::InoltroPg(const QString &hostServer, int portaServer)
     }
     mAscolto = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (mAscolto < 0 || ::bind(mAscolto, reinterpret_cast<sockaddr *>(&ind), sizeof(ind)) != 0
-        || ::listen(mAscolto, 64) != 0 || ::pipe2(mSveglia, O_CLOEXEC | O_NONBLOCK) != 0) {
+        || ::listen(mAscolto, 64) != 0 || !mSveglia.Apri()) {
         mErrore = QStringLiteral("relay socket: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
         Chiudi(mAscolto);
         return;
@@ -101,12 +84,10 @@ InoltroPg::~InoltroPg()
 {
     if (mFilo.joinable()) {
         mFine.store(true);
-        Sveglia();
+        mSveglia.Suona();
         mFilo.join();
     }
     Chiudi(mAscolto);
-    Chiudi(mSveglia[0]);
-    Chiudi(mSveglia[1]);
 }
 
 QString InoltroPg::Host() const { return mCartella ? mCartella->path() : QString(); }
@@ -136,7 +117,7 @@ void InoltroPg::Disarma()
 void InoltroPg::TagliaTutte()
 {
     mTagliaTutte.store(true);
-    Sveglia();
+    mSveglia.Suona();
     // Bounded: the relay's thread clears the flag once every connection is closed.
     for (int i = 0; i < 500 && mTagliaTutte.load(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -146,14 +127,6 @@ QStringList InoltroPg::Istruzioni() const
 {
     std::lock_guard<std::mutex> g(mMutex);
     return mViste;
-}
-
-void InoltroPg::Sveglia()
-{
-    if (mSveglia[1] >= 0) {
-        const char c = 1;
-        [[maybe_unused]] const ssize_t n = ::write(mSveglia[1], &c, 1);
-    }
 }
 
 void InoltroPg::Ciclo()
@@ -263,7 +236,7 @@ void InoltroPg::Ciclo()
         }
         std::vector<pollfd> attese;
         attese.push_back({mAscolto, POLLIN, 0});
-        attese.push_back({mSveglia[0], POLLIN, 0});
+        attese.push_back({mSveglia.Lettura(), POLLIN, 0});
         for (const auto &c : coppie) {
             attese.push_back({c->cliente, POLLIN, 0});
             attese.push_back({c->server, POLLIN, 0});
@@ -273,11 +246,8 @@ void InoltroPg::Ciclo()
                 continue;
             break;
         }
-        if (attese[1].revents) {
-            char scarto[64];
-            while (::read(mSveglia[0], scarto, sizeof(scarto)) > 0) {
-            }
-        }
+        if (attese[1].revents)
+            mSveglia.Svuota();
         std::vector<bool> finite(coppie.size(), false);
         for (size_t i = 0; i < coppie.size(); ++i) {
             const pollfd &pc = attese[2 + 2 * i];

@@ -12,6 +12,8 @@
 //   connect the program with r.Connetti();
 //   r.TagliaAl(QStringLiteral("^COMMIT"), 1, QStringLiteral("VenduliniRep"));   // the totals' commit
 //   … drive the program …; EXPECT_TRUE(r.Tagliato());
+#include "support/Prese.h"
+
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
@@ -57,14 +59,13 @@ public:
 private:
     struct Coppia;
     void Ciclo();
-    void Sveglia();
 
     std::unique_ptr<QTemporaryDir> mCartella;
     QString mSocketServer;
     QString mErrore;
     bool mAvviato = false;
     int mAscolto = -1;
-    int mSveglia[2] = {-1, -1};
+    Prese::Sveglia mSveglia;
     std::thread mFilo;
     std::atomic<bool> mFine{false};
     std::atomic<bool> mTagliato{false};

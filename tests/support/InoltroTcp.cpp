@@ -1,4 +1,5 @@
 #include "support/InoltroTcp.h"
+#include "support/Prese.h"
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -15,12 +16,8 @@
 
 namespace {
 
-void Chiudi(int &fd)
-{
-    if (fd >= 0)
-        ::close(fd);
-    fd = -1;
-}
+using Prese::Chiudi;
+using Prese::ScriviTutto;
 
 sockaddr_in Locale(int porta)
 {
@@ -29,20 +26,6 @@ sockaddr_in Locale(int porta)
     ind.sin_port = htons(quint16(porta));
     ind.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     return ind;
-}
-
-bool ScriviTutto(int fd, const char *dati, ssize_t n)
-{
-    while (n > 0) {
-        const ssize_t s = ::send(fd, dati, size_t(n), MSG_NOSIGNAL);
-        if (s < 0 && errno == EINTR)
-            continue;
-        if (s <= 0)
-            return false;
-        dati += s;
-        n -= s;
-    }
-    return true;
 }
 
 struct Coppia {
@@ -64,7 +47,7 @@ InoltroTcp::InoltroTcp(int portaServer) : mPortaServer(portaServer)
     socklen_t lung = sizeof(ind);
     if (mAscolto < 0 || ::bind(mAscolto, reinterpret_cast<sockaddr *>(&ind), sizeof(ind)) != 0
         || ::listen(mAscolto, 64) != 0 || ::getsockname(mAscolto, reinterpret_cast<sockaddr *>(&ind), &lung) != 0
-        || ::pipe2(mSveglia, O_CLOEXEC | O_NONBLOCK) != 0) {
+        || !mSveglia.Apri()) {
         mErrore = QStringLiteral("relay socket: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
         Chiudi(mAscolto);
         return;
@@ -78,31 +61,21 @@ InoltroTcp::~InoltroTcp()
 {
     if (mFilo.joinable()) {
         mFine.store(true);
-        Sveglia();
+        mSveglia.Suona();
         mFilo.join();
     }
     Chiudi(mAscolto);
-    Chiudi(mSveglia[0]);
-    Chiudi(mSveglia[1]);
 }
 
 int InoltroTcp::TagliaClienti()
 {
     std::unique_lock<std::mutex> g(mMutex);
     mTaglia = true;
-    Sveglia();
+    mSveglia.Suona();
     // Bounded: the thread does it at its next round, which the wake-up starts at once.
     if (!mFatto.wait_for(g, std::chrono::seconds(30), [this] { return !mTaglia; }))
         return -1;
     return mTagliati;
-}
-
-void InoltroTcp::Sveglia()
-{
-    if (mSveglia[1] >= 0) {
-        const char c = 1;
-        [[maybe_unused]] const ssize_t n = ::write(mSveglia[1], &c, 1);
-    }
 }
 
 void InoltroTcp::Ciclo()
@@ -126,7 +99,7 @@ void InoltroTcp::Ciclo()
         }
         std::vector<pollfd> attese;
         attese.push_back({mAscolto, POLLIN, 0});
-        attese.push_back({mSveglia[0], POLLIN, 0});
+        attese.push_back({mSveglia.Lettura(), POLLIN, 0});
         for (const auto &c : coppie) {
             attese.push_back({c->cliente, short(c->cliente >= 0 ? POLLIN : 0), 0});
             attese.push_back({c->server, POLLIN, 0});
@@ -136,11 +109,8 @@ void InoltroTcp::Ciclo()
                 continue;
             break;
         }
-        if (attese[1].revents) {
-            char scarto[64];
-            while (::read(mSveglia[0], scarto, sizeof(scarto)) > 0) {
-            }
-        }
+        if (attese[1].revents)
+            mSveglia.Svuota();
         std::vector<bool> finite(coppie.size(), false);
         char buf[65536];
         for (size_t i = 0; i < coppie.size(); ++i) {

@@ -7,6 +7,8 @@
 //   InoltroTcp r(server.Porta());
 //   if (!r.Avviato()) GTEST_SKIP() << r.Errore().toStdString();
 //   connect the program to 127.0.0.1:r.Porta(); … r.TagliaClienti(); …
+#include "support/Prese.h"
+
 #include <QString>
 
 #include <atomic>
@@ -31,14 +33,13 @@ public:
 
 private:
     void Ciclo();
-    void Sveglia();
 
     QString mErrore;
     bool mAvviato = false;
     int mPortaServer = 0;
     int mPorta = 0;
     int mAscolto = -1;
-    int mSveglia[2] = {-1, -1};
+    Prese::Sveglia mSveglia;
     std::thread mFilo;
     std::atomic<bool> mFine{false};
     std::mutex mMutex;

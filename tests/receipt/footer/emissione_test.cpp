@@ -772,6 +772,63 @@ private:
     QTimer mTimer;
 };
 
+// The lock wait of the program's connection set for the time of a test, restored after it.
+class AttesaFissata {
+public:
+    explicit AttesaFissata(int millisecondi) : mPrima(goDbase->LeggiOpzione(QStringLiteral("DbAttesaBlocchi")))
+    {
+        goDbase->ScriviOpzione(QStringLiteral("DbAttesaBlocchi"), 12, millisecondi);
+    }
+    ~AttesaFissata() { goDbase->ScriviOpzione(QStringLiteral("DbAttesaBlocchi"), 12, mPrima); }
+    AttesaFissata(const AttesaFissata &) = delete;
+    AttesaFissata &operator=(const AttesaFissata &) = delete;
+
+private:
+    QVariant mPrima;
+};
+
+// Another program on the company's database, holding what its open transaction took until it
+// is done (Libera) or goes; its connection ends with it, even when the test fails.
+class AltroProgramma {
+public:
+    AltroProgramma(const QSqlDatabase &ditta, const QString &nome)
+        : db(QSqlDatabase::cloneDatabase(ditta, nome)), mNome(nome)
+    {
+    }
+    ~AltroProgramma() { Chiudi(); }
+    AltroProgramma(const AltroProgramma &) = delete;
+    AltroProgramma &operator=(const AltroProgramma &) = delete;
+
+    // A server's table, held whole.
+    void TieniTabella(const QString &tabella)
+    {
+        ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral("BEGIN")));
+        ASSERT_TRUE(q.exec(QStringLiteral("LOCK TABLE %1 IN ACCESS EXCLUSIVE MODE").arg(tabella)));
+    }
+    // The SQLite file, held for writing.
+    void TieniFile()
+    {
+        ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
+        ASSERT_TRUE(QSqlQuery(db).exec(QStringLiteral("BEGIN IMMEDIATE")));
+    }
+    void Libera() { QSqlQuery(db).exec(QStringLiteral("ROLLBACK")); }
+    void Chiudi()
+    {
+        if (db.isOpen())
+            Libera();
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(mNome);
+    }
+
+    QSqlDatabase db;
+
+private:
+    QString mNome;
+};
+
 // Another till holds the day's totals longer than the issue waits: a notice says so while the
 // till waits (keys typed meanwhile do nothing), the wait is the connection's lock wait in all,
 // then one box says what is held, that the register already has the receipt and what to do,
@@ -781,16 +838,9 @@ TEST_P(Emissione, TotalsLockedElsewhereShowANoticeWhileWaitingThenSayWhatToDo)
 {
     if (GetParam() != TestSupport::Backend::PostgreSQL)
         GTEST_SKIP() << "a lock on one table is a server's";
-    const QVariant attesaPrima = goDbase->LeggiOpzione(QStringLiteral("DbAttesaBlocchi"));
-    goDbase->ScriviOpzione(QStringLiteral("DbAttesaBlocchi"), 12, 1500);
-    const auto ripristina = qScopeGuard([&] { goDbase->ScriviOpzione(QStringLiteral("DbAttesaBlocchi"), 12, attesaPrima); });
-    QSqlDatabase altra = QSqlDatabase::cloneDatabase(ConnessioneDitta(), QStringLiteral("altra_cassa"));
-    ASSERT_TRUE(altra.open()) << altra.lastError().text().toStdString();
-    {
-        QSqlQuery q(altra);
-        ASSERT_TRUE(q.exec(QStringLiteral("BEGIN")));
-        ASSERT_TRUE(q.exec(QStringLiteral("LOCK TABLE VenduliniTot IN ACCESS EXCLUSIVE MODE")));
-    }
+    const AttesaFissata attesa(1500);
+    AltroProgramma altra(ConnessioneDitta(), QStringLiteral("altra_cassa"));
+    ASSERT_NO_FATAL_FAILURE(altra.TieniTabella(QStringLiteral("VenduliniTot")));
     QPointer<frmVendulPiede> p = Piede();
     const QString contante = p->txt[50]->text();
     QElapsedTimer tempo;
@@ -819,10 +869,7 @@ TEST_P(Emissione, TotalsLockedElsewhereShowANoticeWhileWaitingThenSayWhatToDo)
     EXPECT_EQ(Giornale().stato, QStringLiteral("R"));
     EXPECT_EQ(Conta(QStringLiteral("VenduliniRep")), 0);
 
-    QSqlQuery(altra).exec(QStringLiteral("ROLLBACK"));
-    altra.close();
-    altra = QSqlDatabase();
-    QSqlDatabase::removeDatabase(QStringLiteral("altra_cassa"));
+    altra.Chiudi();
     EXPECT_EQ(Esegui_(p), QStringList{});
     Emesso(p);
 }
@@ -833,20 +880,13 @@ TEST_P(Emissione, TotalsFreedDuringTheWaitArePostedOnce)
 {
     if (GetParam() != TestSupport::Backend::PostgreSQL)
         GTEST_SKIP() << "a lock on one table is a server's";
-    const QVariant attesaPrima = goDbase->LeggiOpzione(QStringLiteral("DbAttesaBlocchi"));
-    goDbase->ScriviOpzione(QStringLiteral("DbAttesaBlocchi"), 12, 5000);
-    const auto ripristina = qScopeGuard([&] { goDbase->ScriviOpzione(QStringLiteral("DbAttesaBlocchi"), 12, attesaPrima); });
-    QSqlDatabase altra = QSqlDatabase::cloneDatabase(ConnessioneDitta(), QStringLiteral("altra_cassa"));
-    ASSERT_TRUE(altra.open()) << altra.lastError().text().toStdString();
-    {
-        QSqlQuery q(altra);
-        ASSERT_TRUE(q.exec(QStringLiteral("BEGIN")));
-        ASSERT_TRUE(q.exec(QStringLiteral("LOCK TABLE VenduliniTot IN ACCESS EXCLUSIVE MODE")));
-    }
+    const AttesaFissata attesa(5000);
+    AltroProgramma altra(ConnessioneDitta(), QStringLiteral("altra_cassa"));
+    ASSERT_NO_FATAL_FAILURE(altra.TieniTabella(QStringLiteral("VenduliniTot")));
     QPointer<frmVendulPiede> p = Piede();
     QStringList testi, avvisi;
     {
-        AttesaVista vista(nullptr, [&] { QSqlQuery(altra).exec(QStringLiteral("ROLLBACK")); });
+        AttesaVista vista(nullptr, [&] { altra.Libera(); });
         testi = Esegui_(p);
         avvisi = vista.testi;
     }
@@ -855,9 +895,7 @@ TEST_P(Emissione, TotalsFreedDuringTheWaitArePostedOnce)
     EXPECT_EQ(testi, QStringList{}) << testi.join(QLatin1Char('\n')).toStdString();
     for (QWidget *w : QApplication::topLevelWidgets())
         EXPECT_FALSE(w->objectName() == QLatin1String("frmAttesaDati") && w->isVisible()) << "the notice stayed up";
-    altra.close();
-    altra = QSqlDatabase();
-    QSqlDatabase::removeDatabase(QStringLiteral("altra_cassa"));
+    altra.Chiudi();
     Emesso(p);
 }
 
@@ -870,9 +908,7 @@ TEST_P(Emissione, AHeldDatabaseFileIsWaitedForWithTheNoticeNamingIt)
 {
     if (GetParam() != TestSupport::Backend::SQLite)
         GTEST_SKIP() << "the database file is SQLite's";
-    const QVariant attesaPrima = goDbase->LeggiOpzione(QStringLiteral("DbAttesaBlocchi"));
-    goDbase->ScriviOpzione(QStringLiteral("DbAttesaBlocchi"), 12, 1000);
-    const auto ripristina = qScopeGuard([&] { goDbase->ScriviOpzione(QStringLiteral("DbAttesaBlocchi"), 12, attesaPrima); });
+    const AttesaFissata attesa(1000);
     const struct {
         const char *nome;
         bool liberato;   // the other program is done at the first notice
@@ -882,16 +918,8 @@ TEST_P(Emissione, AHeldDatabaseFileIsWaitedForWithTheNoticeNamingIt)
                 {"held for the whole wait, register off", false, true}};
     for (const auto &c : casi) {
         SCOPED_TRACE(c.nome);
-        QSqlDatabase altra = QSqlDatabase::cloneDatabase(ConnessioneDitta(), QStringLiteral("altro_programma"));
-        const auto chiudiAltra = qScopeGuard([&] {
-            if (altra.isOpen())
-                QSqlQuery(altra).exec(QStringLiteral("ROLLBACK"));
-            altra.close();
-            altra = QSqlDatabase();
-            QSqlDatabase::removeDatabase(QStringLiteral("altro_programma"));
-        });
-        ASSERT_TRUE(altra.open()) << altra.lastError().text().toStdString();
-        ASSERT_TRUE(QSqlQuery(altra).exec(QStringLiteral("BEGIN IMMEDIATE")));
+        AltroProgramma altra(ConnessioneDitta(), QStringLiteral("altro_programma"));
+        ASSERT_NO_FATAL_FAILURE(altra.TieniFile());
         QPointer<frmVendulPiede> p = Piede({{QStringLiteral("obRegDisAttivo"), c.senzaRegistratore}});
         QStringList testi, avvisi;
         {
@@ -907,7 +935,7 @@ TEST_P(Emissione, AHeldDatabaseFileIsWaitedForWithTheNoticeNamingIt)
                     },
                     Qt::QueuedConnection);
                 if (c.liberato)
-                    QSqlQuery(altra).exec(QStringLiteral("ROLLBACK"));
+                    altra.Libera();
             });
             testi = Esegui_(p);
             avvisi = vista.testi;
@@ -927,7 +955,7 @@ TEST_P(Emissione, AHeldDatabaseFileIsWaitedForWithTheNoticeNamingIt)
         EXPECT_EQ(Conta(QStringLiteral("VenduliniGiornale")), 0);
         // The till answers the keyboard: once the other program is done, F10 issues the
         // receipt once.
-        QSqlQuery(altra).exec(QStringLiteral("ROLLBACK"));
+        altra.Libera();
         {
             Caselle r({});
             // F10 as the keyboard sends it, to the field that has the focus.
@@ -951,9 +979,7 @@ TEST_P(Emissione, AHeldStockTableIsWaitedForAndTheMovementPostedOnce)
 {
     if (GetParam() != TestSupport::Backend::PostgreSQL)
         GTEST_SKIP() << "a lock on one table is a server's";
-    const QVariant attesaPrima = goDbase->LeggiOpzione(QStringLiteral("DbAttesaBlocchi"));
-    goDbase->ScriviOpzione(QStringLiteral("DbAttesaBlocchi"), 12, 1000);
-    const auto ripristina = qScopeGuard([&] { goDbase->ScriviOpzione(QStringLiteral("DbAttesaBlocchi"), 12, attesaPrima); });
+    const AttesaFissata attesa(1000);
     const QString tenuti = QStringLiteral("I movimenti di magazzino sono in uso da un altro programma");
     const struct {
         const char *nome;
@@ -961,26 +987,14 @@ TEST_P(Emissione, AHeldStockTableIsWaitedForAndTheMovementPostedOnce)
     } casi[] = {{"held past the wait", false}, {"freed during the wait", true}};
     for (const auto &c : casi) {
         SCOPED_TRACE(c.nome);
-        QSqlDatabase altra = QSqlDatabase::cloneDatabase(ConnessioneDitta(), QStringLiteral("altro_programma"));
-        const auto chiudiAltra = qScopeGuard([&] {
-            if (altra.isOpen())
-                QSqlQuery(altra).exec(QStringLiteral("ROLLBACK"));
-            altra.close();
-            altra = QSqlDatabase();
-            QSqlDatabase::removeDatabase(QStringLiteral("altro_programma"));
-        });
-        ASSERT_TRUE(altra.open()) << altra.lastError().text().toStdString();
-        {
-            QSqlQuery q(altra);
-            ASSERT_TRUE(q.exec(QStringLiteral("BEGIN")));
-            ASSERT_TRUE(q.exec(QStringLiteral("LOCK TABLE MovMagTes IN ACCESS EXCLUSIVE MODE")));
-        }
+        AltroProgramma altra(ConnessioneDitta(), QStringLiteral("altro_programma"));
+        ASSERT_NO_FATAL_FAILURE(altra.TieniTabella(QStringLiteral("MovMagTes")));
         QPointer<frmVendulPiede> p = Piede();
         QStringList testi, avvisi;
         {
             AttesaVista vista(p, [&] {
                 if (c.liberato)
-                    QSqlQuery(altra).exec(QStringLiteral("ROLLBACK"));
+                    altra.Libera();
             });
             testi = Esegui_(p);
             avvisi = vista.testi;
@@ -1005,7 +1019,7 @@ TEST_P(Emissione, AHeldStockTableIsWaitedForAndTheMovementPostedOnce)
             EXPECT_EQ(r.testi, QStringList{SenzaCr(GiornaleEmissione::MsgMovimentoDaFare())});
         }
         ASSERT_TRUE(p && Caricato(p)) << "closed with its movement not made";
-        QSqlQuery(altra).exec(QStringLiteral("ROLLBACK"));
+        altra.Libera();
         EXPECT_EQ(Esegui_(p), QStringList{});
         Emesso(p);
         DaCapo();
@@ -1022,24 +1036,10 @@ TEST_P(Emissione, AHeldProgressivesTableKeepsTheStagedMovementUntilItIsPosted)
 {
     if (GetParam() != TestSupport::Backend::PostgreSQL)
         GTEST_SKIP() << "a lock on one table is a server's";
-    const QVariant attesaPrima = goDbase->LeggiOpzione(QStringLiteral("DbAttesaBlocchi"));
-    goDbase->ScriviOpzione(QStringLiteral("DbAttesaBlocchi"), 12, 600);
-    const auto ripristina = qScopeGuard([&] { goDbase->ScriviOpzione(QStringLiteral("DbAttesaBlocchi"), 12, attesaPrima); });
+    const AttesaFissata attesa(600);
     const QString tenuti = QStringLiteral("I progressivi di magazzino degli articoli sono in uso da un altro programma");
-    QSqlDatabase altra = QSqlDatabase::cloneDatabase(ConnessioneDitta(), QStringLiteral("altro_programma"));
-    const auto chiudiAltra = qScopeGuard([&] {
-        if (altra.isOpen())
-            QSqlQuery(altra).exec(QStringLiteral("ROLLBACK"));
-        altra.close();
-        altra = QSqlDatabase();
-        QSqlDatabase::removeDatabase(QStringLiteral("altro_programma"));
-    });
-    ASSERT_TRUE(altra.open()) << altra.lastError().text().toStdString();
-    {
-        QSqlQuery q(altra);
-        ASSERT_TRUE(q.exec(QStringLiteral("BEGIN")));
-        ASSERT_TRUE(q.exec(QStringLiteral("LOCK TABLE ArticoliProg IN ACCESS EXCLUSIVE MODE")));
-    }
+    AltroProgramma altra(ConnessioneDitta(), QStringLiteral("altro_programma"));
+    ASSERT_NO_FATAL_FAILURE(altra.TieniTabella(QStringLiteral("ArticoliProg")));
     const auto senzaSql = [](const QStringList &testi) {
         for (const QString &t : testi)
             EXPECT_FALSE(t.contains(QStringLiteral("Errore")) || t.contains(QStringLiteral("ERROR"))
@@ -1101,7 +1101,7 @@ TEST_P(Emissione, AHeldProgressivesTableKeepsTheStagedMovementUntilItIsPosted)
     EXPECT_EQ(Righe(gsTabDett), 2) << "the start took the receipt being sold";
 
     // Free: F10 posts the earlier movement once, then issues this receipt.
-    QSqlQuery(altra).exec(QStringLiteral("ROLLBACK"));
+    altra.Libera();
     testi = Esegui_(seconda);
     ASSERT_EQ(testi.size(), 1) << testi.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(testi[0], SenzaCr(GiornaleEmissione::MsgDaCompletare(nome, lasciata.annoMov, lasciata.numRegMov)));
@@ -1122,24 +1122,10 @@ TEST_P(Emissione, HeldArticlesAreWaitedForAndNamedBeforeAnythingIsWritten)
 {
     if (GetParam() != TestSupport::Backend::PostgreSQL)
         GTEST_SKIP() << "a lock on one table is a server's";
-    const QVariant attesaPrima = goDbase->LeggiOpzione(QStringLiteral("DbAttesaBlocchi"));
-    goDbase->ScriviOpzione(QStringLiteral("DbAttesaBlocchi"), 12, 600);
-    const auto ripristina = qScopeGuard([&] { goDbase->ScriviOpzione(QStringLiteral("DbAttesaBlocchi"), 12, attesaPrima); });
+    const AttesaFissata attesa(600);
     const QString tenuti = QStringLiteral("L'anagrafica degli articoli è in uso da un altro programma");
-    QSqlDatabase altra = QSqlDatabase::cloneDatabase(ConnessioneDitta(), QStringLiteral("altro_programma"));
-    const auto chiudiAltra = qScopeGuard([&] {
-        if (altra.isOpen())
-            QSqlQuery(altra).exec(QStringLiteral("ROLLBACK"));
-        altra.close();
-        altra = QSqlDatabase();
-        QSqlDatabase::removeDatabase(QStringLiteral("altro_programma"));
-    });
-    ASSERT_TRUE(altra.open()) << altra.lastError().text().toStdString();
-    {
-        QSqlQuery q(altra);
-        ASSERT_TRUE(q.exec(QStringLiteral("BEGIN")));
-        ASSERT_TRUE(q.exec(QStringLiteral("LOCK TABLE Articoli IN ACCESS EXCLUSIVE MODE")));
-    }
+    AltroProgramma altra(ConnessioneDitta(), QStringLiteral("altro_programma"));
+    ASSERT_NO_FATAL_FAILURE(altra.TieniTabella(QStringLiteral("Articoli")));
     QPointer<frmVendulPiede> p = Piede();
     QStringList testi, avvisi;
     {
@@ -1153,7 +1139,7 @@ TEST_P(Emissione, HeldArticlesAreWaitedForAndNamedBeforeAnythingIsWritten)
     EXPECT_EQ(testi, QStringList{SenzaCr(TotaliVendulino::MsgAttesaFinita(1, false, tenuti))})
         << testi.join(QLatin1Char('\n')).toStdString();
     NienteFatto(p);
-    QSqlQuery(altra).exec(QStringLiteral("ROLLBACK"));
+    altra.Libera();
     EXPECT_EQ(Esegui_(p), QStringList{});
     Emesso(p);
 }

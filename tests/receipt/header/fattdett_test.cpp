@@ -121,6 +121,14 @@ protected:
         AmbienteTestata::TearDown();
     }
 
+    // The footer's "Torna al &Dettaglio": the lines window the header opens again.
+    frmVendulDett *TornaAlleRighe(frmVendulTest *f)
+    {
+        delete piede.data();
+        f->DopoGestPiede();
+        return qobject_cast<frmVendulDett *>(f->FinestraDettaglio());
+    }
+
     // The invoice the invoicing program leaves with the menu.
     void Fattura(const QVariant &anno, const QVariant &numero)
     {
@@ -311,15 +319,9 @@ TEST_P(FatturaDettaglianti, TornandoAlleRigheRestaLaFattura)
     frmVendulTest *f = ApriPerFattura();
     EXPECT_EQ(Esegui(f), QStringList());
     ASSERT_FALSE(piede.isNull());
-    const auto indietro = [&]() -> frmVendulDett * {
-        // The footer's "Torna al &Dettaglio".
-        delete piede.data();
-        f->DopoGestPiede();
-        return qobject_cast<frmVendulDett *>(f->FinestraDettaglio());
-    };
     for (int volta = 1; volta <= 2; ++volta) {
         SCOPED_TRACE(volta);
-        frmVendulDett *w = indietro();
+        frmVendulDett *w = TornaAlleRighe(f);
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(f->oiInDett, 1);
         w->ButtonComando(QStringLiteral("Chiudi"));
@@ -332,7 +334,7 @@ TEST_P(FatturaDettaglianti, TornandoAlleRigheRestaLaFattura)
     }
 
     // Left without saving: the invoice's rows are gone, and so is the invoice's receipt.
-    frmVendulDett *w = indietro();
+    frmVendulDett *w = TornaAlleRighe(f);
     ASSERT_NE(w, nullptr);
     Modali::InSequenza({[](QWidget *m) {
         if (auto *b = qobject_cast<QMessageBox *>(m))
@@ -366,9 +368,7 @@ TEST_P(FatturaDettaglianti, UnaRigaNuovaSulVendulinoDellaFatturaERifiutata)
     frmVendulTest *f = ApriPerFattura();
     EXPECT_EQ(Esegui(f), QStringList());
     ASSERT_FALSE(piede.isNull());
-    delete piede.data();
-    f->DopoGestPiede();
-    auto *w = qobject_cast<frmVendulDett *>(f->FinestraDettaglio());
+    auto *w = TornaAlleRighe(f);
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->obFattDett);
     const QString perche = QString(frmVendulDett::MsgRigaFattDett()).remove(u'\r');
@@ -406,9 +406,7 @@ TEST_P(FatturaDettaglianti, LeRigheDellaFatturaSiGuardanoMaNonSiCambianoNeSiCanc
     frmVendulTest *f = ApriPerFattura();
     EXPECT_EQ(Esegui(f), QStringList());
     ASSERT_FALSE(piede.isNull());
-    delete piede.data();
-    f->DopoGestPiede();
-    auto *w = qobject_cast<frmVendulDett *>(f->FinestraDettaglio());
+    auto *w = TornaAlleRighe(f);
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->obFattDett);
     QApplication::setActiveWindow(w);

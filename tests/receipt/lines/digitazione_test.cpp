@@ -140,6 +140,15 @@ const char *kNegozio[] = {
     "('L1', 'Banco', 'Euro', 'S', '', 'S'), ('L0', 'Base', 'Euro', 'S', '', 'S')",
 };
 
+// The revenue account the header hands over, for a line whose department names none ("Ricavi
+// vari").
+void ContoMerci(frmVendulDett &x)
+{
+    x.osGruppoMer = QStringLiteral("04");
+    x.osMastroMer = QStringLiteral("02");
+    x.osContoMer = QStringLiteral("000090");
+}
+
 // The columns of a saved line that its fields decide.
 const QStringList kColonne = {"Articolo", "Descrizione", "Qta", "ValUnitario", "ValUnitarioScont", "ValTotale",
                               "ScontoTot", "Iva", "PercIva", "UM", "GruppoVen", "MastroVen", "ContoVen",
@@ -177,11 +186,7 @@ protected:
     std::pair<QString, QVariantMap> Salvata(int campo, const std::function<void(frmVendulDett &, QLineEdit *)> &scrivi)
     {
         Esegui("DELETE FROM VenduliniDett");
-        auto &w = Apri([](frmVendulDett &x) {
-            x.osGruppoMer = QStringLiteral("04");
-            x.osMastroMer = QStringLiteral("02");
-            x.osContoMer = QStringLiteral("000090");
-        });
+        auto &w = Apri(ContoMerci);
         for (const int i : {20, 30, 23}) {
             if (i == 23 && campo != 23)
                 continue;
@@ -296,11 +301,7 @@ TEST_P(RigaDigitata, ANumberTypedIsShownComputedAndSavedAlike)
     for (const Caso &c : casi) {
         SCOPED_TRACE(std::to_string(c.campo) + " <- " + c.testo);
         Esegui("DELETE FROM VenduliniDett");
-        auto &w = Apri([](frmVendulDett &x) {
-            x.osGruppoMer = QStringLiteral("04");
-            x.osMastroMer = QStringLiteral("02");
-            x.osContoMer = QStringLiteral("000090");
-        });
+        auto &w = Apri(ContoMerci);
         Entra(w, 20)->setText(QStringLiteral("A1"));
         Entra(w, 30)->setText(QStringLiteral("3"));
         Entra(w, 60);
@@ -352,11 +353,7 @@ TEST_P(RigaDigitata, TheDefaultQuantityIsTheNumberItsSettingWrites)
     const auto ripristina = qScopeGuard([&] { gsQtaDef = prima; });
     gsQtaDef = QStringLiteral("0,5");
     Esegui("DELETE FROM VenduliniDett");
-    auto &w = Apri([](frmVendulDett &x) {
-        x.osGruppoMer = QStringLiteral("04");
-        x.osMastroMer = QStringLiteral("02");
-        x.osContoMer = QStringLiteral("000090");
-    });
+    auto &w = Apri(ContoMerci);
     EXPECT_EQ(T(30), QStringLiteral("0,50"));
     Entra(w, 20)->setText(QStringLiteral("A1"));
     Entra(w, 60);
@@ -392,11 +389,7 @@ TEST_P(RigaDigitata, TheMendedQuantityTakesItsPackagesAlongAndTheLineIsSaved)
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.nome);
         Esegui("DELETE FROM VenduliniDett");
-        auto &w = Apri([](frmVendulDett &x) {
-            x.osGruppoMer = QStringLiteral("04");
-            x.osMastroMer = QStringLiteral("02");
-            x.osContoMer = QStringLiteral("000090");
-        });
+        auto &w = Apri(ContoMerci);
         Entra(w, 20)->setText(QString::fromUtf8(c.articolo));
         for (const char *q : c.quantita) {
             QLineEdit *e = Entra(w, 30);
@@ -424,11 +417,7 @@ TEST_P(RigaDigitata, TheMendedQuantityTakesItsPackagesAlongAndTheLineIsSaved)
 TEST_P(RigaDigitata, AnAmountBeyondItsFieldRefusesTheFieldTypedUntilMended)
 {
     Esegui("DELETE FROM VenduliniDett");
-    auto &w = Apri([](frmVendulDett &x) {
-        x.osGruppoMer = QStringLiteral("04");
-        x.osMastroMer = QStringLiteral("02");
-        x.osContoMer = QStringLiteral("000090");
-    });
+    auto &w = Apri(ContoMerci);
     Entra(w, 20)->setText(QStringLiteral("A1"));
     auto digita = [&](int campo, const char *testo) {
         QLineEdit *e = Entra(w, campo);
@@ -471,11 +460,7 @@ TEST_P(RigaDigitata, ARefusalNamesTheFieldsCaption)
     for (const auto &c : casi) {
         SCOPED_TRACE(c.didascalia);
         Esegui("DELETE FROM VenduliniDett");
-        auto &w = Apri([](frmVendulDett &x) {
-            x.osGruppoMer = QStringLiteral("04");
-            x.osMastroMer = QStringLiteral("02");
-            x.osContoMer = QStringLiteral("000090");
-        });
+        auto &w = Apri(ContoMerci);
         Entra(w, 20)->setText(QStringLiteral("A1"));
         Entra(w, 30)->setText(QStringLiteral("3"));
         Entra(w, 60)->setText(QStringLiteral("2"));
@@ -513,11 +498,7 @@ TEST_P(RigaDigitata, TheQuantityTakesTheWholeDigitsItsColumnStores)
         QorendaUtil::FormatiQuantita();
         const QString cifre = QStringLiteral("Il campo Quantità ammette al massimo %1 cifre intere").arg(10 - c.decimali);
         Esegui("DELETE FROM VenduliniDett");
-        auto &w = Apri([](frmVendulDett &x) {
-            x.osGruppoMer = QStringLiteral("04");
-            x.osMastroMer = QStringLiteral("02");
-            x.osContoMer = QStringLiteral("000090");
-        });
+        auto &w = Apri(ContoMerci);
         Entra(w, 20)->setText(QStringLiteral("A1"));
         QLineEdit *qta = Entra(w, 30);
         auto digita = [&](const char *testo) {
@@ -585,11 +566,7 @@ TEST_P(RigaDigitata, AQuantityTakesWhatItsPackagesHold)
                               "'9999-12-31', 2.5, 0, '', 'M')")
                    .arg(codice));
         Esegui("DELETE FROM VenduliniDett");
-        auto &w = Apri([](frmVendulDett &x) {
-            x.osGruppoMer = QStringLiteral("04");
-            x.osMastroMer = QStringLiteral("02");
-            x.osContoMer = QStringLiteral("000090");
-        });
+        auto &w = Apri(ContoMerci);
         Entra(w, 20)->setText(QString::fromUtf8(c.articolo));
         QLineEdit *qta = Entra(w, 30);
         auto digita = [&](const char *testo) {
@@ -636,11 +613,7 @@ TEST_P(RigaDigitata, ARefusedOrEmptiedFieldLeavesNoAmountBesideIt)
         giNumDecQta = c.decimali;
         QorendaUtil::FormatiQuantita();
         Esegui("DELETE FROM VenduliniDett");
-        auto &w = Apri([](frmVendulDett &x) {
-            x.osGruppoMer = QStringLiteral("04");
-            x.osMastroMer = QStringLiteral("02");
-            x.osContoMer = QStringLiteral("000090");
-        });
+        auto &w = Apri(ContoMerci);
         Entra(w, 20)->setText(QStringLiteral("A1"));
         Entra(w, 30)->setText(QStringLiteral("4"));
         Entra(w, 60);
@@ -691,11 +664,7 @@ TEST_P(RigaDigitata, ARefusalsReasonStaysOnTheBarUntilTheFieldIsMended)
         giNumDecQta = c.decimali;
         QorendaUtil::FormatiQuantita();
         Esegui("DELETE FROM VenduliniDett");
-        auto &w = Apri([](frmVendulDett &x) {
-            x.osGruppoMer = QStringLiteral("04");
-            x.osMastroMer = QStringLiteral("02");
-            x.osContoMer = QStringLiteral("000090");
-        });
+        auto &w = Apri(ContoMerci);
         Entra(w, 20)->setText(QStringLiteral("A1"));
         QLineEdit *qta = Entra(w, 30);
         qta->selectAll();
