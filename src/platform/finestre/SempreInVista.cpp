@@ -165,6 +165,20 @@ private:
         Rientra(w);
     }
 
+    // The check after the first showing. A busy machine's window manager may frame the window
+    // only after it: framing that leaves the inside where it was tells Qt nothing, so until
+    // it is framed (or used, or about five seconds have gone) the window is looked at again.
+    void RicontrollaDopo(QWidget *w, int volta)
+    {
+        QTimer::singleShot(250, w, [this, w, volta] {
+            if (!w->isVisible())
+                return;
+            Assesta(w);
+            if (w->frameGeometry() == w->geometry() && InApertura(w) && volta < 20)
+                RicontrollaDopo(w, volta + 1);
+        });
+    }
+
 public:
     // The screen's available area known or changed: every window shown comes inside it.
     void AreaCambiata()
@@ -214,10 +228,7 @@ protected:
                 // A window manager that frames the window without telling its place again (its
                 // frame's thickness comes later) may have left the title bar off the screen: once
                 // it has framed the window, it is checked again.
-                QTimer::singleShot(250, w, [this, w] {
-                    if (w->isVisible())
-                        Assesta(w);
-                });
+                RicontrollaDopo(w, 0);
             }
             break;
         case QEvent::Hide:

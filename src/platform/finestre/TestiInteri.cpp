@@ -57,11 +57,16 @@ void Didascalia(const QLabel *l, QStringList &out)
         fine = spazio.left() + (spazio.width() + largo) / 2;
     fine = std::min(fine, spazio.right() + 1) + l->x();
     const QWidget *padre = l->parentWidget();
-    if (!padre)
+    // A value shown in a box is a box itself, not a caption.
+    if (!padre || l->frameShape() != QFrame::NoFrame)
         return;
     for (const QObject *o : padre->children()) {
         const auto *b = qobject_cast<const QWidget *>(o);
-        if (!b || b == l || !(qobject_cast<const QLineEdit *>(b) || qobject_cast<const QComboBox *>(b)) ||
+        // A box: a field, a list, or a value shown in a frame.
+        const auto *riquadro = qobject_cast<const QLabel *>(b);
+        if (!b || b == l ||
+            !(qobject_cast<const QLineEdit *>(b) || qobject_cast<const QComboBox *>(b) ||
+              (riquadro && riquadro->frameShape() != QFrame::NoFrame)) ||
             !b->isVisibleTo(padre) || b->size().isEmpty())
             continue;
         const QRect g = b->geometry();

@@ -90,7 +90,11 @@ struct Clessidra {
 
 } // namespace
 
-FrmVStampa::FrmVStampa() : QWidget(nullptr, Qt::Window)
+// A dialog-kind window: only those carry their opener to the window manager, which then keeps
+// the preview above the footer whatever the cashier clicks; its buttons stay a full window's.
+FrmVStampa::FrmVStampa()
+    : QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                           Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("FrmVStampa"));
     setWindowTitle(QStringLiteral("Visualizzazione Stampa"));

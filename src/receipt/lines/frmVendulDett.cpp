@@ -243,7 +243,7 @@ void frmVendulDett::Costruisci()
     txt(140)->setEnabled(false);
     valore(p1, 140, 7050, 1540, 1900);
     testo(p1, QStringLiteral("Disponibilità:"), 60, 1920, 1200);
-    valore(p1, 200, 1260, 1920, 1200);
+    valore(p1, 200, 1340, 1920, 1120);
     testo(p1, QStringLiteral("Giacenza:"), 2500, 1920, 980);
     valore(p1, 210, 3500, 1920, 1200);
     Rosso(didascalia(p1, 220, QStringLiteral("Sotto Scorta"), 4800, 1920, 1400));

@@ -510,6 +510,10 @@ TEST_F(Anteprima, LaPaginaApreLargaQuantoLaVistaSopraChiLaApreEdEscEsce)
     EXPECT_TRUE(inattese.testi.isEmpty()) << inattese.testi.join(u'|').toStdString();
     ASSERT_TRUE(f->windowHandle());
     EXPECT_EQ(f->windowHandle()->transientParent(), apritore.windowHandle());
+    // An X11 window manager is told the opener only for a window of a dialog's kind: any other
+    // kind's opener is never sent, and a click on the opener brings it over the preview.
+    EXPECT_EQ(f->windowHandle()->type(), Qt::Dialog);
+    EXPECT_TRUE(f->windowFlags() & Qt::WindowMaximizeButtonHint);
 
     // Esc as Esci: the window goes once the print is over.
     QTest::keyClick(f, Qt::Key_Escape);
