@@ -5,7 +5,7 @@
 // matrix, its level rows looked at, a search window and a question opened over the lines window,
 // then the footer's print choice. At each window the running program tells what it shows cut: a
 // caption, a message bar, a grid's column out of sight, a title or a cell wider than its column,
-// a row lower than its font. The search window and the question take the lines window's factor.
+// a cell drawn other than it reads ("1.…" for 1.500,000), a row lower than its font. The search window and the question take the lines window's factor.
 #include "RigheVendita.h"
 #include "support/NegozioDemo.h"
 

@@ -145,9 +145,11 @@ protected:
         QStyledItemDelegate::initStyleOption(o, i);
         if (!(o->displayAlignment & Qt::AlignRight) || o->text.isEmpty())
             return;
-        // The item's own margins, as the style lays its text out.
-        const int spazio = o->rect.width() - 2 * (QApplication::style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
-        if (spazio <= 0 || o->fontMetrics.horizontalAdvance(o->text) <= spazio)
+        // The item's own margins, as the view's style lays its text out, and the text as wide as
+        // it is drawn: the style elides a text wider than its room by any fraction of a pixel.
+        const QStyle *stile = o->widget ? o->widget->style() : QApplication::style();
+        const int spazio = o->rect.width() - 2 * (stile->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, o->widget) + 1);
+        if (spazio <= 0 || TestoContenuto::LarghezzaDisegnata(o->font, o->text) <= spazio)
             return;
         const QFont f = TestoContenuto::FontCheContiene(o->font, o->text, spazio);
         o->font = f;
@@ -1898,7 +1900,7 @@ void LinPag::AdattaColonne()
     if (!mGriglia || !mGriglia->model() || !mGriglia->isVisible())
         return;
     QHeaderView *h = mGriglia->horizontalHeader();
-    const QFontMetrics fm(mGriglia->font());
+    const QFont font = mGriglia->font();
     const int margini = TestiInteri::MarginiCella(mGriglia) + (mGriglia->showGrid() ? 1 : 0);
     const int righe = std::min(mModello->rowCount(), 500);
     struct Colonna {
@@ -1919,7 +1921,7 @@ void LinPag::AdattaColonne()
             const QString testo = x.data(Qt::DisplayRole).toString();
             if (testo.isEmpty())
                 continue;
-            c.righe = std::max(c.righe, fm.horizontalAdvance(testo) + margini);
+            c.righe = std::max(c.righe, TestoContenuto::LarghezzaDisegnata(font, testo) + margini);
             c.numero = c.numero || (x.data(Qt::TextAlignmentRole).toInt() & Qt::AlignRight);
         }
         c.dato = c.larghezza;
