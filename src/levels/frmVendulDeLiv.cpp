@@ -208,10 +208,10 @@ void frmVendulDeLiv::Costruisci()
     testo(picDett, QStringLiteral("Prezzo:"), 2250, 0, 700);
     campo(picDett, 60, 2950, 0, 1300);
     aiuto(picDett, 60, 4270, 0);
-    testo(picDett, QStringLiteral("Prezzo scontato:"), 4700, 0, 1500);
-    valore(picDett, 160, 6200, 0, 1300);
-    testo(picDett, QStringLiteral("Importo:"), 7600, 0, 800);
-    campo(picDett, 70, 8400, 0, 1250);
+    testo(picDett, QStringLiteral("Prezzo scontato:"), 4700, 0, 1650);
+    valore(picDett, 160, 6350, 0, 1300);
+    testo(picDett, QStringLiteral("Importo:"), 7750, 0, 950);
+    campo(picDett, 70, 8700, 0, 1250);
     // A number wider than its box (a stored one, or a quantity of all the digits the column
     // stores) is shown whole, in a smaller font.
     ControlliFinestra::TestoIntero(txt(50));
@@ -222,26 +222,26 @@ void frmVendulDeLiv::Costruisci()
     campo(picDett, 80, 1300, 380, 1300);
     aiuto(picDett, 80, 2620, 380);
     valore(picDett, 80, 2950, 380, 1100);
-    testo(picDett, QStringLiteral("Sconto Cliente:"), 4200, 380, 1400);
-    campo(picDett, 120, 5600, 380, 1100);
-    testo(picDett, QStringLiteral("Sconto Art.:"), 6850, 380, 1100);
-    campo(picDett, 90, 7950, 380, 1100);
+    testo(picDett, QStringLiteral("Sconto Cliente:"), 4200, 380, 1550);
+    campo(picDett, 120, 5750, 380, 1100);
+    testo(picDett, QStringLiteral("Sconto Art.:"), 7000, 380, 1250);
+    campo(picDett, 90, 8250, 380, 1100);
     testo(picDett, QStringLiteral("Sconto Tab:"), 0, 760, 1300);
     campo(picDett, 110, 1300, 760, 1300);
-    testo(picDett, QStringLiteral("Sconto Qta:"), 4200, 760, 1400);
-    campo(picDett, 100, 5600, 760, 1100);
-    testo(picDett, QStringLiteral("Promozione:"), 6850, 760, 1150);
+    testo(picDett, QStringLiteral("Sconto Qta:"), 4200, 760, 1550);
+    campo(picDett, 100, 5750, 760, 1100);
+    testo(picDett, QStringLiteral("Promozione:"), 7000, 760, 1250);
     che175 = new QCheckBox(picDett);
     che175->setObjectName(QStringLiteral("che"));
     Controlli::ImpostaIndice(che175, 175);
-    che175->setGeometry(Tw(8050, 760, 300, 300));
+    che175->setGeometry(Tw(8250, 760, 300, 300));
     che175->setEnabled(false);
     testo(picDett, QStringLiteral("Disponibilità:"), 0, 1140, 1300);
     valore(picDett, 130, 1300, 1140, 1300);
-    testo(picDett, QStringLiteral("Giacenza:"), 2750, 1140, 900);
-    valore(picDett, 140, 3650, 1140, 1300);
-    Rosso(didascalia(picDett, 150, QStringLiteral("Sotto Scorta"), 5100, 1140, 1500));
-    Rosso(didascalia(picDett, 140, QStringLiteral("Giacenza negativa"), 6700, 1140, 2000));
+    testo(picDett, QStringLiteral("Giacenza:"), 2750, 1140, 1050);
+    valore(picDett, 140, 3800, 1140, 1300);
+    Rosso(didascalia(picDett, 150, QStringLiteral("Sotto Scorta"), 5250, 1140, 1500));
+    Rosso(didascalia(picDett, 140, QStringLiteral("Giacenza negativa"), 6850, 1140, 2000));
     Label1(150)->hide();
     Label1(140)->hide();
     for (int n : {135, 310, 320})

@@ -5,7 +5,7 @@
 // matrix, its level rows looked at, a search window and a question opened over the lines window,
 // then the footer's print choice. At each window the running program tells what it shows cut: a
 // caption, a message bar, a grid's column out of sight, a title or a cell wider than its column,
-// a row lower than its font. The search window and the question take the lines window's factor.
+// a cell drawn other than it reads ("1.…" for 1.500,000), a row lower than its font. The search window and the question take the lines window's factor.
 #include "RigheVendita.h"
 #include "support/NegozioDemo.h"
 
@@ -56,6 +56,18 @@ const QString Tasti = QStringLiteral(
     "carattere frmVendulDett\n"
     "leggibile frmVendulDett\n"
     "immagine frmVendulDett righe\n"
+    "# the sized line's level rows, then back to the new line\n"
+    "tasto Su\n"
+    "campo txt 20\n"
+    "tasto Alt+L\n"
+    "attendi frmVendulDeLiv\n"
+    "leggibile frmVendulDeLiv\n"
+    "immagine frmVendulDeLiv livelli\n"
+    "tasto Alt+H\n"
+    "chiusa frmVendulDeLiv\n"
+    "campo txt 20\n"
+    "tasto Giu\n"
+    "campo txt 20\n"
     "# the search window over the lines window\n"
     "tasto F2\n"
     "attendi frmQorCerca\n"
@@ -103,7 +115,7 @@ TEST_P(FinestreIntere, EveryWindowShowsItsTextsWholeAtTheScreensScale)
 
     // Set VENDULINI_PNG_DIR to look at the windows as the checks saw them.
     if (qEnvironmentVariableIsSet("VENDULINI_PNG_DIR"))
-        for (const char *nome : {"righe", "scelta"})
+        for (const char *nome : {"righe", "livelli", "scelta"})
             QFile::copy(negozio.Percorso(QStringLiteral("copione.txt.%1.png").arg(QLatin1String(nome))),
                         QDir(qEnvironmentVariable("VENDULINI_PNG_DIR"))
                             .filePath(QStringLiteral("intere_%1_%2x%3.png")
@@ -124,8 +136,8 @@ TEST_P(FinestreIntere, EveryWindowShowsItsTextsWholeAtTheScreensScale)
                 tagliati.removeIf([](const QString &t) { return t.contains(QStringLiteral(" finisce a ")); });
             EXPECT_EQ(tagliati, QStringList()) << finestra.toStdString();
         }
-    EXPECT_EQ(viste, (QStringList{QStringLiteral("frmVendulDett"), QStringLiteral("QMessageBox"),
-                                  QStringLiteral("FrmSceltaStamForm")}))
+    EXPECT_EQ(viste, (QStringList{QStringLiteral("frmVendulDett"), QStringLiteral("frmVendulDeLiv"),
+                                  QStringLiteral("QMessageBox"), QStringLiteral("FrmSceltaStamForm")}))
         << esito.join(u'\n').toStdString();
 
     // The search window and the question at the lines window's scale: the font it has, grown

@@ -1,15 +1,20 @@
 #include "platform/finestre/TestiInteri.h"
 
 #include "platform/finestre/Controlli.h"
+#include "platform/finestre/TestoContenuto.h"
 
+#include <QAbstractItemDelegate>
 #include <QAbstractItemModel>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPaintEngine>
+#include <QPainter>
 #include <QStatusBar>
 #include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTableView>
 #include <algorithm>
 #include <optional>
@@ -99,6 +104,87 @@ void BarraStato(const QStatusBar *s, const QWidget *finestra, QStringList &out)
         out << QStringLiteral("%1: alta %2, ne servono %3").arg(Nome(s)).arg(s->height()).arg(alto);
 }
 
+// What a cell's painting draws: each piece of text, where it starts and ends on the view.
+struct TestoDisegnato {
+    QString testo;
+    double da, a;
+};
+
+class Registratore : public QPaintEngine {
+public:
+    Registratore() : QPaintEngine(QPaintEngine::AllFeatures) {}
+    bool begin(QPaintDevice *) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState &stato) override
+    {
+        if (stato.state() & QPaintEngine::DirtyTransform)
+            mTrasformazione = stato.transform();
+    }
+    void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
+    void drawTextItem(const QPointF &p, const QTextItem &t) override
+    {
+        const QPointF da = mTrasformazione.map(p);
+        Testi.push_back({t.text(), da.x(), mTrasformazione.map(p + QPointF(t.width(), 0)).x()});
+    }
+    Type type() const override { return QPaintEngine::User; }
+    std::vector<TestoDisegnato> Testi;
+
+private:
+    QTransform mTrasformazione;
+};
+
+// A surface with the view's measures, where a cell is painted as on the screen and its texts
+// recorded.
+class Tela : public QPaintDevice {
+public:
+    explicit Tela(const QWidget *w) : mW(w) {}
+    QPaintEngine *paintEngine() const override { return &Motore; }
+    mutable Registratore Motore;
+
+protected:
+    int metric(PaintDeviceMetric m) const override
+    {
+        switch (m) {
+        case PdmWidth: return mW->width();
+        case PdmHeight: return mW->height();
+        case PdmWidthMM: return mW->widthMM();
+        case PdmHeightMM: return mW->heightMM();
+        case PdmDpiX: return mW->logicalDpiX();
+        case PdmDpiY: return mW->logicalDpiY();
+        case PdmPhysicalDpiX: return mW->physicalDpiX();
+        case PdmPhysicalDpiY: return mW->physicalDpiY();
+        case PdmDevicePixelRatio: return int(mW->devicePixelRatio());
+        case PdmDevicePixelRatioScaled: return int(mW->devicePixelRatio() * devicePixelRatioFScale());
+        case PdmNumColors: return 0;
+        case PdmDepth: return 32;
+        }
+        return 0;
+    }
+
+private:
+    const QWidget *mW;
+};
+
+// The view's own options for its items, as it paints them.
+struct VistaAperta : QTableView {
+    using QTableView::initViewItemOption;
+};
+
+// The texts a cell's painting draws, through the view's delegate, in the view's options.
+std::vector<TestoDisegnato> Disegnati(const QTableView *t, const QModelIndex &i, const QRect &cella)
+{
+    QStyleOptionViewItem o;
+    (t->*(&VistaAperta::initViewItemOption))(&o);
+    o.rect = cella;
+    Tela tela(t->viewport());
+    {
+        QPainter p(&tela);
+        p.setFont(o.font);
+        t->itemDelegateForIndex(i)->paint(&p, o, i);
+    }
+    return std::move(tela.Motore.Testi);
+}
+
 void Griglia(const QTableView *t, QStringList &out)
 {
     const QAbstractItemModel *m = t->model();
@@ -130,7 +216,8 @@ void Griglia(const QTableView *t, QStringList &out)
             if (testo.isEmpty())
                 continue;
             const QVariant f = i.data(Qt::FontRole);
-            const int serve = (f.isValid() ? QFontMetrics(f.value<QFont>()) : fm).horizontalAdvance(testo) + margini;
+            const int serve =
+                TestoContenuto::LarghezzaDisegnata(f.isValid() ? f.value<QFont>() : t->font(), testo) + margini;
             if (serve > largo)
                 out << QStringLiteral("%1 riga %2: \"%3\" largo %4, ne servono %5")
                            .arg(nome)
@@ -138,6 +225,27 @@ void Griglia(const QTableView *t, QStringList &out)
                            .arg(testo)
                            .arg(largo)
                            .arg(serve);
+            // What the painting draws: the same text, within its cell.
+            const QRect cella = t->visualRect(i);
+            QString disegnato;
+            double da = cella.left(), a = cella.left();
+            const std::vector<TestoDisegnato> pezzi = Disegnati(t, i, cella);
+            for (const TestoDisegnato &d : pezzi) {
+                disegnato += d.testo;
+                da = &d == &pezzi.front() ? d.da : std::min(da, d.da);
+                a = &d == &pezzi.front() ? d.a : std::max(a, d.a);
+            }
+            if (disegnato != testo)
+                out << QStringLiteral("%1 riga %2: \"%3\" disegnato \"%4\"").arg(nome).arg(r + 1).arg(testo, disegnato);
+            else if (da < cella.left() || a > cella.right() + 1)
+                out << QStringLiteral("%1 riga %2: \"%3\" disegnato da %4 a %5, la cella da %6 a %7")
+                           .arg(nome)
+                           .arg(r + 1)
+                           .arg(testo)
+                           .arg(da, 0, 'f', 1)
+                           .arg(a, 0, 'f', 1)
+                           .arg(cella.left())
+                           .arg(cella.right() + 1);
         }
     }
     const int alto = fm.height();

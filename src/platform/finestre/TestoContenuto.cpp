@@ -6,12 +6,18 @@
 #include <QStyle>
 #include <QVariant>
 #include <QWidget>
+#include <cmath>
 
 namespace TestoContenuto {
 
+int LarghezzaDisegnata(const QFont &f, const QString &testo)
+{
+    return int(std::ceil(QFontMetricsF(f).horizontalAdvance(testo)));
+}
+
 QFont FontCheContiene(const QFont &f, const QString &testo, int larghezza)
 {
-    const int serve = QFontMetrics(f).horizontalAdvance(testo);
+    const int serve = LarghezzaDisegnata(f, testo);
     if (serve <= larghezza || larghezza <= 0)
         return f;
     const double proprio = f.pointSizeF() > 0 ? f.pointSizeF() : QFontInfo(f).pointSizeF();
@@ -20,7 +26,7 @@ QFont FontCheContiene(const QFont &f, const QString &testo, int larghezza)
     QFont piccolo = f;
     // Smaller by the ratio, then by half points until it fits (the advance is not linear).
     double punti = proprio * larghezza / serve;
-    for (piccolo.setPointSizeF(punti); punti > 1 && QFontMetrics(piccolo).horizontalAdvance(testo) > larghezza;
+    for (piccolo.setPointSizeF(punti); punti > 1 && LarghezzaDisegnata(piccolo, testo) > larghezza;
          piccolo.setPointSizeF(punti))
         punti -= 0.5;
     return piccolo;

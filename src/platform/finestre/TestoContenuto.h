@@ -10,6 +10,11 @@ class QWidget;
 
 namespace TestoContenuto {
 
+// The pixels testo takes as a view or a text box draws it: its advance to the fraction, rounded
+// up. QFontMetrics rounds to the nearest pixel, which may fall short of the drawn text by a
+// fraction: a cell that wide then elides its text ("1.…" for 1.500,000).
+int LarghezzaDisegnata(const QFont &f, const QString &testo);
+
 // The font in which testo fits larghezza pixels: f itself when it does; smaller by as much as it
 // needs otherwise (down to a point, the least a font has).
 QFont FontCheContiene(const QFont &f, const QString &testo, int larghezza);

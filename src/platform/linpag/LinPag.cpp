@@ -41,6 +41,7 @@
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyleOption>
 #include <QTableView>
 #include <QTextEdit>
 #include <QToolBar>
@@ -145,9 +146,11 @@ protected:
         QStyledItemDelegate::initStyleOption(o, i);
         if (!(o->displayAlignment & Qt::AlignRight) || o->text.isEmpty())
             return;
-        // The item's own margins, as the style lays its text out.
-        const int spazio = o->rect.width() - 2 * (QApplication::style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
-        if (spazio <= 0 || o->fontMetrics.horizontalAdvance(o->text) <= spazio)
+        // The item's own margins, as the view's style lays its text out, and the text as wide as
+        // it is drawn: the style elides a text wider than its room by any fraction of a pixel.
+        const QStyle *stile = o->widget ? o->widget->style() : QApplication::style();
+        const int spazio = o->rect.width() - 2 * (stile->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, o->widget) + 1);
+        if (spazio <= 0 || TestoContenuto::LarghezzaDisegnata(o->font, o->text) <= spazio)
             return;
         const QFont f = TestoContenuto::FontCheContiene(o->font, o->text, spazio);
         o->font = f;
@@ -198,6 +201,17 @@ public:
         }
     }
 
+    // The titles in two lines, each broken at its blank nearest the middle: the grid's columns
+    // do not fit its width with the titles on one line. The model's titles stay as they are.
+    void Spezza(bool si)
+    {
+        if (std::exchange(mSpezza, si) == si)
+            return;
+        mMisure.clear();
+        if (count() > 0)
+            headerDataChanged(orientation(), 0, count() - 1);
+    }
+
 protected:
     QSize sectionSizeFromContents(int sezione) const override
     {
@@ -207,8 +221,15 @@ protected:
             mMisure.resize(size_t(sezione) + 1);
         QSize &m = mMisure[size_t(sezione)];
         if (!m.isValid())
-            m = QHeaderView::sectionSizeFromContents(sezione);
+            m = mSpezza ? MisuraSpezzata(sezione) : QHeaderView::sectionSizeFromContents(sezione);
         return m;
+    }
+
+    void initStyleOptionForIndex(QStyleOptionHeader *o, int sezione) const override
+    {
+        QHeaderView::initStyleOptionForIndex(o, sezione);
+        if (mSpezza)
+            o->text = Spezzato(o->text);
     }
 
     bool event(QEvent *e) override
@@ -233,6 +254,32 @@ protected:
     }
 
 private:
+    static QString Spezzato(QString t)
+    {
+        int taglio = -1;
+        for (int i = 0; i < t.size(); ++i)
+            if (t.at(i) == u' ' && (taglio < 0 || std::abs(2 * i - int(t.size())) < std::abs(2 * taglio - int(t.size()))))
+                taglio = i;
+        if (taglio > 0)
+            t[taglio] = u'\n';
+        return t;
+    }
+    // As the view measures a section, of its title in two lines.
+    QSize MisuraSpezzata(int sezione) const
+    {
+        QStyleOptionHeader o;
+        initStyleOption(&o);
+        o.section = sezione;
+        const QVariant font = model() ? model()->headerData(sezione, orientation(), Qt::FontRole) : QVariant();
+        // Bold, as the view measures a title, to hold a highlighted one.
+        QFont f = font.isValid() && font.canConvert<QFont>() ? font.value<QFont>() : this->font();
+        f.setBold(true);
+        o.fontMetrics = QFontMetrics(f);
+        o.text = model() ? Spezzato(model()->headerData(sezione, orientation(), Qt::DisplayRole).toString()) : QString();
+        return style()->sizeFromContents(QStyle::CT_HeaderSection, &o, QSize(), this);
+    }
+
+    bool mSpezza = false;
     mutable std::vector<QSize> mMisure; // by section; an invalid size is not measured yet
     std::vector<QMetaObject::Connection> mLegami;
 };
@@ -1890,15 +1937,30 @@ void LinPag::RipristinaColonne()
 // The grid's columns within its width: every number and every title whole, and the text columns
 // giving way when the room runs short, the widest (the description) first: down to what their
 // rows hold, then the numbers down to theirs, then the texts down to their titles, their rows
-// ending in "…". A grid too narrow even for that scrolls.
+// ending in "…". Titles that keep the columns too wide on one line go in two; a grid too narrow
+// even for that scrolls.
 void LinPag::AdattaColonne()
 {
     mAdattaDovuto = false;
     // Laid out when shown: a grid not on screen has no width of its own yet.
     if (!mGriglia || !mGriglia->model() || !mGriglia->isVisible())
         return;
+    // The titles on one line when the columns fit so, else in two.
+    auto *intestazione = dynamic_cast<IntestazioneGriglia *>(mGriglia->horizontalHeader());
+    if (intestazione)
+        intestazione->Spezza(false);
+    if (!AdattaColonneAiTitoli() && intestazione) {
+        intestazione->Spezza(true);
+        AdattaColonneAiTitoli();
+    }
+    // The header as tall as its titles.
+    QMetaObject::invokeMethod(mGriglia, "updateGeometries");
+}
+
+bool LinPag::AdattaColonneAiTitoli()
+{
     QHeaderView *h = mGriglia->horizontalHeader();
-    const QFontMetrics fm(mGriglia->font());
+    const QFont font = mGriglia->font();
     const int margini = TestiInteri::MarginiCella(mGriglia) + (mGriglia->showGrid() ? 1 : 0);
     const int righe = std::min(mModello->rowCount(), 500);
     struct Colonna {
@@ -1919,7 +1981,7 @@ void LinPag::AdattaColonne()
             const QString testo = x.data(Qt::DisplayRole).toString();
             if (testo.isEmpty())
                 continue;
-            c.righe = std::max(c.righe, fm.horizontalAdvance(testo) + margini);
+            c.righe = std::max(c.righe, TestoContenuto::LarghezzaDisegnata(font, testo) + margini);
             c.numero = c.numero || (x.data(Qt::TextAlignmentRole).toInt() & Qt::AlignRight);
         }
         c.dato = c.larghezza;
@@ -1959,6 +2021,7 @@ void LinPag::AdattaColonne()
     for (const Colonna &c : colonne)
         if (h->sectionSize(c.i) != c.larghezza)
             mGriglia->setColumnWidth(c.i, c.larghezza);
+    return eccesso <= 0;
 }
 
 // Once, after the events already waiting: the rows or the room changed.

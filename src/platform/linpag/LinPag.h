@@ -330,6 +330,7 @@ private:
     int LarghezzaMostrata(int colonna, int twips) const;
     void RipristinaColonne();
     void AdattaColonne();
+    bool AdattaColonneAiTitoli();
     void AdattaColonneDopo();
     void AltezzaRighe();
     void FuocoSulCampoRifiutato();
