@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QInputDialog>
+#include <QKeySequence>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -40,6 +41,19 @@ inline bool Premi(QWidget *w, const QString &testo)
         QString cercato = testo;
         cercato.remove(QLatin1Char('&'));
         if (b->isVisible() && t.compare(cercato, Qt::CaseInsensitive) == 0) {
+            b->click();
+            return true;
+        }
+    }
+    return false;
+}
+
+// Presses the visible button whose caption underlines the letter of tasto, as Alt and that
+// letter does on a screen; false when no button has it.
+inline bool PremiAlt(QWidget *w, Qt::Key tasto)
+{
+    for (QAbstractButton *b : w->findChildren<QAbstractButton *>()) {
+        if (b->isVisible() && QKeySequence::mnemonic(b->text()) == QKeySequence(Qt::ALT | tasto)) {
             b->click();
             return true;
         }

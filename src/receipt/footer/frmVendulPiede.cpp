@@ -366,8 +366,17 @@ Decimale frmVendulPiede::Importo(const QWidget *campo) const
     if (!e)
         return Decimale(FunzGen::ANumero(campo));
     const bool altra = e == txt.value(80) || e == txt.value(90);
-    const auto x = NumeroDigitato::LeggiNelCampo(e->text(), altra ? oiNumDecMonAltra : oiNumDecMon, kCifreImporto);
+    const auto x = NumeroDigitato::LeggiNelCampo(e->text(), altra ? oiNumDecMonAltra : oiNumDecMon, CifreCampo(e));
     return x ? *x : Decimale(0);
+}
+
+int frmVendulPiede::CifreCampo(const QLineEdit *campo) const
+{
+    if (campo != txt.value(80) && campo != txt.value(90))
+        return kCifreImporto;
+    // The twin is the same amount in the other currency: in Lire a Euro amount's 12 whole
+    // digits, so that a barcode scanned there is refused as it is in the Euro field.
+    return kCifreImporto - std::max({oiNumDecMon, oiNumDecMonAltra, 0}) + std::max(oiNumDecMonAltra, 0);
 }
 
 QString frmVendulPiede::Formato(const Decimale &valore, int decimali)
@@ -598,9 +607,9 @@ void frmVendulPiede::Form_Unload(int &Cancel)
         return;
     }
     if (miUscita == 0 && !daRegistrare) {
-        // "Si" throws the receipt's lines away: Enter keeps them.
+        // "Si" throws the receipt's lines away: Enter keeps them. Each answer has its Alt key.
         const int r = frmMsgCom::msgCom(QStringLiteral("Confermi chiusura senza emissione dello vendulino"),
-                                        QStringLiteral("Si"), QStringLiteral("No"), QVariant(), QVariant(), 80, false,
+                                        QStringLiteral("&Si"), QStringLiteral("&No"), QVariant(), QVariant(), 80, false,
                                         600, QVariant(), 2);
         if (r == 2) {
             Cancel = 1;
@@ -1466,7 +1475,18 @@ QString frmVendulPiede::MotivoAbbuono() const
     return QString();
 }
 
-Decimale frmVendulPiede::DaPagare() const { return Importo(lab[30]) - Importo(txt[40]); }
+Decimale frmVendulPiede::DaPagare() const { return Importo(lab[30]) - Anticipo(); }
+
+QString frmVendulPiede::MotivoAnticipo() const
+{
+    const Decimale anticipo = Importo(txt[40]);
+    if (anticipo > Decimale(0) && anticipo > Importo(lab[30]))
+        return QStringLiteral("Il campo %1 ammette al massimo il totale netto del vendulino (%2)")
+            .arg(Didascalia(40), lab[30]->text());
+    return QString();
+}
+
+Decimale frmVendulPiede::Anticipo() const { return MotivoAnticipo().isEmpty() ? Importo(txt[40]) : Decimale(0); }
 
 void frmVendulPiede::CalcImpMoneta()
 {
@@ -1558,12 +1578,19 @@ void frmVendulPiede::txt_Change(int Index)
     case 80:
         // Only the cashier's typing converts back: the window's own writes do not loop, also
         // those of a field being left while the focus already sits on the twin.
-        if (HaFuoco(80) && !mInUscitaCampo)
-            txt[40]->setText(FormatoDoppio(ConvMon(Importo(txt[80]).ADouble(), true), oiNumDecMon));
+        // A refused text counts for nothing: no amount is made of it.
+        if (HaFuoco(80) && !mInUscitaCampo) {
+            txt[40]->setText(Rifiutato(txt[80]) ? QString()
+                                                : FormatoDoppio(ConvMon(Importo(txt[80]).ADouble(), true), oiNumDecMon));
+            GemelloRiscritto(txt[40]);
+        }
         break;
     case 90:
-        if (HaFuoco(90) && !mInUscitaCampo)
-            txt[50]->setText(FormatoDoppio(ConvMon(Importo(txt[90]).ADouble(), true), oiNumDecMon));
+        if (HaFuoco(90) && !mInUscitaCampo) {
+            txt[50]->setText(Rifiutato(txt[90]) ? QString()
+                                                : FormatoDoppio(ConvMon(Importo(txt[90]).ADouble(), true), oiNumDecMon));
+            GemelloRiscritto(txt[50]);
+        }
         break;
     default: break;
     }
@@ -1596,14 +1623,14 @@ bool frmVendulPiede::Rifiutato(const QLineEdit *campo) const
 {
     const bool altra = campo == txt.value(80) || campo == txt.value(90);
     return !campo->text().trimmed().isEmpty() &&
-           !NumeroDigitato::LeggiNelCampo(campo->text(), altra ? oiNumDecMonAltra : oiNumDecMon, kCifreImporto);
+           !NumeroDigitato::LeggiNelCampo(campo->text(), altra ? oiNumDecMonAltra : oiNumDecMon, CifreCampo(campo));
 }
 
 void frmVendulPiede::Leggi(int Index, const QString &maschera)
 {
     QLineEdit *campo = txt.value(Index);
     QString perche;
-    FunzGen::ImpostaNumero(campo, maschera, kCifreImporto, Didascalia(Index), &perche);
+    FunzGen::ImpostaNumero(campo, maschera, CifreCampo(campo), Didascalia(Index), &perche);
     // Why the field is refused, on it, for the cashier who looks.
     campo->setToolTip(perche);
 }
@@ -1633,6 +1660,8 @@ void frmVendulPiede::txt_LostFocus(int Index)
         Leggi(Index, mascheraMon);
         if (Index == 20) {
             VerificaAbbuono();
+            // The net the advance is held to has moved.
+            VerificaAnticipo();
             break;
         }
         if (Index == 40)
@@ -1655,6 +1684,8 @@ void frmVendulPiede::txt_LostFocus(int Index)
             else
                 gemello->setText(FormatoDoppio(ConvMon(Importo(campo).ADouble(), false), oiNumDecMonAltra));
         }
+        // After the colours above, which know nothing of the advance's own limit.
+        VerificaAnticipo();
         break;
     }
     case 80:
@@ -1668,6 +1699,7 @@ void frmVendulPiede::txt_LostFocus(int Index)
             VerificaAbbuono();
         else
             VerificaContante();
+        VerificaAnticipo();
         break;
     }
     case 110:
@@ -1734,13 +1766,30 @@ void frmVendulPiede::VerificaAbbuono()
     MostraMotivo();
 }
 
+void frmVendulPiede::VerificaAnticipo()
+{
+    QLineEdit *campo = txt[40];
+    // A text the reading refuses keeps the reading's own reason.
+    if (!Rifiutato(campo)) {
+        const QString motivo = MotivoAnticipo();
+        if (!motivo.isEmpty()) {
+            Colora(campo, glColErrore);
+            campo->setToolTip(motivo);
+        } else if (!campo->toolTip().isEmpty()) {
+            Risanato(campo);
+        }
+    }
+    MostraMotivo();
+}
+
 void frmVendulPiede::VerificaContante()
 {
     QLineEdit *campo = txt[50];
     // A text the reading refuses keeps the reading's own reason; the forms with an advance
     // keep their own rule (the advance covered).
     const int forma = FormaPagamento();
-    if (Rifiutato(campo) || forma == 1 || forma == 2 || forma == 4)
+    // Nor is the amount made empty by its refused twin in the other currency said short.
+    if (Rifiutato(campo) || Rifiutato(txt[90]) || forma == 1 || forma == 2 || forma == 4)
         return;
     // A cheque left blank is for the amount due.
     const bool dato = forma == 0 || !campo->text().trimmed().isEmpty();
@@ -1767,6 +1816,14 @@ bool frmVendulPiede::AnticipoCoperto()
     Avviso(QStringLiteral("L'anticipo supera il totale netto del vendulino") + QStringLiteral("\r\n") +
            QStringLiteral("Anticipo: %1 - Totale netto: %2").arg(Formato(anticipo, oiNumDecMon), lab[30]->text()));
     return false;
+}
+
+void frmVendulPiede::GemelloRiscritto(QLineEdit *campo)
+{
+    // What the other currency wrote over a refused amount is no longer the refused text; its own
+    // limits are checked again as the twin is left.
+    if (!campo->toolTip().isEmpty() && !Rifiutato(campo))
+        Risanato(campo);
 }
 
 void frmVendulPiede::Risanato(QLineEdit *campo)

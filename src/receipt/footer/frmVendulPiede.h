@@ -230,6 +230,13 @@ private:
     void VerificaContante();
     // True when the advance is within the net; else the reason is said and the issue stops.
     bool AnticipoCoperto();
+    // Why a typed advance is refused (above the net: a payment below zero); empty when not.
+    QString MotivoAnticipo() const;
+    // The advance as it counts in what is left to pay: 0 while it is refused.
+    Decimale Anticipo() const;
+    // The typed advance checked against the net: refused, the error colour with its reason;
+    // mended, its colour back.
+    void VerificaAnticipo();
     // The amount the customer still owes beyond the advance (forms without an advance): the net
     // less the advance a retailer invoice brings; the net when there is none.
     Decimale DaPagare() const;
@@ -241,10 +248,15 @@ private:
     void MostraMotivo();
     // A refused field whose text is now a number: its reason goes and its colour comes back.
     void Risanato(QLineEdit *campo);
+    // An amount rewritten from its twin in the other currency: mended when no longer refused.
+    void GemelloRiscritto(QLineEdit *campo);
     // An amount field left: read, formatted, or refused in the error colour with its reason.
     void Leggi(int Index, const QString &maschera);
     // The digits an amount of a receipt stores in all, its decimals among them.
     static constexpr int kCifreImporto = 14;
+    // The digits a typed amount field takes in all: the receipt's amount, and in the other
+    // currency no more whole digits than the same amount takes in the receipt's own.
+    int CifreCampo(const QLineEdit *campo) const;
     // An exact amount as text with that many decimals.
     static QString Formato(const Decimale &valore, int decimali);
     static QString FormatoDoppio(double valore, int decimali);

@@ -1054,6 +1054,9 @@ void frmVendulDett::Form_Unload(int &Cancel)
                             QMessageBox::Ok | QMessageBox::Cancel, this);
             box.setObjectName(QStringLiteral("MsgEsci"));
             box.setDefaultButton(QMessageBox::Cancel);
+            // Each answer with its Alt key, as every button of the program has.
+            box.button(QMessageBox::Ok)->setText(QStringLiteral("&OK"));
+            box.button(QMessageBox::Cancel)->setText(QStringLiteral("&Annulla"));
             if (box.exec() != QMessageBox::Ok) {
                 Cancel = 1;
                 return;

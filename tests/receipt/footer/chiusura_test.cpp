@@ -74,6 +74,35 @@ TEST_P(Chiusura, EnterOnTheLeavingQuestionKeepsTheRows)
     EXPECT_EQ(aperture, 1);
 }
 
+// From the keyboard each answer has its Alt key, as every button has (the underlined letter of
+// its caption): Alt+N keeps the rows, Alt+S leaves without issuing.
+TEST_P(Chiusura, TheLeavingQuestionIsAnsweredByItsAltKeys)
+{
+    frmVendulPiede *p = Apri();
+    QPointer<frmVendulPiede> piede(p);
+    const auto rispondi = [&](Qt::Key tasto) {
+        QString testo;
+        bool premuto = false;
+        Modali::AllaProssima([&testo, &premuto, tasto](QWidget *m) {
+            testo = Modali::Testo(m);
+            premuto = Modali::PremiAlt(m, tasto);
+            if (!premuto)
+                Modali::Premi(m, QStringLiteral("No"));
+        });
+        QTest::mouseClick(p->comAnnulla, Qt::LeftButton);
+        Modali::Dimentica();
+        EXPECT_EQ(testo, kDomanda);
+        EXPECT_TRUE(premuto) << "no answer has Alt+" << QKeySequence(tasto).toString().toStdString();
+    };
+    rispondi(Qt::Key_N);
+    ASSERT_TRUE(piede);
+    EXPECT_TRUE(Caricato(p));
+    EXPECT_EQ(Righe(gsTabDett), 3);
+    rispondi(Qt::Key_S);
+    EXPECT_FALSE(Caricato(piede));
+    EXPECT_EQ(Righe(gsTabDett), 0);
+}
+
 TEST_P(Chiusura, BackToTheLinesKeepsTheRowsWithoutAQuestion)
 {
     frmVendulPiede *p = Apri();

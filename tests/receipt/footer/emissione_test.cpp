@@ -1508,6 +1508,14 @@ TEST_P(Emissione, NothingIsPaidBelowZero)
         {"cheque below the net", {}, 3, {{50, "6,99"}}, 50,
          QStringLiteral("Il campo Importo moneta non ammette meno del totale da pagare (7,00)"), QStringLiteral("7,00"),
          {{50, "7"}}, QStringLiteral("80|A|700|0|0|700")},
+        // An advance typed above the net would leave a payment below zero: refused where it is
+        // typed, and what is left to pay is the net meanwhile, never below zero.
+        {"advance typed above the net", fattura, 0, {{40, "7,01"}}, 40,
+         QStringLiteral("Il campo Anticipo ammette al massimo il totale netto del vendulino (7,00)"),
+         QStringLiteral("7,00"), {{40, "3"}}, QStringLiteral("80|C|700|0|300|400")},
+        {"card payment typed above the net", {}, 2, {{40, "8"}}, 40,
+         QStringLiteral("Il campo Anticipo ammette al massimo il totale netto del vendulino (7,00)"),
+         QStringLiteral("7,00"), {{40, "7"}}, QStringLiteral("80|R|700|0|700|700")},
         // An allowance typed after the cash puts the new net in the cash's place: mended.
         {"cash below the net, then an allowance", {}, 0, {{50, "5"}}, 50,
          QStringLiteral("Il campo Importo moneta non ammette meno del totale da pagare (7,00)"), QStringLiteral("7,00"),
@@ -1525,10 +1533,11 @@ TEST_P(Emissione, NothingIsPaidBelowZero)
             Scrivi(p->txt[campo], QString::fromUtf8(testo));
             Tab(p->txt[campo]);
         }
-        for (int i : {20, 50})
+        for (int i : {20, 40, 50})
             EXPECT_EQ(Rosso(p->txt[i]), i == c.rosso) << i;
         EXPECT_EQ(p->labMotivo->text(), c.motivo);
         EXPECT_EQ(p->lab[30]->text(), c.netto);
+        EXPECT_FALSE(p->txt[50]->text().startsWith(u'-')) << p->txt[50]->text().toStdString();
         EXPECT_EQ(Esegui_(p, {QStringLiteral("&Ok")}), QStringList{kNonValidi + u'\n' + c.motivo});
         EXPECT_EQ(p->focusWidget(), p->txt[c.rosso]);
         NienteFatto(p);
@@ -1548,8 +1557,8 @@ TEST_P(Emissione, NothingIsPaidBelowZero)
             Scrivi(p->txt[campo], QString::fromUtf8(testo));
             Tab(p->txt[campo]);
         }
-        EXPECT_FALSE(Rosso(p->txt[20]));
-        EXPECT_FALSE(Rosso(p->txt[50]));
+        for (int i : {20, 40, 50})
+            EXPECT_FALSE(Rosso(p->txt[i])) << i;
         EXPECT_EQ(p->labMotivo->text(), QString());
         EXPECT_EQ(Esegui_(p), QStringList{});
         EXPECT_FALSE(p && Caricato(p));

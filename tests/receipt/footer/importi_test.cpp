@@ -184,6 +184,16 @@ TEST_P(Importi, ARefusedAmountSaysWhyOnTheFootersOwnLine)
         // The discount's new net is written over the refused tendered amount: mended.
         {"moneta riscritta dall'abbuono", {{50, "2x"}, {20, "1"}}, -1, QString(), "72,50", "72,50"},
         {"abbuono rifiutato dopo la moneta", {{50, "2x"}, {20, "100"}}, 20, oltre, "73,50", "73,50"},
+        // The tendered amount typed in Lire takes the whole digits it takes in Euro: a barcode
+        // scanned there is no cash handed over, and a refused twin makes no amount.
+        {"codice a barre nelle Lire", {{90, "8001234000110"}}, 90,
+         QStringLiteral("Il campo Lire ammette al massimo 12 cifre intere"), "73,50", ""},
+        {"testo nelle Lire", {{90, "2x"}}, 90, QStringLiteral("Lire: Campo numerico: valore non valido"), "73,50", ""},
+        {"Lire corrette", {{90, "8001234000110"}, {90, "200000"}}, -1, QString(), "73,50", "103,29"},
+        {"codice a barre in Importo moneta, poi nelle Lire", {{50, "8001234000110"}, {90, "8001234000110"}}, 90,
+         QStringLiteral("Il campo Lire ammette al massimo 12 cifre intere"), "73,50", ""},
+        {"codice a barre in Importo moneta, Lire corrette", {{50, "8001234000110"}, {90, "200000"}}, -1, QString(),
+         "73,50", "103,29"},
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.nome);
@@ -194,7 +204,7 @@ TEST_P(Importi, ARefusedAmountSaysWhyOnTheFootersOwnLine)
             Scrivi(p->txt[campo], QString::fromUtf8(testo));
             Tab(p->txt[campo]);
         }
-        for (int i : {20, 50})
+        for (int i : {20, 50, 90})
             EXPECT_EQ(Rosso(p->txt[i]), i == c.rosso) << i;
         EXPECT_EQ(p->labMotivo->text(), c.motivo);
         EXPECT_EQ(p->lab[30]->text(), c.netto);

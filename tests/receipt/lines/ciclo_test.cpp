@@ -594,6 +594,20 @@ TEST_P(Ciclo, UscireDallaFinestra)
         EXPECT_TRUE(w->isVisible());
         EXPECT_EQ(Linee(), QStringLiteral("1:A1"));
     }
+    // So does its Alt key, Alt+A ("Annulla"), the underlined letter of its caption.
+    {
+        bool premuto = false;
+        Modali::AllaProssima([&premuto](QWidget *m) {
+            premuto = Modali::PremiAlt(m, Qt::Key_A);
+            if (auto *b = qobject_cast<QMessageBox *>(m); !premuto && b)
+                b->button(QMessageBox::Cancel)->click();
+        });
+        w->ButtonComando(QStringLiteral("EsciNoSalva"));
+        Modali::Dimentica();
+        EXPECT_TRUE(premuto) << "no answer has Alt+A";
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(Linee(), QStringLiteral("1:A1"));
+    }
     // Then "Chiudi" keeps the lines and goes on to the footer; the geometry goes back.
     w->resize(700, 500);
     w->ButtonComando(QStringLiteral("Chiudi"));
