@@ -298,23 +298,28 @@ void SenzaIndiciDelMotore(GestDb &db, const QString &k)
             db.EseguiSql(k, QStringLiteral("DROP INDEX %1").arg(i.captured(1)));
 }
 
-// The demo's company database taken back to the schema before the last one: the columns and
-// indexes the last version adds go, and the version with them.
+// The demo's company database taken back to the schema before the last one: the columns,
+// tables and indexes the last version adds go, and the version with them.
 void VersionePrecedente(GestDb &db, const QString &k)
 {
     static const QRegularExpression aggiunta(QStringLiteral(R"(^ALTER TABLE (\w+) ADD COLUMN (\w+))"),
                                              QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression indice(QStringLiteral(R"(^CREATE INDEX (\w+) ON )"),
                                            QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression tabella(QStringLiteral(R"(^CREATE TABLE (\w+))"),
+                                            QRegularExpression::CaseInsensitiveOption);
     const int ultima = Schema::Versione(Schema::Archivio::Ditta);
     for (const QString &istruzione : Schema::Istruzioni(Schema::Archivio::Ditta, ultima, db.Motore(k))) {
         const auto m = aggiunta.match(istruzione);
         const auto i = indice.match(istruzione);
-        ASSERT_TRUE(m.hasMatch() || i.hasMatch()) << istruzione.toStdString();
+        const auto t = tabella.match(istruzione);
+        ASSERT_TRUE(m.hasMatch() || i.hasMatch() || t.hasMatch()) << istruzione.toStdString();
         if (m.hasMatch())
             db.EseguiSql(k, QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(m.captured(1), m.captured(2)));
-        else
+        else if (i.hasMatch())
             db.EseguiSql(k, QStringLiteral("DROP INDEX %1").arg(i.captured(1)));
+        else
+            db.EseguiSql(k, QStringLiteral("DROP TABLE %1").arg(t.captured(1)));
     }
     db.EseguiSql(k, QStringLiteral("UPDATE VersioneSchema SET Versione = %1 WHERE Componente = 'ditta'").arg(ultima - 1));
 }
