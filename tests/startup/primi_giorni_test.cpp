@@ -286,35 +286,61 @@ QStringList IndiciMancanti(GestDb &db, const QString &k)
     return attesi;
 }
 
-// The last version's search indexes gone with the version left as it is: what an upgrade that
-// left out its engine's own statements made.
+// The tables the company schema declares that the database does not have.
+QStringList TabelleMancanti(GestDb &db, const QString &k)
+{
+    static const QRegularExpression tabella(QStringLiteral(R"(^CREATE TABLE (\w+))"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    QStringList attese;
+    for (int v = 1; v <= Schema::Versione(Schema::Archivio::Ditta); ++v)
+        for (const QString &istruzione : Schema::Istruzioni(Schema::Archivio::Ditta, v, db.Motore(k)))
+            if (const auto m = tabella.match(istruzione); m.hasMatch())
+                attese << m.captured(1).toLower();
+    for (const QString &t : db.Connessione(k).tables())
+        attese.removeAll(t.toLower());
+    return attese;
+}
+
+// The search indexes of the latest version that brought its engine's own gone, with the version
+// left as it is: what an upgrade that left out its engine's own statements made.
 void SenzaIndiciDelMotore(GestDb &db, const QString &k)
 {
     static const QRegularExpression indice(QStringLiteral(R"(^CREATE INDEX (\w+) ON )"),
                                            QRegularExpression::CaseInsensitiveOption);
-    for (const QString &istruzione :
-         Schema::Istruzioni(Schema::Archivio::Ditta, Schema::Versione(Schema::Archivio::Ditta), db.Motore(k)))
-        if (const auto i = indice.match(istruzione); i.hasMatch())
-            db.EseguiSql(k, QStringLiteral("DROP INDEX %1").arg(i.captured(1)));
+    for (int v = Schema::Versione(Schema::Archivio::Ditta); v >= 1; --v) {
+        bool tolti = false;
+        for (const QString &istruzione : Schema::Istruzioni(Schema::Archivio::Ditta, v, db.Motore(k)))
+            if (const auto i = indice.match(istruzione); i.hasMatch()) {
+                db.EseguiSql(k, QStringLiteral("DROP INDEX %1").arg(i.captured(1)));
+                tolti = true;
+            }
+        if (tolti)
+            return;
+    }
 }
 
-// The demo's company database taken back to the schema before the last one: the columns and
-// indexes the last version adds go, and the version with them.
+// The demo's company database taken back to the schema before the last one: the columns,
+// tables and indexes the last version adds go, and the version with them.
 void VersionePrecedente(GestDb &db, const QString &k)
 {
     static const QRegularExpression aggiunta(QStringLiteral(R"(^ALTER TABLE (\w+) ADD COLUMN (\w+))"),
                                              QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression indice(QStringLiteral(R"(^CREATE INDEX (\w+) ON )"),
                                            QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression tabella(QStringLiteral(R"(^CREATE TABLE (\w+))"),
+                                            QRegularExpression::CaseInsensitiveOption);
     const int ultima = Schema::Versione(Schema::Archivio::Ditta);
     for (const QString &istruzione : Schema::Istruzioni(Schema::Archivio::Ditta, ultima, db.Motore(k))) {
         const auto m = aggiunta.match(istruzione);
         const auto i = indice.match(istruzione);
-        ASSERT_TRUE(m.hasMatch() || i.hasMatch()) << istruzione.toStdString();
+        const auto t = tabella.match(istruzione);
+        ASSERT_TRUE(m.hasMatch() || i.hasMatch() || t.hasMatch()) << istruzione.toStdString();
         if (m.hasMatch())
             db.EseguiSql(k, QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(m.captured(1), m.captured(2)));
-        else
+        else if (i.hasMatch())
             db.EseguiSql(k, QStringLiteral("DROP INDEX %1").arg(i.captured(1)));
+        else
+            db.EseguiSql(k, QStringLiteral("DROP TABLE %1").arg(t.captured(1)));
     }
     db.EseguiSql(k, QStringLiteral("UPDATE VersioneSchema SET Versione = %1 WHERE Componente = 'ditta'").arg(ultima - 1));
 }
@@ -333,7 +359,7 @@ TEST_P(PrimiGiorni, ADatabaseOneVersionOlderIsBroughtUpToDateAtTheStart)
         ASSERT_EQ(IndiciMancanti(db, k), QStringList());
         VersionePrecedente(db, k);
         ASSERT_EQ(Schema::Versione(db.Connessione(k), Schema::Archivio::Ditta), Schema::Versione(Schema::Archivio::Ditta) - 1);
-        ASSERT_NE(IndiciMancanti(db, k), QStringList());
+        ASSERT_NE(IndiciMancanti(db, k) + TabelleMancanti(db, k), QStringList());
     }
     const QStringList esito = Gira(negozio, Vendita());
     ASSERT_EQ(esito.value(esito.size() - 1), QStringLiteral("fatto")) << esito.join(u'\n').toStdString();
@@ -343,6 +369,7 @@ TEST_P(PrimiGiorni, ADatabaseOneVersionOlderIsBroughtUpToDateAtTheStart)
     const QString k = negozio.ApriDitta(db);
     EXPECT_EQ(Schema::Versione(db.Connessione(k), Schema::Archivio::Ditta), Schema::Versione(Schema::Archivio::Ditta));
     EXPECT_EQ(IndiciMancanti(db, k), QStringList());
+    EXPECT_EQ(TabelleMancanti(db, k), QStringList());
     EXPECT_EQ(Valore(db, k, QStringLiteral("SELECT COUNT(*) FROM MovMagTes")), QStringLiteral("1"));
     EXPECT_EQ(Valore(db, k, QStringLiteral("SELECT COUNT(*) FROM VenduliniGiornale WHERE DataVendulino IS NOT NULL")),
               QStringLiteral("0"));
@@ -376,7 +403,7 @@ TEST_P(AggiornamentoSchema, EveryRoadEndsWithEveryIndexTheNativeUpgradeMakes)
             const QString k = negozio.ApriDitta(db);
             ASSERT_EQ(IndiciMancanti(db, k), QStringList());
             caso.prepara(db, k);
-            ASSERT_NE(IndiciMancanti(db, k), QStringList());
+            ASSERT_NE(IndiciMancanti(db, k) + TabelleMancanti(db, k), QStringList());
         }
         const QStringList esito = Gira(negozio, Vendita());
         ASSERT_EQ(esito.value(esito.size() - 1), QStringLiteral("fatto")) << esito.join(u'\n').toStdString();
@@ -385,6 +412,7 @@ TEST_P(AggiornamentoSchema, EveryRoadEndsWithEveryIndexTheNativeUpgradeMakes)
         const QString k = negozio.ApriDitta(db);
         EXPECT_EQ(Schema::Versione(db.Connessione(k), Schema::Archivio::Ditta), Schema::Versione(Schema::Archivio::Ditta));
         EXPECT_EQ(IndiciMancanti(db, k), QStringList());
+        EXPECT_EQ(TabelleMancanti(db, k), QStringList());
     }
 }
 

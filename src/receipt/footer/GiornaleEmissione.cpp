@@ -179,6 +179,10 @@ void Totali(GestDb &db, const QString &chiave, const QString &utente, const QStr
             const Vendulino &vendulino, bool conMovimento)
 {
     Scrivi(db, chiave, utente, terminale, conMovimento ? QStringLiteral("T") : QStringLiteral("C"), QString(), vendulino);
+    // The movement is made from what was issued, even when it can only be made after the
+    // cashier has gone on to the next receipt.
+    if (conMovimento)
+        MagazVendulino::TieniRighe(db, chiave, utente, terminale);
 }
 
 void Movimento(GestDb &db, const QString &chiave, const QString &utente, const QString &terminale, short anno,
@@ -192,6 +196,7 @@ void Movimento(GestDb &db, const QString &chiave, const QString &utente, const Q
 
 void Cancella(GestDb &db, const QString &chiave, const QString &utente, const QString &terminale)
 {
+    MagazVendulino::LasciaRighe(db, chiave, utente, terminale);
     db.Interroga(chiave, QStringLiteral("DELETE FROM VenduliniGiornale WHERE Utente = ? AND Terminale = ?"),
                  {utente, terminale});
 }
@@ -271,18 +276,25 @@ QStringList Verifica(GestDb &db, const QString &chiave, const QString &utente, c
     if (r.stato == QLatin1String("C"))
         return fine();
     bool finito = false;
+    // The receipt's lines kept with the trace: its movement is made from them, whoever's work
+    // rows are there now.
+    bool tenute = false;
     if (r.numRegMov > 0) {
         finito = Conta(db, chiave,
                        QStringLiteral("SELECT COUNT(*) FROM LockGest WHERE Tipo = 'M' AND Anno = ? AND NumReg = ?"),
                        {int(r.annoMov), qlonglong(r.numRegMov)}) == 0 &&
                  MagazVendulino::RigheInAttesa(db, chiave, r.annoMov, r.numRegMov) == 0;
-    } else if (inCorso
-               || Conta(db, chiave, QStringLiteral("SELECT COUNT(*) FROM ") + dett + QStringLiteral(" WHERE Utente = ?"),
-                        perUtente) == 0) {
-        // Nothing of the movement was committed and its lines are gone: nothing to make it from.
-        di(MsgMagazzino(nome));
-        Cancella(db, chiave, utente, terminale);
-        return detti;
+    } else {
+        tenute = MagazVendulino::RigheTenute(db, chiave, utente, terminale) > 0;
+        if (!tenute
+            && (inCorso
+                || Conta(db, chiave, QStringLiteral("SELECT COUNT(*) FROM ") + dett + QStringLiteral(" WHERE Utente = ?"),
+                         perUtente) == 0)) {
+            // Nothing of the movement was committed and its lines are gone: nothing to make it from.
+            di(MsgMagazzino(nome));
+            Cancella(db, chiave, utente, terminale);
+            return detti;
+        }
     }
     if (!finito) {
         di(MsgDaCompletare(nome, r.annoMov, r.numRegMov));
@@ -292,9 +304,12 @@ QStringList Verifica(GestDb &db, const QString &chiave, const QString &utente, c
         bool completo = false;
         bool tenuto = false; // a stock table another program held kept it from being finished
         QString cosa;
+        MagazVendulino::DatiPiede piede = r.vendulino.piede;
+        if (tenute)
+            piede.msTerminale = terminale;
         try {
             completo = MagazVendulino::Completa(
-                r.vendulino.piede, mov,
+                piede, mov,
                 [&](short anno, long numReg) { Movimento(db, chiave, utente, terminale, anno, numReg); }, &tenuto);
         } catch (const ErroreRT &e) {
             // Held past the wait: said in the cashier's words, the server's text on the error
@@ -315,7 +330,7 @@ QStringList Verifica(GestDb &db, const QString &chiave, const QString &utente, c
             // staged movement the start could not post, or one a held table kept from being
             // made or posted. The next start (or issue) reports it and tries again, until it is
             // posted. An issue of a later receipt does not go on over it (see Verifica's caller).
-            if ((!inCorso && (mov.mlNumRegMov > 0 || tenuto)) || (inCorso && tenuto && mov.mlNumRegMov > 0)) {
+            if ((!inCorso && (mov.mlNumRegMov > 0 || tenuto)) || (inCorso && tenuto && (mov.mlNumRegMov > 0 || tenute))) {
                 if (tenuto && cosa.isEmpty())
                     cosa = AvvisoAttesa::UltimoInUso(db, chiave, AvvisoAttesa::MagazzinoInUso());
                 di(inCorso ? MsgPrecedenteInSospeso(nome, mov.miAnnoMov, mov.mlNumRegMov, cosa)

@@ -5,7 +5,8 @@
 // register, stage "T" inside the day's-totals transaction, the stock movement's year and number
 // inside the transaction that makes and stages the movement, and deletes the row when the
 // issue ends, when the hand-off did not complete, and when the footer closes. Each row names
-// the receipt and keeps the footer's values its stock movement is made from.
+// the receipt and keeps the footer's values its stock movement is made from, and the trace
+// of a receipt with a movement keeps its lines (written with the totals, deleted with the row).
 #include "receipt/footer/MagazVendulino.h"
 
 #include <QString>
@@ -52,15 +53,18 @@ Riga Leggi(GestDb &db, const QString &chiave, const QString &utente, const QStri
 // further than its file (still under the temporary name, which is then removed) or had in fact
 // ended (its movement posted). A file that reached the register without the totals is
 // reported. When the totals were posted and the movement not, the report names the receipt and
-// what is left; once it has been shown the movement is finished (made from the user's work
-// rows when nothing of it was committed, then posted), and a failure of that is reported too;
+// what is left; once it has been shown the movement is finished (made from the lines kept with
+// the trace when nothing of it was committed, or from the user's work rows for a trace that
+// kept none, then posted), and a failure of that is reported too;
 // at a start a staged movement that could not be posted keeps its row for the next start.
 // Each message goes to mostra (when given) as soon as it is due, and all come back in order.
 // The row is deleted, and so are the user's work rows once the movement is posted. The movement
 // is finished on the program's database (goDbase).
 // With inCorso (a till that goes on working: a later receipt's issue meets the row of an earlier
 // one), the user's work rows belong to the receipt being sold: they are neither read nor
-// deleted, and a movement of which nothing was committed is only reported.
+// deleted, and a movement of which nothing was committed and no lines were kept is only
+// reported. A movement a held table keeps from being made or posted keeps the row, its lines
+// and its report.
 QStringList Verifica(GestDb &db, const QString &chiave, const QString &utente, const QString &terminale,
                      const std::function<void(const QString &)> &mostra = {}, bool inCorso = false);
 

@@ -18,6 +18,7 @@
 #include <QScopeGuard>
 #include <QSqlRecord>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 namespace MagazVendulino {
@@ -47,6 +48,42 @@ QString TabellaAppoggio(const QString &nome)
 struct RigaRifiutata {};
 
 } // namespace
+
+void LasciaRighe(GestDb &db, const QString &chiave, const QString &utente, const QString &terminale)
+{
+    for (const QString &t : {RigheTenuteLiv, RigheTenuteDett})
+        db.Interroga(chiave, QStringLiteral("DELETE FROM ") + t + QStringLiteral(" WHERE Utente = ? AND Terminale = ?"),
+                     {utente, terminale});
+}
+
+void TieniRighe(GestDb &db, const QString &chiave, const QString &utente, const QString &terminale)
+{
+    LasciaRighe(db, chiave, utente, terminale);
+    // What the staging reads of a line and of a level row: the columns it copies and those its
+    // values are computed from.
+    static const QString dett = QStringLiteral(
+        "RigLiv, RigDet, TipoRiga, Articolo, Descrizione, Qta, UM, FatCon, ValUnitarioScont, ValTotale, Iva, PercIva, "
+        "ScontoTot, GruppoVen, MastroVen, ContoVen, Omaggio");
+    static const QString liv = QStringLiteral(
+        "RigLiv, Livello1, Livello2, Qta, UM, FatCon, ValUnitarioScont, ValTotale, PercIva, FlagStato");
+    const QString term = FunzGen::LetteraleSql(terminale, FunzGen::TvTesto);
+    for (const auto &[tenuta, lavoro, colonne] :
+         {std::tuple{RigheTenuteDett, NomeTabella(gsTabDett), dett}, std::tuple{RigheTenuteLiv, NomeTabella(gsTabLiv), liv}})
+        db.Interroga(chiave,
+                     QStringLiteral("INSERT INTO ") + tenuta + QStringLiteral(" (Utente, Terminale, ") + colonne +
+                         QStringLiteral(") SELECT Utente, ") + term + QStringLiteral(", ") + colonne +
+                         QStringLiteral(" FROM ") + lavoro + QStringLiteral(" WHERE Utente = ?"),
+                     {utente});
+}
+
+long RigheTenute(GestDb &db, const QString &chiave, const QString &utente, const QString &terminale)
+{
+    QSqlQuery q = db.Interroga(chiave,
+                               QStringLiteral("SELECT COUNT(*) FROM ") + RigheTenuteDett +
+                                   QStringLiteral(" WHERE Utente = ? AND Terminale = ?"),
+                               {utente, terminale});
+    return q.next() ? static_cast<long>(q.value(0).toLongLong()) : 0L;
+}
 
 Movimento::Movimento() = default;
 Movimento::~Movimento() = default;
@@ -220,7 +257,14 @@ int CopiaInAppVendul(const DatiPiede &piede, short piAnno, long plNumReg, const 
     QString app;      // the staging table, once its rows may have been touched
     QString togliApp; // the statement that empties the movement's rows there
     try {
-        const QString orig = NomeTabella(psFile);
+        // Lines kept with the journal belong to a workstation as well as to the user.
+        const bool tenute = !piede.msTerminale.isEmpty();
+        const QString orig = tenute ? (pbLiv ? RigheTenuteLiv : RigheTenuteDett) : NomeTabella(psFile);
+        const QString dettOrig = tenute ? RigheTenuteDett : NomeTabella(gsTabDett);
+        const QString diChi = QStringLiteral(" WHERE Utente = ") + FunzGen::LetteraleSql(piede.msUtente, FunzGen::TvTesto) +
+                              (tenute ? QStringLiteral(" AND Terminale = ") +
+                                            FunzGen::LetteraleSql(piede.msTerminale, FunzGen::TvTesto)
+                                      : QString());
         const QString tabApp = TabellaAppoggio(psFileApp);
         const std::shared_ptr<const InfoTabella> info = goDbase->Tabella(gsNomeDb, tabApp);
         if (!info)
@@ -231,14 +275,16 @@ int CopiaInAppVendul(const DatiPiede &piede, short piAnno, long plNumReg, const 
         // articles move stock: a line whose article is not in Articoli, and its level rows, are
         // not staged (the register file and the day's totals count them all the same).
         const QString catalogo =
-            pbLiv ? QStringLiteral(" AND EXISTS (SELECT 1 FROM ") + NomeTabella(gsTabDett) +
+            pbLiv ? QStringLiteral(" AND EXISTS (SELECT 1 FROM ") + dettOrig +
                         QStringLiteral(" d INNER JOIN Articoli a ON a.Articolo = d.Articolo WHERE d.Utente = ") + orig +
-                        QStringLiteral(".Utente AND d.RigLiv = ") + orig + QStringLiteral(".RigLiv)")
+                        QStringLiteral(".Utente AND d.RigLiv = ") + orig + QStringLiteral(".RigLiv") +
+                        (tenute ? QStringLiteral(" AND d.Terminale = ") + orig + QStringLiteral(".Terminale")
+                                : QString()) +
+                        u')'
                   : QStringLiteral(" AND EXISTS (SELECT 1 FROM Articoli a WHERE a.Articolo = ") + orig +
                         QStringLiteral(".Articolo)");
         QSqlQuery q = goDbase->Interroga(gsNomeDb,
-                                         QStringLiteral("SELECT * FROM ") + orig + QStringLiteral(" WHERE Utente = ") +
-                                             FunzGen::LetteraleSql(piede.msUtente, FunzGen::TvTesto) + catalogo,
+                                         QStringLiteral("SELECT * FROM ") + orig + diChi + catalogo,
                                          false);
         const QSqlRecord rec = q.record();
         const auto indice = [&](const char *nome) {

@@ -26,6 +26,9 @@ struct DatiPiede {
     int oiNumDecMon = 2;       // decimals of amounts in the currency
     int oiNumDecMonGes = 2;    // managed decimals of the currency (unit prices)
     QString msUtente;          // the current user
+    // The workstation whose lines kept with the issue's journal the movement is made from;
+    // empty: made from the user's work rows.
+    QString msTerminale;
 };
 
 // The movement as the footer keeps it between header, staging and posting.
@@ -70,11 +73,26 @@ bool Completa(const DatiPiede &piede, Movimento &mov,
 // those of a line whose article is not in the catalogue (rows the posting never takes).
 long RigheInAttesa(GestDb &db, const QString &chiave, short anno, long numReg);
 
+// The lines of an issued receipt kept for its movement, per user and workstation, until the
+// journal row of the issue goes.
+inline const QString RigheTenuteDett = QStringLiteral("VenduliniGiornaleDett");
+inline const QString RigheTenuteLiv = QStringLiteral("VenduliniGiornaleLiv");
+
+// Keeps the user's work lines and level rows for the workstation's issue (those kept before
+// are replaced). To be called inside the transaction that posts the day's totals, so that the
+// movement can be made from them whatever happens to the work rows afterwards.
+void TieniRighe(GestDb &db, const QString &chiave, const QString &utente, const QString &terminale);
+// Deletes what is kept for the workstation's issue.
+void LasciaRighe(GestDb &db, const QString &chiave, const QString &utente, const QString &terminale);
+// The lines kept for the workstation's issue.
+long RigheTenute(GestDb &db, const QString &chiave, const QString &utente, const QString &terminale);
+
 // Stages the user's rows of psFile into psFileApp ("MovMagDettApp" or "MovMagLivApp") under
-// the movement, leaving out lines whose article is not in Articoli and their level rows: 0 when
-// done or nothing to copy, 1 when it failed (the movement's rows of that staging table are then
-// deleted; an error box only for an error other than a refused row). A table another till
-// holds past the connection's wait reaches the caller as its lock error, rolled back.
+// the movement (when piede names a workstation, the rows kept for its issue instead), leaving
+// out lines whose article is not in Articoli and their level rows: 0 when done or nothing to
+// copy, 1 when it failed (the movement's rows of that staging table are then deleted; an error
+// box only for an error other than a refused row). A table another till holds past the
+// connection's wait reaches the caller as its lock error, rolled back.
 int CopiaInAppVendul(const DatiPiede &piede, short piAnno, long plNumReg, const QString &psFile,
                      const QString &psFileApp, bool pbLiv);
 

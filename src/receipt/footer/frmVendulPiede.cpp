@@ -803,6 +803,8 @@ MagazVendulino::DatiPiede frmVendulPiede::DatiMagazzino() const
     d.oiNumDecMon = oiNumDecMon;
     d.oiNumDecMonGes = oiNumDecMonGes;
     d.msUtente = msUtente;
+    // Made from the lines kept with the totals: the same the register and the totals got.
+    d.msTerminale = Terminale();
     return d;
 }
 

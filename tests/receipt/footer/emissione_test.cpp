@@ -202,6 +202,20 @@ protected:
         return n;
     }
 
+    // What the stock progressives have unloaded of an article in the receipt's warehouse.
+    double Scarico(const char *articolo)
+    {
+        RecDat rd;
+        const QString h = rd.Apri(goDbase, gsNomeDb, QString(),
+                                  QStringLiteral("SELECT SUM(QtaScarico) AS N FROM ArticoliProg WHERE Magazzino = 'MAG1' "
+                                                 "AND Articolo = ") +
+                                      FunzGen::LetteraleSql(QString::fromLatin1(articolo)),
+                                  false, RecDat::Snapshot);
+        const double n = FunzGen::ANumero(rd.LeggiCampo(h, QStringLiteral("N")));
+        rd.Chiudi(h);
+        return n;
+    }
+
     // Rows of the day's totals per department, as "date|department|quantity|value".
     QStringList Totali()
     {
@@ -1114,6 +1128,124 @@ TEST_P(Emissione, AHeldProgressivesTableKeepsTheStagedMovementUntilItIsPosted)
     EXPECT_EQ(Conta(QStringLiteral("VenduliniGiornale")), 0);
 }
 
+// A back-office job holds the stock movements through the issue and through the next start, and
+// the cashier meanwhile starts a new receipt (the header clears the work rows) and presses F10:
+// the earlier movement, never made, is made from the lines issued, not from the new receipt's.
+// Held, the new receipt waits and the earlier one keeps its report (a start meanwhile too);
+// once the table is free F10 makes and posts the earlier movement once, then issues the new
+// receipt; the stock holds both, with no box asking for a repair by hand.
+TEST_P(Emissione, AMovementNeverMadeOutlivesTheWorkRowsOfTheNextReceipt)
+{
+    if (GetParam() != TestSupport::Backend::PostgreSQL)
+        GTEST_SKIP() << "a lock on one table is a server's";
+    const QVariant attesaPrima = goDbase->LeggiOpzione(QStringLiteral("DbAttesaBlocchi"));
+    goDbase->ScriviOpzione(QStringLiteral("DbAttesaBlocchi"), 12, 600);
+    const auto ripristina = qScopeGuard([&] { goDbase->ScriviOpzione(QStringLiteral("DbAttesaBlocchi"), 12, attesaPrima); });
+    const QString tenuti = QStringLiteral("I movimenti di magazzino sono in uso da un altro programma");
+    QSqlDatabase altra = QSqlDatabase::cloneDatabase(ConnessioneDitta(), QStringLiteral("altro_programma"));
+    const auto chiudiAltra = qScopeGuard([&] {
+        if (altra.isOpen())
+            QSqlQuery(altra).exec(QStringLiteral("ROLLBACK"));
+        altra.close();
+        altra = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("altro_programma"));
+    });
+    ASSERT_TRUE(altra.open()) << altra.lastError().text().toStdString();
+    {
+        QSqlQuery q(altra);
+        ASSERT_TRUE(q.exec(QStringLiteral("BEGIN")));
+        ASSERT_TRUE(q.exec(QStringLiteral("LOCK TABLE MovMagTes IN ACCESS EXCLUSIVE MODE")));
+    }
+    const auto aMano = [](const QStringList &testi) {
+        for (const QString &t : testi)
+            EXPECT_FALSE(t.contains(QStringLiteral("Occorre sistemarlo manualmente"))) << t.toStdString();
+    };
+
+    // The issue: file and totals in, the movement not made; the program is then closed.
+    QPointer<frmVendulPiede> p = Piede();
+    QStringList testi = Esegui_(p);
+    ASSERT_EQ(testi, QStringList{SenzaCr(GiornaleEmissione::MsgMovimentoInAttesa(tenuti, 1, true))})
+        << testi.join(QLatin1Char('\n')).toStdString();
+    const GiornaleEmissione::Riga lasciata = Giornale();
+    ASSERT_EQ(lasciata.stato, QStringLiteral("T"));
+    ASSERT_EQ(lasciata.numRegMov, 0);
+    const QString nome = GiornaleEmissione::Nome(lasciata.vendulino);
+    {
+        gbChiusura = true;
+        const auto riapri = qScopeGuard([] { gbChiusura = false; });
+        Caselle c({});
+        p->close();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(c.testi, QStringList{});
+    }
+    ASSERT_FALSE(p && Caricato(p));
+
+    // The next start, still held: said, and kept.
+    const auto avvio = [&] {
+        Caselle c({});
+        const QStringList detti = GiornaleEmissione::Verifica(*goDbase, gsNomeDb, QStringLiteral("mario"),
+                                                              QStringLiteral("CASSA2"));
+        aMano(detti);
+        return detti;
+    };
+    QStringList detti = avvio();
+    ASSERT_FALSE(detti.isEmpty());
+    EXPECT_EQ(SenzaCr(detti.last()), SenzaCr(GiornaleEmissione::MsgMagazzinoInSospeso(0, 0, tenuti)));
+    ASSERT_TRUE(Giornale().presente);
+
+    // A new receipt: the header clears the work rows, the cashier sells three A1.
+    mainVendulini::CancRigheUtente(QStringLiteral("mario"), gsTabDett, gsTabLiv);
+    Riga(1, "A1", 3, 1.5);
+    // A start meanwhile makes nothing of the new receipt's rows.
+    detti = avvio();
+    ASSERT_FALSE(detti.isEmpty());
+    EXPECT_EQ(SenzaCr(detti.last()), SenzaCr(GiornaleEmissione::MsgMagazzinoInSospeso(0, 0, tenuti)));
+    EXPECT_EQ(Righe(gsTabDett), 1);
+    EXPECT_EQ(Conta(QStringLiteral("MovMagDettApp")), 0);
+
+    // F10, still held: the new receipt waits, nothing of it written.
+    QFile::remove(FileReg());
+    QPointer<frmVendulPiede> seconda = Piede();
+    testi = Esegui_(seconda);
+    aMano(testi);
+    ASSERT_FALSE(testi.isEmpty());
+    EXPECT_EQ(testi.last(), SenzaCr(GiornaleEmissione::MsgPrecedenteInSospeso(nome, 0, 0, tenuti)))
+        << testi.join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(seconda && Caricato(seconda)) << "the new receipt went on over the movement not made";
+    EXPECT_TRUE(FileInviati().isEmpty()) << FileInviati().join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(Totali(), (QStringList{QStringLiteral("2026-12-14|1|2|3"), QStringLiteral("2026-12-14|2|1|4")}));
+    EXPECT_EQ(Giornale().stato, QStringLiteral("T"));
+
+    // Free: the earlier movement is made from its own lines and posted, then the new receipt
+    // is issued.
+    QSqlQuery(altra).exec(QStringLiteral("ROLLBACK"));
+    testi = Esegui_(seconda);
+    EXPECT_EQ(testi, QStringList{SenzaCr(GiornaleEmissione::MsgDaCompletare(nome, 0, 0))})
+        << testi.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(seconda && Caricato(seconda));
+    EXPECT_EQ(FileInviati(), QStringList{QStringLiteral("CASSA2.sco")});
+    EXPECT_EQ(Totali(), (QStringList{QStringLiteral("2026-12-14|1|5|7.5"), QStringLiteral("2026-12-14|2|1|4")}));
+    EXPECT_EQ(Conta(QStringLiteral("MovMagTes")), 2);
+    // Each movement holds its own receipt's lines, once.
+    EXPECT_EQ(Conta(QStringLiteral("MovMagDett")), 3);
+    for (const auto &[articolo, qta] : {std::pair{"A1", 2}, std::pair{"A2", 1}, std::pair{"A1", 3}})
+        EXPECT_EQ(Conta(QStringLiteral("MovMagDett WHERE Articolo = ") + FunzGen::LetteraleSql(QString::fromLatin1(articolo))
+                        + QStringLiteral(" AND QtaAggMag = ") + QString::number(qta)),
+                  1)
+            << articolo << " " << qta;
+    EXPECT_EQ(Conta(QStringLiteral("MovMagDett d WHERE d.Articolo = 'A1' AND (SELECT COUNT(*) FROM MovMagDett e WHERE "
+                                   "e.Anno = d.Anno AND e.NumReg = d.NumReg) = 2 AND d.QtaAggMag = 2")),
+              1)
+        << "the first receipt's movement is its own two lines";
+    EXPECT_EQ(Scarico("A1"), 5);
+    EXPECT_EQ(Scarico("A2"), 1);
+    EXPECT_EQ(Conta(QStringLiteral("MovMagDettApp")), 0);
+    EXPECT_EQ(Conta(QStringLiteral("LockGest")), 0);
+    EXPECT_EQ(Conta(QStringLiteral("VenduliniGiornale")), 0);
+    EXPECT_EQ(Conta(MagazVendulino::RigheTenuteDett), 0);
+    EXPECT_EQ(Conta(MagazVendulino::RigheTenuteLiv), 0);
+}
+
 // A back-office job holds the articles on the server as the till reads the receipt's lines for
 // the register: the reading waits with the notice naming the articles, then one box names them
 // and says the receipt is not in the totals (the register did not get it); nothing is written,
@@ -1266,16 +1398,17 @@ TEST_P(Emissione, StockFailuresAfterTheCommitCloseTheFooterAsIssued)
         EXPECT_EQ(gtDataUltChiusura, QDate(2026, 12, 14));
         EXPECT_EQ(TestataDiProva::sbiancature, 0);
         Accetta();
-        // The next start.
+        // The next start finishes the movement: from what was staged, or made from the lines
+        // kept with the trace when nothing of it was committed (the work rows went with the
+        // footer).
+        EXPECT_EQ(Righe(gsTabDett), 0);
         const QStringList detti = GiornaleEmissione::Verifica(*goDbase, gsNomeDb, QStringLiteral("mario"),
                                                               QStringLiteral("CASSA2"));
-        ASSERT_EQ(detti.size(), 1);
-        if (c.testate > 0) {
-            EXPECT_TRUE(detti[0].contains(QStringLiteral("Il movimento viene completato ora"))) << detti[0].toStdString();
-            EXPECT_EQ(Conta(QStringLiteral("MovMagDett")), 2);
-        } else {
-            EXPECT_EQ(SenzaCr(detti[0]), SenzaCr(GiornaleEmissione::MsgMagazzino(GiornaleEmissione::Nome(g.vendulino))));
-        }
+        ASSERT_EQ(detti.size(), 1) << detti.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(SenzaCr(detti[0]), SenzaCr(GiornaleEmissione::MsgDaCompletare(GiornaleEmissione::Nome(g.vendulino),
+                                                                               g.annoMov, g.numRegMov)));
+        EXPECT_EQ(Conta(QStringLiteral("MovMagTes")), 1);
+        EXPECT_EQ(Conta(QStringLiteral("MovMagDett")), 2);
         EXPECT_EQ(Conta(QStringLiteral("MovMagDettApp")), 0);
         EXPECT_EQ(Conta(QStringLiteral("LockGest")), 0);
         EXPECT_EQ(Conta(QStringLiteral("VenduliniGiornale")), 0);
