@@ -686,8 +686,9 @@ void frmVendulPiede::comDettaglio_Click()
         return;
     }
     // The trace of an issue that did not start goes before the way back: while the database
-    // cannot be reached it is said once and the footer stays, working, as it was.
-    if (!mbFileConsegnato && !mbEsitoIgnoto) {
+    // cannot be reached it is said once and the footer stays, working, as it was. A receipt
+    // whose totals are in and whose movement is still to make keeps it: the close refuses.
+    if (!mbFileConsegnato && !mbEsitoIgnoto && !mbMovimentoDaFare) {
         try {
             if (mbGiornaleNostro)
                 CancellaGiornale();

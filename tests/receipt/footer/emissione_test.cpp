@@ -998,12 +998,15 @@ TEST_P(Emissione, AHeldStockTableIsWaitedForAndTheMovementPostedOnce)
     const struct {
         const char *nome;
         bool liberato;
-    } casi[] = {{"held past the wait", false}, {"freed during the wait", true}};
+        bool senzaRegistratore;
+    } casi[] = {{"held past the wait", false, false},
+                {"freed during the wait", true, false},
+                {"held past the wait, register off", false, true}};
     for (const auto &c : casi) {
         SCOPED_TRACE(c.nome);
         AltroProgramma altra(ConnessioneDitta(), QStringLiteral("altro_programma"));
         ASSERT_NO_FATAL_FAILURE(altra.TieniTabella(QStringLiteral("MovMagTes")));
-        QPointer<frmVendulPiede> p = Piede();
+        QPointer<frmVendulPiede> p = Piede({{QStringLiteral("obRegDisAttivo"), c.senzaRegistratore}});
         QStringList testi, avvisi;
         {
             AttesaVista vista(p, [&] {
@@ -1021,21 +1024,24 @@ TEST_P(Emissione, AHeldStockTableIsWaitedForAndTheMovementPostedOnce)
             DaCapo();
             continue;
         }
-        ASSERT_EQ(testi, QStringList{SenzaCr(GiornaleEmissione::MsgMovimentoInAttesa(tenuti, 1, true))})
+        ASSERT_EQ(testi, QStringList{SenzaCr(GiornaleEmissione::MsgMovimentoInAttesa(tenuti, 1, !c.senzaRegistratore))})
             << testi.join(QLatin1Char('\n')).toStdString();
         ASSERT_TRUE(p && Caricato(p));
         EXPECT_EQ(Giornale().stato, QStringLiteral("T"));
         EXPECT_EQ(Righe(gsTabDett), 2);
-        {
+        // Neither left nor taken back to the lines: the trace the movement is made from stays.
+        for (QPushButton *via : {p->comAnnulla, p->comDettaglio}) {
+            SCOPED_TRACE(via->objectName().toStdString());
             Caselle r({});
-            QTest::mouseClick(p->comAnnulla, Qt::LeftButton);
+            QTest::mouseClick(via, Qt::LeftButton);
             QCoreApplication::processEvents();
             EXPECT_EQ(r.testi, QStringList{SenzaCr(GiornaleEmissione::MsgMovimentoDaFare())});
+            ASSERT_TRUE(p && Caricato(p)) << "closed with its movement not made";
+            EXPECT_EQ(Giornale().stato, QStringLiteral("T"));
         }
-        ASSERT_TRUE(p && Caricato(p)) << "closed with its movement not made";
         altra.Libera();
         EXPECT_EQ(Esegui_(p), QStringList{});
-        Emesso(p);
+        Emesso(p, !c.senzaRegistratore);
         DaCapo();
     }
 }
