@@ -229,12 +229,16 @@ TEST_F(MenuClientTest, ComandiDelMenuArrivanoComeEseguiComandoELaRispostaTorna)
 
 // A command that comes while a step holds the commands (a reader's record being entered) waits,
 // unanswered, until the step is over; then it runs once from the event loop and its answer goes.
+// While it runs it still counts as waiting: no such step starts inside it.
 TEST_F(MenuClientTest, ComandoTrattenutoAspettaLaFineDelPasso)
 {
     int eseguiti = 0;
+    bool inAttesaMentreCorre = false;
     QObject::connect(client.get(), &MenuClient::EseguiComando,
                      [&](const QString &, const QString &, const QString &, const QVariant &, QVariant &risposta) {
                          ++eseguiti;
+                         // Still to be waited for while it runs (it may let pending events run).
+                         inAttesaMentreCorre = client->ComandiInAttesa();
                          risposta = true;
                      });
     std::optional<MenuClient::Trattenuti> passo;
@@ -256,6 +260,7 @@ TEST_F(MenuClientTest, ComandoTrattenutoAspettaLaFineDelPasso)
     EXPECT_FALSE(passo.has_value());
     EXPECT_EQ(eseguitiAllaFine, 0);
     EXPECT_EQ(eseguiti, 1);
+    EXPECT_TRUE(inAttesaMentreCorre);
     EXPECT_FALSE(client->ComandiInAttesa());
 }
 

@@ -121,8 +121,8 @@ public:
         Trattenuti(const Trattenuti &) = delete;
         Trattenuti &operator=(const Trattenuti &) = delete;
     };
-    // Commands of the menu received and not yet handed on.
-    bool ComandiInAttesa() const { return !mComandi.isEmpty(); }
+    // Commands of the menu received and not yet done: waiting, or one running.
+    bool ComandiInAttesa() const { return mInEsecuzione || !mComandi.isEmpty(); }
 
 signals:
     // A command of the menu (see the top of this file): psIdMenu the menu's id, psKeySec the key
