@@ -191,6 +191,58 @@ TEST_P(LetturaInAttesa, AnnullataNonRiparte)
     EXPECT_EQ(Righe().size(), righe.size());
 }
 
+// The window system's close (and the menu's) comes while a record is being entered, since the
+// record lets pending events run: refused there, it is asked once the record is done, with no
+// record entered after it; "Sì" ends the reading with the file's first records, once, in order.
+TEST_P(LetturaInAttesa, ChiusuraDentroUnRecordChiedeDopo)
+{
+    FileDiRecord(300);
+    frmVendulDett *w = Finestra();
+    ASSERT_NE(w, nullptr);
+    int prima = -1, dopo = -2, primaFine = -1, dopoFine = -2;
+    QStringList testi;
+    QPointer<frmVendulDett> finestra(w);
+    QTimer::singleShot(0, w, [w] { w->ButtonComando(QStringLiteral("LetturaDaFile")); });
+    bool chiusa = false, rifiutata = false;
+    int inCorso = 0;
+    const bool finita = CicloFinche([&] {
+        if (!chiusa && finestra && finestra->miProssimoRecord >= 20 && finestra->mbPassoLettura &&
+            !QApplication::activeModalWidget()) {
+            chiusa = true;
+            inCorso = finestra->miProssimoRecord;
+            Modali::InSequenza({Trattieni(w, QStringLiteral("&Sì"), prima, dopo),
+                                Trattieni(w, QStringLiteral("&Ok"), primaFine, dopoFine),
+                                [](QWidget *m) {
+                                    if (auto *b = m->findChild<QAbstractButton *>())
+                                        b->click();
+                                }},
+                               &testi);
+            rifiutata = !finestra->close();
+        }
+        // Without its question, the reading runs to the file's end.
+        const bool senzaDomanda = chiusa && testi.isEmpty() && finestra && !finestra->mbLetturaFile;
+        return senzaDomanda ||
+               (chiusa && testi.size() >= 2 && dopoFine >= 0 && !QApplication::activeModalWidget());
+    });
+    Modali::Dimentica();
+    ASSERT_TRUE(finita);
+    EXPECT_TRUE(rifiutata);
+    ASSERT_GE(testi.size(), 2) << testi.join(u'\n').left(300).toStdString();
+    EXPECT_EQ(testi[0], QStringLiteral("Caricamento da file in corso\r\nConfermi annullamento"));
+    // The record under way when the close came is the last line.
+    EXPECT_EQ(prima, inCorso);
+    EXPECT_EQ(dopo, prima);
+    EXPECT_EQ(Righe(), Attese(1, inCorso));
+    EXPECT_TRUE(QString(testi[1]).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+                    .startsWith(QStringLiteral("Righe del file (lettore.txt) non caricate:\nriga %1: non letta "
+                                               "(lettura annullata): %2\n")
+                                    .arg(inCorso + 1)
+                                    .arg(Record(inCorso + 1))));
+    int giri = 0;
+    ASSERT_TRUE(CicloFinche([&] { return ++giri >= 50; }));
+    EXPECT_EQ(int(Righe().size()), inCorso);
+}
+
 // A receipt with 9,990 lines reads a file of 10,050 records: nine more lines, then one message,
 // the reading ended, and every record from the tenth named as not loaded, the receipt full.
 TEST_P(LetturaInAttesa, ScontrinoPienoFineUnaVolta)

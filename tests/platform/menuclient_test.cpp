@@ -24,6 +24,7 @@
 #include <QTimer>
 #include <QtEndian>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -224,6 +225,43 @@ TEST_F(MenuClientTest, ComandiDelMenuArrivanoComeEseguiComandoELaRispostaTorna)
     }
     EXPECT_EQ(ricevuto.param, QVariant());
     EXPECT_EQ(client->DatiLancio().osParamLancia, QStringLiteral("VendulDaFattDett"));
+}
+
+// A command that comes while a step holds the commands (a reader's record being entered) waits,
+// unanswered, until the step is over; then it runs once from the event loop and its answer goes.
+// While it runs it still counts as waiting: no such step starts inside it.
+TEST_F(MenuClientTest, ComandoTrattenutoAspettaLaFineDelPasso)
+{
+    int eseguiti = 0;
+    bool inAttesaMentreCorre = false;
+    QObject::connect(client.get(), &MenuClient::EseguiComando,
+                     [&](const QString &, const QString &, const QString &, const QVariant &, QVariant &risposta) {
+                         ++eseguiti;
+                         // Still to be waited for while it runs (it may let pending events run).
+                         inAttesaMentreCorre = client->ComandiInAttesa();
+                         risposta = true;
+                     });
+    std::optional<MenuClient::Trattenuti> passo;
+    passo.emplace();
+    // The step ends once the command has been seen waiting, not run, for a while of the loop.
+    int giriInAttesa = 0, eseguitiAllaFine = -1;
+    QTimer guarda;
+    QObject::connect(&guarda, &QTimer::timeout, [&] {
+        if (passo && client->ComandiInAttesa() && ++giriInAttesa >= 50) {
+            eseguitiAllaFine = eseguiti;
+            passo.reset();
+        }
+    });
+    guarda.start(1);
+    const MenuDiProva::Esito e = menu.Invia(QStringLiteral("esiste"));
+    guarda.stop();
+    ASSERT_TRUE(e.arrivato) << e.descrizione.toStdString();
+    EXPECT_EQ(e.valore, QVariant(true));
+    EXPECT_FALSE(passo.has_value());
+    EXPECT_EQ(eseguitiAllaFine, 0);
+    EXPECT_EQ(eseguiti, 1);
+    EXPECT_TRUE(inAttesaMentreCorre);
+    EXPECT_FALSE(client->ComandiInAttesa());
 }
 
 TEST_F(MenuClientTest, MsgBoxArrivaAlMenuDaMostrare)

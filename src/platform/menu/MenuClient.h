@@ -111,6 +111,19 @@ public:
     ContoRichieste Richieste() const { return mConto; }
     void AzzeraRichieste() { mConto = ContoRichieste(); }
 
+    // While one lives, the menu's commands wait: a step that lets pending events run and must
+    // not have a command (a close, say) run half-way through it. They are handed on from the
+    // event loop once the last one ends.
+    class Trattenuti {
+    public:
+        Trattenuti();
+        ~Trattenuti();
+        Trattenuti(const Trattenuti &) = delete;
+        Trattenuti &operator=(const Trattenuti &) = delete;
+    };
+    // Commands of the menu received and not yet done: waiting, or one running.
+    bool ComandiInAttesa() const { return mInEsecuzione || !mComandi.isEmpty(); }
+
 signals:
     // A command of the menu (see the top of this file): psIdMenu the menu's id, psKeySec the key
     // of the window concerned, psCom the command, pvParam its parameter (a QVariantList for an

@@ -458,6 +458,9 @@ public:
     // the reading is running.
     bool mbInserisciDaFile = false;
     bool mbPassoLettura = false;
+    // A close asked while a record was being entered: asked again once the record is done.
+    bool mbChiusuraRinviata = false;
+    void ChiusuraDopoRecord();
     // The event loop the reading was started from: its records are entered from that one only.
     int miCicloLettura = 0;
     // Said before the end report when the reading stopped on its own (a full receipt).

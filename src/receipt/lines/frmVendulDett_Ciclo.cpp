@@ -1011,11 +1011,15 @@ void frmVendulDett::Form_Unload(int &Cancel)
 {
     if (mbInChiusura)
         return;
-    // Not while a file's record is being entered: its fields and its save are under way.
+    // Not while a file's record is being entered: its fields and its save are under way. The
+    // window system's close and the menu's come just then (the record lets pending events
+    // run), so the close is asked again once the record is done, never dropped.
     if (mbPassoLettura) {
+        mbChiusuraRinviata = true;
         Cancel = 1;
         return;
     }
+    mbChiusuraRinviata = false;
     LinPag *lp = ogLinPag();
     // 1.
     Cancel = lp->PuoChiudere() ? 0 : 1;

@@ -15,6 +15,7 @@
 #include "platform/testo/FunzGen.h"
 #include "platform/dati/GestDb.h"
 #include "platform/linpag/LinPag.h"
+#include "platform/menu/MenuClient.h"
 #include "platform/aiuti/QorAiuti.h"
 #include "platform/dati/RecDat.h"
 #include "pricing/QorendaUtil.h"
@@ -31,6 +32,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QStandardPaths>
 #include <QThread>
@@ -269,8 +271,12 @@ void frmVendulDett::LeggiDaFileBarCode()
     // events let run between its fields) is not another record.
     if (mbPassoLettura)
         return;
+    // Run once the pass is over, the record done.
+    const auto chiusura = qScopeGuard([this] { ChiusuraDopoRecord(); });
     const QScopedValueRollback<bool> passo(mbPassoLettura, true);
     const InputTrattenuto trattenuto(this);
+    // The menu's commands (its close) wait for the record as the cashier's keys do.
+    const MenuClient::Trattenuti comandi;
     try {
         if (inCorso) {
             // The record before this one was saved, or dropped.
@@ -324,11 +330,26 @@ void frmVendulDett::LeggiDaFileBarCode()
     }
 }
 
+void frmVendulDett::ChiusuraDopoRecord()
+{
+    if (!mbChiusuraRinviata)
+        return;
+    // From the event loop, as the close itself came: its question is asked there.
+    QTimer::singleShot(0, this, [this] {
+        if (mbChiusuraRinviata && !mbPassoLettura) {
+            mbChiusuraRinviata = false;
+            close();
+        }
+    });
+}
+
 bool frmVendulDett::LetturaTrattenuta() const
 {
-    // A question up, or a loop other than the one the reading runs in (a box's, a wait's, the
-    // pending events a command lets run): a record entered there would run inside it.
-    return QApplication::activeModalWidget() || QApplication::activePopupWidget() ||
+    // A question up, a close or a menu's command waiting to run, or a loop other than the one
+    // the reading runs in (a box's, a wait's, the pending events a command lets run): a record
+    // entered there would run inside it.
+    return mbChiusuraRinviata || (goMenuClient && goMenuClient->ComandiInAttesa()) ||
+           QApplication::activeModalWidget() || QApplication::activePopupWidget() ||
            QThread::currentThread()->loopLevel() > miCicloLettura || EventiInAttesa::InCorso();
 }
 
