@@ -383,7 +383,10 @@ int CopiaInAppVendul(const DatiPiede &piede, short piAnno, long plNumReg, const 
             // not as an error box.
             try {
                 goDbase->EseguiLegata(gsNomeDb, inserisci, valori)->finish();
-            } catch (const ErroreRT &) {
+            } catch (const ErroreRT &e) {
+                // A lost connection refused nothing: the caller reads back what went in.
+                if (e.Numero() == CodiciErrore::ConnessioneFallita)
+                    throw;
                 throw RigaRifiutata{};
             }
         }
@@ -396,7 +399,9 @@ int CopiaInAppVendul(const DatiPiede &piede, short piAnno, long plNumReg, const 
         // Rolled back before the box: no till waits on the staging while it is up.
         annulla();
         // What another till holds is the caller's to wait for: its whole movement goes back.
-        if (e.Numero() == CodiciErrore::RecordBloccato && !e.ConflittoServer())
+        // So is a lost connection: the whole transaction died with it.
+        if ((e.Numero() == CodiciErrore::RecordBloccato && !e.ConflittoServer())
+            || e.Numero() == CodiciErrore::ConnessioneFallita)
             throw;
         frmMsgCom::MsgErrfrm();
     } catch (const std::exception &) {

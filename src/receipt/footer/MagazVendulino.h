@@ -46,7 +46,8 @@ struct Movimento {
 
 // Header, lock "S", lines, level rows, in one transaction: true only when all four are done
 // and committed. A false answer leaves nothing of the movement (and the movement's year and
-// number 0). Errors of the header creation reach the caller, after the rollback. dopoTestata,
+// number 0). Errors of the header creation, and a lost connection at any step, reach the
+// caller after the rollback (a lost COMMIT may have gone in: the caller reads back). dopoTestata,
 // when given, records the movement's year and number inside the same transaction, as soon as
 // its header exists.
 bool PrepVendulMagaz(const DatiPiede &piede, Movimento &mov,
@@ -92,7 +93,8 @@ long RigheTenute(GestDb &db, const QString &chiave, const QString &utente, const
 // out lines whose article is not in Articoli and their level rows: 0 when done or nothing to
 // copy, 1 when it failed (the movement's rows of that staging table are then deleted; an error
 // box only for an error other than a refused row). A table another till holds past the
-// connection's wait reaches the caller as its lock error, rolled back.
+// connection's wait reaches the caller as its lock error, rolled back; so does a lost
+// connection, as its error.
 int CopiaInAppVendul(const DatiPiede &piede, short piAnno, long plNumReg, const QString &psFile,
                      const QString &psFileApp, bool pbLiv);
 

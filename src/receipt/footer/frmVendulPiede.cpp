@@ -1040,6 +1040,11 @@ void frmVendulPiede::Emetti(int &stadio)
         traccia = GiornaleEmissione::Riga();
     }
     if (mbGiornaleNostro && GiornaleEmissione::TotaliRegistrati(traccia)) {
+        // A staging whose COMMIT went in unanswered is posted, never staged again.
+        if (mMov.mlNumRegMov <= 0 && traccia.numRegMov > 0) {
+            mMov.miAnnoMov = traccia.annoMov;
+            mMov.mlNumRegMov = traccia.numRegMov;
+        }
         gtDataUltChiusura = FunzGen::AData(osDataRif);
         FunVarie::Clessidra(true);
         stadio = 2;
@@ -1068,6 +1073,13 @@ void frmVendulPiede::Emetti(int &stadio)
                         GiornaleEmissione::InConsegna(*goDbase, gsNomeDb, msUtente, Terminale(), temporaneo,
                                                       DatiGiornale());
                     });
+                } catch (const ErroreRT &e) {
+                    // A lost connection may have let the trace in, naming this file: the file
+                    // stays under its temporary name, so that the next issue or start reading
+                    // the trace knows it never reached the register (the next write clears it).
+                    if (e.Numero() != CodiciErrore::ConnessioneFallita)
+                        QFile::remove(temporaneo);
+                    throw;
                 } catch (...) {
                     QFile::remove(temporaneo);
                     throw;
@@ -1140,32 +1152,65 @@ void frmVendulPiede::DopoTotali()
     // in the trace; a movement not made or not posted stays in the trace for the next issue or
     // start to finish or report.
     if (!obFattDett) {
-        // A stock table another till or program holds is waited for with the notice up (the
-        // movement is all or nothing); held past the wait, nothing of the movement exists and
-        // the footer stays with its lines and the trace: F10 makes it then (neither the
-        // register nor the totals get the receipt again), and so does the next start.
-        bool preparato = false;
-        msInUso = AvvisoAttesa::InUso(*goDbase, gsNomeDb, AvvisoAttesa::MagazzinoInUso());
-        try {
-            AvvisoAttesa::Esegui(this, *goDbase, gsNomeDb, msInUso, [&] {
-                preparato = MagazVendulino::PrepVendulMagaz(DatiMagazzino(), mMov, [this](short anno, long numReg) {
-                    GiornaleEmissione::Movimento(*goDbase, gsNomeDb, msUtente, Terminale(), anno, numReg);
-                });
-            });
-        } catch (const ErroreRT &e) {
-            if (e.Numero() != CodiciErrore::RecordBloccato || e.ConflittoServer() || mMov.mlNumRegMov > 0)
-                throw;
-            GestDb::Annota(e, QString());
-            clessidra.dismiss();
-            FunVarie::Clessidra(false);
-            mbMovimentoDaFare = true;
-            Segnala(GiornaleEmissione::MsgMovimentoInAttesa(
-                goDbase->Motore(gsNomeDb) == TipoDb::SQLite ? msInUso : AvvisoAttesa::Nomina(e.Descrizione(), msInUso),
-                (AttesaBlocchi::AttesaIntera(*goDbase) + 999) / 1000, mbFileConsegnato));
-            return;
+        const auto registraNumero = [this](short anno, long numReg) {
+            GiornaleEmissione::Movimento(*goDbase, gsNomeDb, msUtente, Terminale(), anno, numReg);
+        };
+        long esito = 0;
+        if (mMov.mlNumRegMov > 0) {
+            // Staged by an earlier try whose answer was lost (the trace says so): only its
+            // posting is left, from the staged rows.
+            bool tenuto = false;
+            mbMovimentoDaFare = false;
+            esito = MagazVendulino::Completa(DatiMagazzino(), mMov, registraNumero, &tenuto) ? 0
+                    : tenuto                                                                ? CodiciErrore::RecordBloccato
+                                                                                            : 1;
+        } else {
+            // A stock table another till or program holds is waited for with the notice up (the
+            // movement is all or nothing); held past the wait, nothing of the movement exists and
+            // the footer stays with its lines and the trace: F10 makes it then (neither the
+            // register nor the totals get the receipt again), and so does the next start.
+            bool preparato = false;
+            msInUso = AvvisoAttesa::InUso(*goDbase, gsNomeDb, AvvisoAttesa::MagazzinoInUso());
+            try {
+                AvvisoAttesa::Esegui(this, *goDbase, gsNomeDb, msInUso,
+                                     [&] { preparato = MagazVendulino::PrepVendulMagaz(DatiMagazzino(), mMov, registraNumero); });
+            } catch (const ErroreRT &e) {
+                if (e.Numero() == CodiciErrore::ConnessioneFallita && mMov.mlNumRegMov <= 0) {
+                    // The staging met a lost connection and its COMMIT may have gone in: what
+                    // the trace holds decides. The footer stays with its lines until the
+                    // movement is made (the register and the totals never get it again).
+                    clessidra.dismiss();
+                    FunVarie::Clessidra(false);
+                    frmMsgCom::MsgErrfrm();
+                    mbMovimentoDaFare = true;
+                    GiornaleEmissione::Riga traccia;
+                    try {
+                        traccia = GiornaleEmissione::Leggi(*goDbase, gsNomeDb, msUtente, Terminale());
+                    } catch (const std::exception &) {
+                    }
+                    if (traccia.presente && traccia.numRegMov > 0) {
+                        mMov.miAnnoMov = traccia.annoMov;
+                        mMov.mlNumRegMov = traccia.numRegMov;
+                        DopoTotali();
+                    } else {
+                        Segnala(GiornaleEmissione::MsgMovimentoDaFare());
+                    }
+                    return;
+                }
+                if (e.Numero() != CodiciErrore::RecordBloccato || e.ConflittoServer() || mMov.mlNumRegMov > 0)
+                    throw;
+                GestDb::Annota(e, QString());
+                clessidra.dismiss();
+                FunVarie::Clessidra(false);
+                mbMovimentoDaFare = true;
+                Segnala(GiornaleEmissione::MsgMovimentoInAttesa(
+                    goDbase->Motore(gsNomeDb) == TipoDb::SQLite ? msInUso : AvvisoAttesa::Nomina(e.Descrizione(), msInUso),
+                    (AttesaBlocchi::AttesaIntera(*goDbase) + 999) / 1000, mbFileConsegnato));
+                return;
+            }
+            mbMovimentoDaFare = false;
+            esito = preparato ? MagazVendulino::AggMagazz(mMov) : 1;
         }
-        mbMovimentoDaFare = false;
-        const long esito = preparato ? MagazVendulino::AggMagazz(mMov) : 1;
         if (esito != 0) {
             clessidra.dismiss();
             FunVarie::Clessidra(false);

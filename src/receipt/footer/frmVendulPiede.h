@@ -314,7 +314,7 @@ private:
     bool mbGiornaleNostro = false; // the trace row holds this footer's issue
     bool mbEsitoIgnoto = false;     // the totals' COMMIT and its reading back got no answer
     bool mbMovimentoSospeso = false; // issued with its movement left for the next issue or start
-    bool mbMovimentoDaFare = false;  // totals posted, movement not made: a table was held past the wait
+    bool mbMovimentoDaFare = false;  // totals posted, movement not made: a table held past the wait, a lost connection
     MagazVendulino::Movimento mMov;
     bool mInUscitaCampo = false; // a field's leaving rule is running
     QList<QWidget *> mOrdineTab;

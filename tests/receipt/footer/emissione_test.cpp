@@ -273,7 +273,8 @@ protected:
 
     // Everything of a complete issue: file, totals of both departments, movement posted and
     // released, the trace gone, the footer closed and a new header open.
-    void Emesso(const QPointer<frmVendulPiede> &piede, bool file = true, const QString &data = QStringLiteral("2026-12-14"))
+    void Emesso(const QPointer<frmVendulPiede> &piede, bool file = true, const QString &data = QStringLiteral("2026-12-14"),
+                int sbiancature = 1)
     {
         EXPECT_FALSE(piede && Caricato(piede));
         EXPECT_EQ(FileInviati(), file ? QStringList{QStringLiteral("CASSA2.sco")} : QStringList{});
@@ -288,7 +289,7 @@ protected:
         EXPECT_EQ(Righe(gsTabDett), 0);
         EXPECT_EQ(gtDataUltChiusura, QDate::fromString(data, Qt::ISODate));
         EXPECT_EQ(aperture, 2);
-        EXPECT_EQ(TestataDiProva::sbiancature, 1);
+        EXPECT_EQ(TestataDiProva::sbiancature, sbiancature);
     }
 
     // Next round from a clean slate: nothing posted, no file, the receipt's two lines, one
@@ -742,6 +743,84 @@ TEST_P(Emissione, ALostConnectionInTheTotalsIsReadBackAndCountedOnce)
             EXPECT_EQ(Esegui_(p), QStringList{});
         }
         Emesso(p);
+        DaCapo();
+    }
+}
+
+// The connection dies at a write of the issue other than the totals' (the trace written before
+// the file goes, the movement's staging and posting, the deletion of the receipt's rows), the
+// statement having run on the server and its answer lost: the cashier goes on as the till lets
+// them (each box answered, F10 again while the footer stays, then the next start). The register
+// gets one file, the totals count the receipt once, the movement is made and posted once (the
+// articles' progressives counting each line once), the rows and the trace go, and no box asks
+// for a repair by hand that nothing needs or says a movement was not made that was.
+TEST_P(Emissione, ACutAtEachWriteOfTheIssueLeavesEachWrittenOnce)
+{
+    if (GetParam() != TestSupport::Backend::PostgreSQL)
+        GTEST_SKIP() << "a lost connection is a server's";
+    // A bound statement reaches the server as its PREPARE, then as EXECUTE with the values: the
+    // EXECUTE right after the PREPARE of the write is the write.
+    const struct {
+        const char *nome;
+        const char *istruzione;
+        const char *dopo;
+        bool postatoAllAvvio; // the footer closes as issued, its movement posted by the next start
+    } casi[] = {
+        {"the trace before the file goes", "^EXECUTE", "AS INSERT INTO VenduliniGiornale", false},
+        {"the movement's header", "^EXECUTE", "AS INSERT INTO MovMagTes", false},
+        {"the movement's number in the trace", "^EXECUTE", "AS UPDATE VenduliniGiornale", false},
+        {"a staged line", "^EXECUTE", "AS INSERT INTO MovMagDettApp", false},
+        {"the staging's COMMIT", "^\\s*COMMIT", "INSERT INTO MovMagDettApp", false},
+        {"a posted line", "^EXECUTE", "AS INSERT INTO MovMagDett\\s*\\(", true},
+        {"the posting's COMMIT", "^\\s*COMMIT", "INSERT INTO MovMagDett\\s*\\(", true},
+        {"the rows' deletion", "^DELETE FROM VenduliniDett", nullptr, false},
+        {"the rows' deletion's COMMIT", "^\\s*COMMIT", "^DELETE FROM VenduliniDett", false},
+    };
+    const auto scarichi = [] {
+        RecDat rd;
+        const QString h = rd.Apri(goDbase, gsNomeDb, QString(),
+                                  QStringLiteral("SELECT Articolo, SUM(QtaScarico) AS Q FROM ArticoliProg GROUP BY "
+                                                 "Articolo ORDER BY Articolo"),
+                                  false, RecDat::Snapshot);
+        QStringList righe;
+        for (rd.Primo(h); !rd.Vuoto(h) && !rd.Fine(h); rd.Successivo(h))
+            righe << rd.LeggiCampo(h, QStringLiteral("Articolo")).toString().trimmed() + QLatin1Char(':') +
+                         QString::number(FunzGen::ANumero(rd.LeggiCampo(h, QStringLiteral("Q"))));
+        rd.Chiudi(h);
+        return righe.join(QLatin1Char(' '));
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.nome);
+        Esegui(QStringLiteral("DELETE FROM ArticoliProg"));
+        ViaInoltro via;
+        if (!via.Pronto())
+            GTEST_SKIP() << "no server socket to relay";
+        QPointer<frmVendulPiede> p = Piede();
+        via.inoltro->TagliaAl(QString::fromLatin1(c.istruzione), 1, c.dopo ? QString::fromLatin1(c.dopo) : QString());
+        QStringList testi = Esegui_(p);
+        EXPECT_TRUE(via.inoltro->Tagliato()) << via.inoltro->Istruzioni().join(QLatin1Char('\n')).toStdString();
+        via.inoltro->Disarma();
+        ASSERT_FALSE(testi.isEmpty());
+        EXPECT_TRUE(testi.first().contains(QStringLiteral("3146")) || testi.first().startsWith(QStringLiteral("Lo vendulino")))
+            << testi.first().toStdString();
+        // F10 again while the footer stays, a bounded number of times.
+        for (int giro = 0; giro < 3 && p && Caricato(p); ++giro)
+            testi += Esegui_(p);
+        EXPECT_FALSE(p && Caricato(p)) << testi.join(QLatin1Char('\n')).toStdString();
+        // The next start finishes or reports what is left.
+        {
+            Caselle r({});
+            testi += GiornaleEmissione::Verifica(*goDbase, gsNomeDb, QStringLiteral("mario"), QStringLiteral("CASSA2"));
+            testi += r.testi;
+        }
+        EXPECT_FALSE(testi.contains(kRimasto)) << "the register's file handed over twice";
+        for (const QString &t : testi) {
+            EXPECT_FALSE(t.contains(QStringLiteral("Occorre sistemarlo manualmente"))) << t.toStdString();
+            // Made in the end: never told it was not.
+            EXPECT_FALSE(t.contains(QStringLiteral("Movimento di magazzino non creato"))) << t.toStdString();
+        }
+        Emesso(p, true, QStringLiteral("2026-12-14"), c.postatoAllAvvio ? 0 : 1);
+        EXPECT_EQ(scarichi(), QStringLiteral("A1:2 A2:1"));
         DaCapo();
     }
 }
