@@ -1798,28 +1798,15 @@ void frmVendulPiede::MostraMotivo()
     labMotivo->setText(testo);
 }
 
-void frmVendulPiede::VerificaAbbuono()
-{
-    QLineEdit *campo = txt[20];
-    // A text the reading refuses keeps the reading's own reason.
-    if (!Rifiutato(campo)) {
-        const QString motivo = MotivoAbbuono();
-        if (!motivo.isEmpty()) {
-            Colora(campo, glColErrore);
-            campo->setToolTip(motivo);
-        } else if (!campo->toolTip().isEmpty()) {
-            Risanato(campo);
-        }
-    }
-    MostraMotivo();
-}
+void frmVendulPiede::VerificaAbbuono() { VerificaLimite(txt[20], [this] { return MotivoAbbuono(); }); }
 
-void frmVendulPiede::VerificaAnticipo()
+void frmVendulPiede::VerificaAnticipo() { VerificaLimite(txt[40], [this] { return MotivoAnticipo(); }); }
+
+void frmVendulPiede::VerificaLimite(QLineEdit *campo, const std::function<QString()> &motivoDi)
 {
-    QLineEdit *campo = txt[40];
     // A text the reading refuses keeps the reading's own reason.
     if (!Rifiutato(campo)) {
-        const QString motivo = MotivoAnticipo();
+        const QString motivo = motivoDi();
         if (!motivo.isEmpty()) {
             Colora(campo, glColErrore);
             campo->setToolTip(motivo);

@@ -19,6 +19,7 @@
 #include "print/job/StVendul.h"
 
 #include <QMap>
+#include <functional>
 #include <QPointer>
 #include <QString>
 #include <QVariant>
@@ -237,6 +238,8 @@ private:
     // The typed advance checked against the net: refused, the error colour with its reason;
     // mended, its colour back.
     void VerificaAnticipo();
+    // Marks the field red with the reason motivoDi gives (empty: none), unless its reading already refused it.
+    void VerificaLimite(QLineEdit *campo, const std::function<QString()> &motivoDi);
     // The amount the customer still owes beyond the advance (forms without an advance): the net
     // less the advance a retailer invoice brings; the net when there is none.
     Decimale DaPagare() const;
