@@ -10,10 +10,9 @@
 
 namespace TestoContenuto {
 
-int LarghezzaDisegnata(const QFont &f, const QString &testo)
-{
-    return int(std::ceil(QFontMetricsF(f).horizontalAdvance(testo)));
-}
+int LarghezzaDisegnata(const QFont &f, const QString &testo) { return LarghezzaDisegnata(QFontMetricsF(f), testo); }
+
+int LarghezzaDisegnata(const QFontMetricsF &fm, const QString &testo) { return int(std::ceil(fm.horizontalAdvance(testo))); }
 
 QFont FontCheContiene(const QFont &f, const QString &testo, int larghezza)
 {

@@ -3,6 +3,7 @@
 // is drawn in a smaller font rather than cut ("01.000.097,60" or "1...." would read as another
 // number). The one fitting routine of every window, of labels, fields and grid cells alike.
 #include <QFont>
+#include <QFontMetricsF>
 #include <QString>
 
 class QLineEdit;
@@ -14,6 +15,8 @@ namespace TestoContenuto {
 // up. QFontMetrics rounds to the nearest pixel, which may fall short of the drawn text by a
 // fraction: a cell that wide then elides its text ("1.…" for 1.500,000).
 int LarghezzaDisegnata(const QFont &f, const QString &testo);
+// The same with the font's measures already made: a loop over many texts makes them once.
+int LarghezzaDisegnata(const QFontMetricsF &fm, const QString &testo);
 
 // The font in which testo fits larghezza pixels: f itself when it does; smaller by as much as it
 // needs otherwise (down to a point, the least a font has).

@@ -446,10 +446,12 @@ void LinPag::GrigliaDati(QTableView *griglia)
     // the columns out again.
     griglia->viewport()->installEventFilter(this);
     griglia->installEventFilter(this);
-    connect(mModello, &QAbstractItemModel::modelReset, this, &LinPag::AdattaColonneDopo, Qt::UniqueConnection);
-    connect(mModello, &QAbstractItemModel::layoutChanged, this, &LinPag::AdattaColonneDopo, Qt::UniqueConnection);
-    connect(mModello, &QAbstractItemModel::rowsInserted, this, &LinPag::AdattaColonneDopo, Qt::UniqueConnection);
-    connect(mModello, &QAbstractItemModel::dataChanged, this, &LinPag::AdattaColonneDopo, Qt::UniqueConnection);
+    connect(mModello, &QAbstractItemModel::modelReset, this, &LinPag::MisureDaRifare, Qt::UniqueConnection);
+    connect(mModello, &QAbstractItemModel::layoutChanged, this, &LinPag::MisureDaRifare, Qt::UniqueConnection);
+    connect(mModello, &QAbstractItemModel::rowsRemoved, this, &LinPag::MisureDaRifare, Qt::UniqueConnection);
+    connect(mModello, &QAbstractItemModel::rowsInserted, this, &LinPag::RigheAggiunte, Qt::UniqueConnection);
+    connect(mModello, &QAbstractItemModel::dataChanged, this, &LinPag::DatiCambiati, Qt::UniqueConnection);
+    MisureDaRifare();
     connect(griglia->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &ora, const QModelIndex &) {
                 if (mMostrando || mOperazione || !ora.isValid() || !mRd->Aperto(mHandle))
@@ -529,7 +531,7 @@ bool LinPag::eventFilter(QObject *oggetto, QEvent *evento)
     if (mGriglia && oggetto == mGriglia.data()) {
         if (evento->type() == QEvent::FontChange) {
             AltezzaRighe();
-            AdattaColonneDopo();
+            MisureDaRifare();
         }
         return QObject::eventFilter(oggetto, evento);
     }
@@ -1960,9 +1962,12 @@ void LinPag::AdattaColonne()
 bool LinPag::AdattaColonneAiTitoli()
 {
     QHeaderView *h = mGriglia->horizontalHeader();
-    const QFont font = mGriglia->font();
     const int margini = TestiInteri::MarginiCella(mGriglia) + (mGriglia->showGrid() ? 1 : 0);
-    const int righe = std::min(mModello->rowCount(), 500);
+    if (mMisureDaRifare || int(mMisure.size()) != mModello->columnCount()) {
+        mMisure.assign(size_t(mModello->columnCount()), MisuraColonna{});
+        mMisureDaRifare = false;
+        MisuraRighe(0, mModello->rowCount() - 1);
+    }
     struct Colonna {
         int i, larghezza, titolo, righe, dato = 0;
         bool numero;
@@ -1976,14 +1981,9 @@ bool LinPag::AdattaColonneAiTitoli()
         const auto data = mLarghezze.constFind(mModello->Colonne().at(i).toLower());
         c.larghezza = data != mLarghezze.constEnd() ? LarghezzaMostrata(i, *data)
                                                     : std::max(h->defaultSectionSize(), c.titolo);
-        for (int r = 0; r < righe; ++r) {
-            const QModelIndex x = mModello->index(r, i);
-            const QString testo = x.data(Qt::DisplayRole).toString();
-            if (testo.isEmpty())
-                continue;
-            c.righe = std::max(c.righe, TestoContenuto::LarghezzaDisegnata(font, testo) + margini);
-            c.numero = c.numero || (x.data(Qt::TextAlignmentRole).toInt() & Qt::AlignRight);
-        }
+        const MisuraColonna &m = mMisure[size_t(i)];
+        c.righe = m.testo > 0 ? m.testo + margini : 0;
+        c.numero = m.numero;
         c.dato = c.larghezza;
         if (c.numero)
             c.larghezza = std::max(c.larghezza, c.righe);
@@ -2022,6 +2022,48 @@ bool LinPag::AdattaColonneAiTitoli()
         if (h->sectionSize(c.i) != c.larghezza)
             mGriglia->setColumnWidth(c.i, c.larghezza);
     return eccesso <= 0;
+}
+
+void LinPag::MisureDaRifare()
+{
+    mMisureDaRifare = true;
+    AdattaColonneDopo();
+}
+
+// The first 500 rows count: enough to size a column, and a bound on the work.
+void LinPag::MisuraRighe(int prima, int ultima)
+{
+    if (mMisureDaRifare || !mGriglia)
+        return;
+    const QFontMetricsF fm(mGriglia->font());
+    ultima = std::min(ultima, 499);
+    for (size_t i = 0; i < mMisure.size(); ++i)
+        for (int r = std::max(prima, 0); r <= ultima; ++r) {
+            const QModelIndex x = mModello->index(r, int(i));
+            const QString testo = x.data(Qt::DisplayRole).toString();
+            if (testo.isEmpty())
+                continue;
+            MisuraColonna &m = mMisure[i];
+            m.testo = std::max(m.testo, TestoContenuto::LarghezzaDisegnata(fm, testo));
+            m.numero = m.numero || (x.data(Qt::TextAlignmentRole).toInt() & Qt::AlignRight);
+        }
+}
+
+void LinPag::RigheAggiunte(const QModelIndex &, int prima, int ultima)
+{
+    MisuraRighe(prima, ultima);
+    AdattaColonneDopo();
+}
+
+void LinPag::DatiCambiati(const QModelIndex &inizio, const QModelIndex &fine)
+{
+    // A row or a few: measured alone (a shorter text keeps the column as wide till the next
+    // measure); a whole column's new form measures again.
+    if (fine.row() - inizio.row() > 50)
+        mMisureDaRifare = true;
+    else
+        MisuraRighe(inizio.row(), fine.row());
+    AdattaColonneDopo();
 }
 
 // Once, after the events already waiting: the rows or the room changed.

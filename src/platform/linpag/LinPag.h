@@ -332,6 +332,12 @@ private:
     void AdattaColonne();
     bool AdattaColonneAiTitoli();
     void AdattaColonneDopo();
+    // What the rows' texts need, per column, kept between layouts: rows added or changed are
+    // measured alone (a reader file adds thousands, one at a time); anything else measures again.
+    void MisureDaRifare();
+    void MisuraRighe(int prima, int ultima);
+    void RigheAggiunte(const QModelIndex &, int prima, int ultima);
+    void DatiCambiati(const QModelIndex &inizio, const QModelIndex &fine);
     void AltezzaRighe();
     void FuocoSulCampoRifiutato();
 
@@ -343,6 +349,12 @@ private:
     QPointer<QLineEdit> mContatore;
     QPointer<QTableView> mGriglia;
     bool mAdattaDovuto = false;
+    struct MisuraColonna {
+        int testo = 0; // the widest text of the measured rows, without the cell's margins
+        bool numero = false;
+    };
+    std::vector<MisuraColonna> mMisure;
+    bool mMisureDaRifare = true;
     QPointer<QObject> mControlloDati;
     QString mTabella;
     QString mFormatoData = QStringLiteral("dd/mm/yyyy");
