@@ -75,6 +75,19 @@ protected:
         return !w->mbPassoLettura && !QApplication::activeModalWidget();
     }
 
+    // The cancel's answers: "Sì" to the question and "Ok" to the end report, each held as above,
+    // then whatever the header says on the lines' return acknowledged.
+    void RisposteAnnullamento(frmVendulDett *w, int &prima, int &dopo, int &primaFine, int &dopoFine, QStringList &testi)
+    {
+        Modali::InSequenza({Trattieni(w, QStringLiteral("&Sì"), prima, dopo),
+                            Trattieni(w, QStringLiteral("&Ok"), primaFine, dopoFine),
+                            [](QWidget *m) {
+                                if (auto *b = m->findChild<QAbstractButton *>())
+                                    b->click();
+                            }},
+                           &testi);
+    }
+
     // Inside a box: its own loop runs until the reading has had its chances (the held record
     // looked at again three times; with the reading over, the lines' pending timers run out);
     // the lines saved before and after. Then the box gets its answer.
@@ -155,14 +168,7 @@ TEST_P(LetturaInAttesa, AnnullataNonRiparte)
         if (!chiusa && finestra && finestra->miProssimoRecord >= 40 && TraDueRecord(finestra)) {
             chiusa = true;
             letti = finestra->miProssimoRecord;
-            // Then whatever the header says on the lines' return is acknowledged.
-            Modali::InSequenza({Trattieni(w, QStringLiteral("&Sì"), prima, dopo),
-                                Trattieni(w, QStringLiteral("&Ok"), primaFine, dopoFine),
-                                [](QWidget *m) {
-                                    if (auto *b = m->findChild<QAbstractButton *>())
-                                        b->click();
-                                }},
-                               &testi);
+            RisposteAnnullamento(w, prima, dopo, primaFine, dopoFine, testi);
             QTimer::singleShot(0, w, [w, &testi] { ChiudiFinestra(w, &testi); });
         }
         return chiusa && testi.size() >= 2 && dopoFine >= 0 && !QApplication::activeModalWidget();
@@ -210,13 +216,7 @@ TEST_P(LetturaInAttesa, ChiusuraDentroUnRecordChiedeDopo)
             !QApplication::activeModalWidget()) {
             chiusa = true;
             inCorso = finestra->miProssimoRecord;
-            Modali::InSequenza({Trattieni(w, QStringLiteral("&Sì"), prima, dopo),
-                                Trattieni(w, QStringLiteral("&Ok"), primaFine, dopoFine),
-                                [](QWidget *m) {
-                                    if (auto *b = m->findChild<QAbstractButton *>())
-                                        b->click();
-                                }},
-                               &testi);
+            RisposteAnnullamento(w, prima, dopo, primaFine, dopoFine, testi);
             rifiutata = !finestra->close();
         }
         // Without its question, the reading runs to the file's end.
