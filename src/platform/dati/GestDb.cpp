@@ -5,6 +5,7 @@
 #include "platform/errori/CodiciErrore.h"
 #include "platform/testo/FunzGen.h"
 #include "platform/dati/IstruzioniPreparate.h"
+#include "platform/dati/TestoConnessione.h"
 #include "platform/testo/IniFile.h"
 
 #include <QDir>
@@ -114,19 +115,7 @@ constexpr StatoErrore ClassiPostgres[] = {
     {u"57P", CodiciErrore::ConnessioneFallita},
 };
 
-// "k=v;k=v" → pairs (keys lower-case); a leading "ODBC;" or "PG;" is dropped.
-QList<QPair<QString, QString>> Coppie(QString testo)
-{
-    QList<QPair<QString, QString>> out;
-    testo = testo.trimmed();
-    for (const QString &parte : testo.split(u';', Qt::SkipEmptyParts)) {
-        const qsizetype uguale = parte.indexOf(u'=');
-        if (uguale < 0)
-            continue;
-        out.append({parte.left(uguale).trimmed().toLower(), parte.mid(uguale + 1).trimmed()});
-    }
-    return out;
-}
+using TestoConnessione::Coppie;
 
 int TipoDaDichiarato(const QString &dichiarato, int *dimensione)
 {
