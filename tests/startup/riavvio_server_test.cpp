@@ -11,6 +11,7 @@
 #include "support/NegozioDemo.h"
 #include "support/InoltroTcp.h"
 #include "support/OdbcProva.h"
+#include "support/ReteIsolata.h"
 #include "support/ServerPgProprio.h"
 #include "support/TestSupport.h"
 
@@ -25,6 +26,7 @@
 #include <QThread>
 #include <QTimer>
 #include <functional>
+#include <iostream>
 #include <optional>
 #include <gtest/gtest.h>
 
@@ -671,5 +673,85 @@ TEST(TaglioRete, TheTillSellsItsNextReceiptAfterANetworkCutAndASecondProgramIsSt
     EXPECT_TRUE(detto) << messaggi.first().toStdString();
     EXPECT_NE(codiceSecondo, 0);
 }
+
+// A till whose network drops every packet to and from the server for a while (a cable pulled, a
+// switch gone: nobody tells either side), the till and its server in a network of the test's own.
+// The next receipt's F10 on the header meets the cut: within about a minute the till says, once,
+// that the connection is lost; once the network is back the same program sells that receipt,
+// and each receipt is counted once. Natively and through psqlODBC.
+class TaglioSilenzioso : public testing::TestWithParam<TestSupport::Backend> {};
+
+TEST_P(TaglioSilenzioso, TheTillSaysSoWithinAboutAMinuteAndSellsOnOnceTheNetworkIsBack)
+{
+    ReteIsolata rete;
+    if (!rete.Pronta())
+        GTEST_SKIP() << rete.Errore().toStdString();
+    ServerPgProprio server(QString(), QString(), true, rete.Dentro());
+    if (!server.Avviato())
+        GTEST_SKIP() << "no server of the test's own: " << server.Errore().toStdString();
+    ASSERT_TRUE(server.Psql(QStringLiteral("postgres"), QStringLiteral("CREATE DATABASE negozio"))) << server.Errore().toStdString();
+    // Made through the server's socket; the till reaches it over TCP inside the network.
+    NegozioDemo negozio(QStringLiteral(VENDULINI_DBTOOL), server.Connetti(), QStringLiteral("negozio"));
+    ASSERT_TRUE(negozio.Errore().isEmpty()) << negozio.Errore().toStdString();
+    std::unique_ptr<OdbcProva> odbc;
+    if (GetParam() == TestSupport::Backend::OdbcPostgreSQL) {
+        odbc = std::make_unique<OdbcProva>(negozio.Percorso(QStringLiteral("odbc")));
+        if (!odbc->Errore().isEmpty())
+            GTEST_SKIP() << odbc->Errore().toStdString();
+        const QString dsn = odbc->DsnPostgres(
+            TestSupport::PgServer{QStringLiteral("127.0.0.1"), server.Porta(), QStringLiteral("postgres")}, QStringLiteral("negozio"));
+        ASSERT_FALSE(dsn.isEmpty());
+        ASSERT_TRUE(negozio.ParametroMenu(QStringLiteral("NomeDBQore"), QStringLiteral("ODBC;DSN=") + dsn));
+        ASSERT_TRUE(negozio.ParametroMenu(QStringLiteral("ConnectDBQore"), QString()));
+    } else {
+        ASSERT_TRUE(negozio.ParametroMenu(QStringLiteral("ConnectDBQore"),
+                                          QStringLiteral("host=127.0.0.1;port=%1;user=postgres").arg(server.Porta())));
+    }
+    negozio.Dentro(rete.Dentro());
+
+    QProcess menu;
+    ASSERT_TRUE(negozio.AvviaConTasti(menu, QStringLiteral(VENDULINI_MENU), QStringLiteral(VENDULINI_PROGRAMMA),
+                                      kApriRighe + RigheVendita() + kPiede +
+                                          QStringLiteral("segnale taglia\n"
+                                                         "tasto F10\n"
+                                                         "messaggio frmMsgCom\n"
+                                                         "segnale ripara\n"
+                                                         "tasto Invio\n"
+                                                         // Back on the header's button that met it.
+                                                         "attendi frmVendulTest\n"
+                                                         "campo comDettaglio\n"
+                                                         "tasto F10\n") +
+                                          RigheVendita() + kPiede + kChiudi));
+    QElapsedTimer taglio;
+    bool risposto = negozio.Rispondi(menu, QStringLiteral("taglia"), [&] {
+        PrendiFileRegistratore(negozio);
+        taglio.start();
+        return rete.Taglia();
+    });
+    qint64 finoAlMessaggio = -1;
+    risposto = risposto && negozio.Rispondi(menu, QStringLiteral("ripara"), [&] {
+        finoAlMessaggio = taglio.elapsed();
+        return rete.Ripara();
+    });
+    const bool finito = negozio.AttendiFine(menu);
+    const QStringList esito = negozio.Esito();
+    // Not a bound of the test (the cue's own wait is): what the till took, for whoever reads.
+    std::cout << "From the cut to the till's message: " << finoAlMessaggio / 1000.0 << " s" << std::endl;
+    RecordProperty("SecondiFinoAlMessaggio", std::to_string(finoAlMessaggio / 1000));
+    ASSERT_TRUE(risposto) << esito.join(u'\n').toStdString();
+    ASSERT_TRUE(finito) << esito.join(u'\n').toStdString();
+
+    const QStringList messaggi = esito.filter(QStringLiteral("messaggio="));
+    ASSERT_EQ(messaggi.size(), 1) << esito.join(u'\n').toStdString();
+    EXPECT_TRUE(messaggi.first().contains(QStringLiteral("Connessione al database persa"))) << messaggi.first().toStdString();
+    EXPECT_EQ(esito.value(esito.size() - 1), QStringLiteral("fatto")) << esito.join(u'\n').toStdString();
+    EXPECT_EQ(menu.exitCode(), 0) << menu.readAllStandardError().toStdString();
+    Venduti(negozio, 2);
+    EXPECT_EQ(PrendiFileRegistratore(negozio), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rete, TaglioSilenzioso,
+                         testing::Values(TestSupport::Backend::PostgreSQL, TestSupport::Backend::OdbcPostgreSQL),
+                         TestSupport::backendName);
 
 } // namespace

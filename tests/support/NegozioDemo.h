@@ -55,6 +55,9 @@ public:
     // The menu and the program started after this run as an ordinary user as far as file modes
     // go: the tests run as root, whose power to pass over them the child processes lose.
     void ModiDeiFileVeri() { mModiVeri = true; }
+    // The menu and the program started after this run through that command put before the
+    // menu's (ReteIsolata::Dentro: in a network of the test's own).
+    void Dentro(const QStringList &prefisso) { mDentro = prefisso; }
     // The programs started after this see a screen of that size in pixels (the headless
     // platform's one screen, 96 dpi), in place of its own 800 x 600.
     bool Schermo(const QSize &dimensione);
@@ -88,5 +91,6 @@ private:
     bool mSenzaServer = false;
     bool mModiVeri = false;
     QString mPiattaforma = QStringLiteral("offscreen");
+    QStringList mDentro;
     QString mErrore;
 };
