@@ -275,6 +275,14 @@ bool NegozioDemo::AttendiFine(QProcess &menu, int millisecondi, qint64 &dopoFall
     return finito;
 }
 
+bool NegozioDemo::Uccidi(QProcess &menu)
+{
+    if (mGruppo > 0)
+        ::kill(-static_cast<pid_t>(mGruppo), SIGKILL);
+    mGruppo = 0;
+    return menu.state() == QProcess::NotRunning || menu.waitForFinished(30000);
+}
+
 QStringList NegozioDemo::Esito() const
 {
     QFile f(Percorso(QStringLiteral("copione.txt.esito")));

@@ -72,6 +72,9 @@ public:
     // The same, watching the report meanwhile (every 20 ms): dopoFallimento gets the milliseconds
     // from when it first showed a failure ("fallito: …") to the menu's end, -1 when it showed none.
     bool AttendiFine(QProcess &menu, int millisecondi, qint64 &dopoFallimento);
+    // The menu and the program killed at once (SIGKILL), as a till switched off; true once the
+    // menu has ended.
+    bool Uccidi(QProcess &menu);
     // The script's report so far, one entry a line.
     QStringList Esito() const;
     // Waits (bounded, the event loop running) until the script has written the cue "segnale"
