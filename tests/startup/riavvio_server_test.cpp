@@ -733,11 +733,14 @@ TEST_P(TaglioSilenzioso, TheTillSaysSoWithinAboutAMinuteAndSellsOnOnceTheNetwork
         finoAlMessaggio = taglio.elapsed();
         return rete.Ripara();
     });
-    const bool finito = negozio.AttendiFine(menu);
+    // A till that never said it is not waited for any longer.
+    const bool finito = negozio.AttendiFine(menu, risposto ? 300000 : 1);
     const QStringList esito = negozio.Esito();
     // Not a bound of the test (the cue's own wait is): what the till took, for whoever reads.
-    std::cout << "From the cut to the till's message: " << finoAlMessaggio / 1000.0 << " s" << std::endl;
-    RecordProperty("SecondiFinoAlMessaggio", std::to_string(finoAlMessaggio / 1000));
+    if (finoAlMessaggio >= 0) {
+        std::cout << "From the cut to the till's message: " << finoAlMessaggio / 1000.0 << " s" << std::endl;
+        RecordProperty("SecondiFinoAlMessaggio", std::to_string(finoAlMessaggio / 1000));
+    }
     ASSERT_TRUE(risposto) << esito.join(u'\n').toStdString();
     ASSERT_TRUE(finito) << esito.join(u'\n').toStdString();
 
