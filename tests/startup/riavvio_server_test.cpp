@@ -5,7 +5,9 @@
 // readable message (the system's Italian text and the server's reason, no statement), and once
 // the server is back the same save writes the line once. The same till through psqlODBC after a
 // restart; and, natively and through psqlODBC, the user's lock taken again by the sessions the
-// program opens after the server ended its own, so that a second program on the user is refused.
+// program opens after the server ended its own, so that a second program on the user is refused;
+// a network that drops every packet for a while, found within about a minute; and a till killed
+// and started again at once while the server still holds its session, told the truth.
 #include "platform/dati/GestDb.h"
 #include "RigheVendita.h"
 #include "support/NegozioDemo.h"
