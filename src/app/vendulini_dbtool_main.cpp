@@ -3,17 +3,19 @@
 #include "common/DatiDemo.h"
 #include "common/GeneraCatalogo.h"
 #include "common/Schema.h"
+#include "platform/dati/GestDb.h"
+#include "platform/dati/TestoConnessione.h"
 #include "platform/errori/ErroreRT.h"
 #include "platform/menu/RigaComando.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QStringList>
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -24,7 +26,8 @@ const char *const TestoUso =
     "  vendulini-dbtool genera --pg \"host=...;port=...;user=...;dbname=...\" [numero articoli]\n"
     "  vendulini-dbtool prepara --pg \"host=...;port=...;user=...;dbname=...\" ditta|comune [--demo]\n"
     "  vendulini-dbtool --help\n"
-    "     (la password, se serve, da PGPASSWORD o ~/.pgpass)\n"
+    "     (il testo di connessione prende le chiavi di ConnectDBQore; la password, se serve,\n"
+    "      da ~/.pgpass o PGPASSWORD: scritta nel testo, altri utenti possono vederla)\n"
     "\n"
     "Comandi:\n"
     "  demo     crea nella cartella i database e i file ini del negozio dimostrativo (solo quelli che mancano)\n"
@@ -37,29 +40,42 @@ int uso()
     return 2;
 }
 
-// Opens a PostgreSQL database from "key=value" pairs; the password is left to libpq
-// (PGPASSWORD, ~/.pgpass) so that it never appears on a command line.
-QSqlDatabase apriPg(const QString &parametri)
+// Opens a PostgreSQL database from its connect text as the program opens its company database
+// from ConnectDBQore (the same keys, the same reading), the database named by dbname. Without a
+// password libpq takes it from PGPASSWORD or ~/.pgpass. No limit to a wait for a table a till
+// holds: the schema is applied whole once it is free.
+QSqlDatabase apriPg(GestDb &gestore, const QString &testo)
 {
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("genera"));
-    static const QRegularExpression separatori(QStringLiteral("[;\\s]+"));
-    for (const QString &coppia : parametri.split(separatori, Qt::SkipEmptyParts)) {
-        const QString chiave = coppia.section(QLatin1Char('='), 0, 0).trimmed().toLower();
-        const QString valore = coppia.section(QLatin1Char('='), 1);
-        if (chiave == QLatin1String("host"))
-            db.setHostName(valore);
-        else if (chiave == QLatin1String("port"))
-            db.setPort(valore.toInt());
-        else if (chiave == QLatin1String("user"))
-            db.setUserName(valore);
-        else if (chiave == QLatin1String("dbname"))
-            db.setDatabaseName(valore);
-        else
-            throw ErroreRT(0, QStringLiteral("Parametro di connessione sconosciuto: ") + chiave, QStringLiteral("dbtool"));
+    const QString nome = TestoConnessione::Database(testo);
+    if (nome.isEmpty())
+        throw ErroreRT(0, QStringLiteral("Parametro di connessione mancante: dbname"), QStringLiteral("dbtool"));
+    // The program takes a name with a point for a database file.
+    if (nome.contains(u'.'))
+        throw ErroreRT(0, QStringLiteral("Nome del database non valido per un server: ") + nome, QStringLiteral("dbtool"));
+    gestore.ScriviOpzione(QStringLiteral("DbAttesaBlocchi"), 4, 0);
+    return gestore.Connessione(gestore.ApriDatabase(nome, 0, QVariant(), false, testo));
+}
+
+// A password typed in a connect text is taken off the process's command line as soon as the
+// tool runs, so that other users' process lists no longer show it (before that moment they
+// could: ~/.pgpass or PGPASSWORD keep it off the line).
+void NascondiPassword(int argc, char **argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        char *p = argv[i];
+        for (char *parte = p; parte && *parte;) {
+            char *fine = std::strchr(parte, ';');
+            char *uguale = std::strchr(parte, '=');
+            if (uguale && (!fine || uguale < fine)) {
+                QByteArray chiave(parte, uguale - parte);
+                chiave = chiave.trimmed().toLower();
+                if (chiave == "password" || chiave == "pwd")
+                    for (char *c = uguale + 1; *c && c != fine; ++c)
+                        *c = '*';
+            }
+            parte = fine ? fine + 1 : nullptr;
+        }
     }
-    if (!db.open())
-        throw ErroreRT(0, db.lastError().text(), QStringLiteral("dbtool"));
-    return db;
 }
 
 void stampa(const GeneraCatalogo::Risultato &r, qint64 ms)
@@ -77,8 +93,11 @@ int main(int argc, char **argv)
         std::fputs(TestoUso, stdout);
         return 0;
     }
+    QStringList arg;
+    for (int i = 1; i < argc; ++i)
+        arg << QString::fromLocal8Bit(argv[i]);
+    NascondiPassword(argc, argv);
     QCoreApplication app(argc, argv);
-    const QStringList arg = app.arguments().mid(1);
     if (arg.isEmpty())
         return uso();
     try {
@@ -99,7 +118,8 @@ int main(int argc, char **argv)
                 return uso();
             bool presenti = false;
             {
-                QSqlDatabase db = apriPg(arg.at(2));
+                GestDb gestore;
+                QSqlDatabase db = apriPg(gestore, arg.at(2));
                 Schema::Applica(db, ditta ? Schema::Archivio::Ditta : Schema::Archivio::Comune);
                 // A second run finds the data of the first: it leaves them as they are.
                 if (demo)
@@ -110,9 +130,7 @@ int main(int argc, char **argv)
                     else
                         DatiDemo::CaricaComune(db);
                 }
-                db.close();
             }
-            QSqlDatabase::removeDatabase(QStringLiteral("genera"));
             if (presenti)
                 std::printf("Database %s pronto. Dati dimostrativi già presenti: nulla da caricare.\n", qPrintable(arg.at(3)));
             else
@@ -136,11 +154,10 @@ int main(int argc, char **argv)
             if (pg) {
                 GeneraCatalogo::Risultato r;
                 {
-                    QSqlDatabase db = apriPg(arg.at(2));
+                    GestDb gestore;
+                    QSqlDatabase db = apriPg(gestore, arg.at(2));
                     r = GeneraCatalogo::Genera(db, n);
-                    db.close();
                 }
-                QSqlDatabase::removeDatabase(QStringLiteral("genera"));
                 stampa(r, t.elapsed());
             } else {
                 const auto r = GeneraCatalogo::GeneraSqlite(arg.at(1), n);

@@ -70,13 +70,18 @@ bool SchemaDitta()
                 Schema::Applica(db, Schema::Archivio::Ditta);
                 // The tables as the connection described them before are no longer so.
                 goDbase->SvuotaDescrizioni(gsNomeDb);
+                // The upgrade adds only its own versions' statements: what an earlier one left
+                // out is made at this same start.
+                completaIndici(db);
                 return true;
             } catch (const ErroreRT &e) {
                 goDbase->SvuotaDescrizioni(gsNomeDb);
                 motivo = e.Descrizione();
                 // Another till starting at the same moment may have done it meanwhile.
-                if (Schema::Versione(db, Schema::Archivio::Ditta) == programma)
+                if (Schema::Versione(db, Schema::Archivio::Ditta) == programma) {
+                    completaIndici(db);
                     return true;
+                }
             }
         }
     } catch (const ErroreRT &e) {

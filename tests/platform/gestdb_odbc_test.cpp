@@ -346,6 +346,48 @@ TEST(GestDbOdbcTaglio, UnaScritturaInterrottaNonSiRipeteESiDiceUnaVolta)
     EXPECT_EQ(q.value(0).toInt(), 1);
 }
 
+// A server that does not answer when the connection is opened again (stopped, or a network cut
+// still on): the action says so; once it is back the next write goes to a session opened before
+// it is sent, and is done, once, without a word: the session that was lost is never used again.
+// Natively and through psqlODBC, which alone cannot be asked whether a session still is.
+TEST(GestDbServerFermo, TheWriteAfterAReopeningThatFailedIsDoneOnANewSession)
+{
+    ServerPgProprio server;
+    if (!server.Avviato())
+        GTEST_SKIP() << "no server of the test's own: " << server.Errore().toStdString();
+    ASSERT_TRUE(server.Psql(QStringLiteral("postgres"), QStringLiteral("CREATE DATABASE prova"))) << server.Errore().toStdString();
+    QTemporaryDir dir;
+    OdbcProva odbc(dir.filePath(QStringLiteral("odbc")));
+    const TestSupport::PgServer socket{server.Host(), server.Porta(), QStringLiteral("postgres")};
+    const struct {
+        const char *nome;
+        bool odbc;
+        QString database, connetti;
+    } strade[] = {
+        {"native", false, QStringLiteral("prova"), server.Connetti()},
+        {"psqlODBC", true, QStringLiteral("ODBC;DSN=") + odbc.DsnPostgres(socket, QStringLiteral("prova")), {}},
+    };
+    int riga = 0;
+    for (const auto &strada : strade) {
+        SCOPED_TRACE(strada.nome);
+        if (strada.odbc && !odbc.Errore().isEmpty())
+            continue;
+        ASSERT_TRUE(server.Avviato() || server.Avvia()) << server.Errore().toStdString();
+        GestDb db;
+        const QString k = db.ApriDatabase(strada.database, 0, QVariant(), false, strada.connetti);
+        db.EseguiSql(k, QStringLiteral("CREATE TABLE IF NOT EXISTS Prova (Id INTEGER PRIMARY KEY)"));
+        ASSERT_TRUE(server.Ferma()) << server.Errore().toStdString();
+        EXPECT_EQ(NumeroErrore([&] { db.Interroga(k, QStringLiteral("SELECT COUNT(*) FROM Prova")).next(); }),
+                  CodiciErrore::ConnessioneFallita);
+        ASSERT_TRUE(server.Avvia()) << server.Errore().toStdString();
+        ++riga;
+        EXPECT_EQ(NumeroErrore([&] { db.EseguiSql(k, QStringLiteral("INSERT INTO Prova (Id) VALUES (%1)").arg(riga)); }), 0);
+        QSqlQuery q = db.Interroga(k, QStringLiteral("SELECT COUNT(*) FROM Prova WHERE Id = %1").arg(riga));
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toInt(), 1);
+    }
+}
+
 // The recordset layer on a table whose name the driver reports with a NUL and stray characters
 // after it: a row added, changed and deleted by its key, field names with the table's name found,
 // and the other till's rows untouched.

@@ -301,13 +301,14 @@ QStringList TabelleMancanti(GestDb &db, const QString &k)
     return attese;
 }
 
-// The search indexes of the latest version that brought its engine's own gone, with the version
-// left as it is: what an upgrade that left out its engine's own statements made.
-void SenzaIndiciDelMotore(GestDb &db, const QString &k)
+// The search indexes of the latest version (up to finoA, when given) that brought its engine's
+// own gone, with the version left as it is: what an upgrade that left out its engine's own
+// statements made.
+void SenzaIndiciDelMotore(GestDb &db, const QString &k, int finoA)
 {
     static const QRegularExpression indice(QStringLiteral(R"(^CREATE INDEX (\w+) ON )"),
                                            QRegularExpression::CaseInsensitiveOption);
-    for (int v = Schema::Versione(Schema::Archivio::Ditta); v >= 1; --v) {
+    for (int v = finoA > 0 ? finoA : Schema::Versione(Schema::Archivio::Ditta); v >= 1; --v) {
         bool tolti = false;
         for (const QString &istruzione : Schema::Istruzioni(Schema::Archivio::Ditta, v, db.Motore(k)))
             if (const auto i = indice.match(istruzione); i.hasMatch()) {
@@ -318,6 +319,8 @@ void SenzaIndiciDelMotore(GestDb &db, const QString &k)
             return;
     }
 }
+
+void SenzaIndiciDelMotore(GestDb &db, const QString &k) { SenzaIndiciDelMotore(db, k, 0); }
 
 // The demo's company database taken back to the schema before the last one: the columns,
 // tables and indexes the last version adds go, and the version with them.
@@ -378,9 +381,9 @@ TEST_P(PrimiGiorni, ADatabaseOneVersionOlderIsBroughtUpToDateAtTheStart)
 INSTANTIATE_TEST_SUITE_P(Avvio, PrimiGiorni, testing::ValuesIn(TestSupport::allBackends()), TestSupport::backendName);
 
 // Every road, an ODBC source included, ends with what the native upgrade makes, every index of
-// its engine included: a database one version older is upgraded at the start, and one already
-// at the newest version without its engine's own indexes (an upgrade that once left them out)
-// gets them at its next start.
+// its engine included, at one start: a database one version older is upgraded, one already at
+// the newest version without its engine's own indexes (an upgrade that once left them out) gets
+// them, and one version older that also lacks an earlier version's indexes gets both.
 class AggiornamentoSchema : public testing::TestWithParam<TestSupport::Backend> {};
 
 TEST_P(AggiornamentoSchema, EveryRoadEndsWithEveryIndexTheNativeUpgradeMakes)
@@ -391,6 +394,11 @@ TEST_P(AggiornamentoSchema, EveryRoadEndsWithEveryIndexTheNativeUpgradeMakes)
     } casi[] = {
         {"one version older", VersionePrecedente},
         {"newest version without its engine's indexes", SenzaIndiciDelMotore},
+        {"one version older without an earlier version's indexes",
+         [](GestDb &db, const QString &k) {
+             SenzaIndiciDelMotore(db, k, Schema::Versione(Schema::Archivio::Ditta) - 1);
+             VersionePrecedente(db, k);
+         }},
     };
     for (const auto &caso : casi) {
         SCOPED_TRACE(caso.nome);

@@ -1,15 +1,19 @@
 // What a newcomer meets first: help from every program, a menu.ini that cannot launch the
-// program reported by the menu, a demo folder that still works once copied, and the demo data
-// loaded twice on a server.
+// program reported by the menu, a demo folder that still works once copied, the demo data
+// loaded twice on a server, and the command a refused upgrade names run as written.
 #include "Ambiente.h"
+#include "common/Schema.h"
 #include "platform/dati/GestDb.h"
+#include "startup/ControlliAvvio.h"
 #include "startup/QorOpenDbMenu.h"
 #include "support/MenuDiProva.h"
+#include "support/ServerPgProprio.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -225,6 +229,65 @@ TEST(PrimoAvvio, DemoDataPreparedTwiceOnTheServerAreLeftAsTheyWere)
         EXPECT_TRUE(secondo.errori.isEmpty()) << secondo.errori.toStdString();
         EXPECT_EQ(righe(), dopoIlPrimo);
         TestSupport::dropPgDatabase(nome);
+    }
+}
+
+// The command a failed upgrade on a server names ("Aggiornarlo con: …") runs as written once the
+// password is typed where the box shows "****": the tool reads the program's connect text as the
+// program does, whatever form of its keys it holds. A role of a server of the test's own that
+// logs in only with its password; no password file of libpq stands in for it.
+TEST(PrimoAvvio, TheCommandOfARefusedUpgradeRunsAsWrittenWithThePasswordTyped)
+{
+    ServerPgProprio server(QStringLiteral("password_encryption = 'scram-sha-256'"),
+                           QStringLiteral("local all cassa scram-sha-256\nlocal all postgres trust\n"));
+    if (!server.Avviato())
+        GTEST_SKIP() << "no server of the test's own: " << server.Errore().toStdString();
+    const QString password = QStringLiteral("Se=gr3to");
+    ASSERT_TRUE(server.Psql(QStringLiteral("postgres"), QStringLiteral("CREATE ROLE cassa LOGIN PASSWORD 'Se=gr3to'")))
+        << server.Errore().toStdString();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QList<QPair<QString, QString>> senzaFile = {{QStringLiteral("PGPASSFILE"), dir.filePath(QStringLiteral("nessuno"))},
+                                                      {QStringLiteral("PGPASSWORD"), QString()}};
+    const struct {
+        const char *nome;
+        const char *connetti; // %1 the socket folder, %2 the port, %3 the password
+    } casi[] = {
+        {"host user password", "host=%1;port=%2;user=cassa;password=%3"},
+        {"server uid pwd", "server=%1;port=%2;uid=cassa;pwd=%3"},
+        {"a libpq key of its own", "host=%1;port=%2;user=cassa;sslmode=disable;password=%3;connect_timeout=20"},
+    };
+    int n = 0;
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.nome);
+        const QString database = QStringLiteral("negozio%1").arg(++n);
+        ASSERT_TRUE(server.Psql(QStringLiteral("postgres"), QStringLiteral("CREATE DATABASE %1 OWNER cassa").arg(database)))
+            << server.Errore().toStdString();
+        const QString connetti = QString::fromLatin1(c.connetti).arg(server.Host()).arg(server.Porta()).arg(password);
+        const QString comando = ControlliAvvio::ComandoAggiornamento(database, connetti);
+        ASSERT_FALSE(comando.contains(password)) << comando.toStdString();
+        ASSERT_TRUE(comando.contains(QStringLiteral("=****;"))) << comando.toStdString();
+        // The line as a shell splits it, the password typed over the stars.
+        QStringList argomenti;
+        static const QRegularExpression parola(QStringLiteral(R"re("([^"]*)"|(\S+))re"));
+        for (auto it = parola.globalMatch(comando); it.hasNext();) {
+            const auto m = it.next();
+            argomenti << (m.captured(1).isNull() ? m.captured(2) : m.captured(1)).replace(QStringLiteral("****"), password);
+        }
+        ASSERT_EQ(argomenti.value(0), QStringLiteral("vendulini-dbtool"));
+        argomenti.removeFirst();
+        const Esito esito = Esegui(QStringLiteral(VENDULINI_DBTOOL), argomenti, senzaFile);
+        EXPECT_EQ(esito.codice, 0) << esito.errori.toStdString();
+        EXPECT_FALSE(esito.errori.contains(password)) << esito.errori.toStdString();
+        GestDb db;
+        const QString k = db.ApriDatabase(database, 0, QVariant(), false, server.Connetti());
+        EXPECT_EQ(Schema::Versione(db.Connessione(k), Schema::Archivio::Ditta), Schema::Versione(Schema::Archivio::Ditta));
+
+        // The typed password is what logged in: with another the tool is refused.
+        QStringList sbagliati = argomenti;
+        sbagliati.replaceInStrings(password, QStringLiteral("altra"));
+        const Esito rifiutato = Esegui(QStringLiteral(VENDULINI_DBTOOL), sbagliati, senzaFile);
+        EXPECT_NE(rifiutato.codice, 0);
     }
 }
 

@@ -5,12 +5,15 @@
 // readable message (the system's Italian text and the server's reason, no statement), and once
 // the server is back the same save writes the line once. The same till through psqlODBC after a
 // restart; and, natively and through psqlODBC, the user's lock taken again by the sessions the
-// program opens after the server ended its own, so that a second program on the user is refused.
+// program opens after the server ended its own, so that a second program on the user is refused;
+// a network that drops every packet for a while, found within about a minute; and a till killed
+// and started again at once while the server still holds its session, told the truth.
 #include "platform/dati/GestDb.h"
 #include "RigheVendita.h"
 #include "support/NegozioDemo.h"
 #include "support/InoltroTcp.h"
 #include "support/OdbcProva.h"
+#include "support/ReteIsolata.h"
 #include "support/ServerPgProprio.h"
 #include "support/TestSupport.h"
 
@@ -25,6 +28,7 @@
 #include <QThread>
 #include <QTimer>
 #include <functional>
+#include <iostream>
 #include <optional>
 #include <gtest/gtest.h>
 
@@ -670,6 +674,232 @@ TEST(TaglioRete, TheTillSellsItsNextReceiptAfterANetworkCutAndASecondProgramIsSt
         detto = messaggi.first().contains(atteso + t.toString(QStringLiteral("HH:mm' del 'dd/MM/yyyy")));
     EXPECT_TRUE(detto) << messaggi.first().toStdString();
     EXPECT_NE(codiceSecondo, 0);
+}
+
+// A till whose network drops every packet to and from the server for a while (a cable pulled, a
+// switch gone: nobody tells either side), the till and its server in a network of the test's own.
+// The next receipt's F10 on the header meets the cut: within about a minute the till says, once,
+// that the connection is lost; once the network is back the same program sells that receipt,
+// and each receipt is counted once. Natively and through psqlODBC.
+class TaglioSilenzioso : public testing::TestWithParam<TestSupport::Backend> {};
+
+TEST_P(TaglioSilenzioso, TheTillSaysSoWithinAboutAMinuteAndSellsOnOnceTheNetworkIsBack)
+{
+    ReteIsolata rete;
+    if (!rete.Pronta())
+        GTEST_SKIP() << rete.Errore().toStdString();
+    ServerPgProprio server(QString(), QString(), true, rete.Dentro());
+    if (!server.Avviato())
+        GTEST_SKIP() << "no server of the test's own: " << server.Errore().toStdString();
+    ASSERT_TRUE(server.Psql(QStringLiteral("postgres"), QStringLiteral("CREATE DATABASE negozio"))) << server.Errore().toStdString();
+    // Made through the server's socket; the till reaches it over TCP inside the network.
+    NegozioDemo negozio(QStringLiteral(VENDULINI_DBTOOL), server.Connetti(), QStringLiteral("negozio"));
+    ASSERT_TRUE(negozio.Errore().isEmpty()) << negozio.Errore().toStdString();
+    std::unique_ptr<OdbcProva> odbc;
+    if (GetParam() == TestSupport::Backend::OdbcPostgreSQL) {
+        odbc = std::make_unique<OdbcProva>(negozio.Percorso(QStringLiteral("odbc")));
+        if (!odbc->Errore().isEmpty())
+            GTEST_SKIP() << odbc->Errore().toStdString();
+        const QString dsn = odbc->DsnPostgres(
+            TestSupport::PgServer{QStringLiteral("127.0.0.1"), server.Porta(), QStringLiteral("postgres")}, QStringLiteral("negozio"));
+        ASSERT_FALSE(dsn.isEmpty());
+        ASSERT_TRUE(negozio.ParametroMenu(QStringLiteral("NomeDBQore"), QStringLiteral("ODBC;DSN=") + dsn));
+        ASSERT_TRUE(negozio.ParametroMenu(QStringLiteral("ConnectDBQore"), QString()));
+    } else {
+        ASSERT_TRUE(negozio.ParametroMenu(QStringLiteral("ConnectDBQore"),
+                                          QStringLiteral("host=127.0.0.1;port=%1;user=postgres").arg(server.Porta())));
+    }
+    negozio.Dentro(rete.Dentro());
+
+    QProcess menu;
+    ASSERT_TRUE(negozio.AvviaConTasti(menu, QStringLiteral(VENDULINI_MENU), QStringLiteral(VENDULINI_PROGRAMMA),
+                                      kApriRighe + RigheVendita() + kPiede +
+                                          QStringLiteral("segnale taglia\n"
+                                                         "tasto F10\n"
+                                                         "messaggio frmMsgCom\n"
+                                                         "segnale ripara\n"
+                                                         "tasto Invio\n"
+                                                         // Back on the header's button that met it.
+                                                         "attendi frmVendulTest\n"
+                                                         "campo comDettaglio\n"
+                                                         "tasto F10\n") +
+                                          RigheVendita() + kPiede + kChiudi));
+    QElapsedTimer taglio;
+    bool risposto = negozio.Rispondi(menu, QStringLiteral("taglia"), [&] {
+        PrendiFileRegistratore(negozio);
+        taglio.start();
+        return rete.Taglia();
+    });
+    qint64 finoAlMessaggio = -1;
+    risposto = risposto && negozio.Rispondi(menu, QStringLiteral("ripara"), [&] {
+        finoAlMessaggio = taglio.elapsed();
+        return rete.Ripara();
+    });
+    // A till that never said it is not waited for any longer.
+    const bool finito = negozio.AttendiFine(menu, risposto ? 300000 : 1);
+    const QStringList esito = negozio.Esito();
+    // Not a bound of the test (the cue's own wait is): what the till took, for whoever reads.
+    if (finoAlMessaggio >= 0) {
+        std::cout << "From the cut to the till's message: " << finoAlMessaggio / 1000.0 << " s" << std::endl;
+        RecordProperty("SecondiFinoAlMessaggio", std::to_string(finoAlMessaggio / 1000));
+    }
+    ASSERT_TRUE(risposto) << esito.join(u'\n').toStdString();
+    ASSERT_TRUE(finito) << esito.join(u'\n').toStdString();
+
+    const QStringList messaggi = esito.filter(QStringLiteral("messaggio="));
+    ASSERT_EQ(messaggi.size(), 1) << esito.join(u'\n').toStdString();
+    EXPECT_TRUE(messaggi.first().contains(QStringLiteral("Connessione al database persa"))) << messaggi.first().toStdString();
+    EXPECT_EQ(esito.value(esito.size() - 1), QStringLiteral("fatto")) << esito.join(u'\n').toStdString();
+    EXPECT_EQ(menu.exitCode(), 0) << menu.readAllStandardError().toStdString();
+    Venduti(negozio, 2);
+    EXPECT_EQ(PrendiFileRegistratore(negozio), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rete, TaglioSilenzioso,
+                         testing::Values(TestSupport::Backend::PostgreSQL, TestSupport::Backend::OdbcPostgreSQL),
+                         TestSupport::backendName);
+
+// A till killed in the middle of a receipt at a moment its network failed (a relay resets only
+// the till's side, so that the server keeps its session and the user with it, as it does until
+// its keepalives find the till gone), started again at once on the same terminal: refused with
+// the truth, that the server is still closing that till's earlier session and to start again in
+// a minute, never to close a program that is not there; once the server has dropped the session
+// it starts and sells. A second program really running on the same terminal is still refused,
+// told to close the other one. Natively and through psqlODBC.
+class RiavvioDopoUccisione : public testing::TestWithParam<TestSupport::Backend> {};
+
+TEST_P(RiavvioDopoUccisione, ATillStartedAgainAtOnceIsToldItsEarlierSessionIsClosingAndASecondLiveProgramIsStillRefused)
+{
+    ServerPgProprio server(QString(), QString(), true);
+    if (!server.Avviato())
+        GTEST_SKIP() << "no server of the test's own: " << server.Errore().toStdString();
+    InoltroTcp inoltro(server.Porta());
+    ASSERT_TRUE(inoltro.Avviato()) << inoltro.Errore().toStdString();
+    ASSERT_TRUE(server.Psql(QStringLiteral("postgres"), QStringLiteral("CREATE DATABASE negozio"))) << server.Errore().toStdString();
+    NegozioDemo negozio(QStringLiteral(VENDULINI_DBTOOL), server.Connetti(), QStringLiteral("negozio"));
+    ASSERT_TRUE(negozio.Errore().isEmpty()) << negozio.Errore().toStdString();
+    std::unique_ptr<OdbcProva> odbc;
+    if (GetParam() == TestSupport::Backend::OdbcPostgreSQL) {
+        odbc = std::make_unique<OdbcProva>(negozio.Percorso(QStringLiteral("odbc")));
+        if (!odbc->Errore().isEmpty())
+            GTEST_SKIP() << odbc->Errore().toStdString();
+        const QString dsn = odbc->DsnPostgres(
+            TestSupport::PgServer{QStringLiteral("127.0.0.1"), inoltro.Porta(), QStringLiteral("postgres")}, QStringLiteral("negozio"));
+        ASSERT_FALSE(dsn.isEmpty());
+        ASSERT_TRUE(negozio.ParametroMenu(QStringLiteral("NomeDBQore"), QStringLiteral("ODBC;DSN=") + dsn));
+        ASSERT_TRUE(negozio.ParametroMenu(QStringLiteral("ConnectDBQore"), QString()));
+    } else {
+        ASSERT_TRUE(negozio.ParametroMenu(QStringLiteral("ConnectDBQore"),
+                                          QStringLiteral("host=127.0.0.1;port=%1;user=postgres").arg(inoltro.Porta())));
+    }
+    GestDb amm;
+    const QString ka = amm.ApriDatabase(QStringLiteral("negozio"), 0, QVariant(), false, server.Connetti());
+    const QString sessioni = QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE application_name LIKE 'Vendulini %'");
+
+    // The till, at its footer with a receipt's lines, is cut off and killed.
+    QProcess menu;
+    ASSERT_TRUE(negozio.AvviaConTasti(menu, QStringLiteral(VENDULINI_MENU), QStringLiteral(VENDULINI_PROGRAMMA),
+                                      kApriRighe + RigheVendita() +
+                                          QStringLiteral("attendi frmVendulPiede\n"
+                                                         "campo txt 20\n"
+                                                         "segnale uccidi\n"
+                                                         "chiusa frmVendulPiede\n")));
+    int tagliate = 0;
+    ASSERT_TRUE(negozio.Rispondi(menu, QStringLiteral("uccidi"), [&] {
+        tagliate = inoltro.TagliaClienti();
+        return tagliate > 0 && negozio.Uccidi(menu);
+    })) << negozio.Esito().join(u'\n').toStdString();
+    // The server still has the till's session, and the user with it.
+    EXPECT_EQ(Conta(amm, ka, sessioni), 1);
+
+    // Started again at once, on the same terminal.
+    int codice = 0;
+    QStringList esito;
+    {
+        QProcess di_nuovo;
+        ASSERT_TRUE(negozio.AvviaConTasti(di_nuovo, QStringLiteral(VENDULINI_MENU), QStringLiteral(VENDULINI_PROGRAMMA),
+                                          QStringLiteral("messaggio frmMsgCom\n"
+                                                         "tasto Invio\n")));
+        ASSERT_TRUE(negozio.AttendiFine(di_nuovo, 120000)) << negozio.Esito().join(u'\n').toStdString();
+        esito = negozio.Esito();
+        codice = di_nuovo.exitStatus() == QProcess::NormalExit ? di_nuovo.exitCode() : -1;
+    }
+    QStringList messaggi = esito.filter(QStringLiteral("messaggio="));
+    ASSERT_EQ(messaggi.size(), 1) << esito.join(u'\n').toStdString();
+    EXPECT_TRUE(messaggi.first().contains(QStringLiteral("Il server sta ancora chiudendo la sessione precedente di questa "
+                                                         "cassa, con l'utente cassa1 su questa ditta, sul terminale CASSA1 "
+                                                         "dalle ")))
+        << messaggi.first().toStdString();
+    EXPECT_TRUE(messaggi.first().contains(QStringLiteral("Riaprire Vendulini tra un minuto."))) << messaggi.first().toStdString();
+    EXPECT_FALSE(messaggi.first().contains(QStringLiteral("Chiudere l'altro programma"))) << messaggi.first().toStdString();
+    EXPECT_NE(codice, 0);
+
+    // The server drops the session (its keepalives; here its administrator): the till starts and
+    // sells, while a second program started on the same terminal is refused as before.
+    ASSERT_EQ(Conta(amm, ka,
+                    QStringLiteral("SELECT COUNT(*) FROM (SELECT pg_terminate_backend(pid, 30000) FROM pg_stat_activity "
+                                   "WHERE application_name LIKE 'Vendulini %') t")),
+              1);
+    NegozioDemo seconda(TestSupport::Backend::SQLite, QStringLiteral(VENDULINI_DBTOOL));
+    ASSERT_TRUE(seconda.Errore().isEmpty()) << seconda.Errore().toStdString();
+    ASSERT_TRUE(StessoDatabase(negozio, seconda));
+    ASSERT_TRUE(seconda.ParametroMenu(QStringLiteral("Terminale"), QStringLiteral("CASSA1")));
+    QProcess ancora;
+    ASSERT_TRUE(negozio.AvviaConTasti(ancora, QStringLiteral(VENDULINI_MENU), QStringLiteral(VENDULINI_PROGRAMMA),
+                                      kApriRighe + RigheVendita(QStringLiteral("F10"), QStringLiteral("segnale secondo\n")) +
+                                          kPiede + kChiudi));
+    QStringList esitoSecondo;
+    int codiceSecondo = 0;
+    const bool risposto = negozio.Rispondi(ancora, QStringLiteral("secondo"),
+                                           [&] { return SecondaCassa(seconda, esitoSecondo, codiceSecondo); });
+    const bool finito = negozio.AttendiFine(ancora);
+    esito = negozio.Esito();
+    ASSERT_TRUE(risposto) << esito.join(u'\n').toStdString() << esitoSecondo.join(u'\n').toStdString();
+    ASSERT_TRUE(finito) << esito.join(u'\n').toStdString();
+    EXPECT_EQ(esito.filter(QStringLiteral("messaggio=")), QStringList()) << esito.join(u'\n').toStdString();
+    EXPECT_EQ(esito.value(esito.size() - 1), QStringLiteral("fatto")) << esito.join(u'\n').toStdString();
+    Venduti(negozio, 1);
+
+    messaggi = esitoSecondo.filter(QStringLiteral("messaggio="));
+    ASSERT_EQ(messaggi.size(), 1) << esitoSecondo.join(u'\n').toStdString();
+    EXPECT_TRUE(messaggi.first().contains(QStringLiteral("Vendulini è già aperto con l'utente cassa1 su questa ditta, sul "
+                                                         "terminale CASSA1 dalle ")))
+        << messaggi.first().toStdString();
+    EXPECT_TRUE(messaggi.first().contains(QStringLiteral("Chiudere l'altro programma"))) << messaggi.first().toStdString();
+    EXPECT_NE(codiceSecondo, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tcp, RiavvioDopoUccisione,
+                         testing::Values(TestSupport::Backend::PostgreSQL, TestSupport::Backend::OdbcPostgreSQL),
+                         TestSupport::backendName);
+
+// On SQLite the user's lock is the kernel's lock on a file beside the company file, which goes
+// with the process however it ends: a till killed in the middle of a receipt starts again at
+// once and sells (the file it leaves names it, and holds nothing).
+TEST(RiavvioDopoUccisione, ATillKilledOnSQLiteStartsAgainAtOnce)
+{
+    NegozioDemo negozio(TestSupport::Backend::SQLite, QStringLiteral(VENDULINI_DBTOOL));
+    ASSERT_TRUE(negozio.Errore().isEmpty()) << negozio.Errore().toStdString();
+    QProcess menu;
+    ASSERT_TRUE(negozio.AvviaConTasti(menu, QStringLiteral(VENDULINI_MENU), QStringLiteral(VENDULINI_PROGRAMMA),
+                                      kApriRighe + RigheVendita() +
+                                          QStringLiteral("attendi frmVendulPiede\n"
+                                                         "campo txt 20\n"
+                                                         "segnale uccidi\n"
+                                                         "chiusa frmVendulPiede\n")));
+    ASSERT_TRUE(negozio.Rispondi(menu, QStringLiteral("uccidi"), [&] { return negozio.Uccidi(menu); }))
+        << negozio.Esito().join(u'\n').toStdString();
+    QDirIterator blocchi(negozio.Cartella(), {QStringLiteral("ditta.db.utente-*.lock")}, QDir::Files);
+    ASSERT_TRUE(blocchi.hasNext());
+
+    QProcess di_nuovo;
+    ASSERT_TRUE(negozio.AvviaConTasti(di_nuovo, QStringLiteral(VENDULINI_MENU), QStringLiteral(VENDULINI_PROGRAMMA),
+                                      kApriRighe + RigheVendita() + kPiede + kChiudi));
+    ASSERT_TRUE(negozio.AttendiFine(di_nuovo)) << negozio.Esito().join(u'\n').toStdString();
+    const QStringList esito = negozio.Esito();
+    EXPECT_EQ(esito.filter(QStringLiteral("messaggio=")), QStringList()) << esito.join(u'\n').toStdString();
+    EXPECT_EQ(esito.value(esito.size() - 1), QStringLiteral("fatto")) << esito.join(u'\n').toStdString();
+    Venduti(negozio, 1);
 }
 
 } // namespace

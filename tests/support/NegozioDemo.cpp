@@ -193,10 +193,12 @@ bool NegozioDemo::AvviaConTasti(QProcess &menu, const QString &programmaMenu, co
             ::prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0);
         }
     });
-    menu.start(programmaMenu, QStringList{QStringLiteral("--dati"), Cartella(), QStringLiteral("--socket"), Socket(),
-                                          QStringLiteral("--programma"), programma, QStringLiteral("--chiave"), chiave,
-                                          QStringLiteral("--finestra"), QStringLiteral("frmVendulTest")} +
-                                  altri);
+    const QStringList comando = mDentro + QStringList{programmaMenu, QStringLiteral("--dati"), Cartella(), QStringLiteral("--socket"),
+                                                      Socket(), QStringLiteral("--programma"), programma,
+                                                      QStringLiteral("--chiave"), chiave, QStringLiteral("--finestra"),
+                                                      QStringLiteral("frmVendulTest")}
+                                + altri;
+    menu.start(comando.first(), comando.mid(1));
     if (!menu.waitForStarted(30000))
         return false;
     mGruppo = menu.processId();
@@ -271,6 +273,14 @@ bool NegozioDemo::AttendiFine(QProcess &menu, int millisecondi, qint64 &dopoFall
     if (!finito)
         menu.waitForFinished(30000);
     return finito;
+}
+
+bool NegozioDemo::Uccidi(QProcess &menu)
+{
+    if (mGruppo > 0)
+        ::kill(-static_cast<pid_t>(mGruppo), SIGKILL);
+    mGruppo = 0;
+    return menu.state() == QProcess::NotRunning || menu.waitForFinished(30000);
 }
 
 QStringList NegozioDemo::Esito() const

@@ -55,6 +55,9 @@ public:
     // The menu and the program started after this run as an ordinary user as far as file modes
     // go: the tests run as root, whose power to pass over them the child processes lose.
     void ModiDeiFileVeri() { mModiVeri = true; }
+    // The menu and the program started after this run through that command put before the
+    // menu's (ReteIsolata::Dentro: in a network of the test's own).
+    void Dentro(const QStringList &prefisso) { mDentro = prefisso; }
     // The programs started after this see a screen of that size in pixels (the headless
     // platform's one screen, 96 dpi), in place of its own 800 x 600.
     bool Schermo(const QSize &dimensione);
@@ -69,6 +72,9 @@ public:
     // The same, watching the report meanwhile (every 20 ms): dopoFallimento gets the milliseconds
     // from when it first showed a failure ("fallito: …") to the menu's end, -1 when it showed none.
     bool AttendiFine(QProcess &menu, int millisecondi, qint64 &dopoFallimento);
+    // The menu and the program killed at once (SIGKILL), as a till switched off; true once the
+    // menu has ended.
+    bool Uccidi(QProcess &menu);
     // The script's report so far, one entry a line.
     QStringList Esito() const;
     // Waits (bounded, the event loop running) until the script has written the cue "segnale"
@@ -88,5 +94,6 @@ private:
     bool mSenzaServer = false;
     bool mModiVeri = false;
     QString mPiattaforma = QStringLiteral("offscreen");
+    QStringList mDentro;
     QString mErrore;
 };

@@ -78,13 +78,13 @@ QString OdbcProva::Dsn(const QString &chiavi)
     return nome;
 }
 
-QString OdbcProva::DsnPostgres(const TestSupport::PgServer &server, const QString &database)
+QString OdbcProva::DsnPostgres(const TestSupport::PgServer &server, const QString &database, const QString &altre)
 {
     // psqlODBC reaches the server through libpq: a socket folder as the server's name.
-    return Dsn(QStringLiteral("Driver=PostgreSQL Unicode\nServername=%1\nPort=%2\nDatabase=%3\nUsername=%4\n")
+    return Dsn(QStringLiteral("Driver=PostgreSQL Unicode\nServername=%1\nPort=%2\nDatabase=%3\nUsername=%4\n%5")
                    .arg(server.host)
                    .arg(server.port)
-                   .arg(database, server.user));
+                   .arg(database, server.user, altre.isEmpty() || altre.endsWith(u'\n') ? altre : altre + u'\n'));
 }
 
 QString OdbcProva::DsnSqlite(const QString &fileDb)

@@ -21,7 +21,8 @@ public:
     const QString &Errore() const { return mErrore; }
     // A data source of odbc.ini on a database of the PostgreSQL test server, through its socket
     // folder, or on an SQLite file: its name (unique in the run), empty when it was not written.
-    QString DsnPostgres(const TestSupport::PgServer &server, const QString &database);
+    // altre: more lines of the source's own ("Pqopt=…").
+    QString DsnPostgres(const TestSupport::PgServer &server, const QString &database, const QString &altre = QString());
     QString DsnSqlite(const QString &fileDb);
     // A file DSN on an SQLite file, in the folder; its path, empty when it could not be written.
     QString FileDsnSqlite(const QString &nomeFile, const QString &fileDb);

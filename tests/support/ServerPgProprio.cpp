@@ -37,7 +37,8 @@ bool Scrivi(const QString &percorso, const QString &testo, QIODevice::OpenMode m
 
 } // namespace
 
-ServerPgProprio::ServerPgProprio(const QString &extra, const QString &hba, bool tcp)
+ServerPgProprio::ServerPgProprio(const QString &extra, const QString &hba, bool tcp, const QStringList &dentro)
+    : mDentro(dentro)
 {
     mBin = CartellaProgrammi();
     if (mBin.isEmpty()) {
@@ -139,10 +140,11 @@ bool ServerPgProprio::Esegui(const QString &programma, const QStringList &argome
     p.setProcessChannelMode(QProcess::MergedChannels);
     // The server's tools refuse root: run as the postgres user then.
     const bool comePostgres = Root() && programma != QLatin1String("chown");
+    QStringList comando = mDentro;
     if (comePostgres)
-        p.start(QStringLiteral("runuser"), QStringList{QStringLiteral("-u"), QStringLiteral("postgres"), QStringLiteral("--"), programma} + argomenti);
-    else
-        p.start(programma, argomenti);
+        comando << QStringLiteral("runuser") << QStringLiteral("-u") << QStringLiteral("postgres") << QStringLiteral("--");
+    comando << programma << argomenti;
+    p.start(comando.first(), comando.mid(1));
     if (!p.waitForFinished(90000)) {
         p.kill();
         p.waitForFinished();

@@ -9,13 +9,17 @@
 //   if (!s.Avviato()) GTEST_SKIP() << s.Errore().toStdString();
 //   … s.Riavvia(); s.Ferma(); s.Avvia();
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
 
 class ServerPgProprio {
 public:
-    // Made and started at once; extra is added to the server's own settings file.
-    explicit ServerPgProprio(const QString &extra = QString(), const QString &hba = QString(), bool tcp = false);
+    // Made and started at once; extra is added to the server's own settings file. dentro, when
+    // given, is put before every command of the server's (ReteIsolata::Dentro: the server then
+    // runs in that network, its TCP listener on that network's 127.0.0.1).
+    explicit ServerPgProprio(const QString &extra = QString(), const QString &hba = QString(), bool tcp = false,
+                             const QStringList &dentro = {});
     ~ServerPgProprio();
     ServerPgProprio(const ServerPgProprio &) = delete;
     ServerPgProprio &operator=(const ServerPgProprio &) = delete;
@@ -45,6 +49,7 @@ private:
 
     std::unique_ptr<QTemporaryDir> mCartella;
     QString mBin;
+    QStringList mDentro;
     QString mErrore;
     bool mAvviato = false;
     int mPorta = 5432;

@@ -12,7 +12,10 @@
 //               one, from its own earlier session too when a network cut left that one on the
 //               server (GestDb::TieniBloccoSessione)
 // The holder leaves its terminal and the time it took the user where a refused program reads
-// them (in the lock file; the session's application name), so that the refusal names them.
+// them (in the lock file; the session's application name), so that the refusal names them, and
+// on a server which process it is: a program refused on the same terminal of the same machine
+// whose holder no longer runs (killed, its session left on the server until the server finds it
+// gone) is told that, and to start again in a minute, not to close a program that is not there.
 //   ODBC        on another engine, none
 #include <QString>
 #include <memory>

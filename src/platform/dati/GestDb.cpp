@@ -5,12 +5,14 @@
 #include "platform/errori/CodiciErrore.h"
 #include "platform/testo/FunzGen.h"
 #include "platform/dati/IstruzioniPreparate.h"
+#include "platform/dati/TestoConnessione.h"
 #include "platform/testo/IniFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlDriver>
 #include <QSqlField>
 #include <QSqlIndex>
@@ -114,19 +116,7 @@ constexpr StatoErrore ClassiPostgres[] = {
     {u"57P", CodiciErrore::ConnessioneFallita},
 };
 
-// "k=v;k=v" → pairs (keys lower-case); a leading "ODBC;" or "PG;" is dropped.
-QList<QPair<QString, QString>> Coppie(QString testo)
-{
-    QList<QPair<QString, QString>> out;
-    testo = testo.trimmed();
-    for (const QString &parte : testo.split(u';', Qt::SkipEmptyParts)) {
-        const qsizetype uguale = parte.indexOf(u'=');
-        if (uguale < 0)
-            continue;
-        out.append({parte.left(uguale).trimmed().toLower(), parte.mid(uguale + 1).trimmed()});
-    }
-    return out;
-}
+using TestoConnessione::Coppie;
 
 int TipoDaDichiarato(const QString &dichiarato, int *dimensione)
 {
@@ -625,7 +615,11 @@ TipoDb GestDb::MotoreDi(const QSqlDatabase &db)
     return TipoDb::Odbc;
 }
 
-QString GestDb::TestoOdbc(const QString &nome, const QString &utente, const QString &password)
+namespace {
+
+// The keys of an ODBC name ("ODBC;" and a connect text, or a file DSN), a file DSN's own first
+// and the text's over them, with UID and PWD when given and not there (see TestoOdbc).
+QList<QPair<QString, QString>> CoppieSorgente(const QString &nome, const QString &utente, const QString &password)
 {
     const QString n = nome.trimmed();
     QList<QPair<QString, QString>> coppie;
@@ -655,6 +649,12 @@ QString GestDb::TestoOdbc(const QString &nome, const QString &utente, const QStr
         tra.replace(u'}', QStringLiteral("}}"));
         coppie.append({QStringLiteral("PWD"), u'{' + tra + u'}'});
     }
+    return coppie;
+}
+
+// The keys as Qt's ODBC driver is to be given them (see TestoOdbc).
+QString TestoPerQt(QList<QPair<QString, QString>> coppie)
+{
     const qsizetype dsn = TrovaChiave(coppie, "DSN");
     if (dsn > 0)
         coppie.move(dsn, 0);
@@ -675,6 +675,90 @@ QString GestDb::TestoOdbc(const QString &nome, const QString &utente, const QStr
     return testo.mid(coppie.first().first.size() + 1);
 }
 
+// A key of a data source of odbc.ini (the user's, then the system's, as the driver manager reads
+// them); nothing when the source does not set it. The driver manager's set-up library is the one
+// psqlODBC reads its sources with.
+std::optional<QString> ValoreSorgente(const QString &sorgente, const char *chiave)
+{
+    using Leggi = int (*)(const char *, const char *, const char *, char *, int, const char *);
+    static const Leggi leggi = [] {
+        void *lib = ::dlopen("libodbcinst.so.2", RTLD_NOW);
+        return reinterpret_cast<Leggi>(lib ? ::dlsym(lib, "SQLGetPrivateProfileString") : nullptr);
+    }();
+    if (!leggi || sorgente.isEmpty())
+        return std::nullopt;
+    char valore[1024] = {};
+    const int n = leggi(sorgente.toUtf8().constData(), chiave, "", valore, int(sizeof(valore)), "odbc.ini");
+    if (n <= 0)
+        return std::nullopt;
+    return QString::fromUtf8(valore, std::min<int>(n, int(sizeof(valore)) - 1));
+}
+
+// A server gone without a word (a network cut) found within about a minute on the psqlODBC road
+// too, as on the native one: its connections ask libpq for TCP keepalives after 30 s of silence,
+// every 10 s, three unanswered ending the connection, and a user timeout of 60 s for what was
+// sent and not acknowledged. psqlODBC hands libpq's own keys on (pqopt); its KeepaliveTime and
+// KeepaliveInterval stand for two of them. What the source or the text sets itself is kept: a
+// key of its pqopt, and keepalives with their idle time (their interval) when it sets
+// KeepaliveTime (KeepaliveInterval), as psqlODBC refuses one key given two ways. Another driver
+// ignores keys it does not know.
+void ConVitaOdbc(QList<QPair<QString, QString>> &coppie)
+{
+    const qsizetype dsn = TrovaChiave(coppie, "DSN");
+    const QString sorgente = dsn >= 0 && TrovaChiave(coppie, "DRIVER") < 0 ? coppie[dsn].second : QString();
+    const auto proprio = [&](const char *nome, const char *breve) -> std::optional<QString> {
+        for (const char *k : {nome, breve})
+            if (const qsizetype i = TrovaChiave(coppie, k); i >= 0)
+                return coppie[i].second;
+        return ValoreSorgente(sorgente, nome);
+    };
+    QString opzioni = proprio("pqopt", "D5").value_or(QString()).trimmed();
+    if (opzioni.startsWith(u'{') && opzioni.endsWith(u'}'))
+        opzioni = opzioni.mid(1, opzioni.size() - 2).replace(QStringLiteral("}}"), QStringLiteral("}"));
+    QSet<QString> presenti;
+    if (!opzioni.isEmpty()) {
+        char *errore = nullptr;
+        PQconninfoOption *lette = PQconninfoParse(opzioni.toUtf8().constData(), &errore);
+        PQfreemem(errore);
+        // Options libpq cannot read fail the connection anyway, with libpq's own reason.
+        if (!lette)
+            return;
+        for (PQconninfoOption *o = lette; o->keyword; ++o)
+            if (o->val)
+                presenti.insert(QString::fromLatin1(o->keyword));
+        PQconninfoFree(lette);
+    }
+    QStringList nostre;
+    const auto aggiungi = [&](const char *chiave, const char *valore) {
+        if (!presenti.contains(QLatin1String(chiave)))
+            nostre << QLatin1String(chiave) + u'=' + QLatin1String(valore);
+    };
+    if (!proprio("KeepaliveTime", "D1")) {
+        aggiungi("keepalives", "1");
+        aggiungi("keepalives_idle", "30");
+    }
+    if (!proprio("KeepaliveInterval", "D2"))
+        aggiungi("keepalives_interval", "10");
+    aggiungi("keepalives_count", "3");
+    if (PQlibVersion() >= 120000)
+        aggiungi("tcp_user_timeout", "60000");
+    if (nostre.isEmpty())
+        return;
+    coppie.removeIf([](const QPair<QString, QString> &c) {
+        return c.first.compare(QLatin1String("pqopt"), Qt::CaseInsensitive) == 0
+               || c.first.compare(QLatin1String("D5"), Qt::CaseInsensitive) == 0;
+    });
+    QString tutte = (opzioni.isEmpty() ? QString() : opzioni + u' ') + nostre.join(u' ');
+    coppie.append({QStringLiteral("pqopt"), u'{' + tutte.replace(u'}', QStringLiteral("}}")) + u'}'});
+}
+
+} // namespace
+
+QString GestDb::TestoOdbc(const QString &nome, const QString &utente, const QString &password)
+{
+    return TestoPerQt(CoppieSorgente(nome, utente, password));
+}
+
 QString GestDb::ApriDatabase(const QString &nome, int, const QVariant &, bool solaLettura, const QString &connetti)
 {
     const QString n = nome.trimmed();
@@ -691,11 +775,13 @@ QString GestDb::ApriDatabase(const QString &nome, int, const QVariant &, bool so
         // A full connect text carries its own credentials or takes the database password; a
         // file DSN takes the SQL user's.
         const bool testoIntero = n.startsWith(QLatin1String("ODBC;"), Qt::CaseInsensitive);
-        const QString testo = TestoOdbc(
+        auto coppie = CoppieSorgente(
             n, testoIntero ? QString() : LeggiOpzione(QStringLiteral("DbSqlPubUID")).toString(),
             LeggiOpzione(testoIntero ? QStringLiteral("DbAccPWD") : QStringLiteral("DbSqlPubPWD")).toString());
+        // Every session of the connection (those opened again after a lost one are its clones).
+        ConVitaOdbc(coppie);
         db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), c->nomeQt);
-        db.setDatabaseName(testo);
+        db.setDatabaseName(TestoPerQt(coppie));
         db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=10;SQL_ATTR_CONNECTION_TIMEOUT=10"));
     } else if (!n.contains(u'.')) {
         c->tipo = TipoDb::PostgreSQL;
@@ -1046,6 +1132,10 @@ void GestDb::Riapri(Conn &c)
                 mBloccoPerso(c.motivoBlocco);
             throw Err(CodiciErrore::UtenteGiaAlLavoro, c.motivoBlocco);
         }
+        // The earlier session is gone as well: the next statement opens one again before it is
+        // sent (through ODBC nothing else would tell, and a write sent there would fail with an
+        // outcome said to be unknown).
+        c.persa = true;
         throw Err(CodiciErrore::ConnessioneFallita,
                   kPersa + QStringLiteral(", server non raggiungibile: ") + TestoServer(e));
     }
