@@ -15,6 +15,7 @@
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QVariant>
+#include <tuple>
 
 namespace GiornaleEmissione {
 
@@ -52,6 +53,36 @@ QString TabellaLavoro(const QString &nome)
     if (!identificatore.match(nome).hasMatch())
         throw ErroreRT(3125, QStringLiteral("'%1' non è un nome valido.").arg(nome), QStringLiteral("GiornaleEmissione"));
     return nome;
+}
+
+// What the staging reads of a line and of a level row: the columns it copies and those its
+// values are computed from.
+const QString ColonneDett = QStringLiteral(
+    "RigLiv, RigDet, TipoRiga, Articolo, Descrizione, Qta, UM, FatCon, ValUnitarioScont, ValTotale, Iva, PercIva, "
+    "ScontoTot, GruppoVen, MastroVen, ContoVen, Omaggio");
+const QString ColonneLiv =
+    QStringLiteral("RigLiv, Livello1, Livello2, Qta, UM, FatCon, ValUnitarioScont, ValTotale, PercIva, FlagStato");
+
+void LasciaRighe(GestDb &db, const QString &chiave, const QString &utente, const QString &terminale)
+{
+    for (const QString &t : {RigheTenuteLiv, RigheTenuteDett})
+        db.Interroga(chiave, QStringLiteral("DELETE FROM ") + t + QStringLiteral(" WHERE Utente = ? AND Terminale = ?"),
+                     {utente, terminale});
+}
+
+// The user's work lines and level rows kept for the workstation's issue (those kept before
+// replaced).
+void TieniRighe(GestDb &db, const QString &chiave, const QString &utente, const QString &terminale)
+{
+    LasciaRighe(db, chiave, utente, terminale);
+    const QString term = FunzGen::LetteraleSql(terminale, FunzGen::TvTesto);
+    for (const auto &[tenuta, lavoro, colonne] : {std::tuple{RigheTenuteDett, TabellaLavoro(gsTabDett), ColonneDett},
+                                                  std::tuple{RigheTenuteLiv, TabellaLavoro(gsTabLiv), ColonneLiv}})
+        db.Interroga(chiave,
+                     QStringLiteral("INSERT INTO ") + tenuta + QStringLiteral(" (Utente, Terminale, ") + colonne +
+                         QStringLiteral(") SELECT Utente, ") + term + QStringLiteral(", ") + colonne +
+                         QStringLiteral(" FROM ") + lavoro + QStringLiteral(" WHERE Utente = ?"),
+                     {utente});
 }
 
 // A message to the cashier, its lines in order: the fact first, the advice last; a line left
@@ -182,7 +213,7 @@ void Totali(GestDb &db, const QString &chiave, const QString &utente, const QStr
     // The movement is made from what was issued, even when it can only be made after the
     // cashier has gone on to the next receipt.
     if (conMovimento)
-        MagazVendulino::TieniRighe(db, chiave, utente, terminale);
+        TieniRighe(db, chiave, utente, terminale);
 }
 
 void Movimento(GestDb &db, const QString &chiave, const QString &utente, const QString &terminale, short anno,
@@ -196,9 +227,22 @@ void Movimento(GestDb &db, const QString &chiave, const QString &utente, const Q
 
 void Cancella(GestDb &db, const QString &chiave, const QString &utente, const QString &terminale)
 {
-    MagazVendulino::LasciaRighe(db, chiave, utente, terminale);
+    LasciaRighe(db, chiave, utente, terminale);
     db.Interroga(chiave, QStringLiteral("DELETE FROM VenduliniGiornale WHERE Utente = ? AND Terminale = ?"),
                  {utente, terminale});
+}
+
+long RigheTenute(GestDb &db, const QString &chiave, const QString &utente, const QString &terminale)
+{
+    return Conta(db, chiave,
+                 QStringLiteral("SELECT COUNT(*) FROM ") + RigheTenuteDett +
+                     QStringLiteral(" WHERE Utente = ? AND Terminale = ?"),
+                 {utente, terminale});
+}
+
+MagazVendulino::OrigineRighe Tenute(const QString &utente, const QString &terminale)
+{
+    return {RigheTenuteDett, RigheTenuteLiv, {{QStringLiteral("Utente"), utente}, {QStringLiteral("Terminale"), terminale}}};
 }
 
 Riga Leggi(GestDb &db, const QString &chiave, const QString &utente, const QString &terminale)
@@ -285,7 +329,7 @@ QStringList Verifica(GestDb &db, const QString &chiave, const QString &utente, c
                        {int(r.annoMov), qlonglong(r.numRegMov)}) == 0 &&
                  MagazVendulino::RigheInAttesa(db, chiave, r.annoMov, r.numRegMov) == 0;
     } else {
-        tenute = MagazVendulino::RigheTenute(db, chiave, utente, terminale) > 0;
+        tenute = RigheTenute(db, chiave, utente, terminale) > 0;
         if (!tenute
             && (inCorso
                 || Conta(db, chiave, QStringLiteral("SELECT COUNT(*) FROM ") + dett + QStringLiteral(" WHERE Utente = ?"),
@@ -306,7 +350,7 @@ QStringList Verifica(GestDb &db, const QString &chiave, const QString &utente, c
         QString cosa;
         MagazVendulino::DatiPiede piede = r.vendulino.piede;
         if (tenute)
-            piede.msTerminale = terminale;
+            piede.righe = Tenute(utente, terminale);
         try {
             completo = MagazVendulino::Completa(
                 piede, mov,

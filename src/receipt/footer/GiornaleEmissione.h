@@ -49,6 +49,15 @@ void Movimento(GestDb &db, const QString &chiave, const QString &utente, const Q
 void Cancella(GestDb &db, const QString &chiave, const QString &utente, const QString &terminale);
 Riga Leggi(GestDb &db, const QString &chiave, const QString &utente, const QString &terminale);
 
+// The lines of an issued receipt kept with its trace for its stock movement, per user and
+// workstation: written with the totals (Totali), deleted with the trace (Cancella).
+inline const QString RigheTenuteDett = QStringLiteral("VenduliniGiornaleDett");
+inline const QString RigheTenuteLiv = QStringLiteral("VenduliniGiornaleLiv");
+// How many lines are kept for the workstation's issue.
+long RigheTenute(GestDb &db, const QString &chiave, const QString &utente, const QString &terminale);
+// The kept lines as the stock movement reads them.
+MagazVendulino::OrigineRighe Tenute(const QString &utente, const QString &terminale);
+
 // What the start does with the row of a user and workstation. Silent when the issue never went
 // further than its file (still under the temporary name, which is then removed) or had in fact
 // ended (its movement posted). A file that reached the register without the totals is

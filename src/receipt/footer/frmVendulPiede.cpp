@@ -805,7 +805,7 @@ MagazVendulino::DatiPiede frmVendulPiede::DatiMagazzino() const
     d.oiNumDecMonGes = oiNumDecMonGes;
     d.msUtente = msUtente;
     // Made from the lines kept with the totals: the same the register and the totals got.
-    d.msTerminale = Terminale();
+    d.righe = GiornaleEmissione::Tenute(msUtente, Terminale());
     return d;
 }
 

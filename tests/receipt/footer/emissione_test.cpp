@@ -1327,8 +1327,8 @@ TEST_P(Emissione, AMovementNeverMadeOutlivesTheWorkRowsOfTheNextReceipt)
     EXPECT_EQ(Conta(QStringLiteral("MovMagDettApp")), 0);
     EXPECT_EQ(Conta(QStringLiteral("LockGest")), 0);
     EXPECT_EQ(Conta(QStringLiteral("VenduliniGiornale")), 0);
-    EXPECT_EQ(Conta(MagazVendulino::RigheTenuteDett), 0);
-    EXPECT_EQ(Conta(MagazVendulino::RigheTenuteLiv), 0);
+    EXPECT_EQ(Conta(GiornaleEmissione::RigheTenuteDett), 0);
+    EXPECT_EQ(Conta(GiornaleEmissione::RigheTenuteLiv), 0);
 }
 
 // A back-office job holds the articles on the server as the till reads the receipt's lines for
