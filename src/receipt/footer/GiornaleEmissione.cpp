@@ -85,6 +85,23 @@ void TieniRighe(GestDb &db, const QString &chiave, const QString &utente, const 
                      {utente});
 }
 
+// Runs fai as one transaction of db (nested in one already open): all of it or nothing.
+template <typename F>
+void InTransazione(GestDb &db, const QString &chiave, F fai)
+{
+    db.IniziaTransazione(chiave);
+    try {
+        fai();
+        db.ConfermaTransazione(chiave);
+    } catch (...) {
+        try {
+            db.AnnullaTransazione(chiave);
+        } catch (...) {
+        }
+        throw;
+    }
+}
+
 // A message to the cashier, its lines in order: the fact first, the advice last; a line left
 // empty (a receipt not named) is left out.
 QString Messaggio(std::initializer_list<QString> righe)
@@ -227,9 +244,12 @@ void Movimento(GestDb &db, const QString &chiave, const QString &utente, const Q
 
 void Cancella(GestDb &db, const QString &chiave, const QString &utente, const QString &terminale)
 {
-    LasciaRighe(db, chiave, utente, terminale);
-    db.Interroga(chiave, QStringLiteral("DELETE FROM VenduliniGiornale WHERE Utente = ? AND Terminale = ?"),
-                 {utente, terminale});
+    // The trace and its lines go together: a stop half-way leaves both.
+    InTransazione(db, chiave, [&] {
+        LasciaRighe(db, chiave, utente, terminale);
+        db.Interroga(chiave, QStringLiteral("DELETE FROM VenduliniGiornale WHERE Utente = ? AND Terminale = ?"),
+                     {utente, terminale});
+    });
 }
 
 long RigheTenute(GestDb &db, const QString &chiave, const QString &utente, const QString &terminale)

@@ -46,6 +46,8 @@ void Totali(GestDb &db, const QString &chiave, const QString &utente, const QStr
 // The stock movement made for the receipt.
 void Movimento(GestDb &db, const QString &chiave, const QString &utente, const QString &terminale, short anno,
                long numReg);
+// The trace and the lines kept with it, in one transaction (nested in the caller's when one is
+// open).
 void Cancella(GestDb &db, const QString &chiave, const QString &utente, const QString &terminale);
 Riga Leggi(GestDb &db, const QString &chiave, const QString &utente, const QString &terminale);
 

@@ -1501,6 +1501,36 @@ TEST_P(Emissione, StockFailuresAfterTheCommitCloseTheFooterAsIssued)
     }
 }
 
+// The trace and its kept lines go together or not at all: a delete the database refuses
+// half-way leaves both.
+TEST_P(Emissione, TheTraceAndItsLinesAreDeletedTogether)
+{
+    GiornaleEmissione::Vendulino v;
+    v.cassa = QStringLiteral("1");
+    v.totale = QStringLiteral("7,00");
+    v.piede.osDataRif = QStringLiteral("14/12/2026");
+    GiornaleEmissione::Totali(*goDbase, gsNomeDb, QStringLiteral("mario"), QStringLiteral("CASSA2"), v);
+    ASSERT_EQ(Conta(GiornaleEmissione::RigheTenuteDett), 2);
+    if (GetParam() == TestSupport::Backend::SQLite) {
+        Esegui(QStringLiteral("CREATE TRIGGER Trattieni BEFORE DELETE ON VenduliniGiornale BEGIN SELECT "
+                              "RAISE(ABORT, 'trattenuta'); END"));
+    } else {
+        Esegui(QStringLiteral("CREATE OR REPLACE FUNCTION trattieni() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                              "RAISE EXCEPTION 'trattenuta'; END $$"));
+        Esegui(QStringLiteral("CREATE TRIGGER Trattieni BEFORE DELETE ON VenduliniGiornale FOR EACH ROW EXECUTE "
+                              "FUNCTION trattieni()"));
+    }
+    EXPECT_ANY_THROW(GiornaleEmissione::Cancella(*goDbase, gsNomeDb, QStringLiteral("mario"), QStringLiteral("CASSA2")));
+    EXPECT_TRUE(Giornale().presente);
+    EXPECT_EQ(Conta(GiornaleEmissione::RigheTenuteDett), 2);
+    EXPECT_EQ(goDbase->LivelloTransazione(gsNomeDb), 0);
+    Esegui(GetParam() == TestSupport::Backend::SQLite ? QStringLiteral("DROP TRIGGER Trattieni")
+                                                      : QStringLiteral("DROP TRIGGER Trattieni ON VenduliniGiornale"));
+    GiornaleEmissione::Cancella(*goDbase, gsNomeDb, QStringLiteral("mario"), QStringLiteral("CASSA2"));
+    EXPECT_FALSE(Giornale().presente);
+    EXPECT_EQ(Conta(GiornaleEmissione::RigheTenuteDett), 0);
+}
+
 // A movement left half-way by one receipt (its posting refused) is finished by the next
 // receipt's issue, before that receipt's own: said, posted once, and the next receipt issued.
 TEST_P(Emissione, AMovementLeftHalfWayIsFinishedByTheNextIssue)
