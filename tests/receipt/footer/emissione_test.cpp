@@ -708,10 +708,13 @@ TEST_P(Emissione, ALostConnectionInTheTotalsIsReadBackAndCountedOnce)
         QString dopoErrore;   // the box after the error's
         bool emesso;          // the first F10 completes the issue
     } casi[] = {
-        {"the COMMIT went in", "^\\s*COMMIT", "VenduliniRep", false, GiornaleEmissione::MsgRegistratoDopoErrore(), true},
+        // The totals' COMMIT is the first after their write (the date alignment reads them, and
+        // the trace is written in a transaction of its own, before).
+        {"the COMMIT went in", "^\\s*COMMIT", "(INSERT INTO|UPDATE) VenduliniRep", false,
+         GiornaleEmissione::MsgRegistratoDopoErrore(), true},
         {"a write before the COMMIT", "(INSERT INTO|UPDATE) VenduliniRep", nullptr, false,
          GiornaleEmissione::MsgDaRegistrare(), false},
-        {"the COMMIT went in, nothing answers after", "^\\s*COMMIT", "VenduliniRep", true,
+        {"the COMMIT went in, nothing answers after", "^\\s*COMMIT", "(INSERT INTO|UPDATE) VenduliniRep", true,
          GiornaleEmissione::MsgEsitoIgnoto(), false},
     };
     for (const auto &c : casi) {
