@@ -9,6 +9,7 @@
 #include "platform/menu/MenuClient.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QMessageBox>
 
 namespace ControlliAvvio {
@@ -114,6 +115,36 @@ bool Utente()
     return false;
 }
 
+QString MotivoTerminale(const QString &terminale)
+{
+    QString nome = terminale;
+    nome.remove(QRegularExpression(QStringLiteral("\\s")));
+    if (nome.isEmpty())
+        return QStringLiteral("non indicato");
+    if (terminale.size() > 64)
+        return QStringLiteral("più lungo di 64 caratteri");
+    for (const QChar c : terminale)
+        if (c.category() == QChar::Other_Control || c == u'/' || c == u'\\' || c == u':')
+            return QStringLiteral("con caratteri non ammessi in un nome di file (/ \\ : o di controllo)");
+    if (nome.startsWith(u'.'))
+        return QStringLiteral("che inizia con un punto");
+    return QString();
+}
+
+bool Terminale()
+{
+    if (!goMenuClient)
+        return true;
+    const QString motivo = MotivoTerminale(goMenuClient->Terminale());
+    if (motivo.isEmpty())
+        return true;
+    rifiuta(QStringLiteral("Nome del terminale %1 (Terminale della sezione [Menu] di menu.ini): le emissioni in corso "
+                           "e il file del registratore di ogni cassa sono tenuti sotto il suo nome\n"
+                           "Indicare un nome proprio di questa cassa (lettere e cifre) e rieseguire")
+                .arg(motivo));
+    return false;
+}
+
 bool CartellaRegistratore()
 {
     if (!gsDirInvia.trimmed().isEmpty())
@@ -124,6 +155,6 @@ bool CartellaRegistratore()
     return false;
 }
 
-bool Esegui() { return Utente() && CartellaRegistratore() && SchemaDitta(); }
+bool Esegui() { return Utente() && Terminale() && CartellaRegistratore() && SchemaDitta(); }
 
 } // namespace ControlliAvvio

@@ -342,8 +342,9 @@ bool AvvioProgramma()
         static std::unique_ptr<BloccoUtente> bloccoUtente;
         QString motivo;
         bloccoUtente.reset();
-        // Without a user there is nothing to hold: refused first, naming why.
-        if (!ControlliAvvio::Utente()) {
+        // Without a user there is nothing to hold, and without a terminal's own name nothing
+        // tells this till's issues from another's: refused first, naming why.
+        if (!ControlliAvvio::Utente() || !ControlliAvvio::Terminale()) {
             mainVendulini::ChiudiProgramma();
             return false;
         }

@@ -1,4 +1,5 @@
-// The start's own refusals, each with its box: no user from the menu, no register folder; and
+// The start's own refusals, each with its box: no user from the menu, no name of the terminal's
+// own, no register folder; and
 // the command a refused schema names for each kind of company database.
 #include "Ambiente.h"
 #include "Modali.h"
@@ -9,7 +10,7 @@
 
 namespace {
 
-TEST(ControlliAvvio, AnEmptyUserOrRegisterFolderIsRefusedWithItsBox)
+TEST(ControlliAvvio, AnEmptyUserTerminalOrRegisterFolderIsRefusedWithItsBox)
 {
     const struct {
         const char *nome;
@@ -22,6 +23,17 @@ TEST(ControlliAvvio, AnEmptyUserOrRegisterFolderIsRefusedWithItsBox)
         {"empty user", "[Menu]\nUtente=\n", "/tmp/registratore", false, "Utente non indicato dal menu"},
         {"blank user", "[Menu]\nUtente=  \n", "/tmp/registratore", false, "Utente non indicato dal menu"},
         {"empty folder", "[Menu]\nUtente=cassa1\n", "", false, "La cartella dei file del registratore (DirInvia"},
+        {"a terminal of its own", "[Menu]\nUtente=cassa1\nTerminale=CASSA 2\n", "/tmp/registratore", true, ""},
+        {"empty terminal", "[Menu]\nUtente=cassa1\nTerminale=\n", "/tmp/registratore", false,
+         "Nome del terminale non indicato (Terminale della sezione [Menu] di menu.ini)"},
+        {"blank terminal", "[Menu]\nUtente=cassa1\nTerminale=   \n", "/tmp/registratore", false,
+         "Nome del terminale non indicato (Terminale della sezione [Menu] di menu.ini)"},
+        {"a terminal the file name would hide", "[Menu]\nUtente=cassa1\nTerminale= .cassa\n", "/tmp/registratore",
+         false, "Nome del terminale che inizia con un punto"},
+        {"a terminal the file name would change", "[Menu]\nUtente=cassa1\nTerminale=cassa/2\n", "/tmp/registratore",
+         false, "Nome del terminale con caratteri non ammessi"},
+        {"a terminal longer than the journal keeps", "[Menu]\nUtente=cassa1\nTerminale=CASSA123456789012345678901234567890123456789012345678901234567890\n",
+         "/tmp/registratore", false, "Nome del terminale più lungo di 64 caratteri"},
     };
     for (const auto &c : casi) {
         SCOPED_TRACE(c.nome);
@@ -36,7 +48,8 @@ TEST(ControlliAvvio, AnEmptyUserOrRegisterFolderIsRefusedWithItsBox)
         QString visto;
         if (!c.accettato)
             Modali::Rispondi(QStringLiteral("OK"), &visto);
-        const bool esito = ControlliAvvio::Utente() && ControlliAvvio::CartellaRegistratore();
+        const bool esito =
+            ControlliAvvio::Utente() && ControlliAvvio::Terminale() && ControlliAvvio::CartellaRegistratore();
         Modali::Dimentica();
         goMenuClient = nullptr;
         gsDirInvia.clear();

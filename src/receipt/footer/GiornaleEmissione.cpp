@@ -15,6 +15,7 @@
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QVariant>
+#include <tuple>
 
 namespace GiornaleEmissione {
 
@@ -52,6 +53,53 @@ QString TabellaLavoro(const QString &nome)
     if (!identificatore.match(nome).hasMatch())
         throw ErroreRT(3125, QStringLiteral("'%1' non è un nome valido.").arg(nome), QStringLiteral("GiornaleEmissione"));
     return nome;
+}
+
+// What the staging reads of a line and of a level row: the columns it copies and those its
+// values are computed from.
+const QString ColonneDett = QStringLiteral(
+    "RigLiv, RigDet, TipoRiga, Articolo, Descrizione, Qta, UM, FatCon, ValUnitarioScont, ValTotale, Iva, PercIva, "
+    "ScontoTot, GruppoVen, MastroVen, ContoVen, Omaggio");
+const QString ColonneLiv =
+    QStringLiteral("RigLiv, Livello1, Livello2, Qta, UM, FatCon, ValUnitarioScont, ValTotale, PercIva, FlagStato");
+
+void LasciaRighe(GestDb &db, const QString &chiave, const QString &utente, const QString &terminale)
+{
+    for (const QString &t : {RigheTenuteLiv, RigheTenuteDett})
+        db.Interroga(chiave, QStringLiteral("DELETE FROM ") + t + QStringLiteral(" WHERE Utente = ? AND Terminale = ?"),
+                     {utente, terminale});
+}
+
+// The user's work lines and level rows kept for the workstation's issue (those kept before
+// replaced).
+void TieniRighe(GestDb &db, const QString &chiave, const QString &utente, const QString &terminale)
+{
+    LasciaRighe(db, chiave, utente, terminale);
+    const QString term = FunzGen::LetteraleSql(terminale, FunzGen::TvTesto);
+    for (const auto &[tenuta, lavoro, colonne] : {std::tuple{RigheTenuteDett, TabellaLavoro(gsTabDett), ColonneDett},
+                                                  std::tuple{RigheTenuteLiv, TabellaLavoro(gsTabLiv), ColonneLiv}})
+        db.Interroga(chiave,
+                     QStringLiteral("INSERT INTO ") + tenuta + QStringLiteral(" (Utente, Terminale, ") + colonne +
+                         QStringLiteral(") SELECT Utente, ") + term + QStringLiteral(", ") + colonne +
+                         QStringLiteral(" FROM ") + lavoro + QStringLiteral(" WHERE Utente = ?"),
+                     {utente});
+}
+
+// Runs fai as one transaction of db (nested in one already open): all of it or nothing.
+template <typename F>
+void InTransazione(GestDb &db, const QString &chiave, F fai)
+{
+    db.IniziaTransazione(chiave);
+    try {
+        fai();
+        db.ConfermaTransazione(chiave);
+    } catch (...) {
+        try {
+            db.AnnullaTransazione(chiave);
+        } catch (...) {
+        }
+        throw;
+    }
 }
 
 // A message to the cashier, its lines in order: the fact first, the advice last; a line left
@@ -169,6 +217,41 @@ QString MsgDaCompletare(const QString &nome, short anno, long numReg)
                       QStringLiteral("Il movimento viene completato ora")});
 }
 
+QString MsgDaSistemare(const QString &nome, short anno, long numReg, const QString &righe)
+{
+    return Messaggio({FattoMagazzino, nome,
+                      QualeMovimento(anno, numReg, QStringLiteral("righe in attesa di registrazione"),
+                                     QStringLiteral("Movimento di magazzino non creato")),
+                      righe,
+                      QStringLiteral("Viene ritentato a ogni avvio finché non è creato o sistemato a mano"),
+                      DaSistemare});
+}
+
+QString MsgPrecedenteDaSistemare(const QString &nome, short anno, long numReg, const QString &righe)
+{
+    return Messaggio({FattoMagazzino, nome,
+                      QualeMovimento(anno, numReg, QStringLiteral("righe in attesa di registrazione"),
+                                     QStringLiteral("Movimento di magazzino non creato")),
+                      righe,
+                      QStringLiteral("Questo vendulino viene emesso quando quel movimento è creato o sistemato a mano"),
+                      DaSistemare});
+}
+
+QString DomandaSistemato(const QString &nome)
+{
+    return Messaggio({QStringLiteral("Il movimento di magazzino è già stato inserito a mano?"), nome,
+                      QStringLiteral("Rispondere Si solo dopo averlo inserito con il programma di magazzino")});
+}
+
+QString ConfermaEliminazione()
+{
+    return Messaggio({QStringLiteral("Le righe conservate vengono eliminate e il movimento non viene più creato da "
+                                     "questo programma"),
+                      QStringLiteral("Confermi che il movimento è stato inserito a mano?")});
+}
+
+QString MsgDatabaseNonRisponde() { return QStringLiteral("Il database non risponde"); }
+
 void InConsegna(GestDb &db, const QString &chiave, const QString &utente, const QString &terminale,
                 const QString &nomeTemporaneo, const Vendulino &vendulino)
 {
@@ -182,7 +265,7 @@ void Totali(GestDb &db, const QString &chiave, const QString &utente, const QStr
     // The movement is made from what was issued, even when it can only be made after the
     // cashier has gone on to the next receipt.
     if (conMovimento)
-        MagazVendulino::TieniRighe(db, chiave, utente, terminale);
+        TieniRighe(db, chiave, utente, terminale);
 }
 
 void Movimento(GestDb &db, const QString &chiave, const QString &utente, const QString &terminale, short anno,
@@ -196,9 +279,25 @@ void Movimento(GestDb &db, const QString &chiave, const QString &utente, const Q
 
 void Cancella(GestDb &db, const QString &chiave, const QString &utente, const QString &terminale)
 {
-    MagazVendulino::LasciaRighe(db, chiave, utente, terminale);
-    db.Interroga(chiave, QStringLiteral("DELETE FROM VenduliniGiornale WHERE Utente = ? AND Terminale = ?"),
+    // The trace and its lines go together: a stop half-way leaves both.
+    InTransazione(db, chiave, [&] {
+        LasciaRighe(db, chiave, utente, terminale);
+        db.Interroga(chiave, QStringLiteral("DELETE FROM VenduliniGiornale WHERE Utente = ? AND Terminale = ?"),
+                     {utente, terminale});
+    });
+}
+
+long RigheTenute(GestDb &db, const QString &chiave, const QString &utente, const QString &terminale)
+{
+    return Conta(db, chiave,
+                 QStringLiteral("SELECT COUNT(*) FROM ") + RigheTenuteDett +
+                     QStringLiteral(" WHERE Utente = ? AND Terminale = ?"),
                  {utente, terminale});
+}
+
+MagazVendulino::OrigineRighe Tenute(const QString &utente, const QString &terminale)
+{
+    return {RigheTenuteDett, RigheTenuteLiv, {{QStringLiteral("Utente"), utente}, {QStringLiteral("Terminale"), terminale}}};
 }
 
 Riga Leggi(GestDb &db, const QString &chiave, const QString &utente, const QString &terminale)
@@ -236,8 +335,65 @@ Riga Leggi(GestDb &db, const QString &chiave, const QString &utente, const QStri
     return r;
 }
 
+namespace {
+
+// The user's work rows are the traced receipt's: there are some, and they add up to its total
+// (a trace written before the lines were kept with it names no more of them).
+bool RigheDelVendulino(GestDb &db, const QString &chiave, const QString &utente, const Riga &r)
+{
+    if (r.vendulino.totale.trimmed().isEmpty())
+        return false;
+    QSqlQuery q = db.Interroga(chiave,
+                               QStringLiteral("SELECT COUNT(*), SUM(ValTotale) FROM ") + TabellaLavoro(gsTabDett) +
+                                   QStringLiteral(" WHERE Utente = ?"),
+                               {utente});
+    if (!q.next() || q.value(0).toLongLong() == 0)
+        return false;
+    const int dec = r.vendulino.piede.oiNumDecMon;
+    return FunzGen::FormatoNumero(FunzGen::ANumero(q.value(1)), dec) == r.vendulino.totale;
+}
+
+// The kept lines as the cashier reads them: article, description, size and colour, quantity.
+QString TestoRigheTenute(GestDb &db, const QString &chiave, const QString &utente, const QString &terminale)
+{
+    constexpr int mostrate = 10;
+    QSqlQuery q = db.Interroga(
+        chiave,
+        QStringLiteral("SELECT d.Articolo, d.Descrizione, d.Qta, l.Livello1, l.Livello2, l.Qta FROM ") + RigheTenuteDett +
+            QStringLiteral(" d LEFT JOIN ") + RigheTenuteLiv +
+            QStringLiteral(" l ON l.Utente = d.Utente AND l.Terminale = d.Terminale AND l.RigLiv = d.RigLiv "
+                           "WHERE d.Utente = ? AND d.Terminale = ? ORDER BY d.RigDet, d.RigLiv, l.Livello1, l.Livello2"),
+        {utente, terminale});
+    const QString nessuno = QStringLiteral("~ç~");
+    QStringList righe;
+    int tutte = 0;
+    while (q.next()) {
+        if (++tutte > mostrate)
+            continue;
+        QStringList parti{q.value(0).toString().trimmed(), q.value(1).toString().trimmed()};
+        const bool livelli = !q.value(3).isNull();
+        for (int i : {3, 4})
+            if (livelli && q.value(i).toString().trimmed() != nessuno)
+                parti << q.value(i).toString().trimmed();
+        parti.removeAll(QString());
+        righe << parti.join(u' ') + QStringLiteral(": ") + FunzGen::FormatoNumero(q.value(livelli ? 5 : 2), giNumDecQta);
+    }
+    if (tutte == 0)
+        return QStringLiteral("Righe dello vendulino non conservate: sono nella sua copia del registratore o sullo "
+                              "scontrino");
+    QString testo = QStringLiteral("Righe conservate per il movimento: ") + righe.join(QStringLiteral("; "));
+    if (tutte > mostrate)
+        testo += QStringLiteral("; e altre %1").arg(tutte - mostrate);
+    return testo;
+}
+
+enum class Esito { Completo, Tenuto, Perso, Fallito };
+
+} // namespace
+
 QStringList Verifica(GestDb &db, const QString &chiave, const QString &utente, const QString &terminale,
-                     const std::function<void(const QString &)> &mostra, bool inCorso)
+                     const std::function<void(const QString &)> &mostra, bool inCorso,
+                     const std::function<bool(const QString &)> &sistemato)
 {
     QStringList detti;
     const auto di = [&](const QString &messaggio) {
@@ -261,98 +417,140 @@ QStringList Verifica(GestDb &db, const QString &chiave, const QString &utente, c
     }
 
     // The totals are posted: the receipt's stock movement is finished, or made and posted.
-    const QVariantList perUtente{utente};
-    const QString dett = TabellaLavoro(gsTabDett);
-    const QString liv = TabellaLavoro(gsTabLiv);
-    // Posted: the receipt's work rows have done their part (unless they are another receipt's).
+    // The user's work rows are this receipt's only when they add up to it (a later receipt's
+    // are never read or deleted here, nor are those of the receipt being sold).
+    const bool proprie = !inCorso && RigheDelVendulino(db, chiave, utente, r);
+    // Posted: the trace and its lines go, and so do the receipt's work rows, together.
     const auto fine = [&] {
-        if (!inCorso)
-            for (const QString &t : {liv, dett})
-                db.Interroga(chiave, QStringLiteral("DELETE FROM ") + t + QStringLiteral(" WHERE Utente = ?"), perUtente);
-        Cancella(db, chiave, utente, terminale);
+        InTransazione(db, chiave, [&] {
+            if (proprie)
+                for (const QString &t : {TabellaLavoro(gsTabLiv), TabellaLavoro(gsTabDett)})
+                    db.Interroga(chiave, QStringLiteral("DELETE FROM ") + t + QStringLiteral(" WHERE Utente = ?"),
+                                 {utente});
+            Cancella(db, chiave, utente, terminale);
+        });
+        return detti;
+    };
+    // A failure that stays: said with what is kept, which stays until the movement is made or
+    // the shop says it has put it right by hand.
+    const auto daSistemare = [&](short anno, long numReg) {
+        const QString righe = TestoRigheTenute(db, chiave, utente, terminale);
+        di(inCorso ? MsgPrecedenteDaSistemare(nome, anno, numReg, righe) : MsgDaSistemare(nome, anno, numReg, righe));
+        if (sistemato && sistemato(nome))
+            Cancella(db, chiave, utente, terminale);
         return detti;
     };
     // Nothing follows the totals of a receipt from a retailer invoice.
     if (r.stato == QLatin1String("C"))
         return fine();
-    bool finito = false;
-    // The receipt's lines kept with the trace: its movement is made from them, whoever's work
-    // rows are there now.
-    bool tenute = false;
     if (r.numRegMov > 0) {
-        finito = Conta(db, chiave,
-                       QStringLiteral("SELECT COUNT(*) FROM LockGest WHERE Tipo = 'M' AND Anno = ? AND NumReg = ?"),
-                       {int(r.annoMov), qlonglong(r.numRegMov)}) == 0 &&
-                 MagazVendulino::RigheInAttesa(db, chiave, r.annoMov, r.numRegMov) == 0;
-    } else {
-        tenute = MagazVendulino::RigheTenute(db, chiave, utente, terminale) > 0;
-        if (!tenute
-            && (inCorso
-                || Conta(db, chiave, QStringLiteral("SELECT COUNT(*) FROM ") + dett + QStringLiteral(" WHERE Utente = ?"),
-                         perUtente) == 0)) {
-            // Nothing of the movement was committed and its lines are gone: nothing to make it from.
-            di(MsgMagazzino(nome));
-            Cancella(db, chiave, utente, terminale);
-            return detti;
-        }
+        if (Conta(db, chiave,
+                  QStringLiteral("SELECT COUNT(*) FROM LockGest WHERE Tipo = 'M' AND Anno = ? AND NumReg = ?"),
+                  {int(r.annoMov), qlonglong(r.numRegMov)}) == 0 &&
+            MagazVendulino::RigheInAttesa(db, chiave, r.annoMov, r.numRegMov) == 0)
+            return fine();
+    } else if (RigheTenute(db, chiave, utente, terminale) == 0) {
+        // A trace written before the lines were kept with it: made from the work rows only when
+        // they are its receipt's, kept with it first (a failure then keeps them as well).
+        if (!proprie)
+            return daSistemare(0, 0);
+        InTransazione(db, chiave, [&] { TieniRighe(db, chiave, utente, terminale); });
     }
-    if (!finito) {
-        di(MsgDaCompletare(nome, r.annoMov, r.numRegMov));
-        MagazVendulino::Movimento mov;
-        mov.miAnnoMov = r.annoMov;
-        mov.mlNumRegMov = r.numRegMov;
-        bool completo = false;
-        bool tenuto = false; // a stock table another program held kept it from being finished
-        QString cosa;
-        MagazVendulino::DatiPiede piede = r.vendulino.piede;
-        if (tenute)
-            piede.msTerminale = terminale;
+
+    di(MsgDaCompletare(nome, r.annoMov, r.numRegMov));
+    MagazVendulino::Movimento mov;
+    mov.miAnnoMov = r.annoMov;
+    mov.mlNumRegMov = r.numRegMov;
+    MagazVendulino::DatiPiede piede = r.vendulino.piede;
+    piede.righe = Tenute(utente, terminale);
+    QString cosa; // what another program held, or that the database did not answer
+    const auto prova = [&] {
+        bool tenuto = false;
+        long posting = 0;
         try {
-            completo = MagazVendulino::Completa(
-                piede, mov,
-                [&](short anno, long numReg) { Movimento(db, chiave, utente, terminale, anno, numReg); }, &tenuto);
-        } catch (const ErroreRT &e) {
-            // Held past the wait: said in the cashier's words, the server's text on the error
-            // output only.
-            tenuto = e.Numero() == CodiciErrore::RecordBloccato && !e.ConflittoServer();
+            if (MagazVendulino::Completa(
+                    piede, mov, [&](short anno, long numReg) { Movimento(db, chiave, utente, terminale, anno, numReg); },
+                    &tenuto, &posting))
+                return Esito::Completo;
             if (tenuto) {
+                cosa = AvvisoAttesa::UltimoInUso(db, chiave, AvvisoAttesa::MagazzinoInUso());
+                return Esito::Tenuto;
+            }
+            if (posting == CodiciErrore::ConnessioneFallita) {
+                cosa = MsgDatabaseNonRisponde();
+                return Esito::Perso;
+            }
+            return Esito::Fallito;
+        } catch (const ErroreRT &e) {
+            // Held past the wait, or a lost connection: tried again later, as it is. Said in
+            // the cashier's words, the server's text on the error output only.
+            if (e.Numero() == CodiciErrore::RecordBloccato && !e.ConflittoServer()) {
                 GestDb::Annota(e, QString());
                 const QString magazzino = AvvisoAttesa::InUso(db, chiave, AvvisoAttesa::MagazzinoInUso());
                 cosa = db.Motore(chiave) == TipoDb::SQLite ? magazzino : AvvisoAttesa::Nomina(e.Descrizione(), magazzino);
-            } else {
-                frmMsgCom::MsgErrfrm();
+                return Esito::Tenuto;
             }
+            if (e.Numero() == CodiciErrore::ConnessioneFallita) {
+                GestDb::Annota(e, QString());
+                cosa = MsgDatabaseNonRisponde();
+                return Esito::Perso;
+            }
+            frmMsgCom::MsgErrfrm();
         } catch (const std::exception &) {
             frmMsgCom::MsgErrfrm();
         }
-        if (!completo) {
-            // What is kept for the movement keeps its trace while it can still make it: a
-            // staged movement the start could not post, or one a held table kept from being
-            // made or posted. The next start (or issue) reports it and tries again, until it is
-            // posted. An issue of a later receipt does not go on over it (see Verifica's caller).
-            if ((!inCorso && (mov.mlNumRegMov > 0 || tenuto)) || (inCorso && tenuto && (mov.mlNumRegMov > 0 || tenute))) {
-                if (tenuto && cosa.isEmpty())
-                    cosa = AvvisoAttesa::UltimoInUso(db, chiave, AvvisoAttesa::MagazzinoInUso());
-                di(inCorso ? MsgPrecedenteInSospeso(nome, mov.miAnnoMov, mov.mlNumRegMov, cosa)
-                           : MsgMagazzinoInSospeso(mov.miAnnoMov, mov.mlNumRegMov, cosa));
-                return detti;
+        return Esito::Fallito;
+    };
+    Esito esito = prova();
+    if (esito == Esito::Perso && mov.mlNumRegMov <= 0) {
+        // The staging's COMMIT may have gone in unanswered: the trace, written in the same
+        // transaction, says so. Then only the posting is left: never staged twice.
+        try {
+            const Riga dopo = Leggi(db, chiave, utente, terminale);
+            if (dopo.presente && dopo.numRegMov > 0) {
+                mov.miAnnoMov = dopo.annoMov;
+                mov.mlNumRegMov = dopo.numRegMov;
+                esito = prova();
             }
-            di(MsgMagazzino(nome));
-            Cancella(db, chiave, utente, terminale);
-            return detti;
+        } catch (const std::exception &) {
         }
     }
-    return fine();
+    switch (esito) {
+    case Esito::Completo:
+        return fine();
+    case Esito::Tenuto:
+    case Esito::Perso:
+        // The next start (or issue) tries again; a later receipt is not issued over it.
+        di(inCorso ? MsgPrecedenteInSospeso(nome, mov.miAnnoMov, mov.mlNumRegMov, cosa)
+                   : MsgMagazzinoInSospeso(mov.miAnnoMov, mov.mlNumRegMov, cosa));
+        return detti;
+    case Esito::Fallito:
+        break;
+    }
+    return daSistemare(mov.miAnnoMov, mov.mlNumRegMov);
+}
+
+bool ConfermaSistemato(const QString &nome)
+{
+    const auto chiedi = [](const QString &testo) {
+        // "No" keeps what the movement is made from: Enter answers it.
+        return frmMsgCom::msgCom(testo, QStringLiteral("&Si"), QStringLiteral("&No"), QVariant(), QVariant(), 80,
+                                 gbSuonaMsg, 600, QVariant(), 2) == 1;
+    };
+    return chiedi(DomandaSistemato(nome)) && chiedi(ConfermaEliminazione());
 }
 
 void ControlloAvvio()
 {
     if (!goDbase || !goMenuClient)
         return;
-    Verifica(*goDbase, gsNomeDb, goMenuClient->Utente(), goMenuClient->Terminale(), [](const QString &messaggio) {
-        frmMsgCom::msgCom(messaggio, QStringLiteral("&Ok"), QVariant(), QVariant(), QVariant(), 80, gbSuonaMsg, 600,
-                          QVariant(), 1);
-    });
+    Verifica(
+        *goDbase, gsNomeDb, goMenuClient->Utente(), goMenuClient->Terminale(),
+        [](const QString &messaggio) {
+            frmMsgCom::msgCom(messaggio, QStringLiteral("&Ok"), QVariant(), QVariant(), QVariant(), 80, gbSuonaMsg, 600,
+                              QVariant(), 1);
+        },
+        false, ConfermaSistemato);
 }
 
 } // namespace GiornaleEmissione

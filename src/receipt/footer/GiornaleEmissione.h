@@ -46,27 +46,47 @@ void Totali(GestDb &db, const QString &chiave, const QString &utente, const QStr
 // The stock movement made for the receipt.
 void Movimento(GestDb &db, const QString &chiave, const QString &utente, const QString &terminale, short anno,
                long numReg);
+// The trace and the lines kept with it, in one transaction (nested in the caller's when one is
+// open).
 void Cancella(GestDb &db, const QString &chiave, const QString &utente, const QString &terminale);
 Riga Leggi(GestDb &db, const QString &chiave, const QString &utente, const QString &terminale);
+
+// The lines of an issued receipt kept with its trace for its stock movement, per user and
+// workstation: written with the totals (Totali), deleted with the trace (Cancella).
+inline const QString RigheTenuteDett = QStringLiteral("VenduliniGiornaleDett");
+inline const QString RigheTenuteLiv = QStringLiteral("VenduliniGiornaleLiv");
+// How many lines are kept for the workstation's issue.
+long RigheTenute(GestDb &db, const QString &chiave, const QString &utente, const QString &terminale);
+// The kept lines as the stock movement reads them.
+MagazVendulino::OrigineRighe Tenute(const QString &utente, const QString &terminale);
 
 // What the start does with the row of a user and workstation. Silent when the issue never went
 // further than its file (still under the temporary name, which is then removed) or had in fact
 // ended (its movement posted). A file that reached the register without the totals is
 // reported. When the totals were posted and the movement not, the report names the receipt and
 // what is left; once it has been shown the movement is finished (made from the lines kept with
-// the trace when nothing of it was committed, or from the user's work rows for a trace that
-// kept none, then posted), and a failure of that is reported too;
-// at a start a staged movement that could not be posted keeps its row for the next start.
+// the trace when nothing of it was committed, then posted). A trace that kept no lines (written
+// by an earlier version) takes the user's work rows when they are its receipt's (they add up
+// to its total), never otherwise.
+// What the movement is made from stays, with the trace, until it is posted or the shop says it
+// has put it right by hand: a table another program held or a lost connection is said and
+// tried again at the next start (or issue); a staging whose COMMIT went in unanswered is posted,
+// never staged again; any other failure, or a trace with no lines to make it from, is reported
+// for hand repair with the kept lines, and sistemato (when given) asked whether the shop has
+// entered it by hand: true deletes the trace and its lines.
 // Each message goes to mostra (when given) as soon as it is due, and all come back in order.
-// The row is deleted, and so are the user's work rows once the movement is posted. The movement
-// is finished on the program's database (goDbase).
+// The user's work rows are deleted with the trace only when they are the receipt's. The
+// movement is finished on the program's database (goDbase).
 // With inCorso (a till that goes on working: a later receipt's issue meets the row of an earlier
 // one), the user's work rows belong to the receipt being sold: they are neither read nor
-// deleted, and a movement of which nothing was committed and no lines were kept is only
-// reported. A movement a held table keeps from being made or posted keeps the row, its lines
-// and its report.
+// deleted. Whatever keeps the row, the later receipt waits (see Verifica's caller).
 QStringList Verifica(GestDb &db, const QString &chiave, const QString &utente, const QString &terminale,
-                     const std::function<void(const QString &)> &mostra = {}, bool inCorso = false);
+                     const std::function<void(const QString &)> &mostra = {}, bool inCorso = false,
+                     const std::function<bool(const QString &nome)> &sistemato = {});
+
+// The shop's word that a movement reported for hand repair was entered by hand: two questions
+// in the program's message box, "No" the default of both.
+bool ConfermaSistemato(const QString &nome);
 
 // True when the row's stage says that the day's totals hold the receipt.
 bool TotaliRegistrati(const Riga &riga);
@@ -102,6 +122,16 @@ QString MsgInUso();
 QString MsgMovimentoInAttesa(const QString &cosa, int secondi, bool registratoreHaVendulino);
 // The footer's advice when it is closed before that movement was made.
 QString MsgMovimentoDaFare();
+// A movement that could not be made or posted for a reason that stays: which receipt, which
+// movement (when it was made), the lines kept for it (righe), that every start tries again, and
+// that it is to be put right by hand. The second for a later receipt's issue, which waits.
+QString MsgDaSistemare(const QString &nome, short anno, long numReg, const QString &righe);
+QString MsgPrecedenteDaSistemare(const QString &nome, short anno, long numReg, const QString &righe);
+// The two questions of ConfermaSistemato.
+QString DomandaSistemato(const QString &nome);
+QString ConfermaEliminazione();
+// What kept a movement from being made when the connection was lost.
+QString MsgDatabaseNonRisponde();
 // The start's report of a movement it is about to finish: what is left of it.
 QString MsgDaCompletare(const QString &nome, short anno, long numReg);
 

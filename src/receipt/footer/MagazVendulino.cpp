@@ -18,7 +18,6 @@
 #include <QScopeGuard>
 #include <QSqlRecord>
 #include <memory>
-#include <tuple>
 #include <vector>
 
 namespace MagazVendulino {
@@ -48,42 +47,6 @@ QString TabellaAppoggio(const QString &nome)
 struct RigaRifiutata {};
 
 } // namespace
-
-void LasciaRighe(GestDb &db, const QString &chiave, const QString &utente, const QString &terminale)
-{
-    for (const QString &t : {RigheTenuteLiv, RigheTenuteDett})
-        db.Interroga(chiave, QStringLiteral("DELETE FROM ") + t + QStringLiteral(" WHERE Utente = ? AND Terminale = ?"),
-                     {utente, terminale});
-}
-
-void TieniRighe(GestDb &db, const QString &chiave, const QString &utente, const QString &terminale)
-{
-    LasciaRighe(db, chiave, utente, terminale);
-    // What the staging reads of a line and of a level row: the columns it copies and those its
-    // values are computed from.
-    static const QString dett = QStringLiteral(
-        "RigLiv, RigDet, TipoRiga, Articolo, Descrizione, Qta, UM, FatCon, ValUnitarioScont, ValTotale, Iva, PercIva, "
-        "ScontoTot, GruppoVen, MastroVen, ContoVen, Omaggio");
-    static const QString liv = QStringLiteral(
-        "RigLiv, Livello1, Livello2, Qta, UM, FatCon, ValUnitarioScont, ValTotale, PercIva, FlagStato");
-    const QString term = FunzGen::LetteraleSql(terminale, FunzGen::TvTesto);
-    for (const auto &[tenuta, lavoro, colonne] :
-         {std::tuple{RigheTenuteDett, NomeTabella(gsTabDett), dett}, std::tuple{RigheTenuteLiv, NomeTabella(gsTabLiv), liv}})
-        db.Interroga(chiave,
-                     QStringLiteral("INSERT INTO ") + tenuta + QStringLiteral(" (Utente, Terminale, ") + colonne +
-                         QStringLiteral(") SELECT Utente, ") + term + QStringLiteral(", ") + colonne +
-                         QStringLiteral(" FROM ") + lavoro + QStringLiteral(" WHERE Utente = ?"),
-                     {utente});
-}
-
-long RigheTenute(GestDb &db, const QString &chiave, const QString &utente, const QString &terminale)
-{
-    QSqlQuery q = db.Interroga(chiave,
-                               QStringLiteral("SELECT COUNT(*) FROM ") + RigheTenuteDett +
-                                   QStringLiteral(" WHERE Utente = ? AND Terminale = ?"),
-                               {utente, terminale});
-    return q.next() ? static_cast<long>(q.value(0).toLongLong()) : 0L;
-}
 
 Movimento::Movimento() = default;
 Movimento::~Movimento() = default;
@@ -196,10 +159,12 @@ long RigheInAttesa(GestDb &db, const QString &chiave, short anno, long numReg)
 }
 
 bool Completa(const DatiPiede &piede, Movimento &mov, const std::function<void(short, long)> &dopoTestata,
-              bool *tenuto)
+              bool *tenuto, long *esitoAgg)
 {
     if (tenuto)
         *tenuto = false;
+    if (esitoAgg)
+        *esitoAgg = 0;
     if (mov.mlNumRegMov <= 0) {
         // Nothing of the movement was committed: made whole from the work rows, a stock table
         // another program holds waited for with the notice up (all or nothing, as at the issue).
@@ -212,6 +177,8 @@ bool Completa(const DatiPiede &piede, Movimento &mov, const std::function<void(s
         const long esito = AggMagazz(mov);
         if (tenuto)
             *tenuto = esito == CodiciErrore::RecordBloccato;
+        if (esitoAgg)
+            *esitoAgg = esito;
         return esito == 0;
     }
 
@@ -232,6 +199,8 @@ bool Completa(const DatiPiede &piede, Movimento &mov, const std::function<void(s
     long esito = UtilMovim::AggMovimento(mov.miAnnoMov, mov.mlNumRegMov, true, false, chiaveLock, true);
     if (tenuto)
         *tenuto = esito == CodiciErrore::RecordBloccato;
+    if (esitoAgg)
+        *esitoAgg = esito;
     if (esito == 0 && RigheInAttesa(*goDbase, gsNomeDb, mov.miAnnoMov, mov.mlNumRegMov) > 0)
         esito = 1;
     if (esito != 0)
@@ -257,14 +226,22 @@ int CopiaInAppVendul(const DatiPiede &piede, short piAnno, long plNumReg, const 
     QString app;      // the staging table, once its rows may have been touched
     QString togliApp; // the statement that empties the movement's rows there
     try {
-        // Lines kept with the issue's journal belong to a workstation as well as to the user.
-        const bool tenute = !piede.msTerminale.isEmpty();
-        const QString orig = tenute ? (pbLiv ? RigheTenuteLiv : RigheTenuteDett) : NomeTabella(psFile);
-        const QString dettOrig = tenute ? RigheTenuteDett : NomeTabella(gsTabDett);
-        const QString diChi = QStringLiteral(" WHERE Utente = ") + FunzGen::LetteraleSql(piede.msUtente, FunzGen::TvTesto) +
-                              (tenute ? QStringLiteral(" AND Terminale = ") +
-                                            FunzGen::LetteraleSql(piede.msTerminale, FunzGen::TvTesto)
-                                      : QString());
+        // The receipt's rows: those handed over, or the user's work rows; each name checked.
+        const OrigineRighe &o = piede.righe;
+        const bool date = !o.dett.isEmpty();
+        const QString orig = NomeTabella(date ? (pbLiv ? o.liv : o.dett) : psFile);
+        const QString dettOrig = NomeTabella(date ? o.dett : gsTabDett);
+        const QList<std::pair<QString, QString>> chiave =
+            date ? o.chiave : QList<std::pair<QString, QString>>{{QStringLiteral("Utente"), piede.msUtente}};
+        if (chiave.isEmpty())
+            throw ErroreRT(3078, QStringLiteral("Righe dello vendulino senza chiave."), Sorgente);
+        QStringList diChiCond, stessaChiave;
+        for (const auto &[colonna, valore] : chiave) {
+            const QString c = NomeTabella(colonna);
+            diChiCond << c + QStringLiteral(" = ") + FunzGen::LetteraleSql(valore, FunzGen::TvTesto);
+            stessaChiave << QStringLiteral("d.") + c + QStringLiteral(" = ") + orig + u'.' + c;
+        }
+        const QString diChi = QStringLiteral(" WHERE ") + diChiCond.join(QStringLiteral(" AND "));
         const QString tabApp = TabellaAppoggio(psFileApp);
         const std::shared_ptr<const InfoTabella> info = goDbase->Tabella(gsNomeDb, tabApp);
         if (!info)
@@ -276,11 +253,9 @@ int CopiaInAppVendul(const DatiPiede &piede, short piAnno, long plNumReg, const 
         // not staged (the register file and the day's totals count them all the same).
         const QString catalogo =
             pbLiv ? QStringLiteral(" AND EXISTS (SELECT 1 FROM ") + dettOrig +
-                        QStringLiteral(" d INNER JOIN Articoli a ON a.Articolo = d.Articolo WHERE d.Utente = ") + orig +
-                        QStringLiteral(".Utente AND d.RigLiv = ") + orig + QStringLiteral(".RigLiv") +
-                        (tenute ? QStringLiteral(" AND d.Terminale = ") + orig + QStringLiteral(".Terminale")
-                                : QString()) +
-                        u')'
+                        QStringLiteral(" d INNER JOIN Articoli a ON a.Articolo = d.Articolo WHERE ") +
+                        stessaChiave.join(QStringLiteral(" AND ")) + QStringLiteral(" AND d.RigLiv = ") + orig +
+                        QStringLiteral(".RigLiv)")
                   : QStringLiteral(" AND EXISTS (SELECT 1 FROM Articoli a WHERE a.Articolo = ") + orig +
                         QStringLiteral(".Articolo)");
         QSqlQuery q = goDbase->Interroga(gsNomeDb,

@@ -3,14 +3,26 @@
 // (moved on to "S") and the receipt's lines and level rows staged in MovMagDettApp and
 // MovMagLivApp at their net value, with Lire and Euro amounts. The footer keeps a Movimento
 // between its routines and hands over the values of its receipt as a DatiPiede.
+#include <QList>
 #include <QString>
 #include <functional>
 #include <memory>
+#include <utility>
 
 class GestDb;
 class RecDat;
 
 namespace MagazVendulino {
+
+// Where a receipt's lines and level rows are read from: a table of lines and one of level rows,
+// each with the columns the staging reads under the work tables' names, and the key columns
+// (with their values) that pick the receipt's rows in both; a level row belongs to the line of
+// its RigLiv under the same key. Left empty: the user's work rows.
+struct OrigineRighe {
+    QString dett;
+    QString liv;
+    QList<std::pair<QString, QString>> chiave;
+};
 
 // The footer's values the staging reads.
 struct DatiPiede {
@@ -26,9 +38,8 @@ struct DatiPiede {
     int oiNumDecMon = 2;       // decimals of amounts in the currency
     int oiNumDecMonGes = 2;    // managed decimals of the currency (unit prices)
     QString msUtente;          // the current user
-    // The workstation whose lines kept with the issue's journal the movement is made from;
-    // empty: made from the user's work rows.
-    QString msTerminale;
+    // The receipt's lines the movement is made from (by default the user's work rows).
+    OrigineRighe righe;
 };
 
 // The movement as the footer keeps it between header, staging and posting.
@@ -66,30 +77,18 @@ long AggMagazz(Movimento &mov);
 // posted and its lock released; false leaves the lock and what is still staged. A stock table
 // another program holds is waited for with the notice up; held past the wait while the movement
 // is made, its lock error reaches the caller (nothing of the movement left); while its lines are
-// posted, *tenuto (when given) says that a held table kept a line from its posting.
+// posted, *tenuto (when given) says that a held table kept a line from its posting, and
+// *esito (when given) has the posting's answer (0 when it was not reached).
 bool Completa(const DatiPiede &piede, Movimento &mov,
-              const std::function<void(short anno, long numReg)> &dopoTestata = {}, bool *tenuto = nullptr);
+              const std::function<void(short anno, long numReg)> &dopoTestata = {}, bool *tenuto = nullptr,
+              long *esito = nullptr);
 
 // The movement's staged rows still to post: lines of catalogue articles, and level rows but
 // those of a line whose article is not in the catalogue (rows the posting never takes).
 long RigheInAttesa(GestDb &db, const QString &chiave, short anno, long numReg);
 
-// The lines of an issued receipt kept for its movement, per user and workstation, until the
-// journal row of the issue goes.
-inline const QString RigheTenuteDett = QStringLiteral("VenduliniGiornaleDett");
-inline const QString RigheTenuteLiv = QStringLiteral("VenduliniGiornaleLiv");
-
-// Keeps the user's work lines and level rows for the workstation's issue (those kept before
-// are replaced). To be called inside the transaction that posts the day's totals, so that the
-// movement can be made from them whatever happens to the work rows afterwards.
-void TieniRighe(GestDb &db, const QString &chiave, const QString &utente, const QString &terminale);
-// Deletes what is kept for the workstation's issue.
-void LasciaRighe(GestDb &db, const QString &chiave, const QString &utente, const QString &terminale);
-// The lines kept for the workstation's issue.
-long RigheTenute(GestDb &db, const QString &chiave, const QString &utente, const QString &terminale);
-
 // Stages the user's rows of psFile into psFileApp ("MovMagDettApp" or "MovMagLivApp") under
-// the movement (when piede names a workstation, the rows kept for its issue instead), leaving
+// the movement (when piede names where the receipt's rows are, those rows instead), leaving
 // out lines whose article is not in Articoli and their level rows: 0 when done or nothing to
 // copy, 1 when it failed (the movement's rows of that staging table are then deleted; an error
 // box only for an error other than a refused row). A table another till holds past the

@@ -805,7 +805,7 @@ MagazVendulino::DatiPiede frmVendulPiede::DatiMagazzino() const
     d.oiNumDecMonGes = oiNumDecMonGes;
     d.msUtente = msUtente;
     // Made from the lines kept with the totals: the same the register and the totals got.
-    d.msTerminale = Terminale();
+    d.righe = GiornaleEmissione::Tenute(msUtente, Terminale());
     return d;
 }
 
@@ -1032,8 +1032,8 @@ void frmVendulPiede::Emetti(int &stadio)
     mbEsitoIgnoto = false;
     if (traccia.presente && !mbGiornaleNostro) {
         GiornaleEmissione::Verifica(*goDbase, gsNomeDb, msUtente, Terminale(), [this](const QString &m) { Segnala(m); },
-                                    true);
-        // Its staged movement still held up keeps its trace (said): this receipt, of which
+                                    true, GiornaleEmissione::ConfermaSistemato);
+        // Its movement still to make or post keeps its trace (said): this receipt, of which
         // nothing is done yet, waits for the next F10.
         if (GiornaleEmissione::Leggi(*goDbase, gsNomeDb, msUtente, Terminale()).presente)
             return;

@@ -1,6 +1,6 @@
 // A receipt from start to issue on a fresh demo shop: the stand-in menu waiting for the program
 // (--senza-lancio), the program's own start in the helper till (which reports the issue its
-// till left half-way), header, lines and footer typed by keys, F10; then the register file, the
+// till left half-way, to be put right by hand), header, lines and footer typed by keys, F10; then the register file, the
 // day's totals, the stock posted and nothing left staged, locked or traced.
 #include "platform/testo/FunzGen.h"
 #include "platform/dati/GestDb.h"
@@ -102,9 +102,17 @@ TEST_P(EmissioneCompleta, AReceiptTypedAndIssuedOnTheDemoShop)
     ASSERT_TRUE(finita) << uscita;
     ASSERT_EQ(cassa.exitCode(), 0) << uscita << "\n" << caselle;
     EXPECT_NE(uscita.find("fatto"), std::string::npos) << uscita;
-    EXPECT_EQ(QString::fromStdString(caselle).trimmed(),
-              QString(GiornaleEmissione::MsgMagazzino(GiornaleEmissione::Nome(Interrotto())))
-                  .replace(QStringLiteral("\r\n"), QStringLiteral(" / ")));
+    // Its lines were not kept: reported for hand repair, and the shop (the helper answers every
+    // box with its first button) says it has put it right, so the receipt goes on.
+    const QString interrotto = GiornaleEmissione::Nome(Interrotto());
+    QStringList attese{GiornaleEmissione::MsgDaSistemare(interrotto, 0, 0,
+                                                         QStringLiteral("Righe dello vendulino non conservate: sono "
+                                                                        "nella sua copia del registratore o sullo "
+                                                                        "scontrino")),
+                       GiornaleEmissione::DomandaSistemato(interrotto), GiornaleEmissione::ConfermaEliminazione()};
+    for (QString &a : attese)
+        a.replace(QStringLiteral("\r\n"), QStringLiteral(" / "));
+    EXPECT_EQ(QString::fromStdString(caselle).trimmed(), attese.join(u'\n'));
 
     // The register file: one record per line and the closing ones.
     QStringList file;

@@ -7,6 +7,7 @@
 
 #include "common/AvvisoAttesa.h"
 #include "common/frmErrAggMov.h"
+#include "common/Schema.h"
 #include "platform/dati/AttesaBlocchi.h"
 #include "platform/consegna/FileConsegna.h"
 #include "startup/Modali.h"
@@ -23,6 +24,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QWindow>
 
@@ -706,10 +708,13 @@ TEST_P(Emissione, ALostConnectionInTheTotalsIsReadBackAndCountedOnce)
         QString dopoErrore;   // the box after the error's
         bool emesso;          // the first F10 completes the issue
     } casi[] = {
-        {"the COMMIT went in", "^\\s*COMMIT", "VenduliniRep", false, GiornaleEmissione::MsgRegistratoDopoErrore(), true},
+        // The totals' COMMIT is the first after their write (the date alignment reads them, and
+        // the trace is written in a transaction of its own, before).
+        {"the COMMIT went in", "^\\s*COMMIT", "(INSERT INTO|UPDATE) VenduliniRep", false,
+         GiornaleEmissione::MsgRegistratoDopoErrore(), true},
         {"a write before the COMMIT", "(INSERT INTO|UPDATE) VenduliniRep", nullptr, false,
          GiornaleEmissione::MsgDaRegistrare(), false},
-        {"the COMMIT went in, nothing answers after", "^\\s*COMMIT", "VenduliniRep", true,
+        {"the COMMIT went in, nothing answers after", "^\\s*COMMIT", "(INSERT INTO|UPDATE) VenduliniRep", true,
          GiornaleEmissione::MsgEsitoIgnoto(), false},
     };
     for (const auto &c : casi) {
@@ -1327,8 +1332,8 @@ TEST_P(Emissione, AMovementNeverMadeOutlivesTheWorkRowsOfTheNextReceipt)
     EXPECT_EQ(Conta(QStringLiteral("MovMagDettApp")), 0);
     EXPECT_EQ(Conta(QStringLiteral("LockGest")), 0);
     EXPECT_EQ(Conta(QStringLiteral("VenduliniGiornale")), 0);
-    EXPECT_EQ(Conta(MagazVendulino::RigheTenuteDett), 0);
-    EXPECT_EQ(Conta(MagazVendulino::RigheTenuteLiv), 0);
+    EXPECT_EQ(Conta(GiornaleEmissione::RigheTenuteDett), 0);
+    EXPECT_EQ(Conta(GiornaleEmissione::RigheTenuteLiv), 0);
 }
 
 // A back-office job holds the articles on the server as the till reads the receipt's lines for
@@ -1499,6 +1504,316 @@ TEST_P(Emissione, StockFailuresAfterTheCommitCloseTheFooterAsIssued)
         EXPECT_EQ(Conta(QStringLiteral("VenduliniGiornale")), 0);
         DaCapo();
     }
+}
+
+// A movement refused at the issue and again at the next start (a refused row, not a held table)
+// is reported for hand repair with the lines kept for it, asked whether the shop has entered it
+// by hand, and kept at every start until it is made; the shop's "yes" is what else lets it go.
+TEST_P(Emissione, AMovementStillRefusedAtTheStartKeepsItsLinesUntilMadeOrRepairedByHand)
+{
+    const struct {
+        const char *nome;
+        QString tabella;
+        bool aMano;   // the shop answers that it entered the movement by hand
+        long testate; // movement headers once done
+    } casi[] = {
+        {"header refused, then accepted", QStringLiteral("MovMagTes"), false, 1},
+        {"staging refused, then accepted", QStringLiteral("MovMagDettApp"), false, 1},
+        {"posting refused, then accepted", QStringLiteral("MovMagDett"), false, 1},
+        {"staging refused, entered by hand", QStringLiteral("MovMagDettApp"), true, 0},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.nome);
+        Rifiuta(c.tabella);
+        QPointer<frmVendulPiede> p = Piede();
+        Esegui_(p);
+        ASSERT_FALSE(p && Caricato(p));
+        const GiornaleEmissione::Riga lasciata = Giornale();
+        ASSERT_EQ(lasciata.stato, QStringLiteral("T"));
+        const QString nome = GiornaleEmissione::Nome(lasciata.vendulino);
+        const auto avvio = [&](bool risposta, int domande) {
+            int chieste = 0;
+            Caselle r({});
+            const QStringList detti = GiornaleEmissione::Verifica(
+                *goDbase, gsNomeDb, QStringLiteral("mario"), QStringLiteral("CASSA2"), {}, false,
+                [&](const QString &chi) {
+                    EXPECT_EQ(chi, nome);
+                    ++chieste;
+                    return risposta;
+                });
+            EXPECT_EQ(chieste, domande) << detti.join(QLatin1Char('\n')).toStdString();
+            return detti;
+        };
+        // Two starts with the table still refusing: each says so with the kept lines, and "No"
+        // keeps them.
+        for (int avvii = 0; avvii < 2; ++avvii) {
+            const QStringList detti = avvio(false, 1);
+            ASSERT_FALSE(detti.isEmpty());
+            const GiornaleEmissione::Riga g = Giornale();
+            EXPECT_EQ(SenzaCr(detti.last()),
+                      SenzaCr(GiornaleEmissione::MsgDaSistemare(nome, g.annoMov, g.numRegMov,
+                                                                QStringLiteral("Righe conservate per il movimento: A1: "
+                                                                               "2,00; A2: 1,00"))));
+            EXPECT_TRUE(detti.last().contains(QStringLiteral("Occorre sistemarlo manualmente")));
+            EXPECT_TRUE(g.presente);
+            EXPECT_EQ(Conta(GiornaleEmissione::RigheTenuteDett), 2);
+            EXPECT_EQ(Conta(QStringLiteral("MovMagDett")), 0);
+        }
+        if (c.aMano) {
+            // Entered by hand: the shop says so, and the trace and its lines go together.
+            avvio(true, 1);
+            EXPECT_FALSE(Giornale().presente);
+            EXPECT_EQ(Conta(GiornaleEmissione::RigheTenuteDett), 0);
+            EXPECT_EQ(Conta(GiornaleEmissione::RigheTenuteLiv), 0);
+        }
+        Accetta();
+        // The table accepts again: the next start makes and posts it once (or, entered by hand,
+        // makes nothing).
+        const QStringList detti = avvio(true, 0);
+        for (const QString &t : detti)
+            EXPECT_FALSE(t.contains(QStringLiteral("Occorre sistemarlo manualmente"))) << t.toStdString();
+        EXPECT_EQ(Conta(QStringLiteral("MovMagTes")), c.testate);
+        EXPECT_EQ(Conta(QStringLiteral("MovMagDett")), c.aMano ? 0 : 2);
+        EXPECT_EQ(Scarico("A1"), c.aMano ? 0 : 2);
+        EXPECT_EQ(Scarico("A2"), c.aMano ? 0 : 1);
+        EXPECT_EQ(Conta(QStringLiteral("MovMagDettApp")), 0);
+        EXPECT_EQ(Conta(QStringLiteral("LockGest")), 0);
+        EXPECT_EQ(Conta(QStringLiteral("VenduliniGiornale")), 0);
+        EXPECT_EQ(Conta(GiornaleEmissione::RigheTenuteDett), 0);
+        Esegui(QStringLiteral("DELETE FROM ArticoliProg"));
+        DaCapo();
+    }
+}
+
+// A later receipt's F10 that meets an earlier receipt's movement still refused: reported with
+// its kept lines and asked; "No" keeps it and this receipt waits, the shop's "yes" (twice, in
+// the program's own boxes) lets it go and this receipt is issued.
+TEST_P(Emissione, ALaterReceiptWaitsForTheShopsWordOnAnEarlierMovementStillRefused)
+{
+    Rifiuta(QStringLiteral("MovMagDettApp"));
+    QPointer<frmVendulPiede> p = Piede();
+    Esegui_(p);
+    ASSERT_FALSE(p && Caricato(p));
+    const GiornaleEmissione::Riga lasciata = Giornale();
+    const QString nome = GiornaleEmissione::Nome(lasciata.vendulino);
+    const QString segnalato = SenzaCr(GiornaleEmissione::MsgPrecedenteDaSistemare(
+        nome, 0, 0, QStringLiteral("Righe conservate per il movimento: A1: 2,00; A2: 1,00")));
+
+    QFile::remove(FileReg());
+    Riga(1, "A1", 2, 1.5);
+    Riga(2, "A2", 1, 4);
+    QPointer<frmVendulPiede> seconda = Piede();
+    // Said it is made now, then that it failed, then asked.
+    QStringList testi = Esegui_(seconda, {QStringLiteral("&Ok"), QStringLiteral("&Ok"), QStringLiteral("&No")});
+    ASSERT_GE(testi.size(), 2) << testi.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(testi[testi.size() - 2], segnalato);
+    EXPECT_EQ(testi.last(), SenzaCr(GiornaleEmissione::DomandaSistemato(nome)));
+    EXPECT_TRUE(seconda && Caricato(seconda));
+    EXPECT_TRUE(FileInviati().isEmpty());
+    EXPECT_EQ(Conta(GiornaleEmissione::RigheTenuteDett), 2);
+
+    // Yes, then No at the confirmation: still kept.
+    testi = Esegui_(seconda, {QStringLiteral("&Ok"), QStringLiteral("&Ok"), QStringLiteral("&Si"), QStringLiteral("&No")});
+    EXPECT_EQ(testi.last(), SenzaCr(GiornaleEmissione::ConfermaEliminazione()));
+    EXPECT_TRUE(seconda && Caricato(seconda));
+    EXPECT_EQ(Conta(GiornaleEmissione::RigheTenuteDett), 2);
+
+    // Yes and yes: the earlier one's trace and lines go, and this receipt is issued (its own
+    // movement refused in turn, kept for the next start).
+    Accetta();
+    Rifiuta(QStringLiteral("MovMagDettApp"));
+    testi = Esegui_(seconda, {QStringLiteral("&Ok"), QStringLiteral("&Ok"), QStringLiteral("&Si"), QStringLiteral("&Si"),
+                              QStringLiteral("&Ok")});
+    EXPECT_FALSE(seconda && Caricato(seconda)) << testi.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(FileInviati(), QStringList{QStringLiteral("CASSA2.sco")});
+    EXPECT_EQ(Totali(), (QStringList{QStringLiteral("2026-12-14|1|4|6"), QStringLiteral("2026-12-14|2|2|8")}));
+    const GiornaleEmissione::Riga nuova = Giornale();
+    EXPECT_EQ(nuova.stato, QStringLiteral("T"));
+    EXPECT_EQ(Conta(GiornaleEmissione::RigheTenuteDett), 2);
+    Accetta();
+}
+
+// A lost connection while the start makes or posts a movement is tried again at the next start,
+// as a held table is: never reported for hand repair, never lost; a staging whose COMMIT went in
+// unanswered is posted, never staged twice.
+TEST_P(Emissione, ALostConnectionAtTheStartKeepsTheMovementAndStagesItOnce)
+{
+    if (GetParam() != TestSupport::Backend::PostgreSQL)
+        GTEST_SKIP() << "a lost connection is a server's";
+    const struct {
+        const char *nome;
+        const char *istruzione;
+        const char *dopo;
+    } casi[] = {
+        {"the movement's header", "^EXECUTE", "AS INSERT INTO MovMagTes"},
+        {"the movement's number in the trace", "^EXECUTE", "AS UPDATE VenduliniGiornale"},
+        {"a staged line", "^EXECUTE", "AS INSERT INTO MovMagDettApp"},
+        {"the staging's COMMIT", "^\\s*COMMIT", "INSERT INTO MovMagDettApp"},
+        {"a posted line", "^EXECUTE", "AS INSERT INTO MovMagDett\\s*\\("},
+        {"the posting's COMMIT", "^\\s*COMMIT", "INSERT INTO MovMagDett\\s*\\("},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.nome);
+        // The issue leaves the movement to the start (its staging refused), with its lines.
+        Rifiuta(QStringLiteral("MovMagDettApp"));
+        QPointer<frmVendulPiede> p = Piede();
+        Esegui_(p);
+        ASSERT_FALSE(p && Caricato(p));
+        ASSERT_EQ(Giornale().numRegMov, 0);
+        Accetta();
+        QStringList testi;
+        {
+            ViaInoltro via;
+            if (!via.Pronto())
+                GTEST_SKIP() << "no server socket to relay";
+            via.inoltro->TagliaAl(QString::fromLatin1(c.istruzione), 1, QString::fromLatin1(c.dopo));
+            Caselle r({});
+            const auto avvio = [&] {
+                testi += GiornaleEmissione::Verifica(*goDbase, gsNomeDb, QStringLiteral("mario"), QStringLiteral("CASSA2"),
+                                                     {}, false, [](const QString &) {
+                                                         ADD_FAILURE() << "asked for hand repair";
+                                                         return false;
+                                                     });
+            };
+            avvio();
+            EXPECT_TRUE(via.inoltro->Tagliato()) << via.inoltro->Istruzioni().join(QLatin1Char('\n')).toStdString();
+            via.inoltro->Disarma();
+            // Kept for the next start, which finishes it.
+            for (int giro = 0; giro < 2 && Conta(QStringLiteral("VenduliniGiornale")) > 0; ++giro)
+                avvio();
+            testi += r.testi;
+        }
+        for (const QString &t : testi)
+            EXPECT_FALSE(t.contains(QStringLiteral("Occorre sistemarlo manualmente"))) << t.toStdString();
+        EXPECT_EQ(Conta(QStringLiteral("MovMagTes")), 1) << testi.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(Conta(QStringLiteral("MovMagDett")), 2);
+        EXPECT_EQ(Scarico("A1"), 2);
+        EXPECT_EQ(Scarico("A2"), 1);
+        EXPECT_EQ(Conta(QStringLiteral("MovMagDettApp")), 0);
+        EXPECT_EQ(Conta(QStringLiteral("LockGest")), 0);
+        EXPECT_EQ(Conta(QStringLiteral("VenduliniGiornale")), 0);
+        EXPECT_EQ(Conta(GiornaleEmissione::RigheTenuteDett), 0);
+        Esegui(QStringLiteral("DELETE FROM ArticoliProg"));
+        DaCapo();
+    }
+}
+
+// A trace the previous version left (its lines not kept with it: version 6 of the company
+// database), upgraded at the start: its movement is made from the user's work rows only when
+// they are its receipt's; another receipt's rows are left alone and the receipt reported for
+// hand repair by date, register and total.
+TEST_P(Emissione, AnEarlierVersionsTraceIsMadeOnlyFromItsOwnReceiptsRows)
+{
+    struct RigaLavoro {
+        const char *articolo;
+        double qta, unitario;
+    };
+    const struct {
+        const char *nome;
+        std::vector<RigaLavoro> righe; // the user's work rows at the start
+        bool fatto;
+    } casi[] = {
+        {"another receipt typed and saved", {{"A1", 4, 1.5}}, false},
+        {"the traced receipt's own rows", {{"A1", 2, 1.5}, {"A2", 1, 4}}, true},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.nome);
+        // The company database as version 6 has it: without the tables version 7 brought.
+        for (const QString &istruzione : Schema::Istruzioni(Schema::Archivio::Ditta, 7, goDbase->Motore(gsNomeDb))) {
+            static const QRegularExpression tabella(QStringLiteral(R"(^CREATE TABLE (\w+))"),
+                                                    QRegularExpression::CaseInsensitiveOption);
+            const auto m = tabella.match(istruzione);
+            ASSERT_TRUE(m.hasMatch()) << istruzione.toStdString();
+            Esegui(QStringLiteral("DROP TABLE ") + m.captured(1));
+        }
+        Esegui(QStringLiteral("UPDATE VersioneSchema SET Versione = 6 WHERE Componente = 'ditta'"));
+        goDbase->SvuotaDescrizioni(gsNomeDb);
+        // What that version's issue left when the movement could not be made: the trace of a
+        // receipt of 7,00 at register 1 after its totals, its work rows gone with its footer.
+        Esegui(QStringLiteral("INSERT INTO VenduliniGiornale (Utente, Terminale, Stato, NomeFile, AnnoMov, NumRegMov, "
+                              "Ora, DataVendulino, Cassa, Totale, Intest, MagCausale, Magazzino, Listino, Moneta, Cambio, "
+                              "MonOper, PrzIvato, NumDecMon, NumDecMonGes) VALUES ('mario', 'CASSA2', 'T', '', 0, 0, "
+                              "%1, %2, '1', 7, '', 'VEN', 'MAG1', 'LIS1', 'Euro', '1', '/', 'S', 2, 2)")
+                   .arg(FunzGen::LetteraleSql(QDateTime(QDate(2026, 12, 14), QTime(10, 0)), FunzGen::TvData),
+                        FunzGen::LetteraleSql(QDate(2026, 12, 14), FunzGen::TvData)));
+        Esegui(QStringLiteral("DELETE FROM VenduliniDett"));
+        for (size_t i = 0; i < c.righe.size(); ++i)
+            Riga(int(i) + 1, c.righe[i].articolo, c.righe[i].qta, c.righe[i].unitario);
+        // The start: the database brought up to date, then the trace looked at.
+        {
+            QSqlDatabase ditta = goDbase->Connessione(gsNomeDb);
+            Schema::Applica(ditta, Schema::Archivio::Ditta);
+            goDbase->SvuotaDescrizioni(gsNomeDb);
+        }
+        const QString nome = QStringLiteral("Vendulino del 14/12/2026, cassa 1, totale 7,00");
+        int chieste = 0;
+        QStringList detti;
+        {
+            Caselle r({});
+            detti = GiornaleEmissione::Verifica(*goDbase, gsNomeDb, QStringLiteral("mario"), QStringLiteral("CASSA2"), {},
+                                                false, [&](const QString &chi) {
+                                                    EXPECT_EQ(chi, nome);
+                                                    ++chieste;
+                                                    return false;
+                                                });
+        }
+        if (c.fatto) {
+            EXPECT_EQ(detti, QStringList{GiornaleEmissione::MsgDaCompletare(nome, 0, 0)});
+            EXPECT_EQ(chieste, 0);
+            EXPECT_EQ(Conta(QStringLiteral("MovMagDett")), 2);
+            EXPECT_EQ(Scarico("A1"), 2);
+            EXPECT_EQ(Scarico("A2"), 1);
+            EXPECT_EQ(Righe(gsTabDett), 0);
+            EXPECT_FALSE(Giornale().presente);
+        } else {
+            ASSERT_EQ(detti.size(), 1);
+            EXPECT_EQ(SenzaCr(detti[0]),
+                      SenzaCr(GiornaleEmissione::MsgDaSistemare(
+                          nome, 0, 0,
+                          QStringLiteral("Righe dello vendulino non conservate: sono nella sua copia del registratore o "
+                                         "sullo scontrino"))));
+            EXPECT_EQ(chieste, 1);
+            // Nothing made of the other receipt's rows, which stay as typed.
+            EXPECT_EQ(Conta(QStringLiteral("MovMagTes")), 0);
+            EXPECT_EQ(Scarico("A1"), 0);
+            EXPECT_EQ(Conta(QStringLiteral("VenduliniDett WHERE Articolo = 'A1' AND Qta = 4")), 1);
+            EXPECT_EQ(Conta(GiornaleEmissione::RigheTenuteDett), 0);
+            EXPECT_TRUE(Giornale().presente);
+        }
+        Esegui(QStringLiteral("DELETE FROM VenduliniGiornale"));
+        Esegui(QStringLiteral("DELETE FROM ArticoliProg"));
+        DaCapo();
+    }
+}
+
+// The trace and its kept lines go together or not at all: a delete the database refuses
+// half-way leaves both.
+TEST_P(Emissione, TheTraceAndItsLinesAreDeletedTogether)
+{
+    GiornaleEmissione::Vendulino v;
+    v.cassa = QStringLiteral("1");
+    v.totale = QStringLiteral("7,00");
+    v.piede.osDataRif = QStringLiteral("14/12/2026");
+    GiornaleEmissione::Totali(*goDbase, gsNomeDb, QStringLiteral("mario"), QStringLiteral("CASSA2"), v);
+    ASSERT_EQ(Conta(GiornaleEmissione::RigheTenuteDett), 2);
+    if (GetParam() == TestSupport::Backend::SQLite) {
+        Esegui(QStringLiteral("CREATE TRIGGER Trattieni BEFORE DELETE ON VenduliniGiornale BEGIN SELECT "
+                              "RAISE(ABORT, 'trattenuta'); END"));
+    } else {
+        Esegui(QStringLiteral("CREATE OR REPLACE FUNCTION trattieni() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                              "RAISE EXCEPTION 'trattenuta'; END $$"));
+        Esegui(QStringLiteral("CREATE TRIGGER Trattieni BEFORE DELETE ON VenduliniGiornale FOR EACH ROW EXECUTE "
+                              "FUNCTION trattieni()"));
+    }
+    EXPECT_ANY_THROW(GiornaleEmissione::Cancella(*goDbase, gsNomeDb, QStringLiteral("mario"), QStringLiteral("CASSA2")));
+    EXPECT_TRUE(Giornale().presente);
+    EXPECT_EQ(Conta(GiornaleEmissione::RigheTenuteDett), 2);
+    EXPECT_EQ(goDbase->LivelloTransazione(gsNomeDb), 0);
+    Esegui(GetParam() == TestSupport::Backend::SQLite ? QStringLiteral("DROP TRIGGER Trattieni")
+                                                      : QStringLiteral("DROP TRIGGER Trattieni ON VenduliniGiornale"));
+    GiornaleEmissione::Cancella(*goDbase, gsNomeDb, QStringLiteral("mario"), QStringLiteral("CASSA2"));
+    EXPECT_FALSE(Giornale().presente);
+    EXPECT_EQ(Conta(GiornaleEmissione::RigheTenuteDett), 0);
 }
 
 // A movement left half-way by one receipt (its posting refused) is finished by the next

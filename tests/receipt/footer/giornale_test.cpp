@@ -94,11 +94,14 @@ TEST_P(Giornale, TheStartSaysWhatIsLeftToPutRight)
 {
     const QString nome = G::Nome(Scontrino());
     const QString nonRegistrato = G::MsgNonRegistrato(nome);
-    const QString magazzino = G::MsgMagazzino(nome);
+    const QString aMano = G::MsgDaSistemare(nome, 0, 0,
+                                            QStringLiteral("Righe dello vendulino non conservate: sono nella sua copia "
+                                                           "del registratore o sullo scontrino"));
     const struct {
         const char *nome;
         std::function<void(Giornale *)> prepara;
         QString atteso;
+        int domande = 0; // whether the shop has put it right by hand (answered yes)
     } casi[] = {
         {"no trace", [](Giornale *) {}, QString()},
         {"file still under its temporary name",
@@ -115,11 +118,11 @@ TEST_P(Giornale, TheStartSaysWhatIsLeftToPutRight)
                            Scontrino());
          },
          nonRegistrato},
-        {"totals without movement, and no lines to make it from",
+        {"totals without movement, and no lines to make it from: kept until the shop says it is put right",
          [](Giornale *t) {
              G::Totali(t->d.Db(), t->d.Chiave(), QStringLiteral("ANNA"), QStringLiteral("CASSA1"), Scontrino());
          },
-         magazzino},
+         aMano, 1},
         {"movement posted and released (a manual line staged before the staging left such lines out)",
          [](Giornale *t) {
              G::Totali(t->d.Db(), t->d.Chiave(), QStringLiteral("ANNA"), QStringLiteral("CASSA1"), Scontrino());
@@ -129,25 +132,45 @@ TEST_P(Giornale, TheStartSaysWhatIsLeftToPutRight)
                                    "(2026, 7, 2, 'S', 'X')"));
              // Another movement's lock says nothing of this one.
              t->Sql(QStringLiteral("INSERT INTO LockGest (Tipo, Anno, NumReg, Utente, Stato) VALUES ('M', 2026, 8, 'ANNA', '3')"));
-             // The receipt's work rows were not yet deleted: they go now.
-             t->Sql(QStringLiteral("INSERT INTO VenduliniDett (Utente, RigLiv, RigDet, Articolo) VALUES ('ANNA', 1, 1, 'MAN')"));
+             // The receipt's work rows were not yet deleted (they add up to its total): they go now.
+             t->Sql(QStringLiteral("INSERT INTO VenduliniDett (Utente, RigLiv, RigDet, Articolo, ValTotale) VALUES "
+                                   "('ANNA', 1, 1, 'MAN', 13)"));
+         },
+         QString()},
+        {"movement posted and released, the work rows another receipt's: left alone",
+         [](Giornale *t) {
+             G::Totali(t->d.Db(), t->d.Chiave(), QStringLiteral("ANNA"), QStringLiteral("CASSA1"), Scontrino());
+             G::Movimento(t->d.Db(), t->d.Chiave(), QStringLiteral("ANNA"), QStringLiteral("CASSA1"), 2026, 7);
+             t->Sql(QStringLiteral("INSERT INTO VenduliniDett (Utente, RigLiv, RigDet, Articolo, ValTotale) VALUES "
+                                   "('ANNA', 1, 1, 'MAN', 4)"));
          },
          QString()},
     };
     for (const auto &c : casi) {
         SCOPED_TRACE(c.nome);
+        const bool altrui = QString::fromLatin1(c.nome).contains(QStringLiteral("another receipt's"));
         c.prepara(this);
-        EXPECT_EQ(G::Verifica(d.Db(), d.Chiave(), QStringLiteral("ANNA"), QStringLiteral("CASSA1")).join(u'#').toStdString(),
+        int chieste = 0;
+        EXPECT_EQ(G::Verifica(d.Db(), d.Chiave(), QStringLiteral("ANNA"), QStringLiteral("CASSA1"), {}, false,
+                              [&](const QString &chi) {
+                                  EXPECT_EQ(chi, nome);
+                                  ++chieste;
+                                  return true;
+                              })
+                      .join(u'#')
+                      .toStdString(),
                   c.atteso.toStdString());
+        EXPECT_EQ(chieste, c.domande);
         EXPECT_EQ(Righe(), 0);
         EXPECT_FALSE(QFile::exists(Temporaneo()));
         QSqlQuery q = d.Db().Interroga(d.Chiave(), QStringLiteral("SELECT COUNT(*) FROM VenduliniDett"));
-        EXPECT_TRUE(q.next() && q.value(0).toInt() == 0);
+        EXPECT_TRUE(q.next() && q.value(0).toInt() == (altrui ? 1 : 0));
+        q.finish();
         // Another user's trace on the same workstation is not this one's to report.
         G::Totali(d.Db(), d.Chiave(), QStringLiteral("BRUNO"), QStringLiteral("CASSA1"), Scontrino());
         EXPECT_TRUE(G::Verifica(d.Db(), d.Chiave(), QStringLiteral("ANNA"), QStringLiteral("CASSA1")).isEmpty());
         EXPECT_EQ(Righe(), 1);
-        for (const char *t : {"VenduliniGiornale", "LockGest", "MovMagDettApp", "MovMagLivApp", "Articoli"})
+        for (const char *t : {"VenduliniGiornale", "LockGest", "MovMagDettApp", "MovMagLivApp", "Articoli", "VenduliniDett"})
             Sql(QStringLiteral("DELETE FROM ") + QString::fromLatin1(t));
     }
 }
