@@ -319,7 +319,7 @@ TEST_P(Staging, IProgressiviScaricanoLeRigheDelMovimento)
               QStringList{QStringLiteral("1: =")});
     EXPECT_EQ(Righe(QStringLiteral("SELECT QtaAggMag, ValTotale, ValLire, ValEuro FROM MovMagDett")),
               QStringList{QStringLiteral("3|40.74|78884|40.74")});
-    const QStringList prog = Righe(QStringLiteral("SELECT SUM(QtaScarico), SUM(ValScarico), SUM(ValScaricoLire) FROM "
+    const QStringList prog = Righe(QStringLiteral("SELECT SUM(QtaScarico) AS Q, SUM(ValScarico) AS V, SUM(ValScaricoLire) AS L FROM "
                                                   "ArticoliProg WHERE Articolo = 'ABB'"));
     ASSERT_EQ(prog.size(), 1);
     QStringList v = prog[0].split(u'|');
