@@ -257,6 +257,79 @@ TEST_P(RigaSommaLivelli, AfterTheLevelRowsWindowTheLineIsLockedAndEqualsItsRows)
     EXPECT_EQ(RigaESomme(), QStringLiteral("6.00 65.40 | 6.00 65.40"));
 }
 
+// A mix of variants at two prices (L at 12,90 a piece, M at 10,90): the line shows their average,
+// 11,57, beside its 34,70 for three pieces (11,57 x 3 would be 34,71). Nothing worked from that
+// shown price changes an amount: the line shown again and saved, the matrix opened over it and
+// closed untouched, the rows window opened and left, a copy of the line pasted below it; each
+// line stays 34,70, the sum of its rows, its rows at their own prices.
+TEST_P(RigaSommaLivelli, NothingWorkedFromTheAveragedPriceChangesTheRowsAmount)
+{
+    Esegui("UPDATE Articoli SET FlagLivLis = '1' WHERE Articolo = 'ABB0001'");
+    Esegui("INSERT INTO ArtListini (Articolo, Listino, Livello1, Livello2, DataInizio, DataFine, Prezzo, PrezzoLire, "
+           "Sconto, ScoSomSost) VALUES ('ABB0001', 'L1', 'S', '~ç~', '2024-01-01', '9999-12-31', 10.9, 0, '', 'M'), "
+           "('ABB0001', 'L1', 'M', '~ç~', '2024-01-01', '9999-12-31', 10.9, 0, '', 'M'), "
+           "('ABB0001', 'L1', 'L', '~ç~', '2024-01-01', '9999-12-31', 12.9, 0, '', 'M')");
+    // Unit prices at the shop's two decimals, as the demo's Euro has them.
+    auto &w = Cassa([](frmVendulDett &x) {
+        x.obLivGestTab = true;
+        x.oiNumDecMonGes = 2;
+        x.osNumDecMonGes = QStringLiteral("#,##0.00");
+        x.osNumDecMonGesPers = QStringLiteral("#,###.00");
+    });
+    const auto righe = [this] {
+        QStringList r;
+        QSqlQuery q(db->Db().Connessione(db->Chiave()));
+        q.exec(QStringLiteral("SELECT D.RigDet, D.Qta, D.ValTotale, (SELECT SUM(L.ValTotale) FROM VenduliniLiv L WHERE "
+                              "L.Utente = D.Utente AND L.RigLiv = D.RigLiv), (SELECT COUNT(*) FROM VenduliniLiv L WHERE "
+                              "L.Utente = D.Utente AND L.RigLiv = D.RigLiv AND L.ValUnitario = CASE L.Livello1 WHEN 'L' "
+                              "THEN 12.9 ELSE 10.9 END) FROM VenduliniDett D ORDER BY D.RigDet"));
+        while (q.next())
+            r << QStringLiteral("%1: %2 %3 | %4, %5 rows at their price")
+                     .arg(q.value(0).toInt())
+                     .arg(q.value(1).toDouble(), 0, 'f', 2)
+                     .arg(q.value(2).toDouble(), 0, 'f', 2)
+                     .arg(q.value(3).toDouble(), 0, 'f', 2)
+                     .arg(q.value(4).toInt());
+        return r;
+    };
+    const QStringList una{QStringLiteral("1: 3.00 34.70 | 34.70, 2 rows at their price")};
+    RigaDallaMatrice();
+    ASSERT_TRUE(editor.isNull() || !editor->isVisible()) << "the matrix stayed open";
+    EXPECT_EQ(righe(), una);
+    SullaRiga();
+    EXPECT_EQ(w.txt(60)->text(), QStringLiteral("11,57"));
+    EXPECT_EQ(w.txt(70)->text(), QStringLiteral("34,70"));
+
+    Alt('s');
+    Fermo();
+    EXPECT_EQ(righe(), una) << "shown again and saved";
+
+    SullaRiga();
+    Alt('k');
+    ASSERT_NE(qobject_cast<frmGestLivelli *>(Editor()), nullptr) << "no matrix opened";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
+    Fermo();
+    ASSERT_TRUE(editor.isNull() || !editor->isVisible()) << "the matrix stayed open";
+    EXPECT_EQ(righe(), una) << "the matrix closed untouched";
+
+    SullaRiga();
+    Alt('l');
+    ASSERT_NE(qobject_cast<frmVendulDeLiv *>(Editor()), nullptr) << "no level-rows window opened";
+    Alt('h');
+    Fermo();
+    ASSERT_TRUE(editor.isNull() || !editor->isVisible()) << "the level-rows window stayed open";
+    EXPECT_EQ(righe(), una) << "the rows window left";
+
+    SullaRiga();
+    EXPECT_EQ(w.ButtonComando(QStringLiteral("Copia")).toString(), QString());
+    Risposta(QStringLiteral("Sotto"));
+    EXPECT_EQ(w.ButtonComando(QStringLiteral("Incolla")).toString(), QString());
+    Fermo();
+    EXPECT_EQ(righe(), (QStringList{una.first(), QStringLiteral("2: 3.00 34.70 | 34.70, 2 rows at their price")}))
+        << "copied and pasted";
+    EXPECT_EQ(w.Lab(280)->text(), QStringLiteral("69,40"));
+}
+
 // A row the level-rows window made 1500 (three quantity decimals show it "1.500,000"), the line
 // opened in the matrix and saved with F10 untouched: the rows, column by column, and the line
 // stay as stored, 1502 pieces for 16.371,80; at 0, 2 and 3 quantity decimals.

@@ -149,7 +149,8 @@ void AmbienteRicevuta::Righe(const QList<RigaProva> &righe)
         for (const RigaProva::Livello &l : r.livelli)
             Esegui(QStringLiteral("INSERT INTO VenduliniLiv (Utente, RigLiv, Livello1, Livello2, Qta, ValUnitario, "
                                   "ValUnitarioScont, ValTotale, UM, FatCon, PercIva, ValLire, ValEuro) VALUES (") +
-                   QStringList{t(utente), QString::number(rigLiv), t(l.liv1), t(l.liv2), n(l.qta), n(r.prezzo), n(scontato),
+                   QStringList{t(utente), QString::number(rigLiv), t(l.liv1), t(l.liv2), n(l.qta),
+                               n(l.prezzo < 0 ? r.prezzo : l.prezzo), n(l.prezzo < 0 ? scontato : l.prezzo),
                                n(l.totale), t(QStringLiteral("NR")), n(1), n(aliquota), n(lire(l.totale)), n(l.totale)}
                        .join(QStringLiteral(", ")) +
                    u')');

@@ -75,6 +75,7 @@ struct RigaProva {
     struct Livello {
         QString liv1, liv2;
         double qta, totale;
+        double prezzo = -1; // the row's own unit price; below 0: the line's
     };
     QList<Livello> livelli;
 };

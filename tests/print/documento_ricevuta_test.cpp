@@ -194,6 +194,30 @@ TEST_P(DocumentoRicevuta, BodyLinesInTheirOrder)
           "20 ACC0003|Sciarpa di lana|3|5|15||22|-4\n"
           "P10 119,9"},
          {}},
+        // A line of sizes at two prices shows their average (16,57 for 49,70 in three pieces):
+        // on paper each row prints at its own price, and rows merge only with rows alike, so no
+        // amount is worked from the average.
+        {"GroupingOfLinesOfSizesAtTwoPrices",
+         [&] {
+             const QList<RigaProva::Livello> taglie = {{QStringLiteral("L"), QStringLiteral("BIA"), 1, 15.9, 15.9},
+                                                       {QStringLiteral("M"), QStringLiteral("BIA"), 1, 15.9, 15.9},
+                                                       {QStringLiteral("XL"), QStringLiteral("BIA"), 1, 17.9, 17.9}};
+             const auto riga = [&] {
+                 RigaProva r = ConTaglie(Articolo("ABB0002", 0, 16.57), taglie);
+                 r.prezzo = 16.57;
+                 return r;
+             };
+             return QList<RigaProva>{riga(), riga()};
+         },
+         true, nullptr, 66, {"T0 p1 r-5\n"
+          "20 ABB0002-L-BIA|Maglietta girocollo donna|1|15,9|15,9||22|1\n"
+          "20 ABB0002-M-BIA|Maglietta girocollo donna|1|15,9|15,9||22|0\n"
+          "20 ABB0002-XL-BIA|Maglietta girocollo donna|1|17,9|17,9||22|-1\n"
+          "20 ABB0002-L-BIA|Maglietta girocollo donna|1|15,9|15,9||22|-2\n"
+          "20 ABB0002-M-BIA|Maglietta girocollo donna|1|15,9|15,9||22|-3\n"
+          "20 ABB0002-XL-BIA|Maglietta girocollo donna|1|17,9|17,9||22|-4\n"
+          "P10 99,4"},
+         {}},
         {"GroupingOverTheDefaultNoteFlags",
          // Lines as the lines window stores them: both note flags "A", the notes empty. A note
          // that is there still keeps its line apart.

@@ -6,6 +6,7 @@
 #include "common/frmMsgCom.h"
 #include "platform/errori/CodiciErrore.h"
 #include "platform/errori/ErroreRT.h"
+#include "platform/testo/Decimale.h"
 #include "platform/testo/FunzGen.h"
 #include "platform/dati/GestDb.h"
 #include "platform/dati/RecDat.h"
@@ -13,6 +14,7 @@
 #include "stock/UtilMovim.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QScopeGuard>
@@ -45,6 +47,118 @@ QString TabellaAppoggio(const QString &nome)
 
 // A row the staging table refused: the copy failed, and the footer reports it.
 struct RigaRifiutata {};
+
+// What a line or a level row is staged with: its stock quantity, net unit value, net value and
+// that value in Lire and in Euro.
+struct Valori {
+    Decimale qtaAggMag;
+    double netUnit = 0;
+    Decimale netTot, lire, euro;
+};
+
+// The net value in Lire and in Euro, each rounded to its currency.
+void LireEuro(const DatiPiede &piede, Valori &v)
+{
+    double lire = 0;
+    double euro = 0;
+    QorendaUtil::ConvMonete(v.netTot.ADouble(), FunzGen::ANumero(piede.osCambio), piede.osMonOper, piede.osMoneta, &lire,
+                            &euro, nullptr, true, true, true, QVariant(), QVariant(), QVariant(), false, false,
+                            QStringLiteral("E"), QStringLiteral("E"), false);
+    v.lire = Decimale(lire);
+    v.euro = Decimale(euro);
+}
+
+// The staged values of a row as it stands alone, from its own quantity, factor and amounts.
+Valori ValoriPropri(const DatiPiede &piede, double qta, double fatCon, double percIva, double unitario, double totale)
+{
+    Valori v;
+    v.qtaAggMag = fatCon <= 0 ? Decimale(qta) : Decimale(qta) * Decimale(fatCon);
+    // Net of VAT; prices already without VAT are staged as they are, rounded alike.
+    const bool ivato = piede.osPrzIvato.compare(QLatin1String("S"), Qt::CaseInsensitive) == 0;
+    v.netUnit = ivato ? QorendaUtil::ScorporaIva(unitario, percIva, piede.oiNumDecMonGes)
+                      : FunzGen::Arrotonda(unitario, QStringLiteral("A"), 1, -piede.oiNumDecMonGes);
+    v.netTot = Decimale(ivato ? QorendaUtil::ScorporaIva(totale, percIva, piede.oiNumDecMon)
+                              : FunzGen::Arrotonda(totale, QStringLiteral("A"), 1, -piede.oiNumDecMon));
+    LireEuro(piede, v);
+    return v;
+}
+
+// One level row of a line, as the split reads it.
+struct RigaLivello {
+    QString livello1, livello2;
+    double qta = 0, totale = 0;
+};
+
+// The row that takes what the shares leave over: the one of the largest weight, and of those
+// the first by its level codes, so that the same rows always give it to the same one.
+std::size_t Resto(const std::vector<RigaLivello> &righe, const std::vector<Decimale> &pesi)
+{
+    std::size_t scelta = 0;
+    for (std::size_t i = 1; i < pesi.size(); ++i) {
+        const Decimale a = pesi[i].Negativo() ? -pesi[i] : pesi[i];
+        const Decimale b = pesi[scelta].Negativo() ? -pesi[scelta] : pesi[scelta];
+        const int c = Confronta(a, b);
+        if (c > 0 || (c == 0 && std::tie(righe[i].livello1, righe[i].livello2) <
+                                    std::tie(righe[scelta].livello1, righe[scelta].livello2)))
+            scelta = i;
+    }
+    return scelta;
+}
+
+// totale split over the rows in proportion to the weights, each share rounded once to
+// 10^esponente; the row Resto names takes the rest, so the shares add up to totale exactly.
+// Weights that add up to nothing give it the whole.
+std::vector<Decimale> Ripartisci(const Decimale &totale, const std::vector<Decimale> &pesi, std::size_t resto,
+                                 std::int64_t esponente)
+{
+    Decimale somma;
+    for (const Decimale &p : pesi)
+        somma = somma + p;
+    std::vector<Decimale> quote(pesi.size());
+    Decimale date;
+    for (std::size_t i = 0; i < pesi.size(); ++i) {
+        if (i == resto || somma.Zero())
+            continue;
+        quote[i] = (totale * pesi[i]).Diviso(somma, esponente);
+        date = date + quote[i];
+    }
+    quote[resto] = totale - date;
+    return quote;
+}
+
+// The staged values of a line's level rows: the line's stock quantity split over them by their
+// quantities (to the quantity decimals), its net value by their amounts (to the currency's
+// decimals), each row's Lire and Euro from its share and the rest row's the line's less the
+// others'. So the rows add up to their line in every column the stock counts, whatever each
+// row's own rounding would give. The unit values stay the rows' own.
+std::vector<Valori> ValoriDeiLivelli(const DatiPiede &piede, const Valori &riga, const std::vector<RigaLivello> &livelli,
+                                     const std::vector<Valori> &propri)
+{
+    std::vector<Decimale> qta, importi;
+    for (const RigaLivello &l : livelli) {
+        qta.push_back(Decimale(l.qta));
+        importi.push_back(Decimale(l.totale));
+    }
+    const std::vector<Decimale> quoteQta =
+        Ripartisci(riga.qtaAggMag, qta, Resto(livelli, qta), -static_cast<std::int64_t>(giNumDecQta));
+    const std::size_t resto = Resto(livelli, importi);
+    const std::vector<Decimale> quote = Ripartisci(riga.netTot, importi, resto, -piede.oiNumDecMon);
+    std::vector<Valori> valori(livelli.size());
+    Decimale lire, euro;
+    for (std::size_t i = 0; i < livelli.size(); ++i) {
+        valori[i].qtaAggMag = quoteQta[i];
+        valori[i].netUnit = propri[i].netUnit;
+        valori[i].netTot = quote[i];
+        if (i == resto)
+            continue;
+        LireEuro(piede, valori[i]);
+        lire = lire + valori[i].lire;
+        euro = euro + valori[i].euro;
+    }
+    valori[resto].lire = riga.lire - lire;
+    valori[resto].euro = riga.euro - euro;
+    return valori;
+}
 
 } // namespace
 
@@ -274,6 +388,8 @@ int CopiaInAppVendul(const DatiPiede &piede, short piAnno, long plNumReg, const 
         const int iQta = indice("Qta"), iFatCon = indice("FatCon"), iPercIva = indice("PercIva"),
                   iUnitario = indice("ValUnitarioScont"), iTotale = indice("ValTotale");
         const int iRigDet = pbLiv ? -1 : indice("RigDet");
+        const int iRigLiv = pbLiv ? indice("RigLiv") : -1;
+        const int iLiv1 = pbLiv ? indice("Livello1") : -1, iLiv2 = pbLiv ? indice("Livello2") : -1;
         // The staging columns: those the user's rows also have, copied as they are, and those
         // this staging sets (a shared one takes the value set).
         enum Imposta { Copia, Anno, NumReg, RigReg, QtaAggMag, ValUnitario, ValTotale, ValLire, ValEuro };
@@ -308,6 +424,51 @@ int CopiaInAppVendul(const DatiPiede &piede, short piAnno, long plNumReg, const 
         if (righe.empty())
             return 0;
 
+        // The values each row is staged with. A level row takes its share of its line's, so that
+        // the rows add up to the line the movement shows (and the stock counts the rows).
+        const auto propri = [&](const QVector<QVariant> &r) {
+            return ValoriPropri(piede, FunzGen::ANumero(r[iQta]), FunzGen::ANumero(r[iFatCon]),
+                                FunzGen::ANumero(r[iPercIva]), FunzGen::ANumero(r[iUnitario]),
+                                FunzGen::ANumero(r[iTotale]));
+        };
+        std::vector<Valori> valoriRighe(righe.size());
+        if (!pbLiv) {
+            for (std::size_t i = 0; i < righe.size(); ++i)
+                valoriRighe[i] = propri(righe[i]);
+        } else {
+            // The lines the rows belong to, as the lines' own staging values them.
+            QHash<qlonglong, Valori> linee;
+            QSqlQuery l = goDbase->Interroga(gsNomeDb,
+                                             QStringLiteral("SELECT RigLiv, Qta, FatCon, PercIva, ValUnitarioScont, "
+                                                            "ValTotale FROM ") +
+                                                 dettOrig + diChi,
+                                             false);
+            while (l.next())
+                linee.insert(l.value(0).toLongLong(),
+                             ValoriPropri(piede, FunzGen::ANumero(l.value(1)), FunzGen::ANumero(l.value(2)),
+                                          FunzGen::ANumero(l.value(3)), FunzGen::ANumero(l.value(4)),
+                                          FunzGen::ANumero(l.value(5))));
+            l.finish();
+            QHash<qlonglong, std::vector<std::size_t>> perLinea;
+            for (std::size_t i = 0; i < righe.size(); ++i)
+                perLinea[righe[i][iRigLiv].toLongLong()].push_back(i);
+            for (auto it = perLinea.cbegin(); it != perLinea.cend(); ++it) {
+                std::vector<RigaLivello> livelli;
+                std::vector<Valori> loro;
+                for (std::size_t i : it.value()) {
+                    const QVector<QVariant> &r = righe[i];
+                    livelli.push_back({r[iLiv1].toString(), r[iLiv2].toString(), FunzGen::ANumero(r[iQta]),
+                                       FunzGen::ANumero(r[iTotale])});
+                    loro.push_back(propri(r));
+                }
+                const auto linea = linee.constFind(it.key());
+                const std::vector<Valori> quote =
+                    linea == linee.cend() ? loro : ValoriDeiLivelli(piede, *linea, livelli, loro);
+                for (std::size_t k = 0; k < it.value().size(); ++k)
+                    valoriRighe[it.value()[k]] = quote[k];
+            }
+        }
+
         goDbase->IniziaTransazione(gsNomeDb);
         transazione = true;
         app = tabApp;
@@ -317,27 +478,11 @@ int CopiaInAppVendul(const DatiPiede &piede, short piAnno, long plNumReg, const 
         const QString inserisci = QStringLiteral("INSERT INTO ") + app + QStringLiteral(" (") +
                                   nomi.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
                                   QStringList(nomi.size(), QStringLiteral("?")).join(QStringLiteral(", ")) + u')';
-        const bool ivato = piede.osPrzIvato.compare(QLatin1String("S"), Qt::CaseInsensitive) == 0;
-        const double cambio = FunzGen::ANumero(piede.osCambio);
         QVariantList valori;
         valori.reserve(colonne.size());
-        for (const QVector<QVariant> &r : righe) {
-            const double qta = FunzGen::ANumero(r[iQta]);
-            const double fatCon = FunzGen::ANumero(r[iFatCon]);
-            // Net of VAT; prices already without VAT are staged as they are, rounded alike.
-            const double percIva = FunzGen::ANumero(r[iPercIva]);
-            const double unitario = FunzGen::ANumero(r[iUnitario]);
-            const double totale = FunzGen::ANumero(r[iTotale]);
-            const double netUnit =
-                ivato ? QorendaUtil::ScorporaIva(unitario, percIva, piede.oiNumDecMonGes)
-                      : FunzGen::Arrotonda(unitario, QStringLiteral("A"), 1, -piede.oiNumDecMonGes);
-            const double netTot = ivato ? QorendaUtil::ScorporaIva(totale, percIva, piede.oiNumDecMon)
-                                        : FunzGen::Arrotonda(totale, QStringLiteral("A"), 1, -piede.oiNumDecMon);
-            double lire = 0;
-            double euro = 0;
-            QorendaUtil::ConvMonete(netTot, cambio, piede.osMonOper, piede.osMoneta, &lire, &euro, nullptr, true, true,
-                                    true, QVariant(), QVariant(), QVariant(), false, false, QStringLiteral("E"),
-                                    QStringLiteral("E"), false);
+        for (std::size_t i = 0; i < righe.size(); ++i) {
+            const QVector<QVariant> &r = righe[i];
+            const Valori &vr = valoriRighe[i];
             valori.clear();
             for (const Colonna &c : colonne) {
                 QVariant v;
@@ -346,11 +491,11 @@ int CopiaInAppVendul(const DatiPiede &piede, short piAnno, long plNumReg, const 
                 case Anno: v = int(piAnno); break;
                 case NumReg: v = qlonglong(plNumReg); break;
                 case RigReg: v = r[iRigDet]; break;
-                case QtaAggMag: v = fatCon <= 0 ? qta : qta * fatCon; break;
-                case ValUnitario: v = netUnit; break;
-                case ValTotale: v = netTot; break;
-                case ValLire: v = lire; break;
-                case ValEuro: v = euro; break;
+                case QtaAggMag: v = vr.qtaAggMag.ADouble(); break;
+                case ValUnitario: v = vr.netUnit; break;
+                case ValTotale: v = vr.netTot.ADouble(); break;
+                case ValLire: v = vr.lire.ADouble(); break;
+                case ValEuro: v = vr.euro.ADouble(); break;
                 }
                 valori << RecDat::ValorePerColonna(*c.campo, v);
             }

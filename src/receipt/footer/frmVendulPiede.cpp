@@ -1527,8 +1527,15 @@ Decimale frmVendulPiede::DaPagare() const { return Importo(lab[30]) - Anticipo()
 
 QString frmVendulPiede::MotivoAnticipo() const
 {
+    // An advance lies between 0 and the net: none at all on a return (a net below zero).
     const Decimale anticipo = Importo(txt[40]);
-    if (anticipo > Decimale(0) && anticipo > Importo(lab[30]))
+    if (anticipo < Decimale(0))
+        return QStringLiteral("Il campo %1 non ammette importi negativi").arg(Didascalia(40));
+    const Decimale netto = Importo(lab[30]);
+    if (anticipo > Decimale(0) && netto < Decimale(0))
+        return QStringLiteral("Il campo %1 non ammette importi su un totale netto negativo (%2)")
+            .arg(Didascalia(40), lab[30]->text());
+    if (anticipo > Decimale(0) && anticipo > netto)
         return QStringLiteral("Il campo %1 ammette al massimo il totale netto del vendulino (%2)")
             .arg(Didascalia(40), lab[30]->text());
     return QString();
@@ -1541,7 +1548,10 @@ void frmVendulPiede::CalcImpMoneta()
     switch (FormaPagamento()) {
     case 1:
     case 2:
-    case 4: txt[50]->setText(txt[40]->text()); break;
+    case 4:
+        // A refused advance counts for nothing: nothing is tendered for it.
+        txt[50]->setText(MotivoAnticipo().isEmpty() ? txt[40]->text() : QString());
+        break;
     case 3: txt[50]->clear(); break;
     case 0:
         // What is left to pay: the net, less the advance a retailer invoice carries.
@@ -1565,7 +1575,7 @@ void frmVendulPiede::CalcResto()
 {
     const int forma = FormaPagamento();
     const Decimale dato = Importo(txt[50]);
-    const Decimale dovuto = forma == 1 || forma == 2 || forma == 4 ? Importo(txt[40]) : DaPagare();
+    const Decimale dovuto = forma == 1 || forma == 2 || forma == 4 ? Anticipo() : DaPagare();
     if (dato >= dovuto)
         lab[60]->setText(Formato(dato - dovuto, oiNumDecMon));
     else
@@ -1717,7 +1727,7 @@ void frmVendulPiede::txt_LostFocus(int Index)
         // The tendered amount covers the advance in the forms with one; in the others it is
         // what is paid beyond an advance (a retailer invoice's), never below zero.
         const int forma = FormaPagamento();
-        const Decimale minimo = forma == 1 || forma == 2 || forma == 4 ? Importo(txt[40]) : Decimale(0);
+        const Decimale minimo = forma == 1 || forma == 2 || forma == 4 ? Anticipo() : Decimale(0);
         if (Importo(txt[50]) < minimo)
             Colora(campo, glColErrore);
         else if (!Rifiutato(txt[40]))
@@ -1742,7 +1752,7 @@ void frmVendulPiede::txt_LostFocus(int Index)
         const int forma = FormaPagamento();
         const bool conAnticipo = forma == 1 || forma == 2 || forma == 4;
         if (!Rifiutato(txt[40]))
-            Colora(txt[40], conAnticipo && Importo(txt[50]) < Importo(txt[40]) ? glColErrore : glColNormale);
+            Colora(txt[40], conAnticipo && Importo(txt[50]) < Anticipo() ? glColErrore : glColNormale);
         if (Index == 80)
             VerificaAbbuono();
         else
@@ -1841,14 +1851,22 @@ void frmVendulPiede::VerificaContante()
 bool frmVendulPiede::AnticipoCoperto()
 {
     // The advance is part of what the receipt asks: above the net it would leave a payment
-    // below zero (and a credit below zero on a suspended payment).
+    // below zero (and a credit below zero on a suspended payment); below zero it would be paid
+    // back. No advance at all is a return's own case: its net below zero is paid back in full.
     const Decimale anticipo = Importo(txt[40]);
     const Decimale netto = Importo(lab[30]);
-    if (anticipo <= netto)
+    QString perche;
+    if (anticipo < Decimale(0))
+        perche = QStringLiteral("L'anticipo non può essere negativo");
+    else if (anticipo > Decimale(0) && netto < Decimale(0))
+        perche = QStringLiteral("Un vendulino con totale netto negativo non ammette anticipo");
+    else if (anticipo > Decimale(0) && anticipo > netto)
+        perche = QStringLiteral("L'anticipo supera il totale netto del vendulino");
+    else
         return true;
     if (txt[40]->isVisibleTo(this) && txt[40]->isEnabled())
         FunzGen::SelezionaTab(txt[40]);
-    Avviso(QStringLiteral("L'anticipo supera il totale netto del vendulino") + QStringLiteral("\r\n") +
+    Avviso(perche + QStringLiteral("\r\n") +
            QStringLiteral("Anticipo: %1 - Totale netto: %2").arg(Formato(anticipo, oiNumDecMon), lab[30]->text()));
     return false;
 }

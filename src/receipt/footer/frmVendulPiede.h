@@ -229,9 +229,11 @@ private:
     // below it, the error colour with its reason (the register would be told less than the
     // totals count); mended, its colour back.
     void VerificaContante();
-    // True when the advance is within the net; else the reason is said and the issue stops.
+    // True when the advance lies between 0 and the net (none on a net below zero); else the
+    // reason is said and the issue stops.
     bool AnticipoCoperto();
-    // Why a typed advance is refused (above the net: a payment below zero); empty when not.
+    // Why a typed advance is refused (below zero, on a net below zero, or above the net: a
+    // payment below zero); empty when not.
     QString MotivoAnticipo() const;
     // The advance as it counts in what is left to pay: 0 while it is refused.
     Decimale Anticipo() const;

@@ -2049,6 +2049,14 @@ TEST_P(Emissione, NothingIsPaidBelowZero)
         {"card payment typed above the net", {}, 2, {{40, "8"}}, 40,
          QStringLiteral("Il campo Anticipo ammette al massimo il totale netto del vendulino (7,00)"),
          QStringLiteral("7,00"), {{40, "7"}}, QStringLiteral("80|R|700|0|700|700")},
+        // Below zero the advance would be paid back on the card, or added to the cash: refused
+        // alike, and nothing is tendered for it meanwhile.
+        {"card payment typed below zero", {}, 2, {{40, "-5"}}, 40,
+         QStringLiteral("Il campo Anticipo non ammette importi negativi"), QStringLiteral("7,00"), {{40, "3"}},
+         QStringLiteral("80|R|700|0|300|300")},
+        {"invoice's advance typed below zero", fattura, 0, {{40, "-5"}}, 40,
+         QStringLiteral("Il campo Anticipo non ammette importi negativi"), QStringLiteral("7,00"), {{40, "2"}},
+         QStringLiteral("80|C|700|0|200|500")},
         // An allowance typed after the cash puts the new net in the cash's place: mended.
         {"cash below the net, then an allowance", {}, 0, {{50, "5"}}, 50,
          QStringLiteral("Il campo Importo moneta non ammette meno del totale da pagare (7,00)"), QStringLiteral("7,00"),
@@ -2134,6 +2142,69 @@ TEST_P(Emissione, AnAdvanceAboveTheNetIsRefusedAtF10)
         delete p.data();
         DaCapo();
     }
+}
+
+// A return (a net below zero, no advance) is paid back in cash: the cash follows the net, the
+// change is 0, and F10 issues it once, its file, totals and stock going back. An advance above
+// zero on it is refused where it is typed and at F10, with its own words; an invoice's advance
+// brought to a return is refused at F10.
+TEST_P(Emissione, AReturnIsPaidBackInCashAndTakesNoAdvance)
+{
+    Imposta(QStringLiteral("RegCassa.RepFatturazione"), QStringLiteral("2"));
+    const QString suNegativo = QStringLiteral("Il campo Anticipo non ammette importi su un totale netto negativo (-3,00)");
+    const auto reso = [this] {
+        Esegui(QStringLiteral("DELETE FROM VenduliniDett"));
+        Riga(1, "A1", -2, 1.5);
+    };
+    reso();
+    {
+        QPointer<frmVendulPiede> p = Piede({{QStringLiteral("obFattDett"), true}, {QStringLiteral("odAcconto"), 2.0}});
+        Caselle r({QStringLiteral("&Ok")});
+        QTest::keyClick(p->focusWidget() ? p->focusWidget() : p.data(), Qt::Key_F10);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(r.testi, QStringList{QStringLiteral("Un vendulino con totale netto negativo non ammette anticipo\n"
+                                                      "Anticipo: 2,00 - Totale netto: -3,00")});
+        EXPECT_TRUE(Caricato(p));
+        EXPECT_EQ(Conta(QStringLiteral("VenduliniTot")), 0);
+        delete p.data();
+    }
+
+    QPointer<frmVendulPiede> p = Piede();
+    EXPECT_EQ(p->lab[30]->text(), QStringLiteral("-3,00"));
+    EXPECT_EQ(p->txt[50]->text(), QStringLiteral("-3,00"));
+    EXPECT_EQ(p->lab[60]->text(), QStringLiteral("0,00"));
+
+    // On a card, an advance of 1: refused where it is typed; nothing is tendered for it.
+    QTest::mouseClick(p->OptFormaPag[2], Qt::LeftButton, {}, QPoint(6, p->OptFormaPag[2]->height() / 2));
+    QCoreApplication::processEvents();
+    Scrivi(p->txt[40], QStringLiteral("1"));
+    Tab(p->txt[40]);
+    EXPECT_TRUE(Rosso(p->txt[40]));
+    EXPECT_EQ(p->labMotivo->text(), suNegativo);
+    EXPECT_EQ(p->txt[50]->text(), QString());
+    EXPECT_EQ(Esegui_(p, {QStringLiteral("&Ok")}), QStringList{kNonValidi + u'\n' + suNegativo});
+    EXPECT_TRUE(Caricato(p));
+    EXPECT_TRUE(FileInviati().isEmpty());
+    EXPECT_EQ(Conta(QStringLiteral("VenduliniRep")), 0);
+
+    // Back to cash: the advance goes, the cash follows the net again, and F10 issues.
+    QTest::mouseClick(p->OptFormaPag[0], Qt::LeftButton, {}, QPoint(6, p->OptFormaPag[0]->height() / 2));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(p->labMotivo->text(), QString());
+    EXPECT_EQ(p->txt[50]->text(), QStringLiteral("-3,00"));
+    EXPECT_EQ(p->lab[60]->text(), QStringLiteral("0,00"));
+    EXPECT_EQ(Esegui_(p), QStringList{});
+    EXPECT_FALSE(p && Caricato(p));
+    EXPECT_EQ(Chiusura(FileReg()), QStringLiteral("80|C|-300|0|0|-300"));
+    EXPECT_EQ(Totali(), QStringList{QStringLiteral("2026-12-14|1|-2|-3")});
+    EXPECT_EQ(Conta(QStringLiteral("VenduliniRep")), 1);
+    EXPECT_EQ(Conta(QStringLiteral("MovMagDett")), 1);
+    EXPECT_EQ(Conta(QStringLiteral("MovMagDettApp")), 0);
+    EXPECT_EQ(Conta(QStringLiteral("LockGest")), 0);
+    // Unloaded below zero: the two pieces back in stock.
+    EXPECT_DOUBLE_EQ(Scarico("A1"), -2);
+    EXPECT_EQ(aperture, 2);
+    delete p.data();
 }
 
 INSTANTIATE_TEST_SUITE_P(Backend, Emissione, testing::ValuesIn(TestSupport::allBackends()), TestSupport::backendName);

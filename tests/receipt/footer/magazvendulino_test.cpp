@@ -4,6 +4,7 @@
 #include "stock/AmbienteMovimenti.h"
 
 #include "contatore/ContatoreIstruzioni.h"
+#include "platform/testo/Decimale.h"
 #include "platform/testo/FunzGen.h"
 #include "platform/dati/RecDat.h"
 
@@ -60,13 +61,41 @@ protected:
                      FunzGen::LetteraleSql(articolo), QString::number(qta), QString::number(fatCon),
                      QString::number(unitario), QString::number(totale), QString::number(percIva)));
     }
-    void Livello(const QString &utente, int rigLiv, const QString &liv1, double qta, double unitario, double totale)
+    void Livello(const QString &utente, int rigLiv, const QString &liv1, double qta, double unitario, double totale,
+                 double fatCon = 0)
     {
         Sql(QStringLiteral("INSERT INTO VenduliniLiv (Utente, RigLiv, Livello1, Livello2, Qta, FatCon, ValUnitarioScont, "
-                           "ValTotale, PercIva, UM) VALUES (%1, %2, %3, %4, %5, 0, %6, %7, 22, 'PZ')")
+                           "ValTotale, PercIva, UM) VALUES (%1, %2, %3, %4, %5, %8, %6, %7, 22, 'PZ')")
                 .arg(FunzGen::LetteraleSql(utente), QString::number(rigLiv), FunzGen::LetteraleSql(liv1),
                      FunzGen::LetteraleSql(Marcatore), QString::number(qta), QString::number(unitario),
-                     QString::number(totale)));
+                     QString::number(totale), QString::number(fatCon)));
+    }
+    // Each staged line against the sum of its staged level rows, column by column (QtaAggMag,
+    // ValTotale, ValLire, ValEuro): "line=rows" for each line that has rows, exact to the digit.
+    QStringList LineeControRighe(const QString &dett, const QString &liv)
+    {
+        QStringList esito;
+        const QStringList colonne{QStringLiteral("QtaAggMag"), QStringLiteral("ValTotale"), QStringLiteral("ValLire"),
+                                  QStringLiteral("ValEuro")};
+        for (const QString &linea : Righe(QStringLiteral("SELECT RigLiv, QtaAggMag, ValTotale, ValLire, ValEuro FROM ") +
+                                          dett + QStringLiteral(" ORDER BY RigLiv"))) {
+            const QStringList l = linea.split(u'|');
+            std::vector<Decimale> somme(4);
+            const QStringList righe = Righe(QStringLiteral("SELECT QtaAggMag, ValTotale, ValLire, ValEuro FROM ") + liv +
+                                            QStringLiteral(" WHERE RigLiv = ") + l[0]);
+            if (righe.isEmpty())
+                continue;
+            for (const QString &riga : righe)
+                for (int i = 0; i < 4; ++i)
+                    somme[i] = somme[i] + Decimale(riga.split(u'|')[i].toDouble());
+            QStringList diverse;
+            for (int i = 0; i < 4; ++i)
+                if (!(Decimale(l[i + 1].toDouble()) == somme[i]))
+                    diverse << colonne[i] + u' ' + l[i + 1] + QStringLiteral(" != ") +
+                                   QString::fromStdString(somme[i].TestoC());
+            esito << l[0] + (diverse.isEmpty() ? QStringLiteral(": =") : QStringLiteral(": ") + diverse.join(u','));
+        }
+        return esito;
     }
     // The table refuses a row whose colonna holds "RIFIUTA".
     void Rifiuta(const QString &tabella, const QString &colonna = QStringLiteral("Articolo"))
@@ -114,9 +143,10 @@ TEST_P(Staging, LoVendulinoDiventaUnMovimentoInAttesa)
               (QStringList{QStringLiteral("1|10|A1|4|PZ|2.5|22|22"), QStringLiteral("2|20|A2|1|PZ|0|22|22")}));
     EXPECT_EQ(Staged(QStringLiteral("MovMagDettApp")),
               (QStringList{QStringLiteral("1|10|2.5|10|19363|10"), QStringLiteral("2|1|1|1|1936|1")}));
+    // The line's only row takes its whole stock quantity (4 at a factor of 2.5).
     EXPECT_EQ(Righe(QStringLiteral("SELECT RigLiv, Livello1, Livello2, QtaAggMag, ValUnitario, ValTotale, ValEuro "
                                    "FROM MovMagLivApp")),
-              QStringList{QStringLiteral("1|S|") + Marcatore + QStringLiteral("|4|2.5|10|10")});
+              QStringList{QStringLiteral("1|S|") + Marcatore + QStringLiteral("|10|2.5|10|10")});
     EXPECT_TRUE(caselle.isEmpty()) << caselle.join(QLatin1Char('\n')).toStdString();
 }
 
@@ -196,6 +226,109 @@ TEST_P(Staging, ValoriDellaRiga)
     EXPECT_TRUE(caselle.isEmpty()) << caselle.join(QLatin1Char('\n')).toStdString();
 }
 
+// A line with level rows is staged with its rows adding up to it: its net value split over the
+// rows by their amounts (each share rounded once, the rest on the row of the largest amount), its
+// stock quantity by their quantities, Lire and Euro alike; the unit values stay the rows' own.
+TEST_P(Staging, LeRigheDiLivelloSommanoLaLoroRiga)
+{
+    const struct {
+        const char *nome;
+        double qta, fatCon, unitario, totale;
+        struct {
+            const char *liv;
+            double qta, unitario, totale, fatCon;
+        } livelli[3];
+        QString moneta, cambio;
+        int decimali;
+        QStringList righe; // Livello1|QtaAggMag|ValUnitario|ValTotale, by size
+    } casi[] = {
+        // Each row alone: 13,03 + 13,03 + 14,67 = 40,73 against the line's 40,74.
+        {"three sizes at two prices", 3, 1, 16.57, 49.70, {{"L", 1, 17.90, 17.90, 1}, {"M", 1, 15.90, 15.90, 1},
+         {"S", 1, 15.90, 15.90, 1}}, QStringLiteral("Euro"), QStringLiteral("1"), 2,
+         {QStringLiteral("L|1|14.67|14.68"), QStringLiteral("M|1|13.03|13.03"), QStringLiteral("S|1|13.03|13.03")}},
+        {"a return of them", -3, 1, 16.57, -49.70, {{"L", -1, 17.90, -17.90, 1}, {"M", -1, 15.90, -15.90, 1},
+         {"S", -1, 15.90, -15.90, 1}}, QStringLiteral("Euro"), QStringLiteral("1"), 2,
+         {QStringLiteral("L|-1|14.67|-14.68"), QStringLiteral("M|-1|13.03|-13.03"), QStringLiteral("S|-1|13.03|-13.03")}},
+        // The line's factor moves the stock: its rows carry none of it.
+        {"a factor the rows do not carry", 3, 2, 12.20, 36.60, {{"M", 1, 12.20, 12.20, 0}, {"S", 2, 12.20, 24.40, 0}},
+         QStringLiteral("Euro"), QStringLiteral("1"), 2,
+         {QStringLiteral("M|2|10|10"), QStringLiteral("S|4|10|20")}},
+        // A third of a stock unit each: two rows of 0,33 at the quantity's two decimals, the rest
+        // on the first of the largest (by size); the values alike.
+        {"a third of a unit a row", 3, 0.333333, 4.07, 12.20, {{"L", 1, 4.07, 4.07, 0.333333},
+         {"M", 1, 4.07, 4.07, 0.333333}, {"S", 1, 4.06, 4.06, 0.333333}}, QStringLiteral("Euro"), QStringLiteral("1"), 2,
+         {QStringLiteral("L|0.339999|3.34|3.33"), QStringLiteral("M|0.33|3.34|3.34"), QStringLiteral("S|0.33|3.33|3.33")}},
+        {"a Lira receipt", 3, 1, 32078, 96233, {{"L", 1, 34659, 34659, 1}, {"M", 1, 30787, 30787, 1},
+         {"S", 1, 30787, 30787, 1}}, QStringLiteral("L."), QStringLiteral("1936,27"), 0,
+         {QStringLiteral("L|1|28409|28409"), QStringLiteral("M|1|25235|25235"), QStringLiteral("S|1|25235|25235")}},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.nome);
+        Sql(QStringLiteral("DELETE FROM VenduliniDett"));
+        Sql(QStringLiteral("DELETE FROM VenduliniLiv"));
+        Sql(QStringLiteral("DELETE FROM MovMagDettApp"));
+        Sql(QStringLiteral("DELETE FROM MovMagLivApp"));
+        Riga(QStringLiteral("ANNA"), 1, QStringLiteral("ABB"), c.qta, c.fatCon, c.unitario, c.totale, 22);
+        // A line without rows beside it keeps its own values.
+        Riga(QStringLiteral("ANNA"), 2, QStringLiteral("A2"), 1, 0, 1.22, 1.22, 22);
+        for (const auto &l : c.livelli)
+            if (l.liv)
+                Livello(QStringLiteral("ANNA"), 1, QString::fromLatin1(l.liv), l.qta, l.unitario, l.totale, l.fatCon);
+        DatiPiede p = Piede();
+        p.osMoneta = c.moneta;
+        p.osCambio = c.cambio;
+        p.oiNumDecMon = c.decimali;
+        p.oiNumDecMonGes = c.decimali;
+        for (const auto &[da, a, liv] : {std::tuple{QStringLiteral("VenduliniDett"), QStringLiteral("MovMagDettApp"), false},
+                                         std::tuple{QStringLiteral("VenduliniLiv"), QStringLiteral("MovMagLivApp"), true}})
+            ASSERT_EQ(MagazVendulino::CopiaInAppVendul(p, 2026, 1, da, a, liv), 0);
+        EXPECT_EQ(LineeControRighe(QStringLiteral("MovMagDettApp"), QStringLiteral("MovMagLivApp")),
+                  QStringList{QStringLiteral("1: =")});
+        QStringList righe = Righe(QStringLiteral("SELECT Livello1, QtaAggMag, ValUnitario, ValTotale FROM MovMagLivApp "
+                                                 "ORDER BY Livello1"));
+        // Quantities read at six decimals.
+        for (QString &r : righe) {
+            QStringList f = r.split(u'|');
+            f[1] = QString::number(Decimale(f[1].toDouble()).Arrotondato(-6).ADouble(), 'g', 15);
+            r = f.join(u'|');
+        }
+        EXPECT_EQ(righe, c.righe);
+        EXPECT_EQ(Righe(QStringLiteral("SELECT QtaAggMag, ValTotale FROM MovMagDettApp WHERE RigLiv = 2")),
+                  QStringList{QStringLiteral("1|1")});
+    }
+    EXPECT_TRUE(caselle.isEmpty()) << caselle.join(QLatin1Char('\n')).toStdString();
+}
+
+// Posted, the stock counts the rows: the progressives unload what the movement's lines say, in
+// quantity and in value.
+TEST_P(Staging, IProgressiviScaricanoLeRigheDelMovimento)
+{
+    Sql(QStringLiteral("INSERT INTO Monete (Moneta, NumDec, NumDecGest, Operatore) VALUES ('Euro', 2, 2, '/'), "
+                       "('L.', 0, 0, '/')"));
+    Sql(QStringLiteral("INSERT INTO MagCausali (MagCausale, CarScar, Segno, Prov, Dest, AcqVen) VALUES "
+                       "('VEN', 'S', '+', 'M', 'C', 'V')"));
+    Sql(QStringLiteral("INSERT INTO Articoli (Articolo, ArtMag, FlagLivLis, LivGruppo1) VALUES ('ABB', 'S', '2', 'TG')"));
+    Riga(QStringLiteral("ANNA"), 1, QStringLiteral("ABB"), 3, 1, 16.57, 49.70, 22);
+    Livello(QStringLiteral("ANNA"), 1, QStringLiteral("S"), 1, 15.90, 15.90, 1);
+    Livello(QStringLiteral("ANNA"), 1, QStringLiteral("M"), 1, 15.90, 15.90, 1);
+    Livello(QStringLiteral("ANNA"), 1, QStringLiteral("L"), 1, 17.90, 17.90, 1);
+    MagazVendulino::Movimento mov;
+    ASSERT_TRUE(MagazVendulino::PrepVendulMagaz(Piede(), mov));
+    EXPECT_EQ(MagazVendulino::AggMagazz(mov), 0);
+    EXPECT_EQ(LineeControRighe(QStringLiteral("MovMagDett"), QStringLiteral("MovMagLiv")),
+              QStringList{QStringLiteral("1: =")});
+    EXPECT_EQ(Righe(QStringLiteral("SELECT QtaAggMag, ValTotale, ValLire, ValEuro FROM MovMagDett")),
+              QStringList{QStringLiteral("3|40.74|78884|40.74")});
+    const QStringList prog = Righe(QStringLiteral("SELECT SUM(QtaScarico) AS Q, SUM(ValScarico) AS V, SUM(ValScaricoLire) AS L FROM "
+                                                  "ArticoliProg WHERE Articolo = 'ABB'"));
+    ASSERT_EQ(prog.size(), 1);
+    QStringList v = prog[0].split(u'|');
+    for (QString &x : v)
+        x = QString::fromStdString(Decimale(x.toDouble()).TestoC());
+    EXPECT_EQ(v, (QStringList{QStringLiteral("3"), QStringLiteral("40.74"), QStringLiteral("78884")}));
+    EXPECT_TRUE(caselle.isEmpty()) << caselle.join(QLatin1Char('\n')).toStdString();
+}
+
 // Every column the work tables share with the staging tables is copied as it is, a Null as a
 // Null, texts with quotes and upper case kept; the columns only the staging tables have keep
 // their defaults; on SQLite each value also keeps its storage class.
@@ -219,8 +352,10 @@ TEST_P(Staging, LaRigaCopiataPerIntero)
               (QStringList{QStringLiteral("2026|1|3|7|A|A1|L'ARTICOLO Uno|3|Pz|1.5|4.5|3|9|17426|9|0|0||22|22|10+5|40|10|"
                                           "001|S||"),
                            QStringLiteral("2026|1|4|8|A|A2||1|||1|1.1|1.1|2130|1.1|0|0||||||||N||")}));
+    // Copied as it is, but for the values staged: the line's only row takes its stock quantity
+    // (3 at the line's factor of 1.5).
     EXPECT_EQ(Righe(QStringLiteral("SELECT * FROM MovMagLivApp ORDER BY RigLiv")),
-              QStringList{QStringLiteral("2026|1|3|S|Rosso|3|Pz|2|6|3|9|17426|9|0|0|X")});
+              QStringList{QStringLiteral("2026|1|3|S|Rosso|3|Pz|2|4.5|3|9|17426|9|0|0|X")});
     if (GetParam() == Backend::SQLite) {
         const struct {
             const char *tabella;

@@ -7,6 +7,7 @@
 #include "common/Schema.h"
 #include "platform/stampa/OpzSta.h"
 #include "common/InterfacciaTestiEmail.h"
+#include "print/setup/QorendaUtilStampe_Stampanti.h"
 #include "print/windows/FrmSceltaStamForm.h"
 #include "print/windows/frmEmailTesti.h"
 #include "startup/QorOpenDbMenu.h"
@@ -82,6 +83,9 @@ protected:
         gtDataUltChiusura = QDate();
         giStaAtt = 0;
         gsKeySecPrg = mKeySecPrima;
+        // A print to a queue of the test's own scheduler marks the printer as changed; that
+        // scheduler is gone with its test, and the next footer would ask for it.
+        QorendaUtilStampe::gbStampanteCambiata = 0;
     }
 
     void Comune(const QString &sql) { mComune->Db().EseguiSql(mComune->Chiave(), sql, 64); }
