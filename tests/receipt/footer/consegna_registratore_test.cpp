@@ -186,10 +186,41 @@ TEST_P(ConsegnaRegistratore, UnErroreInScritturaNonLasciaFile)
     Cr::DatiVendulino d = Trevalond(QString());
     ASSERT_TRUE(QDir().mkpath(QDir(d.osTrevalondNomeFile).filePath(QStringLiteral("dentro"))));
     Modali::InSequenza({Modali::Premendo(QStringLiteral("&Ok"))});
-    EXPECT_NE(TestSupport::NumeroErrore([&] { Cr::EspVendulino(d, datoFiscale); }), 0);
+    QString testo;
+    try {
+        Cr::EspVendulino(d, datoFiscale);
+    } catch (const ErroreRT &e) {
+        testo = QStringLiteral("Errore(%1): %2").arg(e.Numero()).arg(e.Descrizione());
+    }
+    // Said in Italian, naming the file.
+    EXPECT_EQ(testo, QStringLiteral("Errore(75): Il file per il registratore %1 non si può scrivere: al suo posto c'è "
+                                    "una cartella\r\nLiberare quel nome e ripetere l'emissione")
+                         .arg(d.osTrevalondNomeFile));
     EXPECT_FALSE(QFileInfo::exists(d.osTrevalondNomeFile + QStringLiteral(".tmp")));
     EXPECT_TRUE(QFileInfo(d.osTrevalondNomeFile).isDir());
     EXPECT_FALSE(QFileInfo::exists(giornale));
+}
+
+// Another file takes the tab file's name while ours is being written: ours is not handed over,
+// the other stays as it was, and the cashier is told in Italian.
+TEST_P(ConsegnaRegistratore, UnFileComparsoNelFrattempoRestaEQuelloNuovoNo)
+{
+    const Cr::DatiVendulino d = Dati();
+    QString testo;
+    try {
+        Cr::EspVendulino(d, datoFiscale, nullptr, [&](const QString &) {
+            QFile altro(FileTab());
+            ASSERT_TRUE(altro.open(QIODevice::WriteOnly));
+            altro.write("altro\r\n");
+        });
+    } catch (const ErroreRT &e) {
+        testo = QStringLiteral("Errore(%1): %2").arg(e.Numero()).arg(e.Descrizione());
+    }
+    EXPECT_EQ(testo, QStringLiteral("Errore(58): Nella cartella del registratore è comparso il file %1\r\nRipetere "
+                                    "l'emissione quando il registratore lo ha preso")
+                         .arg(FileTab()));
+    EXPECT_EQ(File(Cartella()), QStringList{QStringLiteral("CASSA1.sco")});
+    EXPECT_EQ(Byte(FileTab()), QByteArray("altro\r\n"));
 }
 
 TEST_P(ConsegnaRegistratore, IlTemporaneoDiUnCrashVieneRipulito)
