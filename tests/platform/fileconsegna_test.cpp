@@ -2,6 +2,7 @@
 // replacing what is there.
 #include "platform/consegna/FileConsegna.h"
 #include "support/CollegamentiProva.h"
+#include "support/PermessiFileVeri.h"
 
 #include <gtest/gtest.h>
 
@@ -11,13 +12,23 @@
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+
+namespace FileConsegna {
+// Readable answers of a look in assertion messages.
+inline void PrintTo(Presenza p, std::ostream *os)
+{
+    *os << (p == Presenza::Libero ? "Libero" : p == Presenza::Occupato ? "Occupato" : "Ignoto");
+}
+} // namespace FileConsegna
 
 namespace {
 
@@ -345,6 +356,187 @@ TEST(FileConsegna, CopiaInNuovoConIPermessiENienteSeFallisce)
                                             &errore));
     EXPECT_FALSE(errore.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("b"))));
+}
+
+// A look at a file's name in a folder that cannot be used: a look that fails says nothing of a
+// file there (it is neither free nor held), and a look at the folder says why in Italian.
+TEST(FileConsegna, UnaCartellaCheNonSiPuoUsareNonTieneFile)
+{
+    using P = FileConsegna::Presenza;
+    struct Caso {
+        const char *nome;
+        // Makes the case in the test's folder; the register's folder to look at.
+        std::function<QString(const QString &base)> prepara;
+        bool permessiVeri;  // the folder's modes hold as for an ordinary user
+        P presenza;         // of the file's name in the folder
+        int numeroFile;
+        QString motivo;     // of the folder ("%1": the test's folder), empty when usable
+        int numeroCartella;
+    };
+    const auto cartella = [](const QString &base) {
+        QDir().mkpath(base + QStringLiteral("/reg1"));
+        return base + QStringLiteral("/reg1");
+    };
+    const auto file = [](const QString &nome, const QByteArray &byte) {
+        QFile f(nome);
+        return f.open(QIODevice::WriteOnly) && f.write(byte) == byte.size();
+    };
+    const auto collega = [](const QString &verso, const QString &nome) {
+        return ::symlink(QFile::encodeName(verso).constData(), QFile::encodeName(nome).constData()) == 0;
+    };
+    const QString lungo(300, u'x');
+    const std::vector<Caso> casi = {
+        {"cartella, nessun file", cartella, false, P::Libero, ENOENT, {}, 0},
+        {"cartella con un file rimasto",
+         [&](const QString &b) {
+             const QString c = cartella(b);
+             file(c + QStringLiteral("/CASSA1.sco"), "vecchio\r\n");
+             return c;
+         },
+         false, P::Occupato, 0, {}, 0},
+        {"cartella mancante", [](const QString &b) { return b + QStringLiteral("/reg1"); }, false, P::Libero, ENOENT,
+         QStringLiteral("non esiste"), ENOENT},
+        {"un file al posto della cartella",
+         [&](const QString &b) {
+             file(b + QStringLiteral("/reg1"), "non una cartella");
+             return b + QStringLiteral("/reg1");
+         },
+         false, P::Ignoto, ENOTDIR, QStringLiteral("è un file, non una cartella"), ENOTDIR},
+        {"un file più su nel percorso",
+         [&](const QString &b) {
+             file(b + QStringLiteral("/registratore"), "non una cartella");
+             return b + QStringLiteral("/registratore/reg1");
+         },
+         false, P::Ignoto, ENOTDIR, QStringLiteral("nel suo percorso %1/registratore è un file, non una cartella"),
+         ENOTDIR},
+        {"nome troppo lungo", [&](const QString &b) { return b + u'/' + lungo + QStringLiteral("/reg1"); }, false,
+         P::Ignoto, ENAMETOOLONG, QStringLiteral("il nome è troppo lungo"), ENAMETOOLONG},
+        {"collegamento che non porta a nulla",
+         [&](const QString &b) {
+             collega(b + QStringLiteral("/altrove"), b + QStringLiteral("/reg1"));
+             return b + QStringLiteral("/reg1");
+         },
+         false, P::Libero, ENOENT, QStringLiteral("è un collegamento a %1/altrove, che non esiste"), ENOENT},
+        {"collegamento a un file",
+         [&](const QString &b) {
+             file(b + QStringLiteral("/un.file"), "x");
+             collega(b + QStringLiteral("/un.file"), b + QStringLiteral("/reg1"));
+             return b + QStringLiteral("/reg1");
+         },
+         false, P::Ignoto, ENOTDIR, QStringLiteral("è un file, non una cartella"), ENOTDIR},
+        {"collegamenti in tondo",
+         [&](const QString &b) {
+             collega(b + QStringLiteral("/reg1"), b + QStringLiteral("/reg1b"));
+             collega(b + QStringLiteral("/reg1b"), b + QStringLiteral("/reg1"));
+             return b + QStringLiteral("/reg1");
+         },
+         false, P::Ignoto, ELOOP, QStringLiteral("il percorso ha collegamenti che rimandano l'uno all'altro"), ELOOP},
+        {"cartella in cui non si può guardare",
+         [&](const QString &b) {
+             const QString c = cartella(b);
+             file(c + QStringLiteral("/CASSA1.sco"), "vecchio\r\n");
+             QFile::setPermissions(c, {});
+             return c;
+         },
+         true, P::Ignoto, EACCES, {}, 0},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString reg = c.prepara(dir.path());
+        std::optional<PermessiFileVeri> permessi;
+        if (c.permessiVeri) {
+            permessi.emplace();
+            ASSERT_TRUE(permessi->Attivi());
+        }
+        int numero = -1;
+        EXPECT_EQ(FileConsegna::Guarda(reg + QStringLiteral("/CASSA1.sco"), &numero), c.presenza);
+        EXPECT_EQ(numero, c.numeroFile);
+        EXPECT_EQ(FileConsegna::Libero(reg + QStringLiteral("/CASSA1.sco")), c.presenza == P::Libero);
+        numero = -1;
+        EXPECT_EQ(FileConsegna::CartellaNonUsabile(reg, &numero),
+                  c.motivo.contains(QStringLiteral("%1")) ? c.motivo.arg(dir.path()) : c.motivo);
+        EXPECT_EQ(numero, c.numeroCartella);
+        permessi.reset();
+        QFile::setPermissions(reg, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+}
+
+// Writing into a folder that refuses it, or a write cut short: no file is left, and errno says
+// why (the reason in Italian words, never the system's text).
+TEST(FileConsegna, UnaScritturaFallitaDiceIlPerche)
+{
+    struct Caso {
+        const char *nome;
+        QFileDevice::Permissions permessi; // of the folder, held as for an ordinary user
+        rlim_t limite;                     // bytes a file may hold, 0 no limit
+        int numero;
+    };
+    const Caso casi[] = {
+        {"cartella di sola lettura", QFileDevice::ReadOwner | QFileDevice::ExeOwner, 0, EACCES},
+        {"scrittura interrotta", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner, 16, EFBIG},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        QTemporaryDir dir;
+        ASSERT_TRUE(QFile::setPermissions(dir.path(), c.permessi));
+        const QString nome = dir.filePath(QStringLiteral("CASSA1.sco"));
+        QString errore;
+        QString temporaneo;
+        int numero = 0;
+        {
+            PermessiFileVeri permessi;
+            ASSERT_TRUE(permessi.Attivi());
+            struct rlimit prima {};
+            ::getrlimit(RLIMIT_FSIZE, &prima);
+            const auto segnale = std::signal(SIGXFSZ, SIG_IGN);
+            if (c.limite) {
+                struct rlimit corto = prima;
+                corto.rlim_cur = c.limite;
+                ::setrlimit(RLIMIT_FSIZE, &corto);
+            }
+            errno = 0;
+            temporaneo = FileConsegna::ScriviTemporaneo(nome, QByteArray("00\tArticolo\t1\t890\r\n").repeated(4), &errore);
+            numero = errno;
+            ::setrlimit(RLIMIT_FSIZE, &prima);
+            std::signal(SIGXFSZ, segnale);
+        }
+        EXPECT_TRUE(temporaneo.isEmpty());
+        EXPECT_EQ(numero, c.numero);
+        EXPECT_EQ(errore, FileConsegna::Motivo(c.numero));
+        EXPECT_TRUE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).isEmpty());
+        QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+}
+
+// The reasons the cashier reads: Italian words, whatever the system's language, and a number
+// for one the program does not know.
+TEST(FileConsegna, IMotiviInItaliano)
+{
+    const struct {
+        int numero;
+        const char *motivo;
+    } casi[] = {
+        {ENOENT, "il percorso non esiste"},
+        {ENOTDIR, "nel percorso c'è un file al posto di una cartella"},
+        {ENAMETOOLONG, "il nome è troppo lungo"},
+        {EACCES, "mancano i permessi necessari"},
+        {EPERM, "mancano i permessi necessari"},
+        {EROFS, "il disco è in sola lettura"},
+        {EIO, "errore di lettura o scrittura del disco"},
+        {ENOSPC, "il disco è pieno"},
+        {EDQUOT, "lo spazio concesso sul disco è esaurito"},
+        {EFBIG, "il file supera la dimensione consentita"},
+        {EISDIR, "al suo posto c'è una cartella"},
+        {ESTALE, "il disco o la cartella di rete non risponde"},
+        {EEXIST, "il nome è già in uso"},
+        {4095, "errore di sistema numero 4095"},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.numero);
+        EXPECT_EQ(FileConsegna::Motivo(c.numero), QString::fromUtf8(c.motivo));
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "platform/consegna/FileConsegna.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -17,19 +18,6 @@ namespace {
 // Tries at further temporary names before giving up: enough for every till of a shop writing
 // the same file at once, few enough to end soon in a folder full of leftovers.
 constexpr int TemporaneiMassimi = 999;
-
-QString Motivo(int numero)
-{
-    switch (numero) {
-    case EEXIST:
-        return QStringLiteral("il nome è già in uso");
-    case ELOOP:
-    case EMLINK:
-        return QStringLiteral("il nome è un collegamento, attraverso il quale non si scrive");
-    default:
-        return QString::fromLocal8Bit(std::strerror(numero));
-    }
-}
 
 void Imposta(QString *errore, const QString &testo)
 {
@@ -66,16 +54,17 @@ int Apri(const QByteArray &nome, int modi, mode_t permessi)
 bool Completa(int fd, const QByteArray &nome, const QByteArray &contenuto, QString *errore)
 {
     bool ok = ScriviTutto(fd, contenuto.constData(), contenuto.size()) && ::fsync(fd) == 0;
-    const int numero = errno;
+    int numero = errno;
     if (::close(fd) != 0 && ok) {
         ok = false;
-        Imposta(errore, Motivo(errno));
-    } else if (!ok) {
-        Imposta(errore, Motivo(numero));
+        numero = errno;
     }
-    if (!ok)
-        ::unlink(nome.constData());
-    return ok;
+    if (ok)
+        return true;
+    Imposta(errore, Motivo(numero));
+    ::unlink(nome.constData());
+    errno = numero;
+    return false;
 }
 
 // Gives da the name a unless anything holds a: the kernel's no-replace rename, else a hard link
@@ -106,12 +95,137 @@ int Scambia(const QByteArray &a, const QByteArray &b)
 
 } // namespace
 
-bool Libero(const QString &percorso)
+Presenza Guarda(const QString &percorso, int *numero)
 {
-    if (percorso.isEmpty())
-        return false;
+    int n = 0;
+    Presenza p = Presenza::Occupato;
+    if (percorso.isEmpty()) {
+        n = ENOENT;
+        p = Presenza::Ignoto;
+    } else {
+        struct stat st {};
+        if (::lstat(QFile::encodeName(percorso).constData(), &st) != 0) {
+            n = errno;
+            p = n == ENOENT ? Presenza::Libero : Presenza::Ignoto;
+        }
+    }
+    if (numero)
+        *numero = n;
+    return p;
+}
+
+bool Libero(const QString &percorso) { return Guarda(percorso) == Presenza::Libero; }
+
+namespace {
+
+// The first folder on the path to cartella, from the top down, that is something else.
+QString PrimoNonCartella(const QString &cartella)
+{
+    const QString pulito = QDir::cleanPath(QFileInfo(cartella).absoluteFilePath());
+    QString percorso;
+    const QStringList parti = pulito.split(u'/');
+    for (qsizetype i = 0; i < parti.size(); ++i) {
+        percorso += (i == 0 ? QString() : QStringLiteral("/")) + parti.at(i);
+        if (percorso.isEmpty())
+            continue;
+        struct stat st {};
+        if (::stat(QFile::encodeName(percorso).constData(), &st) == 0 && !S_ISDIR(st.st_mode))
+            return percorso;
+    }
+    return QString();
+}
+
+} // namespace
+
+QString CartellaNonUsabile(const QString &cartella, int *numero)
+{
+    const auto esito = [numero](int n, const QString &motivo) {
+        if (numero)
+            *numero = n;
+        return motivo;
+    };
+    if (cartella.isEmpty())
+        return esito(ENOENT, QStringLiteral("il nome è vuoto"));
+    const QByteArray nome = QFile::encodeName(cartella);
     struct stat st {};
-    return ::lstat(QFile::encodeName(percorso).constData(), &st) != 0 && errno == ENOENT;
+    if (::stat(nome.constData(), &st) != 0) {
+        const int n = errno;
+        struct stat collegamento {};
+        if (n == ENOENT && ::lstat(nome.constData(), &collegamento) == 0 && S_ISLNK(collegamento.st_mode))
+            return esito(n, QStringLiteral("è un collegamento a %1, che non esiste").arg(QFileInfo(cartella).symLinkTarget()));
+        if (n == ENOENT)
+            return esito(n, QStringLiteral("non esiste"));
+        if (n == ENOTDIR) {
+            const QString file = PrimoNonCartella(cartella);
+            return esito(n, file.isEmpty() ? Motivo(n)
+                                           : QStringLiteral("nel suo percorso %1 è un file, non una cartella").arg(file));
+        }
+        if (n == ELOOP)
+            return esito(n, QStringLiteral("il percorso ha collegamenti che rimandano l'uno all'altro"));
+        return esito(n, Motivo(n));
+    }
+    if (!S_ISDIR(st.st_mode))
+        return esito(ENOTDIR, S_ISREG(st.st_mode) ? QStringLiteral("è un file, non una cartella")
+                                                  : QStringLiteral("non è una cartella"));
+    return esito(0, QString());
+}
+
+QString Motivo(int numero)
+{
+    switch (numero) {
+    case 0:
+        return QString();
+    case EEXIST:
+        return QStringLiteral("il nome è già in uso");
+    case ELOOP:
+    case EMLINK:
+        return QStringLiteral("il nome è un collegamento, attraverso il quale non si scrive");
+    case ENOENT:
+        return QStringLiteral("il percorso non esiste");
+    case ENOTDIR:
+        return QStringLiteral("nel percorso c'è un file al posto di una cartella");
+    case EISDIR:
+        return QStringLiteral("al suo posto c'è una cartella");
+    case ENAMETOOLONG:
+        return QStringLiteral("il nome è troppo lungo");
+    case EINVAL:
+        return QStringLiteral("il nome non è valido");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("mancano i permessi necessari");
+    case EROFS:
+        return QStringLiteral("il disco è in sola lettura");
+    case ENOSPC:
+        return QStringLiteral("il disco è pieno");
+    case EDQUOT:
+        return QStringLiteral("lo spazio concesso sul disco è esaurito");
+    case EFBIG:
+        return QStringLiteral("il file supera la dimensione consentita");
+    case EIO:
+        return QStringLiteral("errore di lettura o scrittura del disco");
+    case EBUSY:
+    case ETXTBSY:
+        return QStringLiteral("il file è in uso");
+    case EMFILE:
+    case ENFILE:
+        return QStringLiteral("ci sono troppi file aperti");
+    case ENOMEM:
+        return QStringLiteral("la memoria è esaurita");
+    case EXDEV:
+        return QStringLiteral("i due nomi sono su dischi diversi");
+    case ESTALE:
+    case ENOTCONN:
+    case ETIMEDOUT:
+    case EHOSTDOWN:
+    case EHOSTUNREACH:
+    case ENETDOWN:
+    case ENETUNREACH:
+    case ENODEV:
+    case ENXIO:
+        return QStringLiteral("il disco o la cartella di rete non risponde");
+    default:
+        return QStringLiteral("errore di sistema numero %1").arg(numero);
+    }
 }
 
 bool FileNormale(const QString &percorso)
@@ -189,6 +303,7 @@ int NuovoTemporaneo(const QString &nome, QString *fatto, QString *errore)
             return -1;
     }
     Imposta(errore, QStringLiteral("nessun nome temporaneo libero accanto a ") + nome);
+    errno = EEXIST;
     return -1;
 }
 
@@ -299,12 +414,15 @@ Esito SpostaSenzaSostituire(const QString &da, const QString &a, QString *errore
         return Esito::Occupato;
     if (numero != EXDEV) {
         Imposta(errore, Motivo(numero));
+        errno = numero;
         return Esito::Errore;
     }
     // Another file system: the copy is made whole beside the target first.
     QFile sorgente(da);
     if (!sorgente.open(QIODevice::ReadOnly)) {
-        Imposta(errore, sorgente.errorString());
+        numero = errno ? errno : EIO;
+        Imposta(errore, Motivo(numero));
+        errno = numero;
         return Esito::Errore;
     }
     const QByteArray byte = sorgente.readAll();
@@ -321,6 +439,7 @@ Esito SpostaSenzaSostituire(const QString &da, const QString &a, QString *errore
     if (numero != 0) {
         ::unlink(QFile::encodeName(copia).constData());
         Imposta(errore, Motivo(numero));
+        errno = numero;
         return Esito::Errore;
     }
     numero = RinominaSenzaSostituire(QFile::encodeName(copia), destinazione);
@@ -331,6 +450,7 @@ Esito SpostaSenzaSostituire(const QString &da, const QString &a, QString *errore
         if (numero == EEXIST)
             return Esito::Occupato;
         Imposta(errore, Motivo(numero));
+        errno = numero;
         return Esito::Errore;
     }
     ::unlink(aParte.constData());
@@ -375,7 +495,9 @@ bool RinominaSostituendo(const QString &da, const QString &a, QString *errore)
 {
     if (std::rename(QFile::encodeName(da).constData(), QFile::encodeName(a).constData()) == 0)
         return true;
-    Imposta(errore, Motivo(errno));
+    const int numero = errno;
+    Imposta(errore, Motivo(numero));
+    errno = numero;
     return false;
 }
 

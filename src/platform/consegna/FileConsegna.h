@@ -17,9 +17,27 @@ class QFile;
 
 namespace FileConsegna {
 
-// Whether nothing at all holds the name: no file, folder or device, and no link either, a link
-// that leads nowhere included. A name that cannot be looked at is not free.
+// What a look at a name finds. Free: nothing holds it (also when a folder on its path is
+// missing). Held: anything does, a file, a folder, a device or a link, one that leads nowhere
+// included. Unknown: the look itself failed (a file where a folder of its path should be, no
+// permission to look, a name too long, a disk that does not answer), which tells nothing of the
+// name: never taken for a file there. *numero gets the system's number of the failure.
+enum class Presenza { Libero, Occupato, Ignoto };
+Presenza Guarda(const QString &percorso, int *numero = nullptr);
+
+// Whether nothing at all holds the name (Guarda answers Libero). A name that cannot be looked at
+// is not free.
 bool Libero(const QString &percorso);
+
+// Why the folder cannot take new files, as far as a look at it tells, in Italian words for the
+// cashier ("non esiste", "è un file, non una cartella" …): empty when nothing is seen against it
+// (whether it may be written shows in the writing). *numero gets the system's number (ENOTDIR
+// for anything there that is not a folder, ENOENT for a link that leads nowhere).
+QString CartellaNonUsabile(const QString &cartella, int *numero = nullptr);
+
+// A failure's system number said in Italian words, for the cashier; never the system's own text
+// (that is for the error output).
+QString Motivo(int numero);
 // Whether the name holds a plain file itself (not a link to one).
 bool FileNormale(const QString &percorso);
 // The path itself when it is free, else the first free one of "name_2.ext", "name_3.ext" …
@@ -40,7 +58,8 @@ QString NomeTemporaneo(const QString &nome);
 // through nor removed. The name made, or empty with the reason in *errore.
 QString CreaTemporaneo(const QString &nome, QFile &file, QString *errore = nullptr);
 // Writes the bytes whole into a new temporary file beside nome (CreaTemporaneo) and flushes them
-// to the disk; the name of that file, or empty (nothing left behind) with the reason.
+// to the disk; the name of that file, or empty (nothing left behind) with the reason, and errno
+// set.
 QString ScriviTemporaneo(const QString &nome, const QByteArray &contenuto, QString *errore = nullptr);
 
 // Writes the bytes into a file created new (CreaNuovo) and flushes them to the disk. On a failure
@@ -61,7 +80,7 @@ enum class Esito { Fatto, Occupato, Errore };
 // Moves da onto a only while nothing holds the name a (a link included); a name that another
 // process takes at the same moment answers Occupato and da is left as it was. Across file
 // systems the bytes are first copied to a new temporary name beside a. Errore leaves da where it
-// was, with the reason in *errore.
+// was, with the reason in *errore and errno set.
 Esito SpostaSenzaSostituire(const QString &da, const QString &a, QString *errore = nullptr);
 
 // Moves da, beside a (same file system), onto a when nothing holds a or a plain file does, which
@@ -70,7 +89,7 @@ Esito SpostaSenzaSostituire(const QString &da, const QString &a, QString *errore
 Esito SostituisciFile(const QString &da, const QString &a, QString *errore = nullptr);
 
 // Renames da onto a, replacing in one step what is under that name (a link itself is replaced,
-// never followed); same file system only.
+// never followed); same file system only. A failure leaves the reason in *errore and errno set.
 bool RinominaSostituendo(const QString &da, const QString &a, QString *errore = nullptr);
 
 } // namespace FileConsegna

@@ -12,6 +12,13 @@ constexpr long MemoriaEsaurita = 7;
 constexpr long CambioNonValido = 11;
 // A file that cannot be read, written or deleted.
 constexpr long AccessoFile = 75;
+// Files and folders: a name that names no file, a disk's failure while writing, a full disk, a
+// name already held, a path that leads nowhere.
+constexpr long NomeFileNonValido = 52;
+constexpr long ErroreDispositivo = 57;
+constexpr long FileEsistente = 58;
+constexpr long DiscoPieno = 61;
+constexpr long PercorsoNonTrovato = 76;
 // A setting whose value cannot be used (a negative position or length).
 constexpr long ValoreNonValido = 380;
 

@@ -6,6 +6,7 @@
 #include "common/frmMsgCom.h"
 #include "platform/testo/Cp1252.h"
 #include "platform/testo/Decimale.h"
+#include "platform/errori/CodiciErrore.h"
 #include "platform/errori/ErroreRT.h"
 #include "platform/consegna/FileConsegna.h"
 #include "platform/testo/FunzGen.h"
@@ -22,6 +23,10 @@
 #include <QStringList>
 #include <QThread>
 #include <QCoreApplication>
+
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
 
 namespace ComandiRegistratore {
 
@@ -315,6 +320,112 @@ QString DatoFiscale(const DatiVendulino &d)
 
 void Rimuovi(const QString &file) { QFile::remove(file); }
 
+// A place the register's files go, as the cashier is told of it: the folder, the file, and the
+// setting of section [RegCassa] that names them.
+struct Luogo {
+    const char *cartella;
+    const char *file;
+    const char *impostazione;
+};
+
+constexpr Luogo CartellaRegistratore{"La cartella del registratore", "Il file per il registratore", "DirInvia"};
+constexpr Luogo CartellaTrevalond{"La cartella del registratore", "Il file per il registratore", "FileTrevalond"};
+constexpr Luogo CartellaDromel{"La cartella del file di collegamento Dromel", "Il file di collegamento Dromel",
+                               "FileDromel"};
+
+// The run-time error number of a failure of a file or folder.
+long NumeroErrore(int numero)
+{
+    switch (numero) {
+    case ENOENT:
+    case ENOTDIR:
+    case ELOOP:
+    case ENAMETOOLONG:
+    case EINVAL:
+        return CodiciErrore::PercorsoNonTrovato;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+    case EBUSY:
+    case ETXTBSY:
+        return CodiciErrore::AccessoFile;
+    case ENOSPC:
+    case EDQUOT:
+        return CodiciErrore::DiscoPieno;
+    default:
+        return CodiciErrore::ErroreDispositivo;
+    }
+}
+
+// What the cashier does about it.
+QString Consiglio(int numero, const Luogo &luogo)
+{
+    const QString impostazione = QString::fromLatin1(luogo.impostazione) + QStringLiteral(" della sezione [RegCassa]");
+    switch (numero) {
+    case ENOENT:
+        return QStringLiteral("Crearla (o correggere %1) e ripetere l'emissione").arg(impostazione);
+    case ENOTDIR:
+        return QStringLiteral("Mettere una cartella al posto del file (o correggere %1) e ripetere l'emissione")
+            .arg(impostazione);
+    case ELOOP:
+    case ENAMETOOLONG:
+    case EINVAL:
+        return QStringLiteral("Correggere %1 e ripetere l'emissione").arg(impostazione);
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return QStringLiteral("Consentire al programma di scrivere nella cartella e ripetere l'emissione");
+    case EISDIR:
+    case EBUSY:
+    case ETXTBSY:
+        return QStringLiteral("Liberare quel nome e ripetere l'emissione");
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("Liberare spazio sul disco e ripetere l'emissione");
+    default:
+        return QStringLiteral("Controllare il disco (o la rete) su cui si trova la cartella e ripetere l'emissione");
+    }
+}
+
+// The folder cannot be used: said with its name and why, what to do on a second line; the
+// system's own text goes to the error output.
+[[noreturn]] void ErroreCartella(const QString &cartella, int numero, const QString &motivo, const Luogo &luogo)
+{
+    qWarning("%s %s: %s", luogo.cartella, qUtf8Printable(cartella), std::strerror(numero));
+    Errore(NumeroErrore(numero), QStringLiteral("%1 %2 non si può usare: %3").arg(QString::fromUtf8(luogo.cartella),
+                                                                                   cartella, motivo) +
+                                     CrLf + Consiglio(numero, luogo));
+}
+
+// A file of the register that could not be looked at, written or moved: its folder when a look
+// at it (or the failure: no permission) shows the folder is the reason, else the file.
+[[noreturn]] void ErroreFile(const QString &file, int numero, const Luogo &luogo)
+{
+    if (numero == 0)
+        numero = EIO;
+    const QString cartella = QFileInfo(file).absolutePath();
+    int numCartella = 0;
+    const QString motivo = FileConsegna::CartellaNonUsabile(cartella, &numCartella);
+    if (!motivo.isEmpty())
+        ErroreCartella(cartella, numCartella, motivo, luogo);
+    if (numero == EACCES || numero == EPERM || numero == EROFS)
+        ErroreCartella(cartella, numero, FileConsegna::Motivo(numero), luogo);
+    qWarning("%s %s: %s", luogo.file, qUtf8Printable(file), std::strerror(numero));
+    Errore(NumeroErrore(numero),
+           QStringLiteral("%1 %2 non si può scrivere: %3").arg(QString::fromUtf8(luogo.file), file, FileConsegna::Motivo(numero)) +
+               CrLf + Consiglio(numero, luogo));
+}
+
+// The folder as far as a look at it tells.
+void VerificaCartella(const QString &cartella, const Luogo &luogo)
+{
+    int numero = 0;
+    const QString motivo = FileConsegna::CartellaNonUsabile(cartella, &numero);
+    if (!motivo.isEmpty())
+        ErroreCartella(cartella, numero, motivo, luogo);
+}
+
 // Waits for the Dromel link's file to be free and moves the command file onto it: 0 moved,
 // 1 still busy after the wait, 2 the move failed (shown).
 int CopiaRegDromel(const QString &psNomeFile, const QString &link)
@@ -322,15 +433,21 @@ int CopiaRegDromel(const QString &psNomeFile, const QString &link)
     QElapsedTimer tempo;
     tempo.start();
     for (;;) {
-        // Anything under the link's name, a link leading nowhere too, is a file not yet taken.
-        if (FileConsegna::Libero(link)) {
-            QString motivo;
-            const FileConsegna::Esito e = FileConsegna::SpostaSenzaSostituire(psNomeFile, link, &motivo);
+        // Anything under the link's name, a link leading nowhere too, is a file not yet taken; a
+        // look that fails (its folder cannot be used) finds no file, and is said.
+        int numero = 0;
+        const FileConsegna::Presenza presenza = FileConsegna::Guarda(link, &numero);
+        if (presenza != FileConsegna::Presenza::Occupato) {
+            FileConsegna::Esito e = FileConsegna::Esito::Errore;
+            if (presenza == FileConsegna::Presenza::Libero) {
+                e = FileConsegna::SpostaSenzaSostituire(psNomeFile, link);
+                numero = errno;
+            }
             if (e == FileConsegna::Esito::Fatto)
                 return 0;
             if (e == FileConsegna::Esito::Errore) {
                 try {
-                    Errore(75, motivo);
+                    ErroreFile(link, numero, CartellaDromel);
                 } catch (const ErroreRT &) {
                     frmMsgCom::MsgErrfrm();
                 }
@@ -598,11 +715,23 @@ int EspVendulino(const DatiVendulino &dati, QString &msDatoFiscale, Consegna *co
     const Dialetto dialetto = DialettoDi(dati);
     const QString nome = NomeFile(dati);
     if (nome.isEmpty())
-        Errore(52, QStringLiteral("Bad file name or number"));
+        Errore(CodiciErrore::NomeFileNonValido,
+               QStringLiteral("Manca il nome del file per il registratore (FileTrevalond della sezione [RegCassa])") +
+                   CrLf + QStringLiteral("Indicarlo e ripetere l'emissione"));
+    const Luogo &luogo = dialetto == Dialetto::Trevalond ? CartellaTrevalond : CartellaRegistratore;
+    const QString cartella = QFileInfo(nome).absolutePath();
 
     const QString rimasto = QStringLiteral("E' rimasto il file di uno vendulino precedente") + CrLf;
     // Whatever holds the name, a link included, is a left-over: nothing is written through it.
-    while (!FileConsegna::Libero(nome)) {
+    // A look that fails finds no left-over: the folder (or the name) cannot be used, and is said.
+    for (;;) {
+        VerificaCartella(cartella, luogo);
+        int numero = 0;
+        const FileConsegna::Presenza presenza = FileConsegna::Guarda(nome, &numero);
+        if (presenza == FileConsegna::Presenza::Libero)
+            break;
+        if (presenza == FileConsegna::Presenza::Ignoto)
+            ErroreFile(nome, numero, luogo);
         if (dialetto == Dialetto::Trevalond) {
             if (Chiedi(rimasto + QStringLiteral("Premere OK per proseguire e sovrascriverlo"), QStringLiteral("&Ok"),
                        QStringLiteral("Annulla"), 2) != 1)
@@ -616,10 +745,6 @@ int EspVendulino(const DatiVendulino &dati, QString &msDatoFiscale, Consegna *co
 
     const int stile = dati.iStRigaVendulino == 1 ? 1 : dati.iStRigaVendulino == 0 ? 0 : 2;
     msDatoFiscale = fiscale;
-
-    const QString cartella = QFileInfo(nome).absolutePath();
-    if (!QFileInfo(cartella).isDir())
-        Errore(76, QStringLiteral("Path not found: ") + cartella);
 
     Decimale totale;
     const QList<RigaReg> righe =
@@ -647,12 +772,12 @@ int EspVendulino(const DatiVendulino &dati, QString &msDatoFiscale, Consegna *co
     // hand-off is ours; anything else there (a link, a folder) is left alone, and the file is
     // written under another temporary name.
     const QString rimastoTemporaneo = FileConsegna::NomeTemporaneo(nome);
-    if (FileConsegna::FileNormale(rimastoTemporaneo) && !QFile::remove(rimastoTemporaneo))
-        Errore(75, QStringLiteral("Path/File access error: ") + rimastoTemporaneo);
-    QString motivo;
-    const QString temporaneo = FileConsegna::ScriviTemporaneo(nome, contenuto, &motivo);
+    if (FileConsegna::FileNormale(rimastoTemporaneo) && ::unlink(QFile::encodeName(rimastoTemporaneo).constData()) != 0 &&
+        errno != ENOENT)
+        ErroreFile(rimastoTemporaneo, errno, luogo);
+    const QString temporaneo = FileConsegna::ScriviTemporaneo(nome, contenuto);
     if (temporaneo.isEmpty())
-        Errore(57, QStringLiteral("Device I/O error: ") + nome + QStringLiteral(": ") + motivo);
+        ErroreFile(nome, errno, luogo);
     esito = Consegna::NonConsegnata;
 
     if (primaDellaConsegna)
@@ -663,20 +788,24 @@ int EspVendulino(const DatiVendulino &dati, QString &msDatoFiscale, Consegna *co
         return fine(r);
     }
     if (dialetto == Dialetto::Trevalond) {
-        if (!FileConsegna::RinominaSostituendo(temporaneo, nome, &motivo)) {
+        if (!FileConsegna::RinominaSostituendo(temporaneo, nome)) {
+            const int numero = errno;
             Rimuovi(temporaneo);
-            Errore(75, QStringLiteral("Path/File access error: ") + motivo);
+            ErroreFile(nome, numero, luogo);
         }
         const int r = ConsegnaTrevalond(nome, dati, esito);
         return fine(r);
     }
     // The collecting link takes "*.sco": the name appears only on the complete file.
-    const FileConsegna::Esito e = FileConsegna::SpostaSenzaSostituire(temporaneo, nome, &motivo);
+    const FileConsegna::Esito e = FileConsegna::SpostaSenzaSostituire(temporaneo, nome);
     if (e != FileConsegna::Esito::Fatto) {
+        const int numero = errno;
         Rimuovi(temporaneo);
         if (e == FileConsegna::Esito::Occupato)
-            Errore(58, QStringLiteral("File already exists: ") + nome);
-        Errore(75, QStringLiteral("Path/File access error: ") + motivo);
+            Errore(CodiciErrore::FileEsistente,
+                   QStringLiteral("Nella cartella del registratore è comparso il file %1").arg(nome) + CrLf +
+                       QStringLiteral("Ripetere l'emissione quando il registratore lo ha preso"));
+        ErroreFile(nome, numero, luogo);
     }
     esito = Consegna::Consegnata;
     return fine(0);

@@ -77,8 +77,10 @@ constexpr int TotaleCambiato = -2;
 
 // Writes the command file and hands it to the link. 0: handed over, the issue goes on; -1: the
 // cashier cancelled, a code was not valid, or the hand-off did not complete; TotaleCambiato. msDatoFiscale gets
-// the fiscal code or VAT number sent (empty when none). A failure while writing raises the
-// run-time error after removing the temporary file: no partial file ever bears the final name.
+// the fiscal code or VAT number sent (empty when none). A folder that cannot be used (missing,
+// not a folder, out of reach) or a failure while writing raises the run-time error, its text
+// naming the folder or file and why in Italian, what to do on a second line; the temporary file
+// is removed first: no partial file ever bears the final name.
 int EspVendulino(const DatiVendulino &dati, QString &msDatoFiscale, Consegna *consegna = nullptr,
                  const PrimaDellaConsegna &primaDellaConsegna = {});
 

@@ -2,10 +2,15 @@
 // missing, failing, crashing or lingering, the deletion question, and a failure while writing.
 #include "DbRegistratore.h"
 #include "platform/consegna/FileConsegna.h"
+#include "platform/errori/ErroreRT.h"
 #include "support/CollegamentiProva.h"
+#include "support/PermessiFileVeri.h"
 #include "support/TestSupport.h"
 
 #include <QFileInfo>
+
+#include <optional>
+#include <unistd.h>
 
 namespace {
 
@@ -181,10 +186,41 @@ TEST_P(ConsegnaRegistratore, UnErroreInScritturaNonLasciaFile)
     Cr::DatiVendulino d = Trevalond(QString());
     ASSERT_TRUE(QDir().mkpath(QDir(d.osTrevalondNomeFile).filePath(QStringLiteral("dentro"))));
     Modali::InSequenza({Modali::Premendo(QStringLiteral("&Ok"))});
-    EXPECT_NE(TestSupport::NumeroErrore([&] { Cr::EspVendulino(d, datoFiscale); }), 0);
+    QString testo;
+    try {
+        Cr::EspVendulino(d, datoFiscale);
+    } catch (const ErroreRT &e) {
+        testo = QStringLiteral("Errore(%1): %2").arg(e.Numero()).arg(e.Descrizione());
+    }
+    // Said in Italian, naming the file.
+    EXPECT_EQ(testo, QStringLiteral("Errore(75): Il file per il registratore %1 non si può scrivere: al suo posto c'è "
+                                    "una cartella\r\nLiberare quel nome e ripetere l'emissione")
+                         .arg(d.osTrevalondNomeFile));
     EXPECT_FALSE(QFileInfo::exists(d.osTrevalondNomeFile + QStringLiteral(".tmp")));
     EXPECT_TRUE(QFileInfo(d.osTrevalondNomeFile).isDir());
     EXPECT_FALSE(QFileInfo::exists(giornale));
+}
+
+// Another file takes the tab file's name while ours is being written: ours is not handed over,
+// the other stays as it was, and the cashier is told in Italian.
+TEST_P(ConsegnaRegistratore, UnFileComparsoNelFrattempoRestaEQuelloNuovoNo)
+{
+    const Cr::DatiVendulino d = Dati();
+    QString testo;
+    try {
+        Cr::EspVendulino(d, datoFiscale, nullptr, [&](const QString &) {
+            QFile altro(FileTab());
+            ASSERT_TRUE(altro.open(QIODevice::WriteOnly));
+            altro.write("altro\r\n");
+        });
+    } catch (const ErroreRT &e) {
+        testo = QStringLiteral("Errore(%1): %2").arg(e.Numero()).arg(e.Descrizione());
+    }
+    EXPECT_EQ(testo, QStringLiteral("Errore(58): Nella cartella del registratore è comparso il file %1\r\nRipetere "
+                                    "l'emissione quando il registratore lo ha preso")
+                         .arg(FileTab()));
+    EXPECT_EQ(File(Cartella()), QStringList{QStringLiteral("CASSA1.sco")});
+    EXPECT_EQ(Byte(FileTab()), QByteArray("altro\r\n"));
 }
 
 TEST_P(ConsegnaRegistratore, IlTemporaneoDiUnCrashVieneRipulito)
@@ -273,6 +309,180 @@ TEST_P(ConsegnaRegistratore, NienteAttraversoUnCollegamento)
                     QFile::remove(f);
             QDir(giornale).removeRecursively();
         }
+}
+
+// A folder the file cannot go into, in each dialect and hand-off: said as the standard error
+// text, naming the folder and why in Italian with what to do on a second line, and never taken
+// for a file left over or a busy link; nothing is written or handed over. Once mended, the same
+// receipt goes.
+TEST_P(ConsegnaRegistratore, UnaCartellaCheNonSiPuoUsareLoDice)
+{
+    const QString file = Temp(QStringLiteral("un.file"));
+    const QString altrove = Temp(QStringLiteral("altrove"));
+    const QString lungo = Temp(QString(300, u'x'));
+    const auto scriviFile = [](const QString &nome) {
+        QFile f(nome);
+        return f.open(QIODevice::WriteOnly) && f.write("non una cartella") > 0;
+    };
+    const auto permessi = [](const QString &nome, QFileDevice::Permissions p) { return QFile::setPermissions(nome, p); };
+    const QFileDevice::Permissions tutti = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+    const QString crearla = QStringLiteral("Crearla (o correggere %1 della sezione [RegCassa]) e ripetere l'emissione");
+    const QString alPosto = QStringLiteral("Mettere una cartella al posto del file (o correggere %1 della sezione "
+                                           "[RegCassa]) e ripetere l'emissione");
+    const QString consentire = QStringLiteral("Consentire al programma di scrivere nella cartella e ripetere l'emissione");
+    const QString registratore = QStringLiteral("La cartella del registratore %1 non si può usare: ");
+    const QString dromel = QStringLiteral("La cartella del file di collegamento Dromel %1 non si può usare: ");
+    struct Caso {
+        const char *nome;
+        const char *dialetto;
+        std::function<bool(Cr::DatiVendulino &)> guasta; // false: the case could not be made
+        bool permessiVeri;                               // modes hold as for an ordinary user
+        QString cartella;                                // the folder named
+        QString testo;                                   // the standard error text after "Errore(n): "
+        long numero;
+        std::function<bool(Cr::DatiVendulino &)> ripara;
+    };
+    const std::vector<Caso> casi = {
+        {"tab, un file al posto della cartella", "tab",
+         [&](Cr::DatiVendulino &) { return QDir(Cartella()).removeRecursively() && scriviFile(Cartella()); }, false,
+         Cartella(), registratore + QStringLiteral("è un file, non una cartella\r\n") + alPosto.arg(QStringLiteral("DirInvia")),
+         76, [&](Cr::DatiVendulino &) { return QFile::remove(Cartella()) && QDir().mkpath(Cartella()); }},
+        {"tab, cartella mancante", "tab", [&](Cr::DatiVendulino &) { return QDir(Cartella()).removeRecursively(); }, false,
+         Cartella(), registratore + QStringLiteral("non esiste\r\n") + crearla.arg(QStringLiteral("DirInvia")), 76,
+         [&](Cr::DatiVendulino &) { return QDir().mkpath(Cartella()); }},
+        {"tab, DirInvia troppo lungo", "tab",
+         [&](Cr::DatiVendulino &) {
+             gsDirInvia = lungo;
+             return true;
+         },
+         false, lungo + QStringLiteral("/reg2"),
+         registratore + QStringLiteral("il nome è troppo lungo\r\nCorreggere DirInvia della sezione [RegCassa] e "
+                                       "ripetere l'emissione"),
+         76,
+         [&](Cr::DatiVendulino &) {
+             gsDirInvia = Temp(QStringLiteral("invia"));
+             return true;
+         }},
+        {"tab, collegamento che non porta a nulla", "tab",
+         [&](Cr::DatiVendulino &) {
+             return QDir(Cartella()).removeRecursively() &&
+                    ::symlink(QFile::encodeName(altrove).constData(), QFile::encodeName(Cartella()).constData()) == 0;
+         },
+         false, Cartella(),
+         registratore + QStringLiteral("è un collegamento a %1, che non esiste\r\n").arg(altrove) +
+             crearla.arg(QStringLiteral("DirInvia")),
+         76, [&](Cr::DatiVendulino &) { return QFile::remove(Cartella()) && QDir().mkpath(Cartella()); }},
+        {"tab, cartella di sola lettura", "tab",
+         [&](Cr::DatiVendulino &) { return permessi(Cartella(), QFileDevice::ReadOwner | QFileDevice::ExeOwner); }, true,
+         Cartella(), registratore + QStringLiteral("mancano i permessi necessari\r\n") + consentire, 75,
+         [&](Cr::DatiVendulino &) { return permessi(Cartella(), tutti); }},
+        {"tab, cartella chiusa", "tab", [&](Cr::DatiVendulino &) { return permessi(Cartella(), {}); }, true, Cartella(),
+         registratore + QStringLiteral("mancano i permessi necessari\r\n") + consentire, 75,
+         [&](Cr::DatiVendulino &) { return permessi(Cartella(), tutti); }},
+        {"trevalond, un file al posto della cartella", "trevalond",
+         [&](Cr::DatiVendulino &d) {
+             d.osTrevalondNomeFile = file + QStringLiteral("/Vendul.txt");
+             return scriviFile(file);
+         },
+         false, file,
+         registratore + QStringLiteral("è un file, non una cartella\r\n") + alPosto.arg(QStringLiteral("FileTrevalond")),
+         76, [&](Cr::DatiVendulino &) { return QFile::remove(file) && QDir().mkpath(file); }},
+        {"dromel, un file al posto della cartella del collegamento", "dromel",
+         [&](Cr::DatiVendulino &d) {
+             d.osDromelNomeFile = file + QStringLiteral("/Vendul.ecr");
+             return scriviFile(file);
+         },
+         false, file, dromel + QStringLiteral("è un file, non una cartella\r\n") + alPosto.arg(QStringLiteral("FileDromel")),
+         76, [&](Cr::DatiVendulino &) { return QFile::remove(file) && QDir().mkpath(file); }},
+        {"dromel, cartella del collegamento mancante", "dromel",
+         [&](Cr::DatiVendulino &d) {
+             d.osDromelNomeFile = file + QStringLiteral("/Vendul.ecr");
+             return true;
+         },
+         false, file, dromel + QStringLiteral("non esiste\r\n") + crearla.arg(QStringLiteral("FileDromel")), 76,
+         [&](Cr::DatiVendulino &) { return QDir().mkpath(file); }},
+        {"dromel, cartella del collegamento di sola lettura", "dromel",
+         [&](Cr::DatiVendulino &d) {
+             d.osDromelNomeFile = file + QStringLiteral("/Vendul.ecr");
+             return QDir().mkpath(file) && permessi(file, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+         },
+         true, file, dromel + QStringLiteral("mancano i permessi necessari\r\n") + consentire, 75,
+         [&](Cr::DatiVendulino &) { return permessi(file, tutti); }},
+    };
+    // "&Ok" on the error's box; a question that would come back is given up at its second time.
+    const auto chiudi = [](const QString &pulsante) {
+        return [pulsante](QWidget *m) {
+            if (!Modali::Premi(m, pulsante)) {
+                const QList<QAbstractButton *> pulsanti = m->findChildren<QAbstractButton *>();
+                if (!pulsanti.isEmpty())
+                    pulsanti.last()->click();
+            }
+        };
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        const QString dialetto = QString::fromLatin1(c.dialetto);
+        Cr::DatiVendulino d = Dati();
+        Pagamento(d, Cr::PagCartaCredito, "", "", "");
+        Dialetto(d, dialetto, giornale);
+        ASSERT_TRUE(c.guasta(d));
+        const auto ripulisci = qScopeGuard([&] {
+            c.ripara(d);
+            gsDirInvia = Temp(QStringLiteral("invia"));
+            Modali::Dimentica();
+            for (const QString &f : {FileTab(), d.osDromelNomeFile, d.osTrevalondNomeFile})
+                if (!f.isEmpty())
+                    QFile::remove(f);
+            QDir(giornale).removeRecursively();
+            QDir(file).removeRecursively();
+            QFile::remove(file);
+        });
+
+        QStringList testi;
+        Modali::InSequenza({chiudi(QStringLiteral("&Ok")), chiudi(QStringLiteral("Annulla")),
+                            chiudi(QStringLiteral("Annulla"))},
+                           &testi);
+        Cr::Consegna consegna = Cr::Consegna::Consegnata;
+        int risultato = 0;
+        {
+            std::optional<PermessiFileVeri> veri;
+            if (c.permessiVeri) {
+                veri.emplace();
+                ASSERT_TRUE(veri->Attivi());
+            }
+            try {
+                risultato = Cr::EspVendulino(d, datoFiscale, &consegna);
+            } catch (const ErroreRT &e) {
+                testi << QStringLiteral("Errore(%1): %2").arg(e.Numero()).arg(e.Descrizione());
+                risultato = -1;
+            }
+        }
+        EXPECT_EQ(risultato, -1);
+        EXPECT_NE(consegna, Cr::Consegna::Consegnata);
+        EXPECT_EQ(testi, QStringList{QStringLiteral("Errore(%1): ").arg(c.numero) + c.testo.arg(c.cartella)});
+        // Nothing was written where the file goes, nor handed over.
+        ASSERT_TRUE(c.ripara(d));
+        EXPECT_TRUE(File(Cartella()).isEmpty()) << File(Cartella()).join(u' ').toStdString();
+        EXPECT_FALSE(QFileInfo::exists(giornale));
+        if (!d.osDromelNomeFile.isEmpty())
+            EXPECT_FALSE(QFileInfo::exists(d.osDromelNomeFile));
+        if (!d.osTrevalondNomeFile.isEmpty())
+            EXPECT_FALSE(QFileInfo::exists(d.osTrevalondNomeFile));
+
+        // Mended: the receipt goes, without a question.
+        testi.clear();
+        Modali::Dimentica();
+        Modali::InSequenza({chiudi(QStringLiteral("Annulla"))}, &testi);
+        EXPECT_EQ(Cr::EspVendulino(d, datoFiscale, &consegna), 0);
+        EXPECT_EQ(consegna, Cr::Consegna::Consegnata);
+        EXPECT_TRUE(testi.isEmpty()) << testi.join(u'\n').toStdString();
+        if (dialetto == u"dromel")
+            EXPECT_TRUE(Byte(d.osDromelNomeFile).startsWith("RESPRN\r\n"));
+        else if (dialetto == u"trevalond")
+            EXPECT_EQ(File(giornale).size(), 1);
+        else
+            EXPECT_TRUE(Byte(FileTab()).startsWith("00\t"));
+    }
 }
 
 // The stand-in link keeps its journal without writing through a link planted in it: the taken

@@ -14,6 +14,7 @@
 #include "receipt/footer/GiornaleEmissione.h"
 #include "startup/mainVendulini.h"
 #include "support/InoltroPg.h"
+#include "support/PermessiFileVeri.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -30,6 +31,7 @@
 
 #include <csignal>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 #include <sys/resource.h>
@@ -649,6 +651,117 @@ TEST_P(Emissione, AWriteErrorLeavesNoFileUnderTheFinalName)
     EXPECT_TRUE(QFileInfo(FileConsegna::NomeTemporaneo(FileReg())).isDir());
     QDir(FileConsegna::NomeTemporaneo(FileReg())).removeRecursively();
     NienteFatto(p);
+}
+
+// A register folder the file cannot go into: F10 says so once, naming the folder (or the file)
+// and why in Italian, what to do on a second line, never a file left over to delete by hand;
+// nothing is issued, counted or left behind. Once mended, one F10 issues the receipt once.
+TEST_P(Emissione, AnUnusableRegisterFolderIsSaidAndOnceMendedOneF10IssuesOnce)
+{
+    const QString invia = gsDirInvia;
+    const QString lungo = QDir(invia).filePath(QString(300, u'x'));
+    const QFileDevice::Permissions tutti = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+    const QString registratore = QStringLiteral("La cartella del registratore %1 non si può usare: ");
+    const QString crearla = QStringLiteral("Crearla (o correggere DirInvia della sezione [RegCassa]) e ripetere l'emissione");
+    struct Caso {
+        const char *nome;
+        std::function<bool()> guasta;
+        bool permessiVeri; // modes hold as for an ordinary user
+        bool corti;        // files are cut short after their first bytes
+        QString testo;
+        std::function<bool()> ripara;
+    };
+    const std::vector<Caso> casi = {
+        {"a file in place of the folder",
+         [&] {
+             QFile f(Cartella());
+             return QDir(Cartella()).removeRecursively() && f.open(QIODevice::WriteOnly) && f.write("x") == 1;
+         },
+         false, false,
+         QStringLiteral("Errore(76): ") + registratore.arg(Cartella()) +
+             QStringLiteral("è un file, non una cartella\nMettere una cartella al posto del file (o correggere DirInvia "
+                            "della sezione [RegCassa]) e ripetere l'emissione"),
+         [&] { return QFile::remove(Cartella()) && QDir().mkpath(Cartella()); }},
+        {"no folder", [&] { return QDir(Cartella()).removeRecursively(); }, false, false,
+         QStringLiteral("Errore(76): ") + registratore.arg(Cartella()) + QStringLiteral("non esiste\n") + crearla,
+         [&] { return QDir().mkpath(Cartella()); }},
+        {"DirInvia too long",
+         [&] {
+             gsDirInvia = lungo;
+             return true;
+         },
+         false, false,
+         QStringLiteral("Errore(76): ") + registratore.arg(lungo + QStringLiteral("/reg1")) +
+             QStringLiteral("il nome è troppo lungo\nCorreggere DirInvia della sezione [RegCassa] e ripetere l'emissione"),
+         [&] {
+             gsDirInvia = invia;
+             return true;
+         }},
+        {"a folder not to be written",
+         [&] { return QFile::setPermissions(Cartella(), QFileDevice::ReadOwner | QFileDevice::ExeOwner); }, true, false,
+         QStringLiteral("Errore(75): ") + registratore.arg(Cartella()) +
+             QStringLiteral("mancano i permessi necessari\nConsentire al programma di scrivere nella cartella e "
+                            "ripetere l'emissione"),
+         [&] { return QFile::setPermissions(Cartella(), tutti); }},
+        {"a folder not to be looked into", [&] { return QFile::setPermissions(Cartella(), {}); }, true, false,
+         QStringLiteral("Errore(75): ") + registratore.arg(Cartella()) +
+             QStringLiteral("mancano i permessi necessari\nConsentire al programma di scrivere nella cartella e "
+                            "ripetere l'emissione"),
+         [&] { return QFile::setPermissions(Cartella(), tutti); }},
+        {"a write cut short", [] { return true; }, false, true,
+         QStringLiteral("Errore(57): Il file per il registratore %1 non si può scrivere: il file supera la dimensione "
+                        "consentita\nControllare il disco (o la rete) su cui si trova la cartella e ripetere l'emissione")
+             .arg(FileReg()),
+         [] { return true; }},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        const double scaricato = Scarico("A1");
+        QPointer<frmVendulPiede> p = Piede();
+        ASSERT_TRUE(c.guasta());
+        const auto ripristina = qScopeGuard([&] {
+            c.ripara();
+            gsDirInvia = invia;
+            delete p.data();
+        });
+        QStringList testi;
+        {
+            std::optional<PermessiFileVeri> veri;
+            if (c.permessiVeri) {
+                veri.emplace();
+                ASSERT_TRUE(veri->Attivi());
+            }
+            std::optional<FileCorti> corti;
+            if (c.corti)
+                corti.emplace(16);
+            // A question that came back would be given up the second time.
+            Caselle caselle({QStringLiteral("&Ok"), QStringLiteral("Annulla")});
+            QTest::keyClick(p->focusWidget() ? p->focusWidget() : p.data(), Qt::Key_F10);
+            QCoreApplication::processEvents();
+            testi = caselle.testi;
+        }
+        EXPECT_EQ(testi, QStringList{c.testo});
+        ASSERT_TRUE(c.ripara());
+        NienteFatto(p);
+        EXPECT_EQ(Conta(QStringLiteral("VenduliniTot")), 0);
+        EXPECT_EQ(Conta(QStringLiteral("MovMagDettApp")), 0);
+        EXPECT_EQ(Scarico("A1"), scaricato);
+
+        {
+            Caselle caselle({QStringLiteral("Annulla")});
+            QTest::keyClick(p->focusWidget() ? p->focusWidget() : p.data(), Qt::Key_F10);
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(caselle.testi.isEmpty()) << caselle.testi.join(u'\n').toStdString();
+        }
+        Emesso(p);
+        // Counted once: one receipt in the register's totals, its stock unloaded once.
+        QSqlQuery q = goDbase->Interroga(gsNomeDb, QStringLiteral("SELECT SUM(Numero) FROM VenduliniTot"));
+        EXPECT_TRUE(q.next() && q.value(0).toLongLong() == 1);
+        EXPECT_EQ(Scarico("A1"), scaricato + 2);
+        QFile file(FileReg());
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly) && file.readAll().startsWith("00\t"));
+        DaCapo();
+    }
 }
 
 // The file reached the register and the totals failed: said so, with F10 as the way on; the
