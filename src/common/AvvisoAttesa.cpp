@@ -233,7 +233,7 @@ void AvvisoAttesa::Chiudi()
 void AvvisoAttesa::EventiSenzaTasti()
 {
     SenzaTasti filtro;
-    const EventiInAttesa::Dentro dentro;
+    const EventiInAttesa::Attesa attesa;
     qApp->installEventFilter(&filtro);
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     qApp->removeEventFilter(&filtro);
