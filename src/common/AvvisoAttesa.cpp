@@ -28,11 +28,17 @@ public:
 // Drops the cashier's input while the pending events run, and refuses the close of any window
 // (the window manager's button, Alt+F4, a queued close): a window's close may ask a question,
 // and no question can be answered inside the wait. The window stays as it was, and can be
-// closed again once the wait is over.
+// closed again once the wait is over. A modal window opened by the events run here is left
+// to work as it would: dropping its keys would leave it up for good, and the till with it.
 class SenzaTasti : public QObject {
+public:
+    SenzaTasti() : mModale(QApplication::activeModalWidget()) {}
+
 protected:
     bool eventFilter(QObject *o, QEvent *e) override
     {
+        if (QWidget *m = QApplication::activeModalWidget(); m && m != mModale)
+            return false;
         switch (e->type()) {
         case QEvent::Close:
             if (o->isWidgetType()) {
@@ -62,6 +68,9 @@ protected:
             return false;
         }
     }
+
+private:
+    QPointer<QWidget> mModale; // the modal window up when the wait began, if any
 };
 
 int Secondi(int millisecondi) { return (std::max(0, millisecondi) + 999) / 1000; }
@@ -224,7 +233,7 @@ void AvvisoAttesa::Chiudi()
 void AvvisoAttesa::EventiSenzaTasti()
 {
     SenzaTasti filtro;
-    const EventiInAttesa::Dentro dentro;
+    const EventiInAttesa::Attesa attesa;
     qApp->installEventFilter(&filtro);
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     qApp->removeEventFilter(&filtro);

@@ -5,7 +5,12 @@
 // dropped: nothing typed while the till waits acts on any window once the wait is over (the
 // notice says to wait), and a window's close asked meanwhile is refused (a close may ask a
 // question, which could not be answered there). Closing it (or its end) drops what was typed
-// during the last slice too.
+// during the last slice too. For as long as the object lives the menu's commands wait (its
+// close would ask its question inside the wait): they run from the event loop once it is gone.
+// Should a window that needs an answer open inside the wait all the same, it takes the keys and
+// clicks it is given: the till never stops answering.
+#include "platform/menu/MenuClient.h"
+
 #include <QPointer>
 #include <QString>
 #include <functional>
@@ -57,6 +62,7 @@ public:
 private:
     static void EventiSenzaTasti();
 
+    const MenuClient::Trattenuti mComandi;
     QPointer<QWidget> mSopra;
     QString mCosa;
     QPointer<QDialog> mFinestra;

@@ -1,5 +1,6 @@
 #include "startup/frmPrincipale.h"
 
+#include "platform/finestre/EventiInAttesa.h"
 #include "platform/finestre/Forms.h"
 #include "platform/finestre/Twips.h"
 #include "startup/mainVendulini.h"
@@ -42,6 +43,11 @@ frmPrincipale::frmPrincipale()
 
 void frmPrincipale::timChiudi_Timer()
 {
+    // A tick from inside work that lets pending events run (a wait for what another till holds,
+    // a window's own step): the close unloads windows and may ask questions, so it waits for the
+    // program's own loop; the timer, still armed, ticks again.
+    if (EventiInAttesa::InCorso())
+        return;
     timChiudi.stop();
     const int ricorda = oiChiudi;
     if (!mainVendulini::PuoChiudere(oiChiudi)) {

@@ -5,8 +5,14 @@
 #include "common/frmInElab.h"
 #include "platform/finestre/Controlli.h"
 
+#include "support/MenuDiProva.h"
+
 #include <QApplication>
+#include <QEventLoop>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTest>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
@@ -85,4 +91,97 @@ TEST(AvvisoAttesa, NominaTellsTheStoreTheServerWaitedFor)
         EXPECT_EQ(AvvisoAttesa::Nomina(QString::fromUtf8(c.descrizione), altro),
                   c.atteso ? QString::fromUtf8(c.atteso) : altro);
     }
+}
+
+// A command of the menu that comes while the till waits with the notice up (its close, say,
+// which asks a question) is held for as long as the wait lasts, and runs from the event loop
+// once it is over; its answer then reaches the menu.
+TEST(AvvisoAttesa, TheMenusCommandsWaitForTheEndOfTheWait)
+{
+    MenuDiProva menu(QStringLiteral("[Menu]\nId=MENU\n"));
+    ASSERT_TRUE(menu.Avviato()) << menu.Errore().toStdString();
+    const std::unique_ptr<MenuClient> client = menu.NuovoClient();
+    QWidget finestra;
+    finestra.show();
+    std::optional<AvvisoAttesa> avviso;
+    avviso.emplace(&finestra, AvvisoAttesa::FileInUso());
+    int eseguiti = 0;
+    bool nellAttesa = false;
+    QObject::connect(client.get(), &MenuClient::EseguiComando,
+                     [&](const QString &, const QString &, const QString &, const QVariant &, QVariant &risposta) {
+                         ++eseguiti;
+                         nellAttesa = avviso.has_value();
+                         risposta = true;
+                     });
+    QEventLoop attesaRisposta;
+    qint64 id = 0;
+    QVariant risposta;
+    QObject::connect(
+        menu.StandIn(), &MenuStandIn::EsitoComando, &attesaRisposta,
+        [&](qint64 rid, const QVariant &valore, long, const QString &) {
+            if (rid == id) {
+                risposta = valore;
+                attesaRisposta.quit();
+            }
+        },
+        Qt::QueuedConnection);
+    // Written to the program's link before this returns.
+    menu.Esegui([&](MenuStandIn &m) { id = m.InviaComando(QStringLiteral("esiste"), QVariant(), QString(), nullptr); });
+    ASSERT_NE(id, 0);
+    // The wait's slices: the command arrives, and the slices after it run its turn.
+    int fette = 0;
+    for (; fette < 10000 && !client->ComandiInAttesa(); ++fette)
+        avviso->Aggiorna(fette, 10000);
+    ASSERT_TRUE(client->ComandiInAttesa()) << "the command never arrived";
+    for (int altre = 0; altre < 20; ++altre)
+        avviso->Aggiorna(++fette, 10000);
+    EXPECT_EQ(eseguiti, 0) << "run inside the wait";
+    EXPECT_TRUE(client->ComandiInAttesa());
+
+    avviso.reset();
+    // Bounds the wait only when the answer never comes.
+    QTimer::singleShot(10000, &attesaRisposta, &QEventLoop::quit);
+    if (!risposta.isValid())
+        attesaRisposta.exec();
+    EXPECT_EQ(eseguiti, 1);
+    EXPECT_FALSE(nellAttesa);
+    EXPECT_EQ(risposta, QVariant(true));
+    EXPECT_FALSE(client->ComandiInAttesa());
+}
+
+// Should a window that needs an answer open inside the wait all the same (something the events
+// run there opened it), it takes the keys it is given, where the notice drops the others: the
+// till is never left with a question nobody can answer.
+TEST(AvvisoAttesa, AModalWindowOpenedInsideTheWaitTakesItsKeys)
+{
+    QWidget finestra;
+    finestra.show();
+    AvvisoAttesa avviso(&finestra, AvvisoAttesa::FileInUso());
+    bool aperta = false;
+    bool rispostaDalTasto = false;
+    QMetaObject::invokeMethod(
+        qApp,
+        [&] {
+            QMessageBox box(QMessageBox::Question, QStringLiteral("Domanda"), QStringLiteral("Domanda"), QMessageBox::Ok,
+                            &finestra);
+            QTimer::singleShot(0, &box, [&box, &rispostaDalTasto] {
+                QTest::keyClick(&box, Qt::Key_Escape);
+                rispostaDalTasto = !box.isVisible();
+                // Not left up by a key that was dropped (nor by its close refused: hidden).
+                if (box.isVisible())
+                    box.hide();
+            });
+            aperta = true;
+            box.exec();
+        },
+        Qt::QueuedConnection);
+    avviso.Aggiorna(0, 1000);
+    EXPECT_TRUE(aperta);
+    EXPECT_TRUE(rispostaDalTasto);
+    // The notice still drops the keys of the window it waits over.
+    QLineEdit campo(&finestra);
+    campo.show();
+    QMetaObject::invokeMethod(qApp, [&campo] { QTest::keyClicks(&campo, QStringLiteral("77")); }, Qt::QueuedConnection);
+    avviso.Aggiorna(1, 1000);
+    EXPECT_EQ(campo.text(), QString());
 }

@@ -7,9 +7,11 @@
 // key, Alt+letter with its letter as text, Alt+letter reaching a button's access key), and the
 // timers a key starts that are due before the next key run first.
 #include "platform/finestre/CopioneTasti.h"
+#include "platform/finestre/EventiInAttesa.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QEventLoop>
 #include <QFile>
@@ -24,6 +26,9 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// The script being played (its report is this path with ".esito").
+QString gCopione;
 
 QPushButton *Pulsante(QWidget *genitore, const char *nome, const QString &testo)
 {
@@ -161,6 +166,29 @@ public:
             lavoro.exec();
             esito->setText(QStringLiteral("finito"));
         });
+        // A wait for data another program holds: a notice of its own up, the program's events run
+        // in slices that never leave the loop idle. It plays the driver's part too: once the
+        // script's cue "dentro" is in the report, it answers it and the wait is over.
+        connect(Pulsante(this, "attesa", QStringLiteral("&Attesa")), &QPushButton::clicked, this, [this] {
+            esito->setText(QStringLiteral("in attesa"));
+            QWidget avviso;
+            avviso.setObjectName(QStringLiteral("Avviso"));
+            avviso.show();
+            QElapsedTimer limite;
+            limite.start();
+            bool visto = false;
+            while (!visto && !limite.hasExpired(10000)) {
+                const EventiInAttesa::Attesa attesa;
+                QCoreApplication::processEvents();
+                QFile e(gCopione + QStringLiteral(".esito"));
+                visto = e.open(QIODevice::ReadOnly) && e.readAll().contains("segnale=dentro");
+            }
+            if (visto) {
+                QFile cue(gCopione + QStringLiteral(".dentro"));
+                visto = cue.open(QIODevice::WriteOnly);
+            }
+            esito->setText(visto ? QStringLiteral("visto") : QStringLiteral("non visto"));
+        });
         // Last in the tab order: it keeps Tab.
         auto *tastiera = new Tastiera;
         tastiera->setObjectName(QStringLiteral("tastiera"));
@@ -186,6 +214,7 @@ Esecuzione Suona(const QString &copione)
     EXPECT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(copione.toUtf8());
     f.close();
+    gCopione = percorso;
     Prova finestra;
     finestra.show();
     Esecuzione r;
@@ -253,6 +282,22 @@ TEST(CopioneTasti, GoesOnInsideMessageBoxesAndDialogsOpenedByExec)
                              QStringLiteral("fatto")};
     EXPECT_EQ(r.esito.join(u'\n').toStdString(), atteso.join(u'\n').toStdString());
     EXPECT_FALSE(r.immagine);
+}
+
+// A key whose handling waits for data another program holds never leaves the loop idle: the
+// script still looks meanwhile (a window waited for, a cue written and its answer seen), and
+// what acts or reads waits for the wait to be over.
+TEST(CopioneTasti, LooksAndCuesGoOnInsideAWaitForData)
+{
+    const Esecuzione r = Suona(QStringLiteral("attendi Prova\n"
+                                              "limite 5\n"
+                                              "premi Attesa\n"
+                                              "attendi Avviso\n"
+                                              "segnale dentro\n"
+                                              "leggi Prova esito\n"));
+    ASSERT_TRUE(r.finito);
+    EXPECT_TRUE(r.riuscito) << r.esito.join(u'\n').toStdString();
+    EXPECT_EQ(r.esito.join(u'\n').toStdString(), "segnale=dentro\nesito()=visto\nfatto");
 }
 
 TEST(CopioneTasti, AWaitThatRunsOutNamesTheWindowAndWhatWasInFront)

@@ -5,6 +5,7 @@
 #include "startup/UtilClient.h"
 #include "common/frmConn.h"
 
+#include "platform/finestre/EventiInAttesa.h"
 #include "platform/finestre/Twips.h"
 
 #include <QLabel>
@@ -109,6 +110,27 @@ TEST_F(Finestre, ClosingTheLastWindowArmsTheTimerWhichWaitsWhileOthersRemain)
 
     // The header closes too: nothing keeps the program alive any more.
     Forms::Scarica(testata);
+    EXPECT_TRUE(attendiFine());
+    EXPECT_EQ(Forms::Conta(), 0);
+}
+
+// The close timer ticking while pending events run from inside some work (a wait for what
+// another till holds, a window's own step) leaves the close to the program's own loop: it
+// unloads windows and may ask questions, which would run inside that work.
+TEST_F(Finestre, TheCloseWaitsForTheWorkThatLetsEventsRun)
+{
+    auto *testata = new Ambiente::Finestra(QStringLiteral("frmVendulTest"), &scaricate);
+    testata->show();
+    Forms::Scarica(testata);
+    mainVendulini::ChiudiPrg(false);
+    {
+        const EventiInAttesa::Dentro dentro;
+        QSignalSpy giri(&principale->timChiudi, &QTimer::timeout);
+        ASSERT_TRUE(giri.wait(5000));
+        EXPECT_TRUE(principale->timChiudi.isActive());
+        EXPECT_EQ(Forms::Conta(), 1) << "the program closed inside the work";
+        EXPECT_FALSE(principale->isVisible());
+    }
     EXPECT_TRUE(attendiFine());
     EXPECT_EQ(Forms::Conta(), 0);
 }

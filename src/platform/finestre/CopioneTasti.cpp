@@ -2,6 +2,7 @@
 
 #include "platform/consegna/FileConsegna.h"
 #include "platform/finestre/Controlli.h"
+#include "platform/finestre/EventiInAttesa.h"
 #include "platform/finestre/TestiInteri.h"
 
 #include <QAbstractButton>
@@ -347,6 +348,13 @@ public:
         connect(&mProssimo, &QTimer::timeout, this, &Lettore::Accoda);
         if (QAbstractEventDispatcher *d = QAbstractEventDispatcher::instance())
             connect(d, &QAbstractEventDispatcher::aboutToBlock, this, &Lettore::Inattivo);
+        // A wait for data another program holds runs the program's events without ever letting
+        // the loop go idle: while a key or a click waits there, the script's looks go on.
+        mSonda.setInterval(Intervallo);
+        connect(&mSonda, &QTimer::timeout, this, [this] {
+            if (EventiInAttesa::InAttesa())
+                Accoda();
+        });
         // Wakes the loop that is about to run, or that runs already.
         mProssimo.start(Respiro);
     }
@@ -522,6 +530,11 @@ private:
                             nome == QLatin1String("limite") || nome == QLatin1String("segnale");
         if (!guarda && !mAzioni.isEmpty() && !mAzioni.last().NuovaFinestra())
             return Aspetta(c);
+        // Inside such a wait the program is busy too, whatever it put up (its notice takes no
+        // key), unless a window that asks came up there.
+        if (!guarda && EventiInAttesa::InAttesa() &&
+            (mAzioni.isEmpty() || QApplication::activeModalWidget() == mAzioni.last().modale.data()))
+            return Aspetta(c);
 
         if (nome == QLatin1String("attendi") || nome == QLatin1String("campo") || nome == QLatin1String("chiusa")) {
             if (!Soddisfatto(nome, a))
@@ -669,9 +682,13 @@ private:
     {
         QPointer<Lettore> vivo(this);
         mAzioni << Istantanea::Ora();
+        mSonda.start();
         azione();
-        if (vivo)
+        if (vivo) {
             mAzioni.removeLast();
+            if (mAzioni.isEmpty())
+                mSonda.stop();
+        }
     }
 
     // The command is done: the next one runs at the next idle moment of whichever loop runs
@@ -712,6 +729,7 @@ private:
     QString mImmagine;
     std::function<void(bool)> mFine;
     QTimer mProssimo;
+    QTimer mSonda; // while an action runs: looks during its waits
     QElapsedTimer mAttesa;
     qint64 mLimite = AttesaPredefinita;
     int mGiri = 0;

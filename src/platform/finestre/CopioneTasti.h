@@ -16,6 +16,8 @@
 // window of its own (a job waiting on the network, say), the program is busy: the next command
 // that acts or reads waits for it; only the waits ("attendi", "chiusa", "campo", "messaggio")
 // look meanwhile. A progress window counts as a window of its own: wait for it with "chiusa".
+// A wait for data another program holds (its notice up, the keys kept away) is busy whatever it
+// shows, and, although the loop never goes idle there, the waits and the cues ("segnale") look.
 //
 // One command a line ("#" starts a comment, blank lines are skipped):
 //   attendi <window>            wait until a visible window of that object or class name is

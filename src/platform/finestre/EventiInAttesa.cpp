@@ -10,6 +10,7 @@ namespace EventiInAttesa {
 namespace {
 
 int gProfondita = 0;
+int gAttese = 0;
 
 // Holds back the window's first paint request and posts it again: the loop that runs next
 // delivers it. Under a modal window (one opened by what runs here) the window paints as usual.
@@ -48,6 +49,12 @@ bool InCorso() { return gProfondita > 0; }
 Dentro::Dentro() { ++gProfondita; }
 
 Dentro::~Dentro() { --gProfondita; }
+
+bool InAttesa() { return gAttese > 0; }
+
+Attesa::Attesa() { ++gAttese; }
+
+Attesa::~Attesa() { --gAttese; }
 
 void Esegui(QWidget *finestra)
 {

@@ -22,4 +22,18 @@ public:
     Dentro &operator=(const Dentro &) = delete;
 };
 
+// Whether such a run is part of a wait for something outside the program (data another program
+// holds), the cashier's keys kept away meanwhile: the program is idle as far as the keyboard
+// goes, though the work that waits has not returned.
+bool InAttesa();
+
+// Marks a run of a wait for the time it lasts (a Dentro too).
+class Attesa : public Dentro {
+public:
+    Attesa();
+    ~Attesa();
+    Attesa(const Attesa &) = delete;
+    Attesa &operator=(const Attesa &) = delete;
+};
+
 } // namespace EventiInAttesa

@@ -350,7 +350,87 @@ void FrmVStampa::Form_KeyDown(int &KeyCode, int Shift)
             ComEsci_Click();
         return;
     }
+    // The page's keys are the window's, whichever control has the keyboard (Esci, as it opens).
+    if (ScorriConTasto(KeyCode, Shift)) {
+        KeyCode = 0;
+        return;
+    }
     modHTMLHelp::GestTastoF1(KeyCode, Shift, this, true);
+}
+
+// The page moves by keys as in a viewer: the arrows by a line, PageUp and PageDown by what the
+// view shows less a line, Home and End to the page's top and its end. PageDown at the page's end
+// goes on to the next page and PageUp at its top back to the previous one, shown from its end;
+// Ctrl+Home and Ctrl+End go to the first and the last page: as the toolbar's arrows do, when
+// they are enabled. True when the key is one of these (used, whether the page could move or not).
+bool FrmVStampa::ScorriConTasto(int codice, int shift)
+{
+    const bool ctrl = shift == CodiciTasto::CtrlMask;
+    if (shift != 0 && !(ctrl && (codice == CodiciTasto::Inizio || codice == CodiciTasto::Fine)))
+        return false;
+    const auto attiva = [](const QScrollBar *b) { return b->isEnabled() && !b->isHidden(); };
+    const auto freccia = [this](int i) {
+        if (imaMuovi.value(i) && imaMuovi[i]->isEnabled())
+            frmMsgCom::Protetto([this, i] { imaMuovi_Click(i); });
+    };
+    const auto pagina = [this] { return mStampa ? mStampa->PaginaCorrente() : 0; };
+    // A page after this one, stored or still to be made; one before it, stored.
+    const bool memoria = mStampa && mStampa->StatoMemoria() != 0;
+    const bool dopo = mStampa && ((memoria && pagina() < mStampa->UltimaPagina()) ||
+                                  LabMsg->text().compare(kFineStampa, Qt::CaseInsensitive) != 0);
+    const bool prima = memoria && pagina() > std::max(1, miPaginaDa);
+    const auto sposta = [&attiva](QScrollBar *b, int quanto) {
+        if (attiva(b))
+            b->setValue(b->value() + quanto);
+    };
+    const int schermata =
+        std::max(kRigaRotella, static_cast<int>(Twips::daPixel(PicPrinc->height())) - kRigaRotella);
+    switch (codice) {
+    case CodiciTasto::Giu:
+        sposta(vscPosVert, kRigaRotella);
+        return true;
+    case CodiciTasto::Su:
+        sposta(vscPosVert, -kRigaRotella);
+        return true;
+    case CodiciTasto::Destra:
+        sposta(hscPosOri, kRigaRotella);
+        return true;
+    case CodiciTasto::Sinistra:
+        sposta(hscPosOri, -kRigaRotella);
+        return true;
+    case CodiciTasto::PagGiu:
+        if (attiva(vscPosVert) && vscPosVert->value() < vscPosVert->maximum())
+            sposta(vscPosVert, schermata);
+        else if (dopo)
+            freccia(3);
+        return true;
+    case CodiciTasto::PagSu:
+        if (attiva(vscPosVert) && vscPosVert->value() > 0) {
+            vscPosVert->setValue(std::max(0, vscPosVert->value() - schermata));
+        } else if (prima) {
+            const int da = pagina();
+            freccia(2);
+            if (pagina() < da && attiva(vscPosVert))
+                vscPosVert->setValue(vscPosVert->maximum());
+        }
+        return true;
+    case CodiciTasto::Inizio:
+        if (ctrl)
+            freccia(1);
+        if (attiva(vscPosVert))
+            vscPosVert->setValue(0);
+        if (attiva(hscPosOri))
+            hscPosOri->setValue(0);
+        return true;
+    case CodiciTasto::Fine:
+        if (ctrl)
+            freccia(4);
+        if (attiva(vscPosVert))
+            vscPosVert->setValue(vscPosVert->maximum());
+        return true;
+    default:
+        return false;
+    }
 }
 
 void FrmVStampa::ComEsci_Click()

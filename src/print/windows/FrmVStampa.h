@@ -112,6 +112,7 @@ private:
     void ImpostaEtichetta(int n);
     void MemoriaEsaurita();
     bool ScorriConRotella(const QWheelEvent &evento);
+    bool ScorriConTasto(int codice, int shift);
     void ChiusuraProgramma();
     void RilasciaStampa();
 

@@ -900,6 +900,9 @@ void frmVendulPiede::ComEsegui_Click()
     }
     mbInEmissione = true;
     const auto fine = qScopeGuard([this] { mbInEmissione = false; });
+    // A command of the menu (its close) that comes meanwhile, during a wait or behind one of the
+    // issue's boxes, runs once the issue is over, from the event loop.
+    const MenuClient::Trattenuti comandi;
     msInUso.clear();
 
     // A footer opened read-only issues nothing.

@@ -523,6 +523,115 @@ TEST_F(Anteprima, LaPaginaApreLargaQuantoLaVistaSopraChiLaApreEdEscEsce)
     EXPECT_TRUE(inattese.testi.isEmpty()) << inattese.testi.join(u'|').toStdString();
 }
 
+// A cashier with the keyboard alone, at a zoom that makes the page taller than the view: the
+// keys go where a keyboard sends them, to Esci, which has the keyboard as the preview opens.
+// The page moves as in a viewer: a line by the arrows, a view less a line by PageDown and PageUp,
+// the top and the end by Home and End; PageDown at the page's end goes on to the next page (the
+// print makes it), PageUp at its top back to the page before, shown from its end; Ctrl+Home and
+// Ctrl+End go to the first and the last page. None of them presses Esci; at the print's last page
+// PageDown stays at its end; Esc still leaves.
+TEST_F(Anteprima, ITastiMuovonoLaPaginaComeInUnVisore)
+{
+    ModaliInattese inattese;
+    opz.FattSet(1.8f * 1.8f);
+    stampa->FattoreSet(1.8f);
+    AnteprimaProva *f = AVideo(true);
+    QPointer<FrmVStampa> vista(f);
+    QScrollBar *v = f->vscPosVert;
+    const auto tasto = [f](Qt::Key k, Qt::KeyboardModifiers m = {}) {
+        QWidget *fuoco = QApplication::focusWidget();
+        QTest::keyClick(fuoco ? fuoco : f, k, m);
+    };
+    const auto schermata = [f] { return std::max(300, int(Twips::daPixel(f->PicPrinc->height())) - 300); };
+    // The wait goes on to the page after, by keys, or by the arrow should the keys not do it.
+    const auto avanti = [&, f](int pagina) {
+        tasto(Qt::Key_End);
+        tasto(Qt::Key_PageDown);
+        EXPECT_EQ(stampa->PaginaRichiesta(), pagina);
+        for (int volte = 0; volte < 10 && stampa->PaginaRichiesta() < pagina; ++volte)
+            Clic(f, Successiva);
+    };
+    f->azioni.push_back([&, f] {
+        QApplication::setActiveWindow(f);
+        f->ComEsci->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), f->ComEsci);
+        ASSERT_TRUE(v->isVisible());
+        EXPECT_FALSE(f->hscPosOri->isVisible());
+        EXPECT_EQ(v->value(), 0);
+        tasto(Qt::Key_Down);
+        EXPECT_EQ(v->value(), 300);
+        EXPECT_EQ(f->PicSec->y(), -Twips::aPixel(300));
+        tasto(Qt::Key_Down);
+        tasto(Qt::Key_Up);
+        EXPECT_EQ(v->value(), 300);
+        tasto(Qt::Key_Up);
+        EXPECT_EQ(v->value(), 0);
+        // Sideways there is nothing to move: the page is as wide as the view.
+        tasto(Qt::Key_Right);
+        EXPECT_EQ(f->PicSec->x(), 0);
+        tasto(Qt::Key_End);
+        EXPECT_EQ(v->value(), v->maximum());
+        EXPECT_EQ(f->PicSec->y() + f->PicSec->height(), f->PicPrinc->height() - Twips::aPixel(100));
+        tasto(Qt::Key_Home);
+        EXPECT_EQ(v->value(), 0);
+        tasto(Qt::Key_PageDown);
+        EXPECT_EQ(v->value(), schermata());
+        tasto(Qt::Key_PageUp);
+        EXPECT_EQ(v->value(), 0);
+        // To the page's end by PageDown alone; one more goes on to page 2, which the print makes.
+        for (int volte = 0; volte < 100 && v->value() < v->maximum(); ++volte)
+            tasto(Qt::Key_PageDown);
+        EXPECT_EQ(v->value(), v->maximum());
+        EXPECT_EQ(stampa->PaginaRichiesta(), 1);
+        tasto(Qt::Key_PageDown);
+        EXPECT_EQ(stampa->PaginaRichiesta(), 2);
+        EXPECT_EQ(f->labPage->text(), QStringLiteral("Pag.002"));
+        for (int volte = 0; volte < 10 && stampa->PaginaRichiesta() < 2; ++volte)
+            Clic(f, Successiva);
+    });
+    f->azioni.push_back([&, f] {
+        // Page 2 from its top: PageUp shows page 1 from its end, as it was drawn.
+        EXPECT_EQ(v->value(), 0);
+        tasto(Qt::Key_PageUp);
+        EXPECT_EQ(stampa->PaginaCorrente(), 1);
+        EXPECT_EQ(f->labPage->text(), QStringLiteral("Pag.001"));
+        EXPECT_EQ(v->value(), v->maximum());
+        EXPECT_TRUE(f->Mostrata() == f->disegnate.value(0));
+        // At page 1's top, nothing before it.
+        tasto(Qt::Key_Home);
+        tasto(Qt::Key_PageUp);
+        EXPECT_EQ(stampa->PaginaCorrente(), 1);
+        EXPECT_EQ(v->value(), 0);
+        tasto(Qt::Key_End, Qt::ControlModifier);
+        EXPECT_EQ(stampa->PaginaCorrente(), 2);
+        EXPECT_EQ(v->value(), v->maximum());
+        tasto(Qt::Key_Home, Qt::ControlModifier);
+        EXPECT_EQ(stampa->PaginaCorrente(), 1);
+        EXPECT_EQ(v->value(), 0);
+        tasto(Qt::Key_End, Qt::ControlModifier);
+        EXPECT_EQ(QApplication::focusWidget(), f->ComEsci);
+        avanti(3);
+    });
+    f->azioni.push_back([&] { avanti(4); });
+    f->azioni.push_back([&] { avanti(5); });
+    Documento(18);
+    EXPECT_EQ(f->attese, 4);
+    EXPECT_FALSE(stampa->VistaFinita()) << "a key pressed Esci";
+    stampa->Termina();
+    ASSERT_EQ(stampa->PaginaCorrente(), 5);
+    // The print's last page: PageDown stays at its end.
+    tasto(Qt::Key_End);
+    tasto(Qt::Key_PageDown);
+    EXPECT_EQ(stampa->PaginaCorrente(), 5);
+    EXPECT_EQ(v->value(), v->maximum());
+    EXPECT_TRUE(vista);
+    SalvaFigura(f, QStringLiteral("anteprima_tasti.png"));
+    tasto(Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(vista);
+    EXPECT_TRUE(inattese.testi.isEmpty()) << inattese.testi.join(u'|').toStdString();
+}
+
 TEST_F(Anteprima, LaFinestraComeSiPresenta)
 {
     auto *f = new AnteprimaProva();

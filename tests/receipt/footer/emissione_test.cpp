@@ -19,6 +19,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QLabel>
 #include <QScopeGuard>
 #include <QPushButton>
@@ -49,11 +50,13 @@ const QString kRimasto = QStringLiteral("E' rimasto il file di uno vendulino pre
 QString SenzaCr(QString s) { return s.remove(QLatin1Char('\r')); }
 
 // Answers the boxes that open while it lives, in order, with the buttons given (the last one
-// again when the list runs out; "&Ok" when it is empty) and keeps their texts without CR. The
-// posting's error window is closed with its own button; the progress window is left alone.
+// again when the list runs out; "&Ok" when it is empty), a box whose text is in perTesto with
+// the button given there, and keeps their texts without CR. The posting's error window is
+// closed with its own button; the progress window is left alone.
 class Caselle {
 public:
-    explicit Caselle(QStringList pulsanti) : mPulsanti(std::move(pulsanti))
+    explicit Caselle(QStringList pulsanti, QHash<QString, QString> perTesto = {})
+        : mPulsanti(std::move(pulsanti)), mPerTesto(std::move(perTesto))
     {
         mTimer.setInterval(1);
         QObject::connect(&mTimer, &QTimer::timeout, [this] {
@@ -71,8 +74,9 @@ public:
                 return;
             mViste << m;
             testi << SenzaCr(testo);
-            const QString p = mPulsanti.isEmpty() ? QStringLiteral("&Ok")
-                                                  : mPulsanti.value(testi.size() - 1, mPulsanti.last());
+            const QString p = mPerTesto.contains(testi.last()) ? mPerTesto.value(testi.last())
+                              : mPulsanti.isEmpty()           ? QStringLiteral("&Ok")
+                                                              : mPulsanti.value(mInOrdine++, mPulsanti.last());
             if (!Modali::Premi(m, p))
                 ADD_FAILURE() << "nessun pulsante " << p.toStdString() << " su: " << testo.toStdString();
         });
@@ -82,6 +86,8 @@ public:
 
 private:
     QStringList mPulsanti;
+    QHash<QString, QString> mPerTesto;
+    qsizetype mInOrdine = 0;
     QList<QPointer<QWidget>> mViste;
     QTimer mTimer;
 };
@@ -1175,6 +1181,132 @@ TEST_P(Emissione, AHeldDatabaseFileIsWaitedForWithTheNoticeNamingIt)
             QCoreApplication::processEvents();
             EXPECT_EQ(r.testi, QStringList{});
         }
+        Emesso(p, !c.senzaRegistratore);
+        DaCapo();
+    }
+}
+
+// The menu asks the till to close while its issue waits for what another program holds (the
+// SQLite file, the server's totals): no question opens inside the wait, where the keys are taken
+// away; the command waits for the issue, which ends as it would have (posted once when the other
+// program is done during the wait; when it is not, said, with no file left in the register's
+// folder), and then, from the program's own loop, the close is asked and its answer reaches the
+// menu.
+TEST_P(Emissione, AMenuCloseDuringTheWaitIsAskedOnceTheIssueIsOver)
+{
+    const bool sqlite = GetParam() == TestSupport::Backend::SQLite;
+    const QString domanda = QStringLiteral("Richiesta di chiusura del programma");
+    const struct {
+        const char *nome;
+        bool liberato;          // the other program is done once the command waits
+        bool senzaRegistratore; // the register off
+    } casi[] = {{"held for the whole wait", false, false},
+                {"freed during the wait", true, false},
+                {"held for the whole wait, register off", false, true}};
+    for (const auto &c : casi) {
+        if (!sqlite && c.senzaRegistratore)
+            continue;
+        SCOPED_TRACE(c.nome);
+        // Freed, the wait ends then: its whole length only bounds a failure.
+        const AttesaFissata attesa(c.liberato ? 30000 : 1000);
+        AltroProgramma altra(ConnessioneDitta(), QStringLiteral("altro_programma"));
+        if (sqlite)
+            ASSERT_NO_FATAL_FAILURE(altra.TieniFile());
+        else
+            ASSERT_NO_FATAL_FAILURE(altra.TieniTabella(QStringLiteral("VenduliniTot")));
+        QPointer<frmVendulPiede> p = Piede({{QStringLiteral("obRegDisAttivo"), c.senzaRegistratore}});
+
+        // The program's handler of the menu's commands, and what the program showed when the
+        // command began to run.
+        const auto avvisoSu = [] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (w->objectName() == QLatin1String("frmAttesaDati") && w->isVisible())
+                    return true;
+            return false;
+        };
+        struct {
+            int volte = 0;
+            bool avviso = false;
+            bool modale = false;
+            bool piede = false;
+        } allInizio;
+        QObject gestore;
+        QObject::connect(goMenuClient, &MenuClient::EseguiComando, &gestore,
+                         [&](const QString &, const QString &, const QString &, const QVariant &, QVariant &) {
+                             ++allInizio.volte;
+                             allInizio.avviso = avvisoSu();
+                             allInizio.modale = QApplication::activeModalWidget() != nullptr;
+                             allInizio.piede = p && Caricato(p);
+                         });
+        QObject::connect(goMenuClient, &MenuClient::EseguiComando, &gestore, &mainVendulini::EseguiComandoPrg);
+
+        // The menu's side: its close sent at the first notice, its answer when it comes.
+        QEventLoop attesaRisposta;
+        qint64 id = 0;
+        std::optional<QString> risposta;
+        QObject::connect(
+            menu.StandIn(), &MenuStandIn::EsitoComando, &attesaRisposta,
+            [&](qint64 rid, const QVariant &valore, long numero, const QString &descrizione) {
+                if (rid != id)
+                    return;
+                risposta = numero != 0 ? QStringLiteral("Errore(%1): %2").arg(numero).arg(descrizione) : valore.toString();
+                attesaRisposta.quit();
+            },
+            Qt::QueuedConnection);
+        bool liberato = false;
+        QTimer guarda;
+        guarda.setInterval(1);
+        QObject::connect(&guarda, &QTimer::timeout, [&] {
+            if (!avvisoSu())
+                return;
+            if (id == 0) {
+                // Written to the program's link before this returns.
+                QString errore;
+                menu.Esegui([&](MenuStandIn &m) { id = m.InviaComando(QStringLiteral("fine"), QVariant(), QString(), &errore); });
+                ASSERT_NE(id, 0) << errore.toStdString();
+                return;
+            }
+            if (c.liberato && !liberato && goMenuClient->ComandiInAttesa()) {
+                liberato = true;
+                altra.Libera();
+            }
+        });
+        guarda.start();
+        QStringList testi;
+        {
+            // The issue's own box first, when there is one; then the close, refused.
+            Caselle r({}, {{domanda, QStringLiteral("Annulla")}});
+            QTest::mouseClick(p->comEsegui, Qt::LeftButton);
+            // Bounds the wait only when the answer never comes.
+            QTimer::singleShot(60000, &attesaRisposta, &QEventLoop::quit);
+            if (!risposta)
+                attesaRisposta.exec();
+            testi = r.testi;
+        }
+        guarda.stop();
+        ASSERT_NE(id, 0) << "no notice while waiting";
+        EXPECT_EQ(risposta, std::optional<QString>(QStringLiteral("No Chiudi")));
+        EXPECT_EQ(allInizio.volte, 1);
+        EXPECT_FALSE(allInizio.avviso) << "the menu's command ran inside the wait";
+        EXPECT_FALSE(allInizio.modale) << "the menu's command ran behind the issue's box";
+        EXPECT_FALSE(goMenuClient->ComandiInAttesa());
+        if (c.liberato) {
+            EXPECT_TRUE(liberato);
+            EXPECT_FALSE(allInizio.piede) << "the command ran before the issue was over";
+            EXPECT_EQ(testi, QStringList{domanda});
+            Emesso(p, !c.senzaRegistratore);
+            DaCapo();
+            continue;
+        }
+        const QString finita = sqlite ? SenzaCr(TotaliVendulino::MsgAttesaFinita(1, false, AvvisoAttesa::FileInUso()))
+                                      : SenzaCr(TotaliVendulino::MsgAttesaFinita(1, true));
+        EXPECT_EQ(testi, (QStringList{finita, domanda}));
+        ASSERT_TRUE(p && Caricato(p));
+        // The register has the receipt only when it got it before the wait (the totals are what
+        // waited); a file that was written before a wait that ran out is gone.
+        EXPECT_EQ(FileInviati(), sqlite ? QStringList{} : QStringList{QStringLiteral("CASSA2.sco")});
+        altra.Chiudi();
+        EXPECT_EQ(Esegui_(p), QStringList{});
         Emesso(p, !c.senzaRegistratore);
         DaCapo();
     }
