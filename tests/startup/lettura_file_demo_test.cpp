@@ -203,7 +203,8 @@ TEST_P(LetturaFileDemo, LeDomandeFermanoLaLettura)
                                                        "# F10 on the empty line goes on to the footer\n"
                                                        "tasto F10\n"
                                                        "attendi frmVendulPiede\n"
-                                                       "campo txt 20\n") +
+                                                       "campo txt 20\n"
+                                                       "segnale piede\n") +
                           ChiusuraDalPiede;
     QProcess menu;
     ASSERT_TRUE(negozio.AvviaConTasti(menu, QStringLiteral(VENDULINI_MENU), QStringLiteral(VENDULINI_PROGRAMMA), tasti));
@@ -229,6 +230,10 @@ TEST_P(LetturaFileDemo, LeDomandeFermanoLaLettura)
         tutte = Righe(negozio);
         return ok;
     })) << negozio.Esito().join(u'\n').toStdString();
+    // The close only once the script's keys are all played: sent earlier, its question would come
+    // up in front of the keys still to run.
+    ASSERT_TRUE(negozio.Rispondi(menu, QStringLiteral("piede"), [] { return true; }))
+        << negozio.Esito().join(u'\n').toStdString();
     Chiudi(negozio, menu);
 
     const QStringList esito = negozio.Esito();
