@@ -103,7 +103,10 @@ const QString AllaLettura = QStringLiteral("attendi frmVendulTest\n"
                                            "tasto F10\n"
                                            "attendi frmVendulDett\n"
                                            "campo txt 20\n"
-                                           "tasto Alt+B\n");
+                                           "tasto Alt+B\n"
+                                           "# a busy machine reads slowly: the script waits longer\n"
+                                           "# than the test does for the lines (AlmenoRighe)\n"
+                                           "limite 300\n");
 
 const QString ChiusuraDalPiede = QStringLiteral("# the test now sends the menu's close\n"
                                                 "attendi frmMsgCom\n"
