@@ -54,6 +54,7 @@ TEST_P(Attesa, SlicesTellTheWaitThenTheLockErrorComesAfterTheWholeWait)
 
     QList<int> attese;
     long errore = 0;
+    int tentativi = 0;
     QElapsedTimer tempo;
     tempo.start();
     {
@@ -61,8 +62,15 @@ TEST_P(Attesa, SlicesTellTheWaitThenTheLockErrorComesAfterTheWholeWait)
             EXPECT_EQ(totale, 900);
             attese << trascorsi;
         });
+        // The engine waits one slice at a time while the object lives.
+        QSqlQuery fetta =
+            db.Interroga(k, sqlite ? QStringLiteral("PRAGMA busy_timeout") : QStringLiteral("SHOW lock_timeout"), false);
+        EXPECT_TRUE(fetta.next());
+        EXPECT_EQ(fetta.value(0).toString(), QString::number(AttesaBlocchi::kFetta) + (sqlite ? "" : "ms"));
+        fetta = QSqlQuery();
         for (;;) {
             try {
+                ++tentativi;
                 Lavoro(db, k, sqlite);
                 break;
             } catch (const ErroreRT &e) {
@@ -75,7 +83,10 @@ TEST_P(Attesa, SlicesTellTheWaitThenTheLockErrorComesAfterTheWholeWait)
     }
     const qint64 trascorso = tempo.elapsed();
     EXPECT_EQ(errore, CodiciErrore::RecordBloccato);
-    EXPECT_GE(attese.size(), 2) << "told once per slice";
+    // Told before each new attempt. How many slices the whole wait holds depends on how busy the
+    // machine is (a slice lasts its time at least, often more): their number is not counted on,
+    // the whole wait is (below).
+    EXPECT_EQ(attese.size(), tentativi - 1) << "told once per slice";
     // Each slice waits its whole slice at least, however busy the machine: no more slices than
     // the whole wait holds, and none begun once it has passed.
     EXPECT_LE(attese.size(), (900 + AttesaBlocchi::kFetta - 1) / AttesaBlocchi::kFetta);

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QScreen>
 #include <QScrollBar>
 #include <QLineEdit>
 #include <QSqlDatabase>
@@ -271,11 +272,14 @@ TEST_P(QorAiutiTest, LaDescrizioneIntera)
         QCoreApplication::processEvents(); // the list read for the keys typed
         EXPECT_EQ(m->rowCount(), 1);
         controlla("filtrata");
-        // A wider window: the description takes the room.
+        // A wider window: the description takes the room. Widened to the screen's edge, no
+        // further: a window wider than the screen is brought back inside it while it opens.
         const int prima = v->columnWidth(descrizione);
-        dlg->resize(dlg->width() + 200, dlg->height());
+        const int piu = dlg->screen()->availableGeometry().width() - dlg->frameGeometry().width();
+        ASSERT_GE(piu, 50) << "no room on the screen to widen the window";
+        dlg->resize(dlg->width() + piu, dlg->height());
         QApplication::processEvents();
-        EXPECT_GE(v->columnWidth(descrizione), prima + 190);
+        EXPECT_GE(v->columnWidth(descrizione), prima + piu - 10);
         controlla("allargata");
         QTest::keyClick(dlg->filtro(), Qt::Key_Escape);
     });

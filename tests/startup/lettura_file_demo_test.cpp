@@ -103,7 +103,10 @@ const QString AllaLettura = QStringLiteral("attendi frmVendulTest\n"
                                            "tasto F10\n"
                                            "attendi frmVendulDett\n"
                                            "campo txt 20\n"
-                                           "tasto Alt+B\n");
+                                           "tasto Alt+B\n"
+                                           "# a busy machine reads slowly: the script waits longer\n"
+                                           "# than the test does for the lines (AlmenoRighe)\n"
+                                           "limite 300\n");
 
 const QString ChiusuraDalPiede = QStringLiteral("# the test now sends the menu's close\n"
                                                 "attendi frmMsgCom\n"
@@ -203,7 +206,8 @@ TEST_P(LetturaFileDemo, LeDomandeFermanoLaLettura)
                                                        "# F10 on the empty line goes on to the footer\n"
                                                        "tasto F10\n"
                                                        "attendi frmVendulPiede\n"
-                                                       "campo txt 20\n") +
+                                                       "campo txt 20\n"
+                                                       "segnale piede\n") +
                           ChiusuraDalPiede;
     QProcess menu;
     ASSERT_TRUE(negozio.AvviaConTasti(menu, QStringLiteral(VENDULINI_MENU), QStringLiteral(VENDULINI_PROGRAMMA), tasti));
@@ -229,6 +233,10 @@ TEST_P(LetturaFileDemo, LeDomandeFermanoLaLettura)
         tutte = Righe(negozio);
         return ok;
     })) << negozio.Esito().join(u'\n').toStdString();
+    // The close only once the script's keys are all played: sent earlier, its question would come
+    // up in front of the keys still to run.
+    ASSERT_TRUE(negozio.Rispondi(menu, QStringLiteral("piede"), [] { return true; }))
+        << negozio.Esito().join(u'\n').toStdString();
     Chiudi(negozio, menu);
 
     const QStringList esito = negozio.Esito();
