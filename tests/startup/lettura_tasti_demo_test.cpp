@@ -202,6 +202,8 @@ protected:
         return m;
     }
 
+    void LeggiConTasti(const std::vector<Record> &records, const std::vector<QStringList> &passi);
+
     std::unique_ptr<NegozioDemo> negozio;
     QStringList alPiede;
 };
@@ -238,68 +240,57 @@ QString SoloIllegibile(int righeFile)
            QString::fromLatin1(Illeggibile);
 }
 
-// 600 plain records; Alt+A, Up and Down pressed now and then while they are read: the receipt
-// holds them once, each where the file puts it.
+// The records read in the running program, the keys of each step pressed (as the script names
+// them) once the receipt has 60, 150, 250, 350 and 450 lines in turn; then the end report and
+// the footer: every record is there once, in the file's order, each electrical article followed
+// by its fee line, and only the unreadable last record is named.
+void LetturaTastiDemo::LeggiConTasti(const std::vector<Record> &records, const std::vector<QStringList> &passi)
+{
+    ASSERT_TRUE(FileLettore(records));
+    const int righe[] = {60, 150, 250, 350, 450};
+    ASSERT_LE(passi.size(), std::size(righe));
+    QString tasti = AllaLettura;
+    std::vector<std::pair<QString, int>> cue;
+    for (size_t i = 0; i < passi.size(); ++i) {
+        cue.emplace_back(QStringLiteral("passo%1").arg(i), righe[i]);
+        tasti += QStringLiteral("segnale %1\n").arg(cue.back().first);
+        for (const QString &t : passi[i])
+            tasti += QStringLiteral("tasto ") + t + u'\n';
+    }
+    tasti += FineLettura;
+    QProcess menu;
+    ASSERT_TRUE(negozio->AvviaConTasti(menu, QStringLiteral(VENDULINI_MENU), QStringLiteral(VENDULINI_PROGRAMMA), tasti));
+    Segnali(menu, cue);
+    AlPiedeEFine(menu);
+    EXPECT_TRUE(alPiede == Attese(records)) << Differenza(alPiede, Attese(records));
+    EXPECT_EQ(Messaggi(), QStringList{SoloIllegibile(int(records.size()) + 1)});
+}
+
+// 600 plain records; Alt+A, Up and Down pressed now and then while they are read.
 TEST_P(LetturaTastiDemo, ITastiNonSpostanoLeRighe)
 {
     std::vector<Record> records;
     for (int n = 1; n <= 600; ++n)
         records.push_back(RecordN(n, 0));
-    ASSERT_TRUE(FileLettore(records));
-    const QString tasti = AllaLettura + QStringLiteral("segnale a\n"
-                                                       "tasto Alt+A\n"
-                                                       "segnale b\n"
-                                                       "tasto Alt+A\n"
-                                                       "tasto Alt+A\n"
-                                                       "tasto Alt+A\n"
-                                                       "segnale c\n"
-                                                       "tasto Su\n"
-                                                       "segnale d\n"
-                                                       "tasto Giu\n"
-                                                       "tasto Su\n"
-                                                       "tasto Su\n"
-                                                       "segnale e\n"
-                                                       "tasto Alt+A\n"
-                                                       "tasto Giu\n") +
-                          FineLettura;
-    QProcess menu;
-    ASSERT_TRUE(negozio->AvviaConTasti(menu, QStringLiteral(VENDULINI_MENU), QStringLiteral(VENDULINI_PROGRAMMA), tasti));
-    Segnali(menu, {{QStringLiteral("a"), 60}, {QStringLiteral("b"), 150}, {QStringLiteral("c"), 250},
-                   {QStringLiteral("d"), 350}, {QStringLiteral("e"), 450}});
-    AlPiedeEFine(menu);
-    EXPECT_TRUE(alPiede == Attese(records)) << Differenza(alPiede, Attese(records));
-    EXPECT_EQ(Messaggi(), QStringList{SoloIllegibile(601)});
+    LeggiConTasti(records, {{QStringLiteral("Alt+A")},
+                            {QStringLiteral("Alt+A"), QStringLiteral("Alt+A"), QStringLiteral("Alt+A")},
+                            {QStringLiteral("Su")},
+                            {QStringLiteral("Giu"), QStringLiteral("Su"), QStringLiteral("Su")},
+                            {QStringLiteral("Alt+A"), QStringLiteral("Giu")}});
 }
 
-// 300 records of electrical articles, Alt+A five times and Up and Down while they are read:
-// every article line is followed by its fee line, in the article's quantity and linked to it;
-// no record is lost, none is named but the unreadable one.
+// 300 records of electrical articles; Alt+A five times, and Up and Down, while they are read:
+// no article loses its fee line or its place, none is lost.
 TEST_P(LetturaTastiDemo, UnTastoNonSeparaLaRigaDalSuoRAEE)
 {
     std::vector<Record> records;
     for (int n = 1; n <= 300; ++n)
         records.push_back(RecordN(n, 1));
-    ASSERT_TRUE(FileLettore(records));
-    const QString tasti = AllaLettura + QStringLiteral("segnale a\n"
-                                                       "tasto Alt+A\n"
-                                                       "segnale b\n"
-                                                       "tasto Alt+A\n"
-                                                       "tasto Su\n"
-                                                       "segnale c\n"
-                                                       "tasto Alt+A\n"
-                                                       "segnale d\n"
-                                                       "tasto Alt+A\n"
-                                                       "tasto Giu\n"
-                                                       "segnale e\n"
-                                                       "tasto Alt+A\n") +
-                          FineLettura;
-    QProcess menu;
-    ASSERT_TRUE(negozio->AvviaConTasti(menu, QStringLiteral(VENDULINI_MENU), QStringLiteral(VENDULINI_PROGRAMMA), tasti));
-    Segnali(menu, {{QStringLiteral("a"), 60}, {QStringLiteral("b"), 150}, {QStringLiteral("c"), 250},
-                   {QStringLiteral("d"), 350}, {QStringLiteral("e"), 450}});
-    AlPiedeEFine(menu);
-    EXPECT_TRUE(alPiede == Attese(records)) << Differenza(alPiede, Attese(records));
-    EXPECT_EQ(Messaggi(), QStringList{SoloIllegibile(301)});
+    LeggiConTasti(records, {{QStringLiteral("Alt+A")},
+                            {QStringLiteral("Alt+A"), QStringLiteral("Su")},
+                            {QStringLiteral("Alt+A")},
+                            {QStringLiteral("Alt+A"), QStringLiteral("Giu")},
+                            {QStringLiteral("Alt+A")}});
 }
 
 // A receipt of 9,990 lines (put there while the lines window is open) reads a file of plain
@@ -381,7 +372,8 @@ TEST_P(LetturaTastiDemo, ScontrinoPienoDiceQualiRecordNonHaPreso)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Backend, LetturaTastiDemo, testing::Values(TestSupport::Backend::SQLite),
+INSTANTIATE_TEST_SUITE_P(Backend, LetturaTastiDemo,
+                         testing::Values(TestSupport::Backend::SQLite, TestSupport::Backend::PostgreSQL),
                          TestSupport::backendName);
 
 } // namespace
