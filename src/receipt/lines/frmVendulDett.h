@@ -486,14 +486,15 @@ public:
     };
     PostoLettura mPostoLettura;
     PostoLettura PostoOra();
-    // The record's line has a fee line: both are made in this same step, in one transaction;
-    // true when both are stored, or neither is: then the record is named with why, and the
-    // reading goes on with the next one (or ends, with a full receipt).
-    // False when the article's own save was refused (psEsito its text): its line waits for the
-    // cashier, as any record's refused line does.
+    // The record's line has a fee line: both are made in this same step, in one transaction.
+    // True when both are stored, or neither is (the record then named with why, the reading
+    // going on with the next one, or ending with a full receipt); false when the article's own
+    // save was refused (psEsito its text): its line waits for the cashier, as a refused record's
+    // line does.
     bool RecordConRAEE(const RecordLettore::Riga &r, QString &psEsito);
-    // Such a record's transaction is open: a failed write is not said in a box (it would wait
-    // with the transaction open); the record is named instead.
+    // Such a record's transaction is open: a failed write is not said in a box, which would
+    // wait with the transaction open. Its text is kept, said once the transaction is closed
+    // when the record's line is left to the cashier (otherwise the record is named).
     bool mbRecordInTransazione = false;
     QString msScritturaTaciuta;
     // The cashier's keys and clicks for this window, held while a record or a line with its fee
