@@ -775,8 +775,12 @@ void frmVendulDett::ScritturaFallita(const QString &testo)
     }
     msRigLivDato.clear();
     const QString prima = std::exchange(msAggiuntaErrore, QString());
-    frmMsgCom::msgCom((prima.isEmpty() ? QString() : prima + u'\n') + testo +
-                      QStringLiteral("\nLe righe mostrate sono quelle memorizzate: ripetere l'operazione."));
+    const QString messaggio = (prima.isEmpty() ? QString() : prima + u'\n') + testo +
+                              QStringLiteral("\nLe righe mostrate sono quelle memorizzate: ripetere l'operazione.");
+    if (mbRecordInTransazione)
+        msScritturaTaciuta = messaggio;
+    else
+        frmMsgCom::msgCom(messaggio);
 }
 
 void frmVendulDett::ChiudiFrm() { close(); }
@@ -927,14 +931,17 @@ QString frmVendulDett::RicUltNum()
     long ultima = rd.Vuoto(h) ? 0 : FunzGen::ALong(rd.LeggiCampo(h, QStringLiteral("Ultima")));
     rd.Chiudi(h);
     long righe = ultima;
-    if (ultima + 1 >= Scostamento) {
+    // An article with a fee line takes its place only with room for that line too: the two go
+    // together or not at all.
+    const long servono = !msArtRAEE.trimmed().isEmpty() && !mbSalvaRAEE ? 2 : 1;
+    if (ultima + servono >= Scostamento) {
         h = rd.ApriLegata(goDbase, gsNomeDb, QString(),
                           QStringLiteral("SELECT COUNT(*) AS Righe FROM ") + gsTabDett + QStringLiteral(" WHERE Utente = ?"),
                           {Utente()}, false, 4);
         righe = rd.Vuoto(h) ? 0 : FunzGen::ALong(rd.LeggiCampo(h, QStringLiteral("Righe")));
         rd.Chiudi(h);
     }
-    if (righe + 1 >= Scostamento)
+    if (righe + servono >= Scostamento)
         return MsgRigheMassime();
     if (ultima + 1 >= Scostamento) {
         // Lines numbered up to the offset (left lifted by a shift that broke off): numbered

@@ -21,6 +21,7 @@
 #include <memory>
 #include <optional>
 
+class InputTrattenuto;
 class QCheckBox;
 class QFile;
 class frmSelIniCarFile;
@@ -467,9 +468,41 @@ public:
     QString msMotivoFine;
     // The receipt took no more lines: the record being entered and the rest are named.
     void LetturaScontrinoPieno();
-    // "Inserisci" for the next record, without the pass it schedules; after a dropped record the
-    // new line takes the dropped one's place.
-    void NuovaRigaLettura(bool pbDopoScartato = false);
+    // A new line for the next record, without the pass it schedules: right after the lines the
+    // reading entered last, wherever the cashier has moved meanwhile; before any, where the
+    // reading began (after a dropped record, in the dropped one's place).
+    bool NuovaRigaLettura(bool pbDopoScartato = false);
+    // The line in the fields has neither article code nor description.
+    bool RigaVuota() const;
+    // The last line the reading entered (a record's line, or its fee line): the next record
+    // goes right after it. 0: none yet.
+    long mlRigLivLettura = 0;
+    // How the window stood once the last record was done, on the new line for the next one:
+    // while it stands so, that line is where the next record goes.
+    struct PostoLettura {
+        int stato = 0, rigaIns = 0;
+        long insDopo = 0, insPrima = 0, righe = 0, ultRigLiv = 0;
+        bool operator==(const PostoLettura &) const = default;
+    };
+    PostoLettura mPostoLettura;
+    PostoLettura PostoOra();
+    // The record's line has a fee line: both are made in this same step, in one transaction.
+    // True when both are stored, or neither is (the record then named with why, the reading
+    // going on with the next one, or ending with a full receipt); false when the article's own
+    // save was refused (psEsito its text): its line waits for the cashier, as a refused record's
+    // line does.
+    bool RecordConRAEE(const RecordLettore::Riga &r, QString &psEsito);
+    // Such a record's transaction is open: a failed write is not said in a box, which would
+    // wait with the transaction open. Its text is kept, said once the transaction is closed
+    // when the record's line is left to the cashier (otherwise the record is named).
+    bool mbRecordInTransazione = false;
+    QString msScritturaTaciuta;
+    // The cashier's keys and clicks for this window, held while a record or a line with its fee
+    // line is being entered and given back once the last holder lets go.
+    std::shared_ptr<InputTrattenuto> TrattieniInput();
+    std::weak_ptr<InputTrattenuto> mInputTrattenuto;
+    // Held from the scheduling of a fee line until its deferred action has run.
+    std::shared_ptr<InputTrattenuto> mTrattenutaRAEE;
     QPointer<frmSelIniCarFile> mfrmSelIni;
     // Why the record being entered stopped, as the window said it (empty: it did not stop).
     QString msMotivoAttesa;
@@ -565,7 +598,8 @@ public:
     // An article line points at its fee line through RigLivRAEE (the fee line's RigLiv). The
     // members of the line's own fee article (msArtRAEE, msArtRAEEPrec), mbCreaRAEE and
     // miFaseRAEE are declared above with the record cycle's values.
-    void CreaRigArtRAEE();
+    // Empty when the fee line was saved (or none was due); else what stopped its save.
+    QString CreaRigArtRAEE();
     void AggRigaRAEE();
     void CancRigaRAEE(const QString &psArtRAEE);
     void AggSelRAEE();
@@ -576,6 +610,8 @@ public:
     // Reads the rows again and shows the line with id plRigLiv, or, when no row has it, line
     // number plRipoRiga (-1: the number in field 10).
     void AggVisRighe(long plRipoRiga, long plRigLiv = -1);
+    // The position of the line with that id among the rows the window holds; -1 when none.
+    long PosizioneRiga(long plRigLiv);
     // Clears every link of the user's lines that points at a line no longer there.
     long PulisciLegamiRAEE();
     // The fee row open for editing in h takes the quantity pdQta and the amounts that go with it.

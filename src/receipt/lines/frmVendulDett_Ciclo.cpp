@@ -163,6 +163,8 @@ void frmVendulDett::RilasciaBottoni()
     }
 }
 
+bool frmVendulDett::RigaVuota() const { return SenzaArticoloNeDescrizione(*this); }
+
 // --- hooks ---------------------------------------------------------------------------------------------------
 
 QString frmVendulDett::MsgRigaFattDett()
@@ -674,6 +676,9 @@ QVariant frmVendulDett::ButtonComando(const QString &psKeyIn)
             conLivelli && (mbCreaRAEE || !mbLetturaFile || miStatoTimer == 1 || mbSalvaDaLivelli);
         if ((e("Nuovo") || e("Salva") || e("Annulla")) && (mbLetturaFile || mbCreaRAEE) && !attendeLivelli) {
             miStatoTimer = mbCreaRAEE ? 9 : 5;
+            // The line and its fee line are one step: the cashier's keys wait for the fee line.
+            if (mbCreaRAEE)
+                mTrattenutaRAEE = TrattieniInput();
             timLinPag->start();
         }
         if (miFaseRAEE == 1)
@@ -959,6 +964,8 @@ bool frmVendulDett::eventFilter(QObject *oggetto, QEvent *evento)
 void frmVendulDett::timLinPag_Timer()
 {
     timLinPag->stop();
+    // Whatever runs now, a fee line's hold on the keys ends with it.
+    const std::shared_ptr<InputTrattenuto> tenuta = std::exchange(mTrattenutaRAEE, {});
     const int azione = miStatoTimer;
     switch (azione) {
     case 1:
@@ -1080,6 +1087,7 @@ void frmVendulDett::Form_Unload(int &Cancel)
     mbInChiusura = true;
     timLinPag->stop();
     timLettura->stop();
+    mTrattenutaRAEE.reset();
     if (pbAgg && Uguali(gsDaOrdi, QStringLiteral("s")))
         AggDaOrdi();
     // 6. Only a running program has a close check; the header keeps it alive anyway.

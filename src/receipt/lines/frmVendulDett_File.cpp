@@ -10,8 +10,10 @@
 #include "levels/Livelli.h"
 #include "platform/errori/CodiciErrore.h"
 #include "platform/finestre/Controlli.h"
+#include "platform/errori/ErroreCorrente.h"
 #include "platform/errori/ErroreRT.h"
 #include "platform/finestre/EventiInAttesa.h"
+#include "platform/finestre/InputTrattenuto.h"
 #include "platform/testo/FunzGen.h"
 #include "platform/dati/GestDb.h"
 #include "platform/linpag/LinPag.h"
@@ -52,70 +54,6 @@ const QString NonCaricata = QStringLiteral("non caricata");
 const QString NonLetta = QStringLiteral("non letta");
 const QString ScontrinoPieno = QStringLiteral("scontrino pieno");
 
-// The cashier's keys and clicks for the lines window that come while a record is being entered
-// (the record's own pending events run meanwhile): held, and given back in their order once the
-// record is done, as keys typed ahead. A command of the cashier never runs half-way through a
-// record's fields and save; a question's keys go to the question.
-class InputTrattenuto : public QObject {
-public:
-    explicit InputTrattenuto(QWidget *finestra) : mFinestra(finestra) { qApp->installEventFilter(this); }
-    ~InputTrattenuto() override
-    {
-        qApp->removeEventFilter(this);
-        for (auto &[a, evento] : mTenuti) {
-            QObject *dove = a;
-            // A key goes where the keyboard is now, as one typed ahead would.
-            if (evento->type() == QEvent::KeyPress || evento->type() == QEvent::KeyRelease)
-                if (QWidget *f = QApplication::focusWidget(); f && f->window() == mFinestra)
-                    dove = f;
-            if (dove)
-                QCoreApplication::postEvent(dove, evento.release());
-        }
-    }
-    InputTrattenuto(const InputTrattenuto &) = delete;
-    InputTrattenuto &operator=(const InputTrattenuto &) = delete;
-
-protected:
-    bool eventFilter(QObject *o, QEvent *e) override
-    {
-        switch (e->type()) {
-        case QEvent::ShortcutOverride:
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::Wheel:
-            break;
-        default:
-            return false;
-        }
-        auto *w = qobject_cast<QWidget *>(o);
-        if (!w || !mFinestra || w->window() != mFinestra || QApplication::activeModalWidget())
-            return false;
-        // No shortcut now: the key itself is held, and tried again when given back.
-        if (e->type() == QEvent::ShortcutOverride) {
-            e->accept();
-            return true;
-        }
-        // A key given back as a key typed now: it meets the shortcuts as any key does.
-        std::unique_ptr<QEvent> copia;
-        if (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease) {
-            const auto *k = static_cast<const QKeyEvent *>(e);
-            copia = std::make_unique<QKeyEvent>(k->type(), k->key(), k->modifiers(), k->nativeScanCode(),
-                                                k->nativeVirtualKey(), k->nativeModifiers(), k->text(),
-                                                k->isAutoRepeat(), k->count());
-        } else {
-            copia.reset(e->clone());
-        }
-        mTenuti.emplace_back(QPointer<QObject>(o), std::move(copia));
-        return true;
-    }
-
-private:
-    QPointer<QWidget> mFinestra;
-    std::vector<std::pair<QPointer<QObject>, std::unique_ptr<QEvent>>> mTenuti;
-};
 // Why records were not read: the cashier ended the reading, or an error did.
 const QString LetturaAnnullata = QStringLiteral("lettura annullata");
 const QString LetturaInterrotta = QStringLiteral("lettura interrotta");
@@ -256,6 +194,7 @@ void frmVendulDett::LeggiDaFileBarCode()
             miProssimoRecord = 0;
             miRecordInAttesa = 0;
             miRecordAMano = 0;
+            mlRigLivLettura = 0;
             mNonCaricati.clear();
             mCorretti.clear();
             mbLetturaFile = true;
@@ -274,7 +213,7 @@ void frmVendulDett::LeggiDaFileBarCode()
     // Run once the pass is over, the record done.
     const auto chiusura = qScopeGuard([this] { ChiusuraDopoRecord(); });
     const QScopedValueRollback<bool> passo(mbPassoLettura, true);
-    const InputTrattenuto trattenuto(this);
+    const std::shared_ptr<InputTrattenuto> trattenuto = TrattieniInput();
     // The menu's commands (its close) wait for the record as the cashier's keys do.
     const MenuClient::Trattenuti comandi;
     try {
@@ -285,8 +224,9 @@ void frmVendulDett::LeggiDaFileBarCode()
                 mNonCaricati.append({mRecordFile.value(miProssimoRecord - 1).numero,
                                      VoceLettura(mRecordFile.value(miProssimoRecord - 1), NonCaricata,
                                                  std::exchange(msMotivoAttesa, QString()))});
-            if (lp->Stato() != 2)
-                NuovaRigaLettura(scartato);
+            // Keys given back after the last record may have left its new line, or moved it.
+            if ((lp->Stato() != 2 || PostoOra() != mPostoLettura) && !NuovaRigaLettura(scartato))
+                return;
         }
         RecordLettore::Tracciato t;
         t.modo = RecordLettore::ModoDa(msFissoSep);
@@ -319,6 +259,7 @@ void frmVendulDett::LeggiDaFileBarCode()
             miRigaInsLettura = miRigaIns;
             QString articolo = v->articolo;
             AggDettArt(articolo, v->qta, v->importo, v->qualeImporto);
+            mPostoLettura = PostoOra();
             return;
         }
         FineLetCodBar();
@@ -370,18 +311,56 @@ void frmVendulDett::PassoLettura()
     LeggiDaFileBarCode();
 }
 
-void frmVendulDett::NuovaRigaLettura(bool pbDopoScartato)
+bool frmVendulDett::NuovaRigaLettura(bool pbDopoScartato)
 {
-    ButtonComando(QStringLiteral("Inserisci"));
-    // Dropping the record's line showed a saved line again, above which "Inserisci" puts the new
-    // one: the next record goes where the dropped one was to go, after the line saved before it.
-    if (pbDopoScartato && ogLinPag()->Stato() == 2)
-        miRigaIns = miRigaInsLettura;
+    LinPag *lp = ogLinPag();
+    // A line the cashier is changing is left to them: the reading goes on after their next
+    // "Nuovo", "Salva" or "Annulla".
+    if (lp->Stato() == 1 && InVar())
+        return false;
+    const long dopo = PosizioneRiga(mlRigLivLettura);
+    if (dopo >= 0 && (lp->Stato() != 2 || RigaVuota())) {
+        // Right after the reading's last line: the line after it shown, the new line goes before
+        // it; after the receipt's last line, a new line at the end. A new line opened elsewhere
+        // meanwhile, still empty, gives way.
+        if (lp->Stato() == 2)
+            lp->Annulla();
+        RecDat *rd = lp->GestRs();
+        const QString h = lp->NomeRs();
+        const bool ultima = dopo + 1 >= rd->NumRec(h);
+        rd->VaiA(h, ultima ? dopo : dopo + 1);
+        lp->Annulla();
+        ButtonComando(ultima ? QStringLiteral("Nuovo") : QStringLiteral("Inserisci"));
+    } else if (lp->Stato() != 2) {
+        ButtonComando(QStringLiteral("Inserisci"));
+        // Dropping the record's line showed a saved line again, above which "Inserisci" puts the
+        // new one: the next record goes where the dropped one was to go.
+        if (pbDopoScartato && lp->Stato() == 2)
+            miRigaIns = miRigaInsLettura;
+    }
     // The new line schedules the next record as any new line does during a reading; this pass
     // enters it itself, and the next one follows this record's save.
     if (miStatoTimer == 5)
         timLinPag->stop();
     EventiInAttesa::Esegui(this);
+    return lp->Stato() == 2;
+}
+
+frmVendulDett::PostoLettura frmVendulDett::PostoOra()
+{
+    LinPag *lp = ogLinPag();
+    const RecDat *rd = lp->GestRs();
+    const long righe = rd && rd->Aperto(lp->NomeRs()) ? rd->NumRec(lp->NomeRs()) : -1;
+    return {lp->Stato(), miRigaIns, lp->InsDopo(), lp->InsPrima(), righe, mlUltRigLiv};
+}
+
+std::shared_ptr<InputTrattenuto> frmVendulDett::TrattieniInput()
+{
+    if (std::shared_ptr<InputTrattenuto> t = mInputTrattenuto.lock())
+        return t;
+    auto t = std::make_shared<InputTrattenuto>(this);
+    mInputTrattenuto = t;
+    return t;
 }
 
 bool frmVendulDett::DecArtDaCodBar(const QString &psArticolo, bool pbCercaCodBarre)
@@ -475,7 +454,20 @@ void frmVendulDett::AggDettArt(QString &psArticolo, std::optional<double> pdQta,
     }
     // A value not taken leaves the line for the cashier, as a refused save would.
     const int numero = miRecordInAttesa;
-    if (presi && ButtonComando(QStringLiteral("Salva")).toString() == MsgRigheMassime() && mbLetturaFile) {
+    QString esito;
+    if (presi) {
+        // An article whose fee line follows at once (no level editor between): both are made in
+        // this step.
+        const bool conRAEE = mbLetturaFile && numero > 0 && !msArtRAEE.trimmed().isEmpty() &&
+                             !Livelli::ArticoloConLivelli(osLivGruppo1, osLivGruppo2);
+        if (conRAEE) {
+            if (RecordConRAEE(mRecordFile.value(miProssimoRecord - 1), esito))
+                return;
+        } else {
+            esito = ButtonComando(QStringLiteral("Salva")).toString();
+        }
+    }
+    if (esito == MsgRigheMassime() && mbLetturaFile) {
         LetturaScontrinoPieno();
         return;
     }
@@ -495,6 +487,105 @@ void frmVendulDett::AggDettArt(QString &psArticolo, std::optional<double> pdQta,
         miRecordLivelli = numero;
         mdQtaLivelli = pdQta;
     }
+}
+
+bool frmVendulDett::RecordConRAEE(const RecordLettore::Riga &r, QString &psEsito)
+{
+    LinPag *lp = ogLinPag();
+    const long dopoPrima = mlRigLivLettura;
+    bool transazione = false;
+    try {
+        goDbase->IniziaTransazione(gsNomeDb);
+        transazione = true;
+    } catch (const std::exception &) {
+        // Not begun: the two lines are saved each on its own, and a fee line that fails leaves
+        // its article line alone, as two saves do.
+    }
+    // A write that fails in here is named with the record, never asked about with the
+    // transaction open.
+    mbRecordInTransazione = transazione;
+    const auto quieto = qScopeGuard([this] { mbRecordInTransazione = false; });
+    msScritturaTaciuta.clear();
+    psEsito = ButtonComando(QStringLiteral("Salva")).toString();
+    // The article's own save refused: nothing was written; its line waits for the cashier, told
+    // of a failed write once the transaction is closed.
+    if (!psEsito.isEmpty() || miRecordInAttesa != 0) {
+        if (transazione)
+            try {
+                goDbase->AnnullaTransazione(gsNomeDb);
+            } catch (const std::exception &) {
+            }
+        mbRecordInTransazione = false;
+        if (!msScritturaTaciuta.isEmpty())
+            frmMsgCom::msgCom(std::exchange(msScritturaTaciuta, QString()));
+        return false;
+    }
+    // Saved: the record's line is the reading's last (see RecordSalvato).
+    const long articolo = mlRigLivLettura;
+    QString motivo;
+    if (mbCreaRAEE && miStatoTimer == 9) {
+        // Its deferred action is this step's own.
+        timLinPag->stop();
+        mTrattenutaRAEE.reset();
+        motivo = CreaRigArtRAEE();
+    }
+    if (motivo.isEmpty() && transazione) {
+        try {
+            goDbase->ConfermaTransazione(gsNomeDb);
+            transazione = false;
+        } catch (const std::exception &) {
+            motivo = ErroreCorrente::TestoStandard(QVariant(), QVariant(), QString(), QString());
+        }
+    }
+    mbRecordInTransazione = false;
+    msScritturaTaciuta.clear();
+    if (motivo.isEmpty() || !transazione)
+        return true;
+    // Neither line stays: the rows as stored, the record named with why, the reading going on
+    // with the next one.
+    const long raee = mlRigLivRAEE;
+    try {
+        goDbase->AnnullaTransazione(gsNomeDb);
+    } catch (const std::exception &) {
+    }
+    mbCreaRAEE = false;
+    msArtRAEECrea.clear();
+    mlRigLivArtRAEE = 0;
+    mlRigLivLettura = dopoPrima;
+    try {
+        if (lp->Stato() == 2)
+            lp->Annulla();
+        lp->Rinfresca();
+    } catch (const std::exception &) {
+    }
+    try {
+        CalcTotDocum();
+    } catch (const std::exception &) {
+    }
+    // A commit whose answer was lost may have gone through: then both lines are there.
+    if (raee > 0 && PosizioneRiga(articolo) >= 0 && PosizioneRiga(raee) >= 0) {
+        mlRigLivLettura = raee;
+        if (mbLetturaFile) {
+            miStatoTimer = 5;
+            timLinPag->start();
+        }
+        return true;
+    }
+    motivo = motivo.trimmed().section(u'\n', 0, 0).remove(u'\r').trimmed();
+    if (motivo == MsgRigheMassime()) {
+        LetturaScontrinoPieno();
+        return true;
+    }
+    if (motivo.startsWith(QLatin1String("Errore(")))
+        motivo = QStringLiteral("salvataggio non riuscito");
+    miRecordInAttesa = 0;
+    miRecordAMano = 0;
+    mNonCaricati.append({r.numero, VoceLettura(r, NonCaricata, motivo)});
+    if (mbLetturaFile) {
+        miStatoTimer = 5;
+        timLinPag->start();
+    }
+    return true;
 }
 
 void frmVendulDett::LetturaScontrinoPieno()
@@ -521,6 +612,9 @@ void frmVendulDett::RecordSalvato()
         return;
     if (miRecordAMano > 0 && miRecordAMano == miRecordInAttesa)
         mCorretti.append(miRecordAMano);
+    // The record's own line, new: the next record follows it.
+    if (miRecordInAttesa > 0 && !msRigLivDato.isEmpty())
+        mlRigLivLettura = FunzGen::ALong(msRigLivDato, true);
     miRecordAMano = 0;
     miRecordInAttesa = 0;
 }

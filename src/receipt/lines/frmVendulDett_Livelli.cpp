@@ -563,6 +563,7 @@ void frmVendulDett::DopoGestLivelli()
     // 7.
     if (mbCreaRAEE) {
         miStatoTimer = 9;
+        mTrattenutaRAEE = TrattieniInput();
         timLinPag->start();
     } else if (mbLetturaFile) {
         miStatoTimer = 5;

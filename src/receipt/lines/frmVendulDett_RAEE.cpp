@@ -8,7 +8,9 @@
 // once its fee line exists, and a link whose line is gone is cleared.
 #include "common/Globali.h"
 #include "common/frmMsgCom.h"
+#include "platform/errori/ErroreCorrente.h"
 #include "platform/errori/ErroreRT.h"
+#include "platform/finestre/EventiInAttesa.h"
 #include "platform/testo/Decimale.h"
 #include "platform/testo/FunzGen.h"
 #include "platform/dati/RecDat.h"
@@ -19,6 +21,7 @@
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDebug>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -139,6 +142,8 @@ void frmVendulDett::RAEEDopoSalva()
     }
 }
 
+long frmVendulDett::PosizioneRiga(long plRigLiv) { return PosizioneDi(ogLinPag(), plRigLiv); }
+
 // --- where a new line goes ----------------------------------------------------------------------
 
 int frmVendulDett::NumeroFuoriDaRAEE(int piNumero)
@@ -190,7 +195,7 @@ void Collega(LinPag *lp, const QString &utente, long plArticolo, long plRAEE)
 
 } // namespace
 
-void frmVendulDett::CreaRigArtRAEE()
+QString frmVendulDett::CreaRigArtRAEE()
 {
     const short tipoRic = giTipoRic;
     const bool traRighe = miFaseRAEE == 2;
@@ -199,8 +204,9 @@ void frmVendulDett::CreaRigArtRAEE()
         // "Annulla" came before this deferred action: nothing is pending any more.
         msArtRAEECrea.clear();
         miStatoTimer = mbLetturaFile ? 5 : 0;
-        return;
+        return {};
     }
+    QString esito;
     try {
         giTipoRic = 0;
         // The fee line fills the new line the save opened; a line shown instead (the level
@@ -212,7 +218,7 @@ void frmVendulDett::CreaRigArtRAEE()
             msArtRAEECrea.clear();
             giTipoRic = tipoRic;
             miStatoTimer = mbLetturaFile ? 5 : 0;
-            return;
+            return QStringLiteral("Riga articolo RAEE non aggiornata");
         }
         // While lines are being inserted, the fee line takes the place right after its article
         // line, wherever the insertion would put the next line.
@@ -222,7 +228,7 @@ void frmVendulDett::CreaRigArtRAEE()
                 miRigaIns = FunzGen::AIntero(Colonna(lp, pos, "RigDet"), true) + 1;
         }
         txt(20)->setFocus();
-        QApplication::processEvents();
+        EventiInAttesa::Esegui(this);
         txt(20)->setText(msArtRAEECrea);
         msArtRAEECrea.clear();
         txt_LostFocus(20);
@@ -271,7 +277,7 @@ void frmVendulDett::CreaRigArtRAEE()
             miFaseRAEE = 3;
         miSpostaInCorso = 1;
         mbSalvaRAEE = true;
-        ButtonComando(QStringLiteral("Salva"));
+        esito = ButtonComando(QStringLiteral("Salva")).toString();
         mbSalvaRAEE = false;
         miSpostaInCorso = 0;
         // The next record of a reading waits until this fee line is whole: the events let run
@@ -281,22 +287,34 @@ void frmVendulDett::CreaRigArtRAEE()
             timLinPag->stop();
         // A fee line at the end: its article line is linked now that it exists (a fee line
         // between lines is linked by DopoInsVarRigaRAEE).
-        if (!traRighe && mlRigLivRAEE > 0) {
+        if (esito.isEmpty() && !traRighe && mlRigLivRAEE > 0) {
             Collega(lp, Utente(), mlRigLivArtRAEE, mlRigLivRAEE);
+            // The reading's record ends with its fee line: the next record follows it.
+            if (mbLetturaFile && mlRigLivArtRAEE == mlRigLivLettura)
+                mlRigLivLettura = mlRigLivRAEE;
             mlRigLivArtRAEE = 0;
         }
-        QApplication::processEvents();
+        EventiInAttesa::Esegui(this);
         if (prossimoRecord && mbLetturaFile && miStatoTimer == 5)
             timLinPag->start();
     } catch (...) {
         giTipoRic = tipoRic;
         mbSalvaRAEE = false;
         miSpostaInCorso = 0;
-        frmMsgCom::MsgErrfrm();
+        esito = ErroreCorrente::TestoStandard(QVariant(), QVariant(), QString(), QString());
+        // Within a reader file's record the record is named with it instead: no box waits with
+        // its transaction open.
+        if (mbRecordInTransazione)
+            qWarning().noquote() << esito;
+        else
+            frmMsgCom::MsgErrfrm();
+        if (esito.isEmpty())
+            esito = QStringLiteral("Riga articolo RAEE non aggiornata");
     }
     // Another action scheduled meanwhile (a level editor) keeps its turn.
     if (!timLinPag->isActive() || miStatoTimer == 9)
         miStatoTimer = mbLetturaFile ? 5 : 0;
+    return esito;
 }
 
 void frmVendulDett::InsVarRigaRAEE()
