@@ -5,11 +5,8 @@
 #include "platform/dati/GestDb.h"
 #include "support/NegozioDemo.h"
 
-#include <QDeadlineTimer>
 #include <QFile>
-#include <QFileSystemWatcher>
 #include <QProcess>
-#include <QSignalSpy>
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 
@@ -55,26 +52,10 @@ protected:
         return r;
     }
 
-    // Waits (bounded) until the receipt has at least righe lines, woken by the database's files
-    // changing as the program writes them.
+    // Waits (bounded) until the receipt has at least righe lines.
     static bool AlmenoRighe(NegozioDemo &negozio, QProcess &menu, int righe)
     {
-        QFileSystemWatcher guardia({negozio.Cartella()});
-        QSignalSpy cambiato(&guardia, &QFileSystemWatcher::directoryChanged);
-        QSignalSpy fileCambiato(&guardia, &QFileSystemWatcher::fileChanged);
-        // Bounded in time: the files change at every line, and each change wakes the wait.
-        for (QDeadlineTimer limite(240000); !limite.hasExpired() && menu.state() == QProcess::Running;) {
-            for (const char *f : {"ditta.db", "ditta.db-wal"}) {
-                const QString p = negozio.Percorso(QString::fromLatin1(f));
-                if (QFile::exists(p) && !guardia.files().contains(p))
-                    guardia.addPath(p);
-            }
-            if (Righe(negozio).size() >= righe)
-                return true;
-            if (!fileCambiato.wait(200))
-                cambiato.wait(1);
-        }
-        return false;
+        return negozio.AttendiDati(menu, [&] { return Righe(negozio).size() >= righe; });
     }
 
     static QStringList Attese(int da, int a)

@@ -8,11 +8,8 @@
 #include "platform/dati/GestDb.h"
 #include "support/NegozioDemo.h"
 
-#include <QDeadlineTimer>
 #include <QFile>
-#include <QFileSystemWatcher>
 #include <QProcess>
-#include <QSignalSpy>
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 
@@ -140,25 +137,10 @@ protected:
         return q.next() ? q.value(0).toLongLong() : -1;
     }
 
-    // Waits (bounded) until the receipt has at least righe lines, woken by the database's files
-    // changing as the program writes them.
+    // Waits (bounded) until the receipt has at least righe lines.
     bool AlmenoRighe(QProcess &menu, int righe) const
     {
-        QFileSystemWatcher guardia({negozio->Cartella()});
-        QSignalSpy cambiato(&guardia, &QFileSystemWatcher::directoryChanged);
-        QSignalSpy fileCambiato(&guardia, &QFileSystemWatcher::fileChanged);
-        for (QDeadlineTimer limite(240000); !limite.hasExpired() && menu.state() == QProcess::Running;) {
-            for (const char *f : {"ditta.db", "ditta.db-wal"}) {
-                const QString p = negozio->Percorso(QString::fromLatin1(f));
-                if (QFile::exists(p) && !guardia.files().contains(p))
-                    guardia.addPath(p);
-            }
-            if (Conta() >= righe)
-                return true;
-            if (!fileCambiato.wait(200))
-                cambiato.wait(1);
-        }
-        return false;
+        return negozio->AttendiDati(menu, [&] { return Conta() >= righe; });
     }
 
     // The script's cues in turn, each answered once the receipt has at least that many lines.

@@ -2,12 +2,15 @@
 
 #include "support/OdbcProva.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileSystemWatcher>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSignalSpy>
 #include <QTimer>
 
 #include <csignal>
@@ -305,4 +308,23 @@ bool NegozioDemo::Rispondi(QProcess &menu, const QString &segnale, const std::fu
     const bool ok = azione();
     QFile f(Percorso(QStringLiteral("copione.txt.") + segnale));
     return f.open(QIODevice::WriteOnly) && ok;
+}
+
+bool NegozioDemo::AttendiDati(QProcess &menu, const std::function<bool()> &fatto) const
+{
+    QFileSystemWatcher guardia({Cartella()});
+    QSignalSpy cambiato(&guardia, &QFileSystemWatcher::directoryChanged);
+    QSignalSpy fileCambiato(&guardia, &QFileSystemWatcher::fileChanged);
+    for (QDeadlineTimer limite(240000); !limite.hasExpired() && menu.state() == QProcess::Running;) {
+        for (const char *f : {"ditta.db", "ditta.db-wal"}) {
+            const QString p = Percorso(QString::fromLatin1(f));
+            if (QFile::exists(p) && !guardia.files().contains(p))
+                guardia.addPath(p);
+        }
+        if (fatto())
+            return true;
+        if (!fileCambiato.wait(200))
+            cambiato.wait(1);
+    }
+    return false;
 }

@@ -81,6 +81,10 @@ public:
     // to the report, runs what the cue asks and answers it. False when the cue did not come or
     // the action failed.
     bool Rispondi(QProcess &menu, const QString &segnale, const std::function<bool()> &azione) const;
+    // Waits (bounded, four minutes) until fatto says so, asking again whenever the shop's database
+    // files change as the program writes them (at least every 200 ms: a server's database has
+    // no file here). False when the time ran out or the menu ended first.
+    bool AttendiDati(QProcess &menu, const std::function<bool()> &fatto) const;
     QString Socket() const { return Percorso(QStringLiteral("menu.sock")); }
 
 private:

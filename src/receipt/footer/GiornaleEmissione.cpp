@@ -217,24 +217,27 @@ QString MsgDaCompletare(const QString &nome, short anno, long numReg)
                       QStringLiteral("Il movimento viene completato ora")});
 }
 
-QString MsgDaSistemare(const QString &nome, short anno, long numReg, const QString &righe)
+namespace {
+// A movement still to be made, its kept lines listed; seguito says what happens next.
+QString MsgRigheInAttesa(const QString &nome, short anno, long numReg, const QString &righe, const QString &seguito)
 {
     return Messaggio({FattoMagazzino, nome,
                       QualeMovimento(anno, numReg, QStringLiteral("righe in attesa di registrazione"),
                                      QStringLiteral("Movimento di magazzino non creato")),
-                      righe,
-                      QStringLiteral("Viene ritentato a ogni avvio finché non è creato o sistemato a mano"),
-                      DaSistemare});
+                      righe, seguito, DaSistemare});
+}
+} // namespace
+
+QString MsgDaSistemare(const QString &nome, short anno, long numReg, const QString &righe)
+{
+    return MsgRigheInAttesa(nome, anno, numReg, righe,
+                            QStringLiteral("Viene ritentato a ogni avvio finché non è creato o sistemato a mano"));
 }
 
 QString MsgPrecedenteDaSistemare(const QString &nome, short anno, long numReg, const QString &righe)
 {
-    return Messaggio({FattoMagazzino, nome,
-                      QualeMovimento(anno, numReg, QStringLiteral("righe in attesa di registrazione"),
-                                     QStringLiteral("Movimento di magazzino non creato")),
-                      righe,
-                      QStringLiteral("Questo vendulino viene emesso quando quel movimento è creato o sistemato a mano"),
-                      DaSistemare});
+    return MsgRigheInAttesa(nome, anno, numReg, righe,
+                            QStringLiteral("Questo vendulino viene emesso quando quel movimento è creato o sistemato a mano"));
 }
 
 QString DomandaSistemato(const QString &nome)
