@@ -325,6 +325,12 @@ int frmMsgCom::msgCom(const QString &psLabel, const QString &psCom1, const QVari
                 precedente = b;
             }
         primo->setFocus(Qt::OtherFocusReason);
+        // The button Enter presses is the one drawn as the default.
+        if (f->mPulsanteDefault >= 0) {
+            f->ComEsegui.at(f->mPulsanteDefault)->setDefault(false);
+            f->mPulsanteDefault = piComDefault - 1;
+            primo->setDefault(true);
+        }
     } else {
         // The design's tab order: the first button comes first.
         b1->setFocus(Qt::OtherFocusReason);

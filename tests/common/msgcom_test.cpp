@@ -104,7 +104,8 @@ TEST_P(MsgComTasti, DefaultAndCancelButtons)
     EXPECT_EQ(vista.fuoco, c.fuoco - 1);
     ASSERT_EQ(vista.pulsanti.size(), c.pulsanti);
     for (int i = 0; i < c.pulsanti; ++i)
-        EXPECT_EQ(vista.predefiniti.at(i), c.pulsanti < 3 && i == 0) << "button " << i + 1;
+        // The button drawn as the default is the one Enter presses: the focused one.
+        EXPECT_EQ(vista.predefiniti.at(i), c.pulsanti < 3 && i == c.fuoco - 1) << "button " << i + 1;
 }
 
 INSTANTIATE_TEST_SUITE_P(
