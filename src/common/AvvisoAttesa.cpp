@@ -25,31 +25,20 @@ public:
     void reject() override {}
 };
 
-// Drops the cashier's input while the pending events run, and refuses the close of any window
-// (the window manager's button, Alt+F4, a queued close): a window's close may ask a question,
-// and no question can be answered inside the wait. The window stays as it was, and can be
-// closed again once the wait is over. A modal window opened by the events run here is left
-// to work as it would: dropping its keys would leave it up for good, and the till with it.
+// Drops the cashier's input while the pending events run (a window's close that comes then is
+// held by the wait's run, and asked once the wait is over). A modal window opened by the events
+// run here is left to work as it would: dropping its keys would leave it up for good, and the
+// till with it.
 class SenzaTasti : public QObject {
 public:
     SenzaTasti() : mModale(QApplication::activeModalWidget()) {}
 
 protected:
-    bool eventFilter(QObject *o, QEvent *e) override
+    bool eventFilter(QObject *, QEvent *e) override
     {
         if (QWidget *m = QApplication::activeModalWidget(); m && m != mModale)
             return false;
         switch (e->type()) {
-        case QEvent::Close:
-            if (o->isWidgetType()) {
-                const auto *w = static_cast<QWidget *>(o);
-                // A popup or a tip goes as it would: it asks nothing.
-                if (w->isWindow() && w->windowType() != Qt::Popup && w->windowType() != Qt::ToolTip) {
-                    e->ignore();
-                    return true;
-                }
-            }
-            return false;
         case QEvent::KeyPress:
         case QEvent::KeyRelease:
         case QEvent::ShortcutOverride:

@@ -3,10 +3,12 @@
 // saying what is held and how long the till has waited out of how long it waits. Each Aggiorna
 // draws it at once and lets the program's pending events run, with the cashier's keys and clicks
 // dropped: nothing typed while the till waits acts on any window once the wait is over (the
-// notice says to wait), and a window's close asked meanwhile is refused (a close may ask a
-// question, which could not be answered there). Closing it (or its end) drops what was typed
-// during the last slice too. For as long as the object lives the menu's commands wait (its
-// close would ask its question inside the wait): they run from the event loop once it is gone.
+// notice says to wait). Closing it (or its end) drops what was typed during the last slice
+// too. For as long as the object lives the menu's commands wait (its close would ask its
+// question inside the wait), and so does a window's close asked meanwhile (the window
+// manager's button, Alt+F4): they run from the event loop once it is gone, and once whatever
+// else holds them (the issue the wait is part of) is over; a close whose window has gone by
+// then goes with it.
 // Should a window that needs an answer open inside the wait all the same, it takes the keys and
 // clicks it is given: the till never stops answering.
 #include "platform/menu/MenuClient.h"

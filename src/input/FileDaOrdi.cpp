@@ -3,6 +3,7 @@
 #include "platform/consegna/FileConsegna.h"
 #include "platform/testo/Cp1252.h"
 #include "platform/errori/ErroreRT.h"
+#include "platform/finestre/EventiInAttesa.h"
 #include "platform/testo/FunzGen.h"
 
 #include <QEventLoop>
@@ -54,10 +55,12 @@ bool Blocca(int fd)
 #endif
 }
 
-// The window keeps painting and the menu's link keeps answering meanwhile; the cashier's keys
-// and clicks wait, so that nothing starts a second entry in the middle of this one.
+// The window keeps painting and the menu's link keeps reading meanwhile; the cashier's keys
+// and clicks wait, so that nothing starts a second entry in the middle of this one, and so do a
+// command of the menu and a window's close that come meanwhile.
 void Attendi(int ms)
 {
+    const EventiInAttesa::Attesa inAttesa;
     QEventLoop attesa;
     QTimer::singleShot(ms, &attesa, &QEventLoop::quit);
     attesa.exec(QEventLoop::ExcludeUserInputEvents);

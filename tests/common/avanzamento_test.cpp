@@ -1,10 +1,14 @@
-// The progress service in a program's window (the common notice window) and in its own.
+// The progress service in a program's window (the common notice window) and in its own; the
+// menu's commands during a pass.
 #include "common/frmInElab.h"
 #include "platform/finestre/Avanzamento.h"
+#include "support/ComandoDelMenu.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QLabel>
 #include <QProgressBar>
+#include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -98,5 +102,44 @@ TEST(Avanzamento, LaFinestraLasciataApertaMostraIlConteggioRaggiunto)
 }
 
 TEST(Avanzamento, UnSoloServizio) { EXPECT_EQ(&Avanzamento::Globale(), &Avanzamento::Globale()); }
+
+// A command of the menu that comes during a long pass (its steps let the window repaint) waits
+// for the pass: it runs once the pass has returned to the event loop, never inside a step.
+TEST(Avanzamento, UnComandoDelMenuAspettaLaFineDelPassaggio)
+{
+    MenuDiProva menu(QStringLiteral("[Menu]\nId=MENU\n"));
+    ASSERT_TRUE(menu.Avviato()) << menu.Errore().toStdString();
+    const std::unique_ptr<MenuClient> client = menu.NuovoClient();
+    bool inPassaggio = false;
+    ComandoDelMenu comando(menu, client.get(), [&] { return inPassaggio; });
+    // Counts the turns of the events the steps let run once the command has come.
+    int turni = 0;
+    QTimer turno;
+    QObject::connect(&turno, &QTimer::timeout, [&] {
+        if (comando.Arrivato())
+            ++turni;
+    });
+    turno.start(0);
+    Avanzamento servizio;
+    frmInElab finestra;
+    const long passi = 1000000000;
+    servizio.Mostra(&finestra, passi, QStringLiteral("Aggiornamento magazzino"));
+    ASSERT_TRUE(comando.Invia()) << comando.Errore().toStdString();
+    inPassaggio = true;
+    // Steps until the command has waited through two turns of them (or, wrongly, ran); the
+    // limit bounds a failure only.
+    const QDeadlineTimer limite(60000);
+    long passo = 0;
+    while (turni < 2 && comando.eseguiti == 0 && passo < passi && !limite.hasExpired())
+        servizio.Avanza(++passo);
+    servizio.Chiudi();
+    inPassaggio = false;
+    turno.stop();
+    EXPECT_GE(turni, 2);
+    EXPECT_EQ(comando.eseguiti, 0) << "the menu's command ran inside a step of the pass";
+    ASSERT_TRUE(comando.AttendiRisposta());
+    EXPECT_EQ(comando.eseguiti, 1);
+    EXPECT_FALSE(comando.dentro);
+}
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "input/FileDaOrdi.h"
 #include "platform/errori/ErroreRT.h"
 #include "support/CollegamentiProva.h"
+#include "support/ComandoDelMenu.h"
 
 #include <gtest/gtest.h>
 
@@ -190,6 +191,35 @@ TEST_F(ListaOccupata, TryingAgainAfterTheReleaseWritesTheLineOnce)
     EXPECT_EQ(attese, FileDaOrdi::RiproveSilenziose);
     EXPECT_EQ(chiesto, 1);
     EXPECT_EQ(Leggi(percorso), riga);
+}
+
+// A command of the menu that comes while the list is waited for (another till holds it) waits
+// too: it runs once the entry is over, never inside one of its waits, where the cashier's keys
+// are kept away.
+TEST_F(ListaOccupata, UnComandoDelMenuAspettaLaFineDellAttesa)
+{
+    Blocco altro(percorso);
+    ASSERT_TRUE(altro.tenuto);
+    MenuDiProva menu(QStringLiteral("[Menu]\nId=MENU\n"));
+    ASSERT_TRUE(menu.Avviato()) << menu.Errore().toStdString();
+    const std::unique_ptr<MenuClient> client = menu.NuovoClient();
+    bool inAccoda = false;
+    ComandoDelMenu comando(menu, client.get(), [&] { return inAccoda; });
+    ASSERT_TRUE(comando.Invia()) << comando.Errore().toStdString();
+    inAccoda = true;
+    bool arrivato = false;
+    const auto esito = FileDaOrdi::Accoda(percorso, riga, [&] {
+        arrivato = comando.Arrivato();
+        return false;
+    });
+    inAccoda = false;
+    EXPECT_EQ(esito, FileDaOrdi::Esito::Rinunciato);
+    EXPECT_TRUE(arrivato) << "the command did not wait during the waits";
+    EXPECT_EQ(comando.eseguiti, 0);
+    ASSERT_TRUE(comando.AttendiRisposta());
+    EXPECT_EQ(comando.eseguiti, 1);
+    EXPECT_FALSE(comando.dentro) << "the menu's command ran inside a wait for the list";
+    EXPECT_TRUE(altro.Rilascia());
 }
 
 TEST(FileDaOrdi, EightTillsAppendingAtOnceLoseAndMixNoLine)

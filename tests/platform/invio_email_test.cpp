@@ -7,6 +7,7 @@
 #include "platform/stampa/Stampa.h"
 #include "support/CertificatiProva.h"
 #include "support/CollegamentiProva.h"
+#include "support/ComandoDelMenu.h"
 #include "support/Risposte.h"
 #include "support/ServerSmtpProva.h"
 
@@ -816,6 +817,38 @@ TEST_F(InvioEmailProva, UnServerIrraggiungibileFallisceEntro15Secondi)
     EXPECT_TRUE(log[0].contains(QStringLiteral("non risponde"))) << log[0].toStdString();
     // What the library said is kept for whoever looks after the till: in the log, after the reason.
     EXPECT_TRUE(log[0].endsWith(u']') && log[0].contains(QStringLiteral("l'opzione SSL. ["))) << log[0].toStdString();
+}
+
+// A command of the menu that comes while the mail is being sent (to a server that takes the
+// connection and never says a word) waits for the send: it runs once the try is over and the
+// printing window no longer says it sends, never inside the wait; the till's own buttons work
+// meanwhile.
+TEST_F(InvioEmailProva, UnComandoDelMenuDuranteLInvioAspettaCheFinisca)
+{
+    auto server = avvia(certificati.server, ServerSmtpProva::Tls::Implicito);
+    server->ModoSet(ServerSmtpProva::Modo::MaiRisponde);
+    MenuDiProva menu(QStringLiteral("[Menu]\nId=MENU\n"));
+    ASSERT_TRUE(menu.Avviato()) << menu.Errore().toStdString();
+    const std::unique_ptr<MenuClient> client = menu.NuovoClient();
+    ComandoDelMenu comando(menu, client.get(), [this] { return inCorso.visibile; });
+    // Sent once the send has reached the server: the program reads it during the wait.
+    bool inviato = false;
+    QObject::connect(server.get(), &ServerSmtpProva::connessioneRicevuta, server.get(), [&] {
+        if (!inviato)
+            inviato = comando.Invia();
+    });
+    Risposte risposte({QStringLiteral("OK")});
+    Stampa s;
+    stampa(s);
+
+    ASSERT_TRUE(inviato) << comando.Errore().toStdString();
+    EXPECT_FALSE(s.EmailInviata());
+    EXPECT_EQ(clic, 1); // the till answered meanwhile
+    EXPECT_FALSE(inCorso.visibile);
+    ASSERT_TRUE(comando.AttendiRisposta());
+    EXPECT_EQ(comando.eseguiti, 1);
+    EXPECT_FALSE(comando.dentro) << "the menu's command ran while the mail was being sent";
+    EXPECT_EQ(comando.risposta, std::optional<QVariant>(true));
 }
 
 // The limits a till runs with: a server that cannot be reached is given up within 15 seconds.

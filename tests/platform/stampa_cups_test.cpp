@@ -1,14 +1,25 @@
 // The print object on paper and raw jobs, against a throwaway CUPS scheduler of the test's own:
 // the queues and their device URIs, the current printer following the scheduler's default,
-// copies, trays, raw fixed-width jobs; and the system's default printer left as it was.
+// copies, trays, raw fixed-width jobs; a printer that is slow to take a job; and the system's
+// default printer left as it was.
 #include "platform/stampa/OpzSta.h"
 #include "platform/stampa/Stampa.h"
 #include "platform/stampa/Stampanti.h"
+#include "support/ComandoDelMenu.h"
 #include "support/CupsProva.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QScopeGuard>
+#include <QTimer>
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -173,6 +184,71 @@ TEST_F(StampaCups, TestoFissoComeLavoroGrezzo)
         EXPECT_EQ(sCups->Attributi(lavoro).value(QStringLiteral("document-format")).toString(),
                   QStringLiteral("application/vnd.cups-raw"));
     }
+}
+
+// A command of the menu that comes while the print waits for what a slow printer does with its
+// job waits for the print to have its answer: it runs once the print has returned, never inside
+// the wait (where the cashier's keys are kept away).
+TEST_F(StampaCups, AMenuCommandWhileAJobIsAwaitedRunsOnceThePrintHasItsAnswer)
+{
+    // The slow printer: a device of the scheduler's own folder that takes the job only once the
+    // test lets a line through its way in.
+    const QDir radice = QFileInfo(sCups->Socket()).dir();
+    const QByteArray via = QFile::encodeName(radice.filePath(QStringLiteral("lenta.via")));
+    ASSERT_EQ(::mkfifo(via.constData(), 0600), 0);
+    // Held open by the test: a line written waits there until the device reads it.
+    const int fd = ::open(via.constData(), O_RDWR);
+    ASSERT_GE(fd, 0);
+    bool lasciata = false;
+    const auto lascia = [&] {
+        if (!std::exchange(lasciata, true))
+            EXPECT_EQ(::write(fd, "x\n", 2), 2);
+    };
+    // The device is let go and the job over, whatever happens.
+    const auto fine = qScopeGuard([&] {
+        lascia();
+        EXPECT_TRUE(sCups->AttendiLavori());
+        ::close(fd);
+    });
+    QFile dispositivo(radice.filePath(QStringLiteral("bin/backend/lenta")));
+    ASSERT_TRUE(dispositivo.open(QIODevice::WriteOnly));
+    dispositivo.write("#!/bin/sh\n[ $# -eq 0 ] && exit 0\nread riga < '" + via + "'\ncat > /dev/null\nexit 0\n");
+    dispositivo.close();
+    ASSERT_TRUE(dispositivo.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    int esito = -1;
+    const QString out = sCups->Comando(QStringLiteral("lpadmin"), {QStringLiteral("-p"), QStringLiteral("Lenta"), QStringLiteral("-E"),
+                                                                    QStringLiteral("-v"), QStringLiteral("lenta:/")},
+                                       &esito);
+    ASSERT_EQ(esito, 0) << out.toStdString();
+
+    MenuDiProva menu(QStringLiteral("[Menu]\nId=MENU\n"));
+    ASSERT_TRUE(menu.Avviato()) << menu.Errore().toStdString();
+    const std::unique_ptr<MenuClient> client = menu.NuovoClient();
+    bool inStampa = false;
+    ComandoDelMenu comando(menu, client.get(), [&] { return inStampa; });
+    // The printer takes the job once the command has waited through a few turns of the wait.
+    int giri = 0;
+    QTimer guarda;
+    QObject::connect(&guarda, &QTimer::timeout, [&] {
+        if (!lasciata && comando.Arrivato() && ++giri >= 20)
+            lascia();
+    });
+    guarda.start(1);
+    ASSERT_TRUE(comando.Invia()) << comando.Errore().toStdString();
+    inStampa = true;
+    QString errore;
+    const bool stampato = Stampanti::LavoroGrezzo(QStringLiteral("Lenta"), "Riga\r\n", QStringLiteral("Prova"), &errore);
+    inStampa = false;
+    guarda.stop();
+    QFile registro(radice.filePath(QStringLiteral("log/error_log")));
+    EXPECT_TRUE(stampato) << errore.toStdString()
+                          << (registro.open(QIODevice::ReadOnly) ? registro.readAll().toStdString() : std::string());
+    EXPECT_TRUE(lasciata) << "the command did not wait during the print";
+    EXPECT_EQ(comando.eseguiti, 0);
+    ASSERT_TRUE(comando.AttendiRisposta());
+    EXPECT_EQ(comando.eseguiti, 1);
+    EXPECT_FALSE(comando.dentro) << "the menu's command ran inside the print's wait";
+    EXPECT_EQ(comando.risposta, std::optional<QVariant>(true));
 }
 
 } // namespace

@@ -57,8 +57,15 @@ CupsProva::CupsProva()
         return;
     }
     QDir d(mDir.path());
-    for (const char *sotto : {"spool", "tmp", "cache", "state", "log", "ppd", "bin/backend", "bin/filter", "code"})
+    for (const char *sotto : {"spool", "tmp", "cache", "state", "log", "ppd", "bin/backend", "bin/filter", "bin/daemon", "code"})
         d.mkpath(QString::fromLatin1(sotto));
+    // The scheduler starts a backend through its launcher, the system's: a backend a test puts
+    // in the folder then runs (without it none could).
+    for (const char *lanciatore : {"/usr/lib/cups/daemon/cups-exec", "/usr/libexec/cups/daemon/cups-exec"})
+        if (QFile::exists(QString::fromLatin1(lanciatore))) {
+            QFile::link(QString::fromLatin1(lanciatore), d.filePath(QStringLiteral("bin/daemon/cups-exec")));
+            break;
+        }
     const QByteArray radice = mDir.path().toUtf8();
     const QByteArray conf = "Listen " + Socket().toUtf8() +
                             "\nLogLevel warn\nBrowsing Off\nWebInterface No\nDefaultAuthType None\n"

@@ -1,5 +1,6 @@
 #include "platform/finestre/Avanzamento.h"
 
+#include "platform/finestre/EventiInAttesa.h"
 #include "platform/finestre/SempreInVista.h"
 #include "platform/finestre/Twips.h"
 
@@ -150,7 +151,8 @@ void Avanzamento::Avanza(long valore, const QVariant &, bool eventi)
     // count at the first and the last step and whenever it is drawn, and is drawn at most every
     // kIntervalloEventi ms counted from the start, so a pass shorter than that draws nothing
     // until it is over; Chiudi hands it the count reached. Repaints and timers only: the
-    // cashier's keys wait until the pass is over.
+    // cashier's keys wait until the pass is over, and so do a command of the menu and a
+    // window's close (they run once the pass has returned to the event loop).
     const bool disegna = mUltimiEventi.hasExpired(kIntervalloEventi);
     const bool primo = std::exchange(mPrimoPasso, false);
     if (!disegna && !primo && valore != 1 && valore < mMassimo)
@@ -158,8 +160,10 @@ void Avanzamento::Avanza(long valore, const QVariant &, bool eventi)
     Mostrato();
     if (!disegna)
         return;
-    if (eventi)
+    if (eventi) {
+        const EventiInAttesa::Attesa attesa;
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
     mUltimiEventi.start();
 }
 

@@ -3,6 +3,16 @@
 // command that must let timers, queued calls and focus changes happen before it goes on). The
 // window's painting is not among them: it is asked again of the event loop, where the window
 // paints once what the whole command changed instead of also a picture half-way through.
+//
+// Work that waits (for data another program holds, a printer, a mail server, a file another
+// till writes) lets the program's events run meanwhile, so that it keeps painting and its link
+// to the menu keeps reading. What comes from outside during such a wait and would act on the
+// program or ask something (a command of the menu, the close of a window) is held and runs
+// once the wait is over, from the event loop: nothing that needs an answer opens inside it.
+#include <QObject>
+#include <functional>
+#include <memory>
+
 class QWidget;
 
 namespace EventiInAttesa {
@@ -22,18 +32,57 @@ public:
     Dentro &operator=(const Dentro &) = delete;
 };
 
+// While one lives, what is handed to QuandoLibero waits (the menu's commands, the closes a
+// wait held): a step that lets pending events run and must not have such a thing run half-way
+// through it. Once the last one is gone what waited runs from the event loop, in the order it
+// came.
+class Trattieni {
+public:
+    Trattieni();
+    ~Trattieni();
+    Trattieni(const Trattieni &) = delete;
+    Trattieni &operator=(const Trattieni &) = delete;
+};
+
+// Whether a Trattieni lives.
+bool Trattenuto();
+
+
+// Runs azione now when nothing holds; else from the event loop once nothing holds any more
+// (held again should something hold by its turn). Never once contesto is gone.
+void QuandoLibero(QObject *contesto, std::function<void()> azione);
+
 // Whether such a run is part of a wait for something outside the program (data another program
 // holds), the cashier's keys kept away meanwhile: the program is idle as far as the keyboard
 // goes, though the work that waits has not returned.
 bool InAttesa();
 
-// Marks a run of a wait for the time it lasts (a Dentro too).
+// Whether the cashier's keys and clicks act during a wait's run: SenzaTasti when the wait keeps
+// them away (drops them, or leaves them for after it), ConTasti when a button of its own (a
+// print's stop) must work meanwhile.
+enum Tasti { SenzaTasti, ConTasti };
+
+// Marks a run of a wait's events for the time it lasts: a Dentro, a Trattieni (the menu's
+// commands wait), and the close of a window that comes meanwhile (the window manager's button,
+// Alt+F4, a queued close) is held, not done: it is done once nothing holds, as if it came then,
+// unless the window has gone or been hidden meanwhile. A window that asks, opened by the events
+// run here, works as it would, its close included. With SenzaTasti it counts for InAttesa too.
 class Attesa : public Dentro {
 public:
-    Attesa();
+    explicit Attesa(Tasti tasti = SenzaTasti);
     ~Attesa();
     Attesa(const Attesa &) = delete;
     Attesa &operator=(const Attesa &) = delete;
+
+private:
+    const Trattieni mTrattieni;
+    std::unique_ptr<QObject> mChiusure;
+    const bool mSenzaTasti;
 };
+
+// A step of long work that answers its own window between its steps (a print's stop button):
+// the pending events run, keys and clicks included, as a wait's run with ConTasti (the menu's
+// commands and a window's close wait for the work).
+void Passo();
 
 } // namespace EventiInAttesa

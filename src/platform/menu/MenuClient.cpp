@@ -223,32 +223,15 @@ void MenuClient::pianificaComandi()
     QTimer::singleShot(0, this, &MenuClient::eseguiComandiInAttesa);
 }
 
-namespace {
-int gTrattenuti = 0;
-QList<QPointer<MenuClient>> &trattenutiDa()
-{
-    static QList<QPointer<MenuClient>> l;
-    return l;
-}
-} // namespace
-
-MenuClient::Trattenuti::Trattenuti() { ++gTrattenuti; }
-
-MenuClient::Trattenuti::~Trattenuti()
-{
-    if (--gTrattenuti > 0)
-        return;
-    for (const QPointer<MenuClient> &c : std::exchange(trattenutiDa(), {}))
-        if (c)
-            c->pianificaComandi();
-}
-
 void MenuClient::eseguiComandiInAttesa()
 {
     mEsecuzionePianificata = false;
-    if (gTrattenuti > 0) {
-        if (!trattenutiDa().contains(this))
-            trattenutiDa().append(this);
+    if (EventiInAttesa::Trattenuto()) {
+        if (!std::exchange(mTrattenuti, true))
+            EventiInAttesa::QuandoLibero(this, [this] {
+                mTrattenuti = false;
+                pianificaComandi();
+            });
         return;
     }
     if (mInEsecuzione)

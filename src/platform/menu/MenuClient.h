@@ -14,6 +14,8 @@
 // thread), never queued. The answer goes back to the menu when the handler returns; a
 // handler may open a modal window meanwhile, and may call Disconnetti (the link closes once
 // the answer is sent). Release the object with deleteLater(), never inside a handler.
+#include "platform/finestre/EventiInAttesa.h"
+
 #include <QDate>
 #include <QJsonObject>
 #include <QList>
@@ -113,14 +115,9 @@ public:
 
     // While one lives, the menu's commands wait: a step that lets pending events run and must
     // not have a command (a close, say) run half-way through it. They are handed on from the
-    // event loop once the last one ends.
-    class Trattenuti {
-    public:
-        Trattenuti();
-        ~Trattenuti();
-        Trattenuti(const Trattenuti &) = delete;
-        Trattenuti &operator=(const Trattenuti &) = delete;
-    };
+    // event loop once the last one ends. It is the program's one hold, which a wait's run
+    // (EventiInAttesa::Attesa) takes too.
+    using Trattenuti = EventiInAttesa::Trattieni;
     // Commands of the menu received and not yet done: waiting, or one running.
     bool ComandiInAttesa() const { return mInEsecuzione || !mComandi.isEmpty(); }
 
@@ -152,6 +149,7 @@ private:
     QString mErroreDescrizione;
     bool mInEsecuzione = false;     // a command handler is running
     bool mEsecuzionePianificata = false;
+    bool mTrattenuti = false;       // waiting for the hold to end
     bool mChiusuraRinviata = false; // Disconnetti inside a handler: close after its answer
     ContoRichieste mConto;
 };

@@ -1,6 +1,7 @@
 #include "platform/stampa/InvioEmail.h"
 
 #include "platform/consegna/FileConsegna.h"
+#include "platform/finestre/EventiInAttesa.h"
 #include "platform/stampa/InterfacciaInCorso.h"
 #include "platform/stampa/OpzSta.h"
 #include "platform/stampa/Stampa.h"
@@ -376,13 +377,15 @@ Risposta trasferisci(const Richiesta &r, const std::atomic<bool> &ferma)
 }
 
 // One try on the worker thread; the window thread waits in an event loop, watching the print's
-// stop request.
+// stop request (its button takes clicks meanwhile). A command of the menu or a window's close
+// that comes meanwhile waits for the try to be over.
 Risposta trasferisciInAttesa(const Richiesta &r, Stampa &stampa)
 {
     static std::once_flag inizio;
     std::call_once(inizio, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     std::atomic<bool> ferma{false};
     Risposta esito;
+    const EventiInAttesa::Attesa inAttesa(EventiInAttesa::ConTasti);
     QEventLoop attesa;
     std::thread lavoro([&] {
         esito = trasferisci(r, ferma);

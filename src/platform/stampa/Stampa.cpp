@@ -1,6 +1,7 @@
 #include "platform/stampa/Stampa.h"
 
 #include "platform/finestre/ColoreBGR.h"
+#include "platform/finestre/EventiInAttesa.h"
 #include "platform/testo/Cp1252.h"
 #include "platform/stampa/Espressione.h"
 #include "platform/consegna/FileConsegna.h"
@@ -13,7 +14,6 @@
 #include "platform/stampa/Stampanti.h"
 
 #include <QBuffer>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -636,8 +636,9 @@ void Stampa::emettiPagina(bool ultima)
     mUltimaPagina = numero;
     if (mInCorso) {
         mInCorso->PaginaSet(numero);
-        // The printing window's stop button is pressed between two pages.
-        QCoreApplication::processEvents();
+        // The printing window's stop button is pressed between two pages; a command of the menu
+        // waits for the print.
+        EventiInAttesa::Passo();
     }
 }
 

@@ -1,5 +1,7 @@
 #include "platform/stampa/Stampanti.h"
 
+#include "platform/finestre/EventiInAttesa.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
@@ -34,15 +36,17 @@ QString opzione(const cups_dest_t *d, const char *nome)
     return QString::fromUtf8(cupsGetOption(nome, d->num_options, d->options));
 }
 
-// A short pause in which the program's events go on (the windows repaint, timers and the menu's
-// requests run) but no key or click is taken: the print that waits has not returned to the
-// cashier yet.
+// A short pause in which the program's events go on (the windows repaint, timers run, the
+// menu's link reads) but no key or click is taken: the print that waits has not returned to the
+// cashier yet. A command of the menu or a window's close that comes meanwhile waits for the
+// print to have its answer.
 void pausa(int millisecondi)
 {
     if (!QCoreApplication::instance()) {
         QThread::msleep(static_cast<unsigned long>(millisecondi));
         return;
     }
+    const EventiInAttesa::Attesa attesa;
     QEventLoop ciclo;
     QTimer::singleShot(millisecondi, &ciclo, &QEventLoop::quit);
     ciclo.exec(QEventLoop::ExcludeUserInputEvents);
@@ -86,6 +90,8 @@ bool lavoroRiuscito(const QByteArray &coda, int lavoro, QString *errore)
     const QByteArray uri = "ipp://localhost/jobs/" + QByteArray::number(lavoro);
     static const char *const richiesti[] = {"job-state", "job-printer-state-message", "job-state-reasons"};
     const QDeadlineTimer limite(Stampanti::AttesaLavoroMs);
+    // What comes during the pauses waits for the whole wait, not for each pause.
+    const EventiInAttesa::Trattieni trattieni;
     const auto fallito = [&](const QString &come, const QString &motivo, bool annulla) {
         if (annulla)
             cupsCancelJob2(CUPS_HTTP_DEFAULT, coda.constData(), lavoro, 0);

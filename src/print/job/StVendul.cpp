@@ -9,6 +9,7 @@
 #include "platform/errori/CodiciErrore.h"
 #include "platform/errori/ErroreCorrente.h"
 #include "platform/errori/ErroreRT.h"
+#include "platform/finestre/EventiInAttesa.h"
 #include "platform/menu/MenuClient.h"
 #include "platform/stampa/InterfacciaAnteprima.h"
 #include "platform/stampa/InterfacciaInCorso.h"
@@ -19,7 +20,6 @@
 #include "print/setup/QorendaUtilStampe.h"
 #include "vat/scCalcPiedeFat.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -170,8 +170,8 @@ void StVendul::AvviaStampa()
             mvSotAgg = mgStaMod->LeggiPar(QStringLiteral("SotAgg"));
         }
 
-        // 14.–16.
-        QCoreApplication::processEvents();
+        // 14.–16. The printing window answers (its stop button); the menu's commands wait.
+        EventiInAttesa::Passo();
         mgStampa->ScriviPar(QStringLiteral("AttendiPdfNoStampa"), 2, QVariant::fromValue<short>(0));
         short copie = static_cast<short>(std::clamp(oiNumCopie, SHRT_MIN + 0, SHRT_MAX + 0));
         QorendaUtilStampe::ImpostaCopie(copie, mgStampa.get());
@@ -203,7 +203,7 @@ void StVendul::AvviaStampa()
                 mgRecDat->Primo(msRsDett);
                 bool fine = false;
                 StampaDoc(fine);
-                QCoreApplication::processEvents();
+                EventiInAttesa::Passo();
                 if (mgStampa->Interrotta() || !fine)
                     break;
                 if (miCopia == n)

@@ -5,13 +5,13 @@
 
 #include "platform/dati/RecDat.h"
 #include "platform/errori/ErroreRT.h"
+#include "platform/finestre/EventiInAttesa.h"
 #include "platform/stampa/InterfacciaInCorso.h"
 #include "platform/stampa/StaModuli.h"
 #include "platform/stampa/Stampa.h"
 #include "platform/testo/FunzGen.h"
 #include "vat/scCalcPiedeFat.h"
 
-#include <QCoreApplication>
 
 namespace {
 
@@ -101,7 +101,7 @@ void StVendul::StampaDoc(bool &pbFine)
                 }
             }
         }
-        QCoreApplication::processEvents();
+        EventiInAttesa::Passo();
         mgRecDat->Successivo(msRsDett);
     }
 

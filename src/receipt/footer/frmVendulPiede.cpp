@@ -901,7 +901,9 @@ void frmVendulPiede::ComEsegui_Click()
     mbInEmissione = true;
     const auto fine = qScopeGuard([this] { mbInEmissione = false; });
     // A command of the menu (its close) that comes meanwhile, during a wait or behind one of the
-    // issue's boxes, runs once the issue is over, from the event loop.
+    // issue's boxes, runs once the issue is over, from the event loop; so does the close of this
+    // window asked during a wait (Alt+F4): issued by then, the footer has gone and so has its
+    // close (the cashier is at the next receipt's header, where leaving this one would have led).
     const MenuClient::Trattenuti comandi;
     msInUso.clear();
 

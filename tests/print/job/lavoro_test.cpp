@@ -3,6 +3,7 @@
 #include "AmbienteLavoro.h"
 
 #include "platform/errori/ErroreRT.h"
+#include "support/ComandoDelMenu.h"
 
 #include <QFile>
 
@@ -98,6 +99,23 @@ TEST_P(Lavoro, TheStopButtonEndsTheCopiesAfterTheOneInProgress)
     EXPECT_EQ(giStaAtt, 0);
     EXPECT_FALSE(lavoro->obStaAtt);
     EXPECT_FALSE(lavoro->obStampaCompleta());
+}
+
+// A command of the menu that comes while the receipt prints waits for the print: the job's steps
+// let its printing window answer (the stop button), not the menu; the command runs once the
+// run has returned.
+TEST_P(Lavoro, AMenuCommandDuringThePrintRunsOnceItIsOver)
+{
+    lavoro->oiNumCopie = 2;
+    ComandoDelMenu comando(menu, goMenuClient, [this] { return lavoro->obStaAtt; });
+    ASSERT_TRUE(comando.Invia()) << comando.Errore().toStdString();
+    EXPECT_EQ(Avvia(), QStringList{});
+    EXPECT_TRUE(lavoro->obStampaCompleta());
+    EXPECT_EQ(Pagine().size(), 2);
+    EXPECT_EQ(comando.eseguiti, 0) << "the menu's command ran inside the print";
+    ASSERT_TRUE(comando.AttendiRisposta());
+    EXPECT_EQ(comando.eseguiti, 1);
+    EXPECT_FALSE(comando.dentro);
 }
 
 TEST_P(Lavoro, NoLinesPrintsNothingAndSaysSo)

@@ -1118,17 +1118,22 @@ TEST_P(Emissione, TotalsFreedDuringTheWaitArePostedOnce)
 
 // Another program writes the SQLite database (its file held) while the till issues, the register
 // on: the trace written before the file goes waits with the notice up, its words naming the file.
-// A close of the footer asked meanwhile, as the window system delivers it, is refused: no
-// question opens inside the wait and the till keeps answering. Held for the whole wait, one box
-// names the file and no file reached the register; freed during the wait, the issue goes on.
+// A close of the footer asked meanwhile, as the window system delivers it (Alt+F4, the title
+// bar's button), is held: no question opens inside the wait, and the close is not lost. Held for
+// the whole wait, one box names the file and no file reached the register; then the close is
+// asked as at any other time, and "No" keeps the receipt, which F10 issues once the other
+// program is done. Freed during the wait, the issue goes on; its footer gone with the issued
+// receipt, the close asks nothing: the cashier is at the next receipt's header, where leaving
+// the footer would have led.
 TEST_P(Emissione, AHeldDatabaseFileIsWaitedForWithTheNoticeNamingIt)
 {
     if (GetParam() != TestSupport::Backend::SQLite)
         GTEST_SKIP() << "the database file is SQLite's";
     const AttesaFissata attesa(1000);
+    const QString domanda = QStringLiteral("Confermi chiusura senza emissione dello vendulino");
     const struct {
         const char *nome;
-        bool liberato;   // the other program is done at the first notice
+        bool liberato;          // the other program is done at the first notice
         bool senzaRegistratore; // the register off: the totals' begin is what waits
     } casi[] = {{"held for the whole wait", false, false},
                 {"freed during the wait", true, false},
@@ -1154,9 +1159,14 @@ TEST_P(Emissione, AHeldDatabaseFileIsWaitedForWithTheNoticeNamingIt)
                 if (c.liberato)
                     altra.Libera();
             });
-            testi = Esegui_(p);
+            Caselle r({}, {{domanda, QStringLiteral("&No")}});
+            QTest::mouseClick(p->comEsegui, Qt::LeftButton);
+            // The held close's turn, from the event loop.
+            QCoreApplication::processEvents();
+            testi = r.testi;
             avvisi = vista.testi;
         }
+        QCoreApplication::processEvents();
         ASSERT_FALSE(avvisi.isEmpty()) << "no notice while waiting";
         EXPECT_TRUE(avvisi.first().startsWith(AvvisoAttesa::FileInUso() + QLatin1Char('\n'))) << avvisi.first().toStdString();
         if (c.liberato) {
@@ -1165,11 +1175,13 @@ TEST_P(Emissione, AHeldDatabaseFileIsWaitedForWithTheNoticeNamingIt)
             DaCapo();
             continue;
         }
-        ASSERT_EQ(testi, QStringList{SenzaCr(TotaliVendulino::MsgAttesaFinita(1, false, AvvisoAttesa::FileInUso()))})
+        // The close asked after the wait and its box, not lost.
+        ASSERT_EQ(testi, (QStringList{SenzaCr(TotaliVendulino::MsgAttesaFinita(1, false, AvvisoAttesa::FileInUso())), domanda}))
             << testi.join(QLatin1Char('\n')).toStdString();
-        ASSERT_TRUE(p && Caricato(p)) << "the close asked during the wait went through";
         EXPECT_TRUE(FileInviati().isEmpty()) << FileInviati().join(QLatin1Char(' ')).toStdString();
         EXPECT_EQ(Conta(QStringLiteral("VenduliniGiornale")), 0);
+        EXPECT_EQ(Conta(QStringLiteral("VenduliniRep")), 0);
+        ASSERT_TRUE(p && Caricato(p)) << "the receipt was left although the cashier kept it";
         // The till answers the keyboard: once the other program is done, F10 issues the
         // receipt once.
         altra.Libera();
