@@ -98,8 +98,9 @@ TEST(GestDbSolaLettura, AFileMadeWritableAgainIsWrittenWithoutARestart)
                 ASSERT_TRUE(e.has_value());
                 EXPECT_EQ(e->Numero(), 3051);
                 EXPECT_EQ(e->Descrizione(),
-                          QStringLiteral("Impossibile scrivere nel database '%1' (file o cartella in sola lettura): "
-                                         "attempt to write a readonly database")
+                          QStringLiteral("Impossibile scrivere nel database '%1' (file o cartella in sola lettura).\n"
+                                         "Rendere scrivibili il file e la sua cartella per l'utente del programma, "
+                                         "poi ripetere l'operazione.")
                               .arg(QFileInfo(file).absoluteFilePath()));
 
                 // Inside a transaction the connection stays as it is, even once the file is
