@@ -1230,6 +1230,14 @@ QString GestDb::FileDatabase(const Conn &c)
     for (const auto &[k, v] : Coppie(c.db.databaseName()))
         if (k == u"database")
             return v;
+    // A source of odbc.ini names its file there only: the engine tells it.
+    if (c.motore == TipoDb::SQLite && c.db.isOpen()) {
+        QSqlQuery q(c.db);
+        if (q.exec(QStringLiteral("PRAGMA database_list")))
+            while (q.next())
+                if (q.value(1).toString() == u"main")
+                    return q.value(2).toString();
+    }
     return QString();
 }
 
