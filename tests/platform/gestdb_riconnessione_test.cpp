@@ -1,7 +1,8 @@
 // A server restarted under a running till: the connection found lost outside a transaction is
 // opened again and the statement goes on, on both of the program's databases; inside a
 // transaction the transaction fails with one Italian message and the next statement works; a
-// server that does not answer is said so on one line. Nothing is written twice.
+// server that does not answer is said so in Italian, why on one line and what to do on the next,
+// none of libpq's words in it. Nothing is written twice.
 #include "platform/dati/GestDb.h"
 #include "platform/dati/RecDat.h"
 #include "platform/errori/CodiciErrore.h"
@@ -25,6 +26,21 @@ ErroreRT Sollevato(const std::function<void()> &f)
         return e;
     }
     return ErroreRT(0, QString());
+}
+
+// The message of a lost connection: its first line as expected, then what to do, and nothing of
+// what libpq writes.
+void InItaliano(const ErroreRT &e, const QString &primaRiga)
+{
+    EXPECT_EQ(e.Numero(), CodiciErrore::ConnessioneFallita);
+    const QStringList righe = e.Descrizione().split(u'\n');
+    ASSERT_EQ(righe.size(), 2) << e.Descrizione().toStdString();
+    EXPECT_EQ(righe[0], primaRiga);
+    EXPECT_TRUE(righe[1].startsWith(QLatin1String("Ripetere")) || righe[1].startsWith(QLatin1String("Controllare"))
+                || righe[1].startsWith(QLatin1String("Attendere")))
+        << righe[1].toStdString();
+    for (const char *libpq : {"FATAL", "connection", "socket", "terminat", "failed", "refused", "unexpectedly"})
+        EXPECT_FALSE(e.Descrizione().contains(QLatin1String(libpq), Qt::CaseInsensitive)) << e.Descrizione().toStdString();
 }
 
 long Righe(GestDb &db, const QString &chiave, const QString &dove = QStringLiteral("1 = 1"))
@@ -120,10 +136,7 @@ TEST_F(Riconnessione, InsideATransactionTheWorkIsLostWithOneMessageAndTheNextSta
     mDb.EseguiSql(k, QStringLiteral("INSERT INTO Prova (Id, Testo) VALUES (1, 'a')"));
     ASSERT_TRUE(mServer.Riavvia()) << mServer.Errore().toStdString();
     const ErroreRT e = Sollevato([&] { mDb.EseguiSql(k, QStringLiteral("INSERT INTO Prova (Id, Testo) VALUES (2, 'b')")); });
-    EXPECT_EQ(e.Numero(), CodiciErrore::ConnessioneFallita);
-    EXPECT_TRUE(e.Descrizione().startsWith(QStringLiteral("Connessione al database persa: "))) << e.Descrizione().toStdString();
-    EXPECT_FALSE(e.Descrizione().contains(u'\n')) << e.Descrizione().toStdString();
-    EXPECT_FALSE(e.Descrizione().contains(QLatin1String("FATAL"))) << e.Descrizione().toStdString();
+    InItaliano(e, QStringLiteral("Connessione al database persa: il server è stato fermato o ha chiuso la sessione."));
     // The caller's rollback: the server has rolled back already.
     EXPECT_EQ(Sollevato([&] { mDb.AnnullaTransazione(k); }).Numero(), 0);
     EXPECT_EQ(mDb.LivelloTransazione(k), 0);
@@ -137,16 +150,14 @@ TEST_F(Riconnessione, InsideATransactionTheWorkIsLostWithOneMessageAndTheNextSta
     EXPECT_EQ(Righe(mDb, k), 1);
 }
 
-TEST_F(Riconnessione, AServerThatIsDownIsSaidOnceOnOneLineAndTheTillGoesOnWhenItIsBack)
+TEST_F(Riconnessione, AServerThatIsDownIsSaidOnceInItalianAndTheTillGoesOnWhenItIsBack)
 {
     const QString &k = mChiavi.first();
     ASSERT_TRUE(mServer.Ferma()) << mServer.Errore().toStdString();
     for (int volta = 0; volta < 2; ++volta) {
         const ErroreRT e = Sollevato([&] { Righe(mDb, k); });
-        EXPECT_EQ(e.Numero(), CodiciErrore::ConnessioneFallita);
-        EXPECT_TRUE(e.Descrizione().startsWith(QStringLiteral("Connessione al database persa"))) << e.Descrizione().toStdString();
-        EXPECT_FALSE(e.Descrizione().contains(u'\n')) << e.Descrizione().toStdString();
-        EXPECT_LE(e.Descrizione().size(), 200);
+        InItaliano(e, QStringLiteral("Connessione al database persa e non riaperta: il server non accetta connessioni."));
+        EXPECT_LE(e.Descrizione().size(), 300);
     }
     ASSERT_TRUE(mServer.Avvia()) << mServer.Errore().toStdString();
     EXPECT_EQ(Sollevato([&] { mDb.EseguiSql(k, QStringLiteral("INSERT INTO Prova (Id, Testo) VALUES (1, 'a')")); }).Numero(), 0);

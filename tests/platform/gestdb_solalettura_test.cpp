@@ -3,6 +3,7 @@
 // outside a transaction is stored, without a restart.
 #include "platform/dati/GestDb.h"
 #include "platform/errori/ErroreRT.h"
+#include "support/OdbcProva.h"
 #include "support/PermessiFileVeri.h"
 
 #include <QDir>
@@ -98,8 +99,9 @@ TEST(GestDbSolaLettura, AFileMadeWritableAgainIsWrittenWithoutARestart)
                 ASSERT_TRUE(e.has_value());
                 EXPECT_EQ(e->Numero(), 3051);
                 EXPECT_EQ(e->Descrizione(),
-                          QStringLiteral("Impossibile scrivere nel database '%1' (file o cartella in sola lettura): "
-                                         "attempt to write a readonly database")
+                          QStringLiteral("Impossibile scrivere nel database '%1' (file o cartella in sola lettura).\n"
+                                         "Rendere scrivibili il file e la sua cartella per l'utente del programma, "
+                                         "poi ripetere l'operazione.")
                               .arg(QFileInfo(file).absoluteFilePath()));
 
                 // Inside a transaction the connection stays as it is, even once the file is
@@ -132,6 +134,51 @@ TEST(GestDbSolaLettura, AFileMadeWritableAgainIsWrittenWithoutARestart)
             EXPECT_FALSE(Prova(altra, ka, QStringLiteral("INSERT INTO Righe (Id, Descr) VALUES (6, 'f')")).has_value());
             EXPECT_EQ(Righe(file), 3);
         }
+    }
+}
+
+// Through the SQLite ODBC driver, named by a file DSN or a source of odbc.ini: a write refused
+// because the file is read-only names the file and what to do, none of the driver's words.
+TEST(GestDbSolaLettura, AWriteRefusedThroughTheSQLiteODBCDriverNamesTheFileInItalian)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("ditta.db"));
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    {
+        GestDb crea;
+        const QString k = crea.ApriDatabase(file);
+        crea.EseguiSql(k, QStringLiteral("CREATE TABLE Righe (Id INTEGER PRIMARY KEY, Descr VARCHAR(20))"));
+    }
+    OdbcProva odbc(dir.filePath(QStringLiteral("odbc")));
+    if (!odbc.Errore().isEmpty())
+        GTEST_SKIP() << odbc.Errore().toStdString();
+    const QString fileDsn = odbc.FileDsnSqlite(QStringLiteral("ditta.dsn"), file);
+    const QString dsn = odbc.DsnSqlite(file);
+    ASSERT_FALSE(fileDsn.isEmpty());
+    ASSERT_FALSE(dsn.isEmpty());
+
+    Modi modi{file, dir.path()};
+    PermessiFileVeri permessi;
+    if (!permessi.Attivi())
+        GTEST_SKIP() << "capabilities cannot be changed";
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0444), 0);
+    for (const QString &nome : {fileDsn, QStringLiteral("ODBC;DSN=") + dsn}) {
+        SCOPED_TRACE(nome.toStdString());
+        GestDb db;
+        const QString k = db.ApriDatabase(nome);
+        const auto e = Prova(db, k, QStringLiteral("INSERT INTO Righe (Id, Descr) VALUES (1, 'a')"));
+        ASSERT_TRUE(e.has_value());
+        EXPECT_EQ(e->Numero(), 3051);
+        EXPECT_EQ(e->Descrizione(),
+                  QStringLiteral("Impossibile scrivere nel database '%1' (file o cartella in sola lettura).\n"
+                                 "Rendere scrivibili il file e la sua cartella per l'utente del programma, "
+                                 "poi ripetere l'operazione.")
+                      .arg(QFileInfo(file).absoluteFilePath()));
+        db.ChiudiDatabase(k);
     }
 }
 

@@ -778,8 +778,9 @@ TEST(PrimiGiorni, AnUnknownODBCDataSourceIsNamedWithWhereItWasLookedFor)
     EXPECT_NE(codice, 0);
 }
 
-// A company file the till cannot write (copied read-only, say): the start, which clears the
-// user's left-over lines, stops with one box naming the file; made writable, the till sells.
+// A company file the till cannot write (copied read-only, say): the start, which opens it for
+// writing, stops with one box naming the file and what to do, none of the engine's own words in
+// it; made writable, the till sells.
 TEST(PrimiGiorni, ACompanyFileTheTillCannotWriteStopsTheStartNamingIt)
 {
     NegozioDemo negozio(TestSupport::Backend::SQLite, QStringLiteral(VENDULINI_DBTOOL));
@@ -796,8 +797,12 @@ TEST(PrimiGiorni, ACompanyFileTheTillCannotWriteStopsTheStartNamingIt)
     const QStringList messaggi = esito.filter(QStringLiteral("messaggio="));
     ASSERT_EQ(messaggi.size(), 1) << esito.join(u'\n').toStdString();
     EXPECT_TRUE(messaggi.first().contains(
-        QStringLiteral("Impossibile scrivere nel database '%1' (file o cartella in sola lettura)").arg(file)))
+        QStringLiteral("Impossibile scrivere nel database '%1' (file o cartella in sola lettura). | Rendere scrivibili "
+                       "il file e la sua cartella per l'utente del programma, poi ripetere l'operazione.")
+            .arg(file)))
         << messaggi.first().toStdString();
+    for (const char *motore : {"readonly", "attempt to write", "SQLite"})
+        EXPECT_FALSE(messaggi.first().contains(QLatin1String(motore), Qt::CaseInsensitive)) << messaggi.first().toStdString();
     EXPECT_NE(codice, 0);
 
     ASSERT_TRUE(QFile::setPermissions(file, modi));
@@ -1003,8 +1008,9 @@ TEST(CassaOdbc, ATillOnItsSQLiteFileThroughODBCFollowingTheReadmeKeepsASecondPro
 
 // The common database through psqlODBC, as the README's ODBC section has it: `NomeDB=ODBC;DSN=…`
 // in [Menu] of qorwin.ini, the password nowhere but in ~/.pgpass, on a line whose host is the
-// DSN's Servername as written there. With a line for another host the start says the server's
-// reason; with the Servername's line the till sells.
+// DSN's Servername as written there. With a line for another host the start says, in Italian,
+// that the server wants a password and where psqlODBC looks for it; with the Servername's line
+// the till sells.
 TEST(CassaOdbc, TheCommonDatabaseThroughPsqlODBCTakesItsPasswordFromPgpass)
 {
     ServerPgProprio server(QStringLiteral("password_encryption = 'scram-sha-256'"),
@@ -1065,7 +1071,10 @@ TEST(CassaOdbc, TheCommonDatabaseThroughPsqlODBCTakesItsPasswordFromPgpass)
                              &codice, true);
     QStringList messaggi = esito.filter(QStringLiteral("messaggio="));
     ASSERT_EQ(messaggi.size(), 1) << esito.join(u'\n').toStdString();
-    EXPECT_TRUE(messaggi.first().contains(QStringLiteral("no password supplied"))) << messaggi.first().toStdString();
+    // Said in Italian; libpq's "no password supplied" is for the error output.
+    EXPECT_TRUE(messaggi.first().contains(QStringLiteral("Il server chiede una password e non ne è stata data nessuna: ")))
+        << messaggi.first().toStdString();
+    EXPECT_FALSE(messaggi.first().contains(QStringLiteral("no password supplied"))) << messaggi.first().toStdString();
     EXPECT_TRUE(messaggi.first().contains(QStringLiteral("~/.pgpass), su una riga il cui host è il Servername della sorgente")))
         << messaggi.first().toStdString();
     EXPECT_FALSE(messaggi.first().contains(QStringLiteral("s3greta")));

@@ -2,7 +2,8 @@
 // and the real start-up, on a server of the test's own (the shared test server is never
 // stopped). The server restarted between two receipts: the second is sold and issued by the
 // same running program without a message. The server stopped while a line is saved: one
-// readable message (the system's Italian text and the server's reason, no statement), and once
+// readable message (what failed and what to do in Italian words, no statement and none of
+// libpq's or psqlODBC's words), and once
 // the server is back the same save writes the line once. The same till through psqlODBC after a
 // restart; and, natively and through psqlODBC, the user's lock taken again by the sessions the
 // program opens after the server ended its own, so that a second program on the user is refused;
@@ -59,6 +60,19 @@ int PrendiFileRegistratore(const NegozioDemo &negozio)
         QFile::remove(it.next());
     return file;
 }
+
+// A box about a lost connection: the Italian reason expected, what to do on a line of its own,
+// and none of the words libpq or psqlODBC wrote (those are for the error output).
+void PersaInItaliano(const QString &m, const QString &motivo)
+{
+    EXPECT_TRUE(m.contains(QStringLiteral("Errore(3146): ") + motivo + QStringLiteral(" | "))) << m.toStdString();
+    for (const char *libreria :
+         {"FATAL", "connection", "socket", "terminat", "failed", "refused", "unexpectedly", "timeout", "timed out", "lost"})
+        EXPECT_FALSE(m.contains(QLatin1String(libreria), Qt::CaseInsensitive)) << libreria << ": " << m.toStdString();
+}
+
+const QString kServerFermo =
+    QStringLiteral("Connessione al database persa e non riaperta: il server non accetta connessioni.");
 
 // The sales of RigheVendita issued n times, each posted once (2 + 1 + 1 pieces a receipt), and no
 // work row left.
@@ -157,7 +171,7 @@ TEST_F(RiavvioServer, ALineSavedWhileTheServerIsDownSaysSoOnceAndIsWrittenOnceWh
     const QStringList messaggi = esito.filter(QStringLiteral("messaggio="));
     ASSERT_EQ(messaggi.size(), 1) << esito.join(u'\n').toStdString();
     const QString &m = messaggi.first();
-    EXPECT_TRUE(m.contains(QStringLiteral("Errore(3146): Connessione al database persa"))) << m.toStdString();
+    PersaInItaliano(m, kServerFermo);
     EXPECT_FALSE(m.contains(QLatin1String("SELECT"), Qt::CaseInsensitive)) << m.toStdString();
     EXPECT_FALSE(m.contains(QLatin1String("INSERT"), Qt::CaseInsensitive)) << m.toStdString();
     EXPECT_FALSE(m.contains(QLatin1String("obbligatorio"))) << m.toStdString();
@@ -206,7 +220,7 @@ TEST_F(RiavvioServer, AReceiptLeftWhileTheServerIsDownStaysInItsFooterUntilTheSe
     // The question, the one error, the question again.
     const QStringList messaggi = esito.filter(QStringLiteral("messaggio="));
     ASSERT_EQ(messaggi.size(), 3) << esito.join(u'\n').toStdString();
-    EXPECT_TRUE(messaggi[1].contains(QStringLiteral("Errore(3146): Connessione al database persa"))) << messaggi[1].toStdString();
+    PersaInItaliano(messaggi[1], kServerFermo);
 
     GestDb db;
     const QString k = mNegozio->ApriDitta(db);
@@ -253,7 +267,7 @@ TEST_F(RiavvioServer, BackToTheLinesWhileTheServerIsDownLeavesAWorkingFooter)
     EXPECT_EQ(esito.value(esito.size() - 1), QStringLiteral("fatto")) << esito.join(u'\n').toStdString();
     const QStringList messaggi = esito.filter(QStringLiteral("messaggio="));
     ASSERT_EQ(messaggi.size(), 1) << esito.join(u'\n').toStdString();
-    EXPECT_TRUE(messaggi[0].contains(QStringLiteral("Errore(3146): Connessione al database persa"))) << messaggi[0].toStdString();
+    PersaInItaliano(messaggi[0], kServerFermo);
 
     // Two receipts, each posted once, with a file each; nothing left in the trace.
     Venduti(*mNegozio, 2);
@@ -290,7 +304,7 @@ TEST_F(RiavvioServer, TheLinesAskedForWhileTheServerIsDownSaySoOnce)
     EXPECT_EQ(esito.value(esito.size() - 1), QStringLiteral("fatto")) << esito.join(u'\n').toStdString();
     const QStringList messaggi = esito.filter(QStringLiteral("messaggio="));
     ASSERT_EQ(messaggi.size(), 1) << esito.join(u'\n').toStdString();
-    EXPECT_TRUE(messaggi[0].contains(QStringLiteral("Errore(3146): Connessione al database persa"))) << messaggi[0].toStdString();
+    PersaInItaliano(messaggi[0], kServerFermo);
     Venduti(*mNegozio, 1);
 }
 
@@ -371,7 +385,7 @@ TEST_F(RiavvioServer, TheMenusCloseWhileTheServerIsDownSaysOnceWhatIsLeftAndEnds
         if (caso.messaggi > 0) {
             EXPECT_EQ(messaggi.first(), QStringLiteral("messaggio=Richiesta di chiusura del programma"));
             const QString &m = messaggi.last();
-            EXPECT_TRUE(m.contains(QStringLiteral("Errore(3146): Connessione al database persa"))) << m.toStdString();
+            PersaInItaliano(m, kServerFermo);
             EXPECT_TRUE(m.contains(QStringLiteral("Il programma viene chiuso: le righe dello vendulino saranno "
                                                   "cancellate all'apertura del prossimo vendulino")))
                 << m.toStdString();
@@ -679,7 +693,8 @@ TEST(TaglioRete, TheTillSellsItsNextReceiptAfterANetworkCutAndASecondProgramIsSt
 // A till whose network drops every packet to and from the server for a while (a cable pulled, a
 // switch gone: nobody tells either side), the till and its server in a network of the test's own.
 // The next receipt's F10 on the header meets the cut: within about a minute the till says, once,
-// that the connection is lost; once the network is back the same program sells that receipt,
+// that the connection is lost because the server does not answer, and what to do, in Italian
+// words only; once the network is back the same program sells that receipt,
 // and each receipt is counted once. Natively and through psqlODBC.
 class TaglioSilenzioso : public testing::TestWithParam<TestSupport::Backend> {};
 
@@ -748,7 +763,11 @@ TEST_P(TaglioSilenzioso, TheTillSaysSoWithinAboutAMinuteAndSellsOnOnceTheNetwork
 
     const QStringList messaggi = esito.filter(QStringLiteral("messaggio="));
     ASSERT_EQ(messaggi.size(), 1) << esito.join(u'\n').toStdString();
-    EXPECT_TRUE(messaggi.first().contains(QStringLiteral("Connessione al database persa"))) << messaggi.first().toStdString();
+    // Said in Italian: the server does not answer, and what to do.
+    const QString &m = messaggi.first();
+    EXPECT_TRUE(m.contains(QStringLiteral("Connessione al database persa"))) << m.toStdString();
+    EXPECT_TRUE(m.contains(QStringLiteral(": il server non risponde. | Controllare la rete"))) << m.toStdString();
+    PersaInItaliano(m, m.section(QStringLiteral("Errore(3146): "), 1).section(QStringLiteral(" | "), 0, 0));
     EXPECT_EQ(esito.value(esito.size() - 1), QStringLiteral("fatto")) << esito.join(u'\n').toStdString();
     EXPECT_EQ(menu.exitCode(), 0) << menu.readAllStandardError().toStdString();
     Venduti(negozio, 2);

@@ -5,6 +5,7 @@
 #include "platform/errori/CodiciErrore.h"
 #include "platform/testo/FunzGen.h"
 #include "platform/dati/IstruzioniPreparate.h"
+#include "platform/dati/MotivoConnessione.h"
 #include "platform/dati/TestoConnessione.h"
 #include "platform/testo/IniFile.h"
 
@@ -374,6 +375,63 @@ bool SoloLettura(const QString &sql)
 }
 
 const QString kPersa = QStringLiteral("Connessione al database persa");
+const QString kRipetere = QStringLiteral("Ripetere l'operazione; se il problema continua, controllare la rete e il server.");
+// A lost connection the driver gave no words for, and a transaction lost with its session.
+const QString kPersaSenzaMotivo = kPersa + QStringLiteral(".\n") + kRipetere;
+const QString kTransazionePersa = kPersa + QStringLiteral(": la transazione è stata annullata.\nRipetere l'operazione.");
+
+// The driver's own words for a failure (the engine's text and the driver's), on one line.
+QString TestoMotore(const QSqlError &e)
+{
+    const QString database = e.databaseText().simplified();
+    const QString driver = e.driverText().simplified();
+    if (database.isEmpty() || database == driver)
+        return driver;
+    return driver.isEmpty() || database.contains(driver) ? database : database + QStringLiteral(" / ") + driver;
+}
+
+// What a lost connection tells the cashier: why, in Italian, and what to do.
+QString DescrizionePersa(const QSqlError &e, const QString &prima = kPersa)
+{
+    const QString motore = TestoMotore(e);
+    if (motore.isEmpty())
+        return prima + QStringLiteral(".\n") + kRipetere;
+    return MotivoConnessione::Testo(prima, MotivoConnessione::Di(motore));
+}
+
+// A failure told in Italian words goes to the error output with the driver's own words they
+// stand for and what was being done (a statement, an opening).
+void AnnotaConMotore(const ErroreRT &err, const QSqlError &e, const QString &contesto)
+{
+    QString descrizione = err.Descrizione().section(u'\n', 0, 0);
+    if (const QString motore = TestoMotore(e); !motore.isEmpty() && !descrizione.contains(motore))
+        descrizione += QStringLiteral(" Testo del driver: ") + motore;
+    GestDb::Annota(ErroreRT(err.Numero(), descrizione, err.Sorgente(), err.StatoSql()), contesto);
+}
+
+// The run-time error for an engine failure (GestDb::Errore), before anything is written to the
+// error output. A lost connection's text is the driver's, English and technical: it is told by
+// its Italian reason.
+ErroreRT Mappato(const QSqlError &e, TipoDb tipo, const QString &sorgente)
+{
+    const long numero = GestDb::NumeroErrore(e, tipo);
+    QString descr = e.databaseText().trimmed();
+    if (descr.isEmpty())
+        descr = e.driverText().trimmed();
+    if (descr.isEmpty())
+        descr = QStringLiteral("Errore del database");
+    if (numero == CodiciErrore::ConnessioneFallita)
+        descr = DescrizionePersa(e);
+    // SQLite's codes are its own numbers, not SQL states; an ODBC code carries its state first.
+    QString stato;
+    if (tipo == TipoDb::PostgreSQL) {
+        stato = e.nativeErrorCode().trimmed();
+    } else if (tipo == TipoDb::Odbc) {
+        QString nativo;
+        StatoOdbc(e.nativeErrorCode().trimmed(), &stato, &nativo);
+    }
+    return ErroreRT(numero, descr, sorgente, stato);
+}
 
 // Runs a statement with its values bound in order; true when it ran and gave a row.
 bool RigaLegata(QSqlQuery &q, const QString &sql, const QVariantList &valori)
@@ -388,7 +446,7 @@ bool RigaLegata(QSqlQuery &q, const QString &sql, const QVariantList &valori)
 
 QSqlError ErroreRiga(const QSqlQuery &q)
 {
-    return q.lastError().isValid() ? q.lastError() : QSqlError(QString(), kPersa, QSqlError::ConnectionError);
+    return q.lastError().isValid() ? q.lastError() : QSqlError(QString(), QString(), QSqlError::ConnectionError);
 }
 
 // The session of the server that holds a user's lock (pid 0 when none does): its process, its
@@ -555,7 +613,7 @@ bool GestDb::TieniBloccoSessione(const QString &chiave, qint64 blocco,
     }
     QSqlQuery q = Interroga(chiave, QStringLiteral("SELECT pg_try_advisory_lock(?)"), QVariantList{blocco});
     if (!q.next())
-        throw Err(CodiciErrore::ConnessioneFallita, kPersa + u'.');
+        throw Err(CodiciErrore::ConnessioneFallita, kPersaSenzaMotivo);
     if (!q.value(0).toBool())
         return false;
     c.blocco = blocco;
@@ -832,7 +890,7 @@ QString GestDb::ApriDatabase(const QString &nome, int, const QVariant &, bool so
     }
 
     auto fallisci = [&](const QSqlError &e) {
-        ErroreRT err = Errore(e, c->tipo);
+        ErroreRT err = Mappato(e, c->tipo, QStringLiteral("GestDb"));
         if (c->tipo == TipoDb::SQLite && err.Numero() == CodiciErrore::DatabaseNonRiconosciuto) {
             db.close();
             db = QSqlDatabase();
@@ -843,28 +901,34 @@ QString GestDb::ApriDatabase(const QString &nome, int, const QVariant &, bool so
         if (c->tipo != TipoDb::SQLite && e.type() == QSqlError::ConnectionError
             && err.Numero() != CodiciErrore::LoginNonRiuscito)
             err = ErroreRT(CodiciErrore::ConnessioneFallita, err.Descrizione(), QStringLiteral("GestDb"));
-        QString testo = c->tipo == TipoDb::SQLite ? err.Descrizione() : TestoServer(e);
+        const QString motore = TestoMotore(e);
+        // What we know better than the driver's words say, in Italian.
+        QString spiegazione;
         // A login with no password given went to the password file: when libpq left it
         // aside, that is the reason, which libpq tells only on the error output.
         if (c->tipo == TipoDb::PostgreSQL && err.Numero() == CodiciErrore::LoginNonRiuscito && db.password().isEmpty())
-            if (const QString avviso = AvvisoFilePassword(); !avviso.isEmpty())
-                testo = avviso;
+            spiegazione = AvvisoFilePassword();
         // The driver manager's own words name neither the source nor where it looked.
-        if (c->tipo == TipoDb::Odbc && Contiene(e.databaseText() + u' ' + e.driverText(), "Data source name not found"))
-            testo = SorgenteNonTrovata(n);
+        if (c->tipo == TipoDb::Odbc && Contiene(motore, "Data source name not found"))
+            spiegazione = SorgenteNonTrovata(n);
         // psqlODBC without a password goes to libpq's password file, on the source's server as
         // the source writes it.
-        if (c->tipo == TipoDb::Odbc && Contiene(e.databaseText() + u' ' + e.driverText(), "no password supplied")) {
+        if (c->tipo == TipoDb::Odbc && Contiene(motore, "no password supplied")) {
             const QString avviso = AvvisoFilePassword();
-            testo += u'\n' + (avviso.isEmpty() ? QStringLiteral("Nessuna password: psqlODBC la cerca nel file delle password "
-                                                               "di libpq (~/.pgpass), su una riga il cui host è il "
-                                                               "Servername della sorgente come vi è scritto.")
-                                                : avviso);
+            spiegazione = QStringLiteral("Il server chiede una password e non ne è stata data nessuna: ") +
+                          (avviso.isEmpty() ? QStringLiteral("psqlODBC la cerca nel file delle password di libpq "
+                                                             "(~/.pgpass), su una riga il cui host è il Servername "
+                                                             "della sorgente come vi è scritto.")
+                                            : avviso);
         }
         err = ErroreRT(err.Numero(),
-                       DescrizioneApertura(c->tipo, err.Numero(), c->tipo == TipoDb::SQLite ? fi.absoluteFilePath() : n,
-                                           db.hostName(), db.port(), testo),
+                       spiegazione.isEmpty()
+                           ? DescrizioneApertura(c->tipo, err.Numero(),
+                                                 c->tipo == TipoDb::SQLite ? fi.absoluteFilePath() : n, db.hostName(),
+                                                 db.port(), motore)
+                           : spiegazione,
                        err.Sorgente());
+        AnnotaConMotore(err, e, QStringLiteral("apertura del database"));
         db.close();
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(c->nomeQt);
@@ -979,20 +1043,25 @@ void GestDb::Fallito(Conn &c, const QSqlError &e, const QString &sorgente, const
     // without any error text.
     ErroreRT err = e.type() == QSqlError::NoError
                            || (!c.db.isOpen() && NumeroErrore(e, c.tipo) != CodiciErrore::ConnessioneFallita)
-                       ? Err(CodiciErrore::ConnessioneFallita, kPersa + u'.', sorgente)
-                       : Errore(e, c.tipo, sorgente);
+                       ? Err(CodiciErrore::ConnessioneFallita, kPersaSenzaMotivo, sorgente)
+                       : Mappato(e, c.tipo, sorgente);
     if (c.tipo == TipoDb::Odbc && err.Numero() == CodiciErrore::ConnessioneFallita)
         c.persa = true;
+    bool detto = err.Numero() == CodiciErrore::ConnessioneFallita;
     if (c.motore == TipoDb::SQLite && err.Numero() == 3051 && !c.solaLettura) {
         c.daRiaprireScrivibile = true;
-        if (const QString file = FileDatabase(c); !file.isEmpty())
-            err = ErroreRT(err.Numero(), DescrizioneApertura(TipoDb::SQLite, 3051, file, QString(), 0, err.Descrizione()),
+        if (const QString file = FileDatabase(c); !file.isEmpty()) {
+            err = ErroreRT(err.Numero(), DescrizioneApertura(TipoDb::SQLite, 3051, file, QString(), 0, TestoMotore(e)),
                            err.Sorgente(), err.StatoSql());
+            detto = true;
+        }
     }
-    // Conflicts between tills are the callers' to retry, not failures for support.
-    if (!sql.isEmpty() && err.Numero() != CodiciErrore::ChiaveDuplicata && err.Numero() != CodiciErrore::RecordBloccato
-        && err.Numero() != CodiciErrore::DatiCambiati)
-        Annota(err, sql);
+    // Conflicts between tills are the callers' to retry, not failures for support. A failure
+    // told in Italian words leaves the driver's own there, statement or not.
+    if ((!sql.isEmpty() && err.Numero() != CodiciErrore::ChiaveDuplicata && err.Numero() != CodiciErrore::RecordBloccato
+         && err.Numero() != CodiciErrore::DatiCambiati)
+        || detto)
+        AnnotaConMotore(err, e, sql);
     throw err;
 }
 
@@ -1018,7 +1087,7 @@ void GestDb::Pronta(Conn &c)
     // The session of the open transaction is gone: nothing more is sent in it, the caller's
     // rollback ends it and the next statement opens the connection again.
     if (c.livello > 0 && c.persa)
-        throw Err(CodiciErrore::ConnessioneFallita, kPersa + QStringLiteral(": la transazione è stata annullata."));
+        throw Err(CodiciErrore::ConnessioneFallita, kTransazionePersa);
     if (c.daRiaprireScrivibile && c.livello == 0)
         RiapriScrivibile(c);
     if (c.livello == 0 && (c.persa || (c.tipo == TipoDb::PostgreSQL && ConnessioneRotta(c.db))))
@@ -1061,7 +1130,9 @@ bool GestDb::Ripresa(Conn &c, const QSqlError &e, const QString &sql)
     // write the connection broke under is not repeated: it may have been committed.
     if (SoloLettura(sql) || e.nativeErrorCode().startsWith(QLatin1String("57P")))
         return true;
-    throw Err(CodiciErrore::ConnessioneFallita, kPersa + QStringLiteral(": ") + TestoServer(e));
+    const ErroreRT err = Err(CodiciErrore::ConnessioneFallita, DescrizionePersa(e));
+    AnnotaConMotore(err, e, sql);
+    throw err;
 }
 
 void GestDb::Riapri(Conn &c)
@@ -1136,8 +1207,10 @@ void GestDb::Riapri(Conn &c)
         // sent (through ODBC nothing else would tell, and a write sent there would fail with an
         // outcome said to be unknown).
         c.persa = true;
-        throw Err(CodiciErrore::ConnessioneFallita,
-                  kPersa + QStringLiteral(", server non raggiungibile: ") + TestoServer(e));
+        const ErroreRT err =
+            Err(CodiciErrore::ConnessioneFallita, DescrizionePersa(e, kPersa + QStringLiteral(" e non riaperta")));
+        AnnotaConMotore(err, e, QStringLiteral("riapertura della connessione"));
+        throw err;
     }
     c.lasciate << c.nomeQt;
     c.nomeQt = nome;
@@ -1157,6 +1230,14 @@ QString GestDb::FileDatabase(const Conn &c)
     for (const auto &[k, v] : Coppie(c.db.databaseName()))
         if (k == u"database")
             return v;
+    // A source of odbc.ini names its file there only: the engine tells it.
+    if (c.motore == TipoDb::SQLite && c.db.isOpen()) {
+        QSqlQuery q(c.db);
+        if (q.exec(QStringLiteral("PRAGMA database_list")))
+            while (q.next())
+                if (q.value(1).toString() == u"main")
+                    return q.value(2).toString();
+    }
     return QString();
 }
 
@@ -1202,9 +1283,12 @@ void GestDb::RiapriScrivibile(Conn &c)
     if (e.isValid()) {
         // Tried again before the next statement.
         c.db.close();
-        const ErroreRT err = Errore(e, c.tipo);
-        throw ErroreRT(err.Numero(), DescrizioneApertura(TipoDb::SQLite, err.Numero(), file, QString(), 0, err.Descrizione()),
-                       err.Sorgente(), err.StatoSql());
+        const ErroreRT mappato = Mappato(e, c.tipo, QStringLiteral("GestDb"));
+        const ErroreRT err(mappato.Numero(),
+                           DescrizioneApertura(TipoDb::SQLite, mappato.Numero(), file, QString(), 0, TestoMotore(e)),
+                           mappato.Sorgente(), mappato.StatoSql());
+        AnnotaConMotore(err, e, QStringLiteral("riapertura del database in scrittura"));
+        throw err;
     }
     c.daRiaprireScrivibile = false;
     c.tabelle.clear();
@@ -1215,26 +1299,6 @@ void GestDb::RiapriScrivibile(Conn &c)
 bool GestDb::Ripristina(const QString &chiave, const QSqlError &errore, const QString &sql)
 {
     return Ripresa(C(chiave), errore, sql);
-}
-
-QString GestDb::TestoServer(const QSqlError &e)
-{
-    QString t = e.databaseText().trimmed();
-    if (t.isEmpty())
-        t = e.driverText().trimmed();
-    static const QRegularExpression gravita(QStringLiteral(R"(^(FATAL|ERROR|PANIC|ERRORE|FATALE):\s*)"));
-    QString riga;
-    for (QString r : t.split(u'\n', Qt::SkipEmptyParts)) {
-        r = r.trimmed().remove(gravita);
-        if (!r.isEmpty()) {
-            riga = r;
-            break;
-        }
-    }
-    constexpr int kMassimo = 160;
-    if (riga.size() > kMassimo)
-        riga = riga.left(kMassimo - 1) + QChar(0x2026);
-    return riga;
 }
 
 QSqlQuery GestDb::Interroga(const QString &chiave, const QString &sql, bool adatta)
@@ -1385,7 +1449,7 @@ void GestDb::ConfermaTransazione(const QString &chiave)
         // committed on another session.
         c.livello = 0;
         db.rollback();
-        throw Err(CodiciErrore::ConnessioneFallita, kPersa + QStringLiteral(": la transazione è stata annullata."),
+        throw Err(CodiciErrore::ConnessioneFallita, kTransazionePersa,
                   QStringLiteral("GestDb.ConfermaTransazione"));
     }
     if (c.motore == TipoDb::SQLite) {
@@ -1399,14 +1463,17 @@ void GestDb::ConfermaTransazione(const QString &chiave)
     const bool ok = db.commit(); // on PostgreSQL also false when the server rolled back instead
     c.livello = 0;
     if (!ok) {
-        ErroreRT e = Errore(ErroreDi(c.tipo, db), c.tipo, QStringLiteral("GestDb.ConfermaTransazione"));
+        const QSqlError errore = ErroreDi(c.tipo, db);
+        ErroreRT e = Mappato(errore, c.tipo, QStringLiteral("GestDb.ConfermaTransazione"));
         if (c.tipo == TipoDb::Odbc && e.Numero() == CodiciErrore::ConnessioneFallita)
             c.persa = true;
         if (e.Numero() != CodiciErrore::ConnessioneFallita && e.Numero() != CodiciErrore::RecordBloccato
             && e.Numero() != CodiciErrore::DatiCambiati)
             e = ErroreRT(CodiciErrore::ConnessioneFallita,
-                         QStringLiteral("Transazione annullata dal server: ") + e.Descrizione(),
+                         QStringLiteral("Transazione annullata dal server: niente è stato registrato.\n"
+                                        "Ripetere l'operazione."),
                          QStringLiteral("GestDb.ConfermaTransazione"));
+        AnnotaConMotore(e, errore, QStringLiteral("COMMIT"));
         throw e;
     }
 }
@@ -1442,7 +1509,7 @@ void GestDb::AnnullaTransazione(const QString &chiave)
     if (c.tipo == TipoDb::PostgreSQL && ConnessioneRotta(db))
         return;
     if (!db.rollback()) {
-        const ErroreRT e = Errore(ErroreDi(c.tipo, db), c.tipo, QStringLiteral("GestDb.AnnullaTransazione"));
+        const ErroreRT e = Mappato(ErroreDi(c.tipo, db), c.tipo, QStringLiteral("GestDb.AnnullaTransazione"));
         // A lost connection has rolled the transaction back already.
         if (e.Numero() != CodiciErrore::ConnessioneFallita)
             throw e;
@@ -1785,41 +1852,38 @@ QString GestDb::AvvisoFilePassword()
 QString GestDb::DescrizioneApertura(TipoDb tipo, long numero, const QString &nome, const QString &host, int porta,
                                    const QString &testoMotore)
 {
+    const MotivoConnessione::Motivo motivo = MotivoConnessione::Di(testoMotore);
     if (tipo == TipoDb::SQLite) {
         if (numero == 3051 || Contiene(testoMotore, "readonly") || Contiene(testoMotore, "read-only"))
-            return QStringLiteral("Impossibile scrivere nel database '%1' (file o cartella in sola lettura): %2")
-                .arg(nome, testoMotore);
-        return QStringLiteral("Impossibile aprire il database '%1': %2").arg(nome, testoMotore);
+            return QStringLiteral("Impossibile scrivere nel database '%1' (file o cartella in sola lettura).\n"
+                                  "Rendere scrivibili il file e la sua cartella per l'utente del programma, poi "
+                                  "ripetere l'operazione.")
+                .arg(nome);
+        return MotivoConnessione::Testo(QStringLiteral("Impossibile aprire il database '%1'").arg(nome), motivo);
     }
     if (tipo == TipoDb::PostgreSQL && numero == CodiciErrore::ConnessioneFallita) {
         const QString server = QStringLiteral("host %1, porta %2")
                                    .arg(host.isEmpty() ? QStringLiteral("locale") : host)
                                    .arg(porta > 0 ? porta : 5432);
         if (Contiene(testoMotore, "does not exist"))
-            return QStringLiteral("Database PostgreSQL '%1' inesistente (%2): %3").arg(nome, server, testoMotore);
-        return QStringLiteral("Server PostgreSQL non raggiungibile (%1): %2").arg(server, testoMotore);
+            return QStringLiteral("Database PostgreSQL '%1' inesistente (%2).\n"
+                                  "Controllare il nome del database nella configurazione.")
+                .arg(nome, server);
+        return MotivoConnessione::Testo(QStringLiteral("Connessione al server PostgreSQL non riuscita (%1)").arg(server),
+                                        motivo);
     }
-    return testoMotore;
+    // The login box says that user or password were refused; this is why.
+    if (numero == CodiciErrore::LoginNonRiuscito)
+        return motivo.perche.left(1).toUpper() + motivo.perche.mid(1) + QStringLiteral(".\n") + motivo.cosaFare;
+    return MotivoConnessione::Testo(QStringLiteral("Connessione al database non riuscita"), motivo);
 }
 
 ErroreRT GestDb::Errore(const QSqlError &e, TipoDb tipo, const QString &sorgente)
 {
-    const long numero = NumeroErrore(e, tipo);
-    QString descr = e.databaseText().trimmed();
-    if (descr.isEmpty())
-        descr = e.driverText().trimmed();
-    if (descr.isEmpty())
-        descr = QStringLiteral("Errore del database");
-    // The server's text for a lost connection is English and runs over several lines.
-    if (numero == CodiciErrore::ConnessioneFallita && tipo != TipoDb::SQLite)
-        descr = kPersa + QStringLiteral(": ") + TestoServer(e);
-    // SQLite's codes are its own numbers, not SQL states; an ODBC code carries its state first.
-    QString stato;
-    if (tipo == TipoDb::PostgreSQL) {
-        stato = e.nativeErrorCode().trimmed();
-    } else if (tipo == TipoDb::Odbc) {
-        QString nativo;
-        StatoOdbc(e.nativeErrorCode().trimmed(), &stato, &nativo);
-    }
-    return ErroreRT(numero, descr, sorgente, stato);
+    const ErroreRT err = Mappato(e, tipo, sorgente);
+    // Callers throw it as it is: the driver's words that the Italian ones stand for are written
+    // to the error output here.
+    if (err.Numero() == CodiciErrore::ConnessioneFallita)
+        AnnotaConMotore(err, e, QString());
+    return err;
 }

@@ -214,12 +214,15 @@ public:
     bool Ripristina(const QString &chiave, const QSqlError &errore, const QString &sql);
 
     // The run-time error for an engine failure, mapped to the numbers callers compare. A lost
-    // connection (3146) reads "Connessione al database persa: " and the server's reason.
+    // connection (3146) reads "Connessione al database persa: ", the reason in Italian words
+    // (MotivoConnessione) and what to do on a line of its own; the driver's text is written to
+    // the error output.
     static long NumeroErrore(const QSqlError &errore, TipoDb tipo);
     static ErroreRT Errore(const QSqlError &errore, TipoDb tipo, const QString &sorgente = QStringLiteral("GestDb"));
-    // What a failed open tells the user: the file or the server named, in Italian, before the
-    // engine's own text (the number stays the engine's). host empty is the local socket; porta
-    // below 1 is the default one.
+    // What a failed open tells the user, in Italian: the file or the server named, why (the
+    // engine's own text told by its Italian reason) and what to do on a line of its own (the
+    // number stays the engine's). host empty is the local socket; porta below 1 is the default
+    // one.
     static QString DescrizioneApertura(TipoDb tipo, long numero, const QString &nome, const QString &host, int porta,
                                        const QString &testoMotore);
     // Why libpq would leave the password file aside (PGPASSFILE, else ~/.pgpass: not a plain
@@ -229,10 +232,6 @@ public:
     // Writes a failed statement with its error to the program's error output, for support: a
     // message box shows the reason, not the statement.
     static void Annota(const ErroreRT &errore, const QString &sql);
-
-    // The engine's or server's text on one line, without libpq's severity prefix ("FATAL:")
-    // and cut to a length a message box shows.
-    static QString TestoServer(const QSqlError &errore);
 
     // The statement in the portable dialect (see EseguiSql).
     static QString Adatta(const QString &sql);
