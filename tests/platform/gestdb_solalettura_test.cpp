@@ -28,6 +28,20 @@ std::optional<ErroreRT> Prova(GestDb &db, const QString &chiave, const QString &
     return std::nullopt;
 }
 
+// A new database file with one empty table, Righe.
+bool CreaConRighe(const QString &file)
+{
+    {
+        QFile f(file);
+        if (!f.open(QIODevice::WriteOnly))
+            return false;
+    }
+    GestDb crea;
+    const QString k = crea.ApriDatabase(file);
+    crea.EseguiSql(k, QStringLiteral("CREATE TABLE Righe (Id INTEGER PRIMARY KEY, Descr VARCHAR(20))"));
+    return true;
+}
+
 long Righe(const QString &file)
 {
     GestDb db;
@@ -65,15 +79,7 @@ TEST(GestDbSolaLettura, AFileMadeWritableAgainIsWrittenWithoutARestart)
         QTemporaryDir dir;
         ASSERT_TRUE(dir.isValid());
         const QString file = dir.filePath(QStringLiteral("ditta.db"));
-        {
-            QFile f(file);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        }
-        {
-            GestDb crea;
-            const QString k = crea.ApriDatabase(file);
-            crea.EseguiSql(k, QStringLiteral("CREATE TABLE Righe (Id INTEGER PRIMARY KEY, Descr VARCHAR(20))"));
-        }
+        ASSERT_TRUE(CreaConRighe(file));
         GestDb altra;
         const QString ka = c.altraConnessione ? altra.ApriDatabase(file) : QString();
 
@@ -144,15 +150,7 @@ TEST(GestDbSolaLettura, AWriteRefusedThroughTheSQLiteODBCDriverNamesTheFileInIta
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString file = dir.filePath(QStringLiteral("ditta.db"));
-    {
-        QFile f(file);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    }
-    {
-        GestDb crea;
-        const QString k = crea.ApriDatabase(file);
-        crea.EseguiSql(k, QStringLiteral("CREATE TABLE Righe (Id INTEGER PRIMARY KEY, Descr VARCHAR(20))"));
-    }
+    ASSERT_TRUE(CreaConRighe(file));
     OdbcProva odbc(dir.filePath(QStringLiteral("odbc")));
     if (!odbc.Errore().isEmpty())
         GTEST_SKIP() << odbc.Errore().toStdString();

@@ -690,6 +690,34 @@ TEST(TaglioRete, TheTillSellsItsNextReceiptAfterANetworkCutAndASecondProgramIsSt
     EXPECT_NE(codiceSecondo, 0);
 }
 
+// The shop's menu.ini pointed at its server database "negozio" over TCP on porta: natively, or
+// through a psqlODBC data source made in the shop's folder (odbc keeps it). saltata when
+// psqlODBC is not there; perche says what failed.
+struct Strada {
+    bool saltata = false;
+    QString perche;
+};
+
+Strada SulServer(NegozioDemo &negozio, TestSupport::Backend strada, int porta, std::unique_ptr<OdbcProva> &odbc)
+{
+    if (strada != TestSupport::Backend::OdbcPostgreSQL)
+        return {false, negozio.ParametroMenu(QStringLiteral("ConnectDBQore"),
+                                             QStringLiteral("host=127.0.0.1;port=%1;user=postgres").arg(porta))
+                           ? QString()
+                           : QStringLiteral("menu.ini not written")};
+    odbc = std::make_unique<OdbcProva>(negozio.Percorso(QStringLiteral("odbc")));
+    if (!odbc->Errore().isEmpty())
+        return {true, odbc->Errore()};
+    const QString dsn = odbc->DsnPostgres(TestSupport::PgServer{QStringLiteral("127.0.0.1"), porta, QStringLiteral("postgres")},
+                                          QStringLiteral("negozio"));
+    if (dsn.isEmpty())
+        return {false, QStringLiteral("no data source made")};
+    if (!negozio.ParametroMenu(QStringLiteral("NomeDBQore"), QStringLiteral("ODBC;DSN=") + dsn) ||
+        !negozio.ParametroMenu(QStringLiteral("ConnectDBQore"), QString()))
+        return {false, QStringLiteral("menu.ini not written")};
+    return {};
+}
+
 // A till whose network drops every packet to and from the server for a while (a cable pulled, a
 // switch gone: nobody tells either side), the till and its server in a network of the test's own.
 // The next receipt's F10 on the header meets the cut: within about a minute the till says, once,
@@ -711,19 +739,10 @@ TEST_P(TaglioSilenzioso, TheTillSaysSoWithinAboutAMinuteAndSellsOnOnceTheNetwork
     NegozioDemo negozio(QStringLiteral(VENDULINI_DBTOOL), server.Connetti(), QStringLiteral("negozio"));
     ASSERT_TRUE(negozio.Errore().isEmpty()) << negozio.Errore().toStdString();
     std::unique_ptr<OdbcProva> odbc;
-    if (GetParam() == TestSupport::Backend::OdbcPostgreSQL) {
-        odbc = std::make_unique<OdbcProva>(negozio.Percorso(QStringLiteral("odbc")));
-        if (!odbc->Errore().isEmpty())
-            GTEST_SKIP() << odbc->Errore().toStdString();
-        const QString dsn = odbc->DsnPostgres(
-            TestSupport::PgServer{QStringLiteral("127.0.0.1"), server.Porta(), QStringLiteral("postgres")}, QStringLiteral("negozio"));
-        ASSERT_FALSE(dsn.isEmpty());
-        ASSERT_TRUE(negozio.ParametroMenu(QStringLiteral("NomeDBQore"), QStringLiteral("ODBC;DSN=") + dsn));
-        ASSERT_TRUE(negozio.ParametroMenu(QStringLiteral("ConnectDBQore"), QString()));
-    } else {
-        ASSERT_TRUE(negozio.ParametroMenu(QStringLiteral("ConnectDBQore"),
-                                          QStringLiteral("host=127.0.0.1;port=%1;user=postgres").arg(server.Porta())));
-    }
+    const Strada strada = SulServer(negozio, GetParam(), server.Porta(), odbc);
+    if (strada.saltata)
+        GTEST_SKIP() << strada.perche.toStdString();
+    ASSERT_TRUE(strada.perche.isEmpty()) << strada.perche.toStdString();
     negozio.Dentro(rete.Dentro());
 
     QProcess menu;
@@ -798,19 +817,10 @@ TEST_P(RiavvioDopoUccisione, ATillStartedAgainAtOnceIsToldItsEarlierSessionIsClo
     NegozioDemo negozio(QStringLiteral(VENDULINI_DBTOOL), server.Connetti(), QStringLiteral("negozio"));
     ASSERT_TRUE(negozio.Errore().isEmpty()) << negozio.Errore().toStdString();
     std::unique_ptr<OdbcProva> odbc;
-    if (GetParam() == TestSupport::Backend::OdbcPostgreSQL) {
-        odbc = std::make_unique<OdbcProva>(negozio.Percorso(QStringLiteral("odbc")));
-        if (!odbc->Errore().isEmpty())
-            GTEST_SKIP() << odbc->Errore().toStdString();
-        const QString dsn = odbc->DsnPostgres(
-            TestSupport::PgServer{QStringLiteral("127.0.0.1"), inoltro.Porta(), QStringLiteral("postgres")}, QStringLiteral("negozio"));
-        ASSERT_FALSE(dsn.isEmpty());
-        ASSERT_TRUE(negozio.ParametroMenu(QStringLiteral("NomeDBQore"), QStringLiteral("ODBC;DSN=") + dsn));
-        ASSERT_TRUE(negozio.ParametroMenu(QStringLiteral("ConnectDBQore"), QString()));
-    } else {
-        ASSERT_TRUE(negozio.ParametroMenu(QStringLiteral("ConnectDBQore"),
-                                          QStringLiteral("host=127.0.0.1;port=%1;user=postgres").arg(inoltro.Porta())));
-    }
+    const Strada strada = SulServer(negozio, GetParam(), inoltro.Porta(), odbc);
+    if (strada.saltata)
+        GTEST_SKIP() << strada.perche.toStdString();
+    ASSERT_TRUE(strada.perche.isEmpty()) << strada.perche.toStdString();
     GestDb amm;
     const QString ka = amm.ApriDatabase(QStringLiteral("negozio"), 0, QVariant(), false, server.Connetti());
     const QString sessioni = QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE application_name LIKE 'Vendulini %'");
