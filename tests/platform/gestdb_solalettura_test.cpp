@@ -42,6 +42,15 @@ bool CreaConRighe(const QString &file)
     return true;
 }
 
+// What a write refused on the read-only file says.
+QString SolaLettura(const QString &file)
+{
+    return QStringLiteral("Impossibile scrivere nel database '%1' (file o cartella in sola lettura).\n"
+                          "Rendere scrivibili il file e la sua cartella per l'utente del programma, poi ripetere "
+                          "l'operazione.")
+        .arg(QFileInfo(file).absoluteFilePath());
+}
+
 long Righe(const QString &file)
 {
     GestDb db;
@@ -104,11 +113,7 @@ TEST(GestDbSolaLettura, AFileMadeWritableAgainIsWrittenWithoutARestart)
                 const auto e = Prova(db, k, QStringLiteral("INSERT INTO Righe (Id, Descr) VALUES (1, 'a')"));
                 ASSERT_TRUE(e.has_value());
                 EXPECT_EQ(e->Numero(), 3051);
-                EXPECT_EQ(e->Descrizione(),
-                          QStringLiteral("Impossibile scrivere nel database '%1' (file o cartella in sola lettura).\n"
-                                         "Rendere scrivibili il file e la sua cartella per l'utente del programma, "
-                                         "poi ripetere l'operazione.")
-                              .arg(QFileInfo(file).absoluteFilePath()));
+                EXPECT_EQ(e->Descrizione(), SolaLettura(file));
 
                 // Inside a transaction the connection stays as it is, even once the file is
                 // writable: the transaction is the caller's to roll back.
@@ -171,11 +176,7 @@ TEST(GestDbSolaLettura, AWriteRefusedThroughTheSQLiteODBCDriverNamesTheFileInIta
         const auto e = Prova(db, k, QStringLiteral("INSERT INTO Righe (Id, Descr) VALUES (1, 'a')"));
         ASSERT_TRUE(e.has_value());
         EXPECT_EQ(e->Numero(), 3051);
-        EXPECT_EQ(e->Descrizione(),
-                  QStringLiteral("Impossibile scrivere nel database '%1' (file o cartella in sola lettura).\n"
-                                 "Rendere scrivibili il file e la sua cartella per l'utente del programma, "
-                                 "poi ripetere l'operazione.")
-                      .arg(QFileInfo(file).absoluteFilePath()));
+        EXPECT_EQ(e->Descrizione(), SolaLettura(file));
         db.ChiudiDatabase(k);
     }
 }
