@@ -1554,8 +1554,9 @@ void frmVendulPiede::CalcImpMoneta()
     case 1:
     case 2:
     case 4:
-        // A refused advance counts for nothing: nothing is tendered for it.
-        txt[50]->setText(MotivoAnticipo().isEmpty() ? txt[40]->text() : QString());
+        // A refused advance counts for nothing: nothing is tendered for it, neither an amount
+        // out of bounds nor a text that reads as no amount (a barcode scanned into it).
+        txt[50]->setText(MotivoAnticipo().isEmpty() && !Rifiutato(txt[40]) ? txt[40]->text() : QString());
         break;
     case 3: txt[50]->clear(); break;
     case 0:

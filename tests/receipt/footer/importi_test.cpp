@@ -171,6 +171,7 @@ TEST_P(Importi, ARefusedAmountSaysWhyOnTheFootersOwnLine)
         std::vector<std::pair<int, const char *>> passi;
         int rosso; // the field refused, -1 none
         QString motivo, netto, moneta;
+        int forma = 0; // the payment form
     };
     const Caso casi[] = {
         {"il denaro dato nell'abbuono", {{20, "100"}}, 20, oltre, "73,50", "73,50"},
@@ -194,17 +195,26 @@ TEST_P(Importi, ARefusedAmountSaysWhyOnTheFootersOwnLine)
          QStringLiteral("Il campo Lire ammette al massimo 12 cifre intere"), "73,50", ""},
         {"codice a barre in Importo moneta, Lire corrette", {{50, "8001234000110"}, {90, "200000"}}, -1, QString(),
          "73,50", "103,29"},
+        // With a card the tendered amount follows the advance; a refused advance tenders nothing,
+        // a barcode or a text that reads as no amount no more than one out of bounds.
+        {"codice a barre nell'Anticipo", {{40, "8001234000110"}}, 40,
+         QStringLiteral("Il campo Anticipo ammette al massimo 12 cifre intere"), "73,50", "", 2},
+        {"testo nell'Anticipo", {{40, "2x"}}, 40, QStringLiteral("Anticipo: Campo numerico: valore non valido"), "73,50",
+         "", 2},
+        {"Anticipo oltre il netto", {{40, "100"}}, 40,
+         QStringLiteral("Il campo Anticipo ammette al massimo il totale netto del vendulino (73,50)"), "73,50", "", 2},
+        {"Anticipo corretto", {{40, "8001234000110"}, {40, "10"}}, -1, QString(), "73,50", "10,00", 2},
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.nome);
         frmVendulPiede *p = Apri();
         p->show();
-        Scegli(p, 0);
+        Scegli(p, c.forma);
         for (const auto &[campo, testo] : c.passi) {
             Scrivi(p->txt[campo], QString::fromUtf8(testo));
             Tab(p->txt[campo]);
         }
-        for (int i : {20, 50, 90})
+        for (int i : {20, 40, 50, 90})
             EXPECT_EQ(Rosso(p->txt[i]), i == c.rosso) << i;
         EXPECT_EQ(p->labMotivo->text(), c.motivo);
         EXPECT_EQ(p->lab[30]->text(), c.netto);
