@@ -180,6 +180,8 @@ void AvvisoAttesa::Aggiorna(int trascorsi, int totale)
         mTempo = new QLabel(f);
         mTempo->setObjectName(QStringLiteral("LabAttesa"));
         mTempo->setAlignment(Qt::AlignCenter);
+        // The window keeps its width: a font wider than the usual one wraps the line, not cuts it.
+        mTempo->setWordWrap(true);
         mBarra = new QProgressBar(f);
         mBarra->setObjectName(QStringLiteral("proAttesa"));
         mBarra->setTextVisible(false);

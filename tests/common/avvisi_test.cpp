@@ -5,6 +5,7 @@
 #include "common/frmInElab.h"
 #include "platform/finestre/Controlli.h"
 
+#include "support/Leggibilita.h"
 #include "support/MenuDiProva.h"
 
 #include <QApplication>
@@ -184,4 +185,26 @@ TEST(AvvisoAttesa, AModalWindowOpenedInsideTheWaitTakesItsKeys)
     QMetaObject::invokeMethod(qApp, [&campo] { QTest::keyClicks(&campo, QStringLiteral("77")); }, Qt::QueuedConnection);
     avviso.Aggiorna(1, 1000);
     EXPECT_EQ(campo.text(), QString());
+}
+
+// The notice keeps its width whatever the font: each of its lines is read whole, the time and
+// the keys' warning wrapped rather than cut at the window's sides.
+TEST(AvvisoAttesa, EveryLineOfTheNoticeShowsWhole)
+{
+    QWidget finestra;
+    finestra.show();
+    AvvisoAttesa avviso(&finestra, AvvisoAttesa::FileInUso());
+    avviso.Aggiorna(3000, 14000);
+    QWidget *notizia = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("frmAttesaDati") && w->isVisible())
+            notizia = w;
+    ASSERT_NE(notizia, nullptr);
+    EXPECT_EQ(Leggibilita::TestiTagliati(notizia), "");
+    for (const QLabel *l : notizia->findChildren<QLabel *>()) {
+        SCOPED_TRACE(l->text().toStdString());
+        EXPECT_TRUE(notizia->rect().contains(l->geometry()));
+        if (l->wordWrap())
+            EXPECT_GE(l->height(), l->heightForWidth(l->width()));
+    }
 }
