@@ -77,10 +77,7 @@ QString AvvisoAttesa::TestoAttesa(int trascorsi, int totale)
         .arg(Secondi(totale));
 }
 
-QString AvvisoAttesa::FileInUso()
-{
-    return QStringLiteral("Il file del database è in uso da un altro programma");
-}
+QString AvvisoAttesa::FileInUso() { return GestDb::FileInUso(); }
 
 QString AvvisoAttesa::MagazzinoInUso()
 {

@@ -54,6 +54,7 @@ TEST_P(Attesa, SlicesTellTheWaitThenTheLockErrorComesAfterTheWholeWait)
 
     QList<int> attese;
     long errore = 0;
+    QString descrizione;
     int tentativi = 0;
     QElapsedTimer tempo;
     tempo.start();
@@ -77,12 +78,16 @@ TEST_P(Attesa, SlicesTellTheWaitThenTheLockErrorComesAfterTheWholeWait)
                 if (attesa.Riprova(e))
                     continue;
                 errore = e.Numero();
+                descrizione = e.Descrizione();
                 break;
             }
         }
     }
     const qint64 trascorso = tempo.elapsed();
     EXPECT_EQ(errore, CodiciErrore::RecordBloccato);
+    // The cashier reads what holds it in Italian, never the engine's words.
+    if (sqlite)
+        EXPECT_EQ(descrizione, QStringLiteral("Il file del database è in uso da un altro programma"));
     // Told before each new attempt. How many slices the whole wait holds depends on how busy the
     // machine is (a slice lasts its time at least, often more): their number is not counted on,
     // the whole wait is (below).

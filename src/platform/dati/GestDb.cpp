@@ -422,6 +422,9 @@ ErroreRT Mappato(const QSqlError &e, TipoDb tipo, const QString &sorgente)
         descr = QStringLiteral("Errore del database");
     if (numero == CodiciErrore::ConnessioneFallita)
         descr = DescrizionePersa(e);
+    // SQLite's own words for a file another program holds (natively or through its ODBC driver).
+    if (numero == CodiciErrore::RecordBloccato && Contiene(descr, "database is locked"))
+        descr = GestDb::FileInUso();
     // SQLite's codes are its own numbers, not SQL states; an ODBC code carries its state first.
     QString stato;
     if (tipo == TipoDb::PostgreSQL) {
@@ -1830,6 +1833,8 @@ long GestDb::NumeroErrore(const QSqlError &e, TipoDb tipo)
     // Only what the driver says of the connection tells it gone (3D000 is a statement's here).
     return numero == ConnessioneFallita ? 3000 : numero;
 }
+
+QString GestDb::FileInUso() { return QStringLiteral("Il file del database è in uso da un altro programma"); }
 
 QString GestDb::AvvisoFilePassword()
 {

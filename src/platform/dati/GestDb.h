@@ -218,6 +218,9 @@ public:
     // (MotivoConnessione) and what to do on a line of its own; the driver's text is written to
     // the error output.
     static long NumeroErrore(const QSqlError &errore, TipoDb tipo);
+    // What a write refused on a SQLite file another program holds (3260) says, in place of the
+    // engine's words.
+    static QString FileInUso();
     static ErroreRT Errore(const QSqlError &errore, TipoDb tipo, const QString &sorgente = QStringLiteral("GestDb"));
     // What a failed open tells the user, in Italian: the file or the server named, why (the
     // engine's own text told by its Italian reason) and what to do on a line of its own (the
