@@ -15,6 +15,7 @@
 #include "receipt/footer/GiornaleEmissione.h"
 #include "startup/mainVendulini.h"
 #include "support/InoltroPg.h"
+#include "support/OdbcProva.h"
 #include "support/PermessiFileVeri.h"
 
 #include <QCloseEvent>
@@ -34,6 +35,7 @@
 
 #include <csignal>
 #include <functional>
+#include <iostream>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -96,9 +98,11 @@ private:
 
 // For the time of a test, the program's company database reached through a relay that cuts
 // the connection at a chosen statement (PostgreSQL on a socket folder only).
+// With odbc, through a psqlODBC data source on the relay (Pronto false when psqlODBC is not
+// there: Perche says why).
 class ViaInoltro {
 public:
-    ViaInoltro()
+    explicit ViaInoltro(bool odbc = false)
     {
         const auto srv = TestSupport::pgServer();
         if (!srv || !QDir::isAbsolutePath(srv->host))
@@ -107,8 +111,24 @@ public:
         if (!inoltro->Avviato())
             return;
         mDb.ScriviOpzione(QStringLiteral("DbAttesaBlocchi"), 12, 300);
-        const QString chiave = mDb.ApriDatabase(goDbase->Connessione(gsNomeDb).databaseName(), 0, QVariant(), false,
-                                                inoltro->Connetti(srv->user));
+        const QString database = goDbase->Connessione(gsNomeDb).databaseName();
+        QString chiave;
+        if (odbc) {
+            mOdbc = std::make_unique<OdbcProva>(mCartellaOdbc.filePath(QStringLiteral("odbc")));
+            if (!mOdbc->Errore().isEmpty()) {
+                perche = mOdbc->Errore();
+                return;
+            }
+            const QString dsn =
+                mOdbc->DsnPostgres(TestSupport::PgServer{inoltro->Host(), inoltro->Porta(), srv->user}, database);
+            if (dsn.isEmpty()) {
+                perche = QStringLiteral("no data source made");
+                return;
+            }
+            chiave = mDb.ApriDatabase(QStringLiteral("ODBC;DSN=") + dsn);
+        } else {
+            chiave = mDb.ApriDatabase(database, 0, QVariant(), false, inoltro->Connetti(srv->user));
+        }
         mDbPrima = goDbase;
         mChiavePrima = gsNomeDb;
         goDbase = &mDb;
@@ -124,8 +144,11 @@ public:
     bool Pronto() const { return mDbPrima != nullptr; }
 
     std::unique_ptr<InoltroPg> inoltro;
+    QString perche = QStringLiteral("no server socket to relay");
 
 private:
+    QTemporaryDir mCartellaOdbc;
+    std::unique_ptr<OdbcProva> mOdbc;
     GestDb mDb;
     GestDb *mDbPrima = nullptr;
     QString mChiavePrima;
@@ -986,17 +1009,43 @@ TEST_P(Emissione, ACutAtEachWriteOfTheIssueLeavesEachWrittenOnce)
         rd.Chiudi(h);
         return righe.join(QLatin1Char(' '));
     };
+    // Through psqlODBC a bound statement reaches the server as itself (parsed, then run, or sent
+    // after the driver's own savepoint statements): the write is the statement; a cut counted
+    // from another statement is the native road's.
+    const auto perOdbc = [](const char *istruzione, const char *dopo) -> std::optional<std::pair<QString, QString>> {
+        const QString i = QString::fromLatin1(istruzione), d = dopo ? QString::fromLatin1(dopo) : QString();
+        if (i == QLatin1String("^EXECUTE"))
+            return d.startsWith(QLatin1String("AS ")) ? std::optional(std::pair{QStringLiteral("(^|;)\\s*") + d.mid(3), QString()})
+                                                      : std::nullopt;
+        const auto dovunque = [](QString r) {
+            return r.startsWith(u'^')                    ? QStringLiteral("(^|;)") + r.mid(1)
+                   : r.startsWith(QLatin1String("AS ")) ? QStringLiteral("(^|;)\\s*") + r.mid(3)
+                                                        : r;
+        };
+        return std::pair{dovunque(i), dovunque(d)};
+    };
+    for (const bool odbc : {false, true})
     for (const auto &c : casi) {
-        SCOPED_TRACE(c.nome);
+        SCOPED_TRACE(std::string(c.nome) + (odbc ? " (ODBC)" : ""));
+        const auto taglio = odbc ? perOdbc(c.istruzione, c.dopo)
+                                 : std::optional(std::pair{QString::fromLatin1(c.istruzione),
+                                                           c.dopo ? QString::fromLatin1(c.dopo) : QString()});
+        if (!taglio)
+            continue;
         Esegui(QStringLiteral("DELETE FROM ArticoliProg"));
         Esegui(QStringLiteral("DELETE FROM MovMagLiv"));
         Taglie(c.taglie);
-        ViaInoltro via;
-        if (!via.Pronto())
-            GTEST_SKIP() << "no server socket to relay";
+        ViaInoltro via(odbc);
+        if (!via.Pronto()) {
+            if (odbc) {
+                std::cout << "No psqlODBC road: " << via.perche.toStdString() << std::endl;
+                break;
+            }
+            GTEST_SKIP() << via.perche.toStdString();
+        }
         QPointer<frmVendulPiede> p = Piede();
         const QString totale = p->lab[30]->text();
-        via.inoltro->TagliaAl(QString::fromLatin1(c.istruzione), c.volta, c.dopo ? QString::fromLatin1(c.dopo) : QString());
+        via.inoltro->TagliaAl(taglio->first, c.volta, taglio->second);
         QStringList testi = Esegui_(p);
         EXPECT_TRUE(via.inoltro->Tagliato()) << via.inoltro->Istruzioni().join(QLatin1Char('\n')).toStdString();
         via.inoltro->Disarma();
