@@ -1517,8 +1517,16 @@ long AggRighe(short piAnno, long plNumReg, RecDat &prd, const QString &psTipo, b
         if (psHandleRiga.trimmed().isEmpty()) {
             // Year and number bound: the statement is the same for every movement, described once.
             const QString segno = QStringLiteral("?");
+            // A staged line waits while a level row of it is still staged (its posting failed):
+            // the rows are found through their line, so the line leaving first would strand them.
+            const QString senzaLivelli =
+                dett ? QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM MovMagLivApp LivInAttesa WHERE LivInAttesa.Anno = "
+                                      "MovMagDettApp.Anno AND LivInAttesa.NumReg = MovMagDettApp.NumReg AND "
+                                      "LivInAttesa.RigLiv = MovMagDettApp.RigLiv)")
+                     : QString();
             const QString sql = pbStaging ? SqlRigheDi(segno, segno, psTipo, QStringLiteral("MovMagDettApp"),
-                                                       QStringLiteral("MovMagLivApp"), QVariant())
+                                                       QStringLiteral("MovMagLivApp"), QVariant()) +
+                                                senzaLivelli
                                           : SqlRigheDi(segno, segno, psTipo, QStringLiteral("MovMagDett"),
                                                        QStringLiteral("MovMagLiv"),
                                                        piFiltroStato == -1 ? QVariant(QStringLiteral("2")) : QVariant());

@@ -262,6 +262,32 @@ TEST_P(Posta, UnaRigaCheFallisceRestaInAttesa)
     EXPECT_EQ(Conta("MovMagDettApp"), 0);
 }
 
+// A level row whose posting fails keeps its line staged with it (the rows are found through
+// their line): the next post-only posts both, the row counted once.
+TEST_P(Posta, UnLivelloCheFallisceTieneInAttesaLaSuaRiga)
+{
+    Scontrino();
+    Rifiuta(QStringLiteral("MovMagLiv"), QStringLiteral("NEW.Livello1 = 'M'"));
+    EXPECT_NE(Posta_(), 0);
+    EXPECT_EQ(caselle.size(), 1) << caselle.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(Tabella(QStringLiteral("SELECT RigLiv, Livello1 FROM MovMagLivApp")), QStringList{QStringLiteral("3|M")});
+    EXPECT_EQ(Tabella(QStringLiteral("SELECT RigLiv FROM MovMagDettApp")), QStringList{QStringLiteral("3")});
+    EXPECT_EQ(Tabella(QStringLiteral("SELECT RigLiv FROM MovMagDett ORDER BY RigLiv")),
+              (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+    EXPECT_EQ(StatoLock(), QStringLiteral("3"));
+
+    Sql(GetParam() == Backend::SQLite ? QStringLiteral("DROP TRIGGER Rifiuta")
+                                      : QStringLiteral("DROP TRIGGER Rifiuta ON MovMagLiv"));
+    EXPECT_EQ(Posta_(false, true), 0);
+    EXPECT_EQ(Scarichi(), (QStringList{QStringLiteral("A1|~ç~|2"), QStringLiteral("A2|~ç~|1"), QStringLiteral("T1|M|3"),
+                                       QStringLiteral("T1|S|2")}));
+    EXPECT_EQ(Tabella(QStringLiteral("SELECT Livello1, QtaAggMag FROM MovMagLiv ORDER BY Livello1")),
+              (QStringList{QStringLiteral("M|3"), QStringLiteral("S|2")}));
+    EXPECT_EQ(Tabella(QStringLiteral("SELECT RigLiv FROM MovMagDett ORDER BY RigLiv")),
+              (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
+    EXPECT_EQ(Conta("MovMagDettApp") + Conta("MovMagLivApp"), 0);
+}
+
 // In staging mode the progress counts each line dealt with once: moved lines and a failed one
 // that stays staged alike, so the last step shows the number of lines.
 TEST_P(Posta, AvanzamentoContaOgniRigaUnaVolta)
@@ -280,6 +306,10 @@ TEST_P(Posta, AvanzamentoContaOgniRigaUnaVolta)
         Sql(QStringLiteral("DELETE FROM MovMagDett"));
         Sql(QStringLiteral("DELETE FROM MovMagLiv"));
         Scontrino();
+        // The lines' pass comes after the level rows' (a line waits while a level row of it is
+        // staged): here the level rows are already posted.
+        if (c.tipo[0] == 'D')
+            Sql(QStringLiteral("DELETE FROM MovMagLivApp"));
         if (c.rifiutata)
             Rifiuta(QStringLiteral("MovMagDett"), QLatin1String(c.rifiutata));
         RecDat rd;

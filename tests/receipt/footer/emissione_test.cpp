@@ -7,6 +7,7 @@
 
 #include "common/AvvisoAttesa.h"
 #include "common/frmErrAggMov.h"
+#include "common/frmMsgCom.h"
 #include "common/Schema.h"
 #include "platform/dati/AttesaBlocchi.h"
 #include "platform/consegna/FileConsegna.h"
@@ -14,6 +15,7 @@
 #include "receipt/footer/GiornaleEmissione.h"
 #include "startup/mainVendulini.h"
 #include "support/InoltroPg.h"
+#include "support/OdbcProva.h"
 #include "support/PermessiFileVeri.h"
 
 #include <QCloseEvent>
@@ -25,6 +27,7 @@
 #include <QPushButton>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTest>
@@ -32,6 +35,7 @@
 
 #include <csignal>
 #include <functional>
+#include <iostream>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -94,9 +98,11 @@ private:
 
 // For the time of a test, the program's company database reached through a relay that cuts
 // the connection at a chosen statement (PostgreSQL on a socket folder only).
+// With odbc, through a psqlODBC data source on the relay (Pronto false when psqlODBC is not
+// there: Perche says why).
 class ViaInoltro {
 public:
-    ViaInoltro()
+    explicit ViaInoltro(bool odbc = false)
     {
         const auto srv = TestSupport::pgServer();
         if (!srv || !QDir::isAbsolutePath(srv->host))
@@ -105,8 +111,24 @@ public:
         if (!inoltro->Avviato())
             return;
         mDb.ScriviOpzione(QStringLiteral("DbAttesaBlocchi"), 12, 300);
-        const QString chiave = mDb.ApriDatabase(goDbase->Connessione(gsNomeDb).databaseName(), 0, QVariant(), false,
-                                                inoltro->Connetti(srv->user));
+        const QString database = goDbase->Connessione(gsNomeDb).databaseName();
+        QString chiave;
+        if (odbc) {
+            mOdbc = std::make_unique<OdbcProva>(mCartellaOdbc.filePath(QStringLiteral("odbc")));
+            if (!mOdbc->Errore().isEmpty()) {
+                perche = mOdbc->Errore();
+                return;
+            }
+            const QString dsn =
+                mOdbc->DsnPostgres(TestSupport::PgServer{inoltro->Host(), inoltro->Porta(), srv->user}, database);
+            if (dsn.isEmpty()) {
+                perche = QStringLiteral("no data source made");
+                return;
+            }
+            chiave = mDb.ApriDatabase(QStringLiteral("ODBC;DSN=") + dsn);
+        } else {
+            chiave = mDb.ApriDatabase(database, 0, QVariant(), false, inoltro->Connetti(srv->user));
+        }
         mDbPrima = goDbase;
         mChiavePrima = gsNomeDb;
         goDbase = &mDb;
@@ -122,8 +144,11 @@ public:
     bool Pronto() const { return mDbPrima != nullptr; }
 
     std::unique_ptr<InoltroPg> inoltro;
+    QString perche = QStringLiteral("no server socket to relay");
 
 private:
+    QTemporaryDir mCartellaOdbc;
+    std::unique_ptr<OdbcProva> mOdbc;
     GestDb mDb;
     GestDb *mDbPrima = nullptr;
     QString mChiavePrima;
@@ -315,6 +340,63 @@ protected:
         gtDataUltChiusura = QDate(100, 1, 1);
         aperture = 1;
         TestataDiProva::sbiancature = 0;
+    }
+
+    // The receipt's first line (A1, 2 at 1,50) sold in two sizes and colours, one of each, its
+    // article kept by size and colour; or (no) the plain article without level rows.
+    void Taglie(bool si = true)
+    {
+        Esegui(QStringLiteral("DELETE FROM VenduliniLiv"));
+        Esegui(si ? QStringLiteral("UPDATE Articoli SET LivGruppo1 = 'TG', LivGruppo2 = 'CO', FlagLivLis = '2' "
+                                   "WHERE Articolo = 'A1'")
+                  : QStringLiteral("UPDATE Articoli SET LivGruppo1 = NULL, LivGruppo2 = NULL, FlagLivLis = NULL "
+                                   "WHERE Articolo = 'A1'"));
+        if (!si)
+            return;
+        Esegui(QStringLiteral("INSERT INTO VenduliniLiv (Utente, RigLiv, Livello1, Livello2, Qta, FatCon, "
+                              "ValUnitarioScont, ValTotale, PercIva, UM) VALUES ('mario', 1, 'S', 'ROSSO', 1, 0, 1.5, "
+                              "1.5, 22, 'PZ'), ('mario', 1, 'M', 'BLU', 1, 0, 1.5, 1.5, 22, 'PZ')"));
+    }
+
+    // The rows a query reads, each as its columns joined by "|".
+    QStringList Elenco(const QString &sql)
+    {
+        QSqlQuery q = goDbase->Interroga(gsNomeDb, sql, false);
+        QStringList righe;
+        while (q.next()) {
+            QStringList campi;
+            for (int i = 0; i < q.record().count(); ++i) {
+                bool numero = false;
+                const double n = q.value(i).toDouble(&numero);
+                campi << (numero ? QString::number(n) : q.value(i).toString().trimmed());
+            }
+            righe << campi.join(u'|');
+        }
+        return righe;
+    }
+
+    // The stock of a receipt whose first line was sold by size: each line and level row posted
+    // once, the level rows adding up to their line, nothing left staged or kept.
+    void MagazzinoATaglie(const QString &storia)
+    {
+        EXPECT_EQ(Elenco(QStringLiteral("SELECT Articolo, Livello1, Livello2, SUM(QtaScarico) FROM ArticoliProg "
+                                        "GROUP BY Articolo, Livello1, Livello2 HAVING SUM(QtaScarico) <> 0 ORDER BY "
+                                        "Articolo, Livello1")),
+                  (QStringList{QStringLiteral("A1|M|BLU|1"), QStringLiteral("A1|S|ROSSO|1"),
+                               QStringLiteral("A2|~ç~|~ç~|1")}))
+            << storia.toStdString();
+        EXPECT_EQ(Elenco(QStringLiteral("SELECT Livello1, QtaAggMag FROM MovMagLiv ORDER BY Livello1")),
+                  (QStringList{QStringLiteral("M|1"), QStringLiteral("S|1")}))
+            << storia.toStdString();
+        EXPECT_EQ(Conta(QStringLiteral("MovMagDett d WHERE d.Articolo = 'A1' AND ABS(d.ValTotale - (SELECT "
+                                       "SUM(l.ValTotale) FROM MovMagLiv l WHERE l.Anno = d.Anno AND l.NumReg = "
+                                       "d.NumReg AND l.RigLiv = d.RigLiv)) < 0.005")),
+                  1)
+            << storia.toStdString();
+        EXPECT_EQ(Conta(QStringLiteral("MovMagLivApp")), 0) << storia.toStdString();
+        EXPECT_EQ(Conta(GiornaleEmissione::RigheTenuteDett), 0) << storia.toStdString();
+        EXPECT_EQ(Conta(GiornaleEmissione::RigheTenuteLiv), 0) << storia.toStdString();
+        EXPECT_EQ(Conta(QStringLiteral("VenduliniLiv")), 0) << storia.toStdString();
     }
 
     // Nothing written: no file, no totals, no movement, no trace; the footer open with its rows.
@@ -889,6 +971,8 @@ TEST_P(Emissione, ACutAtEachWriteOfTheIssueLeavesEachWrittenOnce)
         const char *istruzione;
         const char *dopo;
         bool postatoAllAvvio; // the footer closes as issued, its movement posted by the next start
+        bool taglie = false;  // the first line sold by size (level rows kept, staged and posted)
+        int volta = 1;        // the how-manieth matching statement is cut
     } casi[] = {
         {"the trace before the file goes", "^EXECUTE", "AS INSERT INTO VenduliniGiornale", false},
         {"the movement's header", "^EXECUTE", "AS INSERT INTO MovMagTes", false},
@@ -899,6 +983,18 @@ TEST_P(Emissione, ACutAtEachWriteOfTheIssueLeavesEachWrittenOnce)
         {"the posting's COMMIT", "^\\s*COMMIT", "INSERT INTO MovMagDett\\s*\\(", true},
         {"the rows' deletion", "^DELETE FROM VenduliniDett", nullptr, false},
         {"the rows' deletion's COMMIT", "^\\s*COMMIT", "^DELETE FROM VenduliniDett", false},
+        // The lines kept with the totals' trace, the level rows' staging and posting, and the
+        // trace's deletion with its kept lines, a line sold by size.
+        {"the kept lines, by size", "^EXECUTE", "AS INSERT INTO VenduliniGiornaleDett", false, true},
+        {"the kept level rows", "^EXECUTE", "AS INSERT INTO VenduliniGiornaleLiv", false, true},
+        {"the totals' COMMIT after the kept lines", "^\\s*COMMIT", "AS INSERT INTO VenduliniGiornaleLiv", false, true},
+        {"a staged level row", "^EXECUTE", "AS INSERT INTO MovMagLivApp", false, true},
+        {"the staging's COMMIT, by size", "^\\s*COMMIT", "AS INSERT INTO MovMagLivApp", false, true},
+        {"a posted level row", "^EXECUTE", "AS INSERT INTO MovMagLiv\\s*\\(", true, true},
+        {"the kept level rows' deletion", "^EXECUTE", "^DELETE FROM VenduliniDett", false, true, 1},
+        {"the kept lines' deletion", "^EXECUTE", "^DELETE FROM VenduliniDett", false, true, 2},
+        {"the trace's deletion", "^EXECUTE", "^DELETE FROM VenduliniDett", false, true, 3},
+        {"the trace's deletion's COMMIT, by size", "^\\s*COMMIT", "^DELETE FROM VenduliniDett", false, true},
     };
     const auto scarichi = [] {
         RecDat rd;
@@ -913,23 +1009,57 @@ TEST_P(Emissione, ACutAtEachWriteOfTheIssueLeavesEachWrittenOnce)
         rd.Chiudi(h);
         return righe.join(QLatin1Char(' '));
     };
+    // Through psqlODBC a bound statement reaches the server as itself (parsed, then run, or sent
+    // after the driver's own savepoint statements): the write is the statement; a cut counted
+    // from another statement is the native road's.
+    const auto perOdbc = [](const char *istruzione, const char *dopo) -> std::optional<std::pair<QString, QString>> {
+        const QString i = QString::fromLatin1(istruzione), d = dopo ? QString::fromLatin1(dopo) : QString();
+        if (i == QLatin1String("^EXECUTE"))
+            return d.startsWith(QLatin1String("AS ")) ? std::optional(std::pair{QStringLiteral("(^|;)\\s*") + d.mid(3), QString()})
+                                                      : std::nullopt;
+        const auto dovunque = [](QString r) {
+            return r.startsWith(u'^')                    ? QStringLiteral("(^|;)") + r.mid(1)
+                   : r.startsWith(QLatin1String("AS ")) ? QStringLiteral("(^|;)\\s*") + r.mid(3)
+                                                        : r;
+        };
+        return std::pair{dovunque(i), dovunque(d)};
+    };
+    for (const bool odbc : {false, true})
     for (const auto &c : casi) {
-        SCOPED_TRACE(c.nome);
+        SCOPED_TRACE(std::string(c.nome) + (odbc ? " (ODBC)" : ""));
+        const auto taglio = odbc ? perOdbc(c.istruzione, c.dopo)
+                                 : std::optional(std::pair{QString::fromLatin1(c.istruzione),
+                                                           c.dopo ? QString::fromLatin1(c.dopo) : QString()});
+        if (!taglio)
+            continue;
         Esegui(QStringLiteral("DELETE FROM ArticoliProg"));
-        ViaInoltro via;
-        if (!via.Pronto())
-            GTEST_SKIP() << "no server socket to relay";
+        Esegui(QStringLiteral("DELETE FROM MovMagLiv"));
+        Taglie(c.taglie);
+        ViaInoltro via(odbc);
+        if (!via.Pronto()) {
+            if (odbc) {
+                std::cout << "No psqlODBC road: " << via.perche.toStdString() << std::endl;
+                break;
+            }
+            GTEST_SKIP() << via.perche.toStdString();
+        }
         QPointer<frmVendulPiede> p = Piede();
-        via.inoltro->TagliaAl(QString::fromLatin1(c.istruzione), 1, c.dopo ? QString::fromLatin1(c.dopo) : QString());
+        const QString totale = p->lab[30]->text();
+        via.inoltro->TagliaAl(taglio->first, c.volta, taglio->second);
         QStringList testi = Esegui_(p);
         EXPECT_TRUE(via.inoltro->Tagliato()) << via.inoltro->Istruzioni().join(QLatin1Char('\n')).toStdString();
         via.inoltro->Disarma();
         ASSERT_FALSE(testi.isEmpty());
         EXPECT_TRUE(testi.first().contains(QStringLiteral("3146")) || testi.first().startsWith(QStringLiteral("Lo vendulino")))
             << testi.first().toStdString();
-        // F10 again while the footer stays, a bounded number of times.
-        for (int giro = 0; giro < 3 && p && Caricato(p); ++giro)
+        // F10 again while the footer stays, a bounded number of times. Meanwhile the footer
+        // shows the receipt its trace holds.
+        for (int giro = 0; giro < 3 && p && Caricato(p); ++giro) {
+            EXPECT_EQ(p->lab[30]->text(), totale);
+            if (const GiornaleEmissione::Riga r = Giornale(); r.presente)
+                EXPECT_EQ(r.vendulino.totale, totale);
             testi += Esegui_(p);
+        }
         EXPECT_FALSE(p && Caricato(p)) << testi.join(QLatin1Char('\n')).toStdString();
         // The next start finishes or reports what is left.
         {
@@ -945,6 +1075,8 @@ TEST_P(Emissione, ACutAtEachWriteOfTheIssueLeavesEachWrittenOnce)
         }
         Emesso(p, true, QStringLiteral("2026-12-14"), c.postatoAllAvvio ? 0 : 1);
         EXPECT_EQ(scarichi(), QStringLiteral("A1:2 A2:1"));
+        if (c.taglie)
+            MagazzinoATaglie(testi.join(u'\n'));
         DaCapo();
     }
 }
@@ -1901,6 +2033,7 @@ TEST_P(Emissione, ALostConnectionAtTheStartKeepsTheMovementAndStagesItOnce)
         const char *nome;
         const char *istruzione;
         const char *dopo;
+        bool taglie = false; // the first line sold by size (level rows kept, staged and posted)
     } casi[] = {
         {"the movement's header", "^EXECUTE", "AS INSERT INTO MovMagTes"},
         {"the movement's number in the trace", "^EXECUTE", "AS UPDATE VenduliniGiornale"},
@@ -1908,9 +2041,20 @@ TEST_P(Emissione, ALostConnectionAtTheStartKeepsTheMovementAndStagesItOnce)
         {"the staging's COMMIT", "^\\s*COMMIT", "INSERT INTO MovMagDettApp"},
         {"a posted line", "^EXECUTE", "AS INSERT INTO MovMagDett\\s*\\("},
         {"the posting's COMMIT", "^\\s*COMMIT", "INSERT INTO MovMagDett\\s*\\("},
+        // The level rows of a line sold by size, from the kept ones; the trace's deletion with
+        // its kept lines once the movement is made.
+        {"a staged level row", "^EXECUTE", "AS INSERT INTO MovMagLivApp", true},
+        {"the staging's COMMIT, by size", "^\\s*COMMIT", "AS INSERT INTO MovMagLivApp", true},
+        {"a posted level row", "^EXECUTE", "AS INSERT INTO MovMagLiv\\s*\\(", true},
+        {"the kept level rows' deletion", "^EXECUTE", "AS DELETE FROM VenduliniGiornaleLiv", true},
+        {"the kept lines' deletion", "^EXECUTE", "AS DELETE FROM VenduliniGiornaleDett", true},
+        {"the trace's deletion", "^EXECUTE", "AS DELETE FROM VenduliniGiornale\\s+WHERE", true},
+        {"the trace's deletion's COMMIT", "^\\s*COMMIT", "AS DELETE FROM VenduliniGiornale\\s+WHERE", true},
     };
     for (const auto &c : casi) {
         SCOPED_TRACE(c.nome);
+        Esegui(QStringLiteral("DELETE FROM MovMagLiv"));
+        Taglie(c.taglie);
         // The issue leaves the movement to the start (its staging refused), with its lines.
         Rifiuta(QStringLiteral("MovMagDettApp"));
         QPointer<frmVendulPiede> p = Piede();
@@ -1925,12 +2069,16 @@ TEST_P(Emissione, ALostConnectionAtTheStartKeepsTheMovementAndStagesItOnce)
                 GTEST_SKIP() << "no server socket to relay";
             via.inoltro->TagliaAl(QString::fromLatin1(c.istruzione), 1, QString::fromLatin1(c.dopo));
             Caselle r({});
+            // As the program's start runs it: an error it cannot deal with is shown in the
+            // standard box (answered), and the next start tries again.
             const auto avvio = [&] {
-                testi += GiornaleEmissione::Verifica(*goDbase, gsNomeDb, QStringLiteral("mario"), QStringLiteral("CASSA2"),
-                                                     {}, false, [](const QString &) {
-                                                         ADD_FAILURE() << "asked for hand repair";
-                                                         return false;
-                                                     });
+                frmMsgCom::Protetto([&] {
+                    testi += GiornaleEmissione::Verifica(*goDbase, gsNomeDb, QStringLiteral("mario"),
+                                                         QStringLiteral("CASSA2"), {}, false, [](const QString &) {
+                                                             ADD_FAILURE() << "asked for hand repair";
+                                                             return false;
+                                                         });
+                });
             };
             avvio();
             EXPECT_TRUE(via.inoltro->Tagliato()) << via.inoltro->Istruzioni().join(QLatin1Char('\n')).toStdString();
@@ -1950,6 +2098,8 @@ TEST_P(Emissione, ALostConnectionAtTheStartKeepsTheMovementAndStagesItOnce)
         EXPECT_EQ(Conta(QStringLiteral("LockGest")), 0);
         EXPECT_EQ(Conta(QStringLiteral("VenduliniGiornale")), 0);
         EXPECT_EQ(Conta(GiornaleEmissione::RigheTenuteDett), 0);
+        if (c.taglie)
+            MagazzinoATaglie(testi.join(u'\n'));
         Esegui(QStringLiteral("DELETE FROM ArticoliProg"));
         DaCapo();
     }
