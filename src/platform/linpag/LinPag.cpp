@@ -444,6 +444,8 @@ void LinPag::GrigliaDati(QTableView *griglia)
     AltezzaRighe();
     // A click is weighed before the grid acts on it (see eventFilter); a new size or font lays
     // the columns out again.
+    mGrigliaFiltrata = griglia;
+    mVistaFiltrata = griglia->viewport();
     griglia->viewport()->installEventFilter(this);
     griglia->installEventFilter(this);
     connect(mModello, &QAbstractItemModel::modelReset, this, &LinPag::MisureDaRifare, Qt::UniqueConnection);
@@ -528,15 +530,26 @@ QModelIndex LinPag::IndiceRiga(long pos) const
 // beside the rows changes nothing either: the row shown stays highlighted.
 bool LinPag::eventFilter(QObject *oggetto, QEvent *evento)
 {
-    if (mGriglia && oggetto == mGriglia.data()) {
+    // The grid and its viewport still get events (a hide, a leave) while the grid is destroyed,
+    // when it is a table view no more: they are told by address, and once the grid is going the
+    // filter leaves both and weighs nothing.
+    if (oggetto != mGrigliaFiltrata && oggetto != mVistaFiltrata)
+        return QObject::eventFilter(oggetto, evento);
+    if (!qobject_cast<const QTableView *>(mGrigliaFiltrata.data())) {
+        for (QObject *o : {mGrigliaFiltrata.data(), mVistaFiltrata.data()})
+            if (o)
+                o->removeEventFilter(this);
+        mGrigliaFiltrata.clear();
+        mVistaFiltrata.clear();
+        return false;
+    }
+    if (oggetto == mGrigliaFiltrata) {
         if (evento->type() == QEvent::FontChange) {
             AltezzaRighe();
             MisureDaRifare();
         }
         return QObject::eventFilter(oggetto, evento);
     }
-    if (!mGriglia || oggetto != mGriglia->viewport())
-        return QObject::eventFilter(oggetto, evento);
     if (evento->type() == QEvent::Resize)
         AdattaColonneDopo();
     switch (evento->type()) {

@@ -348,6 +348,9 @@ private:
     QString mChiaveDb;
     QPointer<QLineEdit> mContatore;
     QPointer<QTableView> mGriglia;
+    // What the event filter watches, told by address only (see eventFilter).
+    QPointer<QObject> mGrigliaFiltrata;
+    QPointer<QObject> mVistaFiltrata;
     bool mAdattaDovuto = false;
     struct MisuraColonna {
         int testo = 0; // the widest text of the measured rows, without the cell's margins
