@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Usage: due_casse.sh BUILD_SRC_FOLDER
 #
-# The README's "Using a PostgreSQL server", step by step, for a shop with two tills: on a
+# docs/postgresql.md, "Using a PostgreSQL server", step by step, for a shop with two tills: on a
 # server of this test's own that logs the tills' role in with a password (the shared test
 # server is not touched), the role made with a password typed at the prompt, the line of
 # pg_hba.conf, ~/.pgpass mode 0600 for the till user, the schema, two till folders made with

@@ -60,10 +60,20 @@ private:
     bool mConFile;
 };
 
+// The README and the guides it links, one text.
 QString TestoReadme()
 {
-    QFile f(QStringLiteral(VENDULINI_README));
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    QStringList file{QStringLiteral(VENDULINI_README)};
+    const QDir guide(QStringLiteral(VENDULINI_DOCS));
+    for (const QString &nome : guide.entryList({QStringLiteral("*.md")}, QDir::Files, QDir::Name))
+        file << guide.filePath(nome);
+    QString testo;
+    for (const QString &nome : file) {
+        QFile f(nome);
+        if (f.open(QIODevice::ReadOnly))
+            testo += QString::fromUtf8(f.readAll()) + u'\n';
+    }
+    return testo;
 }
 
 // The README's command line that begins with inizio (its indent left out).
