@@ -25,43 +25,6 @@ public:
     void reject() override {}
 };
 
-// Drops the cashier's input while the pending events run (a window's close that comes then is
-// held by the wait's run, and asked once the wait is over). A modal window opened by the events
-// run here is left to work as it would: dropping its keys would leave it up for good, and the
-// till with it.
-class SenzaTasti : public QObject {
-public:
-    SenzaTasti() : mModale(QApplication::activeModalWidget()) {}
-
-protected:
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        if (QWidget *m = QApplication::activeModalWidget(); m && m != mModale)
-            return false;
-        switch (e->type()) {
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-        case QEvent::ShortcutOverride:
-        case QEvent::Shortcut:
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::Wheel:
-        case QEvent::InputMethod:
-        case QEvent::ContextMenu:
-        case QEvent::TouchBegin:
-        case QEvent::TouchUpdate:
-        case QEvent::TouchEnd:
-            return true;
-        default:
-            return false;
-        }
-    }
-
-private:
-    QPointer<QWidget> mModale; // the modal window up when the wait began, if any
-};
-
 int Secondi(int millisecondi) { return (std::max(0, millisecondi) + 999) / 1000; }
 
 } // namespace
@@ -220,9 +183,8 @@ void AvvisoAttesa::Chiudi()
 
 void AvvisoAttesa::EventiSenzaTasti()
 {
-    SenzaTasti filtro;
-    const EventiInAttesa::Attesa attesa;
-    qApp->installEventFilter(&filtro);
+    // The cashier's input is dropped meanwhile; a window's close that comes then is held and
+    // asked once the program is free.
+    const EventiInAttesa::Attesa attesa(EventiInAttesa::Scartati);
     QCoreApplication::processEvents(QEventLoop::AllEvents);
-    qApp->removeEventFilter(&filtro);
 }

@@ -2,6 +2,7 @@
 // inside its folder, a list held by another till (a second process) and eight tills appending
 // to one list at once.
 #include "input/FileDaOrdi.h"
+#include "ListaBloccata.h"
 #include "platform/errori/ErroreRT.h"
 #include "support/CollegamentiProva.h"
 #include "support/ComandoDelMenu.h"
@@ -116,31 +117,6 @@ TEST(FileDaOrdi, AListThatIsALinkIsRefused)
         EXPECT_TRUE(fuori.IntattoFuori());
     }
 }
-
-// Another till holding the list's lock, as a process of its own.
-class Blocco {
-public:
-    explicit Blocco(const QString &percorso)
-    {
-        p.start(QStringLiteral(VENDULINI_DAORDI), {QStringLiteral("blocca"), percorso});
-        tenuto = p.waitForStarted(10000) && p.waitForReadyRead(10000) && p.readLine().startsWith("bloccato");
-    }
-    ~Blocco() { Rilascia(); }
-    bool Rilascia()
-    {
-        if (p.state() == QProcess::NotRunning)
-            return true;
-        p.closeWriteChannel();
-        if (!p.waitForFinished(10000)) {
-            p.kill();
-            p.waitForFinished(10000);
-            return false;
-        }
-        return p.exitCode() == 0;
-    }
-    QProcess p;
-    bool tenuto = false;
-};
 
 class ListaOccupata : public testing::Test {
 protected:

@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractEventDispatcher>
+#include <QCloseEvent>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -24,6 +25,7 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <chrono>
 #include <cstdlib>
@@ -600,6 +602,19 @@ private:
                 return Fallisci(c.riga);
             Fatto();
             return Batti(c);
+        }
+        if (nome == QLatin1String("chiudi")) {
+            QWidget *f = FinestraVisibile(a.value(0));
+            if (!f || !f->windowHandle())
+                return Fallisci(c.riga);
+            Fatto();
+            // To the window system's window, as the window manager's close comes.
+            return Agisci([finestra = QPointer<QWindow>(f->windowHandle())] {
+                if (!finestra)
+                    return;
+                QCloseEvent chiusura;
+                QCoreApplication::sendEvent(finestra, &chiusura);
+            });
         }
         if (nome == QLatin1String("leggi")) {
             QWidget *f = FinestraVisibile(a.value(0));

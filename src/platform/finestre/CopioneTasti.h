@@ -37,6 +37,8 @@
 //                               click it as the mouse would
 //   clic <name> [index]         wait for an enabled control of that name on the window in front
 //                               and click its middle as the mouse would
+//   chiudi <window>             ask the visible window to close as the window manager's close
+//                               button does (what the close asks then runs as it would)
 //   messaggio [window]          wait until a modal window (a message box when none is named) is
 //                               in front, then write "messaggio=<its texts>" to the report
 //   leggi <window> <name> [index]

@@ -48,8 +48,11 @@ public:
 bool Trattenuto();
 
 
-// Runs azione now when nothing holds; else from the event loop once nothing holds any more
-// (held again should something hold by its turn). Never once contesto is gone.
+// Runs azione now when the program is free, else once it is: held work runs only from the
+// program's own loop (the one that ran when it was held, or an outer one), with nothing holding
+// it, no box of the program up (but the one whose loop that was) and no window's work
+// part-way through (a Dentro): never inside a box that follows a wait. Held again should any of
+// them come back by its turn; in the order it came. Never once contesto is gone.
 void QuandoLibero(QObject *contesto, std::function<void()> azione);
 
 // Whether such a run is part of a wait for something outside the program (data another program
@@ -58,15 +61,19 @@ void QuandoLibero(QObject *contesto, std::function<void()> azione);
 bool InAttesa();
 
 // Whether the cashier's keys and clicks act during a wait's run: SenzaTasti when the wait keeps
-// them away (drops them, or leaves them for after it), ConTasti when a button of its own (a
-// print's stop) must work meanwhile.
-enum Tasti { SenzaTasti, ConTasti };
+// them away (it leaves them for after it), Scartati when it drops them (nothing typed while the
+// till waits acts once the wait is over), ConTasti when a button of its own (a print's stop)
+// must work meanwhile.
+enum Tasti { SenzaTasti, ConTasti, Scartati };
 
 // Marks a run of a wait's events for the time it lasts: a Dentro, a Trattieni (the menu's
 // commands wait), and the close of a window that comes meanwhile (the window manager's button,
-// Alt+F4, a queued close) is held, not done: it is done once nothing holds, as if it came then,
-// unless the window has gone or been hidden meanwhile. A window that asks, opened by the events
-// run here, works as it would, its close included. With SenzaTasti it counts for InAttesa too.
+// Alt+F4, a queued close) is held, not done: it is asked once the program is free (see
+// QuandoLibero), as if it came then, and as a close from outside is (FinestreBloccate), unless
+// the window has gone or been hidden meanwhile. With Scartati the keys and clicks are dropped.
+// One thing passes all the same: a window that asks, opened by the events run here, works as
+// it would, its keys, clicks and close included: the till never stops answering. With
+// SenzaTasti or Scartati it counts for InAttesa too.
 class Attesa : public Dentro {
 public:
     explicit Attesa(Tasti tasti = SenzaTasti);
@@ -76,7 +83,7 @@ public:
 
 private:
     const Trattieni mTrattieni;
-    std::unique_ptr<QObject> mChiusure;
+    std::unique_ptr<QObject> mFiltro;
     const bool mSenzaTasti;
 };
 

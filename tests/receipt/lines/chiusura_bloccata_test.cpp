@@ -1,0 +1,154 @@
+// The window manager's close (its title bar's button, Alt+F4) of the receipt's windows while
+// they cannot take it: the lines window under its own exit question stays there, working, when
+// the question is answered Annulla, and a later close asks as always; the header, disabled
+// while its lines window is open, takes no close at all.
+#include "receipt/lines/AmbienteRighe.h"
+
+#include "platform/finestre/Forms.h"
+#include "receipt/lines/frmVendulDett.h"
+#include "startup/Modali.h"
+
+#include <QCloseEvent>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QWindow>
+
+namespace {
+
+const QString kEsci = QStringLiteral("Confermi Uscita SENZA SALVATAGGIO dei Dettagli");
+
+// The close as the window manager delivers it: to the window system's window.
+void ChiudiDalGestore(QWidget *w)
+{
+    ASSERT_TRUE(w && w->windowHandle());
+    QCloseEvent chiusura;
+    QCoreApplication::sendEvent(w->windowHandle(), &chiusura);
+}
+
+class ChiusuraBloccata : public AmbienteRighe {
+protected:
+    void SetUp() override
+    {
+        AmbienteRighe::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        Ferramenta();
+    }
+    void TearDown() override
+    {
+        Modali::Dimentica();
+        AmbienteRighe::TearDown();
+    }
+    // A header whose head passes its checks, and the lines window its "&Dettaglio" opened.
+    frmVendulDett *Dettaglio(frmVendulTest *&t)
+    {
+        t = Apri();
+        QLineEdit *conto = t->txt[30];
+        conto->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(conto, QStringLiteral("0102001"));
+        QTest::keyClick(conto, Qt::Key_Tab);
+        t->txt[150]->setText(QStringLiteral("M1"));
+        t->comDettaglio->click();
+        return qobject_cast<frmVendulDett *>(t->FinestraDettaglio());
+    }
+    // Alt and a letter as a keyboard gives them, to the control with the keyboard.
+    static void Alt(QWidget *finestra, Qt::Key tasto, const QString &lettera)
+    {
+        QWidget *campo = finestra->focusWidget() ? finestra->focusWidget() : finestra;
+        QTest::sendKeyEvent(QTest::Press, campo, tasto, lettera, Qt::AltModifier);
+        if (QWidget *f = QApplication::focusWidget())
+            QTest::sendKeyEvent(QTest::Release, f, tasto, lettera, Qt::AltModifier);
+    }
+};
+
+TEST_P(ChiusuraBloccata, TheLinesWindowUnderItsExitQuestionStaysAndItsNextCloseAsks)
+{
+    frmVendulTest *t = nullptr;
+    QPointer<frmVendulDett> w = Dettaglio(t);
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(w->isVisible());
+    EXPECT_FALSE(t->isEnabled());
+
+    // Alt+E; while its question is up, the window manager's close; then Annulla.
+    QString testo;
+    Modali::AllaProssima([&](QWidget *m) {
+        testo = Modali::Testo(m);
+        ChiudiDalGestore(w);
+        if (auto *b = qobject_cast<QMessageBox *>(m))
+            b->button(QMessageBox::Cancel)->click();
+    });
+    Alt(w, Qt::Key_E, QStringLiteral("e"));
+    Modali::Dimentica();
+    EXPECT_EQ(testo, kEsci);
+    ASSERT_TRUE(w) << "the lines window went under its question";
+    EXPECT_TRUE(w->isVisible()) << "the lines window was hidden under its question";
+    ASSERT_TRUE(w->windowHandle());
+    EXPECT_TRUE(w->windowHandle()->isVisible());
+    EXPECT_TRUE(w->isEnabled());
+    EXPECT_EQ(t->oiInDett, 1);
+    EXPECT_FALSE(t->isEnabled());
+
+    // The window still answers its keys: Alt+E asks again.
+    testo.clear();
+    Modali::AllaProssima([&](QWidget *m) {
+        testo = Modali::Testo(m);
+        if (auto *b = qobject_cast<QMessageBox *>(m))
+            b->button(QMessageBox::Cancel)->click();
+    });
+    Alt(w, Qt::Key_E, QStringLiteral("e"));
+    Modali::Dimentica();
+    EXPECT_EQ(testo, kEsci);
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->isVisible());
+
+    // The window manager's close now goes the window's own way: its question, OK, and the
+    // header has the receipt back.
+    testo.clear();
+    Modali::AllaProssima([&](QWidget *m) {
+        testo = Modali::Testo(m);
+        if (auto *b = qobject_cast<QMessageBox *>(m))
+            b->button(QMessageBox::Ok)->click();
+    });
+    ChiudiDalGestore(w);
+    Modali::Dimentica();
+    EXPECT_EQ(testo, kEsci);
+    EXPECT_TRUE(!w || !w->isVisible());
+    EXPECT_TRUE(t->isEnabled());
+    EXPECT_EQ(t->oiInDett, -1);
+}
+
+// The header the program disabled while its lines window is open: its close does nothing, asks
+// nothing, and the receipt goes on where it was.
+TEST_P(ChiusuraBloccata, TheHeaderDisabledUnderItsLinesWindowTakesNoClose)
+{
+    frmVendulTest *t = nullptr;
+    QPointer<frmVendulDett> w = Dettaglio(t);
+    ASSERT_TRUE(w);
+    ASSERT_FALSE(t->isEnabled());
+    QPointer<frmVendulTest> testata(t);
+    QString chiesto;
+    Modali::AllaProssima([&](QWidget *m) {
+        chiesto = Modali::Testo(m);
+        const auto pulsanti = m->findChildren<QAbstractButton *>();
+        if (!pulsanti.isEmpty())
+            pulsanti.last()->click();
+    });
+    ChiudiDalGestore(t);
+    QCoreApplication::processEvents();
+    Modali::Dimentica();
+    EXPECT_EQ(chiesto, QString());
+    ASSERT_TRUE(testata);
+    EXPECT_TRUE(t->isVisible()) << "the disabled header closed";
+    EXPECT_GE(Forms::Indice(QStringLiteral("frmVendulTest")), 0);
+    EXPECT_FALSE(t->isEnabled());
+    EXPECT_EQ(t->oiInDett, 1);
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(t->FinestraDettaglio(), w.data());
+}
+
+INSTANTIATE_TEST_SUITE_P(Backend, ChiusuraBloccata, testing::ValuesIn(TestSupport::allBackends()),
+                         TestSupport::backendName);
+
+} // namespace
