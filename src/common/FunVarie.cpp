@@ -190,10 +190,15 @@ long VerificaCampoData(QWidget *campo, const QVariant &pvModo, int piAzione, con
     long risultato = 0;
     try {
         const long normale = Variante::IsMissing(pvColNormale) ? glColNormale : long(pvColNormale.toLongLong());
-        risultato = FunzGen::ControllaCampoData(campo, FunzGen::AIntero(pvModo), piMessaggi != 0, psMsg);
+        QString perche;
+        risultato = FunzGen::ControllaCampoData(campo, FunzGen::AIntero(pvModo), piMessaggi != 0, &perche);
+        if (psMsg)
+            *psMsg = perche;
         const auto rifiuta = [&] {
+            // Why, kept with the colour for the window's message line.
             if (piAzione == 1 || piAzione == 3)
-                SfondoControllo::Imposta(campo, glColErrore);
+                SfondoControllo::Rifiuta(campo, glColErrore,
+                                         perche.isEmpty() ? QStringLiteral("Data non valida") : perche);
             if (piAzione > 1)
                 campo->setFocus(Qt::OtherFocusReason);
         };
@@ -209,6 +214,7 @@ long VerificaCampoData(QWidget *campo, const QVariant &pvModo, int piAzione, con
                 MsgBox::Ok(troppoPiccola);
             if (psMsg)
                 *psMsg = troppoPiccola;
+            perche = troppoPiccola;
             risultato = kRifiutata;
             rifiuta();
         }

@@ -357,12 +357,13 @@ QString frmGestLivelli::ControllaCalcolato(QLineEdit *digitato, int cella)
         // Only a number too wide: a text that is no number is the field's own refusal.
         if (e == digitato || Vuoto(e->text()) || leggibile(e) || !NumeroDigitato::LeggiNelCampo(e->text(), dec, 0))
             continue;
+        const QString perche = NumeroDigitato::MessaggioCifreIntere(
+            e == txt(70) ? QStringLiteral("Importo") : QStringLiteral("Prezzo"), kCifreImporto - std::max(dec, 0));
         if (digitato)
-            SfondoControllo::Imposta(digitato, glColErrore);
+            SfondoControllo::Rifiuta(digitato, glColErrore, perche);
         else
             ColoraLiv(cella, glColErrore);
-        return NumeroDigitato::MessaggioCifreIntere(e == txt(70) ? QStringLiteral("Importo") : QStringLiteral("Prezzo"),
-                                                    kCifreImporto - std::max(dec, 0));
+        return perche;
     }
     for (QLineEdit *e : {txt(60), txt(70)})
         if (e != digitato && InErrore(e) && leggibile(e))

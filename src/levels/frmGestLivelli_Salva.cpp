@@ -2,6 +2,7 @@
 // transaction, and the panel's discounts copied to the public values the lines window reads back.
 #include "common/FunVarie.h"
 #include "common/Globali.h"
+#include "common/MotivoCampi.h"
 #include "common/frmMsgCom.h"
 #include "levels/frmGestLivelli.h"
 #include "platform/finestre/ColoreBGR.h"
@@ -49,7 +50,13 @@ bool frmGestLivelli::SalvaDati()
             if (Errore(ColoreLiv(k)))
                 cellaErrata = k;
         if (campo || cellaErrata) {
-            frmMsgCom::msgCom(QStringLiteral("ci sono dei dati non validi"), QStringLiteral("&Ok"));
+            // The field's reason; a cell's is the one its leave put on the message line.
+            const QString nonValidi = QStringLiteral("ci sono dei dati non validi");
+            const QLabel *riga = Pannelli.value(QStringLiteral("Messaggio"));
+            frmMsgCom::msgCom(campo                       ? MotivoCampi::DatiNonValidi(campo, nonValidi)
+                              : riga && !riga->text().isEmpty() ? nonValidi + QStringLiteral("\r\n") + riga->text()
+                                                                 : nonValidi,
+                              QStringLiteral("&Ok"));
             // The window comes forward again after its box, to give the field the focus.
             activateWindow();
             EventiInAttesa::Esegui(this);

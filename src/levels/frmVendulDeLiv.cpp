@@ -7,6 +7,7 @@
 #include "common/FunVarie.h"
 #include "common/LegameLinPag.h"
 #include "common/Globali.h"
+#include "common/MotivoCampi.h"
 #include "common/QorendaUtil.h"
 #include "common/frmMsgCom.h"
 #include "levels/CalcoliLivelli.h"
@@ -66,6 +67,13 @@ frmVendulDeLiv::frmVendulDeLiv(QWidget *parent) : QWidget(parent)
     setWindowTitle(QStringLiteral("Dettagli Livelli dello Vendulino"));
     setAttribute(Qt::WA_DeleteOnClose);
     Costruisci();
+    // A field refused anywhere in the window says why on the message line; mended, the reason goes.
+    MotivoCampi::Segui(
+        this, [this](const QString &motivo) { ImpostaMessaggio(motivo); },
+        [this] {
+            const QLabel *l = Pannelli.value(QStringLiteral("Messaggio"));
+            return l ? l->text() : QString();
+        });
 }
 
 frmVendulDeLiv::~frmVendulDeLiv() = default;

@@ -203,7 +203,7 @@ void frmVendulDeLiv::txt_LostFocus(int Index)
         }
         if (Index == 50 && !InErrore(e) && Numero(e) < 0) {
             // A row below zero is refused where it is typed: the save stops on the colour.
-            SfondoControllo::Imposta(e, glColErrore);
+            SfondoControllo::Rifiuta(e, glColErrore, NumeroDigitato::MessaggioQuantitaNegativa());
             ImpostaMessaggio(NumeroDigitato::MessaggioQuantitaNegativa());
         }
         break;

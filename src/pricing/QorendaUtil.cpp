@@ -1351,7 +1351,7 @@ bool DecodConto(QWidget *txtCod, QWidget *labDescr, int piTipoConto, int piSoloD
     if (digitato.contains(QLatin1Char('-'))) {
         // Only the edit form is decoded: a code already split by "-" is not a typed code.
         if (!piSoloDecod)
-            SfondoControllo::Imposta(txtCod, glColErrore);
+            SfondoControllo::Rifiuta(txtCod, glColErrore, QStringLiteral("Non usare - nel campo conto"));
         labDescr->setProperty("text", QString());
         return false;
     }

@@ -20,8 +20,9 @@ bool Mostra(QLineEdit *campo, QLabel *etichetta, const std::function<void(const 
                            ? QString::fromStdString(Decimale(percentuale).TestoC()).replace(u'.', u',')
                            : QStringLiteral("0"));
     if (errore) {
+        // Kept with the colour: the window's line says it again while the field stays refused.
+        SfondoControllo::Rifiuta(campo, glColErrore, QStringLiteral("Sconto non valido"));
         messaggio(QStringLiteral("Sconto non valido"));
-        SfondoControllo::Imposta(campo, glColErrore);
     } else {
         SfondoControllo::Imposta(campo, glColNormale);
     }

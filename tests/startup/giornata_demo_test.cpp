@@ -168,6 +168,41 @@ TEST_P(GiornataDemo, ARefundIsIssuedByKeys)
     EXPECT_TRUE(Righe(negozio, QStringLiteral("SELECT * FROM LockGest")).isEmpty());
 }
 
+// The same refund when the cashier goes through "Importo moneta" untouched with Tab, and then
+// types 0 into it: the cash stays the net below zero, no change, nothing marked, and the
+// register's file is the same as when F10 is pressed straight away.
+TEST_P(GiornataDemo, ARefundIsPaidBackWhateverIsTypedInTheCash)
+{
+    NegozioDemo negozio(GetParam(), QStringLiteral(VENDULINI_DBTOOL));
+    if (negozio.SenzaServer())
+        GTEST_SKIP() << "no PostgreSQL test server";
+    ASSERT_TRUE(negozio.Errore().isEmpty()) << negozio.Errore().toStdString();
+    QProcess menu;
+    ASSERT_TRUE(negozio.AvviaConTasti(menu, QStringLiteral(VENDULINI_MENU), QStringLiteral(VENDULINI_PROGRAMMA),
+                                      AlleRighe + Riga(QStringLiteral("CAS0001"), QStringLiteral("-1")) + AlPiede +
+                                          QStringLiteral("vai txt 50\n"
+                                                         "tasto Tab\n"
+                                                         "leggi frmVendulPiede txt 50\n"
+                                                         "vai txt 50\n"
+                                                         "testo 0\n"
+                                                         "tasto Tab\n") +
+                                          Emetti + ChiudiDallaTestata()));
+    const bool finito = negozio.AttendiFine(menu);
+    const QStringList esito = negozio.Esito();
+    ASSERT_TRUE(finito) << esito.join(u'\n').toStdString();
+    EXPECT_EQ(menu.exitCode(), 0) << menu.readAllStandardError().toStdString();
+    EXPECT_EQ(esito, (QStringList{QStringLiteral("txt(70)=-19,90"), QStringLiteral("txt(50)=-19,90"),
+                                  QStringLiteral("lab(30)=-19,90"), QStringLiteral("txt(50)=-19,90"),
+                                  QStringLiteral("lab(60)=0,00"), QStringLiteral("fatto")}));
+    const QList<QStringList> file = PrendiFileRegistratore(negozio);
+    ASSERT_EQ(file.size(), 1);
+    EXPECT_EQ(file.first(), (QStringList{QStringLiteral("00\tPentola acciaio inox 16 cm\t-1,00\t19,90\t3\tEuro"),
+                                         QStringLiteral("80\tC\t-19,90\t0,00\t0,00\t-19,90")}));
+    EXPECT_EQ(Righe(negozio, QStringLiteral("SELECT SUM(Numero), SUM(Valore), SUM(ValPagCassaCont), SUM(ValAbb) FROM "
+                                            "VenduliniTot")),
+              QStringList{QStringLiteral("1|-19.9|-19.9|0")});
+}
+
 // A small day: ABB0002 at 15,90 in sizes L and M and 17,90 in XL (49,70), paid in cash; ABB0012
 // (48,90 a pair in L, 50,90 in XL) and ABB0003 (24,90 in every size) paid by card; a pan brought
 // back, paid back in cash. The register's files, the day's totals by department and by

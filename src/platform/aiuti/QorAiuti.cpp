@@ -442,6 +442,10 @@ int QorAiuti::Decodifica(const QString &tipoCampo, QWidget *campoCod, QWidget *d
     if (!q->next()) {
         TestoCampo::ScriviIn(descr, TestoInesistente());
         colora(d->colErrore);
+        // Why, kept with the colour for the window's message line.
+        if (campoCod)
+            SfondoControllo::Rifiuta(campoCod, d->colErrore,
+                                     QStringLiteral("Codice %1 inesistente o non ammesso: %2").arg(tipoCampo, codice));
         imposta(QVariantList(nomi.size(), QString()));
         return 0;
     }

@@ -28,6 +28,13 @@ const long *Dato(const QWidget *controllo)
     return it == colori.cend() ? nullptr : &*it;
 }
 
+// The reason each refused control holds its colour for, while it holds it.
+QHash<const QObject *, QString> &Motivi()
+{
+    static auto *motivi = new QHash<const QObject *, QString>;
+    return *motivi;
+}
+
 void Ricorda(QWidget *controllo, long colore)
 {
     auto &colori = Colori();
@@ -37,27 +44,27 @@ void Ricorda(QWidget *controllo, long colore)
         return;
     }
     colori.insert(controllo, colore);
-    QObject::connect(controllo, &QObject::destroyed, [](QObject *o) { Colori().remove(o); });
+    QObject::connect(controllo, &QObject::destroyed, [](QObject *o) {
+        Colori().remove(o);
+        Motivi().remove(o);
+    });
 }
 
-} // namespace
-
-long Leggi(const QWidget *controllo)
+// The reason goes (and the tip it gave) when the colour it went with does.
+bool Dimentica(QWidget *controllo)
 {
-    if (!controllo)
-        return 0;
-    if (const long *dato = Dato(controllo))
-        return *dato;
-    const QPalette::ColorRole ruolo = controllo->backgroundRole();
-    if (controllo->testAttribute(Qt::WA_SetPalette) && controllo->palette().isBrushSet(QPalette::Active, ruolo))
-        return ColoreBGR::daColore(controllo->palette().color(QPalette::Active, ruolo));
-    return ruolo == QPalette::Base ? ColoreBGR::SistemaSfondoFinestra : ColoreBGR::SistemaSfondoPulsante;
+    auto &motivi = Motivi();
+    const auto it = motivi.find(controllo);
+    if (it == motivi.end())
+        return false;
+    if (controllo->toolTip() == *it)
+        controllo->setToolTip(QString());
+    motivi.erase(it);
+    return true;
 }
 
-void Imposta(QWidget *controllo, long colore)
+void Dipingi(QWidget *controllo, long colore)
 {
-    if (!controllo)
-        return;
     const QColor c = ColoreBGR::aColore(colore);
     // A field of several lines draws its inside on its viewport, in the viewport's own role: the
     // colour goes there, through the palette the viewport inherits.
@@ -82,6 +89,64 @@ void Imposta(QWidget *controllo, long colore)
     controllo->setPalette(p);
     if (!controllo->isWindow())
         controllo->setAutoFillBackground(true);
+}
+
+} // namespace
+
+long Leggi(const QWidget *controllo)
+{
+    if (!controllo)
+        return 0;
+    if (const long *dato = Dato(controllo))
+        return *dato;
+    const QPalette::ColorRole ruolo = controllo->backgroundRole();
+    if (controllo->testAttribute(Qt::WA_SetPalette) && controllo->palette().isBrushSet(QPalette::Active, ruolo))
+        return ColoreBGR::daColore(controllo->palette().color(QPalette::Active, ruolo));
+    return ruolo == QPalette::Base ? ColoreBGR::SistemaSfondoFinestra : ColoreBGR::SistemaSfondoPulsante;
+}
+
+void Imposta(QWidget *controllo, long colore)
+{
+    if (!controllo)
+        return;
+    const long *prima = Dato(controllo);
+    const bool mutato = prima && !ColoreBGR::Uguali(*prima, colore);
+    Dipingi(controllo, colore);
+    if (mutato && Dimentica(controllo))
+        emit Avvisi::Istanza()->Cambiato(controllo);
+}
+
+void Rifiuta(QWidget *controllo, long colore, const QString &motivo)
+{
+    if (!controllo)
+        return;
+    Dipingi(controllo, colore);
+    auto &motivi = Motivi();
+    const auto it = motivi.constFind(controllo);
+    if (it != motivi.cend() && *it == motivo && controllo->toolTip() == motivo)
+        return;
+    if (motivo.isEmpty()) {
+        if (!Dimentica(controllo))
+            return;
+    } else {
+        motivi.insert(controllo, motivo);
+        controllo->setToolTip(motivo);
+    }
+    emit Avvisi::Istanza()->Cambiato(controllo);
+}
+
+QString Motivo(const QWidget *controllo)
+{
+    if (!controllo)
+        return QString();
+    return Motivi().value(controllo);
+}
+
+Avvisi *Avvisi::Istanza()
+{
+    // Never freed, as the colours: a control destroyed at exit may still tell of itself.
+    static auto *avvisi = new Avvisi;
+    return avvisi;
 }
 
 QList<QWidget *> Colorati(long colore)

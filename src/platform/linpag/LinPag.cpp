@@ -1306,7 +1306,9 @@ QString LinPag::ControllaCampiCome(const QList<QPair<const QWidget *, QString>> 
         const QString t = (supposto != testi.cend() ? supposto->second : TestoControllo(w)).trimmed();
         if (c->Controllo && ColoreBGR::Uguali(SfondoControllo::Leggi(c->Controllo), mColErrato)) {
             // A number refused for its whole digits says so; any other refusal names the field.
-            const QString perche = ErroreCampo(c->Controllo);
+            QString perche = ErroreCampo(c->Controllo);
+            if (perche.isEmpty())
+                perche = SfondoControllo::Motivo(c->Controllo);
             r = !perche.isEmpty() && perche != NumeroDigitato::MessaggioNonValido()
                     ? perche
                     : QStringLiteral("Valore non valido nel campo %1").arg(c->NomeMessaggio());
@@ -2150,14 +2152,14 @@ void LinPag::CampoLostFocus(QWidget *campo)
             continue;
         }
         if (!NumeroItaliano(t, c->Decimali, x)) {
-            SfondoControllo::Imposta(campo, mColErrato);
+            SfondoControllo::Rifiuta(campo, mColErrato, NumeroDigitato::MessaggioNonValido());
             mErroreCampo.insert(campo, NumeroDigitato::MessaggioNonValido());
             continue;
         }
         // What the field cannot store is refused where it is typed, kept as typed; a number it
         // stores is shown whole, in a smaller font when the box needs one.
         if (const QString limite = OltreCifre(*c, x); !limite.isEmpty()) {
-            SfondoControllo::Imposta(campo, mColErrato);
+            SfondoControllo::Rifiuta(campo, mColErrato, limite);
             mErroreCampo.insert(campo, limite);
             continue;
         }
@@ -2197,7 +2199,7 @@ QString LinPag::ControllaCalcolato(QWidget *digitato, QWidget *calcolato, const 
     auto errato = [this](const QWidget *w) { return w && ColoreBGR::Uguali(SfondoControllo::Leggi(w), mColErrato); };
     const QString perche = ErroreValore(calcolato, valore(calcolato));
     if (!perche.isEmpty()) {
-        SfondoControllo::Imposta(digitato, mColErrato);
+        SfondoControllo::Rifiuta(digitato, mColErrato, perche);
         if (digitato)
             mErroreCampo.insert(digitato, perche);
         return perche;
@@ -2216,7 +2218,7 @@ void LinPag::RifiutaCampo(QWidget *campo, const QString &perche)
 {
     if (!campo)
         return;
-    SfondoControllo::Imposta(campo, mColErrato);
+    SfondoControllo::Rifiuta(campo, mColErrato, perche);
     mErroreCampo.insert(campo, perche);
 }
 

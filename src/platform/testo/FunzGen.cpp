@@ -1115,7 +1115,7 @@ bool ControllaNumero(QWidget *campo, int, const QString &)
     const QString t = TestoCampo(campo).trimmed();
     if (t.isEmpty() || NumeroDigitato::LeggiDoppio(t, -1))
         return true;
-    SfondoControllo::Imposta(campo, glColErrore);
+    SfondoControllo::Rifiuta(campo, glColErrore, NumeroDigitato::MessaggioNonValido());
     return false;
 }
 
@@ -1151,7 +1151,7 @@ bool ImpostaNumero(QWidget *campo, const QString &maschera, int cifre, const QSt
         const bool numero = NumeroDigitato::LeggiNelCampo(t, decimali, 0).has_value();
         const QString perche = numero ? NumeroDigitato::MessaggioCifreIntere(nome, cifre - std::max(decimali, 0))
                                       : NumeroDigitato::MessaggioNonValido();
-        SfondoControllo::Imposta(campo, glColErrore);
+        SfondoControllo::Rifiuta(campo, glColErrore, perche);
         if (errore)
             *errore = perche;
         return false;

@@ -10,6 +10,7 @@
 
 #include "common/FunVarie.h"
 #include "common/Globali.h"
+#include "common/MotivoCampi.h"
 #include "common/ParametriMenu.h"
 #include "common/QorendaUtil.h"
 #include "common/frmMsgCom.h"
@@ -84,7 +85,9 @@ bool ControllaIntero(QLineEdit *campo, int posizione)
     if (n && *n >= (porta ? 0 : std::numeric_limits<qint16>::min()) &&
         *n <= (porta ? std::numeric_limits<quint16>::max() : std::numeric_limits<qint16>::max()))
         return true;
-    SfondoControllo::Imposta(campo, glColErrore);
+    SfondoControllo::Rifiuta(campo, glColErrore,
+                             porta ? QStringLiteral("Il campo Porta ammette un numero intero da 0 a 65535")
+                                   : QStringLiteral("Il campo Numero testo ammette un numero intero da -32768 a 32767"));
     return false;
 }
 
@@ -440,7 +443,8 @@ bool FrmSceltaStamForm::CtrlTxtValidi()
     QString nome;
     int indice = -1;
     if (FunzGen::ValidaForm(this, glColErrore, &nome, &indice)) {
-        frmMsgCom::msgCom(QStringLiteral("ci sono dei dati non validi"));
+        frmMsgCom::msgCom(MotivoCampi::DatiNonValidi(FunzGen::CampoColore(this, glColErrore),
+                                                     QStringLiteral("ci sono dei dati non validi")));
         if (Uguale(nome, QStringLiteral("txt")) && txt.value(indice))
             txt[indice]->setFocus();
         return false;

@@ -263,9 +263,15 @@ void frmVendulPiede::CreaControlli()
     FraInvDatiFisc->setObjectName(QStringLiteral("FraInvDatiFisc"));
     FraInvDatiFisc->setGeometry(Twips::aPixel(kColDestra, 2010, kLargDestra, 1260));
     const char *fiscali[3] = {"Non Inviare", "Invia Partita Iva", "Invia Codice Fiscale"};
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 3; ++i) {
         OptInvDatiFisc[i] = opzione(FraInvDatiFisc, "OptInvDatiFisc", i, QString::fromUtf8(fiscali[i]), 300 + 300 * i,
                                     kLargDestra - 300);
+        // What is sent decides whether the typed fiscal datum counts.
+        connect(OptInvDatiFisc[i], &QRadioButton::toggled, this, [this](bool scelta) {
+            if (scelta && mCaricata)
+                frmMsgCom::Protetto([this] { VerificaCodici(); });
+        });
+    }
 
     Frame2 = new QGroupBox(QStringLiteral("Stampa Righe Vendulino: "), this);
     Frame2->setObjectName(QStringLiteral("Frame2"));
@@ -850,9 +856,11 @@ void frmVendulPiede::VerificaContoSospeso()
 bool frmVendulPiede::DatiValidi()
 {
     VerificaContoSospeso();
-    // A discount or a tendered amount typed and not yet left is checked as it stands.
+    // A discount or a tendered amount typed and not yet left is checked as it stands, and so
+    // are the codes.
     VerificaAbbuono();
     VerificaContante();
+    VerificaCodici();
     // 1. Fields shown as not valid; a code that does not reach the register stops nothing.
     const ComandiRegistratore::DatiVendulino dati = DatiRegistratore();
     QList<const QWidget *> nonInviati;
@@ -862,10 +870,11 @@ bool frmVendulPiede::DatiValidi()
         nonInviati << txt[120];
     if (const QWidget *errato = FunzGen::CampoColore(this, glColErrore, nonInviati)) {
         const int indice = Controlli::Indice(errato).value_or(-1);
+        // The field and why, read before the keyboard goes back to it (the customer's field
+        // takes its plain colour back on entry, to be typed again).
+        const QString motivo = SfondoControllo::Motivo(errato).isEmpty() ? QString() : MotivoRifiuto(errato);
         if (uguale(errato->objectName(), "txt") && indice >= 0 && txt.value(indice))
             FunzGen::SelezionaTab(txt.value(indice));
-        // The field and why, when the window knows it.
-        const QString motivo = errato->toolTip().isEmpty() ? QString() : MotivoRifiuto(errato);
         Avviso(QStringLiteral("Ci sono dei dati non validi") +
                (motivo.isEmpty() ? QString() : QStringLiteral("\r\n") + motivo));
         return false;
@@ -1569,7 +1578,7 @@ void frmVendulPiede::CalcImpMoneta()
     default: break;
     }
     // What the window wrote over a refused tendered amount is no longer the refused text.
-    if (!txt[50]->toolTip().isEmpty() && !Rifiutato(txt[50])) {
+    if (!SfondoControllo::Motivo(txt[50]).isEmpty() && !Rifiutato(txt[50])) {
         Risanato(txt[50]);
         MostraMotivo();
     }
@@ -1580,8 +1589,9 @@ void frmVendulPiede::CalcImpMoneta()
 void frmVendulPiede::CalcResto()
 {
     const int forma = FormaPagamento();
-    const Decimale dato = Importo(txt[50]);
     const Decimale dovuto = forma == 1 || forma == 2 || forma == 4 ? Anticipo() : DaPagare();
+    // A return pays back its net, never a change, whatever is being typed.
+    const Decimale dato = Reso() ? dovuto : Importo(txt[50]);
     if (dato >= dovuto)
         lab[60]->setText(Formato(dato - dovuto, oiNumDecMon));
     else
@@ -1694,9 +1704,8 @@ void frmVendulPiede::Leggi(int Index, const QString &maschera)
 {
     QLineEdit *campo = txt.value(Index);
     QString perche;
-    FunzGen::ImpostaNumero(campo, maschera, CifreCampo(campo), Didascalia(Index), &perche);
-    // Why the field is refused, on it, for the cashier who looks.
-    campo->setToolTip(perche);
+    if (!FunzGen::ImpostaNumero(campo, maschera, CifreCampo(campo), Didascalia(Index), &perche))
+        SfondoControllo::Rifiuta(campo, glColErrore, perche);
 }
 
 void frmVendulPiede::txt_LostFocus(int Index)
@@ -1732,10 +1741,11 @@ void frmVendulPiede::txt_LostFocus(int Index)
             VerificaAbbuono();
         // The tendered amount covers the advance in the forms with one; in the others it is
         // what is paid beyond an advance (a retailer invoice's), never below zero.
+        // (The forms without an advance: VerificaContante.)
         const int forma = FormaPagamento();
-        const Decimale minimo = forma == 1 || forma == 2 || forma == 4 ? Anticipo() : Decimale(0);
-        if (Importo(txt[50]) < minimo)
-            Colora(campo, glColErrore);
+        const bool conAnticipo = forma == 1 || forma == 2 || forma == 4;
+        if (conAnticipo && !Rifiutato(campo) && Importo(txt[50]) < Anticipo())
+            SfondoControllo::Rifiuta(campo, glColErrore, MotivoSottoAnticipo(Index));
         else if (!Rifiutato(txt[40]))
             Colora(txt[40], glColNormale);
         if (Index == 50)
@@ -1757,8 +1767,12 @@ void frmVendulPiede::txt_LostFocus(int Index)
         Leggi(Index, mascheraAltra);
         const int forma = FormaPagamento();
         const bool conAnticipo = forma == 1 || forma == 2 || forma == 4;
-        if (!Rifiutato(txt[40]))
-            Colora(txt[40], conAnticipo && Importo(txt[50]) < Anticipo() ? glColErrore : glColNormale);
+        if (!Rifiutato(txt[40])) {
+            if (conAnticipo && Importo(txt[50]) < Anticipo())
+                SfondoControllo::Rifiuta(txt[40], glColErrore, MotivoSottoAnticipo(40));
+            else
+                Colora(txt[40], glColNormale);
+        }
         if (Index == 80)
             VerificaAbbuono();
         else
@@ -1772,9 +1786,10 @@ void frmVendulPiede::txt_LostFocus(int Index)
         QString codice = campo->text();
         const bool valido = Index == 110 ? ComandiRegistratore::NormalizzaCodiceFiscale(codice)
                                          : ComandiRegistratore::NormalizzaCodiceLotteria(codice);
+        Q_UNUSED(valido);
         if (codice != campo->text())
             campo->setText(codice);
-        Colora(campo, valido ? glColNormale : glColErrore);
+        VerificaCodici();
         break;
     }
     default: break;
@@ -1784,7 +1799,7 @@ void frmVendulPiede::txt_LostFocus(int Index)
 
 QString frmVendulPiede::Didascalia(int Index) const
 {
-    const int caption = Index == 80 || Index == 90 ? Index : Index == 50 ? 4 : Index;
+    const int caption = Index == 80 || Index == 90 ? Index : Index == 50 ? 4 : Index == 110 ? 7 : Index == 120 ? 0 : Index;
     QString didascalia = Label1.value(caption) ? Label1.value(caption)->text().trimmed() : QString();
     if (didascalia.endsWith(u':'))
         didascalia.chop(1);
@@ -1793,7 +1808,7 @@ QString frmVendulPiede::Didascalia(int Index) const
 
 QString frmVendulPiede::MotivoRifiuto(const QWidget *campo) const
 {
-    const QString motivo = campo->toolTip();
+    const QString motivo = SfondoControllo::Motivo(campo);
     const QString nome = Didascalia(Controlli::Indice(campo).value_or(-1));
     if (motivo.isEmpty() || nome.isEmpty() || motivo.contains(nome, Qt::CaseInsensitive))
         return motivo;
@@ -1803,14 +1818,17 @@ QString frmVendulPiede::MotivoRifiuto(const QWidget *campo) const
 void frmVendulPiede::MostraMotivo()
 {
     QString testo;
-    for (int i : {20, 40, 50, 80, 90}) {
+    for (int i : {20, 40, 50, 80, 90, 70, 110, 120}) {
         const QLineEdit *campo = txt.value(i);
-        if (campo && campo->isVisibleTo(this) && !campo->toolTip().isEmpty() &&
+        if (campo && campo->isVisibleTo(this) && !SfondoControllo::Motivo(campo).isEmpty() &&
             ColoreBGR::Uguali(SfondoControllo::Leggi(campo), glColErrore)) {
             testo = MotivoRifiuto(campo);
             break;
         }
     }
+    // Nothing refused: a code typed that this shop does not send is said not to count.
+    if (testo.isEmpty())
+        testo = CodiceNonUsato();
     labMotivo->setText(testo);
 }
 
@@ -1824,18 +1842,60 @@ void frmVendulPiede::VerificaLimite(QLineEdit *campo, const std::function<QStrin
     if (!Rifiutato(campo)) {
         const QString motivo = motivoDi();
         if (!motivo.isEmpty()) {
-            Colora(campo, glColErrore);
-            campo->setToolTip(motivo);
-        } else if (!campo->toolTip().isEmpty()) {
+            SfondoControllo::Rifiuta(campo, glColErrore, motivo);
+        } else if (!SfondoControllo::Motivo(campo).isEmpty() && !SottoAnticipo(campo)) {
             Risanato(campo);
         }
     }
     MostraMotivo();
 }
 
+bool frmVendulPiede::SottoAnticipo(const QLineEdit *campo) const
+{
+    // The rule's words, whatever the amounts in brackets.
+    const int indice = campo == txt[40] ? 40 : 50;
+    return SfondoControllo::Motivo(campo).section(QStringLiteral(" ("), 0, 0) ==
+           MotivoSottoAnticipo(indice).section(QStringLiteral(" ("), 0, 0);
+}
+
+bool frmVendulPiede::Reso() const
+{
+    const int forma = FormaPagamento();
+    if (forma != 0 && forma != 3)
+        return false;
+    // A cheque left blank stays blank, as on a sale.
+    if (forma == 3 && txt[50]->text().trimmed().isEmpty())
+        return false;
+    return DaPagare() < Decimale(0);
+}
+
+void frmVendulPiede::ContanteDelReso()
+{
+    // The money paid back is what the return is worth: no more, no less, whatever was typed
+    // (or left refused) in the field or its twin.
+    mInUscitaCampo = true;
+    const auto fine = qScopeGuard([this] { mInUscitaCampo = false; });
+    const Decimale dovuto = DaPagare();
+    const QString testo = Formato(dovuto, oiNumDecMon);
+    if (txt[50]->text() != testo)
+        txt[50]->setText(testo);
+    const QString altra = FormatoDoppio(ConvMon(dovuto.ADouble(), false), oiNumDecMonAltra);
+    if (txt[90]->text() != altra)
+        txt[90]->setText(altra);
+    for (QLineEdit *campo : {txt[50], txt[90]})
+        if (ColoreBGR::Uguali(SfondoControllo::Leggi(campo), glColErrore))
+            Risanato(campo);
+    CalcResto();
+}
+
 void frmVendulPiede::VerificaContante()
 {
     QLineEdit *campo = txt[50];
+    if (Reso()) {
+        ContanteDelReso();
+        MostraMotivo();
+        return;
+    }
     // A text the reading refuses keeps the reading's own reason; the forms with an advance
     // keep their own rule (the advance covered).
     const int forma = FormaPagamento();
@@ -1845,10 +1905,10 @@ void frmVendulPiede::VerificaContante()
     // A cheque left blank is for the amount due.
     const bool dato = forma == 0 || !campo->text().trimmed().isEmpty();
     if (dato && Importo(campo) < DaPagare()) {
-        Colora(campo, glColErrore);
-        campo->setToolTip(QStringLiteral("Il campo %1 non ammette meno del totale da pagare (%2)")
-                              .arg(Didascalia(50), Formato(DaPagare(), oiNumDecMon)));
-    } else if (!campo->toolTip().isEmpty()) {
+        SfondoControllo::Rifiuta(campo, glColErrore,
+                                 QStringLiteral("Il campo %1 non ammette meno del totale da pagare (%2)")
+                                     .arg(Didascalia(50), Formato(DaPagare(), oiNumDecMon)));
+    } else if (!SfondoControllo::Motivo(campo).isEmpty()) {
         Risanato(campo);
     }
     MostraMotivo();
@@ -1881,18 +1941,71 @@ void frmVendulPiede::GemelloRiscritto(QLineEdit *campo)
 {
     // What the other currency wrote over a refused amount is no longer the refused text; its own
     // limits are checked again as the twin is left.
-    if (!campo->toolTip().isEmpty() && !Rifiutato(campo))
+    if (!SfondoControllo::Motivo(campo).isEmpty() && !Rifiutato(campo))
         Risanato(campo);
 }
 
 void frmVendulPiede::Risanato(QLineEdit *campo)
 {
-    // Its own colour again, the focus colour while it has the keyboard.
-    campo->setToolTip(QString());
+    // Its own colour again, the focus colour while it has the keyboard; its reason goes with
+    // the error colour.
     if (campo == QApplication::focusWidget())
         QorendaUtil::ColoreGotFocus(campo, true);
     else
         Colora(campo, glColNormale);
+}
+
+QString frmVendulPiede::MotivoSottoAnticipo(int Index) const
+{
+    if (Index == 40 || Index == 80)
+        return QStringLiteral("Il campo %1 ammette al massimo l'importo moneta (%2)")
+            .arg(Didascalia(40), txt[50]->text().trimmed().isEmpty() ? Formato(Decimale(0), oiNumDecMon) : txt[50]->text());
+    return QStringLiteral("Il campo %1 non ammette meno dell'anticipo (%2)").arg(Didascalia(50), txt[40]->text());
+}
+
+QString frmVendulPiede::PercheNonUsato(int Index) const
+{
+    if (obRegDisAttivo)
+        return QStringLiteral("il registratore è disattivato");
+    const ComandiRegistratore::DatiVendulino dati = DatiRegistratore();
+    if (Index == 110 && !ComandiRegistratore::DatoFiscaleInviato(dati))
+        return dati.bFraInvDatiFiscVisibile ? QStringLiteral("è scelto \"Non Inviare\" in \"%1\"").arg(FraInvDatiFisc->title())
+                                             : QStringLiteral("questo negozio non invia dati fiscali al registratore");
+    if (Index == 120 && !ComandiRegistratore::CodiceLotteriaInviato(dati))
+        return QStringLiteral("il registratore di questo negozio non riceve il codice lotteria");
+    return QString();
+}
+
+void frmVendulPiede::VerificaCodici()
+{
+    for (int i : {110, 120}) {
+        QLineEdit *campo = txt[i];
+        QString codice = campo->text();
+        const bool valido = i == 110 ? ComandiRegistratore::NormalizzaCodiceFiscale(codice)
+                                     : ComandiRegistratore::NormalizzaCodiceLotteria(codice);
+        // A code the register is not sent stops nothing: it is not marked (the line says it
+        // is not used).
+        if (!valido && PercheNonUsato(i).isEmpty())
+            SfondoControllo::Rifiuta(campo, glColErrore,
+                                     i == 110 ? QStringLiteral("Il campo %1 ammette un codice fiscale di 16 lettere e cifre "
+                                                               "o una partita IVA di 11 cifre")
+                                                    .arg(Didascalia(i))
+                                              : QStringLiteral("Il campo %1 ammette 8 lettere e cifre").arg(Didascalia(i)));
+        else if (ColoreBGR::Uguali(SfondoControllo::Leggi(campo), glColErrore))
+            Risanato(campo);
+    }
+    MostraMotivo();
+}
+
+QString frmVendulPiede::CodiceNonUsato() const
+{
+    for (int i : {110, 120}) {
+        if (txt.value(i) == nullptr || txt[i]->text().trimmed().isEmpty())
+            continue;
+        if (const QString perche = PercheNonUsato(i); !perche.isEmpty())
+            return QStringLiteral("Il campo %1 non viene usato: %2").arg(Didascalia(i), perche);
+    }
+    return QString();
 }
 
 void frmVendulPiede::txt_KeyUp(int Index, int KeyCode, int Shift)

@@ -242,6 +242,23 @@ private:
     void VerificaAnticipo();
     // Marks the field red with the reason motivoDi gives (empty: none), unless its reading already refused it.
     void VerificaLimite(QLineEdit *campo, const std::function<QString()> &motivoDi);
+    // A return paid in cash (or by a cheque typed): what is left to pay is below zero, and
+    // the tendered amount is then that net whatever the cashier typed.
+    bool Reso() const;
+    // The tendered amount (and its twin) made the return's net, mended, with no change.
+    void ContanteDelReso();
+    // Why the tendered amount below the advance is refused, said for the field left.
+    QString MotivoSottoAnticipo(int Index) const;
+    // The field is refused only for the tendered amount below the advance (the advance's own
+    // limits leave that refusal alone).
+    bool SottoAnticipo(const QLineEdit *campo) const;
+    // The fiscal datum and the lottery code checked as the register takes them: a malformed one
+    // the register is sent is refused with its reason; one it is not sent is never marked.
+    void VerificaCodici();
+    // Why the code of field 110 or 120 is not used in this shop (empty: it is sent).
+    QString PercheNonUsato(int Index) const;
+    // A code typed that goes nowhere, said on the footer's line; empty when none.
+    QString CodiceNonUsato() const;
     // The amount the customer still owes beyond the advance (forms without an advance): the net
     // less the advance a retailer invoice brings; the net when there is none.
     Decimale DaPagare() const;

@@ -1,4 +1,5 @@
 #include "receipt/header/frmVendulTest.h"
+#include "common/MotivoCampi.h"
 
 #include "common/FunVarie.h"
 #include "common/Globali.h"
@@ -134,6 +135,9 @@ frmVendulTest::frmVendulTest()
     setObjectName(QStringLiteral("frmVendulTest"));
     setWindowTitle(QStringLiteral("Emissione Vendulini"));
     CreaControlli();
+    // A field refused anywhere in the window says why on the message line; mended, the reason goes.
+    MotivoCampi::Segui(
+        this, [this](const QString &motivo) { Messaggio(motivo); }, [this] { return panMessaggio->text(); });
 }
 
 frmVendulTest::~frmVendulTest() = default;
@@ -417,6 +421,13 @@ void frmVendulTest::Colora(int indice, long colore)
 {
     if (QWidget *c = Campo(indice))
         SfondoControllo::Imposta(c, colore);
+}
+
+void frmVendulTest::Rifiuta(int indice, const QString &motivo)
+{
+    if (QWidget *c = Campo(indice))
+        SfondoControllo::Rifiuta(c, glColErrore, motivo);
+    Messaggio(motivo);
 }
 
 QString frmVendulTest::Parametro(const QString &nome) const
@@ -772,8 +783,7 @@ void frmVendulTest::txt_LostFocus(int Index)
         bool errore = false;
         QorendaUtil::CalcScontoComp(Testo(140), &errore, 0, 6);
         if (errore) {
-            Messaggio(QStringLiteral("Sconto non valido"));
-            Colora(140, glColErrore);
+            Rifiuta(140, QStringLiteral("Sconto non valido"));
         } else {
             Colora(140, glColNormale);
         }
@@ -782,8 +792,7 @@ void frmVendulTest::txt_LostFocus(int Index)
     case 170: {
         const int n = int(NumeroDigitato::InteroNelCampo(Testo(170), kCassaMin, kCassaMax));
         if (n < 1 || n > giNumCasse) {
-            Messaggio(QStringLiteral("Numero Registratore non valido"));
-            Colora(170, glColErrore);
+            Rifiuta(170, QStringLiteral("Numero Registratore non valido"));
             comMemRegNum->setEnabled(false);
         } else {
             Colora(170, glColNormale);
@@ -836,7 +845,7 @@ void frmVendulTest::MostraCliente(bool pbModif, bool pbCalcScad)
         mv.msCategoria.clear();
     } else {
         if (uguale(mv.msCauMagDest, "N")) {
-            Colora(30, glColErrore);
+            Rifiuta(30, QStringLiteral("La causale di magazzino non ammette un cliente"));
             return;
         }
         static const QStringList nomi = {"Ragsoc", "Ragsoc2", "Indirizzo", "CAP", "Localita", "Pr",
@@ -926,8 +935,7 @@ void frmVendulTest::MostraListino(bool pbModif)
         return;
     if (uguale(mv.msMonetaListino, gsCodLira) || uguale(mv.msMonetaListino, gsCodEuro) || vuoto)
         return;
-    Colora(110, glColErrore);
-    Messaggio(QStringLiteral("Listino con moneta non valida"));
+    Rifiuta(110, QStringLiteral("Listino con moneta non valida"));
 }
 
 void frmVendulTest::MostraMoneta(bool pbModif, bool pbMostraCambio, bool pbDataOggi)
@@ -942,7 +950,7 @@ void frmVendulTest::MostraMoneta(bool pbModif, bool pbMostraCambio, bool pbDataO
         return;
     // A receipt is issued in Lire or in Euro only.
     if (!uguale(Testo(130), gsCodEuro) && !uguale(Testo(130), gsCodLira))
-        Colora(130, glColErrore);
+        Rifiuta(130, QStringLiteral("Moneta non valida: il vendulino si emette solo in Lire o in Euro"));
     if (Testo(130).trimmed().isEmpty() ||
         !ColoreBGR::Uguali(SfondoControllo::Leggi(txt[130]), ColoreBGR::SistemaSfondoFinestra))
         return;
@@ -975,8 +983,7 @@ void frmVendulTest::MostraCauMag(bool pbModifica)
     mv.msCauMagDest = v.value(1).isNull() ? QString() : v.value(1).toString();
     if (pbModifica && (uguale(mv.msCauTipoMov, "O") || uguale(mv.msCauTipoMov, "D"))) {
         QCoreApplication::processEvents();
-        Colora(20, glColErrore);
-        Messaggio(QStringLiteral("Impossibile creare movimento per tipi movimenti Ordini"));
+        Rifiuta(20, QStringLiteral("Impossibile creare movimento per tipi movimenti Ordini"));
     }
     if (InErrore(20))
         return;
@@ -1028,16 +1035,14 @@ void frmVendulTest::VerDataRif(bool pbVerifica)
         int anno = 0;
         QString msg;
         if (QorendaUtil::ControllaDataEsercizio(d, anno, msg) != 0) {
-            Colora(10, glColErrore);
-            Messaggio(QStringLiteral("Data con anno non valido per il magazzino"));
+            Rifiuta(10, QStringLiteral("Data con anno non valido per il magazzino"));
         }
     } else if (d != u) {
-        Colora(10, glColErrore);
         const QString giorno = u.toString(QStringLiteral("dd/MM/yyyy"));
         if (d < u)
-            Messaggio(QStringLiteral("Data Minore dell'ultima emissione (") + giorno + QStringLiteral(")"));
+            Rifiuta(10, QStringLiteral("Data Minore dell'ultima emissione (") + giorno + QStringLiteral(")"));
         else
-            Messaggio(QStringLiteral("Non è stata fatta la chiusura serale del ") + giorno);
+            Rifiuta(10, QStringLiteral("Non è stata fatta la chiusura serale del ") + giorno);
     }
     if (!InErrore(10) && pbVerifica)
         VerificaCambiati(10);
@@ -1190,10 +1195,10 @@ bool frmVendulTest::NessunCampoInErrore()
     FunzGen::ValidaForm(this, glColErrore, &nome, &indice, &trovato);
     if (!trovato)
         return true;
+    const QString testo = MotivoCampi::DatiNonValidi(FunzGen::CampoColore(this, glColErrore));
     if (uguale(nome, "txt") && indice >= 0)
         DaiFuoco(indice);
-    frmMsgCom::msgCom(QStringLiteral("Ci sono dei dati non validi"), QStringLiteral("&Ok"), QVariant(), QVariant(),
-                      QVariant(), 80, false, 600, 12);
+    frmMsgCom::msgCom(testo, QStringLiteral("&Ok"), QVariant(), QVariant(), QVariant(), 80, false, 600, 12);
     return false;
 }
 

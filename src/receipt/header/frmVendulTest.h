@@ -128,6 +128,8 @@ public:
     QString Testo(int indice) const;
     QWidget *Campo(int indice) const;
     bool InErrore(int indice) const;
+    // The field painted in the error colour with why, said on the message line.
+    void Rifiuta(int indice, const QString &motivo);
 
     // The window protocol.
     Q_INVOKABLE void Carica();

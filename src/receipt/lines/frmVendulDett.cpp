@@ -3,6 +3,7 @@
 #include "common/ControlliFinestra.h"
 #include "common/Globali.h"
 #include "common/LegameLinPag.h"
+#include "common/MotivoCampi.h"
 #include "common/QorendaUtil.h"
 #include "common/frmMsgCom.h"
 #include "platform/finestre/ColoreBGR.h"
@@ -74,6 +75,29 @@ frmVendulDett::frmVendulDett(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("frmVendulDett"));
     setWindowTitle(QStringLiteral("Dettagli Vendulini"));
     Costruisci();
+    // A field refused or mended anywhere in the window (the page-lines component, the discount
+    // check, the look-ups) brings its reason to the line, or takes it away.
+    MotivoCampi::Segui(
+        this,
+        [this](const QString &motivo) {
+            if (motivo.isEmpty()) {
+                mCampoRifiutato = nullptr;
+                msRifiuto.clear();
+                ImpostaMessaggio(QString());
+                return;
+            }
+            QWidget *campo = nullptr;
+            for (QWidget *c : SfondoControllo::Colorati(glColErrore))
+                if (isAncestorOf(c) && SfondoControllo::Motivo(c) == motivo)
+                    campo = c;
+            mCampoRifiutato = campo;
+            msRifiuto = motivo;
+            ImpostaMessaggio(motivo);
+        },
+        [this] {
+            const QLabel *l = Pannelli.value(QStringLiteral("Messaggio"));
+            return l ? l->text() : QString();
+        });
     // A loaded window of the program: a close asked by the menu unloads it, with its questions,
     // before the header that opened it and before the databases are closed.
     Forms::Registra(this);
@@ -425,17 +449,25 @@ void frmVendulDett::ImpostaMessaggio(const QString &testo)
 
 bool frmVendulDett::RifiutoAperto()
 {
-    if (mCampoRifiutato && InErrore(mCampoRifiutato))
+    if (mCampoRifiutato && InErrore(mCampoRifiutato)) {
+        if (const QString motivo = SfondoControllo::Motivo(mCampoRifiutato); !motivo.isEmpty())
+            msRifiuto = motivo;
         return true;
-    mCampoRifiutato = nullptr;
-    msRifiuto.clear();
-    return false;
+    }
+    // Another field still refused says why in its place.
+    QWidget *campo = nullptr;
+    msRifiuto = MotivoCampi::PrimoDetto(this, &campo);
+    mCampoRifiutato = campo;
+    return campo != nullptr;
 }
 
 void frmVendulDett::MostraRifiuto(QWidget *campo, const QString &perche)
 {
     mCampoRifiutato = campo;
     msRifiuto = perche;
+    // The reason stays with the field for as long as it stays refused.
+    if (InErrore(campo))
+        SfondoControllo::Rifiuta(campo, glColErrore, perche);
     ImpostaMessaggio(perche);
 }
 
@@ -634,9 +666,9 @@ void frmVendulDett::RegistraCampi()
          no, false},
         {170, "Omaggio", txt(170), no, no, no, 0, -1, 0, QStringLiteral("N"), 0, no, {}, no, false},
         {175, "Promozione", txt(175), no, no, no, 0, -1, 0, QStringLiteral("N"), 0, no, {}, no, false},
-        {800, "Lunghezza", txt(800), no, no, no, 0, -1, 0, {}, dim(-14, 4), no, QStringLiteral("#,###.####"), no, false},
-        {810, "Larghezza", txt(810), no, no, no, 0, -1, 0, {}, dim(-14, 4), no, QStringLiteral("#,###.####"), no, false},
-        {820, "Altezza", txt(820), no, no, no, 0, -1, 0, {}, dim(-14, 4), no, QStringLiteral("#,###.####"), no, false},
+        {800, "Lunghezza", txt(800), no, no, no, 0, 7, 0, {}, dim(-14, 4), no, QStringLiteral("#,###.####"), no, false},
+        {810, "Larghezza", txt(810), no, no, no, 0, 7, 0, {}, dim(-14, 4), no, QStringLiteral("#,###.####"), no, false},
+        {820, "Altezza", txt(820), no, no, no, 0, 7, 0, {}, dim(-14, 4), no, QStringLiteral("#,###.####"), no, false},
         {215, "RigLivRAEE", txt(215), no, no, no, 0, -1, 0, {}, 0, no, {}, no, false},
         {831, "NotaSopraStamp", txt(831), no, no, no, 0, -1, 0, QStringLiteral("A"), 0, no, {}, no, false},
         {830, "NotaSopra", Nota(830), no, no, no, 0, -1, 0, {}, 0, no, {}, no, false},

@@ -151,17 +151,15 @@ void frmVendulDett::LasciaConto(const QString &testo)
     ImpostaMessaggio(QString());
     // Unchanged, with a valid article: only formatted again.
     const bool controlla = testo.compare(msValPrec[160], Qt::CaseInsensitive) != 0 || InErrore(txt(20));
-    if (controlla) {
-        if (testo.contains(u'-')) {
-            SfondoControllo::Imposta(e, glColErrore);
-            MostraRifiuto(e, QStringLiteral("Non usare - nel campo conto"));
-        } else {
-            SfondoControllo::Imposta(e, glColNormale);
-        }
-    }
+    const bool trattino = controlla && testo.contains(u'-');
+    if (controlla)
+        SfondoControllo::Imposta(e, trattino ? glColErrore : glColNormale);
     e->setText(FunzGen::FormattaConto(testo, QStringLiteral("Conto")));
     if (controlla)
         MostraCRicavi();
+    // After the account's look-up, whose own words would take its place.
+    if (trattino)
+        MostraRifiuto(e, QStringLiteral("Non usare - nel campo conto"));
 }
 
 void frmVendulDett::SenzaImporto(bool scontato)

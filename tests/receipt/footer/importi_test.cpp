@@ -426,6 +426,9 @@ TEST_P(Importi, FiscalDatumAndLotteryCode)
         {120, "AB12CD3", QStringLiteral("AB12CD3"), true},
         {120, "AB12CD345", QStringLiteral("AB12CD345"), true},
     };
+    // The shop sends the VAT number: the fiscal datum typed counts (one that is not sent is
+    // never marked).
+    Personale(QStringLiteral("InvPIva"), QStringLiteral("A"));
     frmVendulPiede *p = Apri();
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.digitato);
