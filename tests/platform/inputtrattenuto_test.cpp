@@ -1,6 +1,8 @@
 // Keys and clicks held while a window is part-way through a step, and given back when it is
-// done: keys in their order where the keyboard then is; a click on a list's row to that row
-// wherever it now stands, or not at all when it is gone; nothing held for a disabled control.
+// done: keys in their order, each where the keyboard is as it comes back (after a Tab or an
+// Enter that moved it, in the field it moved to), and before what is typed meanwhile; a click
+// on a list's row to that row wherever it now stands, or not at all when it is gone; nothing
+// held for a disabled control.
 #include "platform/finestre/InputTrattenuto.h"
 
 #include <QApplication>
@@ -38,6 +40,9 @@ public:
         QObject::connect(vista, &QAbstractItemView::clicked, vista,
                          [this](const QModelIndex &i) { cliccate << i.data().toString(); });
         QObject::connect(bottone, &QPushButton::clicked, bottone, [this] { ++premuto; });
+        // Enter moves on to the next field, as the program's fields do.
+        for (QLineEdit *e : {primo, secondo})
+            QObject::connect(e, &QLineEdit::returnPressed, this, [this] { focusNextChild(); });
     }
     // The middle of a row as the list shows it now.
     QPoint Riga(int r) const { return vista->visualRect(modello.index(r, 0)).center(); }
@@ -58,8 +63,12 @@ protected:
         QApplication::setActiveWindow(&f);
         ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
     }
-    // What the loop delivers once the hold has let go.
-    static void Consegna() { QCoreApplication::processEvents(); }
+    // What the loop delivers once the hold has let go: one held event a turn, a few turns.
+    static void Consegna()
+    {
+        for (int i = 0; i < 40; ++i)
+            QCoreApplication::processEvents();
+    }
     Finestra f;
 };
 
@@ -77,6 +86,41 @@ TEST_F(InputTrattenutoTest, KeysComeBackInOrderWhereTheKeyboardIs)
     Consegna();
     EXPECT_EQ(f.primo->text(), QString());
     EXPECT_EQ(f.secondo->text(), QStringLiteral("abc"));
+}
+
+// A key that moves the keyboard, then a letter, both held: the letter lands in the field the
+// key moved to, not in the one both were typed in.
+TEST_F(InputTrattenutoTest, KeysAfterAMoveGoWhereTheMoveTookTheKeyboard)
+{
+    for (const Qt::Key tasto : {Qt::Key_Tab, Qt::Key_Return, Qt::Key_Enter}) {
+        SCOPED_TRACE(tasto);
+        f.primo->clear();
+        f.secondo->clear();
+        f.primo->setFocus();
+        {
+            const InputTrattenuto tenuto(&f);
+            QTest::keyClick(f.primo, tasto);
+            QTest::keyClicks(f.primo, QStringLiteral("x"));
+            ASSERT_EQ(QApplication::focusWidget(), f.primo);
+        }
+        Consegna();
+        EXPECT_EQ(QApplication::focusWidget(), f.secondo);
+        EXPECT_EQ(f.primo->text(), QString());
+        EXPECT_EQ(f.secondo->text(), QStringLiteral("x"));
+    }
+}
+
+// What the user types while the held keys are still coming back comes after them.
+TEST_F(InputTrattenutoTest, KeysTypedMeanwhileComeAfterTheHeldOnes)
+{
+    f.primo->setFocus();
+    {
+        const InputTrattenuto tenuto(&f);
+        QTest::keyClicks(f.primo, QStringLiteral("ab"));
+    }
+    QTest::keyClicks(f.primo, QStringLiteral("c"));
+    Consegna();
+    EXPECT_EQ(f.primo->text(), QStringLiteral("abc"));
 }
 
 TEST_F(InputTrattenutoTest, AClickOnARowGoesToThatRowOrNowhere)

@@ -1,10 +1,16 @@
 #include "platform/finestre/InputTrattenuto.h"
 
+#include "platform/finestre/EventiInAttesa.h"
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTimer>
 #include <algorithm>
+#include <deque>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -12,6 +18,8 @@ bool DiMouse(QEvent::Type t)
 {
     return t == QEvent::MouseButtonPress || t == QEvent::MouseButtonRelease || t == QEvent::MouseButtonDblClick;
 }
+
+bool DiTastiera(QEvent::Type t) { return t == QEvent::KeyPress || t == QEvent::KeyRelease; }
 
 // The list whose rows the control shows (a list's clicks land on its viewport).
 QAbstractItemView *VistaDi(QObject *o)
@@ -45,27 +53,139 @@ int RigaOra(const QAbstractItemModel *m, const QStringList &testi, int dove)
     return -1;
 }
 
-} // namespace
-
-InputTrattenuto::InputTrattenuto(QWidget *finestra) : mFinestra(finestra) { qApp->installEventFilter(this); }
-
-InputTrattenuto::~InputTrattenuto()
+// Whether o is w or holds it.
+bool Contiene(const QObject *o, const QWidget *w)
 {
-    qApp->removeEventFilter(this);
-    for (Tenuto &t : mTenuti)
-        Restituisci(t);
+    for (const QWidget *x = w; x; x = x->parentWidget())
+        if (x == o)
+            return true;
+    return false;
 }
 
-void InputTrattenuto::Restituisci(Tenuto &t)
+} // namespace
+
+namespace InputTrattenutoDettagli {
+
+// One window's held input: it holds while some InputTrattenuto on it lives, and gives back
+// afterwards, one event per turn of the event loop, holding meanwhile what the user adds. It
+// goes once all is given back (or with its window).
+class Coda : public QObject {
+public:
+    explicit Coda(QWidget *finestra) : QObject(finestra), mFinestra(finestra)
+    {
+        mPasso.setSingleShot(true);
+        connect(&mPasso, &QTimer::timeout, this, [this] { Passo(); });
+        qApp->installEventFilter(this);
+    }
+    ~Coda() override { qApp->removeEventFilter(this); }
+    Coda(const Coda &) = delete;
+    Coda &operator=(const Coda &) = delete;
+
+    // The window's queue, made when it has none.
+    static Coda *Di(QWidget *finestra)
+    {
+        for (QObject *o : finestra->children())
+            if (auto *c = dynamic_cast<Coda *>(o); c && !c->mFinita)
+                return c;
+        return new Coda(finestra);
+    }
+
+    void Trattieni()
+    {
+        ++mPrese;
+        mPasso.stop();
+    }
+
+    void Rilascia()
+    {
+        if (--mPrese > 0)
+            return;
+        Prossimo(0);
+    }
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override;
+
+private:
+    struct Tenuto {
+        QPointer<QObject> dove;
+        std::unique_ptr<QEvent> evento;
+        // A click on a list: the list, and the texts of the row under it with its number and
+        // column (none: the click was on no row).
+        QPointer<QAbstractItemView> vista;
+        QStringList riga;
+        int numero = -1;
+        int colonna = -1;
+    };
+
+    // The next turn in so many milliseconds (0: once the loop has run what is pending).
+    void Prossimo(int ms)
+    {
+        mPasso.setInterval(ms);
+        mPasso.start();
+    }
+
+    void Passo()
+    {
+        if (mPrese > 0 || mConsegna)
+            return;
+        if (mTenuti.empty()) {
+            mFinita = true;
+            deleteLater();
+            return;
+        }
+        // Never inside a box, a menu, or work that lets pending events run: asked again.
+        if (QApplication::activeModalWidget() || QApplication::activePopupWidget() || EventiInAttesa::InCorso()) {
+            Prossimo(20);
+            return;
+        }
+        Tenuto t = std::move(mTenuti.front());
+        mTenuti.pop_front();
+        const QPointer<Coda> io(this);
+        Restituisci(t);
+        if (io && mPrese == 0)
+            Prossimo(0);
+    }
+
+    void Restituisci(Tenuto &t);
+    // Delivers the event now, letting it (and what Qt makes of it on its way) past the hold.
+    void Consegna(QObject *dove, QEvent *evento)
+    {
+        const std::unique_ptr<QEvent> e(evento);
+        mConsegna = true;
+        mDove = qobject_cast<QWidget *>(dove);
+        mTipo = e->type();
+        const QPointer<Coda> io(this);
+        QCoreApplication::sendEvent(dove, e.get());
+        if (io) {
+            mConsegna = false;
+            mDove = nullptr;
+        }
+    }
+
+    QPointer<QWidget> mFinestra;
+    std::deque<Tenuto> mTenuti;
+    // Controls whose click was dropped: their release and double click go with it.
+    std::vector<QPointer<QObject>> mSenzaClic;
+    QTimer mPasso;
+    int mPrese = 0;
+    bool mFinita = false;
+    // The event being given back: to whom, and its kind.
+    bool mConsegna = false;
+    QPointer<QWidget> mDove;
+    QEvent::Type mTipo = QEvent::None;
+};
+
+void Coda::Restituisci(Tenuto &t)
 {
     const QEvent::Type tipo = t.evento->type();
-    if (tipo == QEvent::KeyPress || tipo == QEvent::KeyRelease) {
+    if (DiTastiera(tipo)) {
         // A key goes where the keyboard is now, as one typed ahead would.
         QObject *dove = t.dove;
         if (QWidget *f = QApplication::focusWidget(); f && mFinestra && f->window() == mFinestra)
             dove = f;
         if (dove)
-            QCoreApplication::postEvent(dove, t.evento.release());
+            Consegna(dove, t.evento.release());
         return;
     }
     auto *w = qobject_cast<QWidget *>(t.dove.data());
@@ -87,7 +207,7 @@ void InputTrattenuto::Restituisci(Tenuto &t)
         return;
     }
     if (!DiMouse(tipo) || !t.vista) {
-        QCoreApplication::postEvent(w, t.evento.release());
+        Consegna(w, t.evento.release());
         return;
     }
     const auto *m = static_cast<QMouseEvent *>(t.evento.get());
@@ -99,7 +219,7 @@ void InputTrattenuto::Restituisci(Tenuto &t)
         if (sotto.isValid())
             lascia();
         else
-            QCoreApplication::postEvent(w, t.evento.release());
+            Consegna(w, t.evento.release());
         return;
     }
     if (!modello) {
@@ -107,7 +227,7 @@ void InputTrattenuto::Restituisci(Tenuto &t)
         return;
     }
     if (sotto.isValid() && TestiRiga(modello, sotto.row()) == t.riga) {
-        QCoreApplication::postEvent(w, t.evento.release());
+        Consegna(w, t.evento.release());
         return;
     }
     const int riga = RigaOra(modello, t.riga, t.numero);
@@ -122,11 +242,11 @@ void InputTrattenuto::Restituisci(Tenuto &t)
         return;
     }
     const QPoint nuovo(std::clamp(dove.x(), r.left(), r.right()), r.center().y());
-    QCoreApplication::postEvent(w, new QMouseEvent(tipo, QPointF(nuovo), QPointF(w->mapToGlobal(nuovo)), m->button(),
-                                                   m->buttons(), m->modifiers()));
+    Consegna(w, new QMouseEvent(tipo, QPointF(nuovo), QPointF(w->mapToGlobal(nuovo)), m->button(), m->buttons(),
+                                m->modifiers()));
 }
 
-bool InputTrattenuto::eventFilter(QObject *o, QEvent *e)
+bool Coda::eventFilter(QObject *o, QEvent *e)
 {
     switch (e->type()) {
     case QEvent::ShortcutOverride:
@@ -144,6 +264,11 @@ bool InputTrattenuto::eventFilter(QObject *o, QEvent *e)
     // A disabled control takes nothing, now or later.
     if (!w || !mFinestra || w->window() != mFinestra || !w->isEnabled() || QApplication::activeModalWidget())
         return false;
+    // The event given back, on its way: to its control, then up to those that hold it (the
+    // shortcut check before a key).
+    if (mConsegna && mDove && Contiene(w, mDove) &&
+        (e->type() == mTipo || (e->type() == QEvent::ShortcutOverride && mTipo == QEvent::KeyPress)))
+        return false;
     // No shortcut now: the key itself is held, and tried again when given back.
     if (e->type() == QEvent::ShortcutOverride) {
         e->accept();
@@ -152,7 +277,7 @@ bool InputTrattenuto::eventFilter(QObject *o, QEvent *e)
     Tenuto t;
     t.dove = o;
     // A key given back as a key typed now: it meets the shortcuts as any key does.
-    if (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease) {
+    if (DiTastiera(e->type())) {
         const auto *k = static_cast<const QKeyEvent *>(e);
         t.evento = std::make_unique<QKeyEvent>(k->type(), k->key(), k->modifiers(), k->nativeScanCode(),
                                                k->nativeVirtualKey(), k->nativeModifiers(), k->text(),
@@ -172,5 +297,24 @@ bool InputTrattenuto::eventFilter(QObject *o, QEvent *e)
         }
     }
     mTenuti.push_back(std::move(t));
+    // Held again while it gives back: what comes now waits for what came before.
+    if (mPrese == 0 && !mPasso.isActive() && !mConsegna)
+        Prossimo(0);
     return true;
+}
+
+} // namespace InputTrattenutoDettagli
+
+InputTrattenuto::InputTrattenuto(QWidget *finestra)
+{
+    if (!finestra)
+        return;
+    mCoda = InputTrattenutoDettagli::Coda::Di(finestra);
+    mCoda->Trattieni();
+}
+
+InputTrattenuto::~InputTrattenuto()
+{
+    if (mCoda)
+        mCoda->Rilascia();
 }
