@@ -239,7 +239,11 @@ double ScorporaIva(double pdImporto, double pdAliquota, int piDecimali)
     if (!Finiti({pdImporto, pdAliquota}) || (Dec(pdAliquota) + Cento()).Zero())
         return pdImporto * 100 / (pdAliquota + 100);
     const bool taglia = IvaArrotondataInSu(piDecimali);
-    const Decimale importo = Dec(pdImporto);
+    // Taken on the amount without its sign, and the sign turned after: a return's net is its
+    // sale's net turned, to the cent, whichever way the net rounds.
+    const Decimale conSegno = Dec(pdImporto);
+    const bool negativo = conSegno.Negativo();
+    const Decimale importo = negativo ? -conSegno : conSegno;
     const Decimale aliquota = Dec(pdAliquota);
     const Decimale lordo = importo * Cento();
     const Decimale divisore = aliquota + Cento();
@@ -251,7 +255,7 @@ double ScorporaIva(double pdImporto, double pdAliquota, int piDecimali)
         if (ricomposto.Arrotondato(-8) > importo.Arrotondato(-8))
             netto = lordo.Diviso(divisore, esp, Decimale::Modo::Tronca);
     }
-    return netto.ADouble();
+    return (negativo ? -netto : netto).ADouble();
 }
 
 double ApplicaSconto(double pdValore, double pdSconto, int piDecimali, bool pbArrotonda)

@@ -43,6 +43,8 @@ QString UnisciSconti(const QStringList &pvCampi);
 double CalcImportoIva(double pdImporto, double pdAliquota, int piDecimali);
 double AggiungiIva(double pdImporto, double pdAliquota, int piDecimali,
                    const QString &psModo = QStringLiteral("A"));
+// The net of a VAT-inclusive amount; a negative amount's net is the positive one's turned, so
+// that a return and its sale have the same net to the cent.
 double ScorporaIva(double pdImporto, double pdAliquota, int piDecimali);
 
 // pbArrotonda: round to piDecimali; otherwise to 8 decimals.

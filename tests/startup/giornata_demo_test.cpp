@@ -299,7 +299,8 @@ TEST_P(GiornataDemo, ADayWithSizedLinesAddsUpFromTheRegisterToTheStock)
         EXPECT_EQ(c.mid(1, 4), righe) << l.toStdString();
         dettaglio << c.mid(0, 5).join(u'|');
     }
-    // ABB0002: 49,70 / 1,22 = 40,74 (13,03 + 13,03 + 14,68 over its rows).
+    // ABB0002: 49,70 / 1,22 = 40,74 (13,04 + 13,03 + 14,67 over its rows, the cent left over to the
+    // largest remainder).
     EXPECT_EQ(dettaglio, (QStringList{QStringLiteral("ABB0002|3|40.74|78884|40.74"),
                                       QStringLiteral("ABB0003|3|61.23|118558|61.23"),
                                       QStringLiteral("ABB0012|3|121.88|235993|121.88")}));

@@ -19,6 +19,7 @@
 #include <QSqlQuery>
 #include <QScopeGuard>
 #include <QSqlRecord>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -89,78 +90,112 @@ struct RigaLivello {
     double qta = 0, totale = 0;
 };
 
-// The row that takes what the shares leave over: the one of the largest weight, and of those
-// the first by its level codes, so that the same rows always give it to the same one.
-std::size_t Resto(const std::vector<RigaLivello> &righe, const std::vector<Decimale> &pesi)
-{
-    std::size_t scelta = 0;
-    for (std::size_t i = 1; i < pesi.size(); ++i) {
-        const Decimale a = pesi[i].Negativo() ? -pesi[i] : pesi[i];
-        const Decimale b = pesi[scelta].Negativo() ? -pesi[scelta] : pesi[scelta];
-        const int c = Confronta(a, b);
-        if (c > 0 || (c == 0 && std::tie(righe[i].livello1, righe[i].livello2) <
-                                    std::tie(righe[scelta].livello1, righe[scelta].livello2)))
-            scelta = i;
-    }
-    return scelta;
-}
-
-// totale split over the rows in proportion to the weights, each share rounded once to
-// 10^esponente; the row Resto names takes the rest, so the shares add up to totale exactly.
-// Weights that add up to nothing give it the whole.
-std::vector<Decimale> Ripartisci(const Decimale &totale, const std::vector<Decimale> &pesi, std::size_t resto,
-                                 std::int64_t esponente)
-{
-    Decimale somma;
-    for (const Decimale &p : pesi)
-        somma = somma + p;
-    std::vector<Decimale> quote(pesi.size());
-    Decimale date;
-    for (std::size_t i = 0; i < pesi.size(); ++i) {
-        if (i == resto || somma.Zero())
-            continue;
-        quote[i] = (totale * pesi[i]).Diviso(somma, esponente);
-        date = date + quote[i];
-    }
-    quote[resto] = totale - date;
-    return quote;
-}
-
-// The staged values of a line's level rows: the line's stock quantity split over them by their
-// quantities (to the quantity decimals), its net value by their amounts (to the currency's
-// decimals), each row's Lire and Euro from its share and the rest row's the line's less the
-// others'. So the rows add up to their line in every column the stock counts, whatever each
-// row's own rounding would give. The unit values stay the rows' own.
+// The staged values of a line's level rows, the rows taken in the order of their level codes:
+// the line's stock quantity split over them by their quantities (to the quantity decimals), its
+// net value by their amounts (to the currency's decimals), and its Lire and Euro by the rows'
+// net values; in each column the rows' own values stay when they already add up to the line. So
+// the rows add up to their line in every column the stock counts, each of its own sign. The unit
+// values stay the rows' own.
 std::vector<Valori> ValoriDeiLivelli(const DatiPiede &piede, const Valori &riga, const std::vector<RigaLivello> &livelli,
                                      const std::vector<Valori> &propri)
 {
-    std::vector<Decimale> qta, importi;
-    for (const RigaLivello &l : livelli) {
-        qta.push_back(Decimale(l.qta));
-        importi.push_back(Decimale(l.totale));
+    const std::size_t n = livelli.size();
+    std::vector<Decimale> qta, importi, qtaProprie, nettiPropri;
+    for (std::size_t i = 0; i < n; ++i) {
+        qta.push_back(Decimale(livelli[i].qta));
+        importi.push_back(Decimale(livelli[i].totale));
+        qtaProprie.push_back(propri[i].qtaAggMag);
+        nettiPropri.push_back(propri[i].netTot);
     }
     const std::vector<Decimale> quoteQta =
-        Ripartisci(riga.qtaAggMag, qta, Resto(livelli, qta), -static_cast<std::int64_t>(giNumDecQta));
-    const std::size_t resto = Resto(livelli, importi);
-    const std::vector<Decimale> quote = Ripartisci(riga.netTot, importi, resto, -piede.oiNumDecMon);
-    std::vector<Valori> valori(livelli.size());
-    Decimale lire, euro;
-    for (std::size_t i = 0; i < livelli.size(); ++i) {
+        Ripartisci(riga.qtaAggMag, qta, -static_cast<std::int64_t>(std::max<int>(giNumDecQta, 0)), qtaProprie);
+    const std::vector<Decimale> quote = Ripartisci(riga.netTot, importi, -std::max(piede.oiNumDecMon, 0), nettiPropri);
+    std::vector<Valori> valori(n);
+    std::vector<Decimale> lire(n), euro(n);
+    for (std::size_t i = 0; i < n; ++i) {
         valori[i].qtaAggMag = quoteQta[i];
         valori[i].netUnit = propri[i].netUnit;
         valori[i].netTot = quote[i];
-        if (i == resto)
-            continue;
         LireEuro(piede, valori[i]);
-        lire = lire + valori[i].lire;
-        euro = euro + valori[i].euro;
+        lire[i] = valori[i].lire;
+        euro[i] = valori[i].euro;
     }
-    valori[resto].lire = riga.lire - lire;
-    valori[resto].euro = riga.euro - euro;
+    const std::vector<Decimale> quoteLire = Ripartisci(riga.lire, quote, -std::max<int>(giNumDecLire, 0), lire);
+    const std::vector<Decimale> quoteEuro = Ripartisci(riga.euro, quote, -std::max<int>(giNumDecVet[1], 0), euro);
+    for (std::size_t i = 0; i < n; ++i) {
+        valori[i].lire = quoteLire[i];
+        valori[i].euro = quoteEuro[i];
+    }
     return valori;
 }
 
 } // namespace
+
+std::vector<Decimale> Ripartisci(const Decimale &totale, const std::vector<Decimale> &pesi, std::int64_t esponente,
+                                 const std::vector<Decimale> &propri)
+{
+    const std::size_t n = pesi.size();
+    std::vector<Decimale> quote(n);
+    if (n == 0)
+        return quote;
+    if (propri.size() == n) {
+        Decimale somma;
+        for (const Decimale &p : propri)
+            somma = somma + p;
+        if (somma == totale)
+            return propri;
+    }
+    Decimale somma;
+    for (const Decimale &p : pesi)
+        somma = somma + p;
+    if (somma.Zero()) {
+        quote[0] = totale;
+        return quote;
+    }
+    // The unit of the shares: the one asked for, or the total's own when it is finer, so that
+    // whole units can make it up.
+    std::int64_t e = esponente;
+    for (int passi = 0; passi < 40 && !(totale.Arrotondato(e) == totale); ++passi)
+        --e;
+    const Decimale unita(1, e);
+    // Each exact share totale × peso / somma cut toward zero (a share and its mirror are cut
+    // alike); what is cut off, times somma turned to its sign, orders the rows by remainder.
+    std::vector<Decimale> resti(n);
+    Decimale date;
+    for (std::size_t i = 0; i < n; ++i) {
+        const Decimale prodotto = totale * pesi[i];
+        quote[i] = prodotto.Diviso(somma, e, Decimale::Modo::Tronca);
+        const Decimale resto = prodotto - quote[i] * somma;
+        resti[i] = somma.Negativo() ? -resto : resto;
+        date = date + quote[i];
+    }
+    // The units left over, of the sign of what is left, one each to the rows whose remainder
+    // has that sign and is largest: those shares are then their exact value rounded away from
+    // zero, the others cut. The remainders of that sign add up to at least what is left, and
+    // each is below a unit, so there are always enough of them.
+    Decimale resto = totale - date;
+    const bool giu = resto.Negativo();
+    std::vector<bool> presa(n, false);
+    while (!resto.Zero()) {
+        std::size_t scelta = n;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (presa[i] || resti[i].Zero() || resti[i].Negativo() != giu)
+                continue;
+            if (scelta == n || (giu ? resti[i] < resti[scelta] : resti[i] > resti[scelta]))
+                scelta = i;
+        }
+        if (scelta == n) {
+            // Not reached with exact arithmetic; the rest stays on the first row rather than lost.
+            quote[0] = quote[0] + resto;
+            break;
+        }
+        presa[scelta] = true;
+        const Decimale passo = giu ? -unita : unita;
+        quote[scelta] = quote[scelta] + passo;
+        resto = resto - passo;
+    }
+    return quote;
+}
 
 Movimento::Movimento() = default;
 Movimento::~Movimento() = default;
@@ -452,7 +487,13 @@ int CopiaInAppVendul(const DatiPiede &piede, short piAnno, long plNumReg, const 
             QHash<qlonglong, std::vector<std::size_t>> perLinea;
             for (std::size_t i = 0; i < righe.size(); ++i)
                 perLinea[righe[i][iRigLiv].toLongLong()].push_back(i);
-            for (auto it = perLinea.cbegin(); it != perLinea.cend(); ++it) {
+            for (auto it = perLinea.begin(); it != perLinea.end(); ++it) {
+                // In the order of their level codes, whatever order the engine read them in: the
+                // split's ties go to the same row on every engine.
+                std::sort(it.value().begin(), it.value().end(), [&](std::size_t a, std::size_t b) {
+                    return std::pair(righe[a][iLiv1].toString(), righe[a][iLiv2].toString())
+                           < std::pair(righe[b][iLiv1].toString(), righe[b][iLiv2].toString());
+                });
                 std::vector<RigaLivello> livelli;
                 std::vector<Valori> loro;
                 for (std::size_t i : it.value()) {

@@ -3,11 +3,15 @@
 // (moved on to "S") and the receipt's lines and level rows staged in MovMagDettApp and
 // MovMagLivApp at their net value, with Lire and Euro amounts. The footer keeps a Movimento
 // between its routines and hands over the values of its receipt as a DatiPiede.
+#include "platform/testo/Decimale.h"
+
 #include <QList>
 #include <QString>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <utility>
+#include <vector>
 
 class GestDb;
 class RecDat;
@@ -96,5 +100,15 @@ long RigheInAttesa(GestDb &db, const QString &chiave, short anno, long numReg);
 // connection, as its error.
 int CopiaInAppVendul(const DatiPiede &piede, short piAnno, long plNumReg, const QString &psFile,
                      const QString &psFileApp, bool pbLiv);
+
+// A line's total split over its rows in proportion to their weights (largest remainder): each
+// share is its exact value brought down or up to a multiple of 10^esponente (of a finer power
+// when the total itself is finer), never of a sign other than its exact value's, and the shares
+// add up to the total. The units left over go to the rows of the largest remainders, a tie to
+// the row that comes first. When propri (the rows' own values, one per row) already add up to
+// the total, they are the shares as they are. Weights that add up to nothing give the whole to
+// the first row.
+std::vector<Decimale> Ripartisci(const Decimale &totale, const std::vector<Decimale> &pesi, std::int64_t esponente,
+                                 const std::vector<Decimale> &propri = {});
 
 } // namespace MagazVendulino

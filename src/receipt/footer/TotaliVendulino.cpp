@@ -2,6 +2,7 @@
 
 #include "platform/errori/CodiciErrore.h"
 #include "platform/errori/ErroreRT.h"
+#include "platform/testo/Decimale.h"
 #include "platform/testo/FunzGen.h"
 #include "platform/dati/AttesaBlocchi.h"
 #include "platform/dati/GestDb.h"
@@ -105,6 +106,13 @@ QSqlQuery Esegui(const Contesto &x, const QString &sql, const QVariantList &valo
 QString Testo(const QVariant &v) { return v.isNull() ? QString() : v.toString(); }
 
 double Importo(double v, int decimali) { return FunzGen::Arrotonda(v, QStringLiteral("A"), 1, -decimali); }
+
+// valore × parte / totale on the decimals the amounts read, rounded once (halves away from zero,
+// so that a return's share is its sale's turned).
+double Quota(double valore, double parte, double totale, int decimali)
+{
+    return (Decimale(valore) * Decimale(parte)).Diviso(Decimale(totale), -decimali).ADouble();
+}
 
 // One row to add to in place: the update of the row of the key and, when no row has the key,
 // the insert with the additions. Table and column names come only from this file's fixed lists.
@@ -372,9 +380,9 @@ QDate Registra(GestDb &db, const QString &chiave, const Dati &d)
         } else if (T != 0) {
             // Shares in proportion to the row's value; the last row takes the rest. With no
             // receipt total there is no proportion: the last row takes the whole.
-            quotaD = Importo(valore * D / T, dec);
-            quotaN = Importo(valore * N / T, dec);
-            quotaA = Importo(valore * A / T, dec);
+            quotaD = Quota(valore, D, T, dec);
+            quotaN = Quota(valore, N, T, dec);
+            quotaA = Quota(valore, A, T, dec);
             sommaD += quotaD;
             sommaN += quotaN;
             sommaA += quotaA;

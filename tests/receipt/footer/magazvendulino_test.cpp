@@ -227,8 +227,9 @@ TEST_P(Staging, ValoriDellaRiga)
 }
 
 // A line with level rows is staged with its rows adding up to it: its net value split over the
-// rows by their amounts (each share rounded once, the rest on the row of the largest amount), its
-// stock quantity by their quantities, Lire and Euro alike; the unit values stay the rows' own.
+// rows by their amounts (each share its exact value rounded down or up, the cents left over to
+// the largest remainders), its stock quantity by their quantities, Lire and Euro alike; the rows'
+// own values where they already add up; the unit values stay the rows' own.
 TEST_P(Staging, LeRigheDiLivelloSommanoLaLoroRiga)
 {
     const struct {
@@ -242,22 +243,23 @@ TEST_P(Staging, LeRigheDiLivelloSommanoLaLoroRiga)
         int decimali;
         QStringList righe; // Livello1|QtaAggMag|ValUnitario|ValTotale, by size
     } casi[] = {
-        // Each row alone: 13,03 + 13,03 + 14,67 = 40,73 against the line's 40,74.
+        // Each row alone: 13,03 + 13,03 + 14,67 = 40,73 against the line's 40,74; the cent left
+        // over goes to the largest remainder (13,033… before 14,672…), the first size of a tie.
         {"three sizes at two prices", 3, 1, 16.57, 49.70, {{"L", 1, 17.90, 17.90, 1}, {"M", 1, 15.90, 15.90, 1},
          {"S", 1, 15.90, 15.90, 1}}, QStringLiteral("Euro"), QStringLiteral("1"), 2,
-         {QStringLiteral("L|1|14.67|14.68"), QStringLiteral("M|1|13.03|13.03"), QStringLiteral("S|1|13.03|13.03")}},
+         {QStringLiteral("L|1|14.67|14.67"), QStringLiteral("M|1|13.03|13.04"), QStringLiteral("S|1|13.03|13.03")}},
         {"a return of them", -3, 1, 16.57, -49.70, {{"L", -1, 17.90, -17.90, 1}, {"M", -1, 15.90, -15.90, 1},
          {"S", -1, 15.90, -15.90, 1}}, QStringLiteral("Euro"), QStringLiteral("1"), 2,
-         {QStringLiteral("L|-1|14.67|-14.68"), QStringLiteral("M|-1|13.03|-13.03"), QStringLiteral("S|-1|13.03|-13.03")}},
+         {QStringLiteral("L|-1|14.67|-14.67"), QStringLiteral("M|-1|13.03|-13.04"), QStringLiteral("S|-1|13.03|-13.03")}},
         // The line's factor moves the stock: its rows carry none of it.
         {"a factor the rows do not carry", 3, 2, 12.20, 36.60, {{"M", 1, 12.20, 12.20, 0}, {"S", 2, 12.20, 24.40, 0}},
          QStringLiteral("Euro"), QStringLiteral("1"), 2,
          {QStringLiteral("M|2|10|10"), QStringLiteral("S|4|10|20")}},
-        // A third of a stock unit each: two rows of 0,33 at the quantity's two decimals, the rest
-        // on the first of the largest (by size); the values alike.
+        // A third of a stock unit each: the rows' own 0,333333 add up to the line's 0,999999 and
+        // stay; the values, whose own miss a cent, split by largest remainder.
         {"a third of a unit a row", 3, 0.333333, 4.07, 12.20, {{"L", 1, 4.07, 4.07, 0.333333},
          {"M", 1, 4.07, 4.07, 0.333333}, {"S", 1, 4.06, 4.06, 0.333333}}, QStringLiteral("Euro"), QStringLiteral("1"), 2,
-         {QStringLiteral("L|0.339999|3.34|3.33"), QStringLiteral("M|0.33|3.34|3.34"), QStringLiteral("S|0.33|3.33|3.33")}},
+         {QStringLiteral("L|0.333333|3.34|3.34"), QStringLiteral("M|0.333333|3.34|3.33"), QStringLiteral("S|0.333333|3.33|3.33")}},
         {"a Lira receipt", 3, 1, 32078, 96233, {{"L", 1, 34659, 34659, 1}, {"M", 1, 30787, 30787, 1},
          {"S", 1, 30787, 30787, 1}}, QStringLiteral("L."), QStringLiteral("1936,27"), 0,
          {QStringLiteral("L|1|28409|28409"), QStringLiteral("M|1|25235|25235"), QStringLiteral("S|1|25235|25235")}},
