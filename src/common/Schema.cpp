@@ -87,11 +87,76 @@ QStringList dividi(const QString &testo)
     return out;
 }
 
-[[noreturn]] void fallisci(const QString &cosa, const QSqlError &e)
+// The engine's failure as the database layer numbers it (a file another program holds, a right
+// the role lacks: its SQL state), the engine's words kept for the error output.
+[[noreturn]] void fallisci(const QString &cosa, const QSqlError &e, const QSqlDatabase &db)
 {
-    bool ok = false;
-    const long numero = e.nativeErrorCode().toLong(&ok);
-    throw ErroreRT(ok ? numero : 0, cosa + QStringLiteral(": ") + e.text(), QStringLiteral("Schema"));
+    const bool odbc = db.driverName().startsWith(QLatin1String("QODBC"));
+    const ErroreRT mappato = GestDb::Errore(e, odbc ? TipoDb::Odbc : GestDb::MotoreDi(db), QStringLiteral("Schema"));
+    throw ErroreRT(mappato.Numero(), cosa + QStringLiteral(": ") + e.text(), QStringLiteral("Schema"), mappato.StatoSql());
+}
+
+// The tables the versions after da up to a (both of the program) create, as the DDL names them.
+QStringList tabelleNuove(Archivio archivio, int da, int a, TipoDb motore)
+{
+    static const QRegularExpression crea(QStringLiteral("^CREATE TABLE\\s+(?:IF NOT EXISTS\\s+)?\"?([A-Za-z0-9_]+)\"?"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    QStringList out;
+    for (int v = da + 1; v <= a; ++v)
+        for (const QString &istr : Istruzioni(archivio, v, motore))
+            if (const auto m = crea.match(istr); m.hasMatch())
+                out << m.captured(1);
+    return out;
+}
+
+// A shop may give its tills a role that reads and writes the tables but does not own them: a
+// table the upgrade creates (and a sequence of its own) gets the rights the receipt lines' work
+// table has (every till writes it), so that a till that sold before the upgrade sells after it. The roles' names are quoted
+// by the server; the rights are those of a fixed list.
+void copiaDiritti(QSqlQuery &q, const QStringList &tabelle, const QSqlDatabase &db)
+{
+    if (tabelle.isEmpty())
+        return;
+    if (!q.exec(QStringLiteral("SELECT CASE WHEN a.grantee = 0 THEN 'PUBLIC' ELSE quote_ident(pg_get_userbyid(a.grantee)) "
+                               "END, a.privilege_type FROM pg_class c CROSS JOIN LATERAL aclexplode(c.relacl) a "
+                               "WHERE c.oid = to_regclass('vendulinidett') AND a.grantee <> c.relowner")))
+        fallisci(QStringLiteral("Lettura dei diritti delle tabelle"), q.lastError(), db);
+    static const QStringList ammessi = {QStringLiteral("SELECT"), QStringLiteral("INSERT"), QStringLiteral("UPDATE"),
+                                        QStringLiteral("DELETE"), QStringLiteral("TRUNCATE"), QStringLiteral("REFERENCES"),
+                                        QStringLiteral("TRIGGER")};
+    QMap<QString, QStringList> diritti; // role → rights
+    while (q.next()) {
+        const QString diritto = q.value(1).toString().toUpper();
+        if (ammessi.contains(diritto))
+            diritti[q.value(0).toString()] << diritto;
+    }
+    if (diritti.isEmpty())
+        return;
+    for (const QString &tabella : tabelle) {
+        QStringList sequenze;
+        q.prepare(QStringLiteral("SELECT s.oid::regclass::text FROM pg_class s JOIN pg_depend d ON d.classid = "
+                                 "'pg_class'::regclass AND d.objid = s.oid AND d.deptype IN ('a', 'i') WHERE s.relkind "
+                                 "= 'S' AND d.refobjid = to_regclass(?)"));
+        q.addBindValue(tabella.toLower());
+        if (!q.exec())
+            fallisci(QStringLiteral("Sequenze della tabella %1").arg(tabella), q.lastError(), db);
+        while (q.next())
+            sequenze << q.value(0).toString();
+        for (auto it = diritti.cbegin(); it != diritti.cend(); ++it) {
+            if (!q.exec(QStringLiteral("GRANT %1 ON %2 TO %3").arg(it.value().join(QStringLiteral(", ")), tabella, it.key())))
+                fallisci(QStringLiteral("Diritti della tabella %1").arg(tabella), q.lastError(), db);
+            // A sequence is read by whoever reads the table, moved on by whoever adds rows.
+            QStringList suoi;
+            if (it.value().contains(QStringLiteral("INSERT")))
+                suoi << QStringLiteral("USAGE") << QStringLiteral("UPDATE");
+            if (it.value().contains(QStringLiteral("SELECT")))
+                suoi << QStringLiteral("SELECT");
+            for (const QString &sequenza : std::as_const(sequenze))
+                if (!suoi.isEmpty() && !q.exec(QStringLiteral("GRANT %1 ON SEQUENCE %2 TO %3")
+                                                   .arg(suoi.join(QStringLiteral(", ")), sequenza, it.key())))
+                    fallisci(QStringLiteral("Diritti della sequenza %1").arg(sequenza), q.lastError(), db);
+        }
+    }
 }
 
 bool haTabellaVersione(const QSqlDatabase &db)
@@ -119,7 +184,7 @@ int Versione(const QSqlDatabase &db, Archivio archivio)
     q.prepare(QStringLiteral("SELECT Versione FROM VersioneSchema WHERE Componente = ?"));
     q.addBindValue(componente(archivio));
     if (!q.exec())
-        fallisci(QStringLiteral("Lettura della versione dello schema"), q.lastError());
+        fallisci(QStringLiteral("Lettura della versione dello schema"), q.lastError(), db);
     return q.next() ? q.value(0).toInt() : 0;
 }
 
@@ -153,6 +218,26 @@ QStringList Istruzioni(Archivio archivio, int versione, TipoDb m)
             out << istr;
     }
     return out;
+}
+
+QString Proprietario(const QSqlDatabase &db)
+{
+    if (GestDb::MotoreDi(db) != TipoDb::PostgreSQL)
+        return QString();
+    QSqlQuery q(db);
+    if (q.exec(QStringLiteral("SELECT COALESCE((SELECT pg_get_userbyid(relowner) FROM pg_class WHERE oid = "
+                              "to_regclass('versioneschema')), (SELECT pg_get_userbyid(datdba) FROM pg_database WHERE "
+                              "datname = current_database()))")) &&
+        q.next())
+        return q.value(0).toString();
+    return QString();
+}
+
+bool SenzaDiritti(const ErroreRT &errore)
+{
+    return errore.StatoSql() == QLatin1String("42501") ||
+           errore.Descrizione().contains(QLatin1String("permission denied"), Qt::CaseInsensitive) ||
+           errore.Descrizione().contains(QLatin1String("must be owner"), Qt::CaseInsensitive);
 }
 
 QStringList Tabelle(Archivio archivio)
@@ -189,30 +274,32 @@ void Applica(QSqlDatabase &db, Archivio archivio, int finoA)
     // Asked before the transaction: through ODBC the question may be refused.
     const TipoDb motore = GestDb::MotoreDi(db);
     if (!db.transaction())
-        fallisci(QStringLiteral("Inizio transazione"), db.lastError());
+        fallisci(QStringLiteral("Inizio transazione"), db.lastError(), db);
     try {
         QSqlQuery q(db);
         if (motore == TipoDb::PostgreSQL && !q.exec(QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext")))
-            fallisci(QStringLiteral("Estensione citext"), q.lastError());
+            fallisci(QStringLiteral("Estensione citext"), q.lastError(), db);
         if (!q.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS VersioneSchema ("
                                    "Componente VARCHAR(10) NOT NULL PRIMARY KEY, Versione INTEGER NOT NULL)")))
-            fallisci(QStringLiteral("Tabella VersioneSchema"), q.lastError());
+            fallisci(QStringLiteral("Tabella VersioneSchema"), q.lastError(), db);
         const auto f = file(archivio);
         for (auto it = f.cbegin(); it != f.cend(); ++it) {
             if (it.key() <= attuale || it.key() > ultima)
                 continue;
             for (const QString &istr : Istruzioni(archivio, it.key(), motore))
                 if (!q.exec(istr))
-                    fallisci(QStringLiteral("Schema versione %1").arg(it.key()), q.lastError());
+                    fallisci(QStringLiteral("Schema versione %1").arg(it.key()), q.lastError(), db);
         }
+        if (motore == TipoDb::PostgreSQL)
+            copiaDiritti(q, tabelleNuove(archivio, attuale, ultima, motore), db);
         q.prepare(attuale == 0 ? QStringLiteral("INSERT INTO VersioneSchema (Versione, Componente) VALUES (?, ?)")
                                : QStringLiteral("UPDATE VersioneSchema SET Versione = ? WHERE Componente = ?"));
         q.addBindValue(ultima);
         q.addBindValue(componente(archivio));
         if (!q.exec())
-            fallisci(QStringLiteral("Registrazione della versione dello schema"), q.lastError());
+            fallisci(QStringLiteral("Registrazione della versione dello schema"), q.lastError(), db);
         if (!db.commit())
-            fallisci(QStringLiteral("Conferma dello schema"), db.lastError());
+            fallisci(QStringLiteral("Conferma dello schema"), db.lastError(), db);
     } catch (...) {
         db.rollback();
         throw;
@@ -234,7 +321,7 @@ int Completa(QSqlDatabase &db, Archivio archivio)
         if (!q.exec(motore == TipoDb::SQLite
                         ? QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'")
                         : QStringLiteral("SELECT indexname FROM pg_indexes WHERE schemaname = current_schema()")))
-            fallisci(QStringLiteral("Lettura degli indici"), q.lastError());
+            fallisci(QStringLiteral("Lettura degli indici"), q.lastError(), db);
         while (q.next())
             presenti.insert(q.value(0).toString().toLower());
     }
@@ -261,7 +348,7 @@ int Completa(QSqlDatabase &db, Archivio archivio)
         if (presenti.contains(nome))
             continue;
         if (!q.exec(istr))
-            fallisci(QStringLiteral("Indice %1").arg(nome), q.lastError());
+            fallisci(QStringLiteral("Indice %1").arg(nome), q.lastError(), db);
         ++fatti;
     }
     return fatti;

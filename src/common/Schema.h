@@ -3,6 +3,7 @@
 // resource, so the program and the tests run the same text); each numbered file brings a
 // database to that version, recorded in the table VersioneSchema.
 #include "platform/dati/GestDb.h"
+#include "platform/errori/ErroreRT.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -35,6 +36,13 @@ int Completa(QSqlDatabase &db, Archivio archivio);
 
 // The statements of one version as the given engine runs them (placeholders resolved).
 QStringList Istruzioni(Archivio archivio, int versione, TipoDb motore);
+
+// The role that owns the database's tables on a server, which may upgrade it (the owner of
+// VersioneSchema, else of the database); empty on another engine or when it cannot be read.
+QString Proprietario(const QSqlDatabase &db);
+
+// The failure is a right the connection's role lacks (to create or change a table).
+bool SenzaDiritti(const ErroreRT &errore);
 
 // Names of the tables the latest schema creates, as the DDL spells them.
 QStringList Tabelle(Archivio archivio);

@@ -5,12 +5,15 @@
 #include "common/Schema.h"
 #include "common/utilprg.h"
 #include "platform/dati/GestDb.h"
+#include "platform/dati/TestoConnessione.h"
+#include "platform/errori/CodiciErrore.h"
 #include "platform/errori/ErroreRT.h"
 #include "platform/menu/MenuClient.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QMessageBox>
+#include <optional>
 
 namespace ControlliAvvio {
 
@@ -49,13 +52,37 @@ QString ComandoAggiornamento(const QString &nomeDb, const QString &connetti)
     return QStringLiteral("vendulini-dbtool demo %1").arg(QFileInfo(nomeDb).absolutePath());
 }
 
+QString ComandoAggiornamento(const QString &nomeDb, const QString &connetti, const QString &proprietario)
+{
+    // A name a shell would read otherwise stands as a word to replace.
+    static const QRegularExpression semplice(QStringLiteral("^[A-Za-z0-9_.@-]+$"));
+    const QString utente = semplice.match(proprietario).hasMatch() ? proprietario : QStringLiteral("PROPRIETARIO");
+    if (nomeDb.startsWith(QStringLiteral("ODBC;"), Qt::CaseInsensitive) ||
+        nomeDb.endsWith(QStringLiteral(".dsn"), Qt::CaseInsensitive))
+        return QStringLiteral("vendulini-dbtool prepara --pg \"host=…;user=%1;dbname=…\" ditta (il server e il database "
+                              "della fonte ODBC)")
+            .arg(utente);
+    // The server and the till's own keys, but neither its user nor its password: the owner's
+    // are typed by the owner (or read from its ~/.pgpass).
+    QStringList parti;
+    for (const auto &[chiave, valore] : TestoConnessione::Coppie(connetti)) {
+        static const QStringList proprie = {QStringLiteral("user"), QStringLiteral("uid"), QStringLiteral("password"),
+                                            QStringLiteral("pwd"), QStringLiteral("dbname"), QStringLiteral("database")};
+        if (!proprie.contains(chiave))
+            parti << chiave + u'=' + valore;
+    }
+    parti << QStringLiteral("user=") + utente << QStringLiteral("dbname=") + nomeDb;
+    return QStringLiteral("vendulini-dbtool prepara --pg \"%1\" ditta").arg(parti.join(u';'));
+}
+
 bool SchemaDitta()
 {
     if (!goDbase || gsNomeDb.isEmpty())
         return true;
     const int programma = Schema::Versione(Schema::Archivio::Ditta);
     int database = 0;
-    QString motivo;
+    std::optional<ErroreRT> errore;
+    QString proprietario;
     try {
         QSqlDatabase db = goDbase->Connessione(gsNomeDb);
         database = Schema::Versione(db, Schema::Archivio::Ditta);
@@ -77,16 +104,19 @@ bool SchemaDitta()
                 return true;
             } catch (const ErroreRT &e) {
                 goDbase->SvuotaDescrizioni(gsNomeDb);
-                motivo = e.Descrizione();
+                errore = e;
                 // Another till starting at the same moment may have done it meanwhile.
                 if (Schema::Versione(db, Schema::Archivio::Ditta) == programma) {
                     completaIndici(db);
                     return true;
                 }
+                if (Schema::SenzaDiritti(e))
+                    proprietario = Schema::Proprietario(db);
             }
         }
     } catch (const ErroreRT &e) {
-        motivo = e.Descrizione();
+        if (!errore)
+            errore = e;
     }
     const QString nome = utilprg::MascheraPassword(gsNomeFileDb);
     if (database > programma) {
@@ -97,12 +127,37 @@ bool SchemaDitta()
                     .arg(programma));
         return false;
     }
-    rifiuta(QStringLiteral("Il database %1 ha lo schema alla versione %2, il programma richiede la %3: "
-                           "aggiornamento non riuscito (%4)\nAggiornarlo con: %5")
-                .arg(nome)
-                .arg(database)
-                .arg(programma)
-                .arg(utilprg::MascheraPassword(motivo), ComandoAggiornamento(gsNomeFileDb, gsConnectDb)));
+    // The engine's words are for support, on the error output; the box says what to do.
+    if (errore)
+        qWarning("Aggiornamento dello schema del database non riuscito: %s",
+                 qUtf8Printable(utilprg::MascheraPassword(errore->Descrizione())));
+    const QString versioni = database > 0 ? QStringLiteral("Il database %1 ha lo schema alla versione %2, il programma "
+                                                           "richiede la %3")
+                                                .arg(nome)
+                                                .arg(database)
+                                                .arg(programma)
+                                          : QStringLiteral("Non è stato possibile leggere la versione dello schema del "
+                                                           "database %1")
+                                                .arg(nome);
+    if (errore && Schema::SenzaDiritti(*errore)) {
+        rifiuta(versioni + QStringLiteral(": l'utente con cui questa cassa accede al server non ha il permesso di "
+                                          "aggiornarlo\nL'aggiornamento va fatto dal proprietario del database%1 con: "
+                                          "%2\nPoi riavviare Vendulini")
+                               .arg(proprietario.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(proprietario),
+                                    ComandoAggiornamento(gsNomeFileDb, gsConnectDb, proprietario)));
+        return false;
+    }
+    if (errore && errore->Numero() == CodiciErrore::RecordBloccato) {
+        rifiuta(versioni + QStringLiteral(": non è stato possibile aggiornarlo perché %1 è in uso da un altro "
+                                          "programma\nAttendere che l'altro programma abbia finito (o chiuderlo) e "
+                                          "riavviare Vendulini")
+                               .arg(goDbase->Motore(gsNomeDb) == TipoDb::SQLite ? QStringLiteral("il file del database")
+                                                                                : QStringLiteral("il database")));
+        return false;
+    }
+    rifiuta(versioni + QStringLiteral(": aggiornamento non riuscito (il motivo è scritto nell'output degli errori del "
+                                      "programma)\nAggiornarlo con: %1")
+                           .arg(ComandoAggiornamento(gsNomeFileDb, gsConnectDb)));
     return false;
 }
 

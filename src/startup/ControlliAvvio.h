@@ -30,5 +30,8 @@ bool CartellaRegistratore();
 
 // The command that brings the database named by NomeDBQore / ConnectDBQore up to date.
 QString ComandoAggiornamento(const QString &nomeDb, const QString &connetti);
+// The same for the database's owner (a till whose role may not create tables cannot upgrade it):
+// the till's own user and password left out.
+QString ComandoAggiornamento(const QString &nomeDb, const QString &connetti, const QString &proprietario);
 
 } // namespace ControlliAvvio

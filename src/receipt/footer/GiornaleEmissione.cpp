@@ -8,6 +8,7 @@
 #include "platform/testo/FunzGen.h"
 #include "platform/dati/GestDb.h"
 #include "platform/menu/MenuClient.h"
+#include "startup/ControlliAvvio.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -246,11 +247,36 @@ QString DomandaSistemato(const QString &nome)
                       QStringLiteral("Rispondere Si solo dopo averlo inserito con il programma di magazzino")});
 }
 
-QString ConfermaEliminazione()
+QString ConfermaEliminazione(bool righeTenute)
 {
-    return Messaggio({QStringLiteral("Le righe conservate vengono eliminate e il movimento non viene più creato da "
-                                     "questo programma"),
+    return Messaggio({righeTenute ? QStringLiteral("Le righe conservate vengono eliminate e il movimento non viene più "
+                                                   "creato da questo programma")
+                                  : QStringLiteral("Il movimento non viene più creato né segnalato da questo programma"),
                       QStringLiteral("Confermi che il movimento è stato inserito a mano?")});
+}
+
+QString ComeEmesso(const QString &terminale)
+{
+    QString nome = terminale;
+    nome.remove(QRegularExpression(QStringLiteral("\\s")));
+    if (nome.isEmpty())
+        return QStringLiteral("emesso senza nome del terminale");
+    // Shown as it can be read: a control character as "?", a long name cut.
+    nome.clear();
+    for (const QChar c : terminale)
+        nome += c.category() == QChar::Other_Control ? QChar(u'?') : c;
+    if (nome.size() > 64)
+        nome = nome.left(64) + QStringLiteral("…");
+    return QStringLiteral("emesso con il nome del terminale \"%1\", non più ammesso").arg(nome);
+}
+
+QString MsgAltroTerminale(const QString &nome)
+{
+    return Messaggio({QStringLiteral("Lo vendulino è stato emesso con un nome del terminale non più ammesso e non è stato "
+                                     "completato"),
+                      nome,
+                      QStringLiteral("Viene completato o segnalato a un prossimo avvio, quando questa cassa ha completato "
+                                     "il proprio")});
 }
 
 QString MsgDatabaseNonRisponde() { return QStringLiteral("Il database non risponde"); }
@@ -394,9 +420,13 @@ enum class Esito { Completo, Tenuto, Perso, Fallito };
 
 } // namespace
 
-QStringList Verifica(GestDb &db, const QString &chiave, const QString &utente, const QString &terminale,
-                     const std::function<void(const QString &)> &mostra, bool inCorso,
-                     const std::function<bool(const QString &)> &sistemato)
+namespace {
+
+// Verifica for the row of the workstation; origine, when not empty, says under which other name
+// the issue kept it (it then names the receipt with it).
+QStringList VerificaUna(GestDb &db, const QString &chiave, const QString &utente, const QString &terminale,
+                        const std::function<void(const QString &)> &mostra, bool inCorso,
+                        const std::function<bool(const QString &)> &sistemato, const QString &origine)
 {
     QStringList detti;
     const auto di = [&](const QString &messaggio) {
@@ -407,7 +437,7 @@ QStringList Verifica(GestDb &db, const QString &chiave, const QString &utente, c
     const Riga r = Leggi(db, chiave, utente, terminale);
     if (!r.presente)
         return detti;
-    const QString nome = Nome(r.vendulino);
+    const QString nome = origine.isEmpty() ? Nome(r.vendulino) : Nome(r.vendulino) + QStringLiteral(", ") + origine;
     if (r.stato == QLatin1String("R")) {
         // Still under its temporary name: it never reached the register, and nothing else
         // was done.
@@ -533,27 +563,100 @@ QStringList Verifica(GestDb &db, const QString &chiave, const QString &utente, c
     return daSistemare(mov.miAnnoMov, mov.mlNumRegMov);
 }
 
-bool ConfermaSistemato(const QString &nome)
+} // namespace
+
+QStringList NomiNonAmmessi(GestDb &db, const QString &chiave, const QString &utente)
+{
+    QStringList nomi;
+    QSqlQuery q = db.Interroga(chiave, QStringLiteral("SELECT Terminale FROM VenduliniGiornale WHERE Utente = ? "
+                                                      "ORDER BY Ora, Terminale"),
+                               {utente});
+    while (q.next()) {
+        // An empty name is the empty text, never the missing value a statement reads as NULL.
+        const QString nome = q.value(0).toString();
+        if (!ControlliAvvio::MotivoTerminale(nome).isEmpty())
+            nomi << (nome.isNull() ? QStringLiteral("") : nome);
+    }
+    return nomi;
+}
+
+bool Adotta(GestDb &db, const QString &chiave, const QString &utente, const QString &nome, const QString &terminale)
+{
+    const QString da = nome.isNull() ? QStringLiteral("") : nome;
+    bool presa = false;
+    // The trace first: a till that took it meanwhile has left no row under that name, and one
+    // taking it now waits for this transaction and then finds none (the row is its lock).
+    InTransazione(db, chiave, [&] {
+        if (Leggi(db, chiave, utente, terminale).presente)
+            return;
+        if (db.Interroga(chiave, QStringLiteral("UPDATE VenduliniGiornale SET Terminale = ? WHERE Utente = ? AND "
+                                                "Terminale = ?"),
+                         {terminale, utente, da})
+                .numRowsAffected() != 1)
+            return;
+        for (const QString &t : {RigheTenuteDett, RigheTenuteLiv})
+            db.Interroga(chiave,
+                         QStringLiteral("UPDATE ") + t + QStringLiteral(" SET Terminale = ? WHERE Utente = ? AND Terminale = ?"),
+                         {terminale, utente, da});
+        presa = true;
+    });
+    return presa;
+}
+
+QStringList Verifica(GestDb &db, const QString &chiave, const QString &utente, const QString &terminale,
+                     const std::function<void(const QString &)> &mostra, bool inCorso,
+                     const std::function<bool(const QString &)> &sistemato)
+{
+    QStringList detti = VerificaUna(db, chiave, utente, terminale, mostra, inCorso, sistemato, QString());
+    // What this user's issues kept under a name no till can start under any more (an earlier
+    // version took any) is this till's: finished one at a time in its place, as its own.
+    for (const QString &da : NomiNonAmmessi(db, chiave, utente)) {
+        if (Adotta(db, chiave, utente, da, terminale)) {
+            detti += VerificaUna(db, chiave, utente, terminale, mostra, inCorso, sistemato, ComeEmesso(da));
+            continue;
+        }
+        // This till's own is still to finish: the other waits for it, said at the start.
+        const Riga r = Leggi(db, chiave, utente, da);
+        if (!inCorso && r.presente) {
+            const QString messaggio = MsgAltroTerminale(Nome(r.vendulino) + QStringLiteral(", ") + ComeEmesso(da));
+            detti << messaggio;
+            if (mostra)
+                mostra(messaggio);
+        }
+    }
+    return detti;
+}
+
+bool ConfermaSistemato(const QString &nome, bool righeTenute)
 {
     const auto chiedi = [](const QString &testo) {
         // "No" keeps what the movement is made from: Enter answers it.
         return frmMsgCom::msgCom(testo, QStringLiteral("&Si"), QStringLiteral("&No"), QVariant(), QVariant(), 80,
                                  gbSuonaMsg, 600, QVariant(), 2) == 1;
     };
-    return chiedi(DomandaSistemato(nome)) && chiedi(ConfermaEliminazione());
+    return chiedi(DomandaSistemato(nome)) && chiedi(ConfermaEliminazione(righeTenute));
+}
+
+std::function<bool(const QString &)> Sistemato(GestDb &db, const QString &chiave, const QString &utente,
+                                              const QString &terminale)
+{
+    return [&db, chiave, utente, terminale](const QString &nome) {
+        return ConfermaSistemato(nome, RigheTenute(db, chiave, utente, terminale) > 0);
+    };
 }
 
 void ControlloAvvio()
 {
     if (!goDbase || !goMenuClient)
         return;
+    const QString utente = goMenuClient->Utente(), terminale = goMenuClient->Terminale();
     Verifica(
-        *goDbase, gsNomeDb, goMenuClient->Utente(), goMenuClient->Terminale(),
+        *goDbase, gsNomeDb, utente, terminale,
         [](const QString &messaggio) {
             frmMsgCom::msgCom(messaggio, QStringLiteral("&Ok"), QVariant(), QVariant(), QVariant(), 80, gbSuonaMsg, 600,
                               QVariant(), 1);
         },
-        false, ConfermaSistemato);
+        false, Sistemato(*goDbase, gsNomeDb, utente, terminale));
 }
 
 } // namespace GiornaleEmissione

@@ -84,9 +84,29 @@ QStringList Verifica(GestDb &db, const QString &chiave, const QString &utente, c
                      const std::function<void(const QString &)> &mostra = {}, bool inCorso = false,
                      const std::function<bool(const QString &nome)> &sistemato = {});
 
+// What a till's issues kept under another name of its user's: Verifica also finishes (or reports)
+// what the user's issues kept under a terminal name the start now refuses (an earlier version
+// took any, the empty one included), since no till can start under such a name any more. Each
+// is taken as the workstation's own (Adotta) when the workstation has none left, then finished
+// as its own is, its receipt named with the name it was kept under (ComeEmesso); one that must
+// wait for the workstation's own is reported at the start (MsgAltroTerminale). Another user's
+// are left to that user.
+// The refused names of the user's traces, the earliest first.
+QStringList NomiNonAmmessi(GestDb &db, const QString &chiave, const QString &utente);
+// The trace kept under da and its lines, made the workstation's in one transaction: true when
+// taken here; false when the workstation has a trace of its own or the trace is no longer
+// there (another till took it first: its transaction holds the row until it ends).
+bool Adotta(GestDb &db, const QString &chiave, const QString &utente, const QString &da, const QString &terminale);
+QString ComeEmesso(const QString &terminale);
+QString MsgAltroTerminale(const QString &nome);
+
 // The shop's word that a movement reported for hand repair was entered by hand: two questions
-// in the program's message box, "No" the default of both.
-bool ConfermaSistemato(const QString &nome);
+// in the program's message box, "No" the default of both; the second says the kept lines go
+// only when there are some (righeTenute).
+bool ConfermaSistemato(const QString &nome, bool righeTenute = true);
+// ConfermaSistemato for Verifica's sistemato, told whether the workstation's trace keeps lines.
+std::function<bool(const QString &)> Sistemato(GestDb &db, const QString &chiave, const QString &utente,
+                                              const QString &terminale);
 
 // True when the row's stage says that the day's totals hold the receipt.
 bool TotaliRegistrati(const Riga &riga);
@@ -129,7 +149,7 @@ QString MsgDaSistemare(const QString &nome, short anno, long numReg, const QStri
 QString MsgPrecedenteDaSistemare(const QString &nome, short anno, long numReg, const QString &righe);
 // The two questions of ConfermaSistemato.
 QString DomandaSistemato(const QString &nome);
-QString ConfermaEliminazione();
+QString ConfermaEliminazione(bool righeTenute = true);
 // What kept a movement from being made when the connection was lost.
 QString MsgDatabaseNonRisponde();
 // The start's report of a movement it is about to finish: what is left of it.

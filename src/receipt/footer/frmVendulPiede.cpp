@@ -1046,7 +1046,7 @@ void frmVendulPiede::Emetti(int &stadio)
     mbEsitoIgnoto = false;
     if (traccia.presente && !mbGiornaleNostro) {
         GiornaleEmissione::Verifica(*goDbase, gsNomeDb, msUtente, Terminale(), [this](const QString &m) { Segnala(m); },
-                                    true, GiornaleEmissione::ConfermaSistemato);
+                                    true, GiornaleEmissione::Sistemato(*goDbase, gsNomeDb, msUtente, Terminale()));
         // Its movement still to make or post keeps its trace (said): this receipt, of which
         // nothing is done yet, waits for the next F10.
         if (GiornaleEmissione::Leggi(*goDbase, gsNomeDb, msUtente, Terminale()).presente)

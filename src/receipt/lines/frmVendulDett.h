@@ -452,6 +452,9 @@ public:
     // dropped leaves its place to the next one.
     int miRigaInsLettura = 0;
     QVector<QPair<int, QString>> mNonCaricati;
+    // Records whose article and fee line met a COMMIT without an answer and a database that could
+    // not say afterwards whether they are stored: the file's line and the record.
+    QVector<QPair<int, QString>> mEsitoIgnoto;
     // The record the reading left to the cashier (0: none), and the records saved as mended.
     int miRecordAMano = 0;
     QVector<int> mCorretti;

@@ -38,6 +38,7 @@
 #include <QScopedValueRollback>
 #include <QStandardPaths>
 #include <QThread>
+#include <QSqlQuery>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -197,6 +198,7 @@ void frmVendulDett::LeggiDaFileBarCode()
             mlRigLivLettura = 0;
             mNonCaricati.clear();
             mCorretti.clear();
+            mEsitoIgnoto.clear();
             mbLetturaFile = true;
             msMotivoFine.clear();
             miCicloLettura = QThread::currentThread()->loopLevel();
@@ -555,6 +557,9 @@ bool frmVendulDett::RecordConRAEE(const RecordLettore::Riga &r, QString &psEsito
     try {
         if (lp->Stato() == 2)
             lp->Annulla();
+    } catch (const std::exception &) {
+    }
+    try {
         lp->Rinfresca();
     } catch (const std::exception &) {
     }
@@ -562,9 +567,33 @@ bool frmVendulDett::RecordConRAEE(const RecordLettore::Riga &r, QString &psEsito
         CalcTotDocum();
     } catch (const std::exception &) {
     }
-    // A commit whose answer was lost may have gone through: then both lines are there.
-    if (raee > 0 && PosizioneRiga(articolo) >= 0 && PosizioneRiga(raee) >= 0) {
+    // A commit whose answer was lost may have gone through: the database says whether both
+    // lines are there. When it cannot be asked, the record is named as one whose outcome is
+    // not known, never judged from rows that were not read again.
+    int salvate = -1;
+    if (raee > 0) {
+        try {
+            QSqlQuery q = goDbase->Interroga(gsNomeDb,
+                                             QStringLiteral("SELECT COUNT(*) FROM ") + gsTabDett +
+                                                 QStringLiteral(" WHERE Utente = ? AND RigLiv IN (?, ?)"),
+                                             {Utente(), qlonglong(articolo), qlonglong(raee)});
+            if (q.next())
+                salvate = q.value(0).toInt();
+        } catch (const std::exception &) {
+        }
+    }
+    if (salvate == 2) {
         mlRigLivLettura = raee;
+        if (mbLetturaFile) {
+            miStatoTimer = 5;
+            timLinPag->start();
+        }
+        return true;
+    }
+    if (raee > 0 && salvate < 0) {
+        miRecordInAttesa = 0;
+        miRecordAMano = 0;
+        mEsitoIgnoto.append({r.numero, RecordLettore::TestoBreve(r.testo)});
         if (mbLetturaFile) {
             miStatoTimer = 5;
             timLinPag->start();
@@ -643,7 +672,8 @@ void frmVendulDett::FineLetCodBar(bool pbChiedi)
     MostraAvanzamento();
     const QVector<QPair<int, QString>> nonCaricati = std::exchange(mNonCaricati, {});
     const QVector<int> corretti = std::exchange(mCorretti, {});
-    if (!nonCaricati.isEmpty() || !corretti.isEmpty()) {
+    const QVector<QPair<int, QString>> ignoti = std::exchange(mEsitoIgnoto, {});
+    if (!nonCaricati.isEmpty() || !corretti.isEmpty() || !ignoti.isEmpty()) {
         // Records that never became lines, or became lines only as the cashier mended them:
         // the file stays for whoever checks them.
         QStringList parti;
@@ -652,6 +682,14 @@ void frmVendulDett::FineLetCodBar(bool pbChiedi)
         if (!nonCaricati.isEmpty()) {
             QString testo = QStringLiteral("Righe del file (") + msFileLetto + QStringLiteral(") non caricate:");
             for (const auto &r : nonCaricati)
+                testo += QStringLiteral("\r\nriga ") + QString::number(r.first) + QStringLiteral(": ") + r.second;
+            parti << testo;
+        }
+        if (!ignoti.isEmpty()) {
+            QString testo = QStringLiteral("Righe del file (") + msFileLetto +
+                            QStringLiteral(") di cui non si sa se sono state caricate (il database non ha risposto): "
+                                           "controllare le righe dello vendulino");
+            for (const auto &r : ignoti)
                 testo += QStringLiteral("\r\nriga ") + QString::number(r.first) + QStringLiteral(": ") + r.second;
             parti << testo;
         }
