@@ -8,6 +8,7 @@
 #include "common/Windll.h"
 #include "platform/errori/ErroreCorrente.h"
 #include "platform/finestre/Controlli.h"
+#include "platform/finestre/EtichettaACapo.h"
 #include "platform/testo/FunzGen.h"
 #include "platform/finestre/Schermo.h"
 #include "platform/finestre/SempreInVista.h"
@@ -75,7 +76,8 @@ void frmMsgCom::Form_Load()
     setWindowTitle(QStringLiteral("Richiesta Comando"));
     resize(Twips::aPixel(5445, 1350));
 
-    LabMessaggio = new QLabel(QStringLiteral("Label"), this);
+    // A word wider than the box (a long folder name) wraps within itself rather than be cut.
+    LabMessaggio = new EtichettaACapo(QStringLiteral("Label"), this);
     LabMessaggio->setObjectName(QStringLiteral("LabMessaggio"));
     LabMessaggio->setTextFormat(Qt::PlainText);
     LabMessaggio->setAlignment(Qt::AlignHCenter | Qt::AlignTop);

@@ -1,5 +1,6 @@
 #include "input/FileDaOrdi.h"
 
+#include "platform/consegna/ErroriFile.h"
 #include "platform/consegna/FileConsegna.h"
 #include "platform/testo/Cp1252.h"
 #include "platform/errori/ErroreRT.h"
@@ -11,7 +12,6 @@
 #include <QTimer>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -22,22 +22,8 @@ namespace {
 constexpr int LargCodice = 20, LargDescrizione = 30, LargQta = 10;
 const QString Separatore = QStringLiteral(" - ");
 
-// The system's reason for a failed file operation, as a run-time error of the file kind.
-ErroreRT ErroreFile(int codice, const QString &percorso, const QString &motivo = QString())
-{
-    long numero = 57; // device I/O error
-    if (codice == ENOENT || codice == ENOTDIR)
-        numero = 76; // path not found
-    else if (codice == EACCES || codice == EPERM || codice == EROFS || codice == ELOOP || codice == EISDIR ||
-             codice == EINVAL)
-        numero = 75; // path/file access error: a link, a folder or no file under the name
-    else if (codice == ENOSPC || codice == EDQUOT)
-        numero = 61; // disk full
-    return ErroreRT(numero,
-                    (motivo.isEmpty() ? QString::fromLocal8Bit(std::strerror(codice)) : motivo) + QStringLiteral(": ") +
-                        percorso,
-                    QStringLiteral("FileDaOrdi"));
-}
+// A failed file operation on a list, as every file's failure is told.
+ErroreRT ErroreFile(int codice, const QString &percorso) { return ErroriFile::DelFile(percorso, codice, Luogo()); }
 
 // The lock of the whole file. Open-file-description locks belong to this opening of the file,
 // not to the process, so that nothing else the process opens or closes can drop them.
@@ -78,6 +64,12 @@ QString SenzaControlli(QString testo)
 
 } // namespace
 
+ErroriFile::Luogo Luogo()
+{
+    return {QStringLiteral("La cartella degli articoli da ordinare"), QStringLiteral("Il file degli articoli da ordinare"),
+            QStringLiteral("DirDaOrdi della sezione [Base]"), QStringLiteral("riprovare"), QStringLiteral("riprovare")};
+}
+
 QString Percorso(const QString &cartella, const QString &nome)
 {
     const QString file = nome.trimmed().isEmpty() ? FileAltri : nome.trimmed();
@@ -116,10 +108,9 @@ QByteArray Voce(const QString &articolo, const QString &descrizione, std::option
 FileBloccato::FileBloccato(const QString &percorso) : mPercorso(percorso)
 {
     // Never through a link: a list's name that is one is refused.
-    QString motivo;
-    const int fd = FileConsegna::ApriInAggiunta(percorso, &motivo);
+    const int fd = FileConsegna::ApriInAggiunta(percorso);
     if (fd < 0)
-        throw ErroreFile(errno, percorso, motivo);
+        throw ErroreFile(errno, percorso);
     if (!Blocca(fd)) {
         const int codice = errno;
         ::close(fd);

@@ -4,6 +4,8 @@
 // exclusive lock taken without waiting, so that the lines of different tills follow one another
 // whole. The lock keeps out other tills' appends only: readers, and a person holding the list
 // open in an editor, are not kept out (nor do they keep a till out).
+#include "platform/consegna/ErroriFile.h"
+
 #include <QByteArray>
 #include <QString>
 #include <functional>
@@ -18,6 +20,9 @@ inline const QString FileAltri = QStringLiteral("Altri.doc");
 // (milliseconds; the event loop runs meanwhile, holding back the user's input; a test shortens it).
 constexpr int RiproveSilenziose = 5;
 inline int AttesaRiprovaMs = 1000;
+
+// Where the lists lie, as a failure there is told: their folder and the setting that names it.
+ErroriFile::Luogo Luogo();
 
 // The path of a supplier's list: its name ("Altri.doc" when empty) inside the folder, which the
 // name cannot leave.
@@ -40,7 +45,7 @@ int CifreIntereQta(bool negativa);
 
 // A list opened for appending (created when missing) and locked against other tills' appends;
 // the lock goes with the object. Busy() when another holder has the lock (the file is then not
-// held); other failures raise ErroreRT with the system's reason.
+// held); other failures raise ErroreRT, told as ErroriFile tells a file's failure.
 class FileBloccato {
 public:
     explicit FileBloccato(const QString &percorso);

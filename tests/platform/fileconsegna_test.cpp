@@ -1,5 +1,6 @@
 // Files handed to outside programs: written whole, and moved onto a name without ever
 // replacing what is there.
+#include "platform/consegna/ErroriFile.h"
 #include "platform/consegna/FileConsegna.h"
 #include "support/CollegamentiProva.h"
 #include "support/PermessiFileVeri.h"
@@ -504,38 +505,9 @@ TEST(FileConsegna, UnaScritturaFallitaDiceIlPerche)
         }
         EXPECT_TRUE(temporaneo.isEmpty());
         EXPECT_EQ(numero, c.numero);
-        EXPECT_EQ(errore, FileConsegna::Motivo(c.numero));
+        EXPECT_EQ(errore, ErroriFile::Motivo(c.numero));
         EXPECT_TRUE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).isEmpty());
         QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    }
-}
-
-// The reasons the cashier reads: Italian words, whatever the system's language, and a number
-// for one the program does not know.
-TEST(FileConsegna, IMotiviInItaliano)
-{
-    const struct {
-        int numero;
-        const char *motivo;
-    } casi[] = {
-        {ENOENT, "il percorso non esiste"},
-        {ENOTDIR, "nel percorso c'è un file al posto di una cartella"},
-        {ENAMETOOLONG, "il nome è troppo lungo"},
-        {EACCES, "mancano i permessi necessari"},
-        {EPERM, "mancano i permessi necessari"},
-        {EROFS, "il disco è in sola lettura"},
-        {EIO, "errore di lettura o scrittura del disco"},
-        {ENOSPC, "il disco è pieno"},
-        {EDQUOT, "lo spazio concesso sul disco è esaurito"},
-        {EFBIG, "il file supera la dimensione consentita"},
-        {EISDIR, "al suo posto c'è una cartella"},
-        {ESTALE, "il disco o la cartella di rete non risponde"},
-        {EEXIST, "il nome è già in uso"},
-        {4095, "errore di sistema numero 4095"},
-    };
-    for (const auto &c : casi) {
-        SCOPED_TRACE(c.numero);
-        EXPECT_EQ(FileConsegna::Motivo(c.numero), QString::fromUtf8(c.motivo));
     }
 }
 

@@ -1,6 +1,7 @@
 // The demo shop's own printer (scripts/stampante-demo), started on a data folder of the test's:
 // a fixed-width print, a raw job, lands in the data folder's stampe/ byte for byte as a print to
-// a file writes it; a print the printer cannot keep there is said, not taken for printed.
+// a file writes it; a print the printer cannot keep there is said, not taken for printed; when
+// the script ends, its scheduler and the scheduler's folder go, wherever that folder was.
 #include "support/CollegamentiProva.h"
 #include "support/ProvaStampa.h"
 #include "platform/stampa/OpzSta.h"
@@ -16,10 +17,15 @@
 #include <cups/cups.h>
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <pwd.h>
+#include <unistd.h>
+
 namespace {
 
-// The script run on a data folder with a command that reports the scheduler it was given and
-// waits for its input to end; ended (asked, then killed) with the test, its folders removed.
+// The script run on a data folder with a command that reports its process and the scheduler it
+// was given, and waits for its input to end; ended (asked, then killed) with the test, its
+// folders removed.
 class StampanteDemo {
 public:
     explicit StampanteDemo(const QString &dati) : mDati(dati)
@@ -32,26 +38,47 @@ public:
         mScript.setProcessEnvironment(env);
         mScript.start(QStringLiteral("bash"),
                       {QStringLiteral(VENDULINI_STAMPANTE_DEMO), dati, QStringLiteral("bash"), QStringLiteral("-c"),
-                       QStringLiteral("printf '%s\\n' \"$CUPS_SERVER\"; read -r fine")});
+                       QStringLiteral("printf '%s %s\\n' \"$$\" \"$CUPS_SERVER\"; read -r fine")});
         const QDeadlineTimer limite(60000);
         while (!mScript.canReadLine() && mScript.state() != QProcess::NotRunning && !limite.hasExpired())
             mScript.waitForReadyRead(int(qMax<qint64>(1, limite.remainingTime())));
-        if (mScript.canReadLine())
-            mServer = QString::fromLocal8Bit(mScript.readLine()).trimmed();
+        if (mScript.canReadLine()) {
+            const QString riga = QString::fromLocal8Bit(mScript.readLine()).trimmed();
+            mComando = riga.section(u' ', 0, 0).toLongLong();
+            mServer = riga.section(u' ', 1);
+        }
     }
     ~StampanteDemo()
     {
-        mScript.closeWriteChannel();
-        if (!mScript.waitForFinished(60000)) {
-            mScript.kill();
-            mScript.waitForFinished(10000);
-        }
+        Termina(false);
+        if (mComando > 0 && ::kill(pid_t(mComando), 0) == 0)
+            ::kill(pid_t(mComando), SIGKILL);
         if (!mRunPrima && QFileInfo::exists(mRun))
             QDir(mRun).removeRecursively();
     }
 
+    // Ends the script: its command's input closed, or a TERM to the script alone; bounded.
+    // Whether it ended by itself in time.
+    bool Termina(bool segnale)
+    {
+        if (mScript.state() == QProcess::NotRunning)
+            return true;
+        if (segnale)
+            mScript.terminate();
+        else
+            mScript.closeWriteChannel();
+        if (mScript.waitForFinished(60000))
+            return true;
+        mScript.kill();
+        mScript.waitForFinished(10000);
+        return false;
+    }
+
     // The scheduler's socket; empty, or the one it was given, when it did not start.
     QString Server() const { return mServer; }
+    // The folder the script keeps under /run for this data folder, and the command's process.
+    QString Run() const { return mRun; }
+    qint64 Comando() const { return mComando; }
     QString Messaggi() { return QString::fromLocal8Bit(mScript.readAllStandardError()); }
 
 private:
@@ -68,6 +95,7 @@ private:
     }
 
     QString mDati, mRun, mServer;
+    qint64 mComando = 0;
     bool mRunPrima = false;
     QProcess mScript;
 };
@@ -141,6 +169,41 @@ TEST(StampanteDemo, TieneLaStampaFissaEDiceQuellaCheNonTiene)
     EXPECT_TRUE(errore.contains(QStringLiteral("Stampa su Vendulini non riuscita"))) << errore.toStdString();
     EXPECT_TRUE(fuori.AncoraCollegamento(stampa, CollegamentiProva::Tipo::AFileFuori));
     EXPECT_TRUE(fuori.IntattoFuori());
+}
+
+// Run as root on a data folder the printing user cannot pass through, the scheduler's folder
+// goes under /run: it goes when the script ends, by its command's end or by a TERM to the script,
+// and so do the scheduler and the command. The data folder keeps only the prints' folder.
+TEST(StampanteDemo, FinitoNonLasciaNienteDietro)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("cupsd"), {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")})
+            .isEmpty())
+        GTEST_SKIP() << "cupsd non installato";
+    if (::geteuid() != 0 || !::getpwnam("lp"))
+        GTEST_SKIP() << "serve root e l'utente lp";
+    QTemporaryDir cartella;
+    ASSERT_TRUE(cartella.isValid());
+    // Closed to everyone else: the printing user cannot reach the data folder.
+    ASSERT_TRUE(QFile::setPermissions(cartella.path(),
+                                      QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    const QString dati = cartella.filePath(QStringLiteral("dati"));
+    ASSERT_TRUE(QDir().mkdir(dati));
+    for (const bool segnale : {false, true}) {
+        SCOPED_TRACE(segnale ? "TERM" : "fine del comando");
+        StampanteDemo demo(dati);
+        ASSERT_TRUE(demo.Server().startsWith(demo.Run() + u'/')) << demo.Server().toStdString() << "\n"
+                                                                 << demo.Messaggi().toStdString();
+        bool ok = false;
+        const qint64 scheduler = Leggi(demo.Run() + QStringLiteral("/cupsd.pid")).trimmed().toLongLong(&ok);
+        ASSERT_TRUE(ok && scheduler > 0);
+        ASSERT_GT(demo.Comando(), 0);
+        EXPECT_TRUE(demo.Termina(segnale));
+        EXPECT_FALSE(QFileInfo::exists(demo.Run()));
+        EXPECT_NE(::kill(pid_t(scheduler), 0), 0) << "the scheduler still runs";
+        EXPECT_NE(::kill(pid_t(demo.Comando()), 0), 0) << "the command still runs";
+        EXPECT_EQ(QDir(dati).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{QStringLiteral("stampe")});
+    }
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "platform/consegna/FileConsegna.h"
 
+#include "platform/consegna/ErroriFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -61,7 +63,7 @@ bool Completa(int fd, const QByteArray &nome, const QByteArray &contenuto, QStri
     }
     if (ok)
         return true;
-    Imposta(errore, Motivo(numero));
+    Imposta(errore, ErroriFile::Motivo(numero));
     ::unlink(nome.constData());
     errno = numero;
     return false;
@@ -157,75 +159,17 @@ QString CartellaNonUsabile(const QString &cartella, int *numero)
             return esito(n, QStringLiteral("non esiste"));
         if (n == ENOTDIR) {
             const QString file = PrimoNonCartella(cartella);
-            return esito(n, file.isEmpty() ? Motivo(n)
+            return esito(n, file.isEmpty() ? ErroriFile::Motivo(n)
                                            : QStringLiteral("nel suo percorso %1 è un file, non una cartella").arg(file));
         }
         if (n == ELOOP)
             return esito(n, QStringLiteral("il percorso ha collegamenti che rimandano l'uno all'altro"));
-        return esito(n, Motivo(n));
+        return esito(n, ErroriFile::Motivo(n));
     }
     if (!S_ISDIR(st.st_mode))
         return esito(ENOTDIR, S_ISREG(st.st_mode) ? QStringLiteral("è un file, non una cartella")
                                                   : QStringLiteral("non è una cartella"));
     return esito(0, QString());
-}
-
-QString Motivo(int numero)
-{
-    switch (numero) {
-    case 0:
-        return QString();
-    case EEXIST:
-        return QStringLiteral("il nome è già in uso");
-    case ELOOP:
-    case EMLINK:
-        return QStringLiteral("il nome è un collegamento, attraverso il quale non si scrive");
-    case ENOENT:
-        return QStringLiteral("il percorso non esiste");
-    case ENOTDIR:
-        return QStringLiteral("nel percorso c'è un file al posto di una cartella");
-    case EISDIR:
-        return QStringLiteral("al suo posto c'è una cartella");
-    case ENAMETOOLONG:
-        return QStringLiteral("il nome è troppo lungo");
-    case EINVAL:
-        return QStringLiteral("il nome non è valido");
-    case EACCES:
-    case EPERM:
-        return QStringLiteral("mancano i permessi necessari");
-    case EROFS:
-        return QStringLiteral("il disco è in sola lettura");
-    case ENOSPC:
-        return QStringLiteral("il disco è pieno");
-    case EDQUOT:
-        return QStringLiteral("lo spazio concesso sul disco è esaurito");
-    case EFBIG:
-        return QStringLiteral("il file supera la dimensione consentita");
-    case EIO:
-        return QStringLiteral("errore di lettura o scrittura del disco");
-    case EBUSY:
-    case ETXTBSY:
-        return QStringLiteral("il file è in uso");
-    case EMFILE:
-    case ENFILE:
-        return QStringLiteral("ci sono troppi file aperti");
-    case ENOMEM:
-        return QStringLiteral("la memoria è esaurita");
-    case EXDEV:
-        return QStringLiteral("i due nomi sono su dischi diversi");
-    case ESTALE:
-    case ENOTCONN:
-    case ETIMEDOUT:
-    case EHOSTDOWN:
-    case EHOSTUNREACH:
-    case ENETDOWN:
-    case ENETUNREACH:
-    case ENODEV:
-    case ENXIO:
-        return QStringLiteral("il disco o la cartella di rete non risponde");
-    default:
-        return QStringLiteral("errore di sistema numero %1").arg(numero);
-    }
 }
 
 bool FileNormale(const QString &percorso)
@@ -256,7 +200,7 @@ int CreaNuovo(const QString &percorso, QString *errore, mode_t modo)
     const int fd = Apri(QFile::encodeName(percorso), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, modo);
     if (fd < 0) {
         const int numero = errno;
-        Imposta(errore, Motivo(numero));
+        Imposta(errore, ErroriFile::Motivo(numero));
         errno = numero;
     }
     return fd;
@@ -268,7 +212,7 @@ bool SuQFile(QFile &file, int fd, QIODevice::OpenMode modo, const QByteArray &no
 {
     if (file.open(fd, modo, QFileDevice::AutoCloseHandle))
         return true;
-    Imposta(errore, file.errorString());
+    Imposta(errore, ErroriFile::Motivo(errno ? errno : EIO));
     ::close(fd);
     if (togli)
         ::unlink(nome.constData());
@@ -334,7 +278,7 @@ bool CopiaInNuovo(const QString &da, const QString &a, QString *errore)
 {
     const int sorgente = Apri(QFile::encodeName(da), O_RDONLY | O_CLOEXEC, 0);
     if (sorgente < 0) {
-        Imposta(errore, Motivo(errno));
+        Imposta(errore, ErroriFile::Motivo(errno));
         return false;
     }
     struct stat st {};
@@ -363,7 +307,7 @@ bool CopiaInNuovo(const QString &da, const QString &a, QString *errore)
     const int numero = errno;
     ::close(sorgente);
     if (!ok) {
-        Imposta(errore, Motivo(numero));
+        Imposta(errore, ErroriFile::Motivo(numero));
         ::close(fd);
         ::unlink(nome.constData());
         return false;
@@ -379,15 +323,16 @@ int ApriInAggiunta(const QString &percorso, QString *errore, mode_t modo)
     if (fd < 0) {
         const int numero = errno;
         // ENXIO: a pipe nobody reads, or a device that is not there.
-        Imposta(errore, numero == ENXIO ? QStringLiteral("il nome non è di un file") : Motivo(numero));
+        Imposta(errore, ErroriFile::Motivo(numero));
         errno = numero;
         return -1;
     }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        const int numero = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        // Anything else than a plain file under the name (a device, a pipe) is no file.
+        const int numero = S_ISDIR(st.st_mode) ? EISDIR : ENXIO;
         ::close(fd);
-        Imposta(errore, numero == EISDIR ? Motivo(numero) : QStringLiteral("il nome non è di un file"));
+        Imposta(errore, ErroriFile::Motivo(numero));
         errno = numero;
         return -1;
     }
@@ -413,7 +358,7 @@ Esito SpostaSenzaSostituire(const QString &da, const QString &a, QString *errore
     if (numero == EEXIST)
         return Esito::Occupato;
     if (numero != EXDEV) {
-        Imposta(errore, Motivo(numero));
+        Imposta(errore, ErroriFile::Motivo(numero));
         errno = numero;
         return Esito::Errore;
     }
@@ -421,7 +366,7 @@ Esito SpostaSenzaSostituire(const QString &da, const QString &a, QString *errore
     QFile sorgente(da);
     if (!sorgente.open(QIODevice::ReadOnly)) {
         numero = errno ? errno : EIO;
-        Imposta(errore, Motivo(numero));
+        Imposta(errore, ErroriFile::Motivo(numero));
         errno = numero;
         return Esito::Errore;
     }
@@ -438,7 +383,7 @@ Esito SpostaSenzaSostituire(const QString &da, const QString &a, QString *errore
     numero = RinominaSenzaSostituire(origine, aParte);
     if (numero != 0) {
         ::unlink(QFile::encodeName(copia).constData());
-        Imposta(errore, Motivo(numero));
+        Imposta(errore, ErroriFile::Motivo(numero));
         errno = numero;
         return Esito::Errore;
     }
@@ -449,7 +394,7 @@ Esito SpostaSenzaSostituire(const QString &da, const QString &a, QString *errore
         RinominaSenzaSostituire(aParte, origine);
         if (numero == EEXIST)
             return Esito::Occupato;
-        Imposta(errore, Motivo(numero));
+        Imposta(errore, ErroriFile::Motivo(numero));
         errno = numero;
         return Esito::Errore;
     }
@@ -487,7 +432,7 @@ Esito SostituisciFile(const QString &da, const QString &a, QString *errore)
     }
     if (numero == 0)
         return Esito::Fatto;
-    Imposta(errore, numero == EEXIST ? QStringLiteral("il nome non è di un file") : Motivo(numero));
+    Imposta(errore, ErroriFile::Motivo(numero == EEXIST ? ENXIO : numero));
     return numero == EEXIST ? Esito::Occupato : Esito::Errore;
 }
 
@@ -496,7 +441,7 @@ bool RinominaSostituendo(const QString &da, const QString &a, QString *errore)
     if (std::rename(QFile::encodeName(da).constData(), QFile::encodeName(a).constData()) == 0)
         return true;
     const int numero = errno;
-    Imposta(errore, Motivo(numero));
+    Imposta(errore, ErroriFile::Motivo(numero));
     errno = numero;
     return false;
 }

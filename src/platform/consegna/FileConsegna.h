@@ -35,14 +35,14 @@ bool Libero(const QString &percorso);
 // for anything there that is not a folder, ENOENT for a link that leads nowhere).
 QString CartellaNonUsabile(const QString &cartella, int *numero = nullptr);
 
-// A failure's system number said in Italian words, for the cashier; never the system's own text
-// (that is for the error output).
-QString Motivo(int numero);
 // Whether the name holds a plain file itself (not a link to one).
 bool FileNormale(const QString &percorso);
 // The path itself when it is free, else the first free one of "name_2.ext", "name_3.ext" …
 // (at most 9999 tries; the last one tried when all are taken).
 QString PrimoLibero(const QString &percorso);
+
+// Reasons in *errore below are Italian words for the person who acts (ErroriFile), never the
+// system's own text.
 
 // Creates the file new, open for writing: the descriptor, or -1 with the reason in *errore
 // and errno set. It fails on any name already held, never following a link.

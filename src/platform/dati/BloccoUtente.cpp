@@ -1,5 +1,6 @@
 #include "platform/dati/BloccoUtente.h"
 
+#include "platform/consegna/ErroriFile.h"
 #include "platform/dati/GestDb.h"
 
 #include <QCryptographicHash>
@@ -191,14 +192,19 @@ std::unique_ptr<BloccoUtente> BloccoUtente::Prendi(GestDb &db, const QString &ch
         const int fd = ::open(nome.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
         struct stat st {};
         if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-            const int err = errno;
+            // Anything else than a plain file under the name is no file of ours.
+            int err = errno;
+            if (fd >= 0 && st.st_mode != 0 && !S_ISREG(st.st_mode))
+                err = S_ISDIR(st.st_mode) ? EISDIR : ENXIO;
             if (fd >= 0)
                 ::close(fd);
-            motivo = QStringLiteral("Impossibile controllare che l'utente %1 non sia già al lavoro: %2\n"
-                                    "Controllare la cartella dei dati.")
-                         .arg(utente.trimmed(), percorso + QStringLiteral(" (") +
-                                                     QString::fromLocal8Bit(::strerror(err ? err : EINVAL)) +
-                                                     QStringLiteral(")"));
+            const ErroriFile::Luogo luogo{QStringLiteral("La cartella dei dati"), QStringLiteral("Il file dell'utente"),
+                                          QString(), QStringLiteral("riaprire il programma"), QString()};
+            qWarning("%s: %s", nome.constData(), std::strerror(err ? err : EIO));
+            motivo = QStringLiteral("Impossibile controllare che l'utente %1 non sia già al lavoro: il file %2 non si "
+                                    "può usare: %3\n%4")
+                         .arg(utente.trimmed(), percorso, ErroriFile::Motivo(err ? err : EIO),
+                              ErroriFile::Consiglio(err ? err : EIO, luogo));
             return nullptr;
         }
         int r;

@@ -1,5 +1,6 @@
 #include "platform/menu/SegretiMenu.h"
 
+#include "platform/consegna/ErroriFile.h"
 #include "platform/menu/ParametriEmail.h"
 
 #include <QCryptographicHash>
@@ -19,7 +20,7 @@ namespace {
 
 QString Errno(const QString &cosa, const QString &percorso)
 {
-    return QStringLiteral("%1 %2: %3").arg(cosa, percorso, QString::fromLocal8Bit(std::strerror(errno)));
+    return QStringLiteral("%1 %2: %3").arg(cosa, percorso, ErroriFile::Motivo(errno ? errno : EIO));
 }
 
 bool ScriviTutto(int fd, const QByteArray &dati)
@@ -74,12 +75,13 @@ bool SegretiMenu::Carica(QString *errore)
         if (errno == ENOENT)
             return true;
         return fallisci(QStringLiteral("Impossibile leggere il file delle password del menu %1: %2")
-                            .arg(mPercorso, QString::fromLocal8Bit(std::strerror(errno))));
+                            .arg(mPercorso, ErroriFile::Motivo(errno)));
     }
     QFile f;
     if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        const QString motivo = ErroriFile::Motivo(errno ? errno : EIO);
         ::close(fd);
-        return fallisci(QStringLiteral("Impossibile leggere il file delle password del menu %1: %2").arg(mPercorso, f.errorString()));
+        return fallisci(QStringLiteral("Impossibile leggere il file delle password del menu %1: %2").arg(mPercorso, motivo));
     }
     // Asked of the file opened, not of the name: what is read is what was checked.
     struct stat st {};

@@ -1,5 +1,6 @@
 #include "platform/stampa/InvioEmail.h"
 
+#include "platform/consegna/ErroriFile.h"
 #include "platform/consegna/FileConsegna.h"
 #include "platform/finestre/EventiInAttesa.h"
 #include "platform/stampa/InterfacciaInCorso.h"
@@ -20,6 +21,7 @@
 #include <QUuid>
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <curl/curl.h>
 #include <mutex>
@@ -680,9 +682,10 @@ QByteArray InvioEmail::Componi(const DatiMessaggio &d, QString *errore)
     }
 
     QFile pdf(d.filePdf);
+    errno = 0;
     if (!pdf.open(QIODevice::ReadOnly))
         return sbagliato(QStringLiteral("Impossibile leggere il file PDF ") + d.filePdf + QStringLiteral(": ") +
-                         pdf.errorString());
+                         ErroriFile::Motivo(errno ? errno : EIO));
     const QByteArray datiPdf = pdf.readAll();
 
     const QString id = QString(d.idUnico).remove(u'-');

@@ -1,5 +1,6 @@
 #include "platform/stampa/Stampa.h"
 
+#include "platform/consegna/ErroriFile.h"
 #include "platform/finestre/ColoreBGR.h"
 #include "platform/finestre/EventiInAttesa.h"
 #include "platform/testo/Cp1252.h"
@@ -649,19 +650,20 @@ bool Stampa::scriviSuDispositivo(const QString &nome, const QByteArray &testo, Q
     const int fd = ::open(QFile::encodeName(nome).constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
     struct stat st {};
     if (fd < 0 || ::fstat(fd, &st) != 0 || S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)) {
-        *errore = fd < 0 ? QString::fromLocal8Bit(std::strerror(errno)) : QStringLiteral("non è un dispositivo");
+        *errore = fd < 0 ? ErroriFile::Motivo(errno) : QStringLiteral("non è un dispositivo");
         if (fd >= 0)
             ::close(fd);
         return false;
     }
     QFile f;
     if (!f.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        *errore = ErroriFile::Motivo(errno ? errno : EIO);
         ::close(fd);
-        *errore = f.errorString();
         return false;
     }
+    errno = 0;
     if (f.write(testo) != testo.size()) {
-        *errore = f.errorString();
+        *errore = ErroriFile::Motivo(errno ? errno : EIO);
         return false;
     }
     return true;

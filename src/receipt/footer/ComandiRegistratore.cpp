@@ -8,6 +8,7 @@
 #include "platform/testo/Decimale.h"
 #include "platform/errori/CodiciErrore.h"
 #include "platform/errori/ErroreRT.h"
+#include "platform/consegna/ErroriFile.h"
 #include "platform/consegna/FileConsegna.h"
 #include "platform/testo/FunzGen.h"
 #include "platform/menu/MenuClient.h"
@@ -321,109 +322,30 @@ QString DatoFiscale(const DatiVendulino &d)
 void Rimuovi(const QString &file) { QFile::remove(file); }
 
 // A place the register's files go, as the cashier is told of it: the folder, the file, and the
-// setting of section [RegCassa] that names them.
-struct Luogo {
-    const char *cartella;
-    const char *file;
-    const char *impostazione;
-};
-
-constexpr Luogo CartellaRegistratore{"La cartella del registratore", "Il file per il registratore", "DirInvia"};
-constexpr Luogo CartellaTrevalond{"La cartella del registratore", "Il file per il registratore", "FileTrevalond"};
-constexpr Luogo CartellaDromel{"La cartella del file di collegamento Dromel", "Il file di collegamento Dromel",
-                               "FileDromel"};
-
-// The run-time error number of a failure of a file or folder.
-long NumeroErrore(int numero)
+// setting of section [RegCassa] that names them (read when a receipt's header opens, so a
+// correction counts once the program is opened again).
+ErroriFile::Luogo LuogoDi(const char *impostazione, bool dromel = false)
 {
-    switch (numero) {
-    case ENOENT:
-    case ENOTDIR:
-    case ELOOP:
-    case ENAMETOOLONG:
-    case EINVAL:
-        return CodiciErrore::PercorsoNonTrovato;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case EISDIR:
-    case EBUSY:
-    case ETXTBSY:
-        return CodiciErrore::AccessoFile;
-    case ENOSPC:
-    case EDQUOT:
-        return CodiciErrore::DiscoPieno;
-    default:
-        return CodiciErrore::ErroreDispositivo;
-    }
+    return {dromel ? QStringLiteral("La cartella del file di collegamento Dromel")
+                   : QStringLiteral("La cartella del registratore"),
+            dromel ? QStringLiteral("Il file di collegamento Dromel") : QStringLiteral("Il file per il registratore"),
+            QString::fromLatin1(impostazione) + QStringLiteral(" della sezione [RegCassa]"),
+            QStringLiteral("ripetere l'emissione"), QStringLiteral("rifare lo vendulino")};
 }
 
-// What the cashier does about it.
-QString Consiglio(int numero, const Luogo &luogo)
+// A file of the register that could not be looked at, written or moved.
+[[noreturn]] void ErroreFile(const QString &file, int numero, const ErroriFile::Luogo &luogo)
 {
-    const QString impostazione = QString::fromLatin1(luogo.impostazione) + QStringLiteral(" della sezione [RegCassa]");
-    switch (numero) {
-    case ENOENT:
-        return QStringLiteral("Crearla (o correggere %1) e ripetere l'emissione").arg(impostazione);
-    case ENOTDIR:
-        return QStringLiteral("Mettere una cartella al posto del file (o correggere %1) e ripetere l'emissione")
-            .arg(impostazione);
-    case ELOOP:
-    case ENAMETOOLONG:
-    case EINVAL:
-        return QStringLiteral("Correggere %1 e ripetere l'emissione").arg(impostazione);
-    case EACCES:
-    case EPERM:
-    case EROFS:
-        return QStringLiteral("Consentire al programma di scrivere nella cartella e ripetere l'emissione");
-    case EISDIR:
-    case EBUSY:
-    case ETXTBSY:
-        return QStringLiteral("Liberare quel nome e ripetere l'emissione");
-    case ENOSPC:
-    case EDQUOT:
-        return QStringLiteral("Liberare spazio sul disco e ripetere l'emissione");
-    default:
-        return QStringLiteral("Controllare il disco (o la rete) su cui si trova la cartella e ripetere l'emissione");
-    }
-}
-
-// The folder cannot be used: said with its name and why, what to do on a second line; the
-// system's own text goes to the error output.
-[[noreturn]] void ErroreCartella(const QString &cartella, int numero, const QString &motivo, const Luogo &luogo)
-{
-    qWarning("%s %s: %s", luogo.cartella, qUtf8Printable(cartella), std::strerror(numero));
-    Errore(NumeroErrore(numero), QStringLiteral("%1 %2 non si può usare: %3").arg(QString::fromUtf8(luogo.cartella),
-                                                                                   cartella, motivo) +
-                                     CrLf + Consiglio(numero, luogo));
-}
-
-// A file of the register that could not be looked at, written or moved: its folder when a look
-// at it (or the failure: no permission) shows the folder is the reason, else the file.
-[[noreturn]] void ErroreFile(const QString &file, int numero, const Luogo &luogo)
-{
-    if (numero == 0)
-        numero = EIO;
-    const QString cartella = QFileInfo(file).absolutePath();
-    int numCartella = 0;
-    const QString motivo = FileConsegna::CartellaNonUsabile(cartella, &numCartella);
-    if (!motivo.isEmpty())
-        ErroreCartella(cartella, numCartella, motivo, luogo);
-    if (numero == EACCES || numero == EPERM || numero == EROFS)
-        ErroreCartella(cartella, numero, FileConsegna::Motivo(numero), luogo);
-    qWarning("%s %s: %s", luogo.file, qUtf8Printable(file), std::strerror(numero));
-    Errore(NumeroErrore(numero),
-           QStringLiteral("%1 %2 non si può scrivere: %3").arg(QString::fromUtf8(luogo.file), file, FileConsegna::Motivo(numero)) +
-               CrLf + Consiglio(numero, luogo));
+    throw ErroriFile::DelFile(file, numero, luogo);
 }
 
 // The folder as far as a look at it tells.
-void VerificaCartella(const QString &cartella, const Luogo &luogo)
+void VerificaCartella(const QString &cartella, const ErroriFile::Luogo &luogo)
 {
     int numero = 0;
     const QString motivo = FileConsegna::CartellaNonUsabile(cartella, &numero);
     if (!motivo.isEmpty())
-        ErroreCartella(cartella, numero, motivo, luogo);
+        throw ErroriFile::DellaCartella(cartella, numero, luogo, motivo);
 }
 
 // Waits for the Dromel link's file to be free and moves the command file onto it: 0 moved,
@@ -447,7 +369,7 @@ int CopiaRegDromel(const QString &psNomeFile, const QString &link)
                 return 0;
             if (e == FileConsegna::Esito::Errore) {
                 try {
-                    ErroreFile(link, numero, CartellaDromel);
+                    ErroreFile(link, numero, LuogoDi("FileDromel", true));
                 } catch (const ErroreRT &) {
                     frmMsgCom::MsgErrfrm();
                 }
@@ -623,6 +545,11 @@ QString NomeFile(const DatiVendulino &dati)
     return QDir(cartella).filePath(NomeTerminaleFile(terminale) + QStringLiteral(".sco"));
 }
 
+ErroriFile::Luogo Luogo(const DatiVendulino &dati)
+{
+    return LuogoDi(DialettoDi(dati) == Dialetto::Trevalond ? "FileTrevalond" : "DirInvia");
+}
+
 namespace {
 
 bool NormalizzaCodice(QString &codice, const std::function<bool(const QString &)> &valido)
@@ -718,7 +645,7 @@ int EspVendulino(const DatiVendulino &dati, QString &msDatoFiscale, Consegna *co
         Errore(CodiciErrore::NomeFileNonValido,
                QStringLiteral("Manca il nome del file per il registratore (FileTrevalond della sezione [RegCassa])") +
                    CrLf + QStringLiteral("Indicarlo e ripetere l'emissione"));
-    const Luogo &luogo = dialetto == Dialetto::Trevalond ? CartellaTrevalond : CartellaRegistratore;
+    const ErroriFile::Luogo luogo = Luogo(dati);
     const QString cartella = QFileInfo(nome).absolutePath();
 
     const QString rimasto = QStringLiteral("E' rimasto il file di uno vendulino precedente") + CrLf;

@@ -5,6 +5,8 @@
 // the link program; otherwise tab-separated records left in the register's folder for its link
 // to collect). The footer's EspVendulino hands its values over in DatiVendulino and calls
 // EspVendulino here.
+#include "platform/consegna/ErroriFile.h"
+
 #include <QString>
 #include <functional>
 
@@ -95,6 +97,9 @@ QString TogliVirParQ(const QString &psStringa);
 
 // The command file's full name; empty for a Trevalond link without a file name.
 QString NomeFile(const DatiVendulino &dati);
+// Where the command file goes, as a failure there is told: the register's folder and the
+// setting that names it (DirInvia, or FileTrevalond for the Trevalond link).
+ErroriFile::Luogo Luogo(const DatiVendulino &dati);
 // The workstation's name as part of a file name: blanks removed; path separators, ":" and
 // control characters made "_".
 QString NomeTerminaleFile(const QString &terminale);

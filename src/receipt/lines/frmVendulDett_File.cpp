@@ -8,6 +8,7 @@
 #include "input/RecordLettore.h"
 #include "input/frmSelIniCarFile.h"
 #include "levels/Livelli.h"
+#include "platform/consegna/ErroriFile.h"
 #include "platform/errori/CodiciErrore.h"
 #include "platform/finestre/Controlli.h"
 #include "platform/errori/ErroreCorrente.h"
@@ -44,6 +45,9 @@
 #include <QToolBar>
 #include <QUrl>
 #include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -58,6 +62,14 @@ const QString ScontrinoPieno = QStringLiteral("scontrino pieno");
 // Why records were not read: the cashier ended the reading, or an error did.
 const QString LetturaAnnullata = QStringLiteral("lettura annullata");
 const QString LetturaInterrotta = QStringLiteral("lettura interrotta");
+
+// The reader's file, as a failure with it is told: named by the layout's section.
+ErroriFile::Luogo LuogoLettore(const QString &psSezione)
+{
+    return {QStringLiteral("La cartella del file del lettore"), QStringLiteral("Il file del lettore"),
+            QStringLiteral("FileOrigine della sezione [%1]").arg(psSezione), QStringLiteral("ripetere la lettura"),
+            QStringLiteral("ripetere la lettura")};
+}
 
 // The reader's download program, or a document, opened as the shell's "Open" would: a program
 // started on its own without arguments, a document handed to its application; never a shell,
@@ -183,11 +195,19 @@ void frmVendulDett::LeggiDaFileBarCode()
             }
             if (lp->Stato() != 2)
                 NuovaRigaLettura();
-            if (!file->open(QIODevice::ReadOnly))
-                throw ErroreRT(CodiciErrore::AccessoFile, file->errorString(), msFileOrigine);
+            const int fd = ::open(QFile::encodeName(msPercorsoOrigine).constData(), O_RDONLY | O_CLOEXEC);
+            if (fd < 0 || !file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+                const int numero = errno;
+                if (fd >= 0)
+                    ::close(fd);
+                throw ErroriFile::DelFile(msPercorsoOrigine, numero, LuogoLettore(msLettArtDafile),
+                                          ErroriFile::Azione::Leggere);
+            }
+            errno = 0;
             mRecordFile = RecordLettore::Righe(file->readAll());
             if (file->error() != QFileDevice::NoError)
-                throw ErroreRT(CodiciErrore::AccessoFile, file->errorString(), msFileOrigine);
+                throw ErroriFile::DelFile(msPercorsoOrigine, errno, LuogoLettore(msLettArtDafile),
+                                          ErroriFile::Azione::Leggere);
             mFileLettura = file.release();
             mFileLettura->setParent(this);
             msFileLetto = msFileOrigine;
@@ -716,9 +736,10 @@ void frmVendulDett::FineLetCodBar(bool pbChiedi)
     if (!cancella)
         return;
     try {
-        QFile f(msPercorsoLetto);
-        if (!f.remove())
-            throw ErroreRT(CodiciErrore::AccessoFile, f.errorString(), msFileLetto);
+        // Gone already is as good as removed.
+        if (::unlink(QFile::encodeName(msPercorsoLetto).constData()) != 0 && errno != ENOENT)
+            throw ErroriFile::DelFile(msPercorsoLetto, errno, LuogoLettore(msLettArtDafile),
+                                      ErroriFile::Azione::Cancellare);
     } catch (const std::exception &) {
         frmMsgCom::MsgErrfrm();
     }

@@ -326,9 +326,11 @@ TEST_P(ConsegnaRegistratore, UnaCartellaCheNonSiPuoUsareLoDice)
     };
     const auto permessi = [](const QString &nome, QFileDevice::Permissions p) { return QFile::setPermissions(nome, p); };
     const QFileDevice::Permissions tutti = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
-    const QString crearla = QStringLiteral("Crearla (o correggere %1 della sezione [RegCassa]) e ripetere l'emissione");
-    const QString alPosto = QStringLiteral("Mettere una cartella al posto del file (o correggere %1 della sezione "
-                                           "[RegCassa]) e ripetere l'emissione");
+    // A setting corrected counts once the program is opened again: the receipt is made anew then.
+    const QString nomeSbagliato = QStringLiteral("; se il nome è sbagliato, correggere %1 della sezione [RegCassa], poi "
+                                                 "chiudere e riaprire il programma e rifare lo vendulino");
+    const QString crearla = QStringLiteral("Creare la cartella e ripetere l'emissione") + nomeSbagliato;
+    const QString alPosto = QStringLiteral("Mettere una cartella al posto del file e ripetere l'emissione") + nomeSbagliato;
     const QString consentire = QStringLiteral("Consentire al programma di scrivere nella cartella e ripetere l'emissione");
     const QString registratore = QStringLiteral("La cartella del registratore %1 non si può usare: ");
     const QString dromel = QStringLiteral("La cartella del file di collegamento Dromel %1 non si può usare: ");
@@ -356,8 +358,8 @@ TEST_P(ConsegnaRegistratore, UnaCartellaCheNonSiPuoUsareLoDice)
              return true;
          },
          false, lungo + QStringLiteral("/reg2"),
-         registratore + QStringLiteral("il nome è troppo lungo\r\nCorreggere DirInvia della sezione [RegCassa] e "
-                                       "ripetere l'emissione"),
+         registratore + QStringLiteral("il nome è troppo lungo\r\nCorreggere DirInvia della sezione [RegCassa] con un "
+                                       "nome più corto, poi chiudere e riaprire il programma e rifare lo vendulino"),
          76,
          [&](Cr::DatiVendulino &) {
              gsDirInvia = Temp(QStringLiteral("invia"));
