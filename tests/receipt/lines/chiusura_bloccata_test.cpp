@@ -46,6 +46,8 @@ protected:
         t = Apri();
         QLineEdit *conto = t->txt[30];
         conto->setFocus(Qt::TabFocusReason);
+        conto->selectAll();
+        QTest::keyClick(conto, Qt::Key_Backspace);
         QTest::keyClicks(conto, QStringLiteral("0102001"));
         QTest::keyClick(conto, Qt::Key_Tab);
         t->txt[150]->setText(QStringLiteral("M1"));
