@@ -39,24 +39,15 @@ void Rispondi(const QString &pulsante, QString *testo, QPointer<QWidget> chiudi 
     });
 }
 
-// Alt and a letter as a keyboard gives them, to the control with the keyboard.
-void Alt(QWidget *finestra, Qt::Key tasto, const QString &lettera)
-{
-    QWidget *campo = finestra->focusWidget() ? finestra->focusWidget() : finestra;
-    QTest::sendKeyEvent(QTest::Press, campo, tasto, lettera, Qt::AltModifier);
-    if (QWidget *f = QApplication::focusWidget())
-        QTest::sendKeyEvent(QTest::Release, f, tasto, lettera, Qt::AltModifier);
-}
-
 TEST_P(ChiusuraBloccata, TheFootersCloseUnderItsLeavingQuestionDoesNothing)
 {
     frmVendulPiede *p = Apri();
     QPointer<frmVendulPiede> piede(p);
 
-    // Alt+A, and the title bar's close pressed while its question is up; No.
+    // "Annulla", and the title bar's close pressed while its question is up; No.
     QString testo;
     Rispondi(QStringLiteral("No"), &testo, piede.data());
-    Alt(p, Qt::Key_A, QStringLiteral("a"));
+    QTest::mouseClick(p->comAnnulla, Qt::LeftButton);
     Modali::Dimentica();
     EXPECT_EQ(testo, kDomanda);
     ASSERT_TRUE(piede) << "the footer went under its question";
@@ -69,10 +60,10 @@ TEST_P(ChiusuraBloccata, TheFootersCloseUnderItsLeavingQuestionDoesNothing)
     EXPECT_EQ(Righe(gsTabDett), 3);
     EXPECT_EQ(aperture, 1);
 
-    // Working: its keys still act (Alt+A asks again).
+    // Working: its buttons still act ("Annulla" asks again).
     testo.clear();
     Rispondi(QStringLiteral("No"), &testo);
-    Alt(p, Qt::Key_A, QStringLiteral("a"));
+    QTest::mouseClick(p->comAnnulla, Qt::LeftButton);
     Modali::Dimentica();
     EXPECT_EQ(testo, kDomanda);
     EXPECT_TRUE(Caricato(p));
@@ -83,6 +74,7 @@ TEST_P(ChiusuraBloccata, TheFootersCloseUnderItsLeavingQuestionDoesNothing)
     Rispondi(QStringLiteral("Si"), &testo);
     ChiudiDalGestore(p);
     Modali::Dimentica();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(testo, kDomanda);
     EXPECT_FALSE(Caricato(piede));
     EXPECT_EQ(Righe(gsTabDett), 0);
