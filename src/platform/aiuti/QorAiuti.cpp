@@ -442,8 +442,9 @@ int QorAiuti::Decodifica(const QString &tipoCampo, QWidget *campoCod, QWidget *d
     if (!q->next()) {
         TestoCampo::ScriviIn(descr, TestoInesistente());
         colora(d->colErrore);
-        // Why, kept with the colour for the window's message line.
-        if (campoCod)
+        // Why, kept with the colour for the window's message line; a field already refused for
+        // a reason of its window's own keeps it.
+        if (campoCod && SfondoControllo::Motivo(campoCod).isEmpty())
             SfondoControllo::Rifiuta(campoCod, d->colErrore,
                                      QStringLiteral("Codice %1 inesistente o non ammesso: %2").arg(tipoCampo, codice));
         imposta(QVariantList(nomi.size(), QString()));

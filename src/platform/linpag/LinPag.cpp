@@ -1306,9 +1306,7 @@ QString LinPag::ControllaCampiCome(const QList<QPair<const QWidget *, QString>> 
         const QString t = (supposto != testi.cend() ? supposto->second : TestoControllo(w)).trimmed();
         if (c->Controllo && ColoreBGR::Uguali(SfondoControllo::Leggi(c->Controllo), mColErrato)) {
             // A number refused for its whole digits says so; any other refusal names the field.
-            QString perche = ErroreCampo(c->Controllo);
-            if (perche.isEmpty())
-                perche = SfondoControllo::Motivo(c->Controllo);
+            const QString perche = ErroreCampo(c->Controllo);
             r = !perche.isEmpty() && perche != NumeroDigitato::MessaggioNonValido()
                     ? perche
                     : QStringLiteral("Valore non valido nel campo %1").arg(c->NomeMessaggio());

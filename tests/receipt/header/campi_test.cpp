@@ -267,7 +267,8 @@ TEST_P(Campi, DataAllApertura)
     QString testo;
     Modali::Rispondi(QStringLiteral("&Ok"), &testo);
     f->comDettaglio->click();
-    EXPECT_EQ(testo, QStringLiteral("Ci sono dei dati non validi"));
+    // With the field's reason on a second line.
+    EXPECT_EQ(testo, QStringLiteral("Ci sono dei dati non validi\r\nNon è stata fatta la chiusura serale del 13/12/2026"));
     EXPECT_EQ(f->focusWidget(), f->txt[10]);
 }
 
@@ -306,7 +307,7 @@ TEST_P(Campi, AltDLasciaIlCampoPrimaDelleRighe)
             EXPECT_EQ(f->Testo(140), QStringLiteral("10+5"));
             delete f->FinestraDettaglio();
         } else {
-            EXPECT_EQ(testo, QStringLiteral("Ci sono dei dati non validi"));
+            EXPECT_EQ(testo, QStringLiteral("Ci sono dei dati non validi\r\nCodice Conto inesistente o non ammesso: 01-02-999"));
             EXPECT_EQ(f->FinestraDettaglio(), nullptr);
             EXPECT_EQ(f->focusWidget(), t);
         }

@@ -274,7 +274,9 @@ TEST_P(ArticoloRiga, TheDepartmentsAccountIsLeftAsIfTyped)
     };
     const Caso casi[] = {
         {"known account", "P1", "", "04-01-000001", "Cartoleria c/vendite", "", false},
-        {"unknown account", "IG", "", "04-01-000777", "** INESISTENTE **", "", true},
+        // A red field says why.
+        {"unknown account", "IG", "", "04-01-000777", "** INESISTENTE **",
+         "Codice Conto inesistente o non ammesso: 04-01-000777", true},
         {"account with a dash", "TR", "", "00-10-00001", "** INESISTENTE **", "Non usare - nel campo conto", true},
         {"the same account typed before", "P1", "0401000001", "04-01-000001", "Cartoleria c/vendite", "", false},
     };

@@ -73,6 +73,8 @@ TEST_P(EventiCampi, GotFocusRemembersTheTextOrTheMarkerAndShowsTheHint)
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.nome);
         Esci();
+        // The discount left red by an earlier case would keep the line for its reason.
+        SfondoControllo::Imposta(w.txt(80), glColNormale);
         w.mbMostraCostoUltimo = c.costoUltimo;
         w.txt(c.campo)->setText(QString::fromUtf8(c.testo));
         SfondoControllo::Imposta(w.txt(c.campo), c.inErrore ? glColErrore : glColNormale);
@@ -195,7 +197,7 @@ TEST_P(EventiCampi, LeavingAFieldChecksItWithTheMessagesOfTheWindow)
         {"account without a dash", 160, "2012345", "0410000001", "", false},
         {"level 2 unknown", 22, "MAGLIA", "BLU", "Codice Livello non valido", true},
         {"level 2 known", 22, "MAGLIA", "ROSSO", "", false},
-        {"level 1 unknown: red, no message", 21, "MAGLIA", "XL", "", true},
+        {"level 1 unknown: red, and why", 21, "MAGLIA", "XL", "Codice Livello inesistente o non ammesso: XL", true},
         {"level 1 known", 21, "MAGLIA", "m", "", false},
     };
     for (const Caso &c : casi) {
@@ -203,6 +205,9 @@ TEST_P(EventiCampi, LeavingAFieldChecksItWithTheMessagesOfTheWindow)
         Esci();
         w.txt(20)->setText(QString::fromUtf8(c.articolo));
         SfondoControllo::Imposta(w.txt(20), glColNormale);
+        // Each case on a line with no field refused: a field still red would say why instead.
+        for (const Caso &altro : casi)
+            SfondoControllo::Imposta(w.txt(altro.campo), glColNormale);
         w.txt(c.campo)->clear();
         SfondoControllo::Imposta(w.txt(c.campo), glColNormale);
         w.txt(c.campo)->show();
