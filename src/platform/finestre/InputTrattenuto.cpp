@@ -277,7 +277,8 @@ bool Coda::eventFilter(QObject *o, QEvent *e)
     }
     auto *w = qobject_cast<QWidget *>(o);
     // A disabled control takes nothing, now or later.
-    if (mFinita || !w || !mFinestra || w->window() != mFinestra || !w->isEnabled() || QApplication::activeModalWidget())
+    // Once let go, what the user does goes in as it comes; only what was held waits its turn.
+    if (mFinita || mPrese == 0 || !w || !mFinestra || w->window() != mFinestra || !w->isEnabled() || QApplication::activeModalWidget())
         return false;
     // The event given back, on its way: to its control, then up to those that hold it (the
     // shortcut check before a key).
@@ -312,9 +313,6 @@ bool Coda::eventFilter(QObject *o, QEvent *e)
         }
     }
     mTenuti.push_back(std::move(t));
-    // Held again while it gives back: what comes now waits for what came before.
-    if (mPrese == 0 && !mPasso.isActive() && !mConsegna)
-        Prossimo(0);
     return true;
 }
 
