@@ -575,9 +575,6 @@ bool frmVendulDeLiv::VerBookmark(const QVariant &pvBook) const
 
 void frmVendulDeLiv::CollegaEventi()
 {
-    // Installed after the component's own filter, so it sees a click before the component
-    // weighs it (and perhaps asks about the changes).
-    dbgRiga->viewport()->installEventFilter(this);
     if (QItemSelectionModel *sel = dbgRiga->selectionModel())
         connect(sel, &QItemSelectionModel::currentRowChanged, this,
                 [this](const QModelIndex &, const QModelIndex &prima) {
@@ -586,35 +583,6 @@ void frmVendulDeLiv::CollegaEventi()
                     ogLinPag()->TestoRighe(prima.row(), prima.column(), flag, corrente, totale);
                     txtRiga->setText(corrente + QStringLiteral(" / ") + totale);
                 });
-}
-
-bool frmVendulDeLiv::eventFilter(QObject *oggetto, QEvent *evento)
-{
-    if (dbgRiga && oggetto == dbgRiga->viewport() &&
-        (evento->type() == QEvent::MouseButtonPress || evento->type() == QEvent::MouseButtonDblClick) &&
-        mpCampoLasciato && QApplication::focusWidget() != mpCampoLasciato)
-        QTimer::singleShot(0, this, [this] { RitornoDopoClicRifiutato(); });
-    return QWidget::eventFilter(oggetto, evento);
-}
-
-void frmVendulDeLiv::RitornoDopoClicRifiutato()
-{
-    // Still inside the question: looked at again once its box is gone.
-    if (QWidget *box = QApplication::activeModalWidget()) {
-        if (box != window())
-            connect(box, &QObject::destroyed, this, [this] { RitornoDopoClicRifiutato(); }, Qt::QueuedConnection);
-        return;
-    }
-    QLineEdit *campo = mpCampoLasciato;
-    // The window's own keyboard: it may not be in front again yet.
-    if (!campo || mbChiusura || !campo->isEnabled() || !campo->isVisibleTo(this) || !mLinPag ||
-        focusWidget() != dbgRiga)
-        return;
-    // The row was given up ("Sì") or never changed: the grid keeps the keyboard.
-    if (mLinPag->VerModifiche(false).isEmpty())
-        return;
-    activateWindow();
-    campo->setFocus(Qt::OtherFocusReason);
 }
 
 void frmVendulDeLiv::txtRiga_GotFocus()

@@ -194,7 +194,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *evento) override;
-    bool eventFilter(QObject *oggetto, QEvent *evento) override;
 
 private:
     void Costruisci();
@@ -212,8 +211,4 @@ private:
     QMap<int, QLabel *> mLabel1;
     QMap<int, QPushButton *> mComHlp;
     bool mbScaricato = false;
-    // The field the keyboard last left, and the return to it once a click on the grid was
-    // refused (the changes kept): the question over, the cashier types on where they were.
-    QPointer<QLineEdit> mpCampoLasciato;
-    void RitornoDopoClicRifiutato();
 };

@@ -140,7 +140,6 @@ void frmVendulDeLiv::txt_LostFocus(int Index)
     QLineEdit *e = txt(Index);
     if (!e)
         return;
-    mpCampoLasciato = e;
     // 2.
     QorendaUtil::ColoreLostFocus(e, false);
     ImpostaMessaggio(QString());

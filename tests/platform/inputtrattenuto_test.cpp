@@ -1,6 +1,6 @@
 // Keys and clicks held while a window is part-way through a step, and given back when it is
 // done: keys in their order, each where the keyboard is as it comes back (after a Tab or an
-// Enter that moved it, in the field it moved to), and before what is typed meanwhile; a click
+// Enter that moved it, in the field it moved to); a click
 // on a list's row to that row wherever it now stands, or not at all when it is gone; nothing
 // held for a disabled control.
 #include "platform/finestre/InputTrattenuto.h"
@@ -108,19 +108,6 @@ TEST_F(InputTrattenutoTest, KeysAfterAMoveGoWhereTheMoveTookTheKeyboard)
         EXPECT_EQ(f.primo->text(), QString());
         EXPECT_EQ(f.secondo->text(), QStringLiteral("x"));
     }
-}
-
-// What the user types while the held keys are still coming back comes after them.
-TEST_F(InputTrattenutoTest, KeysTypedMeanwhileComeAfterTheHeldOnes)
-{
-    f.primo->setFocus();
-    {
-        const InputTrattenuto tenuto(&f);
-        QTest::keyClicks(f.primo, QStringLiteral("ab"));
-    }
-    QTest::keyClicks(f.primo, QStringLiteral("c"));
-    Consegna();
-    EXPECT_EQ(f.primo->text(), QStringLiteral("abc"));
 }
 
 TEST_F(InputTrattenutoTest, AClickOnARowGoesToThatRowOrNowhere)

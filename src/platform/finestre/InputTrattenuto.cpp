@@ -77,7 +77,11 @@ public:
         connect(&mPasso, &QTimer::timeout, this, [this] { Passo(); });
         qApp->installEventFilter(this);
     }
-    ~Coda() override { qApp->removeEventFilter(this); }
+    ~Coda() override
+    {
+        if (qApp)
+            qApp->removeEventFilter(this);
+    }
     Coda(const Coda &) = delete;
     Coda &operator=(const Coda &) = delete;
 
@@ -100,7 +104,11 @@ public:
     {
         if (--mPrese > 0)
             return;
-        Prossimo(0);
+        // Nothing to give back: what comes next is the user's own, at once.
+        if (mTenuti.empty())
+            Fine();
+        else
+            Prossimo(0);
     }
 
 protected:
@@ -130,8 +138,7 @@ private:
         if (mPrese > 0 || mConsegna)
             return;
         if (mTenuti.empty()) {
-            mFinita = true;
-            deleteLater();
+            Fine();
             return;
         }
         // Never inside a box, a menu, or work that lets pending events run: asked again.
@@ -145,6 +152,14 @@ private:
         Restituisci(t);
         if (io && mPrese == 0)
             Prossimo(0);
+    }
+
+    void Fine()
+    {
+        mFinita = true;
+        mPasso.stop();
+        qApp->removeEventFilter(this);
+        deleteLater();
     }
 
     void Restituisci(Tenuto &t);
@@ -262,7 +277,8 @@ bool Coda::eventFilter(QObject *o, QEvent *e)
     }
     auto *w = qobject_cast<QWidget *>(o);
     // A disabled control takes nothing, now or later.
-    if (!w || !mFinestra || w->window() != mFinestra || !w->isEnabled() || QApplication::activeModalWidget())
+    // Once let go, what the user does goes in as it comes; only what was held waits its turn.
+    if (mFinita || mPrese == 0 || !w || !mFinestra || w->window() != mFinestra || !w->isEnabled() || QApplication::activeModalWidget())
         return false;
     // The event given back, on its way: to its control, then up to those that hold it (the
     // shortcut check before a key).
@@ -297,9 +313,6 @@ bool Coda::eventFilter(QObject *o, QEvent *e)
         }
     }
     mTenuti.push_back(std::move(t));
-    // Held again while it gives back: what comes now waits for what came before.
-    if (mPrese == 0 && !mPasso.isActive() && !mConsegna)
-        Prossimo(0);
     return true;
 }
 

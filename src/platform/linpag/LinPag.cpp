@@ -34,6 +34,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QFocusEvent>
 #include <QMouseEvent>
 #include <QScopedValueRollback>
 #include <QPlainTextEdit>
@@ -398,6 +399,14 @@ LinPag::LinPag(QObject *parent) : QObject(parent), mRd(std::make_unique<RecDat>(
     mOpzioni.insert(QStringLiteral("msgann"), QStringLiteral("S"));
     // A saved line is shown in the grid straight away: it comes back whole with its addition.
     mRd->RileggiAggiunteSubito(true);
+    // Which control a click on the grid takes the keyboard from (Qt moves it before the grid
+    // sees the press).
+    if (qApp)
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget *prima, QWidget *ora) {
+            if (!mGriglia || ora != mGriglia.data())
+                return;
+            mCampoDelClic = mFuocoDaClic && prima && prima->window() == mGriglia->window() ? prima : nullptr;
+        });
 }
 
 LinPag::~LinPag() = default;
@@ -478,6 +487,20 @@ void LinPag::GrigliaDati(QTableView *griglia)
             [this] { MostrataTraLeScelte(); });
 }
 
+// A click on the grid refused by its question: the keyboard goes back to the control it was
+// in, entered again (its text selected, the focus colour), as the cashier left it.
+void LinPag::RidaiTastiera(QWidget *campo)
+{
+    if (!campo || !mGriglia || campo->window() != mGriglia->window() || !campo->isEnabled() ||
+        !campo->isVisibleTo(campo->window()) || campo->focusPolicy() == Qt::NoFocus)
+        return;
+    QWidget *finestra = campo->window();
+    if (finestra->focusWidget() != mGriglia.data())
+        return;
+    finestra->activateWindow();
+    campo->setFocus(Qt::OtherFocusReason);
+}
+
 // The row the fields show is always among the rows picked, so that what the grid highlights,
 // what the fields show and what a delete, copy or cut takes are one set. A Ctrl+click that
 // gives up the row shown moves the fields to another picked row (the one shown before it, when
@@ -544,6 +567,8 @@ bool LinPag::eventFilter(QObject *oggetto, QEvent *evento)
         return false;
     }
     if (oggetto == mGrigliaFiltrata) {
+        if (evento->type() == QEvent::FocusIn)
+            mFuocoDaClic = static_cast<QFocusEvent *>(evento)->reason() == Qt::MouseFocusReason;
         if (evento->type() == QEvent::FontChange) {
             AltezzaRighe();
             MisureDaRifare();
@@ -557,6 +582,7 @@ bool LinPag::eventFilter(QObject *oggetto, QEvent *evento)
     case QEvent::MouseButtonDblClick: {
         const auto *m = static_cast<QMouseEvent *>(evento);
         const QModelIndex riga = mGriglia->indexAt(m->position().toPoint());
+        const QPointer<QWidget> campo = std::exchange(mCampoDelClic, nullptr);
         mClicRifiutato = false;
         if (mMostrando || mOperazione || !mRd->Aperto(mHandle))
             return false;
@@ -565,6 +591,8 @@ bool LinPag::eventFilter(QObject *oggetto, QEvent *evento)
         } else if (!(mStato == 1 && riga.row() == mRd->Posizione(mHandle))) {
             QString risposta;
             mClicRifiutato = !PuoLasciareRiga(risposta);
+            if (mClicRifiutato)
+                RidaiTastiera(campo);
         }
         return mClicRifiutato;
     }
@@ -1757,7 +1785,12 @@ bool LinPag::PuoChiudere()
 {
     if (mChiusuraConsentita || VerModifiche(false).isEmpty())
         return true;
-    return Messaggio().isEmpty();
+    if (!Messaggio().isEmpty())
+        return false;
+    // Given up: gone from the fields at once, so that nothing keeps them should the window
+    // stay after all (a later refusal of its own close, or a question of its own answered no).
+    Annulla();
+    return true;
 }
 
 void LinPag::Posiziona(bool, bool, int modo, long posizione, int rigaGriglia)

@@ -390,6 +390,11 @@ private:
     bool mDallaGriglia = false;   // the grid itself made the row shown current
     long mRigaLasciata = -1;      // the row shown before the grid's last move
     bool mClicRifiutato = false;  // the grid's last press was refused: its release and drag go too
+    // The control a click on the grid took the keyboard from: it has it back when the click is
+    // refused. Good for that press only.
+    QPointer<QWidget> mCampoDelClic;
+    bool mFuocoDaClic = false; // the grid's last focus came from a click
+    void RidaiTastiera(QWidget *campo);
     bool mNuovaDopoSalva = false;
     bool mChiusuraConsentita = false; // "Chiudi" asked and was answered: the close it starts asks no more
     bool mToolbarTrattenuta = false;

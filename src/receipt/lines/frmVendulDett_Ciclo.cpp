@@ -523,178 +523,193 @@ QVariant frmVendulDett::ButtonComando(const QString &psKeyIn)
 {
     QString psKey = psKeyIn.trimmed();
     auto e = [&psKey](const char *k) { return psKey.compare(QLatin1String(k), Qt::CaseInsensitive) == 0; };
-    try {
-        // A reading in progress ignores its own command (button or Alt+B).
-        if (e("LetturaDaFile")) {
-            // Every record of a reader file would be a line more: refused once, before reading.
-            if (obFattDett && !mbLetturaFile) {
-                frmMsgCom::msgCom(MsgRigaFattDett(), QStringLiteral("&Ok"));
+    const bool chiusura = e("Chiudi") || e("EsciNoSalva");
+    // The field whose leave the command ran while it kept the keyboard.
+    QPointer<QLineEdit> lasciato;
+    const QVariant esito = [&]() -> QVariant {
+        try {
+            // A reading in progress ignores its own command (button or Alt+B).
+            if (e("LetturaDaFile")) {
+                // Every record of a reader file would be a line more: refused once, before reading.
+                if (obFattDett && !mbLetturaFile) {
+                    frmMsgCom::msgCom(MsgRigaFattDett(), QStringLiteral("&Ok"));
+                    return QString();
+                }
+                if (!mbLetturaFile)
+                    LeggiDaFileBarCode();
                 return QString();
             }
-            if (!mbLetturaFile)
-                LeggiDaFileBarCode();
-            return QString();
-        }
-        // An invoice's lines stay the invoice's: refused before anything is asked or begun.
-        if (e("Cancella") && RigheFatturaBloccate(true))
-            return MsgRigheFattura(true).section(QStringLiteral("\r\n"), 0, 0);
-        LinPag *lp = ogLinPag();
-        const int stato = lp->Stato();
-        if (e("Salva") && stato == 2)
-            psKey = QStringLiteral("Inserisci");
-        mbModoInsCom = false;
-        QString risultato;
-        // An automatic save that goes straight on to a new line holds the toolbar until the
-        // new line is there: the buttons are then set once, for the state it ends in (when
-        // all went through, what they showed before the save).
-        struct Trattenuta {
-            frmVendulDett *w;
-            ~Trattenuta() { w->RilasciaBottoni(); }
-        };
-        std::optional<Trattenuta> trattenuta;
-        oiLivelliCrea = 0;
-        QWidget *attivo = focusWidget();
-        msCtlAttivo = attivo ? attivo->objectName() : QString();
-        if (e("Annulla"))
-            mbCreaRAEE = false;
-        if (e("Inserisci") || e("Nuovo")) {
-            if (obCodBarLostFocusSalva)
-                mbAutoSalvaFatto = true;
-            dbgRiga->setFocus();
-            EventiInAttesa::Esegui(this);
-        } else if (Uguali(msCtlAttivo, QStringLiteral("txt")) && !e("Annulla")) {
-            // Not before the undo: leaving the field would already change the line (an article
-            // field left empty empties the prices), and the answer "No" keeps the line as it is.
-            if (const auto i = Controlli::Indice(attivo))
-                txt_LostFocus(*i);
-        }
-        if (e("EsciNoSalva")) {
-            mbSalvaUscita = false;
-            psKey = QStringLiteral("Chiudi");
-        }
-        const bool conLivelli = Livelli::ArticoloConLivelli(osLivGruppo1, osLivGruppo2);
-        if (e("Inserisci")) {
-            if (stato == 1) {
-                const QString modifiche = lp->VerModifiche(true);
-                if (!modifiche.isEmpty() && modifiche != QLatin1String("-1") && modifiche != QLatin1String("-2")) {
-                    const QString risposta = lp->Messaggio();
-                    if (!risposta.isEmpty())
-                        return risposta;
-                    if (oiLivelliCrea == -2) {
-                        oiLivelliCrea = 0;
+            // An invoice's lines stay the invoice's: refused before anything is asked or begun.
+            if (e("Cancella") && RigheFatturaBloccate(true))
+                return MsgRigheFattura(true).section(QStringLiteral("\r\n"), 0, 0);
+            LinPag *lp = ogLinPag();
+            const int stato = lp->Stato();
+            if (e("Salva") && stato == 2)
+                psKey = QStringLiteral("Inserisci");
+            mbModoInsCom = false;
+            QString risultato;
+            // An automatic save that goes straight on to a new line holds the toolbar until the
+            // new line is there: the buttons are then set once, for the state it ends in (when
+            // all went through, what they showed before the save).
+            struct Trattenuta {
+                frmVendulDett *w;
+                ~Trattenuta() { w->RilasciaBottoni(); }
+            };
+            std::optional<Trattenuta> trattenuta;
+            oiLivelliCrea = 0;
+            QWidget *attivo = focusWidget();
+            msCtlAttivo = attivo ? attivo->objectName() : QString();
+            if (e("Annulla"))
+                mbCreaRAEE = false;
+            if (e("Inserisci") || e("Nuovo")) {
+                if (obCodBarLostFocusSalva)
+                    mbAutoSalvaFatto = true;
+                dbgRiga->setFocus();
+                EventiInAttesa::Esegui(this);
+            } else if (Uguali(msCtlAttivo, QStringLiteral("txt")) && !e("Annulla")) {
+                // Not before the undo: leaving the field would already change the line (an article
+                // field left empty empties the prices), and the answer "No" keeps the line as it is.
+                if (const auto i = Controlli::Indice(attivo)) {
+                    lasciato = qobject_cast<QLineEdit *>(attivo);
+                    txt_LostFocus(*i);
+                }
+            }
+            if (e("EsciNoSalva")) {
+                mbSalvaUscita = false;
+                psKey = QStringLiteral("Chiudi");
+            }
+            const bool conLivelli = Livelli::ArticoloConLivelli(osLivGruppo1, osLivGruppo2);
+            if (e("Inserisci")) {
+                if (stato == 1) {
+                    const QString modifiche = lp->VerModifiche(true);
+                    if (!modifiche.isEmpty() && modifiche != QLatin1String("-1") && modifiche != QLatin1String("-2")) {
+                        const QString risposta = lp->Messaggio();
+                        if (!risposta.isEmpty())
+                            return risposta;
+                        if (oiLivelliCrea == -2) {
+                            oiLivelliCrea = 0;
+                            return risultato;
+                        }
+                        lp->Annulla();
+                    }
+                    mbModoIns = mbModoInsCom = true;
+                    miRigaIns = NumeroFuoriDaRAEE(FunzGen::AIntero(txt(10)->text()));
+                } else if (stato == 2) {
+                    mbModoInsCom = mbModoIns;
+                    const bool livelliDopo =
+                        conLivelli &&
+                        (oiLivelliCrea != 0 || (Vuoto(txt(21)->text()) && (Vuoto(txt(22)->text()) ||
+                                                                            txt(22)->text() == NessunLivello)));
+                    if (SenzaArticoloNeDescrizione(*this)) {
+                        frmMsgCom::msgCom(QStringLiteral("Manca il codice articolo"), QStringLiteral("&Ok"));
+                        return QStringLiteral("Articolo");
+                    }
+                    {
+                        // The automatic save, and the save of a reader file's record, go on to a
+                        // new line at once, unless the levels are asked for next: its line, looked
+                        // up and shown in this same leave, is neither looked up again nor written
+                        // back into the fields.
+                        const QScopedValueRollback<bool> nuova(
+                            mbNuovaDopoSalva, (mbAutoSalvaInCorso || mbInserisciDaFile) && !livelliDopo);
+                        struct Ripristino {
+                            LinPag *lp;
+                            ~Ripristino() { lp->NuovaRigaDopoSalva(false); }
+                        } ripristino{lp};
+                        lp->NuovaRigaDopoSalva(mbNuovaDopoSalva);
+                        if (mbNuovaDopoSalva) {
+                            trattenuta.emplace(Trattenuta{this});
+                            mbBottoniTrattenuti = true;
+                            lp->TrattieniToolbar(true);
+                        }
+                        risultato = lp->EseguiComando(QStringLiteral("Salva"));
+                    }
+                    if (!risultato.isEmpty())
+                        return risultato;
+                    miDopoLivelli = 1;
+                    if (livelliDopo)
+                        return risultato;
+                    miRigaIns = RigaDopoSalvata();
+                } else {
+                    mbModoIns = mbModoInsCom = true;
+                    miRigaIns = NumeroFuoriDaRAEE(FunzGen::AIntero(txt(10)->text()));
+                }
+                CompletaInserisci(psKey);
+            }
+            // The window's own copy, cut and paste; the key then goes on to the component.
+            if (e("Copia"))
+                CopiaTagliaDett(1);
+            else if (e("Taglia"))
+                CopiaTagliaDett(2);
+            else if (e("Incolla"))
+                IncollaDett();
+            if (e("LivelliCrea")) {
+                if (!conLivelli) {
+                    frmMsgCom::msgCom(QStringLiteral("Articolo senza gestione livelli"), QStringLiteral("&Ok"));
+                    return risultato;
+                }
+                oiLivelliCrea = 1;
+                if (stato == 2) {
+                    psKey = QStringLiteral("Salva");
+                } else {
+                    miDopoLivelli = 2;
+                    if (GestLivelli(true))
+                        return risultato;
+                }
+            } else if (e("Livelli")) {
+                if (!conLivelli) {
+                    frmMsgCom::msgCom(QStringLiteral("Articolo senza gestione livelli"), QStringLiteral("&Ok"));
+                    return risultato;
+                }
+                if (stato == 2) {
+                    if (oiAbilRW() == 0) {
+                        frmMsgCom::msgCom(QStringLiteral("Documento già stampato: Impossibile inserire articoli"),
+                                          QStringLiteral("&Ok"));
                         return risultato;
                     }
-                    lp->Annulla();
+                    oiLivelliCrea = -1;
+                    psKey = QStringLiteral("Salva");
+                } else {
+                    miDopoLivelli = 3;
+                    if (GestLivelli(true))
+                        return risultato;
                 }
-                mbModoIns = mbModoInsCom = true;
-                miRigaIns = NumeroFuoriDaRAEE(FunzGen::AIntero(txt(10)->text()));
-            } else if (stato == 2) {
-                mbModoInsCom = mbModoIns;
-                const bool livelliDopo =
-                    conLivelli && (oiLivelliCrea != 0 || (Vuoto(txt(21)->text()) && (Vuoto(txt(22)->text()) ||
-                                                                                       txt(22)->text() == NessunLivello)));
-                if (SenzaArticoloNeDescrizione(*this)) {
-                    frmMsgCom::msgCom(QStringLiteral("Manca il codice articolo"), QStringLiteral("&Ok"));
-                    return QStringLiteral("Articolo");
-                }
-                {
-                    // The automatic save, and the save of a reader file's record, go on to a
-                    // new line at once, unless the levels are asked for next: its line, looked
-                    // up and shown in this same leave, is neither looked up again nor written
-                    // back into the fields.
-                    const QScopedValueRollback<bool> nuova(mbNuovaDopoSalva,
-                                                           (mbAutoSalvaInCorso || mbInserisciDaFile) && !livelliDopo);
-                    struct Ripristino {
-                        LinPag *lp;
-                        ~Ripristino() { lp->NuovaRigaDopoSalva(false); }
-                    } ripristino{lp};
-                    lp->NuovaRigaDopoSalva(mbNuovaDopoSalva);
-                    if (mbNuovaDopoSalva) {
-                        trattenuta.emplace(Trattenuta{this});
-                        mbBottoniTrattenuti = true;
-                        lp->TrattieniToolbar(true);
-                    }
-                    risultato = lp->EseguiComando(QStringLiteral("Salva"));
-                }
-                if (!risultato.isEmpty())
-                    return risultato;
-                miDopoLivelli = 1;
-                if (livelliDopo)
-                    return risultato;
-                miRigaIns = RigaDopoSalvata();
-            } else {
-                mbModoIns = mbModoInsCom = true;
-                miRigaIns = NumeroFuoriDaRAEE(FunzGen::AIntero(txt(10)->text()));
             }
-            CompletaInserisci(psKey);
+            risultato = lp->EseguiComando(psKey);
+            trattenuta.reset();
+            // During a reading an article with levels waits only for the level editor it is due: a
+            // line whose levels came with its code, or one dropped, lets the reading go on (the
+            // editor's own hand-back goes on when the editor closes).
+            const bool attendeLivelli =
+                conLivelli && (mbCreaRAEE || !mbLetturaFile || miStatoTimer == 1 || mbSalvaDaLivelli);
+            if ((e("Nuovo") || e("Salva") || e("Annulla")) && (mbLetturaFile || mbCreaRAEE) && !attendeLivelli) {
+                miStatoTimer = mbCreaRAEE ? 9 : 5;
+                // The line and its fee line are one step: the cashier's keys wait for the fee line.
+                if (mbCreaRAEE)
+                    mTrattenutaRAEE = TrattieniInput();
+                timLinPag->start();
+            }
+            if (miFaseRAEE == 1)
+                InsVarRigaRAEE();
+            else if (miFaseRAEE == 3)
+                DopoInsVarRigaRAEE();
+            mbModoIns = mbModoInsCom;
+            return risultato;
+        } catch (...) {
+            const QString testo = ErroreCorrente::TestoStandard(QVariant(), QVariant(), QString(), QString());
+            // An error past a line's write leaves what was written stored, as the write's own
+            // commit did (see IniziaScritturaUnita).
+            ConfermaScritturaUnita();
+            frmMsgCom::MsgErrfrm();
+            return testo;
         }
-        // The window's own copy, cut and paste; the key then goes on to the component.
-        if (e("Copia"))
-            CopiaTagliaDett(1);
-        else if (e("Taglia"))
-            CopiaTagliaDett(2);
-        else if (e("Incolla"))
-            IncollaDett();
-        if (e("LivelliCrea")) {
-            if (!conLivelli) {
-                frmMsgCom::msgCom(QStringLiteral("Articolo senza gestione livelli"), QStringLiteral("&Ok"));
-                return risultato;
-            }
-            oiLivelliCrea = 1;
-            if (stato == 2) {
-                psKey = QStringLiteral("Salva");
-            } else {
-                miDopoLivelli = 2;
-                if (GestLivelli(true))
-                    return risultato;
-            }
-        } else if (e("Livelli")) {
-            if (!conLivelli) {
-                frmMsgCom::msgCom(QStringLiteral("Articolo senza gestione livelli"), QStringLiteral("&Ok"));
-                return risultato;
-            }
-            if (stato == 2) {
-                if (oiAbilRW() == 0) {
-                    frmMsgCom::msgCom(QStringLiteral("Documento già stampato: Impossibile inserire articoli"),
-                                      QStringLiteral("&Ok"));
-                    return risultato;
-                }
-                oiLivelliCrea = -1;
-                psKey = QStringLiteral("Salva");
-            } else {
-                miDopoLivelli = 3;
-                if (GestLivelli(true))
-                    return risultato;
-            }
-        }
-        risultato = lp->EseguiComando(psKey);
-        trattenuta.reset();
-        // During a reading an article with levels waits only for the level editor it is due: a
-        // line whose levels came with its code, or one dropped, lets the reading go on (the
-        // editor's own hand-back goes on when the editor closes).
-        const bool attendeLivelli =
-            conLivelli && (mbCreaRAEE || !mbLetturaFile || miStatoTimer == 1 || mbSalvaDaLivelli);
-        if ((e("Nuovo") || e("Salva") || e("Annulla")) && (mbLetturaFile || mbCreaRAEE) && !attendeLivelli) {
-            miStatoTimer = mbCreaRAEE ? 9 : 5;
-            // The line and its fee line are one step: the cashier's keys wait for the fee line.
-            if (mbCreaRAEE)
-                mTrattenutaRAEE = TrattieniInput();
-            timLinPag->start();
-        }
-        if (miFaseRAEE == 1)
-            InsVarRigaRAEE();
-        else if (miFaseRAEE == 3)
-            DopoInsVarRigaRAEE();
-        mbModoIns = mbModoInsCom;
-        return risultato;
-    } catch (...) {
-        const QString testo = ErroreCorrente::TestoStandard(QVariant(), QVariant(), QString(), QString());
-        // An error past a line's write leaves what was written stored, as the write's own
-        // commit did (see IniziaScritturaUnita).
-        ConfermaScritturaUnita();
-        frmMsgCom::MsgErrfrm();
-        return testo;
-    }
+    }();
+    // Refused (a question answered so that the line stays, a close that did not go), the
+    // command leaves the keyboard where it found it: that field is entered again, its text
+    // selected and in the focus colour, as the cashier left it.
+    if (lasciato && !mbInChiusura && isVisible() && focusWidget() == lasciato.data() &&
+        (chiusura || !esito.toString().isEmpty()))
+        GotTxtActive();
+    return esito;
 }
 
 int frmVendulDett::RigaDopoSalvata()
