@@ -68,7 +68,9 @@ QString ComandoAggiornamento(const QString &nomeDb, const QString &connetti, con
     for (const auto &[chiave, valore] : TestoConnessione::Coppie(connetti)) {
         static const QStringList proprie = {QStringLiteral("user"), QStringLiteral("uid"), QStringLiteral("password"),
                                             QStringLiteral("pwd"), QStringLiteral("dbname"), QStringLiteral("database")};
-        if (!proprie.contains(chiave))
+        // A value a shell would read inside double quotes otherwise is left for the owner to add.
+        static const QRegularExpression senzaShell(QStringLiteral("^[^\"$`\\\\;]*$"));
+        if (!proprie.contains(chiave) && senzaShell.match(valore).hasMatch())
             parti << chiave + u'=' + valore;
     }
     parti << QStringLiteral("user=") + utente << QStringLiteral("dbname=") + nomeDb;

@@ -102,14 +102,15 @@ TEST_P(EmissioneCompleta, AReceiptTypedAndIssuedOnTheDemoShop)
     ASSERT_TRUE(finita) << uscita;
     ASSERT_EQ(cassa.exitCode(), 0) << uscita << "\n" << caselle;
     EXPECT_NE(uscita.find("fatto"), std::string::npos) << uscita;
-    // Its lines were not kept: reported for hand repair, and the shop (the helper answers every
-    // box with its first button) says it has put it right, so the receipt goes on.
+    // Its lines were not kept: reported for hand repair (the confirmation speaks of no kept lines),
+    // and the shop (the helper answers every box with its first button) says it has put it right,
+    // so the receipt goes on.
     const QString interrotto = GiornaleEmissione::Nome(Interrotto());
     QStringList attese{GiornaleEmissione::MsgDaSistemare(interrotto, 0, 0,
                                                          QStringLiteral("Righe dello vendulino non conservate: sono "
                                                                         "nella sua copia del registratore o sullo "
                                                                         "scontrino")),
-                       GiornaleEmissione::DomandaSistemato(interrotto), GiornaleEmissione::ConfermaEliminazione()};
+                       GiornaleEmissione::DomandaSistemato(interrotto), GiornaleEmissione::ConfermaEliminazione(false)};
     for (QString &a : attese)
         a.replace(QStringLiteral("\r\n"), QStringLiteral(" / "));
     EXPECT_EQ(QString::fromStdString(caselle).trimmed(), attese.join(u'\n'));
