@@ -19,6 +19,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
@@ -759,9 +760,15 @@ TEST_F(InvioEmailProva, AffidabilitaOgniGuasto)
         }
         ASSERT_FALSE(risposte.testi.isEmpty());
         const QString messaggio = risposte.testi.last();
-        EXPECT_TRUE(messaggio.startsWith(QStringLiteral("Email non inviata a "))) << messaggio.toStdString();
+        // A server silent after the whole message may still have delivered it: the send is then
+        // said unconfirmed, not failed.
+        const bool incerta = c.caso == Caso::StalloInData;
+        EXPECT_TRUE(messaggio.startsWith(incerta ? QStringLiteral("Invio dell'email a cliente@esempio.it non confermato")
+                                                 : QStringLiteral("Email non inviata a ")))
+            << messaggio.toStdString();
         EXPECT_TRUE(messaggio.contains(c.motivo, Qt::CaseInsensitive)) << messaggio.toStdString();
-        EXPECT_TRUE(log[0].contains(QStringLiteral("\tNon inviata: "))) << log[0].toStdString();
+        EXPECT_TRUE(log[0].contains(incerta ? QStringLiteral("\tNon confermata: ") : QStringLiteral("\tNon inviata: ")))
+            << log[0].toStdString();
         EXPECT_TRUE(log[0].contains(c.motivo.left(20), Qt::CaseInsensitive)) << log[0].toStdString();
         EXPECT_FALSE(log[0].contains(QStringLiteral("\tInviata")));
         if (c.caso == Caso::TreRifiuti) {
@@ -858,29 +865,200 @@ TEST(InvioEmailTempi, UnServerIrraggiungibileSiLasciaEntro15Secondi)
 }
 
 // Each way a server fails is said in Italian, naming the server and its port and what to check:
-// a server name not found, a connection refused, a login refused (only then "login o password").
+// a server name not found, a connection refused, a login refused (only then "login o password");
+// a connection lost told apart from a refusal, by the step the dialogue had reached and the
+// server's reply code, never by the library's or the server's words.
 TEST(InvioEmailMotivi, OgniGuastoDiceServerECosaControllare)
 {
+    using F = InvioEmail::Fase;
     const struct {
         long codice;
         bool risposto;
+        int smtp;
+        const char *esteso;
+        F fase;
+        bool tutto;
         const char *pezzo;
     } casi[] = {
-        {6 /* CURLE_COULDNT_RESOLVE_HOST */, false, "Il server di posta smtp.bottegarossi.it non è stato trovato: "
-                                                    "controllare il nome del server SMTP nei parametri PDF/Email"},
-        {7 /* CURLE_COULDNT_CONNECT */, false, "Il server di posta smtp.bottegarossi.it (porta 587) non accetta il "
-                                               "collegamento"},
-        {28 /* CURLE_OPERATION_TIMEDOUT */, false, "Il server di posta smtp.bottegarossi.it (porta 587) non risponde"},
-        {67 /* CURLE_LOGIN_DENIED */, true, "Il server di posta smtp.bottegarossi.it (porta 587) ha rifiutato login o "
-                                            "password (login \"cassa\")"},
-        {55 /* CURLE_SEND_ERROR */, true, "Il server di posta smtp.bottegarossi.it (porta 587) non ha accettato l'email"},
+        {6 /* CURLE_COULDNT_RESOLVE_HOST */, false, 0, "", F::Collegamento, false,
+         "Il server di posta smtp.bottegarossi.it non è stato trovato: controllare il nome del server SMTP nei parametri "
+         "PDF/Email"},
+        {7 /* CURLE_COULDNT_CONNECT */, false, 0, "", F::Collegamento, false,
+         "Il server di posta smtp.bottegarossi.it (porta 587) non accetta il collegamento"},
+        {28 /* CURLE_OPERATION_TIMEDOUT */, false, 0, "", F::Collegamento, false,
+         "Il server di posta smtp.bottegarossi.it (porta 587) non risponde"},
+        {67 /* CURLE_LOGIN_DENIED */, true, 535, "5.7.8", F::Login, false,
+         "Il server di posta smtp.bottegarossi.it (porta 587) ha rifiutato login o password (login \"cassa\")"},
+        // The connection lost: where the dialogue was says what became of the message.
+        {55 /* CURLE_SEND_ERROR */, true, 0, "", F::Messaggio, false,
+         "Il collegamento con il server di posta smtp.bottegarossi.it (porta 587) si è interrotto a metà dell'invio "
+         "dell'email: l'email non è stata consegnata. Controllare il collegamento alla rete e il server di posta, poi "
+         "inviarla di nuovo."},
+        {56 /* CURLE_RECV_ERROR */, true, 0, "", F::Destinatario, false,
+         "Il collegamento con il server di posta smtp.bottegarossi.it (porta 587) si è interrotto prima dell'invio "
+         "dell'email: l'email non è stata consegnata."},
+        {56 /* CURLE_RECV_ERROR */, true, 0, "", F::Messaggio, true,
+         "Il collegamento con il server di posta smtp.bottegarossi.it (porta 587) si è interrotto dopo l'invio "
+         "dell'email, prima che il server ne confermasse l'arrivo: l'email potrebbe essere arrivata oppure no. Prima "
+         "di inviarla di nuovo chiedere al destinatario se l'ha ricevuta"},
+        {52 /* CURLE_GOT_NOTHING */, false, 0, "", F::Collegamento, false,
+         "Il server di posta smtp.bottegarossi.it (porta 587) ha chiuso il collegamento prima di rispondere: l'email "
+         "non è stata consegnata. Controllare il server SMTP, la porta e l'opzione SSL"},
+        {28 /* CURLE_OPERATION_TIMEDOUT */, true, 0, "", F::Messaggio, false,
+         "Il server di posta smtp.bottegarossi.it (porta 587) ha smesso di rispondere durante l'invio: l'email non è "
+         "stata consegnata."},
+        {InvioEmail::ErrStallo, true, 0, "", F::Messaggio, true,
+         "Nessun dato scambiato con il server SMTP smtp.bottegarossi.it (porta 587) per troppo tempo: l'email potrebbe "
+         "essere arrivata oppure no."},
+        // A refusal: libcurl says "send error" for it too; the reply code tells it.
+        {55 /* CURLE_SEND_ERROR */, true, 550, "5.1.1", F::Destinatario, false,
+         "Il server di posta smtp.bottegarossi.it (porta 587) ha rifiutato l'indirizzo del destinatario "
+         "cliente@esempio.it (risposta 550 5.1.1): l'email non è stata consegnata. Correggere l'indirizzo del "
+         "destinatario"},
+        {55 /* CURLE_SEND_ERROR */, true, 553, "", F::Mittente, false,
+         "Il server di posta smtp.bottegarossi.it (porta 587) ha rifiutato l'indirizzo del mittente cliente@esempio.it "
+         "(risposta 553): l'email non è stata consegnata. Correggere l'indirizzo del mittente nei parametri PDF/Email"},
+        {55 /* CURLE_SEND_ERROR */, true, 501, "", F::Destinatario, false, "ha rifiutato l'indirizzo del destinatario"},
+        {8 /* CURLE_WEIRD_SERVER_REPLY */, true, 552, "", F::Messaggio, true,
+         "Il server di posta smtp.bottegarossi.it (porta 587) ha rifiutato l'email perché troppo grande (risposta 552; "
+         "l'email con il PDF è di 2 KB)"},
+        {8 /* CURLE_WEIRD_SERVER_REPLY */, true, 550, "5.3.4", F::Messaggio, true, "perché troppo grande"},
+        {55 /* CURLE_SEND_ERROR */, true, 552, "5.2.2", F::Destinatario, false,
+         "dice che la casella del destinatario cliente@esempio.it è piena (risposta 552 5.2.2)"},
+        {8 /* CURLE_WEIRD_SERVER_REPLY */, true, 554, "", F::Messaggio, true,
+         "Il server di posta smtp.bottegarossi.it (porta 587) ha rifiutato l'email per le sue regole (risposta 554)"},
+        {55 /* CURLE_SEND_ERROR */, true, 550, "5.7.1", F::Destinatario, false, "per le sue regole (risposta 550 5.7.1)"},
+        {55 /* CURLE_SEND_ERROR */, true, 451, "4.3.0", F::Destinatario, false,
+         "Il server di posta smtp.bottegarossi.it (porta 587) ha rimandato l'email per un problema momentaneo "
+         "(risposta 451 4.3.0): l'email non è stata consegnata. Inviarla di nuovo fra qualche minuto"},
+        {55 /* CURLE_SEND_ERROR */, true, 500, "", F::Dati, false,
+         "Il server di posta smtp.bottegarossi.it (porta 587) non ha accettato l'email (risposta 500)"},
     };
     for (const auto &c : casi) {
-        SCOPED_TRACE(c.codice);
-        const QString m = InvioEmail::MotivoGuasto(c.codice, QStringLiteral("smtp.bottegarossi.it"), 587, false,
-                                                   QStringLiteral("cassa"), c.risposto);
-        EXPECT_TRUE(m.startsWith(QString::fromUtf8(c.pezzo))) << m.toStdString();
+        SCOPED_TRACE(std::string(c.pezzo).substr(0, 80));
+        InvioEmail::Guasto g;
+        g.codice = c.codice;
+        g.risposto = c.risposto;
+        g.codiceSmtp = c.smtp;
+        g.statoEsteso = QString::fromLatin1(c.esteso);
+        g.fase = c.fase;
+        g.indirizzo = c.fase == F::Mittente || c.fase == F::Destinatario ? QStringLiteral("cliente@esempio.it") : QString();
+        g.messaggioTutto = c.tutto;
+        g.byte = 2000;
+        const QString m = InvioEmail::MotivoGuasto(g, QStringLiteral("smtp.bottegarossi.it"), 587, false,
+                                                   QStringLiteral("cassa"));
+        EXPECT_TRUE(m.contains(QString::fromUtf8(c.pezzo))) << m.toStdString();
         EXPECT_EQ(m.contains(QStringLiteral("login o password")), c.codice == 67) << m.toStdString();
+        // Only a refusal nobody can name is "not accepted"; only a cut after the whole message is uncertain.
+        EXPECT_EQ(m.contains(QStringLiteral("non ha accettato l'email")), c.smtp == 500) << m.toStdString();
+        EXPECT_EQ(m.contains(QStringLiteral("potrebbe essere arrivata")), InvioEmail::Incerta(g)) << m.toStdString();
+    }
+}
+
+// Through a mail server that cuts the connection or refuses: a cut half way through the message
+// is said as a cut (nothing delivered), one after the whole message as a send whose outcome is not
+// known, and each refusal (recipient, sender, size, rules, for the moment) with its own advice.
+// The box holds none of the library's or the server's words: those go to the error output and
+// the log.
+TEST_F(InvioEmailProva, UnCollegamentoPersoSiDiceTaleEUnRifiutoPerQuelloCheE)
+{
+    // A body image large enough that the message is still on its way when the server closes.
+    QFile grande(cartellaImg + QStringLiteral("/grande.png"));
+    ASSERT_TRUE(grande.open(QIODevice::WriteOnly));
+    QByteArray blocco(1 << 20, '\0');
+    for (int volta = 0; volta < 12; ++volta) {
+        for (qsizetype i = 0; i < blocco.size(); ++i)
+            blocco[i] = static_cast<char>((i * 2654435761u + volta * 40503u) >> 13);
+        ASSERT_EQ(grande.write(blocco), blocco.size());
+    }
+    grande.close();
+    using M = ServerSmtpProva::Modo;
+    const struct {
+        const char *nome;
+        M modo;
+        QByteArray comando, risposta; // a refusal of the server's
+        bool grande;
+        bool incerta;
+        QStringList detti;
+    } casi[] = {
+        {"chiuso a metà del messaggio", M::ChiudeInData, {}, {}, true, false,
+         {QStringLiteral("si è interrotto a metà dell'invio dell'email: l'email non è stata consegnata. Controllare il "
+                         "collegamento alla rete e il server di posta, poi inviarla di nuovo.")}},
+        {"chiuso dopo tutto il messaggio", M::ChiudeDopoDati, {}, {}, false, true,
+         {QStringLiteral("si è interrotto dopo l'invio dell'email, prima che il server ne confermasse l'arrivo"),
+          QStringLiteral("Prima di inviarla di nuovo chiedere al destinatario se l'ha ricevuta")}},
+        {"destinatario sconosciuto", M::Normale, "RCPT", "550 5.1.1 <cliente@esempio.it>: Recipient address rejected: "
+                                                          "User unknown", false, false,
+         {QStringLiteral("ha rifiutato l'indirizzo del destinatario cliente@esempio.it (risposta 550 5.1.1): l'email "
+                         "non è stata consegnata. Correggere l'indirizzo del destinatario")}},
+        {"mittente rifiutato", M::Normale, "MAIL", "553 Sender address rejected: not owned by user", false, false,
+         {QStringLiteral("ha rifiutato l'indirizzo del mittente negozio@esempio.it (risposta 553)"),
+          QStringLiteral("Correggere l'indirizzo del mittente nei parametri PDF/Email")}},
+        {"troppo grande", M::Normale, ".", "552 5.3.4 Message size exceeds fixed maximum message size", false, false,
+         {QStringLiteral("ha rifiutato l'email perché troppo grande (risposta 552 5.3.4"),
+          QStringLiteral("alzare il limite")}},
+        {"regole del server", M::Normale, ".", "554 5.7.1 Message rejected as spam", false, false,
+         {QStringLiteral("ha rifiutato l'email per le sue regole (risposta 554 5.7.1)")}},
+        {"momentaneo", M::Normale, "RCPT", "451 4.3.0 Temporary lookup failure, try again later", false, false,
+         {QStringLiteral("ha rimandato l'email per un problema momentaneo (risposta 451 4.3.0)"),
+          QStringLiteral("Inviarla di nuovo fra qualche minuto")}},
+    };
+    static QStringList avvisi;
+    const QtMessageHandler prima = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext &, const QString &testo) {
+            // The send's own line, not what the windowing platform says meanwhile.
+            if (testo.contains(QStringLiteral("cliente@esempio.it")))
+                avvisi << testo;
+        });
+    const auto rimetti = qScopeGuard([prima] { qInstallMessageHandler(prima); });
+    int riga = 0;
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.nome);
+        avvisi.clear();
+        QFile::remove(fileLog);
+        pdf = cartella.filePath(QStringLiteral("interrotto%1.pdf").arg(++riga));
+        o.ScriviOpz(QStringLiteral("EmailTesto"), c.grande ? QStringLiteral("<p>Grazie</p><img src=\"çDirImgEmailç\\grande.png\">")
+                                                           : QStringLiteral("Grazie"));
+        auto server = avvia(certificati.server, ServerSmtpProva::Tls::Implicito);
+        server->ModoSet(c.modo);
+        if (!c.comando.isEmpty())
+            server->RifiutaSet(c.comando, c.risposta);
+        Risposte risposte({QStringLiteral("OK")});
+        Stampa s;
+        stampa(s);
+
+        EXPECT_FALSE(s.EmailInviata());
+        EXPECT_TRUE(server->Messaggi().isEmpty());
+        EXPECT_TRUE(QFile::exists(pdf));
+        EXPECT_EQ(clic, riga); // the till answered meanwhile
+        ASSERT_EQ(risposte.testi.size(), 1);
+        const QString box = risposte.testi[0];
+        EXPECT_TRUE(box.startsWith(c.incerta ? QStringLiteral("Invio dell'email a cliente@esempio.it non confermato "
+                                                              "dal server\n")
+                                             : QStringLiteral("Email non inviata a cliente@esempio.it\n")))
+            << box.toStdString();
+        for (const QString &detto : c.detti)
+            EXPECT_TRUE(box.contains(detto)) << box.toStdString();
+        // A cut is never told as the server's refusal, nor a refusal as a cut.
+        EXPECT_FALSE(box.contains(QStringLiteral("non ha accettato l'email"))) << box.toStdString();
+        EXPECT_EQ(box.contains(QStringLiteral("si è interrotto")), c.comando.isEmpty()) << box.toStdString();
+        // The server's and the library's own words: in the error output and the log, not in the box.
+        ASSERT_EQ(avvisi.size(), 1) << avvisi.join(u'\n').toStdString();
+        const QString detto = avvisi[0].mid(avvisi[0].lastIndexOf(u'['));
+        EXPECT_GT(detto.size(), 2) << avvisi[0].toStdString();
+        if (!c.risposta.isEmpty())
+            EXPECT_TRUE(detto.contains(QString::fromLatin1(c.risposta))) << avvisi[0].toStdString();
+        EXPECT_FALSE(box.contains(detto.mid(1, detto.size() - 2))) << box.toStdString();
+        if (!c.risposta.isEmpty())
+            EXPECT_FALSE(box.contains(QString::fromLatin1(c.risposta).section(u' ', 2))) << box.toStdString();
+        for (const char *inglese : {"rejected", "failure", "Failure", "Broken pipe", "exceeds", "error", "reset"})
+            EXPECT_FALSE(box.contains(QLatin1String(inglese))) << box.toStdString();
+        const QStringList log = righeLog();
+        ASSERT_EQ(log.size(), 1);
+        EXPECT_TRUE(log[0].contains(c.incerta ? QStringLiteral("\tNon confermata: ") : QStringLiteral("\tNon inviata: ")))
+            << log[0].toStdString();
+        EXPECT_TRUE(log[0].contains(c.detti.first())) << log[0].toStdString();
+        EXPECT_FALSE(log[0].contains(Password));
     }
 }
 

@@ -1,20 +1,24 @@
 // The print object on paper and raw jobs, against a throwaway CUPS scheduler of the test's own:
 // the queues and their device URIs, the current printer following the scheduler's default,
 // copies, trays, raw fixed-width jobs; a printer that is slow to take a job; and the system's
-// default printer left as it was.
+// default printer left as it was; a queue that does not print said in the cashier's words, with
+// what to do.
 #include "platform/stampa/OpzSta.h"
 #include "platform/stampa/Stampa.h"
 #include "platform/stampa/Stampanti.h"
 #include "support/ComandoDelMenu.h"
 #include "support/CupsProva.h"
+#include "support/Risposte.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTimer>
+#include <cups/cups.h>
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -249,6 +253,148 @@ TEST_F(StampaCups, AMenuCommandWhileAJobIsAwaitedRunsOnceThePrintHasItsAnswer)
     EXPECT_EQ(comando.eseguiti, 1);
     EXPECT_FALSE(comando.dentro) << "the menu's command ran inside the print's wait";
     EXPECT_EQ(comando.risposta, std::optional<QVariant>(true));
+}
+
+// A queue that does not print the job (it refuses jobs, is stopped, holds them, is gone, its
+// device fails, the scheduler does not answer) is told in Italian, naming the queue, with what to
+// do; the scheduler's own words go to the error output, never into the text; nothing of the job
+// is left waiting in a queue. Through the print object, the cashier's box says the same.
+TEST(StampaCupsGuasti, UnaCodaCheNonStampaSiDiceInItalianoConCosaFare)
+{
+    CupsProva cups;
+    if (!cups.Disponibile())
+        GTEST_SKIP() << cups.Errore().toStdString();
+    using G = Stampanti::Guasto;
+    const struct {
+        const char *coda;
+        QList<QStringList> comandi; // each a program and its arguments, on the test's scheduler
+        G guasto;
+        const char *fatto, *consiglio;
+    } casi[] = {
+        {"Rifiuta", {{QStringLiteral("cupsreject"), QStringLiteral("Rifiuta")}}, G::Rifiuta,
+         "La stampante Rifiuta rifiuta le stampe (la sua coda non accetta lavori)",
+         "Abilitare la coda Rifiuta ad accettare le stampe, oppure scegliere un'altra stampante; poi ripetere la "
+         "stampa."},
+        {"Ferma", {{QStringLiteral("cupsdisable"), QStringLiteral("Ferma")}}, G::Ferma,
+         "La stampante Ferma è ferma (la sua coda è sospesa): il lavoro",
+         "Riavviare la coda Ferma, oppure scegliere un'altra stampante; poi ripetere la stampa."},
+        {"Trattiene", {{QStringLiteral("lpadmin"), QStringLiteral("-p"), QStringLiteral("Trattiene"), QStringLiteral("-o"),
+                        QStringLiteral("job-hold-until-default=indefinite")}},
+         G::Trattenuto, "La stampante Trattiene ha trattenuto il lavoro",
+         "Togliere alla coda Trattiene la trattenuta dei lavori, oppure scegliere un'altra stampante; poi ripetere la "
+         "stampa."},
+        {"Sparita", {{QStringLiteral("lpadmin"), QStringLiteral("-x"), QStringLiteral("Sparita")}}, G::Assente,
+         "La stampante Sparita non c'è fra le stampanti del sistema",
+         "Scegliere un'altra stampante (o installare di nuovo Sparita), poi ripetere la stampa."},
+        {"Guasta", {{QStringLiteral("lpadmin"), QStringLiteral("-p"), QStringLiteral("Guasta"), QStringLiteral("-v"),
+                     QStringLiteral("guasto:/"), QStringLiteral("-o"), QStringLiteral("printer-error-policy=abort-job")}},
+         G::Dispositivo, "La stampante Guasta non ha stampato il lavoro",
+         "Controllare la stampante Guasta (accesa, collegata, con la carta) e che la sua coda sia abilitata, oppure "
+         "scegliere un'altra stampante; poi ripetere la stampa."},
+        {"Spento", {}, G::SenzaServizio, "Il servizio di stampa del sistema non risponde: nulla è stato mandato alla "
+                                         "stampante Spento",
+         "Avviare il servizio di stampa del sistema (o chiamare l'assistenza), poi ripetere la stampa."},
+    };
+    // The failing device: a backend of the scheduler's own folder that always fails.
+    QFile guasto(QFileInfo(cups.Socket()).dir().filePath(QStringLiteral("bin/backend/guasto")));
+    ASSERT_TRUE(guasto.open(QIODevice::WriteOnly));
+    guasto.write("#!/bin/sh\n[ $# -eq 0 ] && exit 0\necho 'ERROR: device on fire' >&2\nexit 1\n");
+    guasto.close();
+    ASSERT_TRUE(guasto.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+
+    static QStringList avvisi;
+    const QtMessageHandler prima = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext &, const QString &testo) { avvisi << testo; });
+    const auto rimetti = qScopeGuard([&] {
+        qInstallMessageHandler(prima);
+        cupsSetServer(cups.Socket().toUtf8().constData());
+    });
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.coda);
+        const QString coda = QString::fromLatin1(c.coda);
+        ASSERT_FALSE(cups.AggiungiCoda(coda).isEmpty()) << cups.Errore().toStdString();
+        for (const QStringList &comando : c.comandi) {
+            int esito = -1;
+            const QString out = cups.Comando(comando.first(), comando.mid(1), &esito);
+            ASSERT_EQ(esito, 0) << out.toStdString();
+        }
+        // No scheduler where the program looks for it.
+        if (c.guasto == G::SenzaServizio)
+            cupsSetServer(QFileInfo(cups.Socket()).dir().filePath(QStringLiteral("spento.sock")).toUtf8().constData());
+        for (const bool grezzo : {false, true}) {
+            SCOPED_TRACE(grezzo ? "raw" : "PDF");
+            avvisi.clear();
+            QString errore, consiglio;
+            G detto = G::Nessuno;
+            const bool stampato =
+                grezzo ? Stampanti::LavoroGrezzo(coda, "Riga\r\n", QStringLiteral("Prova"), &errore, &consiglio, &detto)
+                       : Stampanti::Lavoro(coda, "%PDF-1.4\n%%EOF\n", "application/pdf", QStringLiteral("Prova"), {},
+                                           &errore, &consiglio, &detto);
+            EXPECT_FALSE(stampato);
+            EXPECT_EQ(detto, c.guasto) << avvisi.join(u'\n').toStdString();
+            EXPECT_TRUE(errore.startsWith(QString::fromUtf8(c.fatto))) << errore.toStdString();
+            EXPECT_EQ(consiglio, QString::fromUtf8(c.consiglio));
+            // What the scheduler said is in the error output, and none of it in the cashier's text.
+            ASSERT_EQ(avvisi.size(), 1) << avvisi.join(u'\n').toStdString();
+            EXPECT_TRUE(avvisi[0].contains(coda)) << avvisi[0].toStdString();
+            const QString servizio = avvisi[0].section(QStringLiteral("il servizio di stampa dice: "), 1);
+            EXPECT_FALSE(servizio.trimmed().isEmpty()) << avvisi[0].toStdString();
+            for (const QString &parola : servizio.split(QRegularExpression(QStringLiteral("[^A-Za-z-]+")), Qt::SkipEmptyParts))
+                if (parola.size() > 3 && parola != coda)
+                    EXPECT_FALSE((errore + consiglio).contains(parola, Qt::CaseInsensitive))
+                        << parola.toStdString() << " in: " << (errore + u' ' + consiglio).toStdString();
+        }
+        if (c.guasto == G::SenzaServizio) {
+            cupsSetServer(cups.Socket().toUtf8().constData());
+            continue;
+        }
+        // Nothing of it left waiting in the queue.
+        EXPECT_TRUE(cups.AttendiLavori());
+        EXPECT_EQ(cups.Comando(QStringLiteral("lpstat"), {QStringLiteral("-o")}).trimmed(), QString());
+    }
+
+    // The print object says the same, and shows it with what to do when it shows its own errors.
+    OpzSta opz;
+    opz.DestinazioneSet(0);
+    opz.NomeStampanteSet(QStringLiteral("Rifiuta"));
+    Stampa stampa;
+    stampa.OpzioniSet(&opz);
+    stampa.MostraAvvisiSet(true);
+    stampa.Testo(QRectF(20, 20, 80, 6), QStringLiteral("Prima pagina"), Stampa::FontPredefinito(), Qt::AlignLeft);
+    Risposte risposte({QStringLiteral("OK")});
+    stampa.Termina();
+    EXPECT_EQ(stampa.Errore(), QStringLiteral("La stampante Rifiuta rifiuta le stampe (la sua coda non accetta lavori)"));
+    EXPECT_EQ(stampa.Consiglio(), QString::fromUtf8(casi[0].consiglio));
+    EXPECT_EQ(risposte.testi, QStringList{stampa.Errore() + u'\n' + stampa.Consiglio()});
+
+    // A queue the print object does not find among the installed ones: gone, none named and no
+    // default (this scheduler has none), or no scheduler answering.
+    const struct {
+        const char *coda;
+        bool spento;
+        G guasto;
+    } mancanti[] = {{"Sparita", false, G::Assente}, {"", false, G::Nessuna}, {"Rifiuta", true, G::SenzaServizio},
+                    {"", true, G::SenzaServizio}};
+    for (const auto &m : mancanti) {
+        SCOPED_TRACE(std::string(m.coda) + (m.spento ? " spento" : ""));
+        if (m.spento)
+            cupsSetServer(QFileInfo(cups.Socket()).dir().filePath(QStringLiteral("spento.sock")).toUtf8().constData());
+        const QString coda = QString::fromLatin1(m.coda);
+        OpzSta o;
+        o.DestinazioneSet(0);
+        o.NomeStampanteSet(coda);
+        Stampa s;
+        s.OpzioniSet(&o);
+        s.Testo(QRectF(20, 20, 80, 6), QStringLiteral("Prima pagina"), Stampa::FontPredefinito(), Qt::AlignLeft);
+        s.Termina();
+        cupsSetServer(cups.Socket().toUtf8().constData());
+        EXPECT_EQ(s.Errore(), Stampanti::Fatto(m.guasto, coda, 0));
+        EXPECT_EQ(s.Consiglio(), Stampanti::Consiglio(m.guasto, coda));
+        EXPECT_TRUE(s.Consiglio().endsWith(QStringLiteral("ripetere la stampa."))) << s.Consiglio().toStdString();
+    }
+    EXPECT_EQ(Stampanti::Fatto(G::Nessuna, QString(), 0),
+              QStringLiteral("Nessuna stampante: non ne è stata scelta una per questa stampa e il sistema non ne ha una "
+                             "predefinita"));
 }
 
 } // namespace

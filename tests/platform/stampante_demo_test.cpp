@@ -166,7 +166,7 @@ TEST(StampanteDemo, TieneLaStampaFissaEDiceQuellaCheNonTiene)
     ASSERT_TRUE(QFile::remove(stampa));
     ASSERT_TRUE(fuori.Pianta(stampa, CollegamentiProva::Tipo::AFileFuori));
     const QString errore = StampaFissa(QStringLiteral("Vendulini"));
-    EXPECT_TRUE(errore.contains(QStringLiteral("Stampa su Vendulini non riuscita"))) << errore.toStdString();
+    EXPECT_TRUE(errore.startsWith(QStringLiteral("La stampante Vendulini non ha stampato"))) << errore.toStdString();
     EXPECT_TRUE(fuori.AncoraCollegamento(stampa, CollegamentiProva::Tipo::AFileFuori));
     EXPECT_TRUE(fuori.IntattoFuori());
 }

@@ -415,6 +415,60 @@ TEST_P(StampaScontrino, ABrokenTemplateShowsItsErrorsAndNeitherMailsNorIssues)
     NienteEmesso();
 }
 
+// The printer refuses the print (its queue set to refuse jobs), or its queue is stopped: the
+// footer's print by its key (Alt+T), "Dopo la stampa esegui automaticamente lo vendulino" ticked,
+// shows the print's error list in Italian, naming the printer, with what to do on a line of its
+// own and none of the printing system's words; nothing is issued, nothing left in the queue.
+TEST_P(StampaScontrino, APrinterThatDoesNotPrintIsSaidInItalianWithWhatToDoAndNothingIsIssued)
+{
+    const struct {
+        const char *nome;
+        QStringList guasta, ripara; // commands on the test's scheduler
+        const char *fatto, *consiglio;
+    } casi[] = {
+        {"refusing", {QStringLiteral("cupsreject"), QStringLiteral("Cassa")}, {QStringLiteral("cupsaccept"), QStringLiteral("Cassa")},
+         "La stampante Cassa rifiuta le stampe (la sua coda non accetta lavori)",
+         "Abilitare la coda Cassa ad accettare le stampe, oppure scegliere un'altra stampante; poi ripetere la stampa."},
+        {"stopped", {QStringLiteral("cupsdisable"), QStringLiteral("Cassa")}, {QStringLiteral("cupsenable"), QStringLiteral("Cassa")},
+         "La stampante Cassa è ferma (la sua coda è sospesa): il lavoro ",
+         "Riavviare la coda Cassa, oppure scegliere un'altra stampante; poi ripetere la stampa."},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.nome);
+        int esito = -1;
+        QString out = cups->Comando(c.guasta.first(), c.guasta.mid(1), &esito);
+        ASSERT_EQ(esito, 0) << out.toStdString();
+        const QStringList risultato = Esegui(Vendita(QString()) + Spunta("CheStampaEsegui") +
+                                             QStringLiteral("leggi frmVendulPiede CheStampaEsegui\n"
+                                                            "tasto Alt+T\n"
+                                                            "messaggio frmMsgCom\n"
+                                                            "premi Ok\n"
+                                                            "chiusa frmStampaInCorso\n"
+                                                            "chiusa frmMsgCom\n") +
+                                             EsciSenzaEmettere);
+        out = cups->Comando(c.ripara.first(), c.ripara.mid(1), &esito);
+        ASSERT_EQ(esito, 0) << out.toStdString();
+        const QStringList dopo = DopoVendita(risultato, false);
+        ASSERT_EQ(dopo.size(), 4) << risultato.join(u'\n').toStdString();
+        EXPECT_EQ(dopo[0], QStringLiteral("CheStampaEsegui()=Dopo la stampa esegui automaticamente lo vendulino [x]"));
+        const QString box = dopo[1];
+        EXPECT_TRUE(box.startsWith(QStringLiteral("messaggio=Errore n°0 : (Stampa Vendulino) Stampa non eseguita: ") +
+                                   QString::fromUtf8(c.fatto)))
+            << box.toStdString();
+        // The box's line breaks read " | " in the report: what to do is the line after the entry.
+        EXPECT_TRUE(box.contains(QStringLiteral(" in AvviaStampa di StFat | ") + QString::fromUtf8(c.consiglio)))
+            << box.toStdString();
+        EXPECT_FALSE(box.contains(QRegularExpression(
+            QStringLiteral("accepting|Destination|\\bnone\\b|stopped|printer|job|paused"), QRegularExpression::CaseInsensitiveOption)))
+            << box.toStdString();
+        EXPECT_EQ(dopo[2], QStringLiteral("messaggio=Confermi chiusura senza emissione dello vendulino"));
+        EXPECT_EQ(dopo[3], QStringLiteral("fatto"));
+        NienteEmesso();
+        EXPECT_TRUE(cups->AttendiLavori());
+        EXPECT_EQ(cups->Comando(QStringLiteral("lpstat"), {QStringLiteral("-o")}).trimmed(), QString());
+    }
+}
+
 TEST_P(StampaScontrino, TheCounterCustomerPrintsBlankWithStClieInBianco)
 {
     // The demo shop's own setting, checked here rather than assumed.

@@ -79,6 +79,12 @@ void ServerSmtpProva::leggi(Sessione *s)
         s->stato = Sessione::Stato::Fermo; // from here on nothing is read nor answered
         return;
     }
+    if (mModo == Modo::ChiudeInData && s->stato == Sessione::Stato::Dati) {
+        // The message has begun to come: the connection goes, what is still coming unread.
+        s->stato = Sessione::Stato::Fermo;
+        s->socket->abort();
+        return;
+    }
     s->buffer += s->socket->readAll();
     qsizetype fine;
     while (s->stato != Sessione::Stato::Fermo && (fine = s->buffer.indexOf("\r\n")) >= 0) {
@@ -87,6 +93,11 @@ void ServerSmtpProva::leggi(Sessione *s)
         riga(s, r);
         if (mModo == Modo::FermaInData && s->stato == Sessione::Stato::Dati && !s->buffer.isEmpty()) {
             s->stato = Sessione::Stato::Fermo;
+            return;
+        }
+        if (mModo == Modo::ChiudeInData && s->stato == Sessione::Stato::Dati && !s->buffer.isEmpty()) {
+            s->stato = Sessione::Stato::Fermo;
+            s->socket->abort();
             return;
         }
     }
@@ -112,7 +123,15 @@ void ServerSmtpProva::riga(Sessione *s, const QByteArray &r)
     using Stato = Sessione::Stato;
     switch (s->stato) {
     case Stato::Dati:
-        if (r == ".") {
+        if (r == "." && mModo == Modo::ChiudeDopoDati) {
+            // The whole message came; the connection goes before the answer.
+            s->stato = Stato::Fermo;
+            s->socket->abort();
+        } else if (r == "." && mRifiutati.contains(".")) {
+            s->corrente = Messaggio();
+            s->stato = Stato::Comandi;
+            rispondi(s, mRifiutati.value("."));
+        } else if (r == ".") {
             s->corrente.login = s->login;
             s->corrente.password = s->password;
             mMessaggi << s->corrente;
@@ -150,6 +169,10 @@ void ServerSmtpProva::riga(Sessione *s, const QByteArray &r)
     const QByteArray meccanismo = (spazio2 < 0 ? argomento : argomento.left(spazio2)).toUpper();
     const QByteArray iniziale = spazio2 < 0 ? QByteArray() : argomento.mid(spazio2 + 1);
     mComandi << (verbo == "AUTH" ? "AUTH " + meccanismo : r);
+    if (mRifiutati.contains(verbo)) {
+        rispondi(s, mRifiutati.value(verbo));
+        return;
+    }
     if (verbo == "EHLO") {
         QList<QByteArray> righe{"prova"};
         if (mTls == Tls::StartTls && !s->cifrata)

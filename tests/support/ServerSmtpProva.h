@@ -3,12 +3,16 @@
 // made it (its events run while that thread's event loop runs, a nested one included). It speaks
 // TLS from the first byte, or offers STARTTLS (or leaves it out, to show that a client never
 // goes on without it); it accepts AUTH PLAIN and LOGIN with any credentials, or answers 535 to
-// the first few tries; it records every message whole. Two misbehaviours: a server that accepts
-// the connection and never says a word, and one that stops reading in the middle of DATA.
+// the first few tries; it records every message whole. Misbehaviours: a server that accepts the
+// connection and never says a word, one that stops reading in the middle of DATA, one that
+// closes the connection there, and one that takes the whole message and closes without a
+// word. Any command (MAIL, RCPT, DATA, or "." for the message's end) can be refused with a
+// reply of the test's choosing.
 #include "support/CertificatiProva.h"
 
 #include <QByteArray>
 #include <QList>
+#include <QMap>
 #include <QSslServer>
 #include <QString>
 
@@ -18,7 +22,7 @@ class ServerSmtpProva : public QSslServer {
     Q_OBJECT
 public:
     enum class Tls { Implicito, StartTls, SenzaStartTls };
-    enum class Modo { Normale, MaiRisponde, FermaInData };
+    enum class Modo { Normale, MaiRisponde, FermaInData, ChiudeInData, ChiudeDopoDati };
 
     struct Messaggio {
         QByteArray mittente;              // MAIL FROM address
@@ -37,6 +41,9 @@ public:
     void ModoSet(Modo modo) { mModo = modo; }
     // The next n authentications are answered "535".
     void RifiutiLoginSet(int n) { mRifiuti = n; }
+    // The command (its verb, or "." for the message's end) answered with that reply (a code and
+    // text) instead of being taken.
+    void RifiutaSet(const QByteArray &comando, const QByteArray &risposta) { mRifiutati[comando] = risposta; }
 
     const QList<Messaggio> &Messaggi() const { return mMessaggi; }
     // Every command received, in order; AUTH commands without their arguments.
@@ -63,6 +70,7 @@ private:
     Tls mTls;
     Modo mModo = Modo::Normale;
     int mRifiuti = 0;
+    QMap<QByteArray, QByteArray> mRifiutati;
     QList<Messaggio> mMessaggi;
     QList<QByteArray> mComandi;
     int mAutenticazioni = 0;

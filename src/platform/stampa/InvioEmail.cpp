@@ -21,6 +21,7 @@
 #include <QUuid>
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <curl/curl.h>
@@ -218,6 +219,14 @@ struct Trasferimento {
     Orologio::time_point ultimoMovimento = Orologio::now();
     curl_off_t ultimiByte = 0;
     QByteArray ultimaRisposta;
+    // The step of the dialogue the last command began, and the address it named; the first
+    // refusal (a 4xx or 5xx reply) with the step it answered.
+    InvioEmail::Fase fase = InvioEmail::Fase::Collegamento;
+    QByteArray indirizzo;
+    int rifiuto = 0;
+    QByteArray rigaRifiuto;
+    InvioEmail::Fase faseRifiuto = InvioEmail::Fase::Collegamento;
+    QByteArray indirizzoRifiutato;
     bool stallo = false;
     bool interrotto = false;
     bool scaduto = false;
@@ -232,6 +241,11 @@ struct Risposta {
     bool interrotto = false;
     bool scaduto = false;
     bool nonRisponde = false; // connected or not, the server never said a word in time
+    int rifiuto = 0;          // the server's refusal (4xx, 5xx), 0 when none
+    QString statoEsteso;      // its enhanced status code, when it gave one
+    InvioEmail::Fase fase = InvioEmail::Fase::Collegamento;
+    QString indirizzo;
+    bool messaggioTutto = false;
 };
 
 size_t leggiMessaggio(char *buffer, size_t dimensione, size_t quanti, void *dati)
@@ -255,7 +269,56 @@ size_t rigaServer(char *buffer, size_t dimensione, size_t quanti, void *dati)
     if (!riga.isEmpty())
         t->ultimaRisposta = riga.left(500);
     t->ultimoMovimento = Orologio::now();
+    // A reply is told by its code, never by its words.
+    const bool codice = riga.size() >= 3 && std::all_of(riga.cbegin(), riga.cbegin() + 3, [](char c) {
+        return c >= '0' && c <= '9';
+    });
+    const int numero = codice ? riga.left(3).toInt() : 0;
+    if (numero == 354) {
+        t->fase = InvioEmail::Fase::Messaggio;
+    } else if (numero >= 400 && t->rifiuto == 0) {
+        t->rifiuto = numero;
+        t->rigaRifiuto = riga.left(500);
+        t->faseRifiuto = t->fase;
+        t->indirizzoRifiutato = t->indirizzo;
+    }
     return n;
+}
+
+// The commands libcurl sends (it hands them to the debug function): only their verb, and the
+// address of MAIL and RCPT, are kept; what follows AUTH (the credentials) is never looked at.
+int comandoInviato(CURL *, curl_infotype tipo, char *dati, size_t quanti, void *utente)
+{
+    if (tipo != CURLINFO_HEADER_OUT)
+        return 0;
+    auto *t = static_cast<Trasferimento *>(utente);
+    const QByteArray riga(dati, static_cast<qsizetype>(std::min<size_t>(quanti, 600)));
+    qsizetype fine = 0;
+    while (fine < riga.size() && fine < 8 && std::isalpha(static_cast<unsigned char>(riga[fine])))
+        ++fine;
+    const QByteArray verbo = riga.left(fine).toUpper();
+    using F = InvioEmail::Fase;
+    const auto indirizzo = [&] {
+        const qsizetype a = riga.indexOf('<'), b = riga.indexOf('>', a + 1);
+        return a >= 0 && b > a ? riga.mid(a + 1, b - a - 1) : QByteArray();
+    };
+    if (verbo == "EHLO" || verbo == "HELO") {
+        t->fase = F::Saluto;
+    } else if (verbo == "STARTTLS") {
+        t->fase = F::Tls;
+    } else if (verbo == "AUTH") {
+        t->fase = F::Login;
+    } else if (verbo == "MAIL") {
+        t->fase = F::Mittente;
+        t->indirizzo = indirizzo();
+    } else if (verbo == "RCPT") {
+        t->fase = F::Destinatario;
+        t->indirizzo = indirizzo();
+    } else if (verbo == "DATA") {
+        t->fase = F::Dati;
+        t->indirizzo.clear();
+    }
+    return 0;
 }
 
 // libcurl calls this while it waits too (the final reply after DATA included): the only place
@@ -315,7 +378,10 @@ Risposta trasferisci(const Richiesta &r, const std::atomic<bool> &ferma)
     for (const QByteArray &d : r.destinatari)
         destinatari = curl_slist_append(destinatari, ("<" + d + ">").constData());
 
-    curl_easy_setopt(h, CURLOPT_VERBOSE, 0L);
+    // The debug function sees the commands: which step a refusal answered.
+    curl_easy_setopt(h, CURLOPT_VERBOSE, 1L);
+    curl_easy_setopt(h, CURLOPT_DEBUGFUNCTION, comandoInviato);
+    curl_easy_setopt(h, CURLOPT_DEBUGDATA, &t);
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, erroreCurl);
     curl_easy_setopt(h, CURLOPT_URL, r.url.constData());
@@ -371,6 +437,22 @@ Risposta trasferisci(const Richiesta &r, const std::atomic<bool> &ferma)
             esito.erroreCurl += QStringLiteral(" (") + dettaglio + u')';
     }
     esito.rispostaServer = QString::fromUtf8(t.ultimaRisposta);
+    esito.messaggioTutto = t.letti == r.messaggio.size();
+    if (t.rifiuto != 0) {
+        esito.rifiuto = t.rifiuto;
+        esito.fase = t.faseRifiuto;
+        esito.indirizzo = QString::fromUtf8(t.indirizzoRifiutato);
+        // RFC 3463: class.subject.detail after the reply code.
+        static const QRegularExpression esteso(QStringLiteral(R"(^\d{3}[ -]([245]\.\d{1,3}\.\d{1,3})\b)"));
+        const QRegularExpressionMatch m = esteso.match(QString::fromLatin1(t.rigaRifiuto));
+        if (m.hasMatch())
+            esito.statoEsteso = m.captured(1);
+        if (!esito.rispostaServer.startsWith(QString::fromLatin1(t.rigaRifiuto)))
+            esito.rispostaServer = QString::fromUtf8(t.rigaRifiuto) + QStringLiteral(" / ") + esito.rispostaServer;
+    } else {
+        esito.fase = t.fase;
+        esito.indirizzo = QString::fromUtf8(t.indirizzo);
+    }
     curl_multi_remove_handle(m, h);
     curl_easy_cleanup(h);
     curl_multi_cleanup(m);
@@ -439,7 +521,8 @@ void scriviLog(const QString &file, const QString &oggetto, const QString &nome,
     const QString riga = QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) + u'\t' +
                          campo(oggetto) + u'\t' + campo(nome) + u'\t' + campo(destinatari.join(u';')) + u'\t' +
                          (esito.inviata ? QStringLiteral("Inviata")
-                                        : QStringLiteral("Non inviata: ") + campo(esito.motivo)) +
+                         : (esito.incerta ? QStringLiteral("Non confermata: ") : QStringLiteral("Non inviata: ")) +
+                                               campo(esito.motivo)) +
                          u'\n';
     // Never through a link: a log name that is one gets no line.
     QFile f;
@@ -449,12 +532,78 @@ void scriviLog(const QString &file, const QString &oggetto, const QString &nome,
 
 } // namespace
 
-QString InvioEmail::MotivoGuasto(long codice, const QString &server, int porta, bool implicito, const QString &login,
-                                 bool risposto)
+bool InvioEmail::Incerta(const Guasto &g)
+{
+    return g.codiceSmtp == 0 && g.fase == Fase::Messaggio && g.messaggioTutto;
+}
+
+namespace {
+
+// A lost connection, by libcurl's code: the link broke, or nothing more came, while the
+// dialogue was under way.
+bool collegamentoPerso(const InvioEmail::Guasto &g)
+{
+    switch (g.codice) {
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_GOT_NOTHING:
+    case CURLE_PARTIAL_FILE:
+        return true;
+    case CURLE_OPERATION_TIMEDOUT:
+    case InvioEmail::ErrStallo:
+        return g.risposto;
+    default:
+        return false;
+    }
+}
+
+enum class Rifiuto { Momentaneo, Mittente, Destinatario, CasellaPiena, Dimensione, Regole, Altro };
+
+// What a refusal is about, by its reply code, its enhanced status code and the step it answered.
+Rifiuto tipoRifiuto(const InvioEmail::Guasto &g)
+{
+    using F = InvioEmail::Fase;
+    if (g.codiceSmtp / 100 == 4)
+        return Rifiuto::Momentaneo;
+    const QString &e = g.statoEsteso;
+    if (e.startsWith(QLatin1String("5.7.")))
+        return Rifiuto::Regole;
+    if (e == u"5.3.4" || e == u"5.2.3")
+        return Rifiuto::Dimensione;
+    if (e == u"5.2.2")
+        return Rifiuto::CasellaPiena;
+    if (e == u"5.1.7" || e == u"5.1.8")
+        return Rifiuto::Mittente;
+    if (e.startsWith(QLatin1String("5.1.")))
+        return g.fase == F::Mittente ? Rifiuto::Mittente : Rifiuto::Destinatario;
+    switch (g.codiceSmtp) {
+    case 552:
+        return g.fase == F::Destinatario ? Rifiuto::CasellaPiena : Rifiuto::Dimensione;
+    case 554:
+        return Rifiuto::Regole;
+    case 550:
+    case 551:
+    case 553:
+    case 501:
+        if (g.fase == F::Mittente)
+            return Rifiuto::Mittente;
+        if (g.fase == F::Destinatario)
+            return Rifiuto::Destinatario;
+        return g.codiceSmtp == 550 && g.fase == F::Messaggio ? Rifiuto::Regole : Rifiuto::Altro;
+    default:
+        return Rifiuto::Altro;
+    }
+}
+
+} // namespace
+
+QString InvioEmail::MotivoGuasto(const Guasto &g, const QString &server, int porta, bool implicito,
+                                 const QString &login)
 {
     const QString dove = QStringLiteral("%1 (porta %2)").arg(server).arg(porta > 0 ? porta : implicito ? 465 : 25);
     const QString parametri = QStringLiteral("nei parametri PDF/Email");
-    switch (codice) {
+    const QString nonConsegnata = QStringLiteral("l'email non è stata consegnata.");
+    switch (g.codice) {
     case CURLE_COULDNT_RESOLVE_HOST:
         return QStringLiteral("Il server di posta %1 non è stato trovato: controllare il nome del server SMTP %2 e "
                               "che il computer sia collegato alla rete.")
@@ -463,19 +612,6 @@ QString InvioEmail::MotivoGuasto(long codice, const QString &server, int porta, 
         return QStringLiteral("Il server di posta %1 non accetta il collegamento: controllare il server SMTP e la porta "
                               "%2 e che il computer sia collegato alla rete.")
             .arg(dove, parametri);
-    case CURLE_OPERATION_TIMEDOUT:
-    case ErrNonRisponde:
-        if (!risposto || codice == ErrNonRisponde)
-            return QStringLiteral("Il server di posta %1 non risponde: controllare il server SMTP e la porta %2, che "
-                                  "il computer sia collegato alla rete e, se usa SSL, l'opzione SSL.")
-                .arg(dove, parametri);
-        return QStringLiteral("Il server di posta %1 ha smesso di rispondere durante l'invio: l'email non è partita; "
-                              "riprovare più tardi.")
-            .arg(dove);
-    case ErrStallo:
-        return QStringLiteral("Nessun dato scambiato con il server SMTP %1 per troppo tempo: l'email non è partita; "
-                              "riprovare più tardi.")
-            .arg(dove);
     case CURLE_LOGIN_DENIED:
         return QStringLiteral("Il server di posta %1 ha rifiutato login o password (login \"%2\"): controllare login "
                               "e password %3.")
@@ -493,10 +629,92 @@ QString InvioEmail::MotivoGuasto(long codice, const QString &server, int porta, 
                               "senza. Controllare la porta e l'opzione SSL %2.")
             .arg(dove, parametri);
     default:
-        return QStringLiteral("Il server di posta %1 non ha accettato l'email: controllare %2 il server, la porta, "
-                              "l'indirizzo del mittente e quello del destinatario, poi riprovare.")
-            .arg(dove, parametri);
+        break;
     }
+
+    // A refusal: the server answered, and said no.
+    if (g.codiceSmtp >= 400 && g.fase != Fase::Login) {
+        const QString risposta = QStringLiteral("risposta %1").arg(g.codiceSmtp) +
+                                 (g.statoEsteso.isEmpty() ? QString() : u' ' + g.statoEsteso);
+        const QString indirizzo = g.indirizzo.isEmpty() ? QString() : u' ' + g.indirizzo;
+        switch (tipoRifiuto(g)) {
+        case Rifiuto::Momentaneo:
+            return QStringLiteral("Il server di posta %1 ha rimandato l'email per un problema momentaneo (%2): %3 "
+                                  "Inviarla di nuovo fra qualche minuto; se si ripete, sentire chi gestisce il server "
+                                  "di posta.")
+                .arg(dove, risposta, nonConsegnata);
+        case Rifiuto::Mittente:
+            return QStringLiteral("Il server di posta %1 ha rifiutato l'indirizzo del mittente%2 (%3): %4 Correggere "
+                                  "l'indirizzo del mittente %5 (deve essere uno che il login \"%6\" può usare), poi "
+                                  "inviarla di nuovo.")
+                .arg(dove, indirizzo, risposta, nonConsegnata, parametri, login);
+        case Rifiuto::Destinatario:
+            return QStringLiteral("Il server di posta %1 ha rifiutato l'indirizzo del destinatario%2 (%3): %4 "
+                                  "Correggere l'indirizzo del destinatario (quello del cliente, o il destinatario %5), "
+                                  "poi inviarla di nuovo.")
+                .arg(dove, indirizzo, risposta, nonConsegnata, parametri);
+        case Rifiuto::CasellaPiena:
+            return QStringLiteral("Il server di posta %1 dice che la casella del destinatario%2 è piena (%3): %4 "
+                                  "Avvisare il destinatario e inviarla di nuovo più tardi.")
+                .arg(dove, indirizzo, risposta, nonConsegnata);
+        case Rifiuto::Dimensione:
+            return QStringLiteral("Il server di posta %1 ha rifiutato l'email perché troppo grande (%2; l'email con il "
+                                  "PDF è di %3 KB): %4 Ridurre la stampa (meno pagine o immagini) o chiedere a chi "
+                                  "gestisce il server di posta di alzare il limite, poi inviarla di nuovo.")
+                .arg(dove, risposta, QString::number((g.byte + 1023) / 1024), nonConsegnata);
+        case Rifiuto::Regole:
+            return QStringLiteral("Il server di posta %1 ha rifiutato l'email per le sue regole (%2): %3 Controllare "
+                                  "che l'indirizzo del mittente %4 sia uno che il login \"%5\" può usare; se lo è, "
+                                  "chiedere a chi gestisce il server di posta perché la rifiuta.")
+                .arg(dove, risposta, nonConsegnata, parametri, login);
+        case Rifiuto::Altro:
+            break;
+        }
+        return QStringLiteral("Il server di posta %1 non ha accettato l'email (%2): %3 Controllare %4 il server, la "
+                              "porta, l'indirizzo del mittente e quello del destinatario, poi riprovare.")
+            .arg(dove, risposta, nonConsegnata, parametri);
+    }
+
+    // A lost connection: what became of the message is what the dialogue had reached.
+    if (collegamentoPerso(g)) {
+        QString fatto;
+        if (g.codice == ErrStallo)
+            fatto = QStringLiteral("Nessun dato scambiato con il server SMTP %1 per troppo tempo").arg(dove);
+        else if (g.codice == CURLE_OPERATION_TIMEDOUT)
+            fatto = QStringLiteral("Il server di posta %1 ha smesso di rispondere durante l'invio").arg(dove);
+        else if (!g.risposto)
+            fatto = QStringLiteral("Il server di posta %1 ha chiuso il collegamento prima di rispondere").arg(dove);
+        else if (Incerta(g))
+            fatto = QStringLiteral("Il collegamento con il server di posta %1 si è interrotto dopo l'invio "
+                                   "dell'email, prima che il server ne confermasse l'arrivo")
+                        .arg(dove);
+        else if (g.fase == Fase::Messaggio)
+            fatto = QStringLiteral("Il collegamento con il server di posta %1 si è interrotto a metà dell'invio "
+                                   "dell'email")
+                        .arg(dove);
+        else
+            fatto = QStringLiteral("Il collegamento con il server di posta %1 si è interrotto prima dell'invio "
+                                   "dell'email")
+                        .arg(dove);
+        if (Incerta(g))
+            return fatto + QStringLiteral(": l'email potrebbe essere arrivata oppure no. Prima di inviarla di nuovo "
+                                          "chiedere al destinatario se l'ha ricevuta; se no, controllare il "
+                                          "collegamento alla rete e il server di posta, poi inviarla di nuovo.");
+        return fatto + QStringLiteral(": ") + nonConsegnata +
+               (g.risposto ? QStringLiteral(" Controllare il collegamento alla rete e il server di posta, poi "
+                                            "inviarla di nuovo.")
+                           : QStringLiteral(" Controllare il server SMTP, la porta e l'opzione SSL %1 e il "
+                                            "collegamento alla rete, poi inviarla di nuovo.")
+                                 .arg(parametri));
+    }
+
+    if (g.codice == CURLE_OPERATION_TIMEDOUT || g.codice == ErrNonRisponde)
+        return QStringLiteral("Il server di posta %1 non risponde: controllare il server SMTP e la porta %2, che "
+                              "il computer sia collegato alla rete e, se usa SSL, l'opzione SSL.")
+            .arg(dove, parametri);
+    return QStringLiteral("Il server di posta %1 non ha accettato l'email: controllare %2 il server, la porta, "
+                          "l'indirizzo del mittente e quello del destinatario, poi riprovare.")
+        .arg(dove, parametri);
 }
 
 void InvioEmail::TempiSet(const Tempi &tempi) { gTempi = tempi; }
@@ -809,6 +1027,7 @@ InvioEmail::Esito InvioEmail::InviaPdf(Stampa &stampa, const QString &filePdf)
 
     const auto fallisci = [&](long numero, const QString &perche, const QString &dettaglio = QString()) {
         esito.inviata = false;
+        esito.incerta = false;
         esito.numero = numero;
         esito.motivo = senzaPassword(perche, segreti);
         esito.dettaglio = senzaPassword(dettaglio, segreti);
@@ -881,22 +1100,36 @@ InvioEmail::Esito InvioEmail::InviaPdf(Stampa &stampa, const QString &filePdf)
                 break;
             }
             const bool risposto = !risposta.rispostaServer.isEmpty();
+            Guasto guasto;
+            guasto.risposto = risposto;
+            guasto.codiceSmtp = risposta.rifiuto;
+            guasto.statoEsteso = risposta.statoEsteso;
+            guasto.fase = risposta.fase;
+            guasto.indirizzo = risposta.indirizzo;
+            guasto.messaggioTutto = risposta.messaggioTutto;
+            guasto.byte = r.messaggio.size();
+            const auto motivo = [&](long codice) {
+                guasto.codice = codice;
+                return MotivoGuasto(guasto, server, numeroPorta, implicito, login);
+            };
             if (risposta.nonRisponde || (risposta.stallo && !risposto)) {
-                fallisci(ErrNonRisponde, MotivoGuasto(ErrNonRisponde, server, numeroPorta, implicito, login, false),
+                guasto.risposto = false;
+                fallisci(ErrNonRisponde, motivo(ErrNonRisponde),
                          QStringLiteral("nessuna risposta dal server entro %1 ms").arg(r.tempi.connessioneMs) + detto);
                 break;
             }
             if (risposta.stallo) {
-                fallisci(ErrStallo, MotivoGuasto(ErrStallo, server, numeroPorta, implicito, login, true),
+                fallisci(ErrStallo, motivo(ErrStallo),
                          QStringLiteral("nessun dato scambiato per %1 ms").arg(r.tempi.stalloMs) + detto);
+                esito.incerta = Incerta(guasto);
                 break;
             }
             if (risposta.codice == CURLE_OK) {
-                esito = Esito{true, 0, QString(), QString(), tentativo};
+                esito = Esito{true, false, 0, QString(), QString(), tentativo};
                 break;
             }
-            fallisci(risposta.codice, MotivoGuasto(risposta.codice, server, numeroPorta, implicito, login, risposto),
-                     risposta.erroreCurl + detto);
+            fallisci(risposta.codice, motivo(risposta.codice), risposta.erroreCurl + detto);
+            esito.incerta = collegamentoPerso(guasto) && Incerta(guasto);
             if (risposta.codice != CURLE_LOGIN_DENIED || tentativo == 3 || !finestra)
                 break;
             // Login refused: the data are asked again and read afresh from the options.
@@ -920,16 +1153,17 @@ InvioEmail::Esito InvioEmail::InviaPdf(Stampa &stampa, const QString &filePdf)
 
     // What the library and the server said is for whoever looks after the till: the error
     // output and the log, never the box.
+    const QString nonInviata = esito.incerta ? QStringLiteral("Invio dell'email a %1 non confermato dal server")
+                                             : QStringLiteral("Email non inviata a %1");
     if (!esito.inviata && !esito.dettaglio.isEmpty())
-        qWarning().noquote() << QStringLiteral("Email non inviata a %1 tramite %2: %3 [%4]")
-                                    .arg(senzaControlli(listaA), server, esito.motivo, esito.dettaglio);
+        qWarning().noquote() << (nonInviata.arg(senzaControlli(listaA)) + QStringLiteral(" tramite %1: %2 [%3]"))
+                                    .arg(server, esito.motivo, esito.dettaglio);
     InvioEmail::Esito perLog = esito;
     if (!perLog.dettaglio.isEmpty())
         perLog.motivo += QStringLiteral(" [") + perLog.dettaglio + u']';
     scriviLog(opzione(o, "EmailFileLog"), oggettoLog, nomeLog, destinatari, perLog, segreti);
     if (!esito.inviata && stampa.MostraAvvisi())
         QMessageBox::critical(nullptr, QStringLiteral("Stampa"),
-                              QStringLiteral("Email non inviata a ") + senzaControlli(listaA) + QStringLiteral("\n") +
-                                  esito.motivo);
+                              nonInviata.arg(senzaControlli(listaA)) + u'\n' + esito.motivo);
     return esito;
 }

@@ -35,6 +35,7 @@ public:
 
     struct Esito {
         bool inviata = false;
+        bool incerta = false; // the connection was lost after the whole message, before the server's answer
         long numero = 0;   // libcurl's code, or one of the numbers below
         QString motivo;    // why it was not sent, in the cashier's words: shown and logged
         QString dettaglio; // what the library and the server said: to the error output and the log
@@ -46,11 +47,28 @@ public:
     static constexpr long ErrStallo = -126;
     static constexpr long ErrNonRisponde = -127;
 
-    // Why a transfer failed, in Italian, naming the server (and its port) and what to check:
-    // codice is libcurl's code (or ErrNonRisponde, ErrStallo); risposto whether the server
-    // said anything at all.
-    static QString MotivoGuasto(long codice, const QString &server, int porta, bool implicito, const QString &login,
-                                bool risposto);
+    // The steps of the dialogue with the server, each begun by its command.
+    enum class Fase { Collegamento, Saluto, Tls, Login, Mittente, Destinatario, Dati, Messaggio };
+    // How a transfer ended, as far as the library and the server's reply codes tell it.
+    struct Guasto {
+        long codice = 0;             // libcurl's code, or ErrNonRisponde, ErrStallo
+        bool risposto = false;       // the server said anything at all
+        int codiceSmtp = 0;          // the server's refusal (4xx, 5xx); 0 when it refused nothing
+        QString statoEsteso;         // the refusal's enhanced status code ("5.1.1"), when given
+        Fase fase = Fase::Collegamento; // the step the refusal answered, or the step the transfer ended in
+        QString indirizzo;           // the address that step named (MAIL, RCPT)
+        bool messaggioTutto = false; // the whole message was handed to the connection
+        qint64 byte = 0;             // the message's size
+    };
+    // A connection lost after the whole message and before the server's answer: whether the
+    // message was delivered is not known.
+    static bool Incerta(const Guasto &guasto);
+
+    // Why a transfer failed, in Italian, naming the server (and its port): a connection lost
+    // (and whether the message may have been delivered) told apart from a refusal (of the sender,
+    // a recipient, the size, the server's rules, or for the moment), each with what to do.
+    static QString MotivoGuasto(const Guasto &guasto, const QString &server, int porta, bool implicito,
+                                const QString &login);
 
     // Sends the print's PDF from its options, waiting in an event loop until it has ended; the
     // printing window stays up meanwhile. Writes the log line and reports a failure the way the

@@ -318,13 +318,16 @@ void Stampa::NuovaPagina()
     mPaginaAperta = true;
 }
 
-void Stampa::sbaglia(const QString &perche)
+void Stampa::sbaglia(const QString &perche, const QString &consiglio)
 {
-    if (mErrore.isEmpty())
+    if (mErrore.isEmpty()) {
         mErrore = perche;
+        mConsiglio = consiglio;
+    }
     mInterrotta = true;
     if (mMostraAvvisi && !mErroriAlChiamante)
-        QMessageBox::critical(nullptr, QStringLiteral("Stampa"), perche);
+        QMessageBox::critical(nullptr, QStringLiteral("Stampa"),
+                              consiglio.isEmpty() ? perche : perche + u'\n' + consiglio);
 }
 
 void Stampa::disegna(QPainter &p, const PaginaStampa &pagina, double pxPerMm) const
@@ -497,8 +500,8 @@ bool Stampa::apriUscita()
                 coda = Stampante()->property("DeviceName").toString();
             const QString trovata = Stampanti::CodaDi(coda);
             if (trovata.isEmpty()) {
-                sbaglia(coda.isEmpty() ? QStringLiteral("Nessuna stampante")
-                                       : QStringLiteral("Stampante \"") + coda + QStringLiteral("\" non trovata"));
+                const Stampanti::Guasto g = Stampanti::CodaMancante(coda);
+                sbaglia(Stampanti::Fatto(g, coda, 0), Stampanti::Consiglio(g, coda));
                 return false;
             }
             u->coda = trovata;
@@ -691,9 +694,10 @@ void Stampa::chiudiUscita(bool consegna)
         if (u.destinazione == 3) {
             const QString coda = Stampanti::CodaDi(nome);
             if (!coda.isEmpty()) {
+                QString consiglio;
                 if (!Stampanti::LavoroGrezzo(coda, u.testo, mChiave.isEmpty() ? QStringLiteral("Vendulini") : mChiave,
-                                             &errore))
-                    sbaglia(QStringLiteral("Stampa su ") + coda + QStringLiteral(" non riuscita: ") + errore);
+                                             &errore, &consiglio))
+                    sbaglia(errore, consiglio);
                 break;
             }
             const QFileInfo fi(nome);
@@ -725,12 +729,13 @@ void Stampa::chiudiUscita(bool consegna)
             u.pdf.reset();
             if (!consegna || !conPagine)
                 break;
-            QString errore;
+            QString errore, consiglio;
             if (!finito)
                 sbaglia(QStringLiteral("Stampa non riuscita"));
             else if (!Stampanti::Lavoro(u.coda, u.carta->data(), "application/pdf",
-                                        mChiave.isEmpty() ? QStringLiteral("Vendulini") : mChiave, u.opzioniCoda, &errore))
-                sbaglia(QStringLiteral("Stampa su ") + u.coda + QStringLiteral(" non riuscita: ") + errore);
+                                        mChiave.isEmpty() ? QStringLiteral("Vendulini") : mChiave, u.opzioniCoda, &errore,
+                                        &consiglio))
+                sbaglia(errore, consiglio);
         } else if (u.pdf) {
             const bool finito = u.pittore.end();
             u.pdf.reset();

@@ -191,6 +191,8 @@ public:
     // The pages that reached their destination; the reason of the last failure.
     int PagineUscite() const { return mPagineUscite; }
     QString Errore() const { return mErrore; }
+    // What to do about that failure, when the print object knows it; empty otherwise.
+    QString Consiglio() const { return mConsiglio; }
 
     // The page painted as an image at a resolution (the preview's, and the tests').
     QImage Immagine(const PaginaStampa &pagina, double puntiPerPollice) const;
@@ -204,7 +206,7 @@ private:
     void emettiPagina(bool ultima);
     void chiudiUscita(bool consegna);
     static bool scriviSuDispositivo(const QString &nome, const QByteArray &testo, QString *errore);
-    void sbaglia(const QString &perche);
+    void sbaglia(const QString &perche, const QString &consiglio = QString());
     void disegna(class QPainter &p, const PaginaStampa &pagina, double pxPerMm) const;
     QSizeF foglioMm() const;
     int colonne() const;
@@ -247,6 +249,7 @@ private:
     bool mPaginaAperta = false;
     int mPagineUscite = 0;
     QString mErrore;
+    QString mConsiglio;
     std::unique_ptr<Uscita> mUscita;
     mutable std::unique_ptr<class QTemporaryDir> mCartella;
     // The measures of texts already taken, by font: a template measures the same texts (and,

@@ -3,6 +3,7 @@
 #include "platform/finestre/EventiInAttesa.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QThread>
@@ -62,8 +63,44 @@ QString parole(ipp_t *risposta, const char *nome)
     return out.join(u',');
 }
 
-// The queue is stopped (disabled): what it holds waits until someone starts it again.
-bool codaFerma(const QByteArray &coda)
+// What the scheduler said, for whoever looks after the till: the error output, never a box.
+void diceIlServizio(const QByteArray &coda, int lavoro, const QString &detto)
+{
+    qWarning().noquote() << QStringLiteral("Stampa su %1%2 non riuscita; il servizio di stampa dice: %3")
+                                .arg(QString::fromUtf8(coda),
+                                     lavoro > 0 ? QStringLiteral(" (lavoro %1)").arg(lavoro) : QString(), detto);
+}
+
+// The failure a refused request stands for, by its IPP status.
+Stampanti::Guasto guastoDi(ipp_status_t stato)
+{
+    using G = Stampanti::Guasto;
+    switch (stato) {
+    case IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS:
+    case IPP_STATUS_ERROR_PRINTER_IS_DEACTIVATED:
+        return G::Rifiuta;
+    case IPP_STATUS_ERROR_NOT_FOUND:
+        return G::Assente;
+    case IPP_STATUS_ERROR_SERVICE_UNAVAILABLE:
+        return G::SenzaServizio;
+    case IPP_STATUS_ERROR_FORBIDDEN:
+    case IPP_STATUS_ERROR_NOT_AUTHENTICATED:
+    case IPP_STATUS_ERROR_NOT_AUTHORIZED:
+    case IPP_STATUS_ERROR_CUPS_AUTHENTICATION_CANCELED:
+    case IPP_STATUS_ERROR_CUPS_ACCOUNT_INFO_NEEDED:
+    case IPP_STATUS_ERROR_CUPS_ACCOUNT_CLOSED:
+    case IPP_STATUS_ERROR_CUPS_ACCOUNT_LIMIT_REACHED:
+    case IPP_STATUS_ERROR_CUPS_ACCOUNT_AUTHORIZATION_FAILED:
+        return G::NonPermesso;
+    default:
+        return G::NonArrivato;
+    }
+}
+
+// A request the scheduler could not make (libcups says "internal error" both for a scheduler it
+// cannot reach and for a queue it cannot find): the scheduler is asked about the queue, and
+// its answer, or its silence, tells which.
+Stampanti::Guasto guastoDellaCoda(const QByteArray &coda)
 {
     char uri[HTTP_MAX_URI];
     httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof(uri), "ipp", nullptr, "localhost", 0, "/printers/%s",
@@ -72,8 +109,31 @@ bool codaFerma(const QByteArray &coda)
     ippAddString(richiesta, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
     ippAddString(richiesta, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "printer-state");
     ipp_t *risposta = cupsDoRequest(CUPS_HTTP_DEFAULT, richiesta, "/");
+    const ipp_status_t stato = cupsLastError();
+    ippDelete(risposta);
+    if (!risposta)
+        return Stampanti::Guasto::SenzaServizio;
+    return stato == IPP_STATUS_ERROR_NOT_FOUND ? Stampanti::Guasto::Assente : Stampanti::Guasto::NonArrivato;
+}
+
+// The queue is stopped (disabled): what it holds waits until someone starts it again. The
+// queue's own message and reasons go to *detto.
+bool codaFerma(const QByteArray &coda, QString *detto)
+{
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof(uri), "ipp", nullptr, "localhost", 0, "/printers/%s",
+                     coda.constData());
+    static const char *const richiesti[] = {"printer-state", "printer-state-message", "printer-state-reasons"};
+    ipp_t *richiesta = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+    ippAddString(richiesta, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    ippAddStrings(richiesta, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr, richiesti);
+    ipp_t *risposta = cupsDoRequest(CUPS_HTTP_DEFAULT, richiesta, "/");
     const bool ferma = risposta && cupsLastError() <= IPP_STATUS_OK_CONFLICTING &&
                        ippGetInteger(ippFindAttribute(risposta, "printer-state", IPP_TAG_ENUM), 0) == IPP_PSTATE_STOPPED;
+    if (ferma && detto)
+        *detto = QString::fromUtf8(ippGetString(ippFindAttribute(risposta, "printer-state-message", IPP_TAG_TEXT), 0,
+                                                nullptr)) +
+                 QStringLiteral(" [") + parole(risposta, "printer-state-reasons") + u']';
     ippDelete(risposta);
     return ferma;
 }
@@ -84,21 +144,20 @@ bool codaFerma(const QByteArray &coda)
 // said failed never comes out later, after the cashier has printed it again. The state is
 // awaited a bounded time (rounds and clock), the program's events going on meanwhile; a job
 // still under way then, or one the scheduler no longer knows (it forgets finished jobs), is left
-// to the queue. False with the reason.
-bool lavoroRiuscito(const QByteArray &coda, int lavoro, QString *errore)
+// to the queue. The failure otherwise.
+Stampanti::Guasto lavoroRiuscito(const QByteArray &coda, int lavoro)
 {
+    using G = Stampanti::Guasto;
     const QByteArray uri = "ipp://localhost/jobs/" + QByteArray::number(lavoro);
     static const char *const richiesti[] = {"job-state", "job-printer-state-message", "job-state-reasons"};
     const QDeadlineTimer limite(Stampanti::AttesaLavoroMs);
     // What comes during the pauses waits for the whole wait, not for each pause.
     const EventiInAttesa::Trattieni trattieni;
-    const auto fallito = [&](const QString &come, const QString &motivo, bool annulla) {
+    const auto fallito = [&](G guasto, const QString &detto, bool annulla) {
         if (annulla)
             cupsCancelJob2(CUPS_HTTP_DEFAULT, coda.constData(), lavoro, 0);
-        if (errore)
-            *errore = QStringLiteral("la coda %1 %2 il lavoro %3").arg(QString::fromUtf8(coda), come).arg(lavoro) +
-                      (motivo.isEmpty() ? QString() : QStringLiteral(" (") + motivo + u')');
-        return false;
+        diceIlServizio(coda, lavoro, detto);
+        return guasto;
     };
     for (int giro = 0; giro < 400; ++giro) {
         ipp_t *richiesta = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
@@ -107,7 +166,7 @@ bool lavoroRiuscito(const QByteArray &coda, int lavoro, QString *errore)
         ipp_t *risposta = cupsDoRequest(CUPS_HTTP_DEFAULT, richiesta, "/");
         if (!risposta || cupsLastError() > IPP_STATUS_OK_CONFLICTING) {
             ippDelete(risposta);
-            return true;
+            return G::Nessuno;
         }
         const ipp_jstate_t stato = static_cast<ipp_jstate_t>(
             ippGetInteger(ippFindAttribute(risposta, "job-state", IPP_TAG_ENUM), 0));
@@ -115,30 +174,34 @@ bool lavoroRiuscito(const QByteArray &coda, int lavoro, QString *errore)
             ippGetString(ippFindAttribute(risposta, "job-printer-state-message", IPP_TAG_TEXT), 0, nullptr));
         const QString motivi = parole(risposta, "job-state-reasons");
         ippDelete(risposta);
-        const QString motivo = messaggio.isEmpty() ? motivi : messaggio;
+        const QString detto = QStringLiteral("job-state %1: %2 [%3]")
+                                  .arg(QString::fromUtf8(ippEnumString("job-state", stato)), messaggio, motivi);
         switch (stato) {
         case IPP_JSTATE_ABORTED:
+            return fallito(G::Dispositivo, detto, false);
         case IPP_JSTATE_CANCELED:
-            return fallito(QStringLiteral("non ha stampato"), motivo, false);
+            return fallito(G::Annullato, detto, false);
         case IPP_JSTATE_STOPPED:
             // Stopped on its device's failure, the job would print once someone restarts it.
-            return fallito(QStringLiteral("non ha stampato"), motivo, true);
+            return fallito(G::Dispositivo, detto, true);
         case IPP_JSTATE_HELD:
-            return fallito(QStringLiteral("ha trattenuto"), motivi, true);
-        case IPP_JSTATE_PENDING:
-            if (motivi.contains(QStringLiteral("printer-stopped")) || codaFerma(coda))
-                return fallito(QStringLiteral("è ferma e non ha stampato"), motivi, true);
+            return fallito(G::Trattenuto, detto, true);
+        case IPP_JSTATE_PENDING: {
+            QString dettoCoda;
+            if (codaFerma(coda, &dettoCoda) || motivi.split(u',').contains(QStringLiteral("printer-stopped")))
+                return fallito(G::Ferma, detto + QStringLiteral("; printer-state-message: ") + dettoCoda, true);
             break;
+        }
         case IPP_JSTATE_PROCESSING:
             break;
         default:
-            return true;
+            return G::Nessuno;
         }
         if (limite.hasExpired())
-            return true;
+            return G::Nessuno;
         pausa(25);
     }
-    return true;
+    return G::Nessuno;
 }
 
 } // namespace
@@ -214,13 +277,110 @@ StampanteCorrente &Corrente()
     return s;
 }
 
-bool LavoroGrezzo(const QString &coda, const QByteArray &dati, const QString &titolo, QString *errore)
+QString Fatto(Guasto guasto, const QString &coda, int lavoro)
 {
-    return Lavoro(coda, dati, CUPS_FORMAT_RAW, titolo, {}, errore);
+    const QString n = QString::number(lavoro);
+    switch (guasto) {
+    case Guasto::Nessuno:
+        return QString();
+    case Guasto::Nessuna:
+        return QStringLiteral("Nessuna stampante: non ne è stata scelta una per questa stampa e il sistema non ne ha "
+                              "una predefinita");
+    case Guasto::Rifiuta:
+        return QStringLiteral("La stampante %1 rifiuta le stampe (la sua coda non accetta lavori)").arg(coda);
+    case Guasto::Ferma:
+        return QStringLiteral("La stampante %1 è ferma (la sua coda è sospesa): il lavoro %2 è stato tolto dalla "
+                              "coda e non verrà stampato")
+            .arg(coda, n);
+    case Guasto::Assente:
+        return QStringLiteral("La stampante %1 non c'è fra le stampanti del sistema").arg(coda);
+    case Guasto::SenzaServizio:
+        return QStringLiteral("Il servizio di stampa del sistema non risponde: nulla è stato mandato alla "
+                              "stampante %1")
+            .arg(coda);
+    case Guasto::NonPermesso:
+        return QStringLiteral("Il servizio di stampa non permette a questo utente di stampare sulla stampante %1")
+            .arg(coda);
+    case Guasto::Trattenuto:
+        return QStringLiteral("La stampante %1 ha trattenuto il lavoro %2 invece di stamparlo: è stato tolto dalla "
+                              "coda e non verrà stampato")
+            .arg(coda, n);
+    case Guasto::Annullato:
+        return QStringLiteral("Il lavoro %2 della stampante %1 è stato annullato prima di essere stampato").arg(coda, n);
+    case Guasto::Dispositivo:
+        return QStringLiteral("La stampante %1 non ha stampato il lavoro %2: il suo dispositivo ha dato errore")
+            .arg(coda, n);
+    case Guasto::NonArrivato:
+        return QStringLiteral("La stampa non è arrivata al servizio di stampa: nulla è stato mandato alla "
+                              "stampante %1")
+            .arg(coda);
+    }
+    return QString();
+}
+
+QString Consiglio(Guasto guasto, const QString &coda)
+{
+    switch (guasto) {
+    case Guasto::Nessuno:
+        return QString();
+    case Guasto::Nessuna:
+        return QStringLiteral("Scegliere una stampante (Seleziona Destinazione Stampa) o impostarne una predefinita "
+                              "nel sistema, poi ripetere la stampa.");
+    case Guasto::Rifiuta:
+        return QStringLiteral("Abilitare la coda %1 ad accettare le stampe, oppure scegliere un'altra stampante; poi "
+                              "ripetere la stampa.")
+            .arg(coda);
+    case Guasto::Ferma:
+        return QStringLiteral("Riavviare la coda %1, oppure scegliere un'altra stampante; poi ripetere la stampa.")
+            .arg(coda);
+    case Guasto::Assente:
+        return QStringLiteral("Scegliere un'altra stampante (o installare di nuovo %1), poi ripetere la stampa.")
+            .arg(coda);
+    case Guasto::SenzaServizio:
+        return QStringLiteral("Avviare il servizio di stampa del sistema (o chiamare l'assistenza), poi ripetere la "
+                              "stampa.");
+    case Guasto::NonPermesso:
+        return QStringLiteral("Farsi dare dall'amministratore del sistema il permesso di stampare su %1, oppure "
+                              "scegliere un'altra stampante; poi ripetere la stampa.")
+            .arg(coda);
+    case Guasto::Trattenuto:
+        return QStringLiteral("Togliere alla coda %1 la trattenuta dei lavori, oppure scegliere un'altra stampante; "
+                              "poi ripetere la stampa.")
+            .arg(coda);
+    case Guasto::Annullato:
+        return QStringLiteral("Ripetere la stampa; se viene annullata ancora, controllare la coda %1 o scegliere "
+                              "un'altra stampante.")
+            .arg(coda);
+    case Guasto::Dispositivo:
+        return QStringLiteral("Controllare la stampante %1 (accesa, collegata, con la carta) e che la sua coda sia "
+                              "abilitata, oppure scegliere un'altra stampante; poi ripetere la stampa.")
+            .arg(coda);
+    case Guasto::NonArrivato:
+        return QStringLiteral("Controllare il servizio di stampa del sistema e lo spazio libero sul disco, poi "
+                              "ripetere la stampa.");
+    }
+    return QString();
+}
+
+Guasto CodaMancante(const QString &coda)
+{
+    const QByteArray n = coda.trimmed().toUtf8();
+    // Asked about a queue, the scheduler tells whether it is there; asked about none (the
+    // default), whether it answers at all.
+    const Guasto g = guastoDellaCoda(n.isEmpty() ? QByteArray("-") : n);
+    if (g == Guasto::SenzaServizio)
+        return g;
+    return n.isEmpty() ? Guasto::Nessuna : Guasto::Assente;
+}
+
+bool LavoroGrezzo(const QString &coda, const QByteArray &dati, const QString &titolo, QString *errore,
+                  QString *consiglio, Guasto *guasto)
+{
+    return Lavoro(coda, dati, CUPS_FORMAT_RAW, titolo, {}, errore, consiglio, guasto);
 }
 
 bool Lavoro(const QString &coda, const QByteArray &dati, const char *formato, const QString &titolo,
-            const QList<QPair<QByteArray, QByteArray>> &opzioni, QString *errore)
+            const QList<QPair<QByteArray, QByteArray>> &opzioni, QString *errore, QString *consiglio, Guasto *guasto)
 {
     const QByteArray n = coda.toUtf8(), t = titolo.toUtf8();
     int numOpzioni = 0;
@@ -229,15 +389,29 @@ bool Lavoro(const QString &coda, const QByteArray &dati, const char *formato, co
         numOpzioni = cupsAddOption(nome.constData(), valore.constData(), numOpzioni, &opz);
     const int lavoro = cupsCreateJob(CUPS_HTTP_DEFAULT, n.constData(), t.constData(), numOpzioni, opz);
     cupsFreeOptions(numOpzioni, opz);
-    // The reason as the scheduler gave it ("not accepting jobs", a spool that could not take
-    // the data); a job it had made is cancelled, so that nothing half sent stays in the queue.
+    const auto esito = [&](Guasto g) {
+        if (guasto)
+            *guasto = g;
+        if (errore)
+            *errore = Fatto(g, coda, lavoro);
+        if (consiglio)
+            *consiglio = Consiglio(g, coda);
+        return g == Guasto::Nessuno;
+    };
+    // Refused by the scheduler (not accepting jobs, no such queue, a spool that could not take
+    // the data): told by its status; a job it had made is cancelled, so that nothing half sent
+    // stays in the queue.
     const auto sbaglio = [&] {
-        const QString motivo = QString::fromUtf8(cupsLastErrorString());
+        const ipp_status_t stato = cupsLastError();
+        diceIlServizio(n, lavoro,
+                       QString::fromUtf8(cupsLastErrorString()) + QStringLiteral(" [") +
+                           QString::fromUtf8(ippErrorString(stato)) + u']');
         if (lavoro != 0)
             cupsCancelJob2(CUPS_HTTP_DEFAULT, n.constData(), lavoro, 0);
-        if (errore)
-            *errore = motivo;
-        return false;
+        Guasto g = guastoDi(stato);
+        if (g == Guasto::NonArrivato && lavoro == 0)
+            g = guastoDellaCoda(n);
+        return esito(g);
     };
     if (lavoro == 0)
         return sbaglio();
@@ -252,7 +426,7 @@ bool Lavoro(const QString &coda, const QByteArray &dati, const char *formato, co
     // The "ok" statuses with substituted or conflicting attributes still queued the job.
     if (cupsFinishDocument(CUPS_HTTP_DEFAULT, n.constData()) > IPP_STATUS_OK_CONFLICTING)
         return sbaglio();
-    return lavoroRiuscito(n, lavoro, errore);
+    return esito(lavoroRiuscito(n, lavoro));
 }
 
 } // namespace Stampanti

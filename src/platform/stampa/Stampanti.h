@@ -54,15 +54,41 @@ StampanteCorrente &Corrente();
 // How long a print awaits what the queue did with its job, at most.
 inline constexpr int AttesaLavoroMs = 5000;
 
+// Why a job did not print, as the scheduler tells it: by its status codes and the queue's and
+// the job's states, never by its words.
+enum class Guasto {
+    Nessuno,
+    Nessuna,       // no queue named, and no default
+    Rifiuta,       // the queue does not accept jobs
+    Ferma,         // the queue is stopped: the job would wait there
+    Assente,       // no such queue
+    SenzaServizio, // the scheduler does not answer
+    NonPermesso,   // the scheduler does not let this user print there
+    Trattenuto,    // the queue holds its jobs
+    Annullato,     // the job was cancelled before it printed
+    Dispositivo,   // the job aborted or stopped on its device's failure
+    NonArrivato,   // the data did not reach the scheduler's spool
+};
+// What failed, in the cashier's words (naming the queue and the job), and what to do: each a
+// sentence of its own.
+QString Fatto(Guasto guasto, const QString &coda, int lavoro);
+QString Consiglio(Guasto guasto, const QString &coda);
+// Why a queue named so (empty: the default) is not among the installed ones: none chosen, no
+// such queue, or no scheduler answering.
+Guasto CodaMancante(const QString &coda);
+
 // A document in that format (a CUPS format name) as a job on the queue, with its job options
-// (name, value). False with the reason when the queue refuses it (not accepting jobs, unknown),
-// the data do not reach the scheduler's spool, or the queue does not print it within the time
-// its answer is awaited (AttesaLavoroMs): the job aborted, cancelled or stopped, held, or
-// waiting on a stopped queue (such a job is cancelled). Meanwhile the program's events go on,
-// except the user's keys and clicks. A job still under way then is left to the queue.
+// (name, value). False when the queue refuses it (not accepting jobs, unknown), the data do not
+// reach the scheduler's spool, or the queue does not print it within the time its answer is
+// awaited (AttesaLavoroMs): the job aborted, cancelled or stopped, held, or waiting on a stopped
+// queue (such a job is cancelled). Then errore holds what failed and consiglio what to do, in
+// Italian; what the scheduler itself said goes to the error output. Meanwhile the program's
+// events go on, except the user's keys and clicks. A job still under way then is left to the queue.
 bool Lavoro(const QString &coda, const QByteArray &dati, const char *formato, const QString &titolo,
-            const QList<QPair<QByteArray, QByteArray>> &opzioni, QString *errore);
+            const QList<QPair<QByteArray, QByteArray>> &opzioni, QString *errore, QString *consiglio = nullptr,
+            Guasto *guasto = nullptr);
 // The bytes as a raw job on the queue, as above.
-bool LavoroGrezzo(const QString &coda, const QByteArray &dati, const QString &titolo, QString *errore);
+bool LavoroGrezzo(const QString &coda, const QByteArray &dati, const QString &titolo, QString *errore,
+                  QString *consiglio = nullptr, Guasto *guasto = nullptr);
 
 } // namespace Stampanti

@@ -254,7 +254,12 @@ void StVendul::FineStampa(bool pbCopieFinite)
         mgStampa->ErroriAlChiamanteSet(true);
         ignora([this] { mgStampa->Termina(); });
         if (giaDetto.isEmpty() && !mgStampa->Errore().isEmpty()) {
+            // The failure came at the end of the run, not in the routine that last filled values.
+            msRoutine = QStringLiteral("AvviaStampa");
             AggErrore(0, QStringLiteral("(") + msTitolo + QStringLiteral(") Stampa non eseguita: ") + mgStampa->Errore());
+            // What to do follows the list on a line of its own, whatever the list's length.
+            if (!mgStampa->Consiglio().isEmpty())
+                msErrori += mgStampa->Consiglio() + QStringLiteral("\r\n");
             difettosa = true;
         }
         interrotta = mgStampa->Interrotta() || mgStampa->VistaFinita();

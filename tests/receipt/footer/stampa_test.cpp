@@ -281,14 +281,14 @@ TEST_P(StampaPiede, APrintTheQueueDoesNotPrintIsSaidAndIssuesNothing)
         QStringList comandi; // program, then its arguments, on the test's scheduler
         const char *detto;   // what the message holds; nullptr: printed and issued
     } casi[] = {
-        {"Rifiuta", {QStringLiteral("cupsreject"), QStringLiteral("Rifiuta")}, "not accepting"},
-        {"Ferma", {QStringLiteral("cupsdisable"), QStringLiteral("Ferma")}, "è ferma"},
+        {"Rifiuta", {QStringLiteral("cupsreject"), QStringLiteral("Rifiuta")}, "La stampante Rifiuta rifiuta le stampe"},
+        {"Ferma", {QStringLiteral("cupsdisable"), QStringLiteral("Ferma")}, "La stampante Ferma è ferma"},
         {"Trattiene", {QStringLiteral("lpadmin"), QStringLiteral("-p"), QStringLiteral("Trattiene"), QStringLiteral("-o"),
-                       QStringLiteral("job-hold-until-default=indefinite")}, "ha trattenuto"},
+                       QStringLiteral("job-hold-until-default=indefinite")}, "La stampante Trattiene ha trattenuto il lavoro"},
         {"Buona", {}, nullptr},
         {"Guasta", {QStringLiteral("lpadmin"), QStringLiteral("-p"), QStringLiteral("Guasta"), QStringLiteral("-v"),
                     QStringLiteral("guasto:/"), QStringLiteral("-o"), QStringLiteral("printer-error-policy=abort-job")},
-         "non ha stampato"},
+         "La stampante Guasta non ha stampato il lavoro"},
     };
     for (const auto &c : casi) {
         SCOPED_TRACE(c.coda);
@@ -336,8 +336,12 @@ TEST_P(StampaPiede, APrintTheQueueDoesNotPrintIsSaidAndIssuesNothing)
                                    << cups.Comando(QStringLiteral("lpstat"), {QStringLiteral("-W"), QStringLiteral("all"),
                                                                                QStringLiteral("-l"), QStringLiteral("-o")})
                                           .toStdString();
-        EXPECT_TRUE(testi[0].contains(QStringLiteral("Stampa su ") + coda + QStringLiteral(" non riuscita"))) << testi[0].toStdString();
-        EXPECT_TRUE(testi[0].contains(QString::fromUtf8(c.detto))) << testi[0].toStdString();
+        // The list's entry in Italian, what to do on the line after it.
+        EXPECT_TRUE(testi[0].startsWith(QStringLiteral("Errore n°0 : (Stampa Vendulino) Stampa non eseguita: ") +
+                                        QString::fromUtf8(c.detto)))
+            << testi[0].toStdString();
+        EXPECT_TRUE(testi[0].contains(QStringLiteral(" in AvviaStampa di StFat\r\n"))) << testi[0].toStdString();
+        EXPECT_TRUE(testi[0].endsWith(QStringLiteral("poi ripetere la stampa.\r\n"))) << testi[0].toStdString();
         ASSERT_TRUE(p && Caricato(p));
         EXPECT_EQ(p->miUscita, 0);
         EXPECT_EQ(Rep(), rep);
