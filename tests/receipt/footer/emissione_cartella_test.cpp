@@ -75,7 +75,7 @@ TEST_P(Emissione, AnUnusableRegisterFolderIsSaidAndOnceMendedOneF10IssuesOnce)
     const QString lungo = QDir(invia).filePath(QString(300, u'x'));
     const QFileDevice::Permissions tutti = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
     const QString registratore = QStringLiteral("La cartella del registratore %1 non si può usare: ");
-    const QString crearla = QStringLiteral("Crearla (o correggere DirInvia della sezione [RegCassa]) e ripetere l'emissione");
+    const QString crearla = QStringLiteral("Creare la cartella e ripetere l'emissione; se il nome è sbagliato, correggere DirInvia della sezione [RegCassa], poi chiudere e riaprire il programma e rifare lo vendulino");
     struct Caso {
         const char *nome;
         std::function<bool()> guasta;
@@ -92,8 +92,8 @@ TEST_P(Emissione, AnUnusableRegisterFolderIsSaidAndOnceMendedOneF10IssuesOnce)
          },
          false, false,
          QStringLiteral("Errore(76): ") + registratore.arg(Cartella()) +
-             QStringLiteral("è un file, non una cartella\nMettere una cartella al posto del file (o correggere DirInvia "
-                            "della sezione [RegCassa]) e ripetere l'emissione"),
+             QStringLiteral("è un file, non una cartella\nMettere una cartella al posto del file e ripetere l'emissione; "
+                            "se il nome è sbagliato, correggere DirInvia della sezione [RegCassa], poi chiudere e riaprire il programma e rifare lo vendulino"),
          [&] { return QFile::remove(Cartella()) && QDir().mkpath(Cartella()); }},
         {"no folder", [&] { return QDir(Cartella()).removeRecursively(); }, false, false,
          QStringLiteral("Errore(76): ") + registratore.arg(Cartella()) + QStringLiteral("non esiste\n") + crearla,
@@ -105,7 +105,8 @@ TEST_P(Emissione, AnUnusableRegisterFolderIsSaidAndOnceMendedOneF10IssuesOnce)
          },
          false, false,
          QStringLiteral("Errore(76): ") + registratore.arg(lungo + QStringLiteral("/reg1")) +
-             QStringLiteral("il nome è troppo lungo\nCorreggere DirInvia della sezione [RegCassa] e ripetere l'emissione"),
+             QStringLiteral("il nome è troppo lungo\nCorreggere DirInvia della sezione [RegCassa] con un nome più corto, "
+                            "poi chiudere e riaprire il programma e rifare lo vendulino"),
          [&] {
              gsDirInvia = invia;
              return true;
