@@ -204,12 +204,12 @@ TEST_P(PrezziLivelli, LevelCodesAndNumbersAreChecked)
 {
     frmVendulDeLiv *d = Apri2();
     ASSERT_NE(d, nullptr);
-    // Level 1 writes no message; level 2 does.
+    // Level 1 red says why (the look-up's words); level 2 has its own.
     gsDecodHelpAbil = QStringLiteral("N");
     altraFinestra = [](QWidget *w) { w->close(); };
     Scrivi(30, QStringLiteral("ZZ"));
     EXPECT_TRUE(ColoreBGR::Uguali(SfondoControllo::Leggi(d->txt(30)), glColErrore));
-    EXPECT_EQ(d->Messaggio(), QString());
+    EXPECT_EQ(d->Messaggio(), QStringLiteral("Codice Livello inesistente o non ammesso: ZZ"));
     Scrivi(40, QStringLiteral("QQ"));
     EXPECT_TRUE(ColoreBGR::Uguali(SfondoControllo::Leggi(d->txt(40)), glColErrore));
     EXPECT_EQ(d->Messaggio(), QStringLiteral("Codice Livello non valido"));
