@@ -62,7 +62,10 @@ TEST_P(Emissione, SospesoOnlyToACustomerAtEveryF10)
         }
         for (int volta = 1; volta <= 3; ++volta) {
             SCOPED_TRACE(volta);
-            EXPECT_EQ(f10(p), QStringList{kNonValidi});
+            // The box names the field and its rule, with the code as the field shows it.
+            EXPECT_EQ(f10(p), QStringList{kNonValidi + u'\n' +
+                                          QStringLiteral("Cliente: Codice Conto inesistente o non ammesso: ") +
+                                          p->txt[70]->text()});
             EXPECT_EQ(QApplication::focusWidget(), p->txt[70]);
         }
         NienteFatto(p);

@@ -33,7 +33,7 @@ TEST_P(Emissione, ChecksRefuseBeforeAnythingIsWritten)
              Scrivi(p->txt[120], QStringLiteral("ABC"));
              Tab(p->txt[120]);
          },
-         {kNonValidi}, 120},
+         {kNonValidi + u'\n' + QStringLiteral("Il campo Codice Lotteria ammette 8 lettere e cifre")}, 120},
         {"invalid caption, not a txt box",
          [](Emissione *, frmVendulPiede *p) { SfondoControllo::Imposta(p->comAnnulla, glColErrore); },
          {kNonValidi}, -1},
@@ -105,7 +105,8 @@ TEST_P(Emissione, ACodeTheRegisterDoesNotGetStopsNothing)
         QLineEdit *campo = p->txt[c.campo];
         Scrivi(campo, QStringLiteral("XYZ"));
         Tab(campo);
-        EXPECT_TRUE(Rosso(campo));
+        // A code the register does not get is not checked, so not painted.
+        EXPECT_EQ(Rosso(campo), !c.emesso || c.opzione == 0);
         if (c.opzione >= 0) {
             QRadioButton *o = p->OptInvDatiFisc[c.opzione];
             QTest::mouseClick(o, Qt::LeftButton, {}, QPoint(6, o->height() / 2));
