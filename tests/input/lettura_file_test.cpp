@@ -423,13 +423,15 @@ TEST_P(LetturaFile, ComandoIgnoratoEChiusura)
     ASSERT_EQ(testi.size(), 2);
     EXPECT_EQ(testi[1], QStringLiteral("Caricamento da file in corso\r\nConfermi annullamento"));
     testi.clear();
+    // The line's changes went at that first "Sì": the next close asks about the reading alone.
     // "Sì": the reading ends; no line was saved, so the window stays with the empty receipt.
-    Modali::InSequenza({Si(), Si(), Ok(), Ok()}, &testi);
+    Modali::InSequenza({Si(), Ok(), Ok()}, &testi);
     w->Form_Unload(annulla);
     Modali::Dimentica();
     EXPECT_FALSE(w->mbLetturaFile);
-    ASSERT_GE(testi.size(), 3);
-    EXPECT_EQ(testi[2], QStringLiteral("Righe del file (lettore.txt) non caricate:\r\n"
+    ASSERT_GE(testi.size(), 2);
+    EXPECT_EQ(testi[0], QStringLiteral("Caricamento da file in corso\r\nConfermi annullamento"));
+    EXPECT_EQ(testi[1], QStringLiteral("Righe del file (lettore.txt) non caricate:\r\n"
                                        "riga 1: non caricata (Codice Articolo non valido): ZZZ;1\r\n"
                                        "riga 2: non letta (lettura annullata): A1;1\r\n"
                                        "riga 3: non letta (lettura annullata): A2;1"));
