@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QEventLoop>
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QPushButton>
@@ -179,6 +180,78 @@ TEST(FinestreBloccate, ACloseHeldDuringAWaitRunsOnlyOnceTheBoxAfterItIsAnswered)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     EXPECT_FALSE(finestra) << "the held close was lost";
+}
+
+// Held work waits for whatever keeps the program busy when its turn comes, and runs once that
+// is over: a window's step part-way through (its pending events run), or a loop of its own
+// entered after the work was held (a pause inside some work): never from inside either.
+TEST(FinestreBloccate, HeldWorkWaitsForTheStepOrTheInnerLoopAndThenRuns)
+{
+    struct Caso {
+        const char *nome;
+        // Holds azione's call to QuandoLibero, and says whether it ran while still busy.
+        std::function<bool(const std::function<void()> &, const bool &)> occupato;
+    };
+    const Caso casi[] = {
+        {"inside a window's step",
+         [](const std::function<void()> &chiedi, const bool &eseguita) {
+             const EventiInAttesa::Dentro passo;
+             chiedi();
+             QCoreApplication::processEvents();
+             QCoreApplication::processEvents();
+             return eseguita;
+         }},
+        {"a loop entered after it was held",
+         [](const std::function<void()> &chiedi, const bool &eseguita) {
+             {
+                 const EventiInAttesa::Trattieni trattieni;
+                 chiedi();
+             }
+             // The hold is over, but before the program's loop comes back a loop of its own
+             // runs: the work's turn comes inside it.
+             QEventLoop interno;
+             bool durante = false;
+             int giri = 0;
+             std::function<void()> gira = [&] {
+                 durante = durante || eseguita;
+                 if (++giri < 4)
+                     QMetaObject::invokeMethod(&interno, gira, Qt::QueuedConnection);
+                 else
+                     interno.quit();
+             };
+             QMetaObject::invokeMethod(&interno, gira, Qt::QueuedConnection);
+             // Bounds a failure only.
+             QTimer::singleShot(10000, &interno, [&] { interno.quit(); });
+             interno.exec();
+             return durante || eseguita;
+         }},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        QObject contesto;
+        bool eseguita = false;
+        const bool durante = c.occupato(
+            [&] { EventiInAttesa::QuandoLibero(&contesto, [&eseguita] { eseguita = true; }); }, eseguita);
+        EXPECT_FALSE(durante) << "held work ran while the program was busy";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return eseguita; }, 10000)) << "held work was lost";
+    }
+}
+
+// A close held during a wait goes as a close from outside goes when its turn comes: the window
+// the program disabled meanwhile takes none.
+TEST(FinestreBloccate, ACloseHeldDuringAWaitIsRefusedByAWindowDisabledMeanwhile)
+{
+    QWidget finestra;
+    Mostra(finestra);
+    {
+        const EventiInAttesa::Attesa attesa;
+        ChiudiDalGestore(&finestra);
+        QCoreApplication::processEvents();
+    }
+    finestra.setEnabled(false);
+    for (int giri = 0; giri < 3; ++giri)
+        QCoreApplication::processEvents();
+    EXPECT_TRUE(finestra.isVisible()) << "the disabled window closed";
 }
 
 } // namespace
