@@ -168,7 +168,7 @@ TEST_P(MatriceSalva, InvalidDataIsRefusedWithTheFocusOnIt)
     EXPECT_EQ(w.Pannelli.value(QStringLiteral("Messaggio"))->text(), QStringLiteral("Sconto non valido"));
     Risposta(QStringLiteral("Ok"), &testo);
     Salva();
-    EXPECT_EQ(testo, QStringLiteral("ci sono dei dati non validi"));
+    EXPECT_EQ(testo, QStringLiteral("ci sono dei dati non validi\r\nSconto non valido"));
     EXPECT_EQ(QApplication::focusWidget(), w.txt(80));
     EXPECT_EQ(Memorizzate(), QStringList{QStringLiteral("S/NERO 1")});
 }

@@ -203,27 +203,37 @@ TEST(FinestreBloccate, HeldWorkWaitsForTheStepOrTheInnerLoopAndThenRuns)
          }},
         {"a loop entered after it was held",
          [](const std::function<void()> &chiedi, const bool &eseguita) {
-             {
-                 const EventiInAttesa::Trattieni trattieni;
-                 chiedi();
-             }
-             // The hold is over, but before the program's loop comes back a loop of its own
-             // runs: the work's turn comes inside it.
-             QEventLoop interno;
+             // All of it inside the program's own loop, as a window's work runs.
+             QEventLoop programma;
              bool durante = false;
-             int giri = 0;
-             std::function<void()> gira = [&] {
-                 durante = durante || eseguita;
-                 if (++giri < 4)
+             QMetaObject::invokeMethod(
+                 &programma,
+                 [&] {
+                     {
+                         const EventiInAttesa::Trattieni trattieni;
+                         chiedi();
+                     }
+                     // The hold is over, but before the program's loop comes back a loop of its
+                     // own runs: the work's turn comes inside it.
+                     QEventLoop interno;
+                     int giri = 0;
+                     std::function<void()> gira = [&] {
+                         durante = durante || eseguita;
+                         if (++giri < 4)
+                             QMetaObject::invokeMethod(&interno, gira, Qt::QueuedConnection);
+                         else
+                             interno.quit();
+                     };
                      QMetaObject::invokeMethod(&interno, gira, Qt::QueuedConnection);
-                 else
-                     interno.quit();
-             };
-             QMetaObject::invokeMethod(&interno, gira, Qt::QueuedConnection);
-             // Bounds a failure only.
-             QTimer::singleShot(10000, &interno, [&] { interno.quit(); });
-             interno.exec();
-             return durante || eseguita;
+                     // Bounds a failure only.
+                     QTimer::singleShot(10000, &interno, [&] { interno.quit(); });
+                     interno.exec();
+                     durante = durante || eseguita;
+                     programma.quit();
+                 },
+                 Qt::QueuedConnection);
+             programma.exec();
+             return durante;
          }},
     };
     for (const Caso &c : casi) {

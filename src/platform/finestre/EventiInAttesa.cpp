@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 #include <utility>
 
 namespace EventiInAttesa {
@@ -42,9 +43,11 @@ bool SenzaAltriBox(const Trattenuta &t)
     return !box || box == t.box.data();
 }
 
+// Work held outside any loop (the start, before the program's own loop runs) runs in the
+// program's own loop: boxes are told apart by SenzaAltriBox, not by their depth.
 bool Libero(const Trattenuta &t)
 {
-    return gTrattieni == 0 && gProfondita == 0 && SenzaAltriBox(t) && Livello() <= t.livello;
+    return gTrattieni == 0 && gProfondita == 0 && SenzaAltriBox(t) && Livello() <= std::max(t.livello, 1);
 }
 
 void Riprendi();

@@ -34,6 +34,13 @@
 
 namespace {
 
+// The refusal's box: the standard line, then the refused field's own reason.
+bool ConMotivo(const QString &testo)
+{
+    const QString inizio = QStringLiteral("ci sono dei dati non validi\r\n");
+    return testo.startsWith(inizio) && !testo.mid(inizio.size()).trimmed().isEmpty();
+}
+
 const QString Password = QStringLiteral("Pwd!Nota-4417");
 
 const QString MenuIni = QStringLiteral(
@@ -280,7 +287,7 @@ TEST(PannelloPdfEmail, CasiDelPannello)
              a.Digita(1019, QStringLiteral("5x87"));
              a.Tab();
              EXPECT_TRUE(ColoreBGR::Uguali(SfondoControllo::Leggi(a.f->txt[1019]), glColErrore));
-             EXPECT_EQ(a.Clic(a.f->ComPEOk, QStringLiteral("&Ok")), QStringLiteral("ci sono dei dati non validi"));
+             EXPECT_PRED1(ConMotivo, a.Clic(a.f->ComPEOk, QStringLiteral("&Ok")));
              QCoreApplication::processEvents();
              EXPECT_EQ(a.f->focusWidget(), a.f->txt[1019]);
              EXPECT_EQ(a.Par(QStringLiteral("EmailNumPorta1")), QStringLiteral("25"));
@@ -355,7 +362,7 @@ TEST(PannelloPdfEmail, ConITastiUnNumeroSbagliatoFermaOk)
     ASSERT_TRUE(clic.count() > 0 || clic.wait(5000));
     QCoreApplication::processEvents();
     Modali::Dimentica();
-    EXPECT_EQ(testo, QStringLiteral("ci sono dei dati non validi"));
+    EXPECT_PRED1(ConMotivo, testo);
     EXPECT_TRUE(a.f->PicPdfEmail->isVisible());
     EXPECT_EQ(a.Par(QStringLiteral("EmailNumTesto1")), QStringLiteral("2"));
 }
@@ -394,7 +401,7 @@ TEST(PannelloPdfEmail, NumeriFuoriMisuraRifiutati)
             EXPECT_EQ(messaggio, QString());
             EXPECT_EQ(a.Par(chiave), QString::fromLatin1(c.testo));
         } else {
-            EXPECT_EQ(messaggio, QStringLiteral("ci sono dei dati non validi"));
+            EXPECT_PRED1(ConMotivo, messaggio);
             QCoreApplication::processEvents();
             EXPECT_EQ(a.f->focusWidget(), casella);
             EXPECT_EQ(a.Par(chiave), QStringLiteral("25"));

@@ -93,9 +93,10 @@ TEST_P(Emissione, ACodeTheRegisterDoesNotGetStopsNothing)
           {QStringLiteral("osTrevalondNomePrg"), QStringLiteral(VENDULINI_REGISTRATORE)},
           {QStringLiteral("osTrevalondNomePar"), QStringLiteral("--trevalond --giornale \"%1\"").arg(giornale)}},
          120, true, {contanti}},
-        {"VAT number chosen", "C", 1, {}, 110, false, {kNonValidi}},
-        {"fiscal code chosen", "A", 2, {}, 110, false, {kNonValidi}},
-        {"lottery code, register on", "N", -1, {}, 120, false, {kNonValidi}},
+        {"VAT number chosen", "C", 1, {}, 110, false, {kNonValidi + u'\n' + QStringLiteral("Il campo Codice fiascale / Partita Iva Manuale ammette un codice fiscale di 16 lettere e cifre o una partita IVA di 11 cifre")}},
+        {"fiscal code chosen", "A", 2, {}, 110, false, {kNonValidi + u'\n' + QStringLiteral("Il campo Codice fiascale / Partita Iva Manuale ammette un codice fiscale di 16 lettere e cifre o una partita IVA di 11 cifre")}},
+        {"lottery code, register on", "N", -1, {}, 120, false,
+         {kNonValidi + u'\n' + QStringLiteral("Il campo Codice Lotteria ammette 8 lettere e cifre")}},
     };
     for (const auto &c : casi) {
         SCOPED_TRACE(c.nome);
