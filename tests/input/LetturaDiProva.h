@@ -97,6 +97,20 @@ protected:
             QApplication::setActiveWindow(w);
         return w;
     }
+    // The same over a reader file, its layout by article code (code;quantity), on the header's
+    // list as its base list.
+    frmVendulDett *Lettore(const QByteArray &file)
+    {
+        FileLettore(QStringLiteral("lettore.txt"), file);
+        Tracciato(QStringLiteral("FileOrigine=lettore.txt\nCancFile=N\nFissoSep=S\nSeparatore=59\nCodInizio=1\n"
+                                 "QtaInizio=2\nCodArtSeqRic=C"));
+        frmVendulDett *w = Finestra();
+        if (w) {
+            w->osListBase = w->osListino;
+            w->osListBaseIvato = w->osPrzIvato;
+        }
+        return w;
+    }
 
     // The pending deferred actions run, as the timer's ticks would run them, while there are any.
     static void Prosegui(frmVendulDett *w, const std::function<bool()> &ferma = {})
@@ -158,4 +172,22 @@ protected:
     QString qtaDefPrima;
     int decQtaPrima = 0;
     short tipoRicPrima = 0;
+};
+
+// The same with ELE, an appliance whose fee article is FEE, both at list L1 (100 and 5).
+class LetturaRaee : public LetturaDiProva {
+protected:
+    void SetUp() override
+    {
+        LetturaDiProva::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        Esegui(QStringLiteral("INSERT INTO Articoli (Articolo, Descrizione, Reparto, ArtUM, ArtUMVen, FatConVen, ArtUMAcq, "
+                              "FatConAcq, ArtRAEE) VALUES ('ELE', 'Frigorifero', 1, 'PZ', 'PZ', 1, 'PZ', 1, 'FEE'), "
+                              "('FEE', 'Contributo RAEE', 1, 'PZ', 'PZ', 1, 'PZ', 1, NULL)"));
+        Esegui(QString::fromUtf8("INSERT INTO ArtListini (Articolo, Listino, Livello1, Livello2, DataInizio, Prezzo, "
+                                 "PrezzoLire, Sconto, ScoSomSost) VALUES "
+                                 "('ELE', 'L1', '~ç~', '~ç~', '2026-01-01', 100, 193627, '', 'S'), "
+                                 "('FEE', 'L1', '~ç~', '~ç~', '2026-01-01', 5, 9681, '', 'S')"));
+    }
 };

@@ -10,23 +10,8 @@
 
 namespace {
 
-class LetturaRaeeEsito : public LetturaDiProva {
+class LetturaRaeeEsito : public LetturaRaee {
 protected:
-    void SetUp() override
-    {
-        LetturaDiProva::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        // ELE is an appliance whose fee article is FEE.
-        Esegui(QStringLiteral("INSERT INTO Articoli (Articolo, Descrizione, Reparto, ArtUM, ArtUMVen, FatConVen, ArtUMAcq, "
-                              "FatConAcq, ArtRAEE) VALUES ('ELE', 'Frigorifero', 1, 'PZ', 'PZ', 1, 'PZ', 1, 'FEE'), "
-                              "('FEE', 'Contributo RAEE', 1, 'PZ', 'PZ', 1, 'PZ', 1, NULL)"));
-        Esegui(QString::fromUtf8("INSERT INTO ArtListini (Articolo, Listino, Livello1, Livello2, DataInizio, Prezzo, "
-                                 "PrezzoLire, Sconto, ScoSomSost) VALUES "
-                                 "('ELE', 'L1', '~ç~', '~ç~', '2026-01-01', 100, 193627, '', 'S'), "
-                                 "('FEE', 'L1', '~ç~', '~ç~', '2026-01-01', 5, 9681, '', 'S')"));
-    }
-
     // The stored lines, article and quantity, in their order.
     QStringList Salvate(GestDb &db, const QString &chiave)
     {

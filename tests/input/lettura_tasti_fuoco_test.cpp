@@ -14,13 +14,8 @@ class LetturaTastiFuoco : public LetturaDiProva {};
 
 TEST_P(LetturaTastiFuoco, ATabHeldInARecordTakesTheKeysAfterItAlong)
 {
-    FileLettore(QStringLiteral("lettore.txt"), "A1;2\r\n");
-    Tracciato(QStringLiteral("FileOrigine=lettore.txt\nCancFile=N\nFissoSep=S\nSeparatore=59\nCodInizio=1\n"
-                             "QtaInizio=2\nCodArtSeqRic=C"));
-    frmVendulDett *w = Finestra();
+    frmVendulDett *w = Lettore("A1;2\r\n");
     ASSERT_NE(w, nullptr);
-    w->osListBase = w->osListino;
-    w->osListBaseIvato = w->osPrzIvato;
     QStringList testi;
     Modali::InSequenza({}, &testi);
     // In the middle of the record (its quantity field entered), Tab then 7, as a keyboard sends

@@ -11,37 +11,8 @@
 
 namespace {
 
-class LetturaTasti : public LetturaDiProva {
+class LetturaTasti : public LetturaRaee {
 protected:
-    void SetUp() override
-    {
-        LetturaDiProva::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        // ELE is an appliance whose fee article is FEE.
-        Esegui(QStringLiteral("INSERT INTO Articoli (Articolo, Descrizione, Reparto, ArtUM, ArtUMVen, FatConVen, ArtUMAcq, "
-                              "FatConAcq, ArtRAEE) VALUES ('ELE', 'Frigorifero', 1, 'PZ', 'PZ', 1, 'PZ', 1, 'FEE'), "
-                              "('FEE', 'Contributo RAEE', 1, 'PZ', 'PZ', 1, 'PZ', 1, NULL)"));
-        Esegui(QString::fromUtf8("INSERT INTO ArtListini (Articolo, Listino, Livello1, Livello2, DataInizio, Prezzo, "
-                                 "PrezzoLire, Sconto, ScoSomSost) VALUES "
-                                 "('ELE', 'L1', '~ç~', '~ç~', '2026-01-01', 100, 193627, '', 'S'), "
-                                 "('FEE', 'L1', '~ç~', '~ç~', '2026-01-01', 5, 9681, '', 'S')"));
-    }
-
-    // The window over the file, its layout by article code (code;quantity).
-    frmVendulDett *Lettore(const QByteArray &file)
-    {
-        FileLettore(QStringLiteral("lettore.txt"), file);
-        Tracciato(QStringLiteral("FileOrigine=lettore.txt\nCancFile=N\nFissoSep=S\nSeparatore=59\nCodInizio=1\n"
-                                 "QtaInizio=2\nCodArtSeqRic=C"));
-        frmVendulDett *w = Finestra();
-        if (w) {
-            w->osListBase = w->osListino;
-            w->osListBaseIvato = w->osPrzIvato;
-        }
-        return w;
-    }
-
     // The file's records as the lines they become: article|quantity, an appliance marked "+"
     // when its link is the line right after it, which is its fee line.
     static QStringList Attese(const QStringList &records)

@@ -2,26 +2,21 @@
 // under the menu as a till runs it: the footer stays under its question, answered No it is in
 // front with the keyboard, and the next close of its title bar asks the question again; Sì
 // leaves the receipt, the header opens afresh and its close ends the program normally.
+#include "CassaDemo.h"
 #include "RigheVendita.h"
-#include "platform/dati/GestDb.h"
 #include "support/NegozioDemo.h"
 
 #include <QProcess>
-#include <QSqlQuery>
 #include <gtest/gtest.h>
 
 namespace {
 
 const QString Domanda = QStringLiteral("messaggio=Confermi chiusura senza emissione dello vendulino");
 
-using ChiusuraBloccata = testing::TestWithParam<TestSupport::Backend>;
+using ChiusuraBloccata = CassaDemo;
 
 TEST_P(ChiusuraBloccata, TheFootersTitleBarCloseUnderItsQuestionLeavesTheTillWorking)
 {
-    NegozioDemo negozio(GetParam(), QStringLiteral(VENDULINI_DBTOOL));
-    if (negozio.SenzaServer())
-        GTEST_SKIP() << "no PostgreSQL test server";
-    ASSERT_TRUE(negozio.Errore().isEmpty()) << negozio.Errore().toStdString();
     const QString tasti = QStringLiteral("attendi frmVendulTest\n"
                                          "tasto F10\n") +
                           RigheVendita() +
@@ -42,12 +37,10 @@ TEST_P(ChiusuraBloccata, TheFootersTitleBarCloseUnderItsQuestionLeavesTheTillWor
                                          "messaggio frmMsgCom\n"
                                          "premi Si\n"
                                          "attendi frmVendulTest\n"
-                                         "campo txt 10\n"
-                                         "tasto Backtab 2\n"
-                                         "campo comChiudi\n"
-                                         "tasto Invio\n");
+                                         "campo txt 10\n") +
+                          ChiudiDallaTestata();
     QProcess menu;
-    ASSERT_TRUE(negozio.AvviaConTasti(menu, QStringLiteral(VENDULINI_MENU), QStringLiteral(VENDULINI_PROGRAMMA), tasti));
+    ASSERT_TRUE(Avvia(menu, tasti));
     ASSERT_TRUE(negozio.AttendiFine(menu, 120000)) << negozio.Esito().join(u'\n').toStdString();
     EXPECT_EQ(menu.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(menu.exitCode(), 0) << menu.readAllStandardError().toStdString();
@@ -59,11 +52,7 @@ TEST_P(ChiusuraBloccata, TheFootersTitleBarCloseUnderItsQuestionLeavesTheTillWor
     EXPECT_EQ(esito.mid(esito.size() - attese.size()).join(u'\n').toStdString(), attese.join(u'\n').toStdString());
 
     // Left without issuing: the receipt's lines are gone.
-    GestDb db;
-    const QString k = negozio.ApriDitta(db);
-    QSqlQuery righe = db.Interroga(k, QStringLiteral("SELECT COUNT(*) FROM VenduliniDett"));
-    ASSERT_TRUE(righe.next());
-    EXPECT_EQ(righe.value(0).toInt(), 0);
+    EXPECT_EQ(Conta(negozio, QStringLiteral("VenduliniDett")), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backend, ChiusuraBloccata, testing::ValuesIn(TestSupport::allBackends()),

@@ -2,8 +2,8 @@
 // from outside: a refund (a return receipt, paid back in cash), and a small day with lines of
 // sized articles at different prices per size, after which the register files, the day's
 // totals, the stock movements and the stock progressives are held against each other.
+#include "CassaDemo.h"
 #include "RigheVendita.h"
-#include "platform/dati/GestDb.h"
 #include "platform/testo/Decimale.h"
 #include "support/NegozioDemo.h"
 
@@ -12,8 +12,6 @@
 #include <QFile>
 #include <QMap>
 #include <QProcess>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -35,31 +33,6 @@ QList<QStringList> PrendiFileRegistratore(const NegozioDemo &negozio)
         f.remove();
     }
     return file;
-}
-
-// The rows of a query on the company database, fields joined by "|", numbers as the decimal
-// they read.
-QStringList Righe(const NegozioDemo &negozio, const QString &sql)
-{
-    GestDb db;
-    const QString k = negozio.ApriDitta(db);
-    QStringList righe;
-    {
-        QSqlQuery q = db.Interroga(k, sql);
-        while (q.next()) {
-            QStringList campi;
-            for (int i = 0; i < q.record().count(); ++i) {
-                const QVariant v = q.value(i);
-                bool numero = false;
-                const double d = v.toDouble(&numero);
-                campi << (numero && v.typeId() != QMetaType::QString ? QString::fromStdString(Decimale(d).TestoC())
-                                                                      : v.toString());
-            }
-            righe << campi.join(u'|');
-        }
-    }
-    db.ChiudiDatabase(k);
-    return righe;
 }
 
 // One number of a query, as the decimal it reads (0 for none).
@@ -94,59 +67,21 @@ QString RigaConTaglie(const QString &articolo, const QStringList &celle)
                                   "campo txt 20\n");
 }
 
-// A plain line: the article, its quantity, its amount read.
-QString Riga(const QString &articolo, const QString &qta)
-{
-    return QStringLiteral("campo txt 20\n"
-                          "testo %1\n"
-                          "tasto Tab\n"
-                          "campo txt 30\n"
-                          "testo %2\n"
-                          "tasto Tab\n"
-                          "leggi frmVendulDett txt 70\n"
-                          "tasto F10\n"
-                          "campo txt 20\n")
-        .arg(articolo, qta);
-}
-
-// From the header to the lines window, and from the empty new line on to the footer.
-const QString AlleRighe = QStringLiteral("attendi frmVendulTest\n"
-                                         "campo txt 10\n"
-                                         "tasto F10\n"
-                                         "attendi frmVendulDett\n");
-const QString AlPiede = QStringLiteral("tasto F10\n"
-                                       "attendi frmVendulPiede\n"
-                                       "campo txt 20\n");
-// The footer's amounts as the cashier reads them, then F10 and the next receipt's header.
-const QString Emetti = QStringLiteral("leggi frmVendulPiede lab 30\n"
-                                      "leggi frmVendulPiede txt 50\n"
-                                      "leggi frmVendulPiede lab 60\n"
-                                      "tasto F10\n"
-                                      "attendi frmVendulTest\n"
-                                      "campo txt 10\n");
-
-using GiornataDemo = testing::TestWithParam<TestSupport::Backend>;
+using GiornataDemo = CassaDemo;
 
 // A customer brings back a pan: CAS0001, quantity -1, on to the footer (net -19,90, cash) and
 // F10. The receipt is issued once: the register's file pays 19,90 back in cash (the cash follows
 // the net, no change), the day's totals take it off, and the pan is back in stock.
 TEST_P(GiornataDemo, ARefundIsIssuedByKeys)
 {
-    NegozioDemo negozio(GetParam(), QStringLiteral(VENDULINI_DBTOOL));
-    if (negozio.SenzaServer())
-        GTEST_SKIP() << "no PostgreSQL test server";
-    ASSERT_TRUE(negozio.Errore().isEmpty()) << negozio.Errore().toStdString();
     const QString giacenza = QStringLiteral("SELECT SUM(QtaIniziale + QtaCarico - QtaScarico) FROM ArticoliProg WHERE "
                                             "Articolo = 'CAS0001' AND Magazzino = '01'");
     const Decimale prima = Numero(negozio, giacenza);
     QProcess menu;
-    ASSERT_TRUE(negozio.AvviaConTasti(menu, QStringLiteral(VENDULINI_MENU), QStringLiteral(VENDULINI_PROGRAMMA),
-                                      AlleRighe + Riga(QStringLiteral("CAS0001"), QStringLiteral("-1")) + AlPiede +
-                                          Emetti + ChiudiDallaTestata()));
-    const bool finito = negozio.AttendiFine(menu);
-    const QStringList esito = negozio.Esito();
-    ASSERT_TRUE(finito) << esito.join(u'\n').toStdString();
-    EXPECT_EQ(menu.exitCode(), 0) << menu.readAllStandardError().toStdString();
+    ASSERT_TRUE(Avvia(menu, AlleRighe + Riga(QStringLiteral("CAS0001"), QStringLiteral("-1")) + AlPiede +
+                                Emetti + ChiudiDallaTestata()));
+    QStringList esito;
+    ASSERT_NO_FATAL_FAILURE(Fine(menu, esito));
     EXPECT_EQ(esito, (QStringList{QStringLiteral("txt(70)=-19,90"), QStringLiteral("lab(30)=-19,90"),
                                   QStringLiteral("txt(50)=-19,90"), QStringLiteral("lab(60)=0,00"),
                                   QStringLiteral("fatto")}));
@@ -173,24 +108,17 @@ TEST_P(GiornataDemo, ARefundIsIssuedByKeys)
 // register's file is the same as when F10 is pressed straight away.
 TEST_P(GiornataDemo, ARefundIsPaidBackWhateverIsTypedInTheCash)
 {
-    NegozioDemo negozio(GetParam(), QStringLiteral(VENDULINI_DBTOOL));
-    if (negozio.SenzaServer())
-        GTEST_SKIP() << "no PostgreSQL test server";
-    ASSERT_TRUE(negozio.Errore().isEmpty()) << negozio.Errore().toStdString();
     QProcess menu;
-    ASSERT_TRUE(negozio.AvviaConTasti(menu, QStringLiteral(VENDULINI_MENU), QStringLiteral(VENDULINI_PROGRAMMA),
-                                      AlleRighe + Riga(QStringLiteral("CAS0001"), QStringLiteral("-1")) + AlPiede +
-                                          QStringLiteral("vai txt 50\n"
-                                                         "tasto Tab\n"
-                                                         "leggi frmVendulPiede txt 50\n"
-                                                         "vai txt 50\n"
-                                                         "testo 0\n"
-                                                         "tasto Tab\n") +
-                                          Emetti + ChiudiDallaTestata()));
-    const bool finito = negozio.AttendiFine(menu);
-    const QStringList esito = negozio.Esito();
-    ASSERT_TRUE(finito) << esito.join(u'\n').toStdString();
-    EXPECT_EQ(menu.exitCode(), 0) << menu.readAllStandardError().toStdString();
+    ASSERT_TRUE(Avvia(menu, AlleRighe + Riga(QStringLiteral("CAS0001"), QStringLiteral("-1")) + AlPiede +
+                                QStringLiteral("vai txt 50\n"
+                                               "tasto Tab\n"
+                                               "leggi frmVendulPiede txt 50\n"
+                                               "vai txt 50\n"
+                                               "testo 0\n"
+                                               "tasto Tab\n") +
+                                Emetti + ChiudiDallaTestata()));
+    QStringList esito;
+    ASSERT_NO_FATAL_FAILURE(Fine(menu, esito));
     EXPECT_EQ(esito, (QStringList{QStringLiteral("txt(70)=-19,90"), QStringLiteral("txt(50)=-19,90"),
                                   QStringLiteral("lab(30)=-19,90"), QStringLiteral("txt(50)=-19,90"),
                                   QStringLiteral("lab(60)=0,00"), QStringLiteral("fatto")}));
@@ -209,10 +137,6 @@ TEST_P(GiornataDemo, ARefundIsPaidBackWhateverIsTypedInTheCash)
 // register, the credit table, the movements' lines, their level rows and the progressives agree.
 TEST_P(GiornataDemo, ADayWithSizedLinesAddsUpFromTheRegisterToTheStock)
 {
-    NegozioDemo negozio(GetParam(), QStringLiteral(VENDULINI_DBTOOL));
-    if (negozio.SenzaServer())
-        GTEST_SKIP() << "no PostgreSQL test server";
-    ASSERT_TRUE(negozio.Errore().isEmpty()) << negozio.Errore().toStdString();
     const QString progressivi = QStringLiteral("SELECT SUM(QtaScarico), SUM(ValScarico), SUM(ValScaricoLire) FROM "
                                                "ArticoliProg WHERE Magazzino = '01' AND Articolo IN ('ABB0002', "
                                                "'ABB0012', 'ABB0003', 'CAS0001')");
@@ -229,7 +153,7 @@ TEST_P(GiornataDemo, ADayWithSizedLinesAddsUpFromTheRegisterToTheStock)
         QStringLiteral("tasto F10\nattendi frmVendulDett\n") + Riga(QStringLiteral("CAS0001"), QStringLiteral("-1")) +
         AlPiede + Emetti + ChiudiDallaTestata();
     QProcess menu;
-    ASSERT_TRUE(negozio.AvviaConTasti(menu, QStringLiteral(VENDULINI_MENU), QStringLiteral(VENDULINI_PROGRAMMA), tasti));
+    ASSERT_TRUE(Avvia(menu, tasti));
     // The register's link takes each receipt's file before the next is issued.
     QList<QStringList> file;
     for (const char *segnale : {"primo", "secondo"})
@@ -237,10 +161,8 @@ TEST_P(GiornataDemo, ADayWithSizedLinesAddsUpFromTheRegisterToTheStock)
             file << PrendiFileRegistratore(negozio);
             return true;
         })) << negozio.Esito().join(u'\n').toStdString();
-    const bool finito = negozio.AttendiFine(menu);
-    const QStringList esito = negozio.Esito();
-    ASSERT_TRUE(finito) << esito.join(u'\n').toStdString();
-    EXPECT_EQ(menu.exitCode(), 0) << menu.readAllStandardError().toStdString();
+    QStringList esito;
+    ASSERT_NO_FATAL_FAILURE(Fine(menu, esito));
     file << PrendiFileRegistratore(negozio);
     EXPECT_EQ(esito,
               (QStringList{QStringLiteral("lab(30)=49,70"), QStringLiteral("txt(50)=49,70"), QStringLiteral("lab(60)=0,00"),

@@ -1,8 +1,8 @@
 // A day of the demo shop with returns and exchanges, sold by keys through the real menu and
 // start-up: what comes back cancels what went out, to the cent, in the stock movements, the
 // stock progressives and the day's totals.
+#include "CassaDemo.h"
 #include "RigheVendita.h"
-#include "platform/dati/GestDb.h"
 #include "platform/testo/Decimale.h"
 #include "support/NegozioDemo.h"
 
@@ -11,8 +11,6 @@
 #include <QFile>
 #include <QMap>
 #include <QProcess>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -31,68 +29,23 @@ int PrendiFileRegistratore(const NegozioDemo &negozio)
     return n;
 }
 
-// The rows of a query on the company database, fields joined by "|", numbers as the decimal
-// they read.
-QStringList Righe(const NegozioDemo &negozio, const QString &sql)
-{
-    GestDb db;
-    const QString k = negozio.ApriDitta(db);
-    QStringList righe;
-    {
-        QSqlQuery q = db.Interroga(k, sql);
-        while (q.next()) {
-            QStringList campi;
-            for (int i = 0; i < q.record().count(); ++i) {
-                const QVariant v = q.value(i);
-                bool numero = false;
-                const double d = v.toDouble(&numero);
-                campi << (numero && v.typeId() != QMetaType::QString ? QString::fromStdString(Decimale(d).TestoC())
-                                                                      : v.toString());
-            }
-            righe << campi.join(u'|');
-        }
-    }
-    db.ChiudiDatabase(k);
-    return righe;
-}
-
-// A plain line: the article, its quantity, its amount read.
-QString Riga(const QString &articolo, const QString &qta)
-{
-    return QStringLiteral("campo txt 20\n"
-                          "testo %1\n"
-                          "tasto Tab\n"
-                          "campo txt 30\n"
-                          "testo %2\n"
-                          "tasto Tab\n"
-                          "leggi frmVendulDett txt 70\n"
-                          "tasto F10\n"
-                          "campo txt 20\n")
-        .arg(articolo, qta);
-}
-
 // One receipt of the given lines, from the header on: to the footer, its total read, F10, and
 // the register's link takes the file before the next receipt.
 QString Vendulino(const QList<std::pair<QString, QString>> &righe, int n)
 {
-    QString tasti = QStringLiteral("attendi frmVendulTest\n"
-                                   "campo txt 10\n"
-                                   "tasto F10\n"
-                                   "attendi frmVendulDett\n");
+    QString tasti = AlleRighe;
     for (const auto &[articolo, qta] : righe)
         tasti += Riga(articolo, qta);
-    return tasti + QStringLiteral("tasto F10\n"
-                                  "attendi frmVendulPiede\n"
-                                  "campo txt 20\n"
-                                  "leggi frmVendulPiede lab 30\n"
-                                  "tasto F10\n"
-                                  "attendi frmVendulTest\n"
-                                  "campo txt 10\n"
-                                  "segnale %1\n")
-                       .arg(n);
+    return tasti + AlPiede +
+           QStringLiteral("leggi frmVendulPiede lab 30\n"
+                          "tasto F10\n"
+                          "attendi frmVendulTest\n"
+                          "campo txt 10\n"
+                          "segnale %1\n")
+               .arg(n);
 }
 
-using GiornataResiDemo = testing::TestWithParam<TestSupport::Backend>;
+using GiornataResiDemo = CassaDemo;
 
 // TES0001 (8,90, VAT 22 %: 7,29 net) sold and brought back in one receipt, then sold and brought
 // back in two; then exchanged for TES0006 (11,90) and the exchange undone. Nothing left the shop: the
@@ -100,10 +53,6 @@ using GiornataResiDemo = testing::TestWithParam<TestSupport::Backend>;
 // day's totals add up to nothing.
 TEST_P(GiornataResiDemo, ReturnsAndExchangesCancelToTheCent)
 {
-    NegozioDemo negozio(GetParam(), QStringLiteral(VENDULINI_DBTOOL));
-    if (negozio.SenzaServer())
-        GTEST_SKIP() << "no PostgreSQL test server";
-    ASSERT_TRUE(negozio.Errore().isEmpty()) << negozio.Errore().toStdString();
     const QString progressivi = QStringLiteral("SELECT Articolo, SUM(QtaScarico), SUM(ValScarico), SUM(ValScaricoLire), "
                                                "SUM(QtaCarico), SUM(ValCarico), SUM(ValCaricoLire) FROM ArticoliProg "
                                                "WHERE Magazzino = '01' AND Articolo IN ('TES0001', 'TES0006') "
@@ -123,17 +72,15 @@ TEST_P(GiornataResiDemo, ReturnsAndExchangesCancelToTheCent)
         tasti += Vendulino(giornata[i], i + 1);
     tasti += ChiudiDallaTestata();
     QProcess menu;
-    ASSERT_TRUE(negozio.AvviaConTasti(menu, QStringLiteral(VENDULINI_MENU), QStringLiteral(VENDULINI_PROGRAMMA), tasti));
+    ASSERT_TRUE(Avvia(menu, tasti));
     int file = 0;
     for (int i = 0; i < giornata.size(); ++i)
         ASSERT_TRUE(negozio.Rispondi(menu, QString::number(i + 1), [&] {
             file += PrendiFileRegistratore(negozio);
             return true;
         })) << negozio.Esito().join(u'\n').toStdString();
-    const bool finito = negozio.AttendiFine(menu);
-    const QStringList esito = negozio.Esito();
-    ASSERT_TRUE(finito) << esito.join(u'\n').toStdString();
-    EXPECT_EQ(menu.exitCode(), 0) << menu.readAllStandardError().toStdString();
+    QStringList esito;
+    ASSERT_NO_FATAL_FAILURE(Fine(menu, esito));
     EXPECT_EQ(file, giornata.size());
     EXPECT_EQ(esito.filter(QStringLiteral("txt(70)=")),
               (QStringList{QStringLiteral("txt(70)=8,90"), QStringLiteral("txt(70)=-8,90"), QStringLiteral("txt(70)=8,90"),

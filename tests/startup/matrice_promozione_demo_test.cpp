@@ -3,6 +3,7 @@
 // the matrix opens, searches the price and the search announces the promotion in a box, once.
 // Ok, then 3 in the first cell and 2 in the next, F10: the program goes on, the cell showed the
 // promotion's price and the line's level rows are the quantities typed.
+#include "CassaDemo.h"
 #include "RigheVendita.h"
 #include "platform/dati/GestDb.h"
 #include "support/NegozioDemo.h"
@@ -58,17 +59,12 @@ QStringList Righe(const NegozioDemo &negozio)
     return r;
 }
 
-using MatricePromozioneDemo = testing::TestWithParam<TestSupport::Backend>;
+using MatricePromozioneDemo = CassaDemo;
 
 TEST_P(MatricePromozioneDemo, ThePromotionBoxIsAnsweredOnceAndTheRowsAreAsTyped)
 {
-    NegozioDemo negozio(GetParam(), QStringLiteral(VENDULINI_DBTOOL));
-    if (negozio.SenzaServer())
-        GTEST_SKIP() << "no PostgreSQL test server";
-    ASSERT_TRUE(negozio.Errore().isEmpty()) << negozio.Errore().toStdString();
     QProcess menu;
-    ASSERT_TRUE(negozio.AvviaConTasti(menu, QStringLiteral(VENDULINI_MENU), QStringLiteral(VENDULINI_PROGRAMMA),
-                                      Tasti));
+    ASSERT_TRUE(Avvia(menu, Tasti));
     // The line's rows as the matrix saved them, read while the receipt is open.
     QStringList righe;
     const bool letto = negozio.Rispondi(menu, QStringLiteral("righe"), [&] {

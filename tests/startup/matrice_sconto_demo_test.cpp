@@ -2,6 +2,7 @@
 // in sizes and colours), "Sconto Totale" 10 typed on the line, then Alt+K. The matrix's panel
 // opens with the line's discount and prices its cells with it: 1 piece in the first cell is
 // 25,11, in the matrix's total and, after F10, on the line.
+#include "CassaDemo.h"
 #include "RigheVendita.h"
 #include "support/NegozioDemo.h"
 
@@ -37,21 +38,14 @@ const QString Tasti = ApriRighe() + QStringLiteral("attendi frmVendulDett\n"
                                                    "tasto F10\n")
                         + PiedeContanti(QStringLiteral("100")) + ChiudiDallaTestata();
 
-using MatriceScontoDemo = testing::TestWithParam<TestSupport::Backend>;
+using MatriceScontoDemo = CassaDemo;
 
 TEST_P(MatriceScontoDemo, TheLinesDiscountPricesTheCells)
 {
-    NegozioDemo negozio(GetParam(), QStringLiteral(VENDULINI_DBTOOL));
-    if (negozio.SenzaServer())
-        GTEST_SKIP() << "no PostgreSQL test server";
-    ASSERT_TRUE(negozio.Errore().isEmpty()) << negozio.Errore().toStdString();
     QProcess menu;
-    ASSERT_TRUE(negozio.AvviaConTasti(menu, QStringLiteral(VENDULINI_MENU), QStringLiteral(VENDULINI_PROGRAMMA),
-                                      Tasti));
-    const bool finito = negozio.AttendiFine(menu);
-    const QStringList esito = negozio.Esito();
-    ASSERT_TRUE(finito) << esito.join(u'\n').toStdString();
-    EXPECT_EQ(menu.exitCode(), 0) << menu.readAllStandardError().toStdString();
+    ASSERT_TRUE(Avvia(menu, Tasti));
+    QStringList esito;
+    ASSERT_NO_FATAL_FAILURE(Fine(menu, esito));
     const QStringList atteso{QStringLiteral("txt(80)=10"),    QStringLiteral("lab(80)=10"),
                              QStringLiteral("lab(280)=25,11"), QStringLiteral("txt(80)=10"),
                              QStringLiteral("txt(70)=25,11"), QStringLiteral("fatto")};

@@ -2,6 +2,8 @@
 // engines.
 #include "AmbienteEmissione.h"
 
+#include "platform/testo/Decimale.h"
+
 Caselle::Caselle(QStringList pulsanti, QHash<QString, QString> perTesto)
     : mPulsanti(std::move(pulsanti)), mPerTesto(std::move(perTesto))
 {
@@ -104,6 +106,21 @@ void Emissione::SetUp()
     gsDirInvia = mInvia.path();
     QDir().mkpath(Cartella());
     gtDataUltChiusura = QDate(100, 1, 1);
+    Magazzino();
+    BarECasa();
+    Riga(1, "A1", 2, 1.5);
+    Riga(2, "A2", 1, 4);
+}
+
+void Emissione::TearDown()
+{
+    gsDirInvia = mDirInvia;
+    gtDataUltChiusura = QDate();
+    AmbienteMagazzino::TearDown();
+}
+
+void AmbienteMagazzino::Magazzino()
+{
     gsGesTaglie = QStringLiteral("S");
     giNumDecQta = 2;
     giNumDecLireGes = 0;
@@ -118,18 +135,18 @@ void Emissione::SetUp()
                           "('Euro', 2, 2, '/'), ('L.', 0, 0, '/')"));
     Esegui(QStringLiteral("INSERT INTO MagCausali (MagCausale, CarScar, Segno, Prov, Dest, AcqVen, ValorizzScarico) "
                           "VALUES ('VEN', 'S', '+', 'M', 'C', 'V', 'N')"));
+}
+
+void AmbienteMagazzino::BarECasa()
+{
     Esegui(QStringLiteral("INSERT INTO Reparti (Reparto, Descrizione, GruppoMerVen, MastroMerVen, ContoMerVen) "
                           "VALUES (1, 'Bar', '40', '10', '001'), (2, 'Casa', '40', '10', '002')"));
     Esegui(QStringLiteral("INSERT INTO Articoli (Articolo, Descrizione, Reparto, ArtMag) VALUES "
                           "('A1', 'CAFFE', 1, 'S'), ('A2', 'TAZZA', 2, 'S')"));
-    Riga(1, "A1", 2, 1.5);
-    Riga(2, "A2", 1, 4);
 }
 
-void Emissione::TearDown()
+void AmbienteMagazzino::TearDown()
 {
-    gsDirInvia = mDirInvia;
-    gtDataUltChiusura = QDate();
     gsGesTaglie.clear();
     AmbientePiede::TearDown();
 }
@@ -285,7 +302,7 @@ void Emissione::Taglie(bool si)
                           "1.5, 22, 'PZ'), ('mario', 1, 'M', 'BLU', 1, 0, 1.5, 1.5, 22, 'PZ')"));
 }
 
-QStringList Emissione::Elenco(const QString &sql)
+QStringList AmbienteMagazzino::Elenco(const QString &sql, bool esatti)
 {
     QSqlQuery q = goDbase->Interroga(gsNomeDb, sql, false);
     QStringList righe;
@@ -294,7 +311,9 @@ QStringList Emissione::Elenco(const QString &sql)
         for (int i = 0; i < q.record().count(); ++i) {
             bool numero = false;
             const double n = q.value(i).toDouble(&numero);
-            campi << (numero ? QString::number(n) : q.value(i).toString().trimmed());
+            campi << (!numero ? q.value(i).toString().trimmed()
+                      : esatti ? QString::fromStdString(Decimale(n).TestoC())
+                               : QString::number(n));
         }
         righe << campi.join(u'|');
     }

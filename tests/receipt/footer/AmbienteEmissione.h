@@ -108,10 +108,26 @@ private:
     QString mNome;
 };
 
+// The company's stock ground under an issue from the footer.
+class AmbienteMagazzino : public AmbientePiede {
+protected:
+    // Sizes kept (cleared again by TearDown), quantities to two decimals (lire none, euro two),
+    // the stock year 2026, no receipt rows, the euro and the lira, the sale's stock cause VEN.
+    void Magazzino();
+    // Departments 1 (Bar) and 2 (Casa), A1 (CAFFE) in the first and A2 (TAZZA) in the second.
+    void BarECasa();
+
+    // The rows a query reads, each as its columns joined by "|"; numbers as exact decimals when
+    // asked, else as the double they read.
+    QStringList Elenco(const QString &sql, bool esatti = false);
+
+    void TearDown() override;
+};
+
 // A receipt of two lines (2 × A1 at 1,50 in department 1, 1 × A2 at 4,00 in department 2) for
 // user mario, the register's folder reg1 under a folder of the test's own, the date of the last
 // issue not known yet; on both engines.
-class Emissione : public AmbientePiede {
+class Emissione : public AmbienteMagazzino {
 public:
     using AmbientePiede::Esegui;
 
@@ -157,9 +173,6 @@ protected:
     // The receipt's first line (A1, 2 at 1,50) sold in two sizes and colours, one of each, its
     // article kept by size and colour; or (no) the plain article without level rows.
     void Taglie(bool si = true);
-
-    // The rows a query reads, each as its columns joined by "|".
-    QStringList Elenco(const QString &sql);
 
     // The stock of a receipt whose first line was sold by size: each line and level row posted
     // once, the level rows adding up to their line, nothing left staged or kept.

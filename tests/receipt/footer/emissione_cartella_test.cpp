@@ -2,36 +2,11 @@
 // half-way, a folder the file cannot go into), and the day's totals failing after the file or
 // with the register off.
 #include "AmbienteEmissione.h"
+#include "FileCorti.h"
 
 #include "platform/consegna/FileConsegna.h"
-#include "support/PermessiFileVeri.h"
-
-#include <csignal>
-#include <sys/resource.h>
 
 namespace {
-
-// The file system refuses the file's bytes past its first few: the write fails half-way.
-class FileCorti {
-public:
-    explicit FileCorti(rlim_t byte)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &mPrima);
-        mSegnale = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit r = mPrima;
-        r.rlim_cur = byte;
-        ::setrlimit(RLIMIT_FSIZE, &r);
-    }
-    ~FileCorti()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &mPrima);
-        std::signal(SIGXFSZ, mSegnale);
-    }
-
-private:
-    rlimit mPrima{};
-    void (*mSegnale)(int) = nullptr;
-};
 
 TEST_P(Emissione, WriterCancelledLeavesEverythingAsItWas)
 {
@@ -140,14 +115,8 @@ TEST_P(Emissione, AnUnusableRegisterFolderIsSaidAndOnceMendedOneF10IssuesOnce)
         });
         QStringList testi;
         {
-            std::optional<PermessiFileVeri> veri;
-            if (c.permessiVeri) {
-                veri.emplace();
-                ASSERT_TRUE(veri->Attivi());
-            }
-            std::optional<FileCorti> corti;
-            if (c.corti)
-                corti.emplace(16);
+            const FileGuasti guasti(c.permessiVeri, c.corti);
+            ASSERT_TRUE(guasti.Attivi());
             // A question that came back would be given up the second time.
             Caselle caselle({QStringLiteral("&Ok"), QStringLiteral("Annulla")});
             QTest::keyClick(p->focusWidget() ? p->focusWidget() : p.data(), Qt::Key_F10);

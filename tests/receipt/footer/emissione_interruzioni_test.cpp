@@ -127,6 +127,36 @@ TEST_P(Emissione, ALostConnectionInTheTotalsIsReadBackAndCountedOnce)
     }
 }
 
+// A write cut by the relay: the statement cut and the one it comes after (a bound statement
+// reaches the server as its PREPARE, then as EXECUTE with the values: the EXECUTE right after the
+// PREPARE of the write is the write).
+struct Taglio {
+    const char *nome;
+    const char *istruzione;
+    const char *dopo;
+    bool postatoAllAvvio = false; // at an issue: the footer closes as issued, its movement posted by the next start
+    bool taglie = false;          // the first line sold by size (level rows kept, staged and posted)
+    int volta = 1;                // the how-manieth matching statement is cut
+};
+
+// The movement's writes, the issue's as the start's that finishes it: its header, its number in
+// the trace, its lines' staging and posting.
+const Taglio kMovimento[] = {
+    {"the movement's header", "^EXECUTE", "AS INSERT INTO MovMagTes", false},
+    {"the movement's number in the trace", "^EXECUTE", "AS UPDATE VenduliniGiornale", false},
+    {"a staged line", "^EXECUTE", "AS INSERT INTO MovMagDettApp", false},
+    {"the staging's COMMIT", "^\\s*COMMIT", "INSERT INTO MovMagDettApp", false},
+    {"a posted line", "^EXECUTE", "AS INSERT INTO MovMagDett\\s*\\(", true},
+    {"the posting's COMMIT", "^\\s*COMMIT", "INSERT INTO MovMagDett\\s*\\(", true},
+};
+
+// The level rows' staging and posting, a line sold by size.
+const Taglio kLivelli[] = {
+    {"a staged level row", "^EXECUTE", "AS INSERT INTO MovMagLivApp", false, true},
+    {"the staging's COMMIT, by size", "^\\s*COMMIT", "AS INSERT INTO MovMagLivApp", false, true},
+    {"a posted level row", "^EXECUTE", "AS INSERT INTO MovMagLiv\\s*\\(", true, true},
+};
+
 // The connection dies at a write of the issue other than the totals' (the trace written before
 // the file goes, the movement's staging and posting, the deletion of the receipt's rows), the
 // statement having run on the server and its answer lost: the cashier goes on as the till lets
@@ -138,23 +168,9 @@ TEST_P(Emissione, ACutAtEachWriteOfTheIssueLeavesEachWrittenOnce)
 {
     if (GetParam() != TestSupport::Backend::PostgreSQL)
         GTEST_SKIP() << "a lost connection is a server's";
-    // A bound statement reaches the server as its PREPARE, then as EXECUTE with the values: the
-    // EXECUTE right after the PREPARE of the write is the write.
-    const struct {
-        const char *nome;
-        const char *istruzione;
-        const char *dopo;
-        bool postatoAllAvvio; // the footer closes as issued, its movement posted by the next start
-        bool taglie = false;  // the first line sold by size (level rows kept, staged and posted)
-        int volta = 1;        // the how-manieth matching statement is cut
-    } casi[] = {
-        {"the trace before the file goes", "^EXECUTE", "AS INSERT INTO VenduliniGiornale", false},
-        {"the movement's header", "^EXECUTE", "AS INSERT INTO MovMagTes", false},
-        {"the movement's number in the trace", "^EXECUTE", "AS UPDATE VenduliniGiornale", false},
-        {"a staged line", "^EXECUTE", "AS INSERT INTO MovMagDettApp", false},
-        {"the staging's COMMIT", "^\\s*COMMIT", "INSERT INTO MovMagDettApp", false},
-        {"a posted line", "^EXECUTE", "AS INSERT INTO MovMagDett\\s*\\(", true},
-        {"the posting's COMMIT", "^\\s*COMMIT", "INSERT INTO MovMagDett\\s*\\(", true},
+    std::vector<Taglio> casi{{"the trace before the file goes", "^EXECUTE", "AS INSERT INTO VenduliniGiornale", false}};
+    casi.insert(casi.end(), std::begin(kMovimento), std::end(kMovimento));
+    casi.insert(casi.end(), {
         {"the rows' deletion", "^DELETE FROM VenduliniDett", nullptr, false},
         {"the rows' deletion's COMMIT", "^\\s*COMMIT", "^DELETE FROM VenduliniDett", false},
         // The lines kept with the totals' trace, the level rows' staging and posting, and the
@@ -162,14 +178,14 @@ TEST_P(Emissione, ACutAtEachWriteOfTheIssueLeavesEachWrittenOnce)
         {"the kept lines, by size", "^EXECUTE", "AS INSERT INTO VenduliniGiornaleDett", false, true},
         {"the kept level rows", "^EXECUTE", "AS INSERT INTO VenduliniGiornaleLiv", false, true},
         {"the totals' COMMIT after the kept lines", "^\\s*COMMIT", "AS INSERT INTO VenduliniGiornaleLiv", false, true},
-        {"a staged level row", "^EXECUTE", "AS INSERT INTO MovMagLivApp", false, true},
-        {"the staging's COMMIT, by size", "^\\s*COMMIT", "AS INSERT INTO MovMagLivApp", false, true},
-        {"a posted level row", "^EXECUTE", "AS INSERT INTO MovMagLiv\\s*\\(", true, true},
+    });
+    casi.insert(casi.end(), std::begin(kLivelli), std::end(kLivelli));
+    casi.insert(casi.end(), {
         {"the kept level rows' deletion", "^EXECUTE", "^DELETE FROM VenduliniDett", false, true, 1},
         {"the kept lines' deletion", "^EXECUTE", "^DELETE FROM VenduliniDett", false, true, 2},
         {"the trace's deletion", "^EXECUTE", "^DELETE FROM VenduliniDett", false, true, 3},
         {"the trace's deletion's COMMIT, by size", "^\\s*COMMIT", "^DELETE FROM VenduliniDett", false, true},
-    };
+    });
     const auto scarichi = [] {
         RecDat rd;
         const QString h = rd.Apri(goDbase, gsNomeDb, QString(),
@@ -262,28 +278,16 @@ TEST_P(Emissione, ALostConnectionAtTheStartKeepsTheMovementAndStagesItOnce)
 {
     if (GetParam() != TestSupport::Backend::PostgreSQL)
         GTEST_SKIP() << "a lost connection is a server's";
-    const struct {
-        const char *nome;
-        const char *istruzione;
-        const char *dopo;
-        bool taglie = false; // the first line sold by size (level rows kept, staged and posted)
-    } casi[] = {
-        {"the movement's header", "^EXECUTE", "AS INSERT INTO MovMagTes"},
-        {"the movement's number in the trace", "^EXECUTE", "AS UPDATE VenduliniGiornale"},
-        {"a staged line", "^EXECUTE", "AS INSERT INTO MovMagDettApp"},
-        {"the staging's COMMIT", "^\\s*COMMIT", "INSERT INTO MovMagDettApp"},
-        {"a posted line", "^EXECUTE", "AS INSERT INTO MovMagDett\\s*\\("},
-        {"the posting's COMMIT", "^\\s*COMMIT", "INSERT INTO MovMagDett\\s*\\("},
-        // The level rows of a line sold by size, from the kept ones; the trace's deletion with
-        // its kept lines once the movement is made.
-        {"a staged level row", "^EXECUTE", "AS INSERT INTO MovMagLivApp", true},
-        {"the staging's COMMIT, by size", "^\\s*COMMIT", "AS INSERT INTO MovMagLivApp", true},
-        {"a posted level row", "^EXECUTE", "AS INSERT INTO MovMagLiv\\s*\\(", true},
-        {"the kept level rows' deletion", "^EXECUTE", "AS DELETE FROM VenduliniGiornaleLiv", true},
-        {"the kept lines' deletion", "^EXECUTE", "AS DELETE FROM VenduliniGiornaleDett", true},
-        {"the trace's deletion", "^EXECUTE", "AS DELETE FROM VenduliniGiornale\\s+WHERE", true},
-        {"the trace's deletion's COMMIT", "^\\s*COMMIT", "AS DELETE FROM VenduliniGiornale\\s+WHERE", true},
-    };
+    std::vector<Taglio> casi(std::begin(kMovimento), std::end(kMovimento));
+    // The level rows of a line sold by size, from the kept ones; the trace's deletion with its
+    // kept lines once the movement is made.
+    casi.insert(casi.end(), std::begin(kLivelli), std::end(kLivelli));
+    casi.insert(casi.end(), {
+        {"the kept level rows' deletion", "^EXECUTE", "AS DELETE FROM VenduliniGiornaleLiv", false, true},
+        {"the kept lines' deletion", "^EXECUTE", "AS DELETE FROM VenduliniGiornaleDett", false, true},
+        {"the trace's deletion", "^EXECUTE", "AS DELETE FROM VenduliniGiornale\\s+WHERE", false, true},
+        {"the trace's deletion's COMMIT", "^\\s*COMMIT", "AS DELETE FROM VenduliniGiornale\\s+WHERE", false, true},
+    });
     for (const auto &c : casi) {
         SCOPED_TRACE(c.nome);
         Esegui(QStringLiteral("DELETE FROM MovMagLiv"));

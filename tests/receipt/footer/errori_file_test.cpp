@@ -3,19 +3,17 @@
 // number, the same reason and the same remedy on their own terms; the register's remedy is one
 // a shop can follow (a corrected setting counts once the program is opened again).
 #include "DbRegistratore.h"
+#include "FileCorti.h"
 #include "input/FileDaOrdi.h"
 #include "platform/consegna/ErroriFile.h"
 #include "platform/errori/ErroreRT.h"
-#include "support/PermessiFileVeri.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
-#include <csignal>
 #include <functional>
 #include <optional>
-#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -38,28 +36,6 @@ Detto Dividi(const ErroreRT &e)
     d.motivo = due < 0 ? QString() : d.riga.mid(due + 2);
     return d;
 }
-
-// Files are cut short after their first bytes while alive.
-class FileCorti {
-public:
-    explicit FileCorti(rlim_t byte)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &mPrima);
-        mSegnale = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit r = mPrima;
-        r.rlim_cur = byte;
-        ::setrlimit(RLIMIT_FSIZE, &r);
-    }
-    ~FileCorti()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &mPrima);
-        std::signal(SIGXFSZ, mSegnale);
-    }
-
-private:
-    rlimit mPrima{};
-    void (*mSegnale)(int) = nullptr;
-};
 
 class ErroriFileUtenti : public DbRegistratore {
 protected:
@@ -154,14 +130,8 @@ TEST_P(ErroriFileUtenti, LaStessaCartellaGuastaSiDiceAlloStessoModo)
         ASSERT_TRUE(c.guasta(liste));
         std::optional<Detto> registratore, lista;
         {
-            std::optional<PermessiFileVeri> veri;
-            if (c.permessiVeri) {
-                veri.emplace();
-                ASSERT_TRUE(veri->Attivi());
-            }
-            std::optional<FileCorti> corti;
-            if (c.corti)
-                corti.emplace(16);
+            const FileGuasti guasti(c.permessiVeri, c.corti);
+            ASSERT_TRUE(guasti.Attivi());
             registratore = Registratore();
             lista = Lista(liste);
         }

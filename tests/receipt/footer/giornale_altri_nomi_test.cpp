@@ -3,7 +3,8 @@
 // it and makes its movement, once; a second till finds nothing left; a till whose own movement
 // still waits says the other one waits too. And the hand repair's confirmation speaks of kept
 // lines only when there are some. On both engines.
-#include "AmbientePiede.h"
+#include "AmbienteEmissione.h"
+#include "ScontrinoGiornale.h"
 
 #include "common/frmErrAggMov.h"
 #include "receipt/footer/GiornaleEmissione.h"
@@ -16,8 +17,6 @@
 namespace {
 
 namespace G = GiornaleEmissione;
-
-QString SenzaCr(QString s) { return s.remove(QLatin1Char('\r')); }
 
 // Answers the boxes that open while it lives, keeping their texts without CR: the question
 // whether the movement was entered by hand with sistemato, its confirmation with conferma, any
@@ -58,50 +57,21 @@ private:
     QTimer mTimer;
 };
 
-class GiornaleAltriNomi : public AmbientePiede {
+class GiornaleAltriNomi : public AmbienteMagazzino {
 protected:
     void SetUp() override
     {
-        AmbientePiede::SetUp();
+        AmbienteMagazzino::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        gsGesTaglie = QStringLiteral("S");
-        giNumDecQta = 2;
-        giNumDecLireGes = 0;
-        giNumDecEuroGes = 2;
-        Imposta(QStringLiteral("Mag.AnnoCorr"), QStringLiteral("2026"));
-        Imposta(QStringLiteral("Mag.DataInizio"), QStringLiteral("01/01/2026"));
-        Imposta(QStringLiteral("Mag.DataFine"), QStringLiteral("31/12/2026"));
-        Esegui(QStringLiteral("DELETE FROM VenduliniDett"));
-        Esegui(QStringLiteral("DELETE FROM VenduliniLiv"));
-        Esegui(QStringLiteral("INSERT INTO Monete (Moneta, NumDec, NumDecGest, Operatore) VALUES "
-                              "('Euro', 2, 2, '/'), ('L.', 0, 0, '/')"));
-        Esegui(QStringLiteral("INSERT INTO MagCausali (MagCausale, CarScar, Segno, Prov, Dest, AcqVen, ValorizzScarico) "
-                              "VALUES ('VEN', 'S', '+', 'M', 'C', 'V', 'N')"));
-        Esegui(QStringLiteral("INSERT INTO Reparti (Reparto, Descrizione, GruppoMerVen, MastroMerVen, ContoMerVen) "
-                              "VALUES (1, 'Bar', '40', '10', '001'), (2, 'Casa', '40', '10', '002')"));
-        Esegui(QStringLiteral("INSERT INTO Articoli (Articolo, Descrizione, Reparto, ArtMag) VALUES "
-                              "('A1', 'CAFFE', 1, 'S'), ('A2', 'TAZZA', 2, 'S')"));
-    }
-    void TearDown() override
-    {
-        gsGesTaglie.clear();
-        AmbientePiede::TearDown();
+        Magazzino();
+        BarECasa();
     }
 
     // The receipt of the trace: 14/12/2026 at register 1, 7,00, warehouse MAG1.
     static G::Vendulino Scontrino()
     {
-        G::Vendulino v;
-        v.cassa = QStringLiteral("1");
-        v.totale = QStringLiteral("7,00");
-        v.piede.osDataRif = QStringLiteral("14/12/2026");
-        v.piede.osCauMag = QStringLiteral("VEN");
-        v.piede.osMagazzino = QStringLiteral("MAG1");
-        v.piede.osMoneta = QStringLiteral("Euro");
-        v.piede.osCambio = QStringLiteral("1");
-        v.piede.osMonOper = QStringLiteral("/");
-        v.piede.osPrzIvato = QStringLiteral("S");
+        G::Vendulino v = ScontrinoGiornale(QStringLiteral("7,00"));
         v.piede.msUtente = QStringLiteral("mario");
         return v;
     }

@@ -1,5 +1,6 @@
 // What the start finds of an issue left half-way: the trace of a user and workstation, its
 // message by what the data say, and the trace gone afterwards, on both engines.
+#include "ScontrinoGiornale.h"
 #include "receipt/footer/GiornaleEmissione.h"
 
 #include "platform/dati/GestDb.h"
@@ -37,16 +38,7 @@ public:
     // The receipt of the trace: 14/12/2026 at register 1, 13,00.
     static G::Vendulino Scontrino()
     {
-        G::Vendulino v;
-        v.cassa = QStringLiteral("1");
-        v.totale = QStringLiteral("13,00");
-        v.piede.osDataRif = QStringLiteral("14/12/2026");
-        v.piede.osCauMag = QStringLiteral("VEN");
-        v.piede.osMagazzino = QStringLiteral("MAG1");
-        v.piede.osMoneta = QStringLiteral("Euro");
-        v.piede.osCambio = QStringLiteral("1");
-        v.piede.osMonOper = QStringLiteral("/");
-        v.piede.osPrzIvato = QStringLiteral("S");
+        G::Vendulino v = ScontrinoGiornale(QStringLiteral("13,00"));
         v.piede.osIntest = QStringLiteral("0110001");
         return v;
     }

@@ -2,7 +2,7 @@
 // movement's lines, the stock progressives and the day's totals, at each VAT rate of the demo
 // shop, in one receipt and in two. And a line sold by size whose stock quantity splits into
 // halves unloads each size by its own half, never loading one of them.
-#include "AmbientePiede.h"
+#include "AmbienteEmissione.h"
 
 #include "startup/Modali.h"
 #include "platform/testo/Decimale.h"
@@ -15,11 +15,11 @@
 
 namespace {
 
-class ResoSpecchio : public AmbientePiede {
+class ResoSpecchio : public AmbienteMagazzino {
 protected:
     void SetUp() override
     {
-        AmbientePiede::SetUp();
+        AmbienteMagazzino::SetUp();
         if (Interrotto())
             return;
         ASSERT_TRUE(mInvia.isValid());
@@ -28,19 +28,7 @@ protected:
         QDir().mkpath(QDir(mInvia.path()).filePath(QStringLiteral("reg1")));
         mDecQta = giNumDecQta;
         gtDataUltChiusura = QDate(100, 1, 1);
-        gsGesTaglie = QStringLiteral("S");
-        giNumDecQta = 2;
-        giNumDecLireGes = 0;
-        giNumDecEuroGes = 2;
-        Imposta(QStringLiteral("Mag.AnnoCorr"), QStringLiteral("2026"));
-        Imposta(QStringLiteral("Mag.DataInizio"), QStringLiteral("01/01/2026"));
-        Imposta(QStringLiteral("Mag.DataFine"), QStringLiteral("31/12/2026"));
-        Esegui(QStringLiteral("DELETE FROM VenduliniDett"));
-        Esegui(QStringLiteral("DELETE FROM VenduliniLiv"));
-        Esegui(QStringLiteral("INSERT INTO Monete (Moneta, NumDec, NumDecGest, Operatore) VALUES "
-                              "('Euro', 2, 2, '/'), ('L.', 0, 0, '/')"));
-        Esegui(QStringLiteral("INSERT INTO MagCausali (MagCausale, CarScar, Segno, Prov, Dest, AcqVen, ValorizzScarico) "
-                              "VALUES ('VEN', 'S', '+', 'M', 'C', 'V', 'N')"));
+        Magazzino();
         Esegui(QStringLiteral("INSERT INTO Reparti (Reparto, Descrizione, GruppoMerVen, MastroMerVen, ContoMerVen) "
                               "VALUES (1, 'Tessile', '40', '10', '001')"));
     }
@@ -49,9 +37,8 @@ protected:
     {
         gsDirInvia = mDirInvia;
         gtDataUltChiusura = QDate();
-        gsGesTaglie.clear();
         giNumDecQta = mDecQta;
-        AmbientePiede::TearDown();
+        AmbienteMagazzino::TearDown();
     }
 
     // Nothing issued yet: no totals, movements, progressives or register file.
@@ -134,22 +121,8 @@ protected:
         QFile::remove(QDir(mInvia.path()).filePath(QStringLiteral("reg1/CASSA2.sco")));
     }
 
-    // The rows a query reads, each as its columns joined by "|", numbers as exact decimals.
-    QStringList Elenco(const QString &sql)
-    {
-        QSqlQuery q = goDbase->Interroga(gsNomeDb, sql, false);
-        QStringList righe;
-        while (q.next()) {
-            QStringList campi;
-            for (int i = 0; i < q.record().count(); ++i) {
-                bool numero = false;
-                const double n = q.value(i).toDouble(&numero);
-                campi << (numero ? QString::fromStdString(Decimale(n).TestoC()) : q.value(i).toString().trimmed());
-            }
-            righe << campi.join(u'|');
-        }
-        return righe;
-    }
+    // The rows a query reads, numbers as exact decimals.
+    QStringList Elenco(const QString &sql) { return AmbienteMagazzino::Elenco(sql, true); }
 
     // The exact sum of a column over the rows a query picks.
     Decimale Somma(const QString &colonna, const QString &da)

@@ -100,3 +100,15 @@ protected:
 
     QString gesTagliePrima;
 };
+
+// The same over the hardware shop.
+class AmbienteFerramenta : public AmbienteRighe {
+protected:
+    void SetUp() override
+    {
+        AmbienteRighe::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        Ferramenta();
+    }
+};

@@ -409,3 +409,19 @@ inline const char *const kNegozioCasalinghi[] = {
     "ScoSomSost) VALUES ('TAZ', 'L1', '~ç~', '~ç~', '2024-01-01', '9999-12-31', 4, 0, '', 'M'), "
     "('PIA', 'L1', '~ç~', '~ç~', '2024-01-01', '9999-12-31', 6, 0, '', 'M')",
 };
+
+// The household shop's till on its goods account, the cashier at the keyboard.
+class CassaCasalinghi : public CassaDiProva {
+protected:
+    CassaCasalinghi() : CassaDiProva(kNegozioCasalinghi, "04-01-000099") {}
+
+    // An article typed into the article field and left with Tab for the quantity.
+    void Articolo(const QString &codice)
+    {
+        f->txt(20)->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), f->txt(20));
+        f->txt(20)->selectAll();
+        Tasti(codice);
+        Tasto(Qt::Key_Tab);
+    }
+};

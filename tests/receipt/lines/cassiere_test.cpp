@@ -22,19 +22,8 @@
 
 namespace {
 
-class Cassiere : public CassaDiProva {
+class Cassiere : public CassaCasalinghi {
 protected:
-    Cassiere() : CassaDiProva(kNegozioCasalinghi, "04-01-000099") {}
-
-    // An article typed into the article field and left with Tab for the quantity.
-    void Articolo(const QString &codice)
-    {
-        f->txt(20)->setFocus(Qt::TabFocusReason);
-        ASSERT_EQ(QApplication::focusWidget(), f->txt(20));
-        f->txt(20)->selectAll();
-        Tasti(codice);
-        Tasto(Qt::Key_Tab);
-    }
     // The grid's cell of the row and column.
     QString Cella(int riga, const char *colonna) const
     {

@@ -44,15 +44,8 @@ void ChiudiDalGestore(QWidget *w)
     QCoreApplication::sendEvent(w->windowHandle(), &chiusura);
 }
 
-class ChiusuraBloccata : public AmbienteRighe {
+class ChiusuraBloccata : public AmbienteFerramenta {
 protected:
-    void SetUp() override
-    {
-        AmbienteRighe::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        Ferramenta();
-    }
     void TearDown() override
     {
         Modali::Dimentica();

@@ -104,14 +104,13 @@ public:
     bool obRegDisAttivo = false;
 };
 
-class Ciclo : public AmbienteRighe {
+class Ciclo : public AmbienteFerramenta {
 protected:
     void SetUp() override
     {
-        AmbienteRighe::SetUp();
+        AmbienteFerramenta::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        Ferramenta();
         mainVendulini::RegistraPiede([this]() -> QWidget * {
             auto *p = new PiedeDiProva;
             piede = p;

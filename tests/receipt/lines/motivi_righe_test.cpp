@@ -10,18 +10,8 @@
 
 namespace {
 
-class MotiviRighe : public CassaDiProva {
+class MotiviRighe : public CassaCasalinghi {
 protected:
-    MotiviRighe() : CassaDiProva(kNegozioCasalinghi, "04-01-000099") {}
-
-    void Articolo(const QString &codice)
-    {
-        f->txt(20)->setFocus(Qt::TabFocusReason);
-        ASSERT_EQ(QApplication::focusWidget(), f->txt(20));
-        f->txt(20)->selectAll();
-        Tasti(codice);
-        Tasto(Qt::Key_Tab);
-    }
     // A field entered (its page brought forward), its text replaced by the keys, left with Tab.
     void Scrivi(int campo, const QString &testo)
     {

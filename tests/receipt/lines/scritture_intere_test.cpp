@@ -29,15 +29,8 @@ struct Azione {
     double totale;       // the lines' amounts as stored
 };
 
-class ScrittureIntere : public AmbienteRighe {
+class ScrittureIntere : public AmbienteFerramenta {
 protected:
-    void SetUp() override
-    {
-        AmbienteRighe::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        Ferramenta();
-    }
     void TearDown() override
     {
         Modali::Dimentica();
