@@ -34,7 +34,7 @@ TEST_P(RigheTastiera, ARowBelowZeroIsRefusedWhereItIsTyped)
     Scrivi(50, QStringLiteral("-2"));
     EXPECT_TRUE(InErrore(50));
     Alt('s');
-    EXPECT_EQ(d->Messaggio(), QStringLiteral("Valore non valido nel campo Quantità"));
+    EXPECT_EQ(d->Messaggio(), QStringLiteral("Quantità negativa: valore non valido"));
     EXPECT_EQ(Stored(), QStringList{QStringLiteral("S/ROSSO 1 100 100 100 ")});
     Scrivi(50, QStringLiteral("2"));
     EXPECT_FALSE(InErrore(50));
@@ -111,15 +111,16 @@ TEST_P(RigheTastiera, AfterNoTheKeyboardIsBackInTheChangedField)
     EXPECT_EQ(FunzGen::ANumero(qta->text()), 4);
 }
 
-// Refused saves name the field as the window captions it; the stock value shows the currency's
-// two decimals.
+// Refused saves name the field as the window captions it, and the rule it broke; the stock value
+// shows the currency's two decimals.
 TEST_P(RigheTastiera, TextsUseTheCaptionsShown)
 {
     struct Caso {
         int campo;
-        const char *testo, *didascalia;
+        const char *testo, *didascalia, *regola;
     };
-    const Caso casi[] = {{40, "VIOLA", "Colore"}, {80, "10++5", "Sconto Totale"}};
+    const Caso casi[] = {{40, "VIOLA", "Colore", ": Codice Livello inesistente o non ammesso: VIOLA"},
+                         {80, "10++5", "Sconto Totale", ": Sconto non valido"}};
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.didascalia);
         frmVendulDeLiv *d = LivelliDiUnaRiga();
@@ -135,7 +136,8 @@ TEST_P(RigheTastiera, TextsUseTheCaptionsShown)
         altraFinestra = nullptr;
         ASSERT_TRUE(InErrore(c.campo));
         Alt('s');
-        EXPECT_EQ(d->Messaggio(), QStringLiteral("Valore non valido nel campo ") + QString::fromLatin1(c.didascalia));
+        EXPECT_EQ(d->Messaggio(), QStringLiteral("Valore non valido nel campo ") + QString::fromLatin1(c.didascalia) +
+                                      QString::fromUtf8(c.regola));
         delete editor.data();
         f.reset();
     }

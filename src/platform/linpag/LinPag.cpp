@@ -1333,11 +1333,19 @@ QString LinPag::ControllaCampiCome(const QList<QPair<const QWidget *, QString>> 
         const auto supposto = std::find_if(testi.cbegin(), testi.cend(), [w](const auto &p) { return w && p.first == w; });
         const QString t = (supposto != testi.cend() ? supposto->second : TestoControllo(w)).trimmed();
         if (c->Controllo && ColoreBGR::Uguali(SfondoControllo::Leggi(c->Controllo), mColErrato)) {
-            // A number refused for its whole digits says so; any other refusal names the field.
+            // A number refused for its whole digits says so; any other refusal names the field,
+            // and the rule the field was refused by when it keeps one.
             const QString perche = ErroreCampo(c->Controllo);
-            r = !perche.isEmpty() && perche != NumeroDigitato::MessaggioNonValido()
-                    ? perche
-                    : QStringLiteral("Valore non valido nel campo %1").arg(c->NomeMessaggio());
+            const QString regola = SfondoControllo::Motivo(c->Controllo);
+            const QString nome = c->NomeMessaggio();
+            if (!perche.isEmpty() && perche != NumeroDigitato::MessaggioNonValido())
+                r = perche;
+            else if (regola.isEmpty() || regola == NumeroDigitato::MessaggioNonValido())
+                r = QStringLiteral("Valore non valido nel campo %1").arg(nome);
+            else if (regola.contains(nome, Qt::CaseInsensitive))
+                r = regola;
+            else
+                r = QStringLiteral("Valore non valido nel campo %1: %2").arg(nome, regola);
             mCampoRifiutato = c->Controllo;
             break;
         }

@@ -446,16 +446,16 @@ TEST_P(RigaDigitata, AnAmountBeyondItsFieldRefusesTheFieldTypedUntilMended)
 }
 
 // A field refused at the save is named by the caption the cashier reads beside it, never by
-// its column.
+// its column, with the rule it was refused by when that is more than "not a number".
 TEST_P(RigaDigitata, ARefusalNamesTheFieldsCaption)
 {
     const struct {
         int campo;
-        const char *testo, *didascalia;
+        const char *testo, *didascalia, *regola;
     } casi[] = {
-        {80, "1x", "Sconto Totale"},
-        {30, "2x", "Quantità"},
-        {60, "1e5", "Prezzo"},
+        {80, "1x", "Sconto Totale", ": Sconto non valido"},
+        {30, "2x", "Quantità", ""},
+        {60, "1e5", "Prezzo", ""},
     };
     for (const auto &c : casi) {
         SCOPED_TRACE(c.didascalia);
@@ -470,7 +470,8 @@ TEST_P(RigaDigitata, ARefusalNamesTheFieldsCaption)
         Entra(w, c.campo == 30 ? 60 : 30);
         ASSERT_TRUE(ColoreBGR::Uguali(SfondoControllo::Leggi(w.txt(c.campo)), glColErrore));
         EXPECT_EQ(w.ButtonComando(QStringLiteral("Salva")).toString(),
-                  QStringLiteral("Valore non valido nel campo ") + QString::fromUtf8(c.didascalia));
+                  QStringLiteral("Valore non valido nel campo ") + QString::fromUtf8(c.didascalia) +
+                      QString::fromUtf8(c.regola));
         EXPECT_EQ(Righe(QStringLiteral("VenduliniDett")), 0);
         f.reset();
     }
