@@ -37,6 +37,19 @@ QString DatiNonValidi(const QWidget *campo, const QString &testo)
     return motivo.isEmpty() ? testo : testo + QStringLiteral("\r\n") + motivo;
 }
 
+QString TuttiNonValidi(QWidget *finestra, const QString &testo, const QList<const QWidget *> &salvo)
+{
+    QList<const QWidget *> visti = salvo;
+    QStringList motivi;
+    while (QWidget *c = FunzGen::CampoColore(finestra, glColErrore, visti)) {
+        visti << c;
+        const QString motivo = SfondoControllo::Motivo(c);
+        if (!motivo.isEmpty() && !motivi.contains(motivo))
+            motivi << motivo;
+    }
+    return motivi.isEmpty() ? testo : testo + QStringLiteral("\r\n") + motivi.join(QStringLiteral("\r\n"));
+}
+
 void Segui(QWidget *finestra, std::function<void(const QString &)> mostra, std::function<QString()> mostrato)
 {
     if (!finestra)

@@ -19,6 +19,12 @@ QString PrimoDetto(QWidget *finestra, QWidget **campo = nullptr);
 // line, why the field is refused when it says so.
 QString DatiNonValidi(const QWidget *campo, const QString &testo = QStringLiteral("Ci sono dei dati non validi"));
 
+// The same box naming every field of the window in the error colour, in creation order, those in
+// salvo passed over: "testo", then each reason on a line of its own (a reason said once, however
+// many fields give it). Without any reason, testo alone.
+QString TuttiNonValidi(QWidget *finestra, const QString &testo = QStringLiteral("Ci sono dei dati non validi"),
+                       const QList<const QWidget *> &salvo = {});
+
 // Keeps the window's message line following its fields: a field of the window refused with a
 // reason shows it; a field mended whose reason the line shows (mostrato) leaves the line the
 // next refused field's reason, or nothing. Lasts as long as the window.

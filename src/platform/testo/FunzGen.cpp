@@ -1170,6 +1170,10 @@ QWidget *CampoColore(QWidget *finestra, long colore, const QList<const QWidget *
             continue;
         if (salvo.contains(c))
             continue;
+        // A window of its own shown over this one (a print choice, a look-up) has fields of its
+        // own: they stop nothing here.
+        if (c->window() != finestra->window())
+            continue;
         if (!c->property("Indice").isValid() && c->objectName().isEmpty())
             continue;
         if (ColoreBGR::Uguali(SfondoControllo::Leggi(c), colore))

@@ -249,7 +249,7 @@ bool ControllaNumero(QWidget *campo, int tipo = 7, const QString &predefinito = 
 
 // True when a control of the window (searched in creation order, hidden controls of hidden tab
 // pages included) has that back colour; its name and index (-1 outside an indexed set) are
-// written out.
+// written out. The controls of another window shown over it (a child window) are not its own.
 bool ValidaForm(QWidget *finestra, long colore, QString *nome = nullptr, int *indice = nullptr, bool *trovato = nullptr);
 // The same search giving the control; the controls in salvo are passed over.
 QWidget *CampoColore(QWidget *finestra, long colore, const QList<const QWidget *> &salvo = {});

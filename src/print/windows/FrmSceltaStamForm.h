@@ -182,6 +182,11 @@ public:
     bool IndInVet(int piPos) const;
     void PESelDeselSalOpz(bool pbSel);
     void MostraEmailTipoCor(bool pbCombo);
+    // The number boxes of every configuration back to the normal colour, the message line empty.
+    void PulisciNumeriPE();
+    // Why a number box of a configuration (0 to 2) is refused: its caption and the rule.
+    static QString MotivoNumeroPE(int posizione, int configurazione);
+    QLabel *LabPEMessaggio = nullptr; // the panel's message line
     short miEmailTipoNum = 1;
     bool mbEmailTipoNum = false;
     short miEmailToNum = 0;

@@ -71,12 +71,10 @@ int Intero(const QLineEdit *campo)
 
 // A number box holds nothing or a number whose whole value fits what it sets: the text number is
 // a 16-bit integer, the SMTP port one of the network's, 0 to 65535. Anything else (a word, a
-// number out of range) takes the error colour, as the numeric-field check paints a word. True
-// when it passes.
-bool ControllaIntero(QLineEdit *campo, int posizione)
+// number out of range) takes the error colour with the reason in the box's caption and its
+// configuration. True when it passes.
+bool ControllaIntero(QLineEdit *campo, int posizione, int configurazione)
 {
-    if (!FunzGen::ControllaNumero(campo, 3, QStringLiteral("0")))
-        return false;
     if (campo->text().trimmed().isEmpty())
         return true;
     // A whole number typed, read as every typed number is: "2.5" is none, never rounded to one.
@@ -85,13 +83,19 @@ bool ControllaIntero(QLineEdit *campo, int posizione)
     if (n && *n >= (porta ? 0 : std::numeric_limits<qint16>::min()) &&
         *n <= (porta ? std::numeric_limits<quint16>::max() : std::numeric_limits<qint16>::max()))
         return true;
-    SfondoControllo::Rifiuta(campo, glColErrore,
-                             porta ? QStringLiteral("Il campo Porta ammette un numero intero da 0 a 65535")
-                                   : QStringLiteral("Il campo Numero testo ammette un numero intero da -32768 a 32767"));
+    SfondoControllo::Rifiuta(campo, glColErrore, FrmSceltaStamForm::MotivoNumeroPE(posizione, configurazione));
     return false;
 }
 
 } // namespace
+
+QString FrmSceltaStamForm::MotivoNumeroPE(int posizione, int configurazione)
+{
+    const QString scelta = QStringLiteral(" (Scelta %1)").arg(configurazione + 1);
+    return posizione == PosPorta
+               ? QStringLiteral("Il campo Numero porta SMTP%1 ammette un numero intero da 0 a 65535").arg(scelta)
+               : QStringLiteral("Il campo Numero testo da usare%1 ammette un numero intero da -32768 a 32767").arg(scelta);
+}
 
 // A control of an indexed set: named, numbered and kept in its set.
 template <typename T> static T *Membro(T *controllo, const char *nome, int indice, QMap<int, T *> &insieme)
@@ -263,6 +267,17 @@ void FrmSceltaStamForm::CreaPdfEmail()
     ComPESel = pulsante(QStringLiteral("ComPESel"), QStringLiteral("S&eleziona tutto"), 6, &FrmSceltaStamForm::ComPESel_Click);
     ComPEDesel = pulsante(QStringLiteral("ComPEDesel"), QStringLiteral("&Deseleziona tutto"), 7, &FrmSceltaStamForm::ComPEDesel_Click);
 
+    // The panel's message line: why a box in the error colour is refused, while it is.
+    LabPEMessaggio = new QLabel(pannello);
+    LabPEMessaggio->setObjectName(QStringLiteral("LabPEMessaggio"));
+    LabPEMessaggio->setFrameShape(QFrame::Panel);
+    LabPEMessaggio->setFrameShadow(QFrame::Sunken);
+    LabPEMessaggio->setStyleSheet(QStringLiteral("color: red;"));
+    Posto(LabPEMessaggio, 120, 7770, 11640, 330);
+    MotivoCampi::Segui(
+        pannello, [this](const QString &motivo) { LabPEMessaggio->setText(motivo); },
+        [this] { return LabPEMessaggio->text(); });
+
     MostraEmailTipoCor(false);
 }
 
@@ -338,11 +353,17 @@ void FrmSceltaStamForm::MostraIniPE()
     ChePdfEmailVal[13]->setChecked(Uguale(notifica, QStringLiteral("True")) || notifica == QLatin1String("-1"));
     ChePdfEmailVal[16]->setChecked(Uguale(Par(QStringLiteral("StampeEmail")), QStringLiteral("S")));
     // The number boxes show what was read: an error mark left from before no longer applies.
+    PulisciNumeriPE();
+    if (QLineEdit *temp = txt.value(1520))
+        temp->setText(ogOpzSta ? ogOpzSta->LeggiOpz(QStringLiteral("EmailToTemp")).toString() : QString());
+}
+
+void FrmSceltaStamForm::PulisciNumeriPE()
+{
     for (int c = 0; c < ParametriEmail::NumConfigurazioni; ++c)
         for (const int p : {PosNumTesto, PosPorta})
             SfondoControllo::Imposta(txt[IndTxt(c, p)], glColNormale);
-    if (QLineEdit *temp = txt.value(1520))
-        temp->setText(ogOpzSta ? ogOpzSta->LeggiOpz(QStringLiteral("EmailToTemp")).toString() : QString());
+    LabPEMessaggio->clear();
 }
 
 void FrmSceltaStamForm::CboEmailTipoNum_Click()
@@ -439,12 +460,12 @@ bool FrmSceltaStamForm::CtrlTxtValidi()
     // leaving: it is checked here, so that neither a word nor a number out of range is stored.
     for (int c = 0; c < ParametriEmail::NumConfigurazioni; ++c)
         for (const int p : {PosNumTesto, PosPorta})
-            ControllaIntero(txt[IndTxt(c, p)], p);
+            ControllaIntero(txt[IndTxt(c, p)], p, c);
     QString nome;
     int indice = -1;
     if (FunzGen::ValidaForm(this, glColErrore, &nome, &indice)) {
-        frmMsgCom::msgCom(MotivoCampi::DatiNonValidi(FunzGen::CampoColore(this, glColErrore),
-                                                     QStringLiteral("ci sono dei dati non validi")));
+        // Every box refused, each with its reason: mending one does not uncover another.
+        frmMsgCom::msgCom(MotivoCampi::TuttiNonValidi(this, QStringLiteral("ci sono dei dati non validi")));
         if (Uguale(nome, QStringLiteral("txt")) && txt.value(indice))
             txt[indice]->setFocus();
         return false;
@@ -528,13 +549,19 @@ void FrmSceltaStamForm::ComPEAnnulla_Click()
         if (frmMsgCom::msgCom(QStringLiteral("Confermi annullamento invio email"), QStringLiteral("&Sì"),
                               QStringLiteral("&No"), QVariant(), QVariant(), 80, false, 600, QVariant(), 2) == 1) {
             oiRichDatiEmail = 200;
+            // What was typed is dropped: no box is left refused behind the panel.
+            PulisciNumeriPE();
             hide();
         }
         return;
     }
     if (frmMsgCom::msgCom(QStringLiteral("Confermi uscita senza salvataggio"), QStringLiteral("&Sì"), QStringLiteral("&No"),
-                          QVariant(), QVariant(), 80, false, 600, QVariant(), 2) == 1)
+                          QVariant(), QVariant(), 80, false, 600, QVariant(), 2) == 1) {
+        // Left without saving: nothing typed stays refused behind the hidden panel, and the next
+        // opening shows what is stored.
+        PulisciNumeriPE();
         PicPdfEmail->hide();
+    }
 }
 
 void FrmSceltaStamForm::ComPESalva_Click()
@@ -616,7 +643,7 @@ void FrmSceltaStamForm::txt_LostFocus(int Index)
     const int p = Index % 100;
     const bool numero = Index >= 1000 && Index < 1300 && (p == PosNumTesto || p == PosPorta);
     if (numero && campo->text() != campo->property("Tag").toString()) {
-        if (ControllaIntero(campo, p))
+        if (ControllaIntero(campo, p, (Index - 1000) / 100))
             // A number typed in place of a refused one clears the mark.
             SfondoControllo::Imposta(campo, glColNormale);
     }

@@ -11,6 +11,7 @@
 #include "platform/menu/MenuStandIn.h"
 #include "platform/menu/ParametriEmail.h"
 #include "platform/stampa/OpzSta.h"
+#include "platform/testo/FunzGen.h"
 #include "platform/testo/IniFile.h"
 #include "support/MenuDiProva.h"
 
@@ -407,6 +408,86 @@ TEST(PannelloPdfEmail, NumeriFuoriMisuraRifiutati)
             EXPECT_EQ(a.Par(chiave), QStringLiteral("25"));
         }
     }
+}
+
+// A red box says why while it is red: its caption, its configuration and the rule, on the
+// panel's message line; Ok's box names every red box, not only the first; a box mended leaves
+// the line the next one's reason, or nothing.
+TEST(PannelloPdfEmail, OgniCasellaRossaDiceIlPerche)
+{
+    const QString porta = QStringLiteral("Il campo Numero porta SMTP (Scelta 1) ammette un numero intero da 0 a 65535");
+    const QString testo = QStringLiteral("Il campo Numero testo da usare (Scelta 1) ammette un numero intero da -32768 a 32767");
+    struct Caso {
+        int casella;
+        const char *digitato;
+        QString motivo;
+    };
+    const Caso casi[] = {
+        {1019, "12345678901234567890", porta}, {1019, "xx", porta},    {1019, "99999", porta},
+        {1017, "xx", testo},                   {1017, "2,5", testo},   {1017, "40000", testo},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(std::to_string(c.casella) + " " + c.digitato);
+        Ambiente a({{ParametriEmail::ChiaveTipoNum, 1}});
+        a.Apri();
+        a.Digita(c.casella, QString::fromLatin1(c.digitato));
+        a.Tab();
+        EXPECT_TRUE(ColoreBGR::Uguali(SfondoControllo::Leggi(a.f->txt[c.casella]), glColErrore));
+        EXPECT_EQ(a.f->LabPEMessaggio->text(), c.motivo);
+        EXPECT_TRUE(a.f->LabPEMessaggio->isVisible());
+        EXPECT_EQ(a.Clic(a.f->ComPEOk, QStringLiteral("&Ok")), QStringLiteral("ci sono dei dati non validi\r\n") + c.motivo);
+    }
+
+    // Both red: the box names both; the port mended, the line says the text number's reason,
+    // then nothing once that is mended too.
+    Ambiente a({{ParametriEmail::ChiaveTipoNum, 1}});
+    a.Apri();
+    a.Digita(1019, QStringLiteral("12345678901234567890"));
+    a.Tab();
+    a.Digita(1017, QStringLiteral("xx"));
+    a.Tab();
+    EXPECT_EQ(a.f->LabPEMessaggio->text(), testo);
+    SalvaFigura(a.f, QStringLiteral("pannello_pdf_email_motivo.png"));
+    EXPECT_EQ(a.Clic(a.f->ComPEOk, QStringLiteral("&Ok")),
+              QStringLiteral("ci sono dei dati non validi\r\n") + porta + QStringLiteral("\r\n") + testo);
+    a.Digita(1017, QStringLiteral("2"));
+    a.Tab();
+    EXPECT_EQ(a.f->LabPEMessaggio->text(), porta);
+    EXPECT_EQ(a.Clic(a.f->ComPEOk, QStringLiteral("&Ok")), QStringLiteral("ci sono dei dati non validi\r\n") + porta);
+    a.Digita(1019, QStringLiteral("587"));
+    a.Tab();
+    EXPECT_EQ(a.f->LabPEMessaggio->text(), QString());
+    EXPECT_EQ(a.Clic(a.f->ComPEOk), QString());
+    EXPECT_EQ(a.Par(QStringLiteral("EmailNumPorta1")), QStringLiteral("587"));
+    EXPECT_EQ(a.Par(QStringLiteral("EmailNumTesto1")), QStringLiteral("2"));
+}
+
+// A panel left with Annulla (and its question answered Sì) leaves nothing red behind: the
+// window that owns the print choice (the footer, whose F10 looks for red fields) finds none,
+// and the next opening shows what is stored. Nor does a red box of the print choice window,
+// shown over its owner as a window of its own, count among the owner's fields.
+TEST(PannelloPdfEmail, AnnullaNonLasciaNienteInRosso)
+{
+    Ambiente a({{ParametriEmail::ChiaveTipoNum, 1}, {QStringLiteral("EmailNumPorta1"), 25}});
+    QWidget proprietario;
+    proprietario.setObjectName(QStringLiteral("Proprietario"));
+    a.f->setParent(&proprietario, a.f->windowFlags() | Qt::Window);
+    a.f->show();
+    QApplication::setActiveWindow(a.f);
+    QCoreApplication::processEvents();
+    a.Apri();
+    a.Digita(1019, QStringLiteral("99999"));
+    a.Tab();
+    ASSERT_TRUE(ColoreBGR::Uguali(SfondoControllo::Leggi(a.f->txt[1019]), glColErrore));
+    EXPECT_EQ(FunzGen::CampoColore(&proprietario, glColErrore), nullptr);
+    EXPECT_EQ(a.Clic(a.f->ComPEAnnulla, QStringLiteral("&Sì")), QStringLiteral("Confermi uscita senza salvataggio"));
+    EXPECT_FALSE(a.f->PicPdfEmail->isVisible());
+    EXPECT_EQ(FunzGen::CampoColore(a.f, glColErrore), nullptr);
+    EXPECT_EQ(a.f->LabPEMessaggio->text(), QString());
+    EXPECT_EQ(a.Par(QStringLiteral("EmailNumPorta1")), QStringLiteral("25"));
+    a.Apri();
+    EXPECT_EQ(a.f->txt[1019]->text(), QStringLiteral("25"));
+    a.f->setParent(nullptr, a.f->windowFlags() | Qt::Window);
 }
 
 // Every text of the window: boxes, placeholders, captions, entries.
