@@ -444,9 +444,13 @@ int QorAiuti::Decodifica(const QString &tipoCampo, QWidget *campoCod, QWidget *d
         colora(d->colErrore);
         // Why, kept with the colour for the window's message line; a field already refused for
         // a reason of its window's own keeps it.
-        if (campoCod && SfondoControllo::Motivo(campoCod).isEmpty())
+        if (campoCod && SfondoControllo::Motivo(campoCod).isEmpty()) {
+            // The field as the cashier sees it named, when its window says so.
+            const QString didascalia = campoCod->property("Didascalia").toString().trimmed();
             SfondoControllo::Rifiuta(campoCod, d->colErrore,
-                                     QStringLiteral("Codice %1 inesistente o non ammesso: %2").arg(tipoCampo, codice));
+                                     QStringLiteral("Codice %1 inesistente o non ammesso: %2")
+                                         .arg(didascalia.isEmpty() ? tipoCampo : didascalia, codice));
+        }
         imposta(QVariantList(nomi.size(), QString()));
         return 0;
     }

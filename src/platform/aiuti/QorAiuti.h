@@ -147,7 +147,9 @@ public:
     // Decodes the code in campoCod: -1 when found (description written, field in the normal
     // colour, campi replaced by the values of the named field or array of fields), 0 when
     // not found (description "** INESISTENTE **", field in the error colour; an empty code
-    // gives -1 with the description emptied). tipo is the kind argument or absent.
+    // gives -1 with the description emptied). tipo is the kind argument or absent. A code not
+    // found is refused with its reason, which names the field by the caption the window gave it
+    // (the control's "Didascalia" property), else by the look-up's type.
     int Decodifica(const QString &tipoCampo, QWidget *campoCod, QWidget *descr, const QVariant &tipo,
                    int soloDecod, const QString &testo, int intero, QVariant &campi, const QString &filtro);
 

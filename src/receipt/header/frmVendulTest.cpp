@@ -384,6 +384,14 @@ void frmVendulTest::CreaControlli()
     connect(timOra, &QTimer::timeout, this, ora);
     ora();
 
+    // Each field's caption as shown, for the reasons a refused field gives.
+    const std::pair<int, const char *> didascalie[] = {{10, "Vendulino del"},  {20, "Causale Magazzino"},
+                                                       {30, "Cliente"},        {170, "Registratore Numero"},
+                                                       {110, "Listino"},       {130, "Moneta"},
+                                                       {140, "Sconto Cliente"}, {150, "Mag.Movimentato"}};
+    for (const auto &[indice, didascalia] : didascalie)
+        txt[indice]->setProperty("Didascalia", QString::fromUtf8(didascalia));
+
     // Tab order: top area, then the pages, then the commands.
     const QList<QWidget *> ordine = {txt[10], che[160], txt[20], txt[30], txt[170], comMemRegNum, che[200],
                                      txt[110], txt[140], txt[150], txt[1660], txt[1670], txt[1680], txt[1690],
@@ -1195,7 +1203,8 @@ bool frmVendulTest::NessunCampoInErrore()
     FunzGen::ValidaForm(this, glColErrore, &nome, &indice, &trovato);
     if (!trovato)
         return true;
-    const QString testo = MotivoCampi::DatiNonValidi(FunzGen::CampoColore(this, glColErrore));
+    // Every field refused, each with its reason: mending the first does not uncover another.
+    const QString testo = MotivoCampi::TuttiNonValidi(this);
     if (uguale(nome, "txt") && indice >= 0)
         DaiFuoco(indice);
     frmMsgCom::msgCom(testo, QStringLiteral("&Ok"), QVariant(), QVariant(), QVariant(), 80, false, 600, 12);

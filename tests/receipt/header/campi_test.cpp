@@ -256,6 +256,83 @@ TEST_P(Campi, DataDelVendulino)
     }
 }
 
+// Every red field says why while it is red, in the words of its caption: the message line
+// after the leave, and the box of the step to the lines with the field's reason.
+TEST_P(Campi, OgniCampoRossoDiceIlPerche)
+{
+    struct Caso {
+        int campo;
+        const char *digitato;
+        const char *motivo;
+    };
+    const Caso casi[] = {
+        {20, "ZZZ", "Codice Causale Magazzino inesistente o non ammesso: ZZZ"},
+        {30, "0102999", "Codice Cliente inesistente o non ammesso: 01-02-999"},
+        {110, "ZZ", "Codice Listino inesistente o non ammesso: ZZ"},
+        {150, "ZZ", "Codice Mag.Movimentato inesistente o non ammesso: ZZ"},
+        {10, "31/02/2026", "Data non valida"},
+        {140, "1++", "Sconto non valido"},
+        {170, "9", "Numero Registratore non valido"},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.digitato);
+        frmVendulTest *f = Apri();
+        f->panMessaggio->clear();
+        Digita(f, c.campo, QString::fromLatin1(c.digitato));
+        EXPECT_TRUE(Rosso(f->txt[c.campo]));
+        EXPECT_EQ(Messaggio(f), QString::fromLatin1(c.motivo));
+        QString testo;
+        Modali::Rispondi(QStringLiteral("&Ok"), &testo);
+        f->comDettaglio->click();
+        QCoreApplication::processEvents();
+        Modali::Dimentica();
+        EXPECT_EQ(testo, QStringLiteral("Ci sono dei dati non validi\r\n") + QString::fromLatin1(c.motivo));
+        EXPECT_EQ(f->FinestraDettaglio(), nullptr);
+    }
+}
+
+// A reason goes from the message line with its field's mending: a date that is none, then
+// a date; a causal that is none, then the shop's.
+TEST_P(Campi, IlPercheVaConIlCampoRisanato)
+{
+    struct Caso {
+        int campo;
+        const char *sbagliato, *giusto;
+    };
+    const Caso casi[] = {{10, "31/02/2026", "10/03/2026"}, {20, "ZZZ", "VEN"}, {110, "ZZ", "L1"}};
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.sbagliato);
+        frmVendulTest *f = Apri();
+        f->panMessaggio->clear();
+        Digita(f, c.campo, QString::fromLatin1(c.sbagliato));
+        ASSERT_TRUE(Rosso(f->txt[c.campo]));
+        EXPECT_FALSE(Messaggio(f).isEmpty());
+        Digita(f, c.campo, QString::fromLatin1(c.giusto));
+        EXPECT_FALSE(Rosso(f->txt[c.campo]));
+        EXPECT_EQ(Messaggio(f), QString());
+    }
+}
+
+// The box of the step to the lines names every red field, not only the first.
+TEST_P(Campi, IlBoxNominaOgniCampoRosso)
+{
+    frmVendulTest *f = Apri();
+    Digita(f, 20, QStringLiteral("ZZZ"));
+    Digita(f, 30, QStringLiteral("0102999"));
+    Digita(f, 150, QStringLiteral("ZZ"));
+    QString testo;
+    Modali::Rispondi(QStringLiteral("&Ok"), &testo);
+    f->comDettaglio->click();
+    QCoreApplication::processEvents();
+    Modali::Dimentica();
+    EXPECT_EQ(testo, QStringLiteral("Ci sono dei dati non validi\r\n"
+                                    "Codice Causale Magazzino inesistente o non ammesso: ZZZ\r\n"
+                                    "Codice Cliente inesistente o non ammesso: 01-02-999\r\n"
+                                    "Codice Mag.Movimentato inesistente o non ammesso: ZZ"));
+    EXPECT_EQ(f->FinestraDettaglio(), nullptr);
+    EXPECT_EQ(f->focusWidget(), f->txt[20]);
+}
+
 TEST_P(Campi, DataAllApertura)
 {
     // The working date is the 14th; receipts of the 13th are totalled and not closed.
@@ -307,7 +384,7 @@ TEST_P(Campi, AltDLasciaIlCampoPrimaDelleRighe)
             EXPECT_EQ(f->Testo(140), QStringLiteral("10+5"));
             delete f->FinestraDettaglio();
         } else {
-            EXPECT_EQ(testo, QStringLiteral("Ci sono dei dati non validi\r\nCodice Conto inesistente o non ammesso: 01-02-999"));
+            EXPECT_EQ(testo, QStringLiteral("Ci sono dei dati non validi\r\nCodice Cliente inesistente o non ammesso: 01-02-999"));
             EXPECT_EQ(f->FinestraDettaglio(), nullptr);
             EXPECT_EQ(f->focusWidget(), t);
         }
