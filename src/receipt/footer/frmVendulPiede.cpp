@@ -1522,9 +1522,13 @@ Decimale frmVendulPiede::Abbuono() const { return MotivoAbbuono().isEmpty() ? Im
 QString frmVendulPiede::MotivoAbbuono() const
 {
     const Decimale abbuono = Importo(txt[20]);
+    const Decimale totale = Importo(lab[10]);
+    // A return pays back its net: no allowance at all, whatever its sign (as for the advance).
+    if (abbuono != Decimale(0) && totale < Decimale(0))
+        return QStringLiteral("Il campo %1 non ammette importi: non si può dare un abbuono su un totale netto negativo (%2)")
+            .arg(Didascalia(20), lab[10]->text());
     if (abbuono < Decimale(0))
         return QStringLiteral("Il campo %1 non ammette importi negativi").arg(Didascalia(20));
-    const Decimale totale = Importo(lab[10]);
     if (abbuono > Decimale(0) && abbuono > totale)
         return QStringLiteral("Il campo %1 ammette al massimo il totale del vendulino (%2)")
             .arg(Didascalia(20), lab[10]->text());
@@ -1735,6 +1739,7 @@ void frmVendulPiede::txt_LostFocus(int Index)
             VerificaAbbuono();
             // The net the advance is held to has moved.
             VerificaAnticipo();
+            GemelloAnticipo(false);
             break;
         }
         if (Index == 40)
@@ -1760,6 +1765,7 @@ void frmVendulPiede::txt_LostFocus(int Index)
         }
         // After the colours above, which know nothing of the advance's own limit.
         VerificaAnticipo();
+        GemelloAnticipo(Index == 40 && !uguale(campo->text(), campo->property("Tag").toString()));
         break;
     }
     case 80:
@@ -1795,6 +1801,18 @@ void frmVendulPiede::txt_LostFocus(int Index)
     default: break;
     }
     MostraMotivo();
+}
+
+void frmVendulPiede::GemelloAnticipo(bool cambiato)
+{
+    // An advance refused, by its reading or by its limit, has no counter-value: its twin shows
+    // none rather than the refused amount converted. The twin the cashier is typing in is hers.
+    if (HaFuoco(80))
+        return;
+    if (Rifiutato(txt[40]) || !MotivoAnticipo().isEmpty())
+        txt[80]->clear();
+    else if (cambiato || (txt[80]->text().trimmed().isEmpty() && !txt[40]->text().trimmed().isEmpty()))
+        txt[80]->setText(FormatoDoppio(ConvMon(Importo(txt[40]).ADouble(), false), oiNumDecMonAltra));
 }
 
 QString frmVendulPiede::Didascalia(int Index) const

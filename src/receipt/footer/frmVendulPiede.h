@@ -264,6 +264,10 @@ private:
     Decimale DaPagare() const;
     // The caption of an amount field, without its colon.
     QString Didascalia(int Index) const;
+    // The advance's twin in the other currency after the advance or its limit moved: empty for
+    // a refused advance, else its amount converted (always when cambiato, else only to fill an
+    // empty twin).
+    void GemelloAnticipo(bool cambiato);
     // The reason of the first amount field shown as refused, with the field's name.
     QString MotivoRifiuto(const QWidget *campo) const;
     // labMotivo shows the reason of the first refused amount field, or nothing.

@@ -189,6 +189,80 @@ TEST_P(ResoMotivi, ARedFieldSaysWhyUntilMended)
     }
 }
 
+// An allowance on a return is refused with a reason the cashier can meet, whatever its sign;
+// the reason on the footer's line and in F10's box, gone once the allowance is emptied or 0.
+TEST_P(ResoMotivi, AnAllowanceOnAReturnSaysNoneCanBeGiven)
+{
+    Reso();
+    const QString motivo = QStringLiteral("Il campo Importo abbuono non ammette importi: non si può dare un abbuono su "
+                                          "un totale netto negativo (-19,90)");
+    struct Caso {
+        const char *digitato;
+        bool rosso;
+    };
+    const Caso casi[] = {{"1,00", true}, {"-1", true}, {"19,90", true}, {"0", false}, {"", false}};
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.digitato);
+        frmVendulPiede *p = Apri();
+        ASSERT_TRUE(p);
+        Scrivi(p->txt[20], QString::fromUtf8(c.digitato));
+        Tab(p->txt[20]);
+        EXPECT_EQ(Rosso(p->txt[20]), c.rosso);
+        EXPECT_EQ(p->lab[30]->text(), QStringLiteral("-19,90"));
+        EXPECT_EQ(p->labMotivo->text(), c.rosso ? motivo : QString());
+        if (c.rosso) {
+            EXPECT_EQ(F10(p), QStringList{QStringLiteral("Ci sono dei dati non validi\n") + motivo});
+            Scrivi(p->txt[20], QString());
+            Tab(p->txt[20]);
+            EXPECT_FALSE(Rosso(p->txt[20]));
+            EXPECT_EQ(p->labMotivo->text(), QString());
+        }
+        delete p;
+    }
+}
+
+// The advance's twin in Lire shows no counter-value of an advance refused (above the net, not
+// an amount, any on a return), and the converted amount once it is mended.
+TEST_P(ResoMotivi, TheTwinOfARefusedAdvanceStaysEmpty)
+{
+    struct Passo {
+        int campo;
+        const char *testo;
+    };
+    struct Caso {
+        const char *nome;
+        std::vector<Passo> passi;
+        bool rosso;
+        const char *gemello;
+    };
+    const Caso casi[] = {
+        {"above the net", {{40, "100"}}, true, ""},
+        {"above the net, then mended", {{40, "100"}, {40, "10"}}, false, "19.363"},
+        {"within the net", {{40, "70"}}, false, "135.539"},
+        {"not an amount", {{40, "abc"}}, true, ""},
+        // The return's cases last: the lines stay a return's.
+        {"on a return", {{-1, nullptr}, {40, "1"}}, true, ""},
+        {"on a return, then taken back", {{-1, nullptr}, {40, "1"}, {40, ""}}, false, "0"},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        if (c.passi.front().campo < 0)
+            Reso();
+        frmVendulPiede *p = Apri();
+        ASSERT_TRUE(p);
+        Scegli(p->OptFormaPag[1]);
+        for (const Passo &s : c.passi) {
+            if (s.campo < 0)
+                continue;
+            Scrivi(p->txt[s.campo], QString::fromUtf8(s.testo));
+            Tab(p->txt[s.campo]);
+        }
+        EXPECT_EQ(Rosso(p->txt[40]), c.rosso);
+        EXPECT_EQ(p->txt[80]->text(), QString::fromUtf8(c.gemello));
+        delete p;
+    }
+}
+
 // The fiscal datum typed wrong while it is sent is red with its reason; the cashier then
 // chooses not to send it: no longer red, the line says it is not used; sent again, red again.
 TEST_P(ResoMotivi, TheFiscalDatumFollowsWhatIsSent)
