@@ -545,6 +545,16 @@ QString NomeFile(const DatiVendulino &dati)
     return QDir(cartella).filePath(NomeTerminaleFile(terminale) + QStringLiteral(".sco"));
 }
 
+QString TestoFileRimasto(const QString &nome)
+{
+    return QStringLiteral("E' rimasto il file di uno vendulino precedente") + CrLf +
+           QStringLiteral("Per poter proseguire è necessario cancellarlo manualmente") + CrLf +
+           QStringLiteral("File: ") + QDir::toNativeSeparators(QFileInfo(nome).absoluteFilePath()) + CrLf +
+           QStringLiteral("Il registratore non ha ancora ricevuto quel vendulino: avviare il collegamento al "
+                          "registratore, che preleva il file, poi premere Ok.") +
+           CrLf + QStringLiteral("Cancellandolo a mano, quel vendulino non arriva più al registratore.");
+}
+
 ErroriFile::Luogo Luogo(const DatiVendulino &dati)
 {
     return LuogoDi(DialettoDi(dati) == Dialetto::Trevalond ? "FileTrevalond" : "DirInvia");
@@ -665,8 +675,7 @@ int EspVendulino(const DatiVendulino &dati, QString &msDatoFiscale, Consegna *co
                 return fine(-1);
             break;
         }
-        if (Chiedi(rimasto + QStringLiteral("Per poter proseguire è necessario cancellarlo manualmente"),
-                   QStringLiteral("&Ok"), QStringLiteral("Annulla"), 1) != 1)
+        if (Chiedi(TestoFileRimasto(nome), QStringLiteral("&Ok"), QStringLiteral("Annulla"), 1) != 1)
             return fine(-1);
     }
 

@@ -97,6 +97,9 @@ QString TogliVirParQ(const QString &psStringa);
 
 // The command file's full name; empty for a Trevalond link without a file name.
 QString NomeFile(const DatiVendulino &dati);
+// The box of a command file a previous receipt left under that name: the file's full name and
+// what to do (the register's link collects it; deleting it loses a receipt the register never got).
+QString TestoFileRimasto(const QString &nome);
 // Where the command file goes, as a failure there is told: the register's folder and the
 // setting that names it (DirInvia, or FileTrevalond for the Trevalond link).
 ErroriFile::Luogo Luogo(const DatiVendulino &dati);

@@ -9,6 +9,7 @@
 #include "common/frmMsgCom.h"
 #include "common/Schema.h"
 #include "platform/dati/AttesaBlocchi.h"
+#include "receipt/footer/ComandiRegistratore.h"
 #include "receipt/footer/GiornaleEmissione.h"
 #include "startup/Modali.h"
 
@@ -37,8 +38,12 @@ inline const QString kSospeso = QStringLiteral("Codice cliente obbligatorio per 
 inline const QString kNessuno = QStringLiteral("Impossibile confermare vendulino senza inserire nessun articolo");
 inline const QString kData = QStringLiteral("Sono stati registrati degli vendulini con data (13/12/2026) diversa da "
                                             "quella richiesta\nViene cambiata la data di questo vendulino");
-inline const QString kRimasto = QStringLiteral("E' rimasto il file di uno vendulino precedente\nPer poter proseguire "
-                                               "è necessario cancellarlo manualmente");
+// The box of the register's file a previous receipt left, with the file's full name.
+inline QString Rimasto(const QString &file)
+{
+    return ComandiRegistratore::TestoFileRimasto(file).remove(QLatin1Char('\r'));
+}
+inline const QString kRimasto = QStringLiteral("E' rimasto il file di uno vendulino precedente\n");
 
 inline QString SenzaCr(QString s) { return s.remove(QLatin1Char('\r')); }
 

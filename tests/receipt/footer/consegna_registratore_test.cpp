@@ -256,8 +256,7 @@ TEST_P(ConsegnaRegistratore, NienteAttraversoUnCollegamento)
     };
     const QString rimasto = QStringLiteral("E' rimasto il file di uno vendulino precedente\r\n");
     const std::vector<Caso> casi = {
-        {"tab", false, {QStringLiteral("Annulla")},
-         {rimasto + QStringLiteral("Per poter proseguire è necessario cancellarlo manualmente")}, -1},
+        {"tab", false, {QStringLiteral("Annulla")}, {Cr::TestoFileRimasto(FileTab())}, -1},
         {"dromel", false, {QStringLiteral("&Annulla")}, {QStringLiteral("File invio registratore in uso")}, -1},
         {"trevalond", false, {QStringLiteral("&Ok")}, {rimasto + QStringLiteral("Premere OK per proseguire e sovrascriverlo")}, 0},
         {"tab", true, {}, {}, 0},

@@ -33,8 +33,9 @@ const char *const Lotteria1 = "Non è previsto l'invio del codice lotteria assie
                               "Premere OK per proseguire ugualmente";
 const char *const Lotteria2 = "Non è previsto l'invio del codice lotteria per pagamento in contanti\r\n"
                               "Premere OK per proseguire ugualmente";
-const char *const TestoRimasto = "E' rimasto il file di uno vendulino precedente\r\n"
-                            "Per poter proseguire è necessario cancellarlo manualmente";
+// The box of the file a previous receipt left, with that file's full name and what to do
+// (ComandiRegistratore::TestoFileRimasto of the file): named by this mark in the tables.
+const char *const TestoRimasto = "<file rimasto>";
 
 void ConLotteria(Cr::DatiVendulino &d, DbRegistratore &)
 {
@@ -43,6 +44,30 @@ void ConLotteria(Cr::DatiVendulino &d, DbRegistratore &)
     d.iInvDatiFisc = 2;
     d.msCodFiscClie = QStringLiteral("RSSMRA80A01H501U");
     d.iFormaPag = Cr::PagContanti;
+}
+
+// The file a previous receipt left: the box keeps its two lines, names the file in full and
+// says what to do (start the register's link, which collects it) and what deleting it costs.
+TEST_P(DomandeRegistratore, IlFileRimastoSiNominaEDiceCosaFare)
+{
+    Vendulino();
+    Rimasto();
+    Cr::DatiVendulino d = Dati();
+    Pagamento(d, Cr::PagCartaCredito, "", "", "");
+    QStringList testi;
+    Modali::InSequenza({Modali::Premendo(QStringLiteral("Annulla"))}, &testi);
+    EXPECT_EQ(Cr::EspVendulino(d, datoFiscale), -1);
+    ASSERT_EQ(testi.size(), 1);
+    const QStringList righe = testi[0].split(QStringLiteral("\r\n"));
+    ASSERT_EQ(righe.size(), 5) << testi[0].toStdString();
+    EXPECT_EQ(righe[0], QStringLiteral("E' rimasto il file di uno vendulino precedente"));
+    EXPECT_EQ(righe[1], QStringLiteral("Per poter proseguire è necessario cancellarlo manualmente"));
+    EXPECT_EQ(righe[2], QStringLiteral("File: ") + QDir::toNativeSeparators(QFileInfo(FileTab()).absoluteFilePath()));
+    EXPECT_TRUE(QFileInfo(righe[2].mid(6)).isAbsolute());
+    EXPECT_EQ(righe[3], QStringLiteral("Il registratore non ha ancora ricevuto quel vendulino: avviare il collegamento al "
+                                       "registratore, che preleva il file, poi premere Ok."));
+    EXPECT_EQ(righe[4], QStringLiteral("Cancellandolo a mano, quel vendulino non arriva più al registratore."));
+    EXPECT_EQ(Byte(FileTab()), QByteArray("vecchio\r\n"));
 }
 
 TEST_P(DomandeRegistratore, PercorsiDelleDomande)
@@ -119,7 +144,8 @@ TEST_P(DomandeRegistratore, PercorsiDelleDomande)
         EXPECT_EQ(Cr::EspVendulino(d, datoFiscale, &consegna), c.risultato);
         ASSERT_EQ(testi.size(), static_cast<qsizetype>(c.testi.size()));
         for (size_t i = 0; i < c.testi.size(); ++i)
-            EXPECT_EQ(testi.at(static_cast<qsizetype>(i)).toStdString(), c.testi[i]);
+            EXPECT_EQ(testi.at(static_cast<qsizetype>(i)).toStdString(),
+                      c.testi[i] == TestoRimasto ? Cr::TestoFileRimasto(FileTab()).toStdString() : std::string(c.testi[i]));
         EXPECT_EQ(consegna, c.risultato == 0 ? Cr::Consegna::Consegnata : Cr::Consegna::Annullata);
         if (c.file) {
             const QByteArray scritto = Byte(FileTab());

@@ -15,7 +15,7 @@ TEST_P(Emissione, WriterCancelledLeavesEverythingAsItWas)
     rimasto.write("vecchio\r\n");
     rimasto.close();
     frmVendulPiede *p = Piede();
-    EXPECT_EQ(Esegui_(p, {QStringLiteral("Annulla")}), QStringList{kRimasto});
+    EXPECT_EQ(Esegui_(p, {QStringLiteral("Annulla")}), QStringList{Rimasto(FileReg())});
     EXPECT_EQ(FileInviati(), QStringList{QStringLiteral("CASSA2.sco")});
     QFile::remove(FileReg());
     NienteFatto(p);

@@ -257,7 +257,8 @@ TEST_P(Emissione, ACutAtEachWriteOfTheIssueLeavesEachWrittenOnce)
             testi += GiornaleEmissione::Verifica(*goDbase, gsNomeDb, QStringLiteral("mario"), QStringLiteral("CASSA2"));
             testi += r.testi;
         }
-        EXPECT_FALSE(testi.contains(kRimasto)) << "the register's file handed over twice";
+        for (const QString &t : testi)
+            EXPECT_FALSE(t.startsWith(kRimasto)) << "the register's file handed over twice";
         for (const QString &t : testi) {
             EXPECT_FALSE(t.contains(QStringLiteral("Occorre sistemarlo manualmente"))) << t.toStdString();
             // Made in the end: never told it was not.
