@@ -1051,7 +1051,14 @@ InvioEmail::Esito InvioEmail::InviaPdf(Stampa &stampa, const QString &filePdf)
     QByteArray messaggio;
     bool portaOk = true;
     const int numeroPorta = porta.isEmpty() ? 0 : porta.toInt(&portaOk);
-    if (server.isEmpty() || login.isEmpty() || password.isEmpty() || destinatari.isEmpty()) {
+    if (!server.isEmpty() && !login.isEmpty() && !password.isEmpty() && destinatari.isEmpty()) {
+        // Only the recipient is missing: said in words, with where to give one (the caller's
+        // sentence when it gave one), never with the settings' names.
+        const QString senza = opzione(o, "EmailSenzaIndirizzo").trimmed();
+        fallisci(ErrMancanoDati, senza.isEmpty() ? QStringLiteral("Manca l'indirizzo email a cui inviare la stampa.\n"
+                                                                  "Indicarlo e stampare di nuovo.")
+                                                 : senza);
+    } else if (server.isEmpty() || login.isEmpty() || password.isEmpty() || destinatari.isEmpty()) {
         fallisci(ErrMancanoDati, mancano(listaA.isNull() ? QStringLiteral("") : listaA));
     } else if (!serverValido(server)) {
         fallisci(ErrDatiNonValidi, QStringLiteral("Server SMTP non valido: ") + server);
@@ -1153,10 +1160,13 @@ InvioEmail::Esito InvioEmail::InviaPdf(Stampa &stampa, const QString &filePdf)
 
     // What the library and the server said is for whoever looks after the till: the error
     // output and the log, never the box.
-    const QString nonInviata = esito.incerta ? QStringLiteral("Invio dell'email a %1 non confermato dal server")
+    // Without a recipient, none is named.
+    const QString a = senzaControlli(listaA).trimmed();
+    const QString nonInviata = esito.incerta    ? QStringLiteral("Invio dell'email a %1 non confermato dal server")
+                               : a.isEmpty() ? QStringLiteral("Email non inviata%1")
                                              : QStringLiteral("Email non inviata a %1");
     if (!esito.inviata && !esito.dettaglio.isEmpty())
-        qWarning().noquote() << (nonInviata.arg(senzaControlli(listaA)) + QStringLiteral(" tramite %1: %2 [%3]"))
+        qWarning().noquote() << (nonInviata.arg(a) + QStringLiteral(" tramite %1: %2 [%3]"))
                                     .arg(server, esito.motivo, esito.dettaglio);
     InvioEmail::Esito perLog = esito;
     if (!perLog.dettaglio.isEmpty())
@@ -1164,6 +1174,6 @@ InvioEmail::Esito InvioEmail::InviaPdf(Stampa &stampa, const QString &filePdf)
     scriviLog(opzione(o, "EmailFileLog"), oggettoLog, nomeLog, destinatari, perLog, segreti);
     if (!esito.inviata && stampa.MostraAvvisi())
         QMessageBox::critical(nullptr, QStringLiteral("Stampa"),
-                              nonInviata.arg(senzaControlli(listaA)) + u'\n' + esito.motivo);
+                              nonInviata.arg(a) + u'\n' + esito.motivo);
     return esito;
 }

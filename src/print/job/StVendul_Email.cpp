@@ -59,6 +59,15 @@ void StVendul::PrepDatiEmail()
         opz->ScriviOpz(QStringLiteral("EmailLogTestoOgg"), 12,
                        QStringLiteral("Vendulino del ") + otDataRif.toString(QStringLiteral("dd/MM/yyyy")));
         opz->ScriviOpz(QStringLiteral("EmailLogTestoName"), 12, msDesCliente);
+        // What the cashier reads when the receipt has nobody to go to.
+        const QString chi = FunzGen::Vuoto(msDesCliente)
+                                ? QStringLiteral("Il cliente del vendulino non ha un indirizzo email")
+                                : QStringLiteral("Il cliente %1 non ha un indirizzo email").arg(msDesCliente.trimmed());
+        opz->ScriviOpz(QStringLiteral("EmailSenzaIndirizzo"), 12,
+                       chi + QStringLiteral(": il vendulino non è stato inviato.\n"
+                                            "Indicare l'indirizzo nella scheda del cliente, oppure scriverlo in "
+                                            "\"Indir. temporaneo\" (Seleziona Destinazione Stampa, Par ini Pdf/Email) "
+                                            "prima di stampare."));
     } catch (const std::exception &) {
         // Half the receipt's data would send it to the wrong person or with the general texts:
         // this print sends nothing; the PDF is made all the same.

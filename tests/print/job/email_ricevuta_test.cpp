@@ -179,6 +179,25 @@ TEST_P(EmailRicevuta, AFailureLeavesNoRecipientAndTheNextPrintSendsAgain)
     EXPECT_EQ(Opz("EmailTo"), QStringLiteral("uno@x.it"));
 }
 
+// A customer with no address, the general recipient set (so the send is attempted): the box
+// says in a sentence that the customer has none and where to give one, names no address and
+// none of the settings' internal names; nothing is sent.
+TEST_P(EmailRicevuta, ACustomerWithoutAnAddressIsToldWhereToGiveOne)
+{
+    Indirizzi("", "", "", "", 0);
+    opz.ScriviOpz(QStringLiteral("EmailToTemp"), QString());
+    const qsizetype inviati = server->Messaggi().size();
+    const QStringList messaggi = Avvia();
+    ASSERT_EQ(messaggi.size(), 1) << messaggi.join(u'|').toStdString();
+    EXPECT_EQ(messaggi[0], QStringLiteral("Email non inviata\nIl cliente Rossi/Verdi: \"A*B\" non ha un indirizzo email: "
+                                          "il vendulino non è stato inviato.\nIndicare l'indirizzo nella scheda del "
+                                          "cliente, oppure scriverlo in \"Indir. temporaneo\" (Seleziona Destinazione "
+                                          "Stampa, Par ini Pdf/Email) prima di stampare."));
+    for (const char *interno : {"Login", "pwd compilata", "SMTP:", "Emailto", "Mancano dati"})
+        EXPECT_FALSE(messaggi[0].contains(QString::fromLatin1(interno))) << interno;
+    EXPECT_EQ(server->Messaggi().size(), inviati);
+}
+
 // Only a complete print goes out: a template the engine finds faulty, on loading or while
 // printing, shows its errors once and leaves neither a PDF under the receipt's name nor an
 // e-mail; the job reports the print incomplete.
