@@ -138,6 +138,12 @@ frmVendulTest::frmVendulTest()
     // A field refused anywhere in the window says why on the message line; mended, the reason goes.
     MotivoCampi::Segui(
         this, [this](const QString &motivo) { Messaggio(motivo); }, [this] { return panMessaggio->text(); });
+    // The status pane describes the field last entered (its tip, the reason of a refused one):
+    // mended after it was left, its reason goes from the pane too.
+    connect(SfondoControllo::Avvisi::Istanza(), &SfondoControllo::Avvisi::Cambiato, this, [this](QWidget *c) {
+        if (c && c == Campo(miCampoFuoco))
+            panDescrCampo->setText(c->toolTip());
+    });
 }
 
 frmVendulTest::~frmVendulTest() = default;

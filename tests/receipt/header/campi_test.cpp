@@ -291,8 +291,9 @@ TEST_P(Campi, OgniCampoRossoDiceIlPerche)
     }
 }
 
-// A reason goes from the message line with its field's mending: a date that is none, then
-// a date; a causal that is none, then the shop's.
+// A reason goes from the message line and the status pane with its field's mending: a date
+// that is none, then a date (Tab then leads to a check box, which describes nothing); a causal
+// that is none, then the shop's.
 TEST_P(Campi, IlPercheVaConIlCampoRisanato)
 {
     struct Caso {
@@ -310,6 +311,8 @@ TEST_P(Campi, IlPercheVaConIlCampoRisanato)
         Digita(f, c.campo, QString::fromLatin1(c.giusto));
         EXPECT_FALSE(Rosso(f->txt[c.campo]));
         EXPECT_EQ(Messaggio(f), QString());
+        // Nor does the status pane, which described the field as it was entered, keep it.
+        EXPECT_EQ(f->panDescrCampo->text(), QString());
     }
 }
 
