@@ -550,9 +550,8 @@ QString TestoFileRimasto(const QString &nome)
     return QStringLiteral("E' rimasto il file di uno vendulino precedente") + CrLf +
            QStringLiteral("Per poter proseguire è necessario cancellarlo manualmente") + CrLf +
            QStringLiteral("File: ") + QDir::toNativeSeparators(QFileInfo(nome).absoluteFilePath()) + CrLf +
-           QStringLiteral("Il registratore non ha ancora ricevuto quel vendulino: avviare il collegamento al "
-                          "registratore, che preleva il file, poi premere Ok.") +
-           CrLf + QStringLiteral("Cancellandolo a mano, quel vendulino non arriva più al registratore.");
+           QStringLiteral("Il registratore non ha ancora ricevuto quel vendulino:") + CrLf +
+           QStringLiteral("avviare il collegamento al registratore, che preleva il file, poi premere Ok.") + CrLf + QStringLiteral("Cancellandolo a mano, quel vendulino non arriva più al registratore.");
 }
 
 ErroriFile::Luogo Luogo(const DatiVendulino &dati)

@@ -59,14 +59,14 @@ TEST_P(DomandeRegistratore, IlFileRimastoSiNominaEDiceCosaFare)
     EXPECT_EQ(Cr::EspVendulino(d, datoFiscale), -1);
     ASSERT_EQ(testi.size(), 1);
     const QStringList righe = testi[0].split(QStringLiteral("\r\n"));
-    ASSERT_EQ(righe.size(), 5) << testi[0].toStdString();
+    ASSERT_EQ(righe.size(), 6) << testi[0].toStdString();
     EXPECT_EQ(righe[0], QStringLiteral("E' rimasto il file di uno vendulino precedente"));
     EXPECT_EQ(righe[1], QStringLiteral("Per poter proseguire è necessario cancellarlo manualmente"));
     EXPECT_EQ(righe[2], QStringLiteral("File: ") + QDir::toNativeSeparators(QFileInfo(FileTab()).absoluteFilePath()));
     EXPECT_TRUE(QFileInfo(righe[2].mid(6)).isAbsolute());
-    EXPECT_EQ(righe[3], QStringLiteral("Il registratore non ha ancora ricevuto quel vendulino: avviare il collegamento al "
-                                       "registratore, che preleva il file, poi premere Ok."));
-    EXPECT_EQ(righe[4], QStringLiteral("Cancellandolo a mano, quel vendulino non arriva più al registratore."));
+    EXPECT_EQ(righe[3], QStringLiteral("Il registratore non ha ancora ricevuto quel vendulino:"));
+    EXPECT_EQ(righe[4], QStringLiteral("avviare il collegamento al registratore, che preleva il file, poi premere Ok."));
+    EXPECT_EQ(righe[5], QStringLiteral("Cancellandolo a mano, quel vendulino non arriva più al registratore."));
     EXPECT_EQ(Byte(FileTab()), QByteArray("vecchio\r\n"));
 }
 
