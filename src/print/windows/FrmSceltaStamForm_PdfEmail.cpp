@@ -363,7 +363,8 @@ void FrmSceltaStamForm::PulisciNumeriPE()
     for (int c = 0; c < ParametriEmail::NumConfigurazioni; ++c)
         for (const int p : {PosNumTesto, PosPorta})
             SfondoControllo::Imposta(txt[IndTxt(c, p)], glColNormale);
-    LabPEMessaggio->clear();
+    if (LabPEMessaggio)
+        LabPEMessaggio->clear();
 }
 
 void FrmSceltaStamForm::CboEmailTipoNum_Click()
