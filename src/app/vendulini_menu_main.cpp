@@ -22,12 +22,47 @@
 #include <QDeadlineTimer>
 #include <QLocalSocket>
 #include <QMessageBox>
+#include <QSocketNotifier>
 #include <QTextStream>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <memory>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
+
+// A stop asked by a signal (TERM, INT, HUP) reaches the event loop through a pipe of our own,
+// so that the menu ends the programs it started before it goes.
+int gSegnali[2] = {-1, -1};
+
+extern "C" void SegnaleRicevuto(int numero)
+{
+    const int errnoPrima = errno;
+    const unsigned char n = static_cast<unsigned char>(numero);
+    [[maybe_unused]] const ssize_t scritti = ::write(gSegnali[1], &n, 1);
+    errno = errnoPrima;
+}
+
+// Installs the handlers; a signal the menu was started with ignored (INT, for a job in the
+// background of a script) stays ignored, as whoever started it asked.
+bool PreparaSegnali()
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, gSegnali) != 0)
+        return false;
+    for (const int numero : {SIGTERM, SIGINT, SIGHUP}) {
+        struct sigaction prima {};
+        if (::sigaction(numero, nullptr, &prima) == 0 && prima.sa_handler == SIG_IGN)
+            continue;
+        struct sigaction sa {};
+        sa.sa_handler = SegnaleRicevuto;
+        sigemptyset(&sa.sa_mask);
+        sa.sa_flags = SA_RESTART;
+        ::sigaction(numero, &sa, nullptr);
+    }
+    return true;
+}
 
 void Scrivi(FILE *f, const QString &testo)
 {
@@ -234,6 +269,19 @@ int main(int argc, char **argv)
 
     MenuStandIn menu(dati);
     menu.ImpostaPercorsoSocket(socket);
+    // Told to stop, the menu ends what it started, then itself, with the signal's usual status.
+    std::unique_ptr<QSocketNotifier> segnali;
+    if (PreparaSegnali()) {
+        segnali = std::make_unique<QSocketNotifier>(gSegnali[0], QSocketNotifier::Read);
+        QObject::connect(segnali.get(), &QSocketNotifier::activated, &menu, [&menu] {
+            unsigned char n = 0;
+            if (::read(gSegnali[0], &n, 1) != 1)
+                return;
+            Scrivi(stdout, QStringLiteral("Menu fermato dal segnale %1").arg(int(n)));
+            menu.TerminaProgrammi();
+            QCoreApplication::exit(128 + int(n));
+        });
+    }
     QString errore;
     if (!menu.Avvia(&errore)) {
         Scrivi(stderr, errore);

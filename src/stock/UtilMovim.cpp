@@ -14,6 +14,7 @@
 #include "platform/errori/ErroreCorrente.h"
 #include "platform/finestre/Avanzamento.h"
 #include "platform/errori/ErroreRT.h"
+#include "platform/testo/Decimale.h"
 #include "platform/testo/FunzGen.h"
 #include "platform/dati/GestDb.h"
 #include "platform/testo/Variante.h"
@@ -1803,31 +1804,40 @@ void AggValScarico(Avanzamento &pAvanz, short piAnno, long plNumReg, const QStri
     pAvanz.MostraInForm(rd.NumRec(h), titolo, 0, QVariant(), titolo);
     for (rd.Primo(h); !rd.Fine(h); rd.Successivo(h)) {
         pAvanz.Avanza(rd.Posizione(h) + 1, QVariant(), true);
-        const QString hSomme = rd.ApriLegata(
+        // A row's unit cost is its own whatever way it moves: each row weighs by the pieces it
+        // moves, so a return's line costs what its sale's does (a signed weight would turn the
+        // sign of a return's figure, and rows of both signs would cancel into a figure no row
+        // has). Rows that move nothing keep the plain sum of their figures.
+        const QString hRighe = rd.ApriLegata(
             goDbase, gsNomeDb, QString(),
-            QStringLiteral("Select sum(CASE WHEN QtaAggMag > 0 THEN ValScaricoLire * QtaAggMag ELSE ValScaricoLire END) "
-                           "as CostoLire, sum(CASE WHEN QtaAggMag > 0 THEN ValScarico * QtaAggMag ELSE ValScarico END) "
-                           "as Costo, sum(QtaAggMag) as QtaTot from MovMagLiv Where Anno = ? AND NumReg = ? AND RigLiv = ?"),
+            QStringLiteral("Select QtaAggMag, ValScaricoLire, ValScarico from MovMagLiv Where Anno = ? AND NumReg = ? "
+                           "AND RigLiv = ?"),
             {int(piAnno), qlonglong(FunzGen::ALong(rd.LeggiCampo(h, QStringLiteral("MovMagDett.NumReg")))),
              qlonglong(FunzGen::ALong(rd.LeggiCampo(h, QStringLiteral("MovMagDett.RigLiv"))))},
             true, RecDat::Snapshot);
-        rd.Modifica(h);
-        const auto somma = [&](const char *c) {
-            return rd.LeggiCampo(hSomme, QLatin1String(c), QVariant(), TipoCampo::Doppio).toDouble();
+        const auto numero = [&](const char *c) {
+            return Decimale(rd.LeggiCampo(hRighe, QLatin1String(c), QVariant(), TipoCampo::Doppio).toDouble());
         };
-        const double costoLire = somma("CostoLire");
-        const double costo = somma("Costo");
-        const double qtaTot = somma("QtaTot");
-        if (qtaTot == 0) {
-            rd.ScriviCampo(h, QStringLiteral("ValScaricoLire"), costoLire);
-            rd.ScriviCampo(h, QStringLiteral("ValScarico"), costo);
-        } else {
-            rd.ScriviCampo(h, QStringLiteral("ValScaricoLire"),
-                           FunzGen::Arrotonda(costoLire / qtaTot, QStringLiteral("A"), 1, -giNumDecLire));
-            rd.ScriviCampo(h, QStringLiteral("ValScarico"),
-                           FunzGen::Arrotonda(costo / qtaTot, QStringLiteral("A"), 1, -giNumDecVet[1]));
+        Decimale pezzi, costoLire, costo, sommaLire, somma;
+        for (rd.Primo(hRighe); !rd.Fine(hRighe); rd.Successivo(hRighe)) {
+            const Decimale q = numero("QtaAggMag");
+            const Decimale peso = q.Negativo() ? -q : q;
+            const Decimale uL = numero("ValScaricoLire"), uE = numero("ValScarico");
+            pezzi = pezzi + peso;
+            costoLire = costoLire + uL * peso;
+            costo = costo + uE * peso;
+            sommaLire = sommaLire + uL;
+            somma = somma + uE;
         }
-        rd.Chiudi(hSomme);
+        rd.Chiudi(hRighe);
+        rd.Modifica(h);
+        if (pezzi.Zero()) {
+            rd.ScriviCampo(h, QStringLiteral("ValScaricoLire"), sommaLire.ADouble());
+            rd.ScriviCampo(h, QStringLiteral("ValScarico"), somma.ADouble());
+        } else {
+            rd.ScriviCampo(h, QStringLiteral("ValScaricoLire"), costoLire.Diviso(pezzi, -giNumDecLire).ADouble());
+            rd.ScriviCampo(h, QStringLiteral("ValScarico"), costo.Diviso(pezzi, -giNumDecVet[1]).ADouble());
+        }
         rd.Registra(h);
     }
     rd.Chiudi(h);

@@ -550,6 +550,52 @@ TEST(MenuClientCollegamento, MenuMutoDaErroreDiTempoScaduto)
               MenuLink::ErrMenuNonRisponde);
 }
 
+// A menu gone after the connection (ended, killed): whatever is asked of it next says, in
+// Italian, that the main menu no longer runs and what to do.
+TEST(MenuClientCollegamento, MenuSparitoDiceCosaFare)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString percorso = dir.filePath(QStringLiteral("m.sock"));
+    QSemaphore pronto;
+    std::unique_ptr<QThread> menu(QThread::create([&] {
+        QLocalServer server;
+        const bool inAscolto = server.listen(percorso);
+        pronto.release();
+        if (!inAscolto || !server.waitForNewConnection(5000))
+            return;
+        QLocalSocket *s = server.nextPendingConnection();
+        QByteArray buffer;
+        QJsonObject connetti;
+        while (MenuLink::EstraiMessaggio(buffer, connetti) != MenuLink::Esito::Completo) {
+            if (!s->waitForReadyRead(5000))
+                return;
+            buffer += s->readAll();
+        }
+        s->write(MenuLink::Cornice(
+            MenuLink::Risposta(QStringLiteral("risposta"), connetti.value(QStringLiteral("id")).toInteger(), QString())));
+        s->waitForBytesWritten(5000);
+        s->close();
+    }));
+    menu->start();
+    pronto.acquire();
+
+    MenuClient c;
+    c.ImpostaPercorsoSocket(percorso);
+    c.ImpostaAttesaMassima(5000);
+    c.Connetti(QStringLiteral("M"), QStringLiteral("VEN"), QString());
+    menu->wait();
+    try {
+        c.Utente();
+        ADD_FAILURE() << "no error from a menu that is gone";
+    } catch (const ErroreRT &e) {
+        EXPECT_EQ(e.Numero(), MenuLink::ErrMenuNonRisponde);
+        EXPECT_EQ(e.Descrizione(), QStringLiteral("Il menu principale non è più in esecuzione: il collegamento si è "
+                                                  "interrotto (Utente).\nChiudere Vendulini e avviarlo di nuovo dal "
+                                                  "menu principale."));
+    }
+}
+
 TEST(MenuClientCollegamento, MessaggiMalformatiDalMenuHannoUnaRispostaDErrore)
 {
     QTemporaryDir dir;

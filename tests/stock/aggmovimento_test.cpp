@@ -479,7 +479,8 @@ TEST_P(Posta, DisaggiornamentoFermatoAllaSecondaRiga)
               (QStringList{QStringLiteral("A1|0"), QStringLiteral("A2|1")}));
 }
 
-// Unload values of sized lines: the quantity-weighted mean of the level rows.
+// Unload values of sized lines: the mean of the level rows' unit values, each weighed by the
+// pieces it moves, whichever way: a return's line costs what its sale's does.
 TEST_P(Posta, ValoriDiScaricoDelleRigheATaglie)
 {
     struct Caso {
@@ -489,10 +490,18 @@ TEST_P(Posta, ValoriDiScaricoDelleRigheATaglie)
     };
     const QList<Caso> casi = {
         {"media", {{2, 10}, {3, 20}}, QStringLiteral("16")},
+        {"reso: la media della vendita", {{-2, 10}, {-3, 20}}, QStringLiteral("16")},
+        {"reso di un pezzo", {{-1, 10.2}}, QStringLiteral("10.2")},
+        {"reso di due pezzi", {{-2, 10.2}}, QStringLiteral("10.2")},
+        {"reso di tre pezzi", {{-3, 10.2}}, QStringLiteral("10.2")},
+        {"reso con decimali", {{-1.5, 10.2}, {-0.125, 10.2}}, QStringLiteral("10.2")},
         {"quantita zero: somma", {{0, 10}, {0, 20}}, QStringLiteral("30")},
         {"senza righe", {}, QStringLiteral("0")},
-        {"negativa una volta", {{-1, 10}, {3, 20}}, QStringLiteral("35")},
-        {"arrotondata", {{3, 10}, {0, 1}}, QStringLiteral("10.33")},
+        {"segni misti: per pezzo mosso", {{-1, 10}, {3, 20}}, QStringLiteral("17.5")},
+        {"segni misti che si annullano", {{-2, 10}, {2, 20}}, QStringLiteral("15")},
+        {"una riga ferma non pesa", {{3, 10}, {0, 1}}, QStringLiteral("10")},
+        {"arrotondata", {{3, 10}, {-3, 10.01}, {1, 10}}, QStringLiteral("10")},
+        {"arrotondata su", {{1, 10}, {-2, 10.01}}, QStringLiteral("10.01")},
     };
     for (const Caso &c : casi) {
         Sql(QStringLiteral("DELETE FROM MovMagDett"));

@@ -16,6 +16,9 @@
 namespace {
 
 const QString TestoNonInEsecuzione = QStringLiteral("Il menu principale non è in esecuzione");
+const QString TestoMenuPerso = QStringLiteral("Il menu principale non è più in esecuzione: il collegamento si è "
+                                              "interrotto (%1).\nChiudere Vendulini e avviarlo di nuovo dal menu "
+                                              "principale.");
 
 QString TestoDi(const QVariant &v)
 {
@@ -140,8 +143,9 @@ QVariant MenuClient::richiesta(const QString &op, const QVariantList &argomenti)
             mIdInAttesa = 0;
             if (mErroreNumero != 0)
                 throw ErroreRT(mErroreNumero, mErroreDescrizione);
-            throw ErroreRT(MenuLink::ErrMenuNonRisponde,
-                           QStringLiteral("Collegamento col menu principale interrotto (%1)").arg(op));
+            // The menu is gone (ended, or killed): nothing the program asks of it can be answered
+            // any more, and only a new start from the menu links them again.
+            throw ErroreRT(MenuLink::ErrMenuNonRisponde, TestoMenuPerso.arg(op));
         }
         if (scadenza.hasExpired()) {
             mIdInAttesa = 0;

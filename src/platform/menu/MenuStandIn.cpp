@@ -93,9 +93,26 @@ MenuStandIn::MenuStandIn(const QString &cartellaDati, QObject *parent)
 
 MenuStandIn::~MenuStandIn()
 {
-    // The program outlives a menu that goes away; it notices through its link.
-    if (mProcesso)
-        mProcesso->disconnect(this);
+    // What the menu started goes with it: a till left without its menu could only be refused
+    // at the next start.
+    TerminaProgrammi();
+}
+
+void MenuStandIn::TerminaProgrammi(int attesaMs)
+{
+    for (const QPointer<QProcess> &p : std::as_const(mProcessi)) {
+        if (!p || p->state() == QProcess::NotRunning)
+            continue;
+        // Its end is this menu's doing, not the program's own: no end of the menu follows from it.
+        p->disconnect(this);
+        emit Evento(QStringLiteral("Chiusura del programma avviato (processo %1)").arg(p->processId()));
+        p->terminate();
+        if (!p->waitForFinished(attesaMs)) {
+            p->kill();
+            p->waitForFinished(attesaMs);
+        }
+    }
+    mProcessi.clear();
 }
 
 void MenuStandIn::ImpostaPercorsoSocket(const QString &percorso) { mPercorsoSocket = percorso; }
@@ -254,7 +271,7 @@ bool MenuStandIn::LanciaProgramma(const QString &programma, QString *errore)
         delete p;
         return false;
     }
-    mProcesso = p;
+    mProcessi.append(p);
     emit Evento(QStringLiteral("Avviato %1 %2").arg(programma, ArgomentiLancio().join(u' ')));
     return true;
 }

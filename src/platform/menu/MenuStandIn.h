@@ -85,6 +85,9 @@ public:
     QString ProgrammaPredefinito() const;
     // Starts the program (argument list, no shell) with the socket in VENDULINI_MENU_SOCKET.
     bool LanciaProgramma(const QString &programma, QString *errore = nullptr);
+    // Ends every program this menu started and that still runs, each by its own process: asked
+    // (TERM), then killed when it has not ended within attesaMs. Also when the menu goes.
+    void TerminaProgrammi(int attesaMs = 5000);
 
     // Sends a command to the program that connected last; the answer comes as EsitoComando
     // with the id returned. 0, with the reason, when no program is connected.
@@ -166,6 +169,6 @@ private:
     std::optional<DatiLancioMenu> mLancioNuovo;
     QHash<QString, QVariant> mVarComuni; // names in lower case
     QString mChiavePrimLancio;           // the first key of the launch asked last
-    QProcess *mProcesso = nullptr;
+    QList<QPointer<QProcess>> mProcessi; // the programs this menu started
     int mLimiteSelectMs = 5000;
 };

@@ -1594,8 +1594,9 @@ void frmVendulPiede::CalcResto()
 {
     const int forma = FormaPagamento();
     const Decimale dovuto = forma == 1 || forma == 2 || forma == 4 ? Anticipo() : DaPagare();
-    // A return pays back its net, never a change, whatever is being typed.
-    const Decimale dato = Reso() ? dovuto : Importo(txt[50]);
+    // A return pays back its net, never a change, whatever the form, the order of the clicks or
+    // what is being typed (a blank cheque would otherwise read as the net handed back again).
+    const Decimale dato = Reso() || Importo(lab[30]) < Decimale(0) ? dovuto : Importo(txt[50]);
     if (dato >= dovuto)
         lab[60]->setText(Formato(dato - dovuto, oiNumDecMon));
     else

@@ -7,6 +7,7 @@
 
 #include <QRadioButton>
 #include <QTest>
+#include <string>
 #include <vector>
 
 namespace {
@@ -102,6 +103,60 @@ TEST_P(ResoMotivi, AReturnPaysBackItsNetWhateverIsTypedInTheCash)
         for (int i : {20, 50, 90})
             EXPECT_FALSE(Rosso(p->txt[i])) << i;
         EXPECT_EQ(p->labMotivo->text(), QString());
+        delete p;
+    }
+}
+
+// A refund hands out no change on any form of payment, whatever the order of the clicks: on a
+// net below zero "Resto" and its twin in Lire read 0 after every click and every amount typed,
+// while "Importo moneta" keeps what each form writes there (the net for cash, a cheque left
+// blank, the advance's copy on the forms with one).
+TEST_P(ResoMotivi, ARefundHandsOutNoChangeOnAnyForm)
+{
+    Imposta(QStringLiteral("RegCassa.Assegni"), QStringLiteral("S"));
+    Imposta(QStringLiteral("RegCassa.CartaCredito"), QStringLiteral("S"));
+    Reso();
+    struct Caso {
+        std::vector<int> forme;  // clicked in this order
+        const char *digitato;    // then typed in "Importo moneta" and left; nullptr: nothing
+        const char *moneta;      // "Importo moneta" at the end
+    };
+    const Caso casi[] = {
+        {{3}, nullptr, ""},
+        {{0, 3}, nullptr, ""},
+        {{1, 3}, nullptr, ""},
+        {{3, 0}, nullptr, "-19,90"},
+        {{2, 3, 0}, nullptr, "-19,90"},
+        {{3}, "5", "-19,90"},
+        {{1}, nullptr, ""},
+        {{3, 1}, nullptr, ""},
+        {{2}, nullptr, ""},
+        {{0, 2}, "5", "5,00"},
+        {{4}, nullptr, ""},
+        {{3, 4}, "19,90", "19,90"},
+    };
+    for (const Caso &c : casi) {
+        std::string nome;
+        for (int f : c.forme)
+            nome += std::to_string(f) + ' ';
+        SCOPED_TRACE(testing::Message() << "forms " << nome << (c.digitato ? "then typed " : "") << (c.digitato ? c.digitato : ""));
+        frmVendulPiede *p = Apri();
+        ASSERT_TRUE(p);
+        ASSERT_EQ(p->lab[30]->text(), QStringLiteral("-19,90"));
+        for (int f : c.forme) {
+            Scegli(p->OptFormaPag[f]);
+            ASSERT_TRUE(p->OptFormaPag[f]->isChecked()) << f;
+            EXPECT_EQ(p->lab[60]->text(), QStringLiteral("0,00")) << "after form " << f;
+            EXPECT_EQ(p->lab[100]->text(), QStringLiteral("0")) << "after form " << f;
+        }
+        if (c.digitato) {
+            Scrivi(p->txt[50], QString::fromUtf8(c.digitato));
+            EXPECT_EQ(p->lab[60]->text(), QStringLiteral("0,00")) << "while typed";
+            Tab(p->txt[50]);
+        }
+        EXPECT_EQ(p->txt[50]->text(), QString::fromUtf8(c.moneta));
+        EXPECT_EQ(p->lab[60]->text(), QStringLiteral("0,00"));
+        EXPECT_EQ(p->lab[100]->text(), QStringLiteral("0"));
         delete p;
     }
 }

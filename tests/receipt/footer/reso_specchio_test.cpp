@@ -13,6 +13,9 @@
 #include <QSqlRecord>
 #include <QTest>
 
+#include <utility>
+#include <vector>
+
 namespace {
 
 class ResoSpecchio : public AmbienteMagazzino {
@@ -232,6 +235,70 @@ TEST_P(ResoSpecchio, ASplitNeverTurnsASizeAround)
                 EXPECT_EQ(s.section(u'|', 1), scarichi[0].section(u'|', 1)) << s.toStdString();
                 EXPECT_TRUE(segno > 0 ? q > 0 : q < 0) << s.toStdString();
             }
+        }
+    }
+}
+
+// A sized line's unit cost on the movement is its rows' cost, the same figure and sign for a sale
+// and for its return, whatever the quantity's decimals: each row weighs by the pieces it moves
+// (rows of both signs too, so the figure is always one of a row's costs or between them); the
+// level rows carry their own cost and the fee line beside it (a plain article) its own. The
+// line's value stays the sum of its rows'.
+TEST_P(ResoSpecchio, AReturnCostsWhatItsSaleCosts)
+{
+    Articolo(QStringLiteral("ABB0003"), QStringLiteral("TG"));
+    Articolo(QStringLiteral("RAE0001"));
+    Esegui(QStringLiteral("UPDATE MagCausali SET ValorizzScarico = 'U' WHERE MagCausale = 'VEN'"));
+    // Last costs: 10,20 for L and S, 12,00 for M; the fee 0,50.
+    Esegui(QStringLiteral("INSERT INTO ArticoliCosti (Anno, Articolo, Livello1, Livello2, CostoUltimo, CostoUltimoLire) "
+                          "VALUES (2026, 'ABB0003', 'L', '%1', 10.2, 19750), (2026, 'ABB0003', 'S', '%1', 10.2, 19750), "
+                          "(2026, 'ABB0003', 'M', '%1', 12, 23235), (2026, 'RAE0001', '%1', '%1', 0.5, 968)")
+               .arg(QStringLiteral("~\u00e7~")));
+    const struct {
+        const char *nome;
+        short decimali;
+        std::vector<std::pair<const char *, double>> taglie; // a sale's rows
+        const char *costo;                                   // the line's unit cost, Euro|Lire
+    } casi[] = {
+        {"one piece", 0, {{"L", 1}}, "10.2|19750"},
+        {"two pieces", 0, {{"L", 2}}, "10.2|19750"},
+        {"three pieces", 0, {{"L", 3}}, "10.2|19750"},
+        {"two sizes", 0, {{"L", 1}, {"M", 2}}, "11.4|22073"},
+        {"two decimals", 2, {{"L", 1.25}, {"S", 0.5}}, "10.2|19750"},
+        {"two decimals, two costs", 2, {{"L", 0.75}, {"M", 0.25}}, "10.65|20621"},
+        {"three decimals", 3, {{"M", 1.125}}, "12|23235"},
+        {"three decimals, two costs", 3, {{"L", 0.125}, {"M", 0.375}}, "11.55|22364"},
+        {"rows of both signs", 0, {{"L", 3}, {"M", -1}}, "10.65|20621"},
+        {"rows of both signs, two decimals", 2, {{"L", 1.5}, {"S", -0.25}, {"M", 0.25}}, "10.43|20186"},
+    };
+    for (const auto &c : casi) {
+        for (const double segno : {1.0, -1.0}) {
+            SCOPED_TRACE(testing::Message() << c.nome << (segno > 0 ? ", a sale" : ", its return"));
+            giNumDecQta = c.decimali;
+            DaCapo();
+            Decimale qta, valore;
+            for (const auto &[taglia, q] : c.taglie) {
+                Livello(1, QString::fromLatin1(taglia), segno * q, 20, 0);
+                qta = qta + Decimale(segno * q);
+            }
+            Riga(1, QStringLiteral("ABB0003"), qta.ADouble(), 20, 22);
+            Riga(2, QStringLiteral("RAE0001"), segno, 1, 22);
+            Emetti();
+            if (HasFatalFailure())
+                return;
+            EXPECT_EQ(Elenco(QStringLiteral("SELECT Articolo, ValScarico, ValScaricoLire FROM MovMagDett ORDER BY "
+                                            "Articolo")),
+                      (QStringList{QStringLiteral("ABB0003|") + QLatin1String(c.costo),
+                                   QStringLiteral("RAE0001|0.5|968")}));
+            // Each row its own size's cost, never turned.
+            for (const QString &r : Elenco(QStringLiteral("SELECT Livello1, ValScarico, ValScaricoLire FROM MovMagLiv")))
+                EXPECT_EQ(r.section(u'|', 1, 2), r.startsWith(u'M') ? QStringLiteral("12|23235") : QStringLiteral("10.2|19750"))
+                    << r.toStdString();
+            // The line is the sum of its rows, in quantity and value.
+            for (const char *colonna : {"QtaAggMag", "ValTotale"})
+                EXPECT_EQ(Testo(Somma(QLatin1String(colonna), QStringLiteral("MovMagLiv"))),
+                          Testo(Somma(QLatin1String(colonna), QStringLiteral("MovMagDett WHERE Articolo = 'ABB0003'"))))
+                    << colonna;
         }
     }
 }
