@@ -1,9 +1,9 @@
 // After every answer the field that has the keyboard has its text selected, so that the next key
 // replaces it, in the running program on the demo shop. In the lines window a line's quantity
-// is changed and another line asked for (a click on the grid, or Down), "Abbandono le
+// is changed and another line asked for (a click on the grid, or PgUp), "Abbandono le
 // modifiche?" answered Sì (by the mouse or Alt+S); in the level-rows window a row's quantity is
-// changed, Down asks the same question, answered No. Then a digit is typed: it stands alone in
-// the field that has the keyboard.
+// changed, Down or Alt+H asks the same question, answered No. Then a digit is typed: it stands
+// alone in the field that has the keyboard.
 #include "support/NegozioDemo.h"
 
 #include <QFile>
