@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractEventDispatcher>
+#include <QAbstractScrollArea>
 #include <QCloseEvent>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -228,6 +229,9 @@ bool Premi(const TastoPremuto &t)
 
 void Clic(QWidget *c)
 {
+    // A scrolled view (a grid) takes the mouse in its viewport, as under a real pointer.
+    if (auto *vista = qobject_cast<QAbstractScrollArea *>(c); vista && vista->viewport())
+        c = vista->viewport();
     QPointer<QWidget> w = c;
     const QPointF dove = QRectF(w->rect()).center();
     const QPointF globale = w->mapToGlobal(dove);

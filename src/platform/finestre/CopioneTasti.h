@@ -36,7 +36,8 @@
 //                               one first) whose caption ("&" optional) or name is that, and
 //                               click it as the mouse would
 //   clic <name> [index]         wait for an enabled control of that name on the window in front
-//                               and click its middle as the mouse would
+//                               and click its middle as the mouse would (a grid's or
+//                               another scrolled view's: the middle of its viewport)
 //   chiudi <window>             ask the visible window to close as the window manager's close
 //                               button does (what the close asks then runs as it would)
 //   messaggio [window]          wait until a modal window (a message box when none is named) is

@@ -1,9 +1,13 @@
 #include "platform/finestre/RitornoFuoco.h"
 
+#include "platform/finestre/TestoCampo.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QHash>
+#include <QLineEdit>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 namespace {
@@ -91,8 +95,31 @@ private:
     // that goes on after it.
     void Chiusa(QWidget *finestra)
     {
+        QWidget *erede = Erede(finestra);
         if (NessunaAttiva(finestra))
-            Restituisci(Erede(finestra));
+            Restituisci(erede);
+        if (finestra->isModal() || finestra->windowModality() != Qt::NonModal)
+            DopoRisposta(erede);
+    }
+
+    // A box answered (a modal window gone): once the work its answer started is done (a line
+    // shown again writes its texts into the field under the keyboard), the field that has the
+    // keyboard has its text selected, as on entry, so that the next key replaces it. Not while
+    // another box is up: its own answer selects it then.
+    static void DopoRisposta(QWidget *erede)
+    {
+        QTimer::singleShot(0, qApp, [erede = QPointer<QWidget>(erede)] {
+            QWidget *fuoco = QApplication::focusWidget();
+            if (!fuoco && erede && erede->isVisible())
+                fuoco = erede->focusWidget();
+            auto *campo = qobject_cast<QLineEdit *>(fuoco);
+            if (!campo || !campo->isVisible() || !campo->isEnabled() || campo->isReadOnly())
+                return;
+            const QWidget *modale = QApplication::activeModalWidget();
+            if (modale && modale != campo->window())
+                return;
+            TestoCampo::SelezionaTutto(campo);
+        });
     }
 
     // The keyboard taken from a window already closed (or going), and given to nobody: the

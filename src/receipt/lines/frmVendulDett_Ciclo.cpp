@@ -36,6 +36,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QTableView>
 #include <QTimer>
@@ -523,7 +524,8 @@ QVariant frmVendulDett::ButtonComando(const QString &psKeyIn)
 {
     QString psKey = psKeyIn.trimmed();
     auto e = [&psKey](const char *k) { return psKey.compare(QLatin1String(k), Qt::CaseInsensitive) == 0; };
-    const bool chiusura = e("Chiudi") || e("EsciNoSalva");
+    const bool esciNoSalva = e("EsciNoSalva");
+    const bool chiusura = e("Chiudi") || esciNoSalva;
     // The field whose leave the command ran while it kept the keyboard.
     QPointer<QLineEdit> lasciato;
     const QVariant esito = [&]() -> QVariant {
@@ -703,6 +705,11 @@ QVariant frmVendulDett::ButtonComando(const QString &psKeyIn)
             return testo;
         }
     }();
+    // A leave without the lines that did not go (a question answered No, the component's own
+    // refusal, an error) leaves nothing behind: the next "Chiudi" keeps the lines. Only a close
+    // put off until the record being read is entered still owes the leave.
+    if (esciNoSalva && !mbInChiusura && !mbChiusuraRinviata)
+        mbSalvaUscita = true;
     // Refused (a question answered so that the line stays, a close that did not go), the
     // command leaves the keyboard where it found it: that field is entered again, its text
     // selected and in the focus colour, as the cashier left it.
@@ -1042,6 +1049,12 @@ void frmVendulDett::Form_Unload(int &Cancel)
         return;
     }
     mbChiusuraRinviata = false;
+    // An unload refused at any step leaves the window as it was before: a leave without the
+    // lines that did not go is no leave at all, and the next close keeps the lines.
+    const auto rifiutata = qScopeGuard([this, &Cancel] {
+        if (Cancel != 0)
+            mbSalvaUscita = true;
+    });
     LinPag *lp = ogLinPag();
     // 1.
     Cancel = lp->PuoChiudere() ? 0 : 1;
