@@ -23,6 +23,7 @@ void ModelloCelle::Dimensiona(int n1, int n2, long colore)
     mN2 = std::max(n2, 1);
     mTesti = QVector<QString>(mN1 * mN2);
     mColori = QVector<long>(mN1 * mN2, colore);
+    mMotivi = QVector<QString>(mN1 * mN2);
     endResetModel();
 }
 
@@ -35,6 +36,9 @@ QVariant ModelloCelle::data(const QModelIndex &i, int ruolo) const
         return mTesti[k - 1];
     if (ruolo == Qt::UserRole)
         return qlonglong(mColori[k - 1]);
+    // A refused cell says why to a mouse user too, as a refused field does.
+    if (ruolo == Qt::ToolTipRole && !mMotivi[k - 1].isEmpty())
+        return mMotivi[k - 1];
     return {};
 }
 
@@ -71,9 +75,21 @@ void ModelloCelle::ImpostaColore(int k, long c)
 {
     if (mColori[k - 1] == c)
         return;
+    if (!ColoreBGR::Uguali(mColori[k - 1], c))
+        mMotivi[k - 1].clear();
     mColori[k - 1] = c;
     const QModelIndex i = Indice(k);
-    emit dataChanged(i, i, {Qt::UserRole});
+    emit dataChanged(i, i, {Qt::UserRole, Qt::ToolTipRole});
+}
+
+void ModelloCelle::Rifiuta(int k, long c, const QString &motivo)
+{
+    ImpostaColore(k, c);
+    if (mMotivi[k - 1] == motivo)
+        return;
+    mMotivi[k - 1] = motivo;
+    const QModelIndex i = Indice(k);
+    emit dataChanged(i, i, {Qt::ToolTipRole});
 }
 
 // --- delegate ---------------------------------------------------------------------------------
@@ -188,6 +204,15 @@ void GrigliaLivelli::ImpostaColore(int k, long c)
         SfondoControllo::Imposta(mCasella, c);
 }
 
+void GrigliaLivelli::RifiutaCella(int k, long c, const QString &motivo)
+{
+    mModello.Rifiuta(k, c, motivo);
+    if (k == mCellaCasella)
+        SfondoControllo::Rifiuta(mCasella, c, motivo);
+}
+
+QString GrigliaLivelli::Motivo(int k) const { return k >= 1 && k <= Celle() ? mModello.Motivo(k) : QString(); }
+
 int GrigliaLivelli::Corrente() const { return std::max(K(currentIndex()), 1); }
 
 void GrigliaLivelli::VaiA(int k, bool pbFuoco)
@@ -206,7 +231,8 @@ void GrigliaLivelli::MettiCasella(const QModelIndex &i)
     Controlli::ImpostaIndice(mCasella, k);
     mCasella->setText(mModello.Testo(k));
     mScrive = false;
-    SfondoControllo::Imposta(mCasella, mModello.Colore(k));
+    // The box takes the cell's colour and its reason, or none: not the one of the cell left.
+    SfondoControllo::Rifiuta(mCasella, mModello.Colore(k), mModello.Motivo(k));
     mCasella->move(visualRect(i).topLeft());
     mCasella->show();
 }

@@ -36,13 +36,19 @@ public:
     // Every cell's text at once, in cell-number order.
     void ImpostaTesti(const QVector<QString> &testi);
     long Colore(int k) const { return mColori[k - 1]; }
+    // A colour other than the cell's (compared by the colour they stand for) ends its reason.
     void ImpostaColore(int k, long c);
+    // Why the cell holds its colour (the error colour), kept as the field's reason is; empty
+    // when none was given or the colour has changed since.
+    const QString &Motivo(int k) const { return mMotivi[k - 1]; }
+    void Rifiuta(int k, long c, const QString &motivo);
 
 private:
     QModelIndex Indice(int k) const { return index((k - 1) / mN1, (k - 1) % mN1); }
     int mN1 = 1, mN2 = 1;
     QVector<QString> mTesti;
     QVector<long> mColori;
+    QVector<QString> mMotivi;
 };
 
 class DelegatoCella : public QStyledItemDelegate {
@@ -75,6 +81,10 @@ public:
     void ImpostaTesti(const QVector<QString> &testi);
     long Colore(int k) const;
     void ImpostaColore(int k, long c);
+    // A cell refused: the colour with the reason, in words that name the cell and the rule; the
+    // edit box standing on it carries the same reason.
+    void RifiutaCella(int k, long c, const QString &motivo);
+    QString Motivo(int k) const;
 
     int Corrente() const;
     // Makes cell k current; with pbFuoco its box takes the focus.

@@ -4,6 +4,7 @@
 
 #include "common/ControlliFinestra.h"
 #include "common/Globali.h"
+#include "common/MotivoCampi.h"
 #include "common/QorendaUtil.h"
 #include "common/FuocoCampo.h"
 #include "common/frmMsgCom.h"
@@ -13,6 +14,7 @@
 #include "platform/finestre/EventiInAttesa.h"
 #include "platform/finestre/Forms.h"
 #include "platform/testo/FunzGen.h"
+#include "platform/testo/NumeroDigitato.h"
 #include "platform/menu/MenuClient.h"
 #include "platform/finestre/Twips.h"
 #include "platform/dati/GestDb.h"
@@ -47,6 +49,14 @@ frmGestLivelli::frmGestLivelli(QWidget *parent) : QWidget(parent)
     Forms::Registra(this);
     Costruisci();
     Collega();
+    // A field or cell refused anywhere in the window says why on the message line; mended, the
+    // reason goes, for that of anything else still refused.
+    MotivoCampi::Segui(
+        this, [this](const QString &motivo) { ImpostaMessaggio(motivo); },
+        [this] {
+            const QLabel *l = Pannelli.value(QStringLiteral("Messaggio"));
+            return l ? l->text() : QString();
+        });
 }
 
 frmGestLivelli::~frmGestLivelli() = default;
@@ -287,8 +297,91 @@ bool frmGestLivelli::eventFilter(QObject *oggetto, QEvent *evento)
 
 void frmGestLivelli::ImpostaMessaggio(const QString &testo)
 {
-    if (QLabel *l = Pannelli.value(QStringLiteral("Messaggio")))
+    QLabel *l = Pannelli.value(QStringLiteral("Messaggio"));
+    if (!l)
+        return;
+    if (!testo.isEmpty()) {
         l->setText(testo);
+        return;
+    }
+    // Cleared while something stays refused: its reason stays on the line until it is mended.
+    const QString motivo = MotivoAperto();
+    l->setText(!motivo.isEmpty() ? motivo : Suggerimento(focusWidget()));
+}
+
+void frmGestLivelli::ImpostaSuggerimento(const QString &testo)
+{
+    const QString motivo = MotivoAperto();
+    if (QLabel *l = Pannelli.value(QStringLiteral("Messaggio")))
+        l->setText(motivo.isEmpty() ? testo : motivo);
+}
+
+QString frmGestLivelli::Suggerimento(const QWidget *campo) const
+{
+    if (campo && campo == txt(60))
+        return QStringLiteral("F2=rileggi prezzo; F3=cerca listini; F7=Scorpora/iva prezzo unitario");
+    return {};
+}
+
+QString frmGestLivelli::MotivoAperto()
+{
+    if (const QString motivo = MotivoCampi::PrimoDetto(this); !motivo.isEmpty())
+        return motivo;
+    if (!PicLivelli)
+        return {};
+    for (int k = 1; k <= PicLivelli->Celle(); ++k)
+        if (ColoreBGR::Uguali(ColoreLiv(k), glColErrore) && !PicLivelli->Motivo(k).isEmpty())
+            return PicLivelli->Motivo(k);
+    // A cell's price or amount left refused in the panel while another cell was entered.
+    if (!mbCaricato)
+        return {};
+    for (int c1 = 1; c1 <= NumTotLiv(1, true); ++c1)
+        for (int c2 = 1; c2 <= NumTotLiv(2, true); ++c2)
+            for (const bool prezzo : {true, false}) {
+                if (!ColoreBGR::Uguali(prezzo ? mlColPrezzo(c1, c2) : mlColImporto(c1, c2), glColErrore))
+                    continue;
+                const QString regola = prezzo ? MotivoImporto(msPrezzo(c1, c2), QStringLiteral("Prezzo"))
+                                              : MotivoImporto(msImporto(c1, c2), QStringLiteral("Importo"));
+                if (!regola.isEmpty())
+                    return NomeCella(IndDaEle(c1, c2)) + QStringLiteral(": ") + regola;
+            }
+    return {};
+}
+
+QString frmGestLivelli::NomeCella(int k) const
+{
+    const int c1 = EleDaInd(k, 1), c2 = EleDaInd(k, 2);
+    const int p1 = Orizzontale() ? c1 : c2, p2 = Orizzontale() ? c2 : c1;
+    auto livello = [this](const QLabel *didascalia, int dimensione, int posizione) {
+        QString nome = didascalia ? didascalia->text().trimmed() : QString();
+        if (nome.endsWith(u':'))
+            nome.chop(1);
+        const QString codice = msVetLiv.value(dimensione).value(posizione).trimmed();
+        const QString descrizione = msVetDesLiv.value(dimensione).value(posizione).trimmed();
+        QString testo = nome.trimmed().isEmpty() ? codice : nome.trimmed() + u' ' + codice;
+        if (!descrizione.isEmpty() && descrizione.compare(codice, Qt::CaseInsensitive) != 0)
+            testo += QStringLiteral(" (") + descrizione + u')';
+        return testo;
+    };
+    QString nome = livello(Label1(30), miDimLiv1, p1);
+    if (mbLiv2 && NumTotLiv(miDimLiv2, false) > 0)
+        nome += QStringLiteral(", ") + livello(Label1(40), miDimLiv2, p2);
+    return nome;
+}
+
+void frmGestLivelli::RifiutaCella(int k, const QString &perche)
+{
+    PicLivelli->RifiutaCella(k, glColErrore, NomeCella(k) + QStringLiteral(": ") + perche);
+}
+
+QString frmGestLivelli::MotivoImporto(const QString &testo, const QString &campo) const
+{
+    const int dec = I("oiNumDecMonGes");
+    if (FunzGen::Vuoto(testo, FunzGen::TvTesto, 1) || NumeroDigitato::LeggiNelCampo(testo, dec, kCifreImporto))
+        return {};
+    if (!NumeroDigitato::LeggiNelCampo(testo, dec, 0))
+        return NumeroDigitato::MessaggioNonValido(campo);
+    return NumeroDigitato::MessaggioCifreIntere(campo, kCifreImporto - std::max(dec, 0));
 }
 
 // --- values of the lines window, read by name when used -------------------------------------------

@@ -230,7 +230,24 @@ public:
 private:
     void Costruisci();
     void Collega();
+    // The message line: a text given shows; an empty one leaves the reason of a field or cell
+    // still refused, else the hint of the field with the keyboard.
     void ImpostaMessaggio(const QString &testo);
+    // A field's hint, shown only while nothing in the window is refused.
+    void ImpostaSuggerimento(const QString &testo);
+    QString Suggerimento(const QWidget *campo) const;
+    // The reason of the first field of the window, else of the first cell, still refused.
+    QString MotivoAperto();
+    // A cell named as the cashier reads it: each level's caption, code and description.
+    QString NomeCella(int k) const;
+    // A cell refused for perche: the error colour with the cell named before the rule.
+    void RifiutaCella(int k, const QString &perche);
+    // Why a price or amount text of the panel is refused (no number, or more whole digits
+    // than a level row stores), naming the field; empty when it is not.
+    QString MotivoImporto(const QString &testo, const QString &campo) const;
+    // A price or amount of the panel read as leaving it reads it: false when refused, its
+    // reason (naming the field) kept with it and shown.
+    bool LeggiNumeroPannello(QLineEdit *e, const QString &nome);
     QVariant M(const char *nome) const;
     QString S(const char *nome) const { return M(nome).toString(); }
     int I(const char *nome) const { return M(nome).toInt(); }

@@ -40,6 +40,19 @@ QString Semplice(double v) { return QString::fromStdString(Decimale(v).TestoC())
 
 // --- panel fields -----------------------------------------------------------------------------------
 
+bool frmGestLivelli::LeggiNumeroPannello(QLineEdit *e, const QString &nome)
+{
+    QString errore;
+    if (FunzGen::ImpostaNumero(e, S("osNumDecMonGes"), kCifreImporto, nome, &errore))
+        return true;
+    // Its reason names the field, whatever the rule.
+    if (errore == NumeroDigitato::MessaggioNonValido())
+        errore = NumeroDigitato::MessaggioNonValido(nome);
+    SfondoControllo::Rifiuta(e, glColErrore, errore);
+    ImpostaMessaggio(errore);
+    return false;
+}
+
 void frmGestLivelli::txt_GotFocus(int Index)
 {
     QLineEdit *e = txt(Index);
@@ -47,7 +60,7 @@ void frmGestLivelli::txt_GotFocus(int Index)
         return;
     if (Index == 60) {
         FunzGen::AbilitaControlli(e, 7, S("osNumDecMonGesPers"));
-        ImpostaMessaggio(QStringLiteral("F2=rileggi prezzo; F3=cerca listini; F7=Scorpora/iva prezzo unitario"));
+        ImpostaSuggerimento(Suggerimento(e));
     } else if (Index == 70) {
         FunzGen::AbilitaControlli(e, 7, S("osNumDecMonGes"));
     }
@@ -119,9 +132,7 @@ void frmGestLivelli::txt_KeyUp(int Index, int KeyCode, int Shift)
         // reads it; a text that is no price is said and left as typed. Pressed again, again.
         const auto letto = NumeroDigitato::LeggiNelCampo(txt(60)->text(), decGes, kCifreImporto);
         if (!letto && !Vuoto(txt(60)->text())) {
-            QString errore;
-            FunzGen::ImpostaNumero(txt(60), S("osNumDecMonGes"), kCifreImporto, QStringLiteral("Prezzo"), &errore);
-            ImpostaMessaggio(errore);
+            LeggiNumeroPannello(txt(60), QStringLiteral("Prezzo"));
             return;
         }
         double prezzo = letto ? letto->ADouble() : 0;
@@ -150,12 +161,8 @@ void frmGestLivelli::txt_LostFocus(int Index)
     if (Index == 60 || Index == 70) {
         // Read once and rounded to the field's decimals before the amounts are worked out from
         // it; a text that is no number, or more than a row stores, computes nothing.
-        QString errore;
-        const bool numero = FunzGen::ImpostaNumero(e, S("osNumDecMonGes"), kCifreImporto,
-                                                   Index == 60 ? QStringLiteral("Prezzo") : QStringLiteral("Importo"),
-                                                   &errore);
-        if (!numero)
-            ImpostaMessaggio(errore);
+        const QString nome = Index == 60 ? QStringLiteral("Prezzo") : QStringLiteral("Importo");
+        const bool numero = LeggiNumeroPannello(e, nome);
         if (cambiato && numero) {
             CalcPrezzo(Index == 60 ? 1 : 2, -1, -1);
             if (const QString perche = ControllaCalcolato(e, 0); !perche.isEmpty())
@@ -273,8 +280,15 @@ void frmGestLivelli::txtLiv_GotFocus(int Index)
         txt(60)->setText(mbPrezzoFallito ? QString() : msPrezzo(c1, c2));
         CalcDaUnitario(-1, -1);
     }
-    SfondoControllo::Imposta(txt(60), mlColPrezzo(c1, c2));
-    SfondoControllo::Imposta(txt(70), mlColImporto(c1, c2));
+    // The cell's price and amount with their colours, and a refused one with its reason.
+    for (QLineEdit *e : {txt(60), txt(70)}) {
+        const long colore = e == txt(60) ? mlColPrezzo(c1, c2) : mlColImporto(c1, c2);
+        if (ColoreBGR::Uguali(colore, glColErrore))
+            SfondoControllo::Rifiuta(
+                e, colore, MotivoImporto(e->text(), e == txt(60) ? QStringLiteral("Prezzo") : QStringLiteral("Importo")));
+        else
+            SfondoControllo::Imposta(e, colore);
+    }
     mbPannelloCella = true;
     const int p1 = Orizzontale() ? c1 : c2, p2 = Orizzontale() ? c2 : c1;
     if (NumTotLiv(miDimLiv1, false) > 0) {
@@ -306,8 +320,12 @@ void frmGestLivelli::txtLiv_LostFocus(int Index)
     // A quantity below zero is refused where it is typed: no cell gives back what it never sold.
     const bool negativa = !InErrore(casella) && QtaCella(Index) < 0;
     if (negativa)
-        SfondoControllo::Imposta(casella, glColErrore);
-    ColoraLiv(Index, SfondoControllo::Leggi(casella));
+        perche = NumeroDigitato::MessaggioQuantitaNegativa();
+    // A refused cell keeps why, naming its levels, for as long as it stays refused.
+    if (!perche.isEmpty())
+        RifiutaCella(Index, perche);
+    else
+        ColoraLiv(Index, SfondoControllo::Leggi(casella));
     const bool errore = ColoreBGR::Uguali(ColoreLiv(Index), glColErrore);
     Lab(50)->setText(errore ? QString() : TestoLiv(Index));
     ControlliFinestra::TestoIntero(Lab(50));
@@ -327,13 +345,11 @@ void frmGestLivelli::txtLiv_LostFocus(int Index)
         else
             txt(70)->clear();
     }
-    if (!negativa && perche.isEmpty() && !InErrore(casella))
-        perche = ControllaCalcolato(nullptr, Index);
-    // After the recalculation, which would have cleared it.
-    if (negativa)
-        ImpostaMessaggio(NumeroDigitato::MessaggioQuantitaNegativa());
-    else if (!perche.isEmpty())
-        ImpostaMessaggio(perche);
+    if (perche.isEmpty() && !InErrore(casella))
+        ControllaCalcolato(nullptr, Index);
+    // After the recalculation, which would have cleared it: the cell's reason, else that of
+    // anything else still refused.
+    ImpostaMessaggio(ColoreBGR::Uguali(ColoreLiv(Index), glColErrore) ? PicLivelli->Motivo(Index) : QString());
     // A price worked out of the cell's own amount stays the cell's: only a price typed (or
     // one a discount brings) is spread to the others.
     if (!(mbPrezzoFallito && Vuoto(txt(60)->text())))
@@ -362,7 +378,7 @@ QString frmGestLivelli::ControllaCalcolato(QLineEdit *digitato, int cella)
         if (digitato)
             SfondoControllo::Rifiuta(digitato, glColErrore, perche);
         else
-            ColoraLiv(cella, glColErrore);
+            RifiutaCella(cella, perche);
         return perche;
     }
     for (QLineEdit *e : {txt(60), txt(70)})

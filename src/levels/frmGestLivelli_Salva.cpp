@@ -38,11 +38,9 @@ bool frmGestLivelli::SalvaDati()
             MemorizzaPannello();
         CalcTotDocum();
         const bool bloccati = obDisabTermPrz && obDisabTermVisPrz;
-        if (FunVarie::ConfrontaValori(FunzGen::ANumero(Lab(270)->text()), 0, -8) == 0) {
-            frmMsgCom::msgCom(QStringLiteral("Impossibile salvare senza inserire delle quantità"), QStringLiteral("&Ok"));
-            return false;
-        }
-        // A field of the window, or a cell's quantity, left invalid.
+        const QString nonValidi = QStringLiteral("ci sono dei dati non validi");
+        // A field of the window, or a cell's quantity, left invalid: said first, as a refused
+        // quantity counts for nothing in the total checked next.
         const int n1 = NumTotLiv(1, true), n2 = NumTotLiv(2, true);
         QWidget *campo = FunzGen::CampoColore(this, glColErrore);
         int cellaErrata = 0;
@@ -50,12 +48,11 @@ bool frmGestLivelli::SalvaDati()
             if (Errore(ColoreLiv(k)))
                 cellaErrata = k;
         if (campo || cellaErrata) {
-            // The field's reason; a cell's is the one its leave put on the message line.
-            const QString nonValidi = QStringLiteral("ci sono dei dati non validi");
-            const QLabel *riga = Pannelli.value(QStringLiteral("Messaggio"));
-            frmMsgCom::msgCom(campo                       ? MotivoCampi::DatiNonValidi(campo, nonValidi)
-                              : riga && !riga->text().isEmpty() ? nonValidi + QStringLiteral("\r\n") + riga->text()
-                                                                 : nonValidi,
+            // The field's reason, or the cell's, naming its levels.
+            const QString motivoCella = cellaErrata ? PicLivelli->Motivo(cellaErrata) : QString();
+            frmMsgCom::msgCom(campo                     ? MotivoCampi::DatiNonValidi(campo, nonValidi)
+                              : !motivoCella.isEmpty() ? nonValidi + QStringLiteral("\r\n") + motivoCella
+                                                       : nonValidi,
                               QStringLiteral("&Ok"));
             // The window comes forward again after its box, to give the field the focus.
             activateWindow();
@@ -71,11 +68,22 @@ bool frmGestLivelli::SalvaDati()
             }
             return false;
         }
+        if (FunVarie::ConfrontaValori(FunzGen::ANumero(Lab(270)->text()), 0, -8) == 0) {
+            frmMsgCom::msgCom(QStringLiteral("Impossibile salvare senza inserire delle quantità"), QStringLiteral("&Ok"));
+            return false;
+        }
         for (int c1 = 1; c1 <= n1; ++c1)
             for (int c2 = 1; c2 <= n2; ++c2) {
                 if (!Errore(mlColPrezzo(c1, c2)) && !Errore(mlColImporto(c1, c2)))
                     continue;
-                frmMsgCom::msgCom(QStringLiteral("ci sono dei dati non validi"), QStringLiteral("&Ok"));
+                // The cell named, with the rule its price or amount broke.
+                const bool prezzo = Errore(mlColPrezzo(c1, c2));
+                const QString regola = prezzo ? MotivoImporto(msPrezzo(c1, c2), QStringLiteral("Prezzo"))
+                                              : MotivoImporto(msImporto(c1, c2), QStringLiteral("Importo"));
+                frmMsgCom::msgCom(regola.isEmpty() ? nonValidi
+                                                   : nonValidi + QStringLiteral("\r\n") + NomeCella(IndDaEle(c1, c2)) +
+                                                         QStringLiteral(": ") + regola,
+                                  QStringLiteral("&Ok"));
                 activateWindow();
                 PicLivelli->VaiA(IndDaEle(c1, c2), true);
                 if (!bloccati) {

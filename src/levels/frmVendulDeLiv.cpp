@@ -104,8 +104,32 @@ QVariant frmVendulDeLiv::Main(const char *nome) const
 
 void frmVendulDeLiv::ImpostaMessaggio(const QString &testo)
 {
-    if (QLabel *l = Pannelli.value(QStringLiteral("Messaggio")))
+    QLabel *l = Pannelli.value(QStringLiteral("Messaggio"));
+    if (!l)
+        return;
+    // A line cleared while a field stays refused keeps saying why; with none refused it shows
+    // the hint of the field that has the keyboard, if it has one.
+    if (!testo.isEmpty()) {
         l->setText(testo);
+        return;
+    }
+    const QString motivo = MotivoCampi::PrimoDetto(this);
+    l->setText(!motivo.isEmpty() ? motivo : Suggerimento(focusWidget()));
+}
+
+void frmVendulDeLiv::ImpostaSuggerimento(const QString &testo)
+{
+    // A hint never takes the place of a refused field's reason: that stays until it is mended.
+    const QString motivo = MotivoCampi::PrimoDetto(this);
+    if (QLabel *l = Pannelli.value(QStringLiteral("Messaggio")))
+        l->setText(motivo.isEmpty() ? testo : motivo);
+}
+
+QString frmVendulDeLiv::Suggerimento(const QWidget *campo) const
+{
+    if (campo && campo == txt(60))
+        return QStringLiteral("F2=rileggi prezzo; F3=cerca listini; F7=Scorpora/iva prezzo unitario");
+    return {};
 }
 
 QString frmVendulDeLiv::Messaggio() const

@@ -163,7 +163,12 @@ public:
     QMap<QString, QLabel *> Pannelli;
     QTimer *timLinPag = nullptr;
     QCheckBox *che175 = nullptr;
+    // The message line: a text given shows; an empty one leaves the reason of a field still
+    // refused, else the hint of the field with the keyboard.
     void ImpostaMessaggio(const QString &testo);
+    // A field's hint, shown only while no field of the window is refused.
+    void ImpostaSuggerimento(const QString &testo);
+    QString Suggerimento(const QWidget *campo) const;
     QString Messaggio() const;
 
     // --- module values ------------------------------------------------------------------------------

@@ -54,7 +54,7 @@ void frmVendulDeLiv::txt_GotFocus(int Index)
     if (Index == 50 || Index == 60 || Index == 70)
         ogLinPag()->CampoGotFocus(e);
     if (Index == 60)
-        ImpostaMessaggio(QStringLiteral("F2=rileggi prezzo; F3=cerca listini; F7=Scorpora/iva prezzo unitario"));
+        ImpostaSuggerimento(Suggerimento(e));
     msValPrima[Index] = InErrore(e) ? MarcaErrore : e->text();
     FunVarie::SelezTesto();
     QorendaUtil::ColoreGotFocus(e, false);
@@ -162,6 +162,15 @@ void frmVendulDeLiv::txt_LostFocus(int Index)
             return;
         }
     }
+    // A row below zero is refused where it is typed, before anything is worked out from it: no
+    // amount, discount or stock warning follows a quantity the row cannot take.
+    if (Index == 50 && Numero(e) < 0) {
+        SfondoControllo::Rifiuta(e, glColErrore, NumeroDigitato::MessaggioQuantitaNegativa());
+        ImpostaMessaggio(NumeroDigitato::MessaggioQuantitaNegativa());
+        txt(70)->clear();
+        CalcLiraEuro();
+        return;
+    }
     const bool cambiato = Cambiato(Index);
     switch (Index) {
     case 30:
@@ -199,11 +208,6 @@ void frmVendulDeLiv::txt_LostFocus(int Index)
             // typed, with the other field's limit.
             if (const QString perche = lp->ControllaCalcolato(e, txt(Index == 70 ? 60 : 70)); !perche.isEmpty())
                 ImpostaMessaggio(perche);
-        }
-        if (Index == 50 && !InErrore(e) && Numero(e) < 0) {
-            // A row below zero is refused where it is typed: the save stops on the colour.
-            SfondoControllo::Rifiuta(e, glColErrore, NumeroDigitato::MessaggioQuantitaNegativa());
-            ImpostaMessaggio(NumeroDigitato::MessaggioQuantitaNegativa());
         }
         break;
     case 80:

@@ -59,14 +59,15 @@ TEST_P(MatriceImporti, ANegativeCellIsRefusedWhereItIsTyped)
     Quantita(tre, "3");
     Quantita(meno, "-1");
     EXPECT_TRUE(Colore(glColErrore, w.ColoreLiv(meno)));
-    EXPECT_EQ(MessaggioMatrice(), QStringLiteral("Quantità negativa: valore non valido"));
+    EXPECT_EQ(MessaggioMatrice(), QStringLiteral("Taglia L (Large), Colore BLU: Quantità negativa: valore non valido"));
     // The totals count what a save would store.
     EXPECT_EQ(w.Lab(270)->text(), QStringLiteral("3,00"));
     EXPECT_EQ(w.Lab(280)->text(), QStringLiteral("30,00"));
     QString testo;
     Risposta(QStringLiteral("Ok"), &testo);
     QTest::mouseClick(w.comSalva, Qt::LeftButton);
-    EXPECT_EQ(testo, QStringLiteral("ci sono dei dati non validi"));
+    EXPECT_EQ(testo, QStringLiteral("ci sono dei dati non validi\r\nTaglia L (Large), Colore BLU: Quantità negativa: "
+                                    "valore non valido"));
     EXPECT_TRUE(Righe7().isEmpty());
     // Mended to 0: no row for it.
     Quantita(meno, "0");
@@ -86,23 +87,26 @@ TEST_P(MatriceImporti, ATextAFieldCannotHoldCountsForNothingAndAnEmptiedCellIsVa
     const int altra = w.IndDaEle(2, 2), tre = w.IndDaEle(3, 2); // L/BLU and M/BLU
     Quantita(tre, "3");
     ASSERT_EQ(w.Lab(280)->text(), QStringLiteral("30,00"));
-    const QString numerico = QStringLiteral("Campo numerico: valore non valido");
+    // A cell is named by its levels; a panel field by its caption.
+    const QString cella = QStringLiteral("Taglia L (Large), Colore BLU: ");
+    const QString numerico = cella + QStringLiteral("Campo numerico: valore non valido");
+    const QString cifre = cella + QStringLiteral("Il campo Quantità ammette al massimo 8 cifre intere");
     struct Caso {
         int campo; // 0: the cell L/BLU; 60, 70: the panel's price and amount over M/BLU
         const char *testo;
         QString messaggio;
     };
     const Caso casi[] = {
-        {0, "8001234000110", QStringLiteral("Il campo Quantità ammette al massimo 8 cifre intere")},
-        {0, "8.001.234.000.110", QStringLiteral("Il campo Quantità ammette al massimo 8 cifre intere")},
-        {0, "123456789", QStringLiteral("Il campo Quantità ammette al massimo 8 cifre intere")},
+        {0, "8001234000110", cifre},
+        {0, "8.001.234.000.110", cifre},
+        {0, "123456789", cifre},
         {0, "1..5", numerico},
         {0, "1e5", numerico},
         {0, "2x", numerico},
         {60, "8001234000110", QStringLiteral("Il campo Prezzo ammette al massimo 12 cifre intere")},
-        {60, "1e5", numerico},
+        {60, "1e5", QStringLiteral("Campo numerico Prezzo: valore non valido")},
         {70, "8.001.234.000.110", QStringLiteral("Il campo Importo ammette al massimo 12 cifre intere")},
-        {70, "1..5", numerico},
+        {70, "1..5", QStringLiteral("Campo numerico Importo: valore non valido")},
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(std::to_string(c.campo) + " " + c.testo);
@@ -165,7 +169,7 @@ TEST_P(MatriceImporti, AnAmountWorkedOutBeyondARowRefusesTheFieldTyped)
     // The cell typed last: the cell refused, counting nothing; mended, valid.
     Quantita(tre, "99999999");
     EXPECT_TRUE(Colore(glColErrore, w.ColoreLiv(tre)));
-    EXPECT_EQ(MessaggioMatrice(), limite);
+    EXPECT_EQ(MessaggioMatrice(), QStringLiteral("Taglia M (Medium), Colore BLU: ") + limite);
     Quantita(tre, "3");
     EXPECT_FALSE(Colore(glColErrore, w.ColoreLiv(tre)));
     EXPECT_EQ(w.Lab(280)->text(), QStringLiteral("299.999.997,00"));

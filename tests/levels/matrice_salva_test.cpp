@@ -39,7 +39,9 @@ TEST_P(MatriceSalva, ATotalOfZeroIsRefusedAndNothingIsDeleted)
     };
     // A cell below zero is refused as it is typed: the save then stops on it.
     const Caso casi[] = {{"every cell at 0", {}, "Impossibile salvare senza inserire delle quantità"},
-                         {"2 and -2", {{3, "2"}, {9, "-2"}}, "ci sono dei dati non validi"}};
+                         {"2 and -2", {{3, "2"}, {9, "-2"}},
+                          "ci sono dei dati non validi\r\nTaglia M (Medium), Colore BLU: Quantità negativa: valore non "
+                          "valido"}};
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.nome);
         Righe();
@@ -149,12 +151,16 @@ TEST_P(MatriceSalva, InvalidDataIsRefusedWithTheFocusOnIt)
     Tasto(Qt::Key_F6);
     Scrivi(QStringLiteral("abc"));
     Tasto(Qt::Key_Tab);
-    EXPECT_EQ(w.Pannelli.value(QStringLiteral("Messaggio"))->text(), QStringLiteral("Campo numerico: valore non valido"));
+    EXPECT_EQ(w.Pannelli.value(QStringLiteral("Messaggio"))->text(),
+              QStringLiteral("Campo numerico Prezzo: valore non valido"));
     Vai(1);
+    // The cell's price is named by the cell, on the line and in the box.
+    const QString prezzo = QStringLiteral("Taglia M (Medium), Colore BLU: Campo numerico Prezzo: valore non valido");
+    EXPECT_EQ(w.Pannelli.value(QStringLiteral("Messaggio"))->text(), prezzo);
     QString testo;
     Risposta(QStringLiteral("Ok"), &testo);
     Salva();
-    EXPECT_EQ(testo, QStringLiteral("ci sono dei dati non validi"));
+    EXPECT_EQ(testo, QStringLiteral("ci sono dei dati non validi\r\n") + prezzo);
     EXPECT_EQ(Memorizzate(), QStringList{QStringLiteral("S/NERO 1")});
     // The cell was shown again and the focus ended in the amount of its panel.
     EXPECT_EQ(std::make_pair(w.miRigaCor, w.miColCor), std::make_pair(3, 2));

@@ -222,13 +222,14 @@ TEST_P(PrezziLivelli, LevelCodesAndNumbersAreChecked)
     d->txt(50)->setFocus(Qt::TabFocusReason);
     QTest::keyClicks(d->txt(50), QStringLiteral("abc"));
     d->dbgRiga->setFocus(Qt::TabFocusReason);
-    EXPECT_EQ(d->Messaggio(), QStringLiteral("Campo numerico: valore non valido"));
+    EXPECT_EQ(d->Messaggio(), QStringLiteral("Campo numerico Quantità: valore non valido"));
     EXPECT_TRUE(ColoreBGR::Uguali(SfondoControllo::Leggi(d->txt(50)), glColErrore));
 }
 
 // A quantity, price or amount typed that is no number, on a new row and over a stored one: it
 // stays as typed, marked and said, and no recalculation writes a number of its own into it or
-// the other two (a refused quantity or price shows no amount); Alt+S is refused naming the field and stores nothing. Mended where the refusal
+// the other two (a refused quantity or price shows no amount); Alt+S is refused naming the field
+// and the rule, and stores nothing. Mended where the refusal
 // left the keyboard, the row is priced from what was typed and saved.
 TEST_P(PrezziLivelli, ANonNumberStaysMarkedAndIsNeverSaved)
 {
@@ -274,9 +275,11 @@ TEST_P(PrezziLivelli, ANonNumberStaysMarkedAndIsNeverSaved)
                 Scrivi(c.campo, QString::fromUtf8(testo));
                 EXPECT_EQ(E(c.campo), QString::fromUtf8(testo));
                 EXPECT_TRUE(ColoreBGR::Uguali(SfondoControllo::Leggi(d->txt(c.campo)), glColErrore));
-                // Said, unless the price the Tab entered writes its keys over it.
-                if (c.campo != 50)
-                    EXPECT_EQ(d->Messaggio(), QStringLiteral("Campo numerico: valore non valido"));
+                // Said naming the field, also when the Tab entered the price, whose keys' hint
+                // waits.
+                const QString motivo =
+                    QStringLiteral("Campo numerico %1: valore non valido").arg(QString::fromUtf8(c.etichetta));
+                EXPECT_EQ(d->Messaggio(), motivo);
                 // A refused quantity or price leaves no amount beside it; the rest stays.
                 for (auto it = prima.cbegin(); it != prima.cend(); ++it) {
                     if (it.key() == 70 && c.campo != 70) {
@@ -287,7 +290,7 @@ TEST_P(PrezziLivelli, ANonNumberStaysMarkedAndIsNeverSaved)
                 }
 
                 Alt('s');
-                EXPECT_EQ(d->Messaggio(), QStringLiteral("Valore non valido nel campo ") + QString::fromUtf8(c.etichetta));
+                EXPECT_EQ(d->Messaggio(), motivo);
                 EXPECT_EQ(E(c.campo), QString::fromUtf8(testo));
                 EXPECT_EQ(d->ogLinPag()->Stato(), r.nuova ? 2 : 1);
                 EXPECT_EQ(Stored(), QStringList{memorizzata});

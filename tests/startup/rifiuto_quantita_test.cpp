@@ -62,7 +62,7 @@ TEST_P(RifiutoQuantita, TheReasonStaysOnTheMessageBarAfterTab)
     ASSERT_TRUE(finito) << esito.join(u'\n').toStdString();
     EXPECT_EQ(menu.exitCode(), 0) << menu.readAllStandardError().toStdString();
     const QStringList atteso{
-        QStringLiteral("Messaggio()=Campo numerico: valore non valido"),
+        QStringLiteral("Messaggio()=Campo numerico Quantità: valore non valido"),
         QStringLiteral("Messaggio()=Il campo Quantità ammette al massimo 7 cifre intere"),
         QStringLiteral("txt(30)=8001234000110"),
         QStringLiteral("Messaggio()=Il campo Quantità ammette al massimo 6 cifre intere"),

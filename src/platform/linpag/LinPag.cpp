@@ -2191,8 +2191,10 @@ void LinPag::CampoLostFocus(QWidget *campo)
             continue;
         }
         if (!NumeroItaliano(t, c->Decimali, x)) {
-            SfondoControllo::Rifiuta(campo, mColErrato, NumeroDigitato::MessaggioNonValido());
-            mErroreCampo.insert(campo, NumeroDigitato::MessaggioNonValido());
+            // Named by the caption the cashier reads beside it.
+            const QString perche = NumeroDigitato::MessaggioNonValido(c->NomeMessaggio());
+            SfondoControllo::Rifiuta(campo, mColErrato, perche);
+            mErroreCampo.insert(campo, perche);
             continue;
         }
         // What the field cannot store is refused where it is typed, kept as typed; a number it

@@ -247,8 +247,8 @@ public:
     void CampoLostFocus(QWidget *campo);
     // A number field whose text, not empty, is no number: what CampoLostFocus marks.
     bool NonNumerico(const QWidget *campo) const;
-    // Why CampoLostFocus left the field in the error colour ("Campo numerico: valore non valido",
-    // or the whole digits it admits); empty when it did not.
+    // Why CampoLostFocus left the field in the error colour ("Campo numerico Quantità: valore non
+    // valido", naming the field, or the whole digits it admits); empty when it did not.
     QString ErroreCampo(const QWidget *campo) const;
     // Why the field could not take the value (the whole digits it stores); empty when
     // it can. For a value the window computes into a field the cashier does not type.

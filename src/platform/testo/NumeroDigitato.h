@@ -24,6 +24,11 @@ namespace NumeroDigitato {
 
 // The message of a typed text that is no number.
 inline QString MessaggioNonValido() { return QStringLiteral("Campo numerico: valore non valido"); }
+// The same naming the field: campo is the caption the window shows beside it.
+inline QString MessaggioNonValido(const QString &campo)
+{
+    return campo.isEmpty() ? MessaggioNonValido() : QStringLiteral("Campo numerico %1: valore non valido").arg(campo);
+}
 // The message of a number with more whole digits than the field stores or shows; campo is the
 // caption the window shows beside it.
 inline QString MessaggioCifreIntere(const QString &campo, int intere)

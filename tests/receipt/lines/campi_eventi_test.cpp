@@ -189,8 +189,8 @@ TEST_P(EventiCampi, LeavingAFieldChecksItWithTheMessagesOfTheWindow)
         bool rosso;
     };
     const Caso casi[] = {
-        {"quantity not a number", 30, "2012345", "12x", "Campo numerico: valore non valido", true},
-        {"unit price not a number", 60, "2012345", "1,2,3", "Campo numerico: valore non valido", true},
+        {"quantity not a number", 30, "2012345", "12x", "Campo numerico Quantit\u00e0: valore non valido", true},
+        {"unit price not a number", 60, "2012345", "1,2,3", "Campo numerico Prezzo: valore non valido", true},
         {"unknown unit", 140, "2012345", "QQ", "Codice Unit\u00e0 di Misura non valido", true},
         {"known unit", 140, "2012345", "CF", "", false},
         {"account with a dash", 160, "2012345", "04-10", "Non usare - nel campo conto", true},

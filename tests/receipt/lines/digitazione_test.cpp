@@ -273,7 +273,8 @@ TEST_P(RigaDigitata, ANumberTypedIsShownComputedAndSavedAlike)
         const char *qta, *unitario, *totale;
         const char *messaggio; // when refused: what the status bar begins with
     };
-    const char *nonValido = "Campo numerico: valore non valido";
+    const char *nonValido = "Campo numerico Quantità: valore non valido";
+    const char *prezzoNonValido = "Campo numerico Prezzo: valore non valido";
     const char *cifre = "Il campo Quantità ammette al massimo";
     const Caso casi[] = {
         {30, "1.5", "1,50", "1,5", "2,5", "3,75", nullptr},
@@ -294,8 +295,8 @@ TEST_P(RigaDigitata, ANumberTypedIsShownComputedAndSavedAlike)
         {60, "1.500", "1,500", "3", "1,5", "4,5", nullptr},
         {60, "1.234,5", "1.234,500", "3", "1234,5", "3703,5", nullptr},
         {60, "1,0055", "1,006", "3", "1,006", "3,02", nullptr},
-        {60, "1..5", nullptr, "", "", "", nonValido},
-        {60, "1e5", nullptr, "", "", "", nonValido},
+        {60, "1..5", nullptr, "", "", "", prezzoNonValido},
+        {60, "1e5", nullptr, "", "", "", prezzoNonValido},
         {60, "999999999999", nullptr, "", "", "", "Il campo Prezzo ammette al massimo 11 cifre intere"},
     };
     for (const Caso &c : casi) {
@@ -446,16 +447,16 @@ TEST_P(RigaDigitata, AnAmountBeyondItsFieldRefusesTheFieldTypedUntilMended)
 }
 
 // A field refused at the save is named by the caption the cashier reads beside it, never by
-// its column, with the rule it was refused by when that is more than "not a number".
+// its column, with the rule it was refused by.
 TEST_P(RigaDigitata, ARefusalNamesTheFieldsCaption)
 {
     const struct {
         int campo;
-        const char *testo, *didascalia, *regola;
+        const char *testo, *didascalia, *atteso;
     } casi[] = {
-        {80, "1x", "Sconto Totale", ": Sconto non valido"},
-        {30, "2x", "Quantità", ""},
-        {60, "1e5", "Prezzo", ""},
+        {80, "1x", "Sconto Totale", "Valore non valido nel campo Sconto Totale: Sconto non valido"},
+        {30, "2x", "Quantità", "Campo numerico Quantità: valore non valido"},
+        {60, "1e5", "Prezzo", "Campo numerico Prezzo: valore non valido"},
     };
     for (const auto &c : casi) {
         SCOPED_TRACE(c.didascalia);
@@ -469,9 +470,7 @@ TEST_P(RigaDigitata, ARefusalNamesTheFieldsCaption)
         QTest::keyClicks(e, QString::fromUtf8(c.testo));
         Entra(w, c.campo == 30 ? 60 : 30);
         ASSERT_TRUE(ColoreBGR::Uguali(SfondoControllo::Leggi(w.txt(c.campo)), glColErrore));
-        EXPECT_EQ(w.ButtonComando(QStringLiteral("Salva")).toString(),
-                  QStringLiteral("Valore non valido nel campo ") + QString::fromUtf8(c.didascalia) +
-                      QString::fromUtf8(c.regola));
+        EXPECT_EQ(w.ButtonComando(QStringLiteral("Salva")).toString(), QString::fromUtf8(c.atteso));
         EXPECT_EQ(Righe(QStringLiteral("VenduliniDett")), 0);
         f.reset();
     }
@@ -657,7 +656,7 @@ TEST_P(RigaDigitata, ARefusalsReasonStaysOnTheBarUntilTheFieldIsMended)
         int decimali;
         const char *testo, *perche;
     } casi[] = {
-        {2, "2x", "Campo numerico: valore non valido"},
+        {2, "2x", "Campo numerico Quantità: valore non valido"},
         {3, "8001234000110", "Il campo Quantità ammette al massimo 7 cifre intere"},
     };
     for (const auto &c : casi) {

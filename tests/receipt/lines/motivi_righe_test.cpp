@@ -91,13 +91,13 @@ TEST_P(MotiviRighe, DimensionsAreReadAsNumbersOrRefused)
         QString salva;  // at F10
     };
     const Caso casi[] = {
-        {"letters in Larghezza", 810, "abc", QStringLiteral("Campo numerico: valore non valido"),
-         QStringLiteral("Valore non valido nel campo Larghezza")},
+        {"letters in Larghezza", 810, "abc", QStringLiteral("Campo numerico Larghezza: valore non valido"),
+         QStringLiteral("Campo numerico Larghezza: valore non valido")},
         {"20 digits in Lunghezza", 800, "12345678901234567890",
          QStringLiteral("Il campo Lunghezza ammette al massimo 10 cifre intere"),
          QStringLiteral("Il campo Lunghezza ammette al massimo 10 cifre intere")},
-        {"two commas in Altezza", 820, "1,2,3", QStringLiteral("Campo numerico: valore non valido"),
-         QStringLiteral("Valore non valido nel campo Altezza")},
+        {"two commas in Altezza", 820, "1,2,3", QStringLiteral("Campo numerico Altezza: valore non valido"),
+         QStringLiteral("Campo numerico Altezza: valore non valido")},
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.nome);
@@ -121,6 +121,42 @@ TEST_P(MotiviRighe, DimensionsAreReadAsNumbersOrRefused)
         EXPECT_EQ(FunzGen::ANumero(Riga(QStringLiteral("VenduliniDett"), {QString::fromLatin1(colonna)})
                                        .value(QString::fromLatin1(colonna))),
                   1234.5);
+        f.reset();
+        Esegui("DELETE FROM VenduliniDett");
+    }
+}
+
+// A number field given a text that is no number names itself, by the caption beside it, on the
+// message bar while it stays red (the next field entered meanwhile) and at F10; mended, the
+// reason goes and the line is stored.
+TEST_P(MotiviRighe, ANumberFieldRefusedNamesItself)
+{
+    struct Caso {
+        const char *nome;
+        int campo;
+        const char *digitato;
+        QString motivo; // on leaving the field, and at F10
+    };
+    const Caso casi[] = {
+        {"letters in Quantità", 30, "2x", QStringLiteral("Campo numerico Quantità: valore non valido")},
+        {"an exponent in Prezzo", 60, "1e5", QStringLiteral("Campo numerico Prezzo: valore non valido")},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        auto &w = Cassa();
+        Articolo(QStringLiteral("TAZ"));
+        Scrivi(c.campo, QString::fromUtf8(c.digitato));
+        EXPECT_TRUE(Rosso(c.campo));
+        EXPECT_EQ(Messaggio(), c.motivo);
+        Tasto(Qt::Key_F10);
+        EXPECT_EQ(w.dbgRiga->model()->rowCount(), 0);
+        EXPECT_EQ(Messaggio(), c.motivo);
+        EXPECT_EQ(Righe(QStringLiteral("VenduliniDett")), 0);
+        Scrivi(c.campo, QStringLiteral("2"));
+        EXPECT_FALSE(Rosso(c.campo));
+        EXPECT_NE(Messaggio(), c.motivo);
+        Tasto(Qt::Key_F10);
+        EXPECT_EQ(w.dbgRiga->model()->rowCount(), 1);
         f.reset();
         Esegui("DELETE FROM VenduliniDett");
     }
