@@ -1,8 +1,8 @@
 // Keys and clicks held while a window is part-way through a step, and given back when it is
 // done: keys in their order, each where the keyboard is as it comes back (after a Tab or an
 // Enter that moved it, in the field it moved to), and before what the user types while they are
-// still coming back; once all is back, a key goes straight in; a click on a list's row to that row wherever it now stands, or not at all when it is gone; nothing
-// held for a disabled control.
+// still coming back; once all is back, a key goes straight in; a click on a list's row to that
+// row wherever it now stands, or not at all when it is gone; nothing held for a disabled control.
 #include "platform/finestre/InputTrattenuto.h"
 
 #include <QApplication>
