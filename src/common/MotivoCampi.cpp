@@ -24,6 +24,13 @@ QString PrimoDetto(QWidget *finestra, QWidget **campo)
 {
     QList<const QWidget *> salvo;
     QWidget *c = nullptr;
+    // Asked at every message the window shows: with no reason held among its controls (the usual
+    // case) none is found, and its controls need no walk.
+    if (!SfondoControllo::ConMotivo(finestra)) {
+        if (campo)
+            *campo = nullptr;
+        return QString();
+    }
     while ((c = FunzGen::CampoColore(finestra, glColErrore, salvo)) && SfondoControllo::Motivo(c).isEmpty())
         salvo << c;
     if (campo)

@@ -1,11 +1,12 @@
 // Keys and clicks held while a window is part-way through a step, and given back when it is
 // done: keys in their order, each where the keyboard is as it comes back (after a Tab or an
-// Enter that moved it, in the field it moved to); a click
-// on a list's row to that row wherever it now stands, or not at all when it is gone; nothing
-// held for a disabled control.
+// Enter that moved it, in the field it moved to), and before what the user types while they are
+// still coming back; once all is back, a key goes straight in; a click on a list's row to that
+// row wherever it now stands, or not at all when it is gone; nothing held for a disabled control.
 #include "platform/finestre/InputTrattenuto.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStandardItemModel>
@@ -13,6 +14,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <QWindow>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -69,6 +71,15 @@ protected:
         for (int i = 0; i < 40; ++i)
             QCoreApplication::processEvents();
     }
+    // Keys as a keyboard's reach the program: posted to the window, taken by the event loop when
+    // it comes to them, each to where the keyboard is then.
+    void Arrivano(const QString &tasti)
+    {
+        for (const QChar c : tasti)
+            for (const QEvent::Type t : {QEvent::KeyPress, QEvent::KeyRelease})
+                QCoreApplication::postEvent(f.windowHandle(),
+                                            new QKeyEvent(t, Qt::Key(c.toUpper().unicode()), Qt::NoModifier, QString(c)));
+    }
     Finestra f;
 };
 
@@ -108,6 +119,25 @@ TEST_F(InputTrattenutoTest, KeysAfterAMoveGoWhereTheMoveTookTheKeyboard)
         EXPECT_EQ(f.primo->text(), QString());
         EXPECT_EQ(f.secondo->text(), QStringLiteral("x"));
     }
+}
+
+// What the user types while the held keys are still coming back comes after them; once all is
+// back, what is typed goes straight in.
+TEST_F(InputTrattenutoTest, KeysTypedMeanwhileComeAfterTheHeldOnes)
+{
+    f.primo->setFocus();
+    {
+        const InputTrattenuto tenuto(&f);
+        Arrivano(QStringLiteral("CAS0"));
+        QCoreApplication::processEvents();
+        ASSERT_EQ(f.primo->text(), QString());
+    }
+    Arrivano(QStringLiteral("001"));
+    Consegna();
+    EXPECT_EQ(f.primo->text().toStdString(), "CAS0001");
+    Arrivano(QStringLiteral("2"));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(f.primo->text().toStdString(), "CAS00012");
 }
 
 TEST_F(InputTrattenutoTest, AClickOnARowGoesToThatRowOrNowhere)

@@ -227,6 +227,37 @@ bool Premi(const TastoPremuto &t)
     return true;
 }
 
+// A key as a keyboard's reaches the program: its events posted to the window that has the
+// keyboard now, taken when the event loop comes to them, each by the control that has the
+// keyboard then. False when no window takes keys.
+bool Arriva(const TastoPremuto &t)
+{
+    QWidget *w = Destinatario();
+    QWindow *finestra = w ? w->window()->windowHandle() : nullptr;
+    if (!finestra)
+        return false;
+    auto posta = [finestra](QEvent::Type tipo, Qt::Key codice, Qt::KeyboardModifiers modificatori,
+                            const QString &testo) {
+        QCoreApplication::postEvent(finestra, new QKeyEvent(tipo, codice, modificatori, testo));
+    };
+    Qt::KeyboardModifiers tenuti;
+    for (const auto &[m, tasto] : Modificatori) {
+        if (!(t.modificatori & m))
+            continue;
+        posta(QEvent::KeyPress, tasto, tenuti, QString());
+        tenuti |= m;
+    }
+    posta(QEvent::KeyPress, t.codice, tenuti, t.testo);
+    posta(QEvent::KeyRelease, t.codice, tenuti, t.testo);
+    for (auto it = std::rbegin(Modificatori); it != std::rend(Modificatori); ++it) {
+        if (!(t.modificatori & it->first))
+            continue;
+        posta(QEvent::KeyRelease, it->second, tenuti, QString());
+        tenuti &= ~it->first;
+    }
+    return true;
+}
+
 void Clic(QWidget *c)
 {
     // A scrolled view (a grid) takes the mouse in its viewport, as under a real pointer.
@@ -354,6 +385,16 @@ public:
         connect(&mProssimo, &QTimer::timeout, this, &Lettore::Accoda);
         if (QAbstractEventDispatcher *d = QAbstractEventDispatcher::instance())
             connect(d, &QAbstractEventDispatcher::aboutToBlock, this, &Lettore::Inattivo);
+        mArrivo.setInterval(0);
+        mArrivo.setTimerType(Qt::PreciseTimer);
+        connect(&mArrivo, &QTimer::timeout, this, [this] {
+            if (mInArrivo.isEmpty() || !Arriva(mInArrivo.first()))
+                mInArrivo.clear();
+            else
+                mInArrivo.removeFirst();
+            if (mInArrivo.isEmpty())
+                mArrivo.stop();
+        });
         // A wait for data another program holds runs the program's events without ever letting
         // the loop go idle: while a key or a click waits there, the script's looks go on.
         mSonda.setInterval(Intervallo);
@@ -607,6 +648,27 @@ private:
             Fatto();
             return Batti(c);
         }
+        if (nome == QLatin1String("arrivano")) {
+            if (!mArrivoIniziato) {
+                QList<TastoPremuto> tasti;
+                for (const QString &n : a) {
+                    const std::optional<TastoPremuto> t = LeggiTasto(n);
+                    if (!t)
+                        return Fallisci(QStringLiteral("%1: tasto sconosciuto %2").arg(c.riga, n));
+                    tasti << *t;
+                }
+                if (tasti.isEmpty())
+                    return Fallisci(c.riga);
+                mInArrivo = tasti;
+                mArrivoIniziato = true;
+                mArrivo.start();
+                return Aspetta(c);
+            }
+            if (!mInArrivo.isEmpty())
+                return Aspetta(c);
+            mArrivoIniziato = false;
+            return Fatto();
+        }
         if (nome == QLatin1String("chiudi")) {
             QWidget *f = FinestraVisibile(a.value(0));
             if (!f || !f->windowHandle())
@@ -749,6 +811,10 @@ private:
     std::function<void(bool)> mFine;
     QTimer mProssimo;
     QTimer mSonda; // while an action runs: looks during its waits
+    // The keys of "arrivano" still to come, one each turn of whatever loop runs.
+    QTimer mArrivo;
+    QList<TastoPremuto> mInArrivo;
+    bool mArrivoIniziato = false;
     QElapsedTimer mAttesa;
     qint64 mLimite = AttesaPredefinita;
     int mGiri = 0;

@@ -32,6 +32,13 @@
 //                               letter or a digit; after the modifiers held with it, each
 //                               followed by "+": Alt, Ctrl, Shift ("tasto Alt+S",
 //                               "tasto Ctrl+Alt+S", "tasto Shift+F10")
+//   arrivano <key> <key> …      keys as a scanner's or a quick hand's come, named as "tasto"
+//                               names them: each posted to the window that has the keyboard,
+//                               one on each turn of whatever event loop runs (the program's own
+//                               or one a step of it lets run), whether or not the program is done
+//                               with the one before, and taken by the control that has the
+//                               keyboard when the loop comes to it; the script goes on once the
+//                               last has been posted
 //   premi <caption or name>     wait for an enabled button of the window in front (the modal
 //                               one first) whose caption ("&" optional) or name is that, and
 //                               click it as the mouse would

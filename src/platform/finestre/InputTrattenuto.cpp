@@ -277,8 +277,11 @@ bool Coda::eventFilter(QObject *o, QEvent *e)
     }
     auto *w = qobject_cast<QWidget *>(o);
     // A disabled control takes nothing, now or later.
-    // Once let go, what the user does goes in as it comes; only what was held waits its turn.
-    if (mFinita || mPrese == 0 || !w || !mFinestra || w->window() != mFinestra || !w->isEnabled() || QApplication::activeModalWidget())
+    // What comes while a hold lives, or while what was held is still being given back, waits
+    // behind it: keys go in in the order they were struck. Once nothing is left to give back,
+    // what the user does goes in as it comes.
+    if (mFinita || (mPrese == 0 && mTenuti.empty()) || !w || !mFinestra || w->window() != mFinestra ||
+        !w->isEnabled() || QApplication::activeModalWidget())
         return false;
     // The event given back, on its way: to its control, then up to those that hold it (the
     // shortcut check before a key).
@@ -313,6 +316,9 @@ bool Coda::eventFilter(QObject *o, QEvent *e)
         }
     }
     mTenuti.push_back(std::move(t));
+    // Held again while it gives back: what comes now waits for what came before.
+    if (mPrese == 0 && !mPasso.isActive() && !mConsegna)
+        Prossimo(0);
     return true;
 }
 

@@ -9,9 +9,10 @@
 // of sight); elsewhere, to its control while that is still shown and enabled (dropped
 // otherwise). A click dropped takes its release and double click with it. Input for another
 // window (a box the step opened), for a disabled control, or while a modal window is up is
-// never held. A new hold on the same window takes what is still to come back. Nothing comes back
-// while a box is up or from inside work that lets pending events run: it waits for the
-// program's own loop.
+// never held. Until all is given back, what the user adds goes after it, in the order it was
+// struck; once nothing is left, it goes in as it comes. A new hold on the same window takes what
+// is still to come back. Nothing comes back while a box is up or from inside work that lets
+// pending events run: it waits for the program's own loop.
 #include <QPointer>
 
 class QWidget;

@@ -160,4 +160,14 @@ QList<QWidget *> Colorati(long colore)
     return trovati;
 }
 
+bool ConMotivo(const QWidget *finestra)
+{
+    const auto &motivi = Motivi();
+    for (auto it = motivi.cbegin(); it != motivi.cend(); ++it)
+        for (const QObject *o = it.key()->parent(); o; o = o->parent())
+            if (o == finestra)
+                return true;
+    return false;
+}
+
 } // namespace SfondoControllo

@@ -39,5 +39,8 @@ signals:
 // a walk through every window's controls, those whose colour never went through Imposta
 // (whose Leggi gives a system colour) aside.
 QList<QWidget *> Colorati(long colore);
+// Whether a control inside finestra (at any depth) holds a reason now: a window with none has
+// no field that says why it is refused, found without walking through its controls.
+bool ConMotivo(const QWidget *finestra);
 
 } // namespace SfondoControllo

@@ -668,21 +668,28 @@ TEST_P(RigheRAEE, InserimentiNellOrdineDigitatoMaiTraArticoloERigaRAEE)
     ASSERT_NE(w, nullptr);
     QApplication::setActiveWindow(w);
     const auto tasto = [w](Qt::Key k) { QTest::keyClick(w->focusWidget() ? w->focusWidget() : w, k); };
+    // The fee line's step, then the loop's turns that follow it, as between a cashier's keys:
+    // what the step held (F10's release) is given back before the next keys are typed.
+    const auto scatta = [w] {
+        Scatta(w);
+        for (int i = 0; i < 10; ++i)
+            QCoreApplication::processEvents();
+    };
     Clic(w, 1);
     tasto(Qt::Key_F10);
     ASSERT_EQ(w->ogLinPag()->Stato(), 2);
     EXPECT_EQ(w->txtRiga->text(), QStringLiteral("2 / 4"));
     ScriviRiga(w, QStringLiteral("A1"), QStringLiteral("1"), QStringLiteral("100"));
     tasto(Qt::Key_F10);
-    Scatta(w);
+    scatta();
     EXPECT_EQ(w->txtRiga->text(), QStringLiteral("4 / 6"));
     ScriviRiga(w, QStringLiteral("A2"), QStringLiteral("1"), QStringLiteral("100"));
     tasto(Qt::Key_F10);
-    Scatta(w);
+    scatta();
     EXPECT_EQ(w->txtRiga->text(), QStringLiteral("6 / 8"));
     ScriviRiga(w, QStringLiteral("A3"), QStringLiteral("2"), QStringLiteral("10"));
     tasto(Qt::Key_F10);
-    Scatta(w);
+    scatta();
     tasto(Qt::Key_Escape);
     EXPECT_EQ(Schema(), QStringLiteral("1:A3 2:A1>5 3:F1 4:A2>7 5:F2 6:A3 7:A3 8:A3"));
     EXPECT_EQ(Ricontati(w), QStringLiteral("="));
@@ -695,7 +702,7 @@ TEST_P(RigheRAEE, InserimentiNellOrdineDigitatoMaiTraArticoloERigaRAEE)
     EXPECT_EQ(w->txtRiga->text(), QStringLiteral("2 / 9"));
     ScriviRiga(w, QStringLiteral("A3"), QStringLiteral("3"), QStringLiteral("15"));
     tasto(Qt::Key_F10);
-    Scatta(w);
+    scatta();
     tasto(Qt::Key_Escape);
     EXPECT_EQ(Schema(), QStringLiteral("1:A3 2:A3 3:A1>5 4:F1 5:A2>7 6:F2 7:A3 8:A3 9:A3"));
     EXPECT_EQ(Ricontati(w), QStringLiteral("="));
