@@ -8,6 +8,7 @@
 #include "platform/testo/FunzGen.h"
 #include "platform/dati/GestDb.h"
 #include "platform/menu/MenuClient.h"
+#include "receipt/footer/TotaliVendulino.h"
 #include "startup/ControlliAvvio.h"
 
 #include <QDateTime>
@@ -33,12 +34,15 @@ void Scrivi(GestDb &db, const QString &chiave, const QString &utente, const QStr
     db.Interroga(chiave,
                  QStringLiteral("INSERT INTO VenduliniGiornale (Utente, Terminale, Stato, NomeFile, AnnoMov, NumRegMov, "
                                 "Ora, DataVendulino, Cassa, Totale, Intest, MagCausale, Magazzino, Listino, Moneta, "
-                                "Cambio, MonOper, PrzIvato, NumDecMon, NumDecMonGes) VALUES (?, ?, ?, ?, ?, ?, ?, ?, "
-                                "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                                "Cambio, MonOper, PrzIvato, NumDecMon, NumDecMonGes, FormaPag, ContoCliente, "
+                                "TotaleLordo, Abbuono, Anticipo, FattDett) VALUES (?, ?, ?, ?, ?, ?, ?, ?, "
+                                "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                  {utente, terminale, stato, nomeFile, 0, 0, QDateTime::currentDateTime(),
                   data.isValid() ? QVariant(QDateTime(data, QTime(0, 0))) : QVariant(QMetaType(QMetaType::QDateTime)),
                   v.cassa, FunzGen::ANumero(v.totale), p.osIntest, p.osCauMag, p.osMagazzino, p.osListino, p.osMoneta,
-                  p.osCambio, p.osMonOper, p.osPrzIvato, p.oiNumDecMon, p.oiNumDecMonGes});
+                  p.osCambio, p.osMonOper, p.osPrzIvato, p.oiNumDecMon, p.oiNumDecMonGes,
+                  v.formaPag >= 0 ? QVariant(v.formaPag) : QVariant(QMetaType(QMetaType::Int)), v.contoCliente, v.lordo,
+                  v.abbuono, v.anticipo, v.fattDett ? QStringLiteral("S") : QStringLiteral("N")});
 }
 
 long Conta(GestDb &db, const QString &chiave, const QString &sql, const QVariantList &valori)
@@ -241,18 +245,51 @@ QString MsgPrecedenteDaSistemare(const QString &nome, short anno, long numReg, c
                             QStringLiteral("Questo vendulino viene emesso quando quel movimento è creato o sistemato a mano"));
 }
 
-QString DomandaSistemato(const QString &nome)
+QString DomandaSistemato(const QString &nome, bool totali)
 {
+    if (totali)
+        return Messaggio({QStringLiteral("Lo vendulino è già stato registrato a mano nei totali e in magazzino?"), nome,
+                          QStringLiteral("Rispondere Si solo dopo averlo registrato a mano")});
     return Messaggio({QStringLiteral("Il movimento di magazzino è già stato inserito a mano?"), nome,
                       QStringLiteral("Rispondere Si solo dopo averlo inserito con il programma di magazzino")});
 }
 
-QString ConfermaEliminazione(bool righeTenute)
+QString ConfermaEliminazione(bool righeTenute, bool totali)
 {
+    if (totali)
+        return Messaggio({righeTenute ? QStringLiteral("Le righe conservate vengono eliminate e lo vendulino non viene "
+                                                       "più registrato da questo programma")
+                                      : QStringLiteral("Lo vendulino non viene più registrato né segnalato da questo "
+                                                       "programma"),
+                          QStringLiteral("Confermi che lo vendulino è stato registrato a mano?")});
     return Messaggio({righeTenute ? QStringLiteral("Le righe conservate vengono eliminate e il movimento non viene più "
                                                    "creato da questo programma")
                                   : QStringLiteral("Il movimento non viene più creato né segnalato da questo programma"),
                       QStringLiteral("Confermi che il movimento è stato inserito a mano?")});
+}
+
+QString MsgRegistratoAllAvvio(const QString &nome, bool conMovimento, bool formaIgnota)
+{
+    return Messaggio({QStringLiteral("Lo vendulino era stato inviato al registratore ma non registrato nei totali"), nome,
+                      conMovimento ? QStringLiteral("È stato registrato ora nei totali e nel magazzino")
+                                   : QStringLiteral("È stato registrato ora nei totali"),
+                      formaIgnota ? QStringLiteral("La forma di pagamento non era stata conservata: è stato registrato "
+                                                   "come pagato in contanti; se era un'altra, correggere i totali della "
+                                                   "cassa")
+                                  : QString()});
+}
+
+QString MsgTotaliInSospeso(const QString &nome, const QString &cosa)
+{
+    return Messaggio({FattoNonRegistrato, nome, cosa,
+                      QStringLiteral("Viene registrato nei totali al prossimo avvio del programma")});
+}
+
+QString MsgTotaliDaSistemare(const QString &nome, const QString &righe)
+{
+    return Messaggio({FattoNonRegistrato, nome, righe,
+                      QStringLiteral("Viene ritentato a ogni avvio finché non è registrato o sistemato a mano"),
+                      DaSistemare});
 }
 
 QString ComeEmesso(const QString &terminale)
@@ -284,7 +321,12 @@ QString MsgDatabaseNonRisponde() { return QStringLiteral("Il database non rispon
 void InConsegna(GestDb &db, const QString &chiave, const QString &utente, const QString &terminale,
                 const QString &nomeTemporaneo, const Vendulino &vendulino)
 {
-    Scrivi(db, chiave, utente, terminale, QStringLiteral("R"), nomeTemporaneo, vendulino);
+    // The lines go with the trace from here on: once the register has the receipt, the next
+    // start posts it from them even when the work rows went to another receipt.
+    InTransazione(db, chiave, [&] {
+        Scrivi(db, chiave, utente, terminale, QStringLiteral("R"), nomeTemporaneo, vendulino);
+        TieniRighe(db, chiave, utente, terminale);
+    });
 }
 
 void Totali(GestDb &db, const QString &chiave, const QString &utente, const QString &terminale,
@@ -334,7 +376,8 @@ Riga Leggi(GestDb &db, const QString &chiave, const QString &utente, const QStri
     QSqlQuery q = db.Interroga(chiave,
                                QStringLiteral("SELECT Stato, NomeFile, AnnoMov, NumRegMov, DataVendulino, Cassa, Totale, "
                                               "Intest, MagCausale, Magazzino, Listino, Moneta, Cambio, MonOper, "
-                                              "PrzIvato, NumDecMon, NumDecMonGes FROM VenduliniGiornale "
+                                              "PrzIvato, NumDecMon, NumDecMonGes, FormaPag, ContoCliente, "
+                                              "TotaleLordo, Abbuono, Anticipo, FattDett FROM VenduliniGiornale "
                                               "WHERE Utente = ? AND Terminale = ?"),
                                {utente, terminale});
     Riga r;
@@ -361,6 +404,13 @@ Riga Leggi(GestDb &db, const QString &chiave, const QString &utente, const QStri
     p.osMonOper = q.value(13).toString();
     p.osPrzIvato = q.value(14).toString();
     p.msUtente = utente;
+    Vendulino &v = r.vendulino;
+    v.formaPag = q.value(17).isNull() ? -1 : q.value(17).toInt();
+    v.contoCliente = q.value(18).toString();
+    v.lordo = q.value(19).toDouble();
+    v.abbuono = q.value(20).toDouble();
+    v.anticipo = q.value(21).toDouble();
+    v.fattDett = q.value(22).toString().trimmed().compare(QLatin1String("S"), Qt::CaseInsensitive) == 0;
     return r;
 }
 
@@ -379,7 +429,10 @@ bool RigheDelVendulino(GestDb &db, const QString &chiave, const QString &utente,
     if (!q.next() || q.value(0).toLongLong() == 0)
         return false;
     const int dec = r.vendulino.piede.oiNumDecMon;
-    return FunzGen::FormatoNumero(FunzGen::ANumero(q.value(1)), dec) == r.vendulino.totale;
+    // The lines add up to the gross total, which a trace keeps since it keeps the payment; an
+    // earlier one only knew the net.
+    const QString totale = r.vendulino.formaPag >= 0 ? FunzGen::FormatoNumero(r.vendulino.lordo, dec) : r.vendulino.totale;
+    return FunzGen::FormatoNumero(FunzGen::ANumero(q.value(1)), dec) == totale;
 }
 
 // The kept lines as the cashier reads them: article, description, size and colour, quantity.
@@ -418,6 +471,91 @@ QString TestoRigheTenute(GestDb &db, const QString &chiave, const QString &utent
 
 enum class Esito { Completo, Tenuto, Perso, Fallito };
 
+QString ParametroMenu(const char *nome)
+{
+    return goMenuClient ? goMenuClient->LeggiPar(QLatin1String(nome), QString()).toString() : QString();
+}
+
+// The day's totals of a receipt the register got, posted from the lines kept with its trace and
+// the footer's values it kept, in one transaction with its trace's stage (after that, the
+// movement is made as after a footer's totals); cosa says what kept them from it.
+Esito RegistraTotali(GestDb &db, const QString &chiave, const QString &utente, const QString &terminale, const Riga &r,
+                     QString &cosa, const std::function<void(const QString &)> &di)
+{
+    const Vendulino &v = r.vendulino;
+    const MagazVendulino::DatiPiede &p = v.piede;
+    TotaliVendulino::Dati d;
+    d.dataRif = p.osDataRif;
+    d.cassaLoc = v.cassa;
+    d.moneta = p.osMoneta;
+    d.fattDett = v.fattDett;
+    d.numDecMon = p.oiNumDecMon;
+    d.utente = utente;
+    d.tabellaRighe = RigheTenuteDett;
+    d.terminale = terminale;
+    d.netto = FunzGen::ANumero(v.totale);
+    if (v.formaPag >= 0) {
+        d.formaPag = v.formaPag;
+        d.contoCliente = v.contoCliente;
+        d.totale = v.lordo;
+        d.abbuono = v.abbuono;
+        d.anticipo = v.anticipo;
+    } else {
+        // An earlier version kept only the net: the gross is the lines', the allowance what
+        // lies between, and the receipt counts as paid in cash (said to the cashier).
+        d.formaPag = TotaliVendulino::Contanti;
+        QSqlQuery q = db.Interroga(chiave,
+                                   QStringLiteral("SELECT SUM(ValTotale) FROM ") + RigheTenuteDett +
+                                       QStringLiteral(" WHERE Utente = ? AND Terminale = ?"),
+                                   {utente, terminale});
+        d.totale = q.next() ? FunzGen::ANumero(FunzGen::FormatoNumero(FunzGen::ANumero(q.value(0)), p.oiNumDecMon)) : 0;
+        d.abbuono = FunzGen::ANumero(FunzGen::FormatoNumero(d.totale - d.netto, p.oiNumDecMon));
+    }
+    d.codEuro = gsCodEuro;
+    d.repFatturazione = ParametroMenu("RegCassa.RepFatturazione");
+    d.gruppoMerVen = ParametroMenu("RegCassa.GruppoMerVen");
+    d.mastroMerVen = ParametroMenu("RegCassa.MastroMerVen");
+    d.contoMerVen = ParametroMenu("RegCassa.ContoMerVen");
+    d.repartoMancante = [&di] { di(TotaliVendulino::MsgRepartoMancante()); };
+    try {
+        InTransazione(db, chiave, [&] {
+            TotaliVendulino::Registra(db, chiave, d);
+            // Nothing follows the totals of a receipt from a retailer invoice: its lines go.
+            db.Interroga(chiave,
+                         QStringLiteral("UPDATE VenduliniGiornale SET Stato = ? WHERE Utente = ? AND Terminale = ? AND "
+                                        "Stato = 'R'"),
+                         {v.fattDett ? QStringLiteral("C") : QStringLiteral("T"), utente, terminale});
+            if (v.fattDett)
+                LasciaRighe(db, chiave, utente, terminale);
+        });
+        return Esito::Completo;
+    } catch (const ErroreRT &e) {
+        if (e.Numero() == CodiciErrore::RecordBloccato && !e.ConflittoServer()) {
+            if (e.Sorgente() != QLatin1String("TotaliVendulino")) // the totals' writer wrote its own
+                GestDb::Annota(e, QString());
+            const QString totali = AvvisoAttesa::InUso(db, chiave, TotaliVendulino::MsgInUso());
+            cosa = db.Motore(chiave) == TipoDb::SQLite ? totali : AvvisoAttesa::Nomina(e.Descrizione(), totali);
+            return Esito::Tenuto;
+        }
+        if (e.Numero() == CodiciErrore::ConnessioneFallita) {
+            GestDb::Annota(e, QString());
+            // A COMMIT whose answer was lost may have gone in: the trace's stage says so, and
+            // then only the movement is left.
+            try {
+                if (TotaliRegistrati(Leggi(db, chiave, utente, terminale)))
+                    return Esito::Completo;
+            } catch (const std::exception &) {
+            }
+            cosa = MsgDatabaseNonRisponde();
+            return Esito::Perso;
+        }
+        frmMsgCom::MsgErrfrm();
+    } catch (const std::exception &) {
+        frmMsgCom::MsgErrfrm();
+    }
+    return Esito::Fallito;
+}
+
 } // namespace
 
 namespace {
@@ -434,17 +572,14 @@ QStringList VerificaUna(GestDb &db, const QString &chiave, const QString &utente
         if (mostra)
             mostra(messaggio);
     };
-    const Riga r = Leggi(db, chiave, utente, terminale);
+    Riga r = Leggi(db, chiave, utente, terminale);
     if (!r.presente)
         return detti;
     const QString nome = origine.isEmpty() ? Nome(r.vendulino) : Nome(r.vendulino) + QStringLiteral(", ") + origine;
-    if (r.stato == QLatin1String("R")) {
+    if (r.stato == QLatin1String("R") && !r.nomeFile.isEmpty() && QFileInfo::exists(r.nomeFile)) {
         // Still under its temporary name: it never reached the register, and nothing else
         // was done.
-        if (!r.nomeFile.isEmpty() && QFileInfo::exists(r.nomeFile))
-            QFile::remove(r.nomeFile);
-        else
-            di(MsgNonRegistrato(nome));
+        QFile::remove(r.nomeFile);
         Cancella(db, chiave, utente, terminale);
         return detti;
     }
@@ -473,9 +608,44 @@ QStringList VerificaUna(GestDb &db, const QString &chiave, const QString &utente
             Cancella(db, chiave, utente, terminale);
         return detti;
     };
+    // The register got it and the totals did not: the customer holds the receipt, so it is
+    // posted now as F10 would have posted it, from the lines kept with the trace (an earlier
+    // version's trace kept none: the work rows when they are its receipt's). Without its lines
+    // it waits for the shop's hand repair.
+    bool registrati = false, formaIgnota = false;
+    if (r.stato == QLatin1String("R")) {
+        const auto aMano = [&] {
+            di(MsgTotaliDaSistemare(nome, TestoRigheTenute(db, chiave, utente, terminale)));
+            if (sistemato && sistemato(nome))
+                Cancella(db, chiave, utente, terminale);
+            return detti;
+        };
+        if (RigheTenute(db, chiave, utente, terminale) == 0) {
+            if (!proprie)
+                return aMano();
+            InTransazione(db, chiave, [&] { TieniRighe(db, chiave, utente, terminale); });
+        }
+        QString cosa;
+        switch (RegistraTotali(db, chiave, utente, terminale, r, cosa, di)) {
+        case Esito::Completo:
+            break;
+        case Esito::Tenuto:
+        case Esito::Perso:
+            di(MsgTotaliInSospeso(nome, cosa));
+            return detti;
+        case Esito::Fallito:
+            return aMano();
+        }
+        registrati = true;
+        formaIgnota = r.vendulino.formaPag < 0;
+        r = Leggi(db, chiave, utente, terminale);
+    }
     // Nothing follows the totals of a receipt from a retailer invoice.
-    if (r.stato == QLatin1String("C"))
+    if (r.stato == QLatin1String("C")) {
+        if (registrati)
+            di(MsgRegistratoAllAvvio(nome, false, formaIgnota));
         return fine();
+    }
     if (r.numRegMov > 0) {
         if (Conta(db, chiave,
                   QStringLiteral("SELECT COUNT(*) FROM LockGest WHERE Tipo = 'M' AND Anno = ? AND NumReg = ?"),
@@ -490,7 +660,9 @@ QStringList VerificaUna(GestDb &db, const QString &chiave, const QString &utente
         InTransazione(db, chiave, [&] { TieniRighe(db, chiave, utente, terminale); });
     }
 
-    di(MsgDaCompletare(nome, r.annoMov, r.numRegMov));
+    // Posted just now: one box says it all once the movement is made.
+    if (!registrati)
+        di(MsgDaCompletare(nome, r.annoMov, r.numRegMov));
     MagazVendulino::Movimento mov;
     mov.miAnnoMov = r.annoMov;
     mov.mlNumRegMov = r.numRegMov;
@@ -550,6 +722,8 @@ QStringList VerificaUna(GestDb &db, const QString &chiave, const QString &utente
     }
     switch (esito) {
     case Esito::Completo:
+        if (registrati)
+            di(MsgRegistratoAllAvvio(nome, true, formaIgnota));
         return fine();
     case Esito::Tenuto:
     case Esito::Perso:
@@ -627,21 +801,23 @@ QStringList Verifica(GestDb &db, const QString &chiave, const QString &utente, c
     return detti;
 }
 
-bool ConfermaSistemato(const QString &nome, bool righeTenute)
+bool ConfermaSistemato(const QString &nome, bool righeTenute, bool totali)
 {
     const auto chiedi = [](const QString &testo) {
         // "No" keeps what the movement is made from: Enter answers it.
         return frmMsgCom::msgCom(testo, QStringLiteral("&Si"), QStringLiteral("&No"), QVariant(), QVariant(), 80,
                                  gbSuonaMsg, 600, QVariant(), 2) == 1;
     };
-    return chiedi(DomandaSistemato(nome)) && chiedi(ConfermaEliminazione(righeTenute));
+    return chiedi(DomandaSistemato(nome, totali)) && chiedi(ConfermaEliminazione(righeTenute, totali));
 }
 
 std::function<bool(const QString &)> Sistemato(GestDb &db, const QString &chiave, const QString &utente,
                                               const QString &terminale)
 {
     return [&db, chiave, utente, terminale](const QString &nome) {
-        return ConfermaSistemato(nome, RigheTenute(db, chiave, utente, terminale) > 0);
+        // A receipt the register got and the totals never did is put right whole.
+        return ConfermaSistemato(nome, RigheTenute(db, chiave, utente, terminale) > 0,
+                                 Leggi(db, chiave, utente, terminale).stato == QLatin1String("R"));
     };
 }
 

@@ -5,8 +5,8 @@
 // register, stage "T" inside the day's-totals transaction, the stock movement's year and number
 // inside the transaction that makes and stages the movement, and deletes the row when the
 // issue ends, when the hand-off did not complete, and when the footer closes. Each row names
-// the receipt and keeps the footer's values its stock movement is made from, and the trace
-// of a receipt with a movement keeps its lines (written with the totals, deleted with the row).
+// the receipt and keeps the footer's values its totals and stock movement are made from, and
+// its lines (written with the hand-off and again with the totals, deleted with the row).
 #include "receipt/footer/MagazVendulino.h"
 
 #include <QString>
@@ -23,6 +23,14 @@ struct Vendulino {
     QString cassa;  // the register
     QString totale; // the net as the footer shows it
     MagazVendulino::DatiPiede piede;
+    // What the day's totals are posted from besides the lines (the footer's values at the
+    // hand-off); formaPag below zero when not known (a trace of an earlier version).
+    int formaPag = -1;
+    QString contoCliente;
+    double lordo = 0;    // the gross total
+    double abbuono = 0;  // the allowance
+    double anticipo = 0; // the advance
+    bool fattDett = false;
 };
 
 // The row of a user and workstation as stored.
@@ -51,8 +59,9 @@ void Movimento(GestDb &db, const QString &chiave, const QString &utente, const Q
 void Cancella(GestDb &db, const QString &chiave, const QString &utente, const QString &terminale);
 Riga Leggi(GestDb &db, const QString &chiave, const QString &utente, const QString &terminale);
 
-// The lines of an issued receipt kept with its trace for its stock movement, per user and
-// workstation: written with the totals (Totali), deleted with the trace (Cancella).
+// The lines of an issued receipt kept with its trace for its totals and stock movement, per user
+// and workstation: written with the hand-off (InConsegna) and the totals (Totali), deleted with
+// the trace (Cancella).
 inline const QString RigheTenuteDett = QStringLiteral("VenduliniGiornaleDett");
 inline const QString RigheTenuteLiv = QStringLiteral("VenduliniGiornaleLiv");
 // How many lines are kept for the workstation's issue.
@@ -62,8 +71,13 @@ MagazVendulino::OrigineRighe Tenute(const QString &utente, const QString &termin
 
 // What the start does with the row of a user and workstation. Silent when the issue never went
 // further than its file (still under the temporary name, which is then removed) or had in fact
-// ended (its movement posted). A file that reached the register without the totals is
-// reported. When the totals were posted and the movement not, the report names the receipt and
+// ended (its movement posted). A file that reached the register without the totals is posted
+// as F10 would have (the totals from the kept lines and footer values, in one transaction with
+// the trace's stage, then the movement as below) and said in one box; a held table or a lost
+// connection leaves it to the next start, and a receipt whose lines are gone (an earlier
+// version's trace whose work rows are another receipt's) or whose totals the database refuses
+// is reported for hand repair, as a movement is.
+// When the totals were posted and the movement not, the report names the receipt and
 // what is left; once it has been shown the movement is finished (made from the lines kept with
 // the trace when nothing of it was committed, then posted). A trace that kept no lines (written
 // by an earlier version) takes the user's work rows when they are its receipt's (they add up
@@ -103,7 +117,8 @@ QString MsgAltroTerminale(const QString &nome);
 // The shop's word that a movement reported for hand repair was entered by hand: two questions
 // in the program's message box, "No" the default of both; the second says the kept lines go
 // only when there are some (righeTenute).
-bool ConfermaSistemato(const QString &nome, bool righeTenute = true);
+// With totali the receipt's totals are what is put right by hand (with its movement).
+bool ConfermaSistemato(const QString &nome, bool righeTenute = true, bool totali = false);
 // ConfermaSistemato for Verifica's sistemato, told whether the workstation's trace keeps lines.
 std::function<bool(const QString &)> Sistemato(GestDb &db, const QString &chiave, const QString &utente,
                                               const QString &terminale);
@@ -148,11 +163,21 @@ QString MsgMovimentoDaFare();
 QString MsgDaSistemare(const QString &nome, short anno, long numReg, const QString &righe);
 QString MsgPrecedenteDaSistemare(const QString &nome, short anno, long numReg, const QString &righe);
 // The two questions of ConfermaSistemato.
-QString DomandaSistemato(const QString &nome);
-QString ConfermaEliminazione(bool righeTenute = true);
+QString DomandaSistemato(const QString &nome, bool totali = false);
+QString ConfermaEliminazione(bool righeTenute = true, bool totali = false);
 // What kept a movement from being made when the connection was lost.
 QString MsgDatabaseNonRisponde();
 // The start's report of a movement it is about to finish: what is left of it.
 QString MsgDaCompletare(const QString &nome, short anno, long numReg);
+// A receipt the register got and the totals did not, posted by the start: what was done
+// (conMovimento: its stock movement made too); formaIgnota when the trace (an earlier
+// version's) did not keep the form of payment and the receipt was counted as paid in cash.
+QString MsgRegistratoAllAvvio(const QString &nome, bool conMovimento, bool formaIgnota);
+// Its totals could not be posted for a reason that passes (cosa: what was held, or that the
+// database did not answer): the next start tries again.
+QString MsgTotaliInSospeso(const QString &nome, const QString &cosa);
+// Its totals could not be posted for a reason that stays, or its lines are no longer there:
+// which receipt and which lines (righe), to be put right by hand.
+QString MsgTotaliDaSistemare(const QString &nome, const QString &righe);
 
 } // namespace GiornaleEmissione

@@ -255,19 +255,23 @@ QDate Registra(GestDb &db, const QString &chiave, const Dati &d)
         const QString sql = d.fattDett
             ? QStringLiteral("SELECT COALESCE(Articoli.Reparto, 0), MAX(Reparti.GruppoMerVen), MAX(Reparti.MastroMerVen), "
                              "MAX(Reparti.ContoMerVen), SUM(VenduliniDett.ValTotale), SUM(VenduliniDett.Qta) "
-                             "FROM (VenduliniDett LEFT JOIN Articoli ON VenduliniDett.Articolo = Articoli.Articolo) "
+                             "FROM (%1 LEFT JOIN Articoli ON VenduliniDett.Articolo = Articoli.Articolo) "
                              "LEFT JOIN Reparti ON Reparti.Reparto = COALESCE(Articoli.Reparto, 0) "
-                             "WHERE VenduliniDett.Utente = ? "
+                             "WHERE VenduliniDett.Utente = ?%2 "
                              "AND (Articoli.Articolo IS NOT NULL OR COALESCE(VenduliniDett.ValTotale, 0) <> 0) "
                              "GROUP BY COALESCE(Articoli.Reparto, 0)")
             : QStringLiteral("SELECT COALESCE(Articoli.Reparto, 0), VenduliniDett.GruppoVen, VenduliniDett.MastroVen, "
                              "VenduliniDett.ContoVen, SUM(VenduliniDett.ValTotale), SUM(VenduliniDett.Qta) "
-                             "FROM VenduliniDett LEFT JOIN Articoli ON VenduliniDett.Articolo = Articoli.Articolo "
-                             "WHERE VenduliniDett.Utente = ? "
+                             "FROM %1 LEFT JOIN Articoli ON VenduliniDett.Articolo = Articoli.Articolo "
+                             "WHERE VenduliniDett.Utente = ?%2 "
                              "AND (Articoli.Articolo IS NOT NULL OR COALESCE(VenduliniDett.ValTotale, 0) <> 0) "
                              "GROUP BY COALESCE(Articoli.Reparto, 0), VenduliniDett.GruppoVen, VenduliniDett.MastroVen, "
                              "VenduliniDett.ContoVen");
-        QSqlQuery q = Esegui(x, sql, {d.utente});
+        // Kept lines are read under the work table's name, those of the workstation only.
+        const bool tenute = !d.tabellaRighe.isEmpty();
+        const QString tabella = tenute ? d.tabellaRighe + QStringLiteral(" VenduliniDett") : QStringLiteral("VenduliniDett");
+        QSqlQuery q = Esegui(x, sql.arg(tabella, tenute ? QStringLiteral(" AND VenduliniDett.Terminale = ?") : QString()),
+                             tenute ? QVariantList{d.utente, d.terminale} : QVariantList{d.utente});
         while (q.next())
             somme.push_back({q.value(0).toInt(),
                              {Testo(q.value(1)), Testo(q.value(2)), Testo(q.value(3))},

@@ -32,6 +32,10 @@ struct Dati {
     bool fattDett = false; // obFattDett: the receipt comes from a retailer invoice
     int numDecMon = 2;    // oiNumDecMon
     QString utente;       // the user whose lines make the receipt
+    // Where the lines are read: the user's work rows when empty; otherwise a table of lines
+    // kept per user and workstation (an issue's trace), those of terminale.
+    QString tabellaRighe;
+    QString terminale;
     int formaPag = Contanti;
     QString contoCliente; // txt(70)
     double totale = 0;    // lab(10), T

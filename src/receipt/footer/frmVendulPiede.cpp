@@ -817,7 +817,16 @@ MagazVendulino::DatiPiede frmVendulPiede::DatiMagazzino() const
 
 GiornaleEmissione::Vendulino frmVendulPiede::DatiGiornale() const
 {
-    return {osCassaLoc, lab[30]->text(), DatiMagazzino()};
+    GiornaleEmissione::Vendulino v{osCassaLoc, lab[30]->text(), DatiMagazzino()};
+    // What the totals are posted from, kept with the trace: a till that dies once the register
+    // has the receipt leaves its next start all it needs to post it.
+    v.formaPag = FormaPagamento();
+    v.contoCliente = txt[70]->text();
+    v.lordo = FunzGen::ANumero(lab[10]);
+    v.abbuono = Importo(txt[20]).ADouble();
+    v.anticipo = Importo(txt[40]).ADouble();
+    v.fattDett = obFattDett;
+    return v;
 }
 
 QVariant frmVendulPiede::VerNewData()

@@ -344,3 +344,75 @@ TEST_P(Emissione, ALostConnectionAtTheStartKeepsTheMovementAndStagesItOnce)
 }
 
 } // namespace
+
+namespace {
+
+// A receipt the register got while its till died before the totals: the start that posts it
+// loses its connection at each of its writes. The next start does what is missing, once: the
+// totals count the receipt once, the movement is made and posted once, nothing asks for a repair
+// by hand.
+TEST_P(Emissione, ALostConnectionWhileTheStartPostsAReceiptTheRegisterGotCountsItOnce)
+{
+    if (GetParam() != TestSupport::Backend::PostgreSQL)
+        GTEST_SKIP() << "a lost connection is a server's";
+    std::vector<Taglio> casi{
+        // The totals' writes reach the server as they are, their values written in.
+        {"the start's department totals", "^(INSERT INTO|UPDATE) VenduliniRep", nullptr, false},
+        {"the start's register totals", "^(INSERT INTO|UPDATE) VenduliniTot", nullptr, false},
+        {"the trace's stage", "^EXECUTE", "AS UPDATE VenduliniGiornale", false},
+        {"the totals' COMMIT", "^\\s*COMMIT", "AS UPDATE VenduliniGiornale", false},
+    };
+    casi.insert(casi.end(), std::begin(kMovimento), std::end(kMovimento));
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.nome);
+        // The register has the receipt, the totals do not; the till is gone.
+        Rifiuta(QStringLiteral("VenduliniRep"));
+        QPointer<frmVendulPiede> p = Piede();
+        Esegui_(p);
+        Accetta();
+        ASSERT_EQ(Giornale().stato, QStringLiteral("R"));
+        ASSERT_TRUE(QFile::exists(FileReg()));
+        delete p.data();
+        QStringList testi;
+        {
+            ViaInoltro via;
+            if (!via.Pronto())
+                GTEST_SKIP() << "no server socket to relay";
+            via.inoltro->TagliaAl(QString::fromLatin1(c.istruzione), c.volta,
+                                  c.dopo ? QString::fromLatin1(c.dopo) : QString());
+            Caselle r({});
+            const auto avvio = [&] {
+                frmMsgCom::Protetto([&] {
+                    testi += GiornaleEmissione::Verifica(*goDbase, gsNomeDb, QStringLiteral("mario"),
+                                                         QStringLiteral("CASSA2"), {}, false, [](const QString &) {
+                                                             ADD_FAILURE() << "asked for hand repair";
+                                                             return false;
+                                                         });
+                });
+            };
+            avvio();
+            EXPECT_TRUE(via.inoltro->Tagliato()) << via.inoltro->Istruzioni().join(QLatin1Char('\n')).toStdString();
+            via.inoltro->Disarma();
+            for (int giro = 0; giro < 2 && Conta(QStringLiteral("VenduliniGiornale")) > 0; ++giro)
+                avvio();
+            testi += r.testi;
+        }
+        for (const QString &t : testi)
+            EXPECT_FALSE(t.contains(QStringLiteral("Occorre sistemarlo manualmente"))) << t.toStdString();
+        EXPECT_EQ(Totali(), (QStringList{QStringLiteral("2026-12-14|1|2|3"), QStringLiteral("2026-12-14|2|1|4")}))
+            << testi.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(Conta(QStringLiteral("VenduliniTot WHERE Numero = 1")), 1);
+        EXPECT_EQ(Conta(QStringLiteral("MovMagTes")), 1);
+        EXPECT_EQ(Conta(QStringLiteral("MovMagDett")), 2);
+        EXPECT_EQ(Scarico("A1"), 2);
+        EXPECT_EQ(Scarico("A2"), 1);
+        EXPECT_EQ(Conta(QStringLiteral("MovMagDettApp")), 0);
+        EXPECT_EQ(Conta(QStringLiteral("LockGest")), 0);
+        EXPECT_EQ(Conta(QStringLiteral("VenduliniGiornale")), 0);
+        EXPECT_EQ(Conta(GiornaleEmissione::RigheTenuteDett), 0);
+        Esegui(QStringLiteral("DELETE FROM ArticoliProg"));
+        DaCapo();
+    }
+}
+
+} // namespace

@@ -215,7 +215,15 @@ TEST_P(Emissione, AnEarlierVersionsTraceIsMadeOnlyFromItsOwnReceiptsRows)
     };
     for (const auto &c : casi) {
         SCOPED_TRACE(c.nome);
-        // The company database as version 6 has it: without the tables version 7 brought.
+        // The company database as version 6 has it: without the columns version 8 brought and
+        // the tables version 7 brought.
+        for (const QString &istruzione : Schema::Istruzioni(Schema::Archivio::Ditta, 8, goDbase->Motore(gsNomeDb))) {
+            static const QRegularExpression colonna(QStringLiteral(R"(^ALTER TABLE (\w+) ADD COLUMN (\w+))"),
+                                                    QRegularExpression::CaseInsensitiveOption);
+            const auto m = colonna.match(istruzione);
+            ASSERT_TRUE(m.hasMatch()) << istruzione.toStdString();
+            Esegui(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(m.captured(1), m.captured(2)));
+        }
         for (const QString &istruzione : Schema::Istruzioni(Schema::Archivio::Ditta, 7, goDbase->Motore(gsNomeDb))) {
             static const QRegularExpression tabella(QStringLiteral(R"(^CREATE TABLE (\w+))"),
                                                     QRegularExpression::CaseInsensitiveOption);

@@ -50,8 +50,8 @@ struct Punto {
 
 const Punto Punti[] = {
     {"before the register hand-off", "INSERT", "VenduliniGiornale", "NEW.Stato = 'R'", Esito::Nulla},
-    {"after the hand-off, in the totals", "INSERT", "VenduliniRep", nullptr, Esito::Segnalato},
-    {"before the totals commit", "INSERT", "VenduliniGiornale", "NEW.Stato = 'T'", Esito::Segnalato},
+    {"after the hand-off, in the totals", "INSERT", "VenduliniRep", nullptr, Esito::Contato},
+    {"before the totals commit", "INSERT", "VenduliniGiornale", "NEW.Stato = 'T'", Esito::Contato},
     {"after the totals commit", "INSERT", "MovMagTes", nullptr, Esito::Contato},
     {"after the movement header", "UPDATE", "VenduliniGiornale", "NEW.NumRegMov > 0", Esito::Contato},
     {"after the journal update", "INSERT", "LockGest", nullptr, Esito::Contato},
@@ -65,6 +65,18 @@ const Punto Punti[] = {
     {"after the posting", "DELETE", "LockGest", nullptr, Esito::Contato},
     {"at the end of the trace", "DELETE", "VenduliniGiornale", "OLD.Stato = 'T'", Esito::Contato},
     {"at the work rows' deletion", "DELETE", "VenduliniDett", nullptr, Esito::Contato},
+};
+
+// The writes of a start that posts a receipt the register got (its till killed after the
+// hand-off): each is where a second kill comes.
+const Punto PuntiAvvio[] = {
+    {"in the start's totals", "INSERT", "VenduliniRep", nullptr, Esito::Contato},
+    {"at the start's stage of the trace", "UPDATE", "VenduliniGiornale", "NEW.Stato = 'T'", Esito::Contato},
+    {"at the start's movement header", "INSERT", "MovMagTes", nullptr, Esito::Contato},
+    {"in the start's staging", "INSERT", "MovMagDettApp", "NEW.Articolo = 'T1'", Esito::Contato},
+    {"in the start's posting", "INSERT", "MovMagDett", "NEW.Articolo = 'A2'", Esito::Contato},
+    {"at the end of the start's trace", "DELETE", "VenduliniGiornale", "OLD.Stato = 'T'", Esito::Contato},
+    {"at the start's deletion of the work rows", "DELETE", "VenduliniDett", nullptr, Esito::Contato},
 };
 
 class EmissioneUccisa : public testing::TestWithParam<Backend> {
@@ -188,13 +200,14 @@ protected:
         p.waitForFinished(AttesaMs);
     }
 
-    // Issues the receipt with a trap on the given step; true when the till died there.
-    bool EmettiFinoA(const Punto &p, std::string &storia)
+    // Issues the receipt (or runs the start: modo "riavvio") with a trap on the given step; true
+    // when the till died there.
+    bool EmettiFinoA(const Punto &p, std::string &storia, const char *modo = "emetti")
     {
         Trappola(p);
         if (Pg())
             Query(QStringLiteral("SELECT pg_advisory_lock(?)"), {ChiaveFermo});
-        std::unique_ptr<QProcess> t = Avvia("emetti");
+        std::unique_ptr<QProcess> t = Avvia(modo);
         bool fermato = false;
         QElapsedTimer tempo;
         tempo.start();
@@ -271,11 +284,14 @@ protected:
             // The receipt is done with: its work rows are gone.
             EXPECT_EQ(Conta(QStringLiteral("VenduliniDett")) + Conta(QStringLiteral("VenduliniLiv")), 0) << storia;
             // Silent when the movement was already complete; otherwise one report that names
-            // the receipt and says the movement is being finished, and no failure.
+            // the receipt and says what is being finished (the movement, or the totals and the
+            // movement of a receipt the register got), and no failure.
             if (!messaggi.isEmpty()) {
                 EXPECT_FALSE(messaggi.contains(u'\n')) << storia;
                 EXPECT_TRUE(messaggi.contains(nome)) << storia;
-                EXPECT_TRUE(messaggi.contains(QStringLiteral("Il movimento viene completato ora"))) << storia;
+                EXPECT_TRUE(messaggi.contains(QStringLiteral("Il movimento viene completato ora")) ||
+                            messaggi.contains(QStringLiteral("È stato registrato ora nei totali e nel magazzino")))
+                    << storia;
                 EXPECT_FALSE(messaggi.contains(QStringLiteral("Occorre sistemarlo manualmente"))) << storia;
             }
         } else {
@@ -316,6 +332,25 @@ TEST_P(EmissioneUccisa, KilledAtEachStepNothingIsLostOrPostedTwice)
         Scontrino();
         std::string storia;
         ASSERT_TRUE(EmettiFinoA(p, storia)) << "the till never reached the step: " << storia;
+        const QString messaggi = Riavvia(storia);
+        EXPECT_EQ(int(Controlla(messaggi, storia)), int(p.esito)) << storia;
+        if (HasFailure())
+            break;
+    }
+}
+
+// A receipt the register got, its till killed before the totals: the start posts it, and a start
+// killed at any of its own writes leaves the next one to finish what is missing, once.
+TEST_P(EmissioneUccisa, AStartKilledWhilePostingAReceiptTheRegisterGotLeavesItPostedOnce)
+{
+    const Punto &consegnato = Punti[1];
+    for (const Punto &p : PuntiAvvio) {
+        SCOPED_TRACE(p.nome);
+        Scontrino();
+        std::string storia;
+        ASSERT_TRUE(EmettiFinoA(consegnato, storia)) << "the till never reached the hand-off: " << storia;
+        ASSERT_TRUE(QFile::exists(FileReg())) << storia;
+        ASSERT_TRUE(EmettiFinoA(p, storia, "riavvio")) << "the start never reached the step: " << storia;
         const QString messaggi = Riavvia(storia);
         EXPECT_EQ(int(Controlla(messaggi, storia)), int(p.esito)) << storia;
         if (HasFailure())

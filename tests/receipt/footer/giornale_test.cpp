@@ -85,7 +85,11 @@ TEST_P(Giornale, EachStageWrittenAndReadBack)
 TEST_P(Giornale, TheStartSaysWhatIsLeftToPutRight)
 {
     const QString nome = G::Nome(Scontrino());
-    const QString nonRegistrato = G::MsgNonRegistrato(nome);
+    // A receipt the register got whose lines were neither kept nor left in the work rows: the
+    // shop puts it right by hand.
+    const QString nonRegistrato = G::MsgTotaliDaSistemare(
+        nome, QStringLiteral("Righe dello vendulino non conservate: sono nella sua copia del registratore o sullo "
+                             "scontrino"));
     const QString aMano = G::MsgDaSistemare(nome, 0, 0,
                                             QStringLiteral("Righe dello vendulino non conservate: sono nella sua copia "
                                                            "del registratore o sullo scontrino"));
@@ -104,12 +108,12 @@ TEST_P(Giornale, TheStartSaysWhatIsLeftToPutRight)
                            Scontrino());
          },
          QString()},
-        {"file handed over",
+        {"file handed over, no lines to post it from: kept until the shop says it is put right",
          [](Giornale *t) {
              G::InConsegna(t->d.Db(), t->d.Chiave(), QStringLiteral("ANNA"), QStringLiteral("CASSA1"), t->Temporaneo(),
                            Scontrino());
          },
-         nonRegistrato},
+         nonRegistrato, 1},
         {"totals without movement, and no lines to make it from: kept until the shop says it is put right",
          [](Giornale *t) {
              G::Totali(t->d.Db(), t->d.Chiave(), QStringLiteral("ANNA"), QStringLiteral("CASSA1"), Scontrino());

@@ -5,7 +5,7 @@
 //       opens the footer over the user's lines (user mario, workstation CASSA2, register 1),
 //       writes "F10" on stderr and presses F10; "fatto" on stderr once the issue returned. On
 //       SQLite the till kills itself (SIGKILL) as soon as a trigger named "uccidi" starts: the
-//       tests put one on the statement they want the till to die at;
+//       tests put one on the statement they want the till to die at (so does "riavvio");
 //   completo /M MENU /P "VEN NUOVO 2" /F frmVendulTest
 //       the program itself under the running menu (VENDULINI_MENU_SOCKET): its own start, then
 //       a receipt typed by keys into header, lines and footer (a discount, a card payment
@@ -309,12 +309,6 @@ int main(int argc, char **argv)
     QTimer guardia;
     Guardia(guardia, viste);
 
-    if (a[1] == QLatin1String("riavvio")) {
-        GiornaleEmissione::ControlloAvvio();
-        return 0;
-    }
-    if (a[1] != QLatin1String("emetti"))
-        return 64;
     ContatoreIstruzioni traccia(db.Connessione(gsNomeDb));
     traccia.OgniIstruzione([](const char *testo) {
         if (std::strncmp(testo, "-- TRIGGER uccidi", 17) == 0) {
@@ -323,6 +317,12 @@ int main(int argc, char **argv)
             std::raise(SIGKILL);
         }
     });
+    if (a[1] == QLatin1String("riavvio")) {
+        GiornaleEmissione::ControlloAvvio();
+        return 0;
+    }
+    if (a[1] != QLatin1String("emetti"))
+        return 64;
 
     mainVendulini::RegistraPiede([] { return new frmVendulPiede(); });
     mainVendulini::RegistraTestata([] { return new Testata(); });
