@@ -705,8 +705,12 @@ void frmVendulPiede::comDettaglio_Click()
             return;
         }
     }
+    // A close the window refuses (a print still running) leaves the footer as it was: a later
+    // way out is not taken for this one.
+    const int prima = miUscita;
     miUscita = 2;
-    Forms::Scarica(this);
+    if (!Forms::Scarica(this))
+        miUscita = prima;
 }
 
 void frmVendulPiede::Avviso(const QString &testo) const
