@@ -705,8 +705,12 @@ void frmVendulPiede::comDettaglio_Click()
             return;
         }
     }
+    // A close the window refuses (a print still running) leaves the footer as it was: a later
+    // way out is not taken for this one.
+    const int prima = miUscita;
     miUscita = 2;
-    Forms::Scarica(this);
+    if (!Forms::Scarica(this))
+        miUscita = prima;
 }
 
 void frmVendulPiede::Avviso(const QString &testo) const
@@ -1595,7 +1599,7 @@ void frmVendulPiede::CalcImpMoneta()
         Risanato(txt[50]);
         MostraMotivo();
     }
-    txt[90]->setText(FormatoDoppio(ConvMon(Importo(txt[50]).ADouble(), false), oiNumDecMonAltra));
+    GemelloContante(true);
     CalcResto();
 }
 
@@ -1765,17 +1769,11 @@ void frmVendulPiede::txt_LostFocus(int Index)
             Colora(txt[40], glColNormale);
         if (Index == 50)
             VerificaContante();
-        if (!uguale(campo->text(), campo->property("Tag").toString())) {
-            // A refused amount has no counter-value: the twin shows none rather than a 0.
-            QLineEdit *gemello = txt[Index == 40 ? 80 : 90];
-            if (Rifiutato(campo))
-                gemello->clear();
-            else
-                gemello->setText(FormatoDoppio(ConvMon(Importo(campo).ADouble(), false), oiNumDecMonAltra));
-        }
         // After the colours above, which know nothing of the advance's own limit.
         VerificaAnticipo();
-        GemelloAnticipo(Index == 40 && !uguale(campo->text(), campo->property("Tag").toString()));
+        const bool cambiato = !uguale(campo->text(), campo->property("Tag").toString());
+        GemelloAnticipo(Index == 40 && cambiato);
+        GemelloContante(Index == 50 && cambiato);
         break;
     }
     case 80:
@@ -1794,6 +1792,8 @@ void frmVendulPiede::txt_LostFocus(int Index)
         else
             VerificaContante();
         VerificaAnticipo();
+        GemelloAnticipo(false);
+        GemelloContante(false);
         break;
     }
     case 110:
@@ -1815,14 +1815,29 @@ void frmVendulPiede::txt_LostFocus(int Index)
 
 void frmVendulPiede::GemelloAnticipo(bool cambiato)
 {
-    // An advance refused, by its reading or by its limit, has no counter-value: its twin shows
-    // none rather than the refused amount converted. The twin the cashier is typing in is hers.
-    if (HaFuoco(80))
-        return;
-    if (Rifiutato(txt[40]) || !MotivoAnticipo().isEmpty())
+    // An advance refused, by its reading, by its limit or by the tendered amount, has no
+    // counter-value: its twin shows none rather than the refused amount converted. A field is
+    // being left: the twin may be the one the keyboard reaches, where nothing is typed yet.
+    if (MostratoRifiutato(txt[40]) || !MotivoAnticipo().isEmpty())
         txt[80]->clear();
     else if (cambiato || (txt[80]->text().trimmed().isEmpty() && !txt[40]->text().trimmed().isEmpty()))
         txt[80]->setText(FormatoDoppio(ConvMon(Importo(txt[40]).ADouble(), false), oiNumDecMonAltra));
+}
+
+void frmVendulPiede::GemelloContante(bool cambiato)
+{
+    // As the advance's: a tendered amount refused (by its reading, below what is due, below the
+    // advance) shows no counter-value.
+    if (MostratoRifiutato(txt[50]))
+        txt[90]->clear();
+    else if (cambiato || (txt[90]->text().trimmed().isEmpty() && !txt[50]->text().trimmed().isEmpty()))
+        txt[90]->setText(FormatoDoppio(ConvMon(Importo(txt[50]).ADouble(), false), oiNumDecMonAltra));
+}
+
+bool frmVendulPiede::MostratoRifiutato(const QLineEdit *campo) const
+{
+    return Rifiutato(campo) ||
+           (!SfondoControllo::Motivo(campo).isEmpty() && ColoreBGR::Uguali(SfondoControllo::Leggi(campo), glColErrore));
 }
 
 QString frmVendulPiede::Didascalia(int Index) const

@@ -268,6 +268,11 @@ private:
     // a refused advance, else its amount converted (always when cambiato, else only to fill an
     // empty twin).
     void GemelloAnticipo(bool cambiato);
+    // The tendered amount's twin alike, after the amount or its rules moved.
+    void GemelloContante(bool cambiato);
+    // An amount the cashier sees refused: its reading refuses it, or it is in the error colour
+    // with its reason.
+    bool MostratoRifiutato(const QLineEdit *campo) const;
     // The reason of the first amount field shown as refused, with the field's name.
     QString MotivoRifiuto(const QWidget *campo) const;
     // labMotivo shows the reason of the first refused amount field, or nothing.

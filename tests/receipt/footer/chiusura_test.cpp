@@ -171,6 +171,49 @@ TEST_P(Chiusura, ARunningPrintKeepsTheWindowAndTheRows)
     EXPECT_EQ(aperture, 2);
 }
 
+// "Torna al Dettaglio" refused while a print runs leaves nothing behind: once the print is over
+// "&Annulla" asks its question as on a footer never left, and the way back goes back.
+TEST_P(Chiusura, ARefusedWayBackLeavesNothingBehind)
+{
+    const struct {
+        const char *nome;
+        QPushButton *frmVendulPiede::*pulsante;
+        QStringList attesi; // the boxes' texts, each answered "No"
+        bool resta;         // the footer is still loaded
+        int ritorni;        // back to the lines
+    } casi[] = {
+        {"&Annulla", &frmVendulPiede::comAnnulla, {kDomanda}, true, 0},
+        {"Torna al Dettaglio", &frmVendulPiede::comDettaglio, {}, false, 1},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.nome);
+        QPointer<frmVendulPiede> p = Apri();
+        ASSERT_TRUE(p);
+        StVendul stampa;
+        stampa.obStaAtt = true; // as while its run goes on
+        p->mgStVendul = &stampa;
+        {
+            Risposte risposte({QStringLiteral("OK")});
+            QTest::mouseClick(p->comDettaglio, Qt::LeftButton);
+            EXPECT_EQ(risposte.testi, QStringList{kStampa});
+        }
+        ASSERT_TRUE(p && Caricato(p));
+        EXPECT_EQ(p->miUscita, 0);
+        stampa.obStaAtt = false;
+        const int ritorni = TestataDiProva::ritorni;
+        {
+            Risposte risposte({QStringLiteral("No")});
+            QTest::mouseClick(p->*c.pulsante, Qt::LeftButton);
+            EXPECT_EQ(risposte.testi, c.attesi);
+        }
+        EXPECT_EQ(p && Caricato(p), c.resta);
+        EXPECT_EQ(TestataDiProva::ritorni - ritorni, c.ritorni);
+        EXPECT_EQ(Righe(gsTabDett), 3);
+        EXPECT_EQ(aperture, 1);
+        delete p.data();
+    }
+}
+
 // The window's own print job on the preview: while it waits on a page the window refuses to
 // close; once the run is over it closes.
 TEST_P(Chiusura, TheWindowStaysWhileItsPrintJobRuns)

@@ -48,9 +48,10 @@ TEST_P(Importi, FormsAndTypedValues)
         // Cash: the tendered amount is the net and the change the formatted zero, not blank.
         {"contanti", 0, {}, "73,50", "", "73,50", "0,00", "142.316", "0", false, false},
         // Cheque: no tendered amount, no change, until one at least the net is typed; one below
-        // the net is marked (the register would be told less than the receipt asks).
+        // the net is marked (the register would be told less than the receipt asks), its twin
+        // in Lire empty, as every refused amount's.
         {"assegno", 3, {}, "73,50", "", "", "", "0", "0", false, false},
-        {"assegno poco", 3, {{50, "70"}}, "73,50", "", "70,00", "", "135.539", "0", false, true},
+        {"assegno poco", 3, {{50, "70"}}, "73,50", "", "70,00", "", "", "0", false, true},
         {"assegno 80", 3, {{50, "80"}}, "73,50", "", "80,00", "6,50", "154.902", "12.586", false, false},
         // Forms with an advance: the tendered amount copies it.
         {"sospeso anticipo 30", 1, {{40, "30"}}, "73,50", "30,00", "30,00", "0,00", "58.088", "0", false, false},
@@ -66,18 +67,19 @@ TEST_P(Importi, FormsAndTypedValues)
         {"abbuono al mezzo centesimo", 0, {{20, "1,005"}}, "72,49", "", "72,49", "0,00", "140.360", "0", false, false},
         // Below zero the discount is refused alike; cash below the net is marked.
         {"abbuono negativo", 0, {{20, "-5"}}, "73,50", "", "73,50", "0,00", "142.316", "0", false, false},
-        {"contanti sotto il netto", 0, {{50, "5"}}, "73,50", "", "5,00", "", "9.681", "0", false, true},
-        // Tendered below the advance: the field left is painted; at least the advance: normal.
-        {"moneta sotto anticipo", 1, {{40, "30"}, {50, "20"}}, "73,50", "30,00", "20,00", "", "38.725", "0", false, true},
+        {"contanti sotto il netto", 0, {{50, "5"}}, "73,50", "", "5,00", "", "", "0", false, true},
+        // Tendered below the advance: the field left is painted (the twins of the painted amounts
+        // empty); at least the advance: normal.
+        {"moneta sotto anticipo", 1, {{40, "30"}, {50, "20"}}, "73,50", "30,00", "20,00", "", "", "0", false, true},
         {"anticipo lasciato sopra moneta", 1, {{40, "30"}, {50, "20"}, {40, nullptr}}, "73,50", "30,00", "20,00", "",
-         "38.725", "0", true, true},
+         "", "0", true, true},
         {"moneta poi sufficiente", 1, {{40, "30"}, {50, "20"}, {40, nullptr}, {50, "35"}}, "73,50", "30,00", "35,00",
          "5,00", "67.769", "9.681", false, false},
         // Typing in the other currency converts back into the receipt's.
         {"anticipo in lire", 1, {{80, "19362"}}, "73,50", "10,00", "10,00", "0,00", "19.363", "0", false, false},
         {"moneta in lire", 0, {{90, "200000"}}, "73,50", "", "103,29", "29,79", "200.000", "57.681", false, false},
         {"anticipo in lire sotto moneta", 1, {{40, "30"}, {50, "20"}, {80, nullptr}}, "73,50", "30,00", "20,00", "",
-         "38.725", "0", true, true},
+         "", "0", true, true},
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.nome);

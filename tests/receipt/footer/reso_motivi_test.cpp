@@ -318,6 +318,63 @@ TEST_P(ResoMotivi, TheTwinOfARefusedAdvanceStaysEmpty)
     }
 }
 
+// Every amount refused (red with its reason: not an amount, below what is due, below the
+// advance, the advance above the tendered amount) leaves its twin in Lire empty, also when the
+// amount was typed in Lire; mended, the twin shows the amount converted again.
+TEST_P(ResoMotivi, TheTwinOfARefusedAmountStaysEmpty)
+{
+    Imposta(QStringLiteral("RegCassa.Assegni"), QStringLiteral("S"));
+    struct Passo {
+        int campo;
+        const char *testo; // nullptr: entered and left unchanged
+    };
+    struct Caso {
+        const char *nome;
+        int forma;
+        std::vector<Passo> rifiuto;
+        int rifiutato; // the amount refused; its twin is the field beside it
+        std::vector<Passo> rimedio;
+        const char *gemello; // the twin once mended
+    };
+    const Caso casi[] = {
+        {"cash below the net", 0, {{50, "5"}}, 50, {{50, "80"}}, "154.902"},
+        {"cash not an amount", 0, {{50, "2x"}}, 50, {{50, "80"}}, "154.902"},
+        {"cash a barcode", 0, {{50, "8001234000110"}}, 50, {{50, "80"}}, "154.902"},
+        {"cash below the net typed in Lire", 0, {{90, "9681"}}, 50, {{90, "200000"}}, "200.000"},
+        {"cheque below the net", 3, {{50, "70"}}, 50, {{50, "80"}}, "154.902"},
+        {"cash below the advance", 1, {{40, "30"}, {50, "20"}}, 50, {{50, "35"}}, "67.769"},
+        {"advance left above the cash", 1, {{40, "30"}, {50, "20"}, {40, nullptr}}, 40, {{50, "35"}}, "58.088"},
+    };
+    const auto digita = [](frmVendulPiede *p, const std::vector<Passo> &passi) {
+        for (const Passo &s : passi) {
+            QLineEdit *campo = p->txt[s.campo];
+            if (s.testo) {
+                Scrivi(campo, QString::fromUtf8(s.testo));
+            } else {
+                campo->setFocus(Qt::TabFocusReason);
+                QCoreApplication::processEvents();
+            }
+            Tab(campo);
+        }
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        frmVendulPiede *p = Apri();
+        ASSERT_TRUE(p);
+        Scegli(p->OptFormaPag[c.forma]);
+        QLineEdit *importo = p->txt[c.rifiutato];
+        QLineEdit *gemello = p->txt[c.rifiutato == 40 ? 80 : 90];
+        digita(p, c.rifiuto);
+        EXPECT_TRUE(Rosso(importo));
+        EXPECT_FALSE(p->labMotivo->text().isEmpty());
+        EXPECT_EQ(gemello->text(), QString());
+        digita(p, c.rimedio);
+        EXPECT_FALSE(Rosso(importo));
+        EXPECT_EQ(gemello->text(), QString::fromUtf8(c.gemello));
+        delete p;
+    }
+}
+
 // The fiscal datum typed wrong while it is sent is red with its reason; the cashier then
 // chooses not to send it: no longer red, the line says it is not used; sent again, red again.
 TEST_P(ResoMotivi, TheFiscalDatumFollowsWhatIsSent)
