@@ -1792,8 +1792,12 @@ void frmVendulPiede::txt_LostFocus(int Index)
         else
             VerificaContante();
         VerificaAnticipo();
-        GemelloAnticipo(false);
-        GemelloContante(false);
+        // What the cashier typed in the other currency stays as typed; the other amount's twin
+        // follows its amount.
+        if (Index != 80)
+            GemelloAnticipo(false);
+        if (Index != 90)
+            GemelloContante(false);
         break;
     }
     case 110:
