@@ -319,8 +319,8 @@ TEST_P(ResoMotivi, TheTwinOfARefusedAdvanceStaysEmpty)
 }
 
 // Every amount refused (red with its reason: not an amount, below what is due, below the
-// advance, the advance above the tendered amount) leaves its twin in Lire empty, also when the
-// amount was typed in Lire; mended, the twin shows the amount converted again.
+// advance, the advance above the tendered amount) leaves its twin in Lire empty; an amount typed
+// in Lire keeps what was typed there. Mended, the twin shows the amount converted again.
 TEST_P(ResoMotivi, TheTwinOfARefusedAmountStaysEmpty)
 {
     Imposta(QStringLiteral("RegCassa.Assegni"), QStringLiteral("S"));
@@ -335,12 +335,13 @@ TEST_P(ResoMotivi, TheTwinOfARefusedAmountStaysEmpty)
         int rifiutato; // the amount refused; its twin is the field beside it
         std::vector<Passo> rimedio;
         const char *gemello; // the twin once mended
+        const char *gemelloRifiutato = ""; // the twin while refused
     };
     const Caso casi[] = {
         {"cash below the net", 0, {{50, "5"}}, 50, {{50, "80"}}, "154.902"},
         {"cash not an amount", 0, {{50, "2x"}}, 50, {{50, "80"}}, "154.902"},
         {"cash a barcode", 0, {{50, "8001234000110"}}, 50, {{50, "80"}}, "154.902"},
-        {"cash below the net typed in Lire", 0, {{90, "9681"}}, 50, {{90, "200000"}}, "200.000"},
+        {"cash below the net typed in Lire", 0, {{90, "9681"}}, 50, {{90, "200000"}}, "200.000", "9.681"},
         {"cheque below the net", 3, {{50, "70"}}, 50, {{50, "80"}}, "154.902"},
         {"cash below the advance", 1, {{40, "30"}, {50, "20"}}, 50, {{50, "35"}}, "67.769"},
         {"advance left above the cash", 1, {{40, "30"}, {50, "20"}, {40, nullptr}}, 40, {{50, "35"}}, "58.088"},
@@ -367,7 +368,7 @@ TEST_P(ResoMotivi, TheTwinOfARefusedAmountStaysEmpty)
         digita(p, c.rifiuto);
         EXPECT_TRUE(Rosso(importo));
         EXPECT_FALSE(p->labMotivo->text().isEmpty());
-        EXPECT_EQ(gemello->text(), QString());
+        EXPECT_EQ(gemello->text(), QString::fromUtf8(c.gemelloRifiutato));
         digita(p, c.rimedio);
         EXPECT_FALSE(Rosso(importo));
         EXPECT_EQ(gemello->text(), QString::fromUtf8(c.gemello));
