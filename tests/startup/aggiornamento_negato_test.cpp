@@ -36,16 +36,20 @@ QStringList Gira(NegozioDemo &negozio, const QString &tasti)
     return negozio.Esito();
 }
 
-// The database as the version before the program's has it: without the tables the last version
-// creates, its version number one lower.
+// The database as the version before the program's has it: without the tables and columns the
+// last version creates, its version number one lower.
 void VersionePrecedente(GestDb &db, const QString &k)
 {
     const int ultima = Schema::Versione(Schema::Archivio::Ditta);
     static const QRegularExpression tabella(QStringLiteral(R"(^CREATE TABLE (\w+))"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression colonna(QStringLiteral(R"(^ALTER TABLE (\w+) ADD COLUMN (\w+))"),
+                                            QRegularExpression::CaseInsensitiveOption);
     for (const QString &istruzione : Schema::Istruzioni(Schema::Archivio::Ditta, ultima, db.Motore(k))) {
         const auto m = tabella.match(istruzione);
-        ASSERT_TRUE(m.hasMatch()) << istruzione.toStdString();
-        db.EseguiSql(k, QStringLiteral("DROP TABLE ") + m.captured(1));
+        const auto c = colonna.match(istruzione);
+        ASSERT_TRUE(m.hasMatch() || c.hasMatch()) << istruzione.toStdString();
+        db.EseguiSql(k, m.hasMatch() ? QStringLiteral("DROP TABLE ") + m.captured(1)
+                                     : QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(c.captured(1), c.captured(2)));
     }
     db.EseguiSql(k, QStringLiteral("UPDATE VersioneSchema SET Versione = %1 WHERE Componente = 'ditta'").arg(ultima - 1));
 }

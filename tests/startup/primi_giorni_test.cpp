@@ -24,6 +24,7 @@
 #include <QScopeGuard>
 #include <QRegularExpression>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <functional>
@@ -311,6 +312,27 @@ QStringList TabelleMancanti(GestDb &db, const QString &k)
     return attese;
 }
 
+// The columns the schema adds to tables it made earlier that the database lacks.
+QStringList ColonneMancanti(GestDb &db, const QString &k)
+{
+    static const QRegularExpression colonna(QStringLiteral(R"(^ALTER TABLE (\w+) ADD COLUMN (\w+))"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    QStringList mancanti;
+    for (int v = 1; v <= Schema::Versione(Schema::Archivio::Ditta); ++v)
+        for (const QString &istruzione : Schema::Istruzioni(Schema::Archivio::Ditta, v, db.Motore(k)))
+            if (const auto m = colonna.match(istruzione); m.hasMatch()) {
+                const QSqlRecord campi = db.Connessione(k).record(m.captured(1).toLower());
+                const QSqlRecord campiMaiuscoli = db.Connessione(k).record(m.captured(1));
+                bool c = false;
+                for (const QSqlRecord &r : {campi, campiMaiuscoli})
+                    for (int i = 0; i < r.count(); ++i)
+                        c = c || r.fieldName(i).compare(m.captured(2), Qt::CaseInsensitive) == 0;
+                if (!c)
+                    mancanti << m.captured(1) + u'.' + m.captured(2);
+            }
+    return mancanti;
+}
+
 // The search indexes of the latest version (up to finoA, when given) that brought its engine's
 // own gone, with the version left as it is: what an upgrade that left out its engine's own
 // statements made.
@@ -372,7 +394,7 @@ TEST_P(PrimiGiorni, ADatabaseOneVersionOlderIsBroughtUpToDateAtTheStart)
         ASSERT_EQ(IndiciMancanti(db, k), QStringList());
         VersionePrecedente(db, k);
         ASSERT_EQ(Schema::Versione(db.Connessione(k), Schema::Archivio::Ditta), Schema::Versione(Schema::Archivio::Ditta) - 1);
-        ASSERT_NE(IndiciMancanti(db, k) + TabelleMancanti(db, k), QStringList());
+        ASSERT_NE(IndiciMancanti(db, k) + TabelleMancanti(db, k) + ColonneMancanti(db, k), QStringList());
     }
     const QStringList esito = Gira(negozio, Vendita());
     ASSERT_EQ(esito.value(esito.size() - 1), QStringLiteral("fatto")) << esito.join(u'\n').toStdString();
@@ -383,6 +405,7 @@ TEST_P(PrimiGiorni, ADatabaseOneVersionOlderIsBroughtUpToDateAtTheStart)
     EXPECT_EQ(Schema::Versione(db.Connessione(k), Schema::Archivio::Ditta), Schema::Versione(Schema::Archivio::Ditta));
     EXPECT_EQ(IndiciMancanti(db, k), QStringList());
     EXPECT_EQ(TabelleMancanti(db, k), QStringList());
+    EXPECT_EQ(ColonneMancanti(db, k), QStringList());
     EXPECT_EQ(Valore(db, k, QStringLiteral("SELECT COUNT(*) FROM MovMagTes")), QStringLiteral("1"));
     EXPECT_EQ(Valore(db, k, QStringLiteral("SELECT COUNT(*) FROM VenduliniGiornale WHERE DataVendulino IS NOT NULL")),
               QStringLiteral("0"));
@@ -421,7 +444,7 @@ TEST_P(AggiornamentoSchema, EveryRoadEndsWithEveryIndexTheNativeUpgradeMakes)
             const QString k = negozio.ApriDitta(db);
             ASSERT_EQ(IndiciMancanti(db, k), QStringList());
             caso.prepara(db, k);
-            ASSERT_NE(IndiciMancanti(db, k) + TabelleMancanti(db, k), QStringList());
+            ASSERT_NE(IndiciMancanti(db, k) + TabelleMancanti(db, k) + ColonneMancanti(db, k), QStringList());
         }
         const QStringList esito = Gira(negozio, Vendita());
         ASSERT_EQ(esito.value(esito.size() - 1), QStringLiteral("fatto")) << esito.join(u'\n').toStdString();
@@ -431,6 +454,7 @@ TEST_P(AggiornamentoSchema, EveryRoadEndsWithEveryIndexTheNativeUpgradeMakes)
         EXPECT_EQ(Schema::Versione(db.Connessione(k), Schema::Archivio::Ditta), Schema::Versione(Schema::Archivio::Ditta));
         EXPECT_EQ(IndiciMancanti(db, k), QStringList());
         EXPECT_EQ(TabelleMancanti(db, k), QStringList());
+    EXPECT_EQ(ColonneMancanti(db, k), QStringList());
     }
 }
 
