@@ -279,16 +279,21 @@ QString MsgRegistratoAllAvvio(const QString &nome, bool conMovimento, bool forma
                                   : QString()});
 }
 
-QString MsgTotaliInSospeso(const QString &nome, const QString &cosa)
+QString MsgTotaliInSospeso(const QString &nome, const QString &cosa, bool precedente)
 {
     return Messaggio({FattoNonRegistrato, nome, cosa,
-                      QStringLiteral("Viene registrato nei totali al prossimo avvio del programma")});
+                      precedente ? QStringLiteral("Questo vendulino non è stato emesso: premere di nuovo F10 quando "
+                                                  "l'altro programma ha finito")
+                                 : QStringLiteral("Viene registrato nei totali al prossimo avvio del programma")});
 }
 
-QString MsgTotaliDaSistemare(const QString &nome, const QString &righe)
+QString MsgTotaliDaSistemare(const QString &nome, const QString &righe, bool precedente)
 {
     return Messaggio({FattoNonRegistrato, nome, righe,
-                      QStringLiteral("Viene ritentato a ogni avvio finché non è registrato o sistemato a mano"),
+                      precedente ? QStringLiteral("Questo vendulino viene emesso quando quello è registrato o sistemato "
+                                                  "a mano")
+                                 : QStringLiteral("Viene ritentato a ogni avvio finché non è registrato o sistemato a "
+                                                  "mano"),
                       DaSistemare});
 }
 
@@ -615,7 +620,7 @@ QStringList VerificaUna(GestDb &db, const QString &chiave, const QString &utente
     bool registrati = false, formaIgnota = false;
     if (r.stato == QLatin1String("R")) {
         const auto aMano = [&] {
-            di(MsgTotaliDaSistemare(nome, TestoRigheTenute(db, chiave, utente, terminale)));
+            di(MsgTotaliDaSistemare(nome, TestoRigheTenute(db, chiave, utente, terminale), inCorso));
             if (sistemato && sistemato(nome))
                 Cancella(db, chiave, utente, terminale);
             return detti;
@@ -631,7 +636,7 @@ QStringList VerificaUna(GestDb &db, const QString &chiave, const QString &utente
             break;
         case Esito::Tenuto:
         case Esito::Perso:
-            di(MsgTotaliInSospeso(nome, cosa));
+            di(MsgTotaliInSospeso(nome, cosa, inCorso));
             return detti;
         case Esito::Fallito:
             return aMano();

@@ -175,9 +175,10 @@ QString MsgDaCompletare(const QString &nome, short anno, long numReg);
 QString MsgRegistratoAllAvvio(const QString &nome, bool conMovimento, bool formaIgnota);
 // Its totals could not be posted for a reason that passes (cosa: what was held, or that the
 // database did not answer): the next start tries again.
-QString MsgTotaliInSospeso(const QString &nome, const QString &cosa);
+// With precedente, a later receipt's issue met it: that one is not issued yet.
+QString MsgTotaliInSospeso(const QString &nome, const QString &cosa, bool precedente = false);
 // Its totals could not be posted for a reason that stays, or its lines are no longer there:
 // which receipt and which lines (righe), to be put right by hand.
-QString MsgTotaliDaSistemare(const QString &nome, const QString &righe);
+QString MsgTotaliDaSistemare(const QString &nome, const QString &righe, bool precedente = false);
 
 } // namespace GiornaleEmissione

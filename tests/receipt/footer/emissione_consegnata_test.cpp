@@ -177,6 +177,49 @@ TEST_P(Consegnata, ThePreviousVersionsTraceIsPostedFromItsOwnRowsOrLeftForHandRe
     }
 }
 
+// A till that goes on selling (its footer gone, its trace left): the next receipt's F10 posts the
+// earlier one first, from its kept lines, then issues its own; an earlier one with no lines to
+// post from keeps the next one waiting for the shop's word.
+TEST_P(Consegnata, TheNextReceiptsF10PostsTheEarlierOneFirst)
+{
+    for (const bool righe : {true, false}) {
+        SCOPED_TRACE(righe ? "lines kept" : "no lines kept");
+        ConsegnatoSenzaTotali(Pagamenti[0]);
+        if (HasFatalFailure())
+            return;
+        const QString nome = GiornaleEmissione::Nome(Giornale().vendulino);
+        if (!righe) {
+            Esegui(QStringLiteral("UPDATE VenduliniGiornale SET FormaPag = NULL"));
+            Esegui(QStringLiteral("DELETE FROM ") + GiornaleEmissione::RigheTenuteDett);
+        }
+        QFile::remove(FileReg()); // the link collected it
+        QPointer<frmVendulPiede> p = Piede();
+        // The shop has not put the earlier one right yet: "No".
+        const QStringList testi = Esegui_(p, {QStringLiteral("&Ok"), QStringLiteral("&No")});
+        if (righe) {
+            EXPECT_EQ(testi, QStringList{SenzaCr(GiornaleEmissione::MsgRegistratoAllAvvio(nome, true, false))});
+            // Both receipts counted, each once.
+            EXPECT_EQ(Totali(), (QStringList{QStringLiteral("2026-12-14|1|4|6"), QStringLiteral("2026-12-14|2|2|8")}));
+            EXPECT_EQ(Scarico("A1"), 4);
+            EXPECT_FALSE(p && Caricato(p));
+        } else {
+            ASSERT_FALSE(testi.isEmpty());
+            EXPECT_EQ(testi.first(),
+                      SenzaCr(GiornaleEmissione::MsgTotaliDaSistemare(
+                          nome,
+                          QStringLiteral("Righe dello vendulino non conservate: sono nella sua copia del registratore o "
+                                         "sullo scontrino"),
+                          true)));
+            // Nothing of either posted; this receipt stays to be issued.
+            EXPECT_EQ(Conta(QStringLiteral("VenduliniTot")), 0);
+            EXPECT_TRUE(p && Caricato(p));
+            EXPECT_TRUE(Giornale().presente);
+            delete p.data();
+        }
+        Pulisci();
+    }
+}
+
 // The receipt's lines as kept with its trace at the hand-off: the register's receipt, even when
 // the cashier's work rows change afterwards.
 TEST_P(Consegnata, TheLinesGoWithTheTraceFromTheHandOff)
