@@ -3,11 +3,13 @@
 #include "common/FunVarie.h"
 #include "common/Globali.h"
 #include "common/frmMsgCom.h"
+#include "platform/errori/CodiciErrore.h"
 #include "platform/errori/ErroreCorrente.h"
 #include "platform/errori/ErroreRT.h"
 #include "platform/finestre/Forms.h"
 #include "platform/testo/FunzGen.h"
 #include "platform/menu/MenuClient.h"
+#include "platform/menu/MenuLink.h"
 #include "platform/testo/Variante.h"
 #include "common/frmConn.h"
 #include "startup/frmPrincipale.h"
@@ -442,12 +444,17 @@ void AttivaMenu()
     if (!gMenuPerso) {
         try {
             if (!goMenuClient)
-                throw ErroreRT(91, QStringLiteral("Menu non collegato"));
+                throw ErroreRT(CodiciErrore::MenuNonInEsecuzione, QStringLiteral("Menu non collegato"));
             goMenuClient->AttivaMenu(QStringLiteral("Tutti"));
             // The menu raises its own window on AttivaMenu: a program cannot bring another
             // process's window forward on this platform, so MenuProcId is not needed here.
             return;
-        } catch (const ErroreRT &) {
+        } catch (const ErroreRT &e) {
+            // A menu that answers, even with a refusal, is still there: the program goes on.
+            if (e.Numero() != MenuLink::ErrMenuNonRisponde && e.Numero() != CodiciErrore::MenuNonInEsecuzione) {
+                MsgBox::Ok(QStringLiteral("Il menu non è più disponibile"));
+                return;
+            }
             // Without the menu the program can do nothing more, nor can the menu close it: it
             // closes itself, and says so with what to do, in the words of the menu's own error.
             gMenuPerso = true;
