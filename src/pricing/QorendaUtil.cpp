@@ -10,6 +10,7 @@
 #include "platform/testo/FunzGen.h"
 #include "platform/dati/GestDb.h"
 #include "platform/menu/MenuClient.h"
+#include "platform/menu/MenuLink.h"
 #include "platform/dati/RecDat.h"
 #include "platform/finestre/SfondoControllo.h"
 #include "platform/testo/Variante.h"
@@ -653,8 +654,15 @@ int ControllaDataEsercizio(const QDate &ptData, int &piAnno, QString &psMsg)
             piAnno = anno;
         }
         return 0;
+    } catch (const ErroreRT &e) {
+        // The menu gone (or not answering) says nothing of the date: its error goes on to the
+        // caller, which tells the cashier what to do, rather than a year "not known".
+        if (e.Numero() == MenuLink::ErrMenuNonRisponde)
+            throw;
+        piAnno = 0;
+        return 3;
     } catch (...) {
-        // Whatever went wrong reading or converting the settings, the answer is "not known".
+        // Whatever else went wrong reading or converting the settings, the answer is "not known".
         piAnno = 0;
         return 3;
     }

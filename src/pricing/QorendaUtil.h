@@ -72,7 +72,8 @@ QString TogliSpaziDx(const QString &psValore);
 // Which stock year the date belongs to, from the menu parameters Mag.AnnoCorr, Mag.DataInizio
 // and Mag.DataFine (read at every call): 0 with that year, or the year before or after when
 // the date lies within one year of the current one; 4 or 5 with year 0 and a message when it
-// lies further before or after; 3 with year 0 when the settings cannot be read. Never throws.
+// lies further before or after; 3 with year 0 when the settings cannot be read. Throws only the
+// menu's link lost (MenuLink::ErrMenuNonRisponde): that is no answer about the date.
 int ControllaDataEsercizio(const QDate &ptData, int &piAnno, QString &psMsg);
 
 // " And Livello1 = <literal> And Livello2 = <literal>" for a WHERE clause. A level is used when

@@ -3,11 +3,13 @@
 #include "common/FunVarie.h"
 #include "common/Globali.h"
 #include "common/frmMsgCom.h"
+#include "platform/errori/CodiciErrore.h"
 #include "platform/errori/ErroreCorrente.h"
 #include "platform/errori/ErroreRT.h"
 #include "platform/finestre/Forms.h"
 #include "platform/testo/FunzGen.h"
 #include "platform/menu/MenuClient.h"
+#include "platform/menu/MenuLink.h"
 #include "platform/testo/Variante.h"
 #include "common/frmConn.h"
 #include "startup/frmPrincipale.h"
@@ -20,6 +22,7 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 namespace UtilClient {
@@ -29,6 +32,19 @@ namespace {
 bool uguale(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 frmPrincipale *principale() { return qobject_cast<frmPrincipale *>(goFrmPrincipale); }
+
+// The menu was found gone on its activation, and the close said.
+bool gMenuPerso = false;
+
+// The close the menu's "fine" asks for: each window goes with the questions of a program
+// closing (the lines' leaving without saving, the footer's closing without issuing), not with
+// those of going on to the next step.
+void ChiusuraDelMenu()
+{
+    gbChiusura = true;
+    mainVendulini::ChiudiFormPrg();
+    gbChiusura = false;
+}
 
 // Gives the window the focus; false when it cannot take it (hidden or disabled), as setting the
 // focus on such a window fails.
@@ -125,9 +141,7 @@ void EseguiComandoClie(const QString &idMenu, const QString &keySec, const QStri
     ritorno = QString();
     const QString c = comando.toLower();
     if (c == QLatin1String("fine")) {
-        gbChiusura = true;
-        mainVendulini::ChiudiFormPrg();
-        gbChiusura = false;
+        ChiusuraDelMenu();
         if (Forms::Conta() == 0)
             ritorno = QString();
         else
@@ -427,16 +441,31 @@ void RilasciaCollegamenti()
 
 void AttivaMenu()
 {
-    try {
-        if (!goMenuClient)
-            throw ErroreRT(91, QStringLiteral("Menu non collegato"));
-        goMenuClient->AttivaMenu(QStringLiteral("Tutti"));
-    } catch (const ErroreRT &) {
-        MsgBox::Ok(QStringLiteral("Il menu non è più disponibile"));
-        return;
+    if (!gMenuPerso) {
+        try {
+            if (!goMenuClient)
+                throw ErroreRT(CodiciErrore::MenuNonInEsecuzione, QStringLiteral("Menu non collegato"));
+            goMenuClient->AttivaMenu(QStringLiteral("Tutti"));
+            // The menu raises its own window on AttivaMenu: a program cannot bring another
+            // process's window forward on this platform, so MenuProcId is not needed here.
+            return;
+        } catch (const ErroreRT &e) {
+            // A menu that answers, even with a refusal, is still there: the program goes on.
+            if (e.Numero() != MenuLink::ErrMenuNonRisponde && e.Numero() != CodiciErrore::MenuNonInEsecuzione) {
+                MsgBox::Ok(QStringLiteral("Il menu non è più disponibile"));
+                return;
+            }
+            // Without the menu the program can do nothing more, nor can the menu close it: it
+            // closes itself, and says so with what to do, in the words of the menu's own error.
+            gMenuPerso = true;
+            MsgBox::Ok(QStringLiteral("Il menu non è più disponibile\n"
+                                      "Vendulini viene chiuso: avviarlo di nuovo dal menu principale."));
+        }
     }
-    // The menu raises its own window on AttivaMenu: a program cannot bring another process's
-    // window forward on this platform, so MenuProcId is not needed here.
+    // Once gone, the menu never comes back to this run: asked again (a close refused at one of
+    // its questions), the close runs again, with no second box. It runs once the window that
+    // asked is done with its key, as the menu's own "fine" does.
+    QTimer::singleShot(0, qApp, [] { ChiusuraDelMenu(); });
 }
 
 } // namespace UtilClient

@@ -2,9 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "support/MenuDiProva.h"
+#include "platform/errori/ErroreRT.h"
+#include "platform/menu/MenuLink.h"
 #include "pricing/QorendaUtil.h"
 
 #include <QDate>
+#include <QLocalSocket>
 
 using namespace QorendaUtil;
 
@@ -106,6 +109,26 @@ TEST_F(ControllaDataEsercizioTest, UnreadableSettingsGiveThree)
     int anno = -1;
     QString msg;
     EXPECT_EQ(ControllaDataEsercizio(QDate(), anno, msg), 3);
+}
+
+// The menu gone after the connection is no answer about the date: its error, which says what
+// to do, reaches the caller.
+TEST_F(ControllaDataEsercizioTest, MenuGoneIsTheMenusError)
+{
+    menu.Esegui([](MenuStandIn &m) {
+        for (QLocalSocket *s : m.findChildren<QLocalSocket *>())
+            s->disconnectFromServer();
+    });
+    int anno = -1;
+    QString msg;
+    try {
+        ControllaDataEsercizio(QDate(2024, 6, 1), anno, msg);
+        ADD_FAILURE() << "no error from a menu that is gone";
+    } catch (const ErroreRT &e) {
+        EXPECT_EQ(e.Numero(), MenuLink::ErrMenuNonRisponde);
+        EXPECT_TRUE(e.Descrizione().endsWith(QStringLiteral("Chiudere Vendulini e avviarlo di nuovo dal menu principale.")))
+            << e.Descrizione().toStdString();
+    }
 }
 
 TEST(ControllaDataEsercizio, NoMenuGivesThree)

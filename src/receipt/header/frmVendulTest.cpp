@@ -1048,6 +1048,8 @@ void frmVendulTest::VerDataRif(bool pbVerifica)
     if (u == z) {
         int anno = 0;
         QString msg;
+        // The year is the menu's: with the menu gone its error goes on to the leave's box, which
+        // says what to do, and the date is not refused for it.
         if (QorendaUtil::ControllaDataEsercizio(d, anno, msg) != 0) {
             Rifiuta(10, QStringLiteral("Data con anno non valido per il magazzino"));
         }

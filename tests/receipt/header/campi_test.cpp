@@ -3,6 +3,7 @@
 #include "AmbienteTestata.h"
 #include "startup/Modali.h"
 
+#include <QLocalSocket>
 #include <QPlainTextEdit>
 #include <QTabBar>
 #include <QTest>
@@ -443,6 +444,34 @@ TEST_P(Campi, UnControlloDiUscitaFallitoFermaIlPassoConUnSoloMessaggio)
         EXPECT_EQ(f->FinestraDettaglio(), nullptr);
         delete f->FinestraDettaglio();
     }
+}
+
+// The menu gone while the header is open (its link dropped): F10 from the date, whose check
+// reads the stock year from the menu, says in one box that the menu has gone and what to do.
+// The date is not refused for it, and the lines do not open.
+TEST_P(Campi, MenuSparitoAlControlloDellaDataNonRifiutaLaData)
+{
+    frmVendulTest *f = Apri();
+    QApplication::setActiveWindow(f);
+    f->txt[10]->setFocus(Qt::TabFocusReason);
+    f->panMessaggio->clear();
+    menu.Esegui([](MenuStandIn &m) {
+        for (QLocalSocket *s : m.findChildren<QLocalSocket *>())
+            s->disconnectFromServer();
+    });
+    QStringList testi;
+    auto ok = [](QWidget *m) { Modali::Premi(m, QStringLiteral("&Ok")); };
+    Modali::InSequenza({ok, ok}, &testi);
+    QTest::keyClick(f->txt[10], Qt::Key_F10);
+    QTRY_VERIFY_WITH_TIMEOUT(!testi.isEmpty(), 5000);
+    QCoreApplication::processEvents();
+    Modali::Dimentica();
+    EXPECT_EQ(testi, QStringList{QStringLiteral("Errore(462): Il menu principale non è più in esecuzione: il "
+                                                "collegamento si è interrotto (LeggiPar).\nChiudere Vendulini e "
+                                                "avviarlo di nuovo dal menu principale.")});
+    EXPECT_FALSE(Rosso(f->txt[10]));
+    EXPECT_EQ(Messaggio(f), QString());
+    EXPECT_EQ(f->FinestraDettaglio(), nullptr);
 }
 
 TEST_P(Campi, ControlliPrimaDelleRighe)
