@@ -157,6 +157,23 @@ const Taglio kLivelli[] = {
     {"a posted level row", "^EXECUTE", "AS INSERT INTO MovMagLiv\\s*\\(", true, true},
 };
 
+// Through psqlODBC a bound statement reaches the server as itself (parsed, then run, or sent
+// after the driver's own savepoint statements): the write is the statement; a cut counted from
+// another statement is the native road's.
+std::optional<std::pair<QString, QString>> TaglioPerOdbc(const char *istruzione, const char *dopo)
+{
+    const QString i = QString::fromLatin1(istruzione), d = dopo ? QString::fromLatin1(dopo) : QString();
+    if (i == QLatin1String("^EXECUTE"))
+        return d.startsWith(QLatin1String("AS ")) ? std::optional(std::pair{QStringLiteral("(^|;)\\s*") + d.mid(3), QString()})
+                                                  : std::nullopt;
+    const auto dovunque = [](QString r) {
+        return r.startsWith(u'^')                    ? QStringLiteral("(^|;)") + r.mid(1)
+               : r.startsWith(QLatin1String("AS ")) ? QStringLiteral("(^|;)\\s*") + r.mid(3)
+                                                    : r;
+    };
+    return std::pair{dovunque(i), dovunque(d)};
+}
+
 // The connection dies at a write of the issue other than the totals' (the trace written before
 // the file goes, the movement's staging and posting, the deletion of the receipt's rows), the
 // statement having run on the server and its answer lost: the cashier goes on as the till lets
@@ -199,25 +216,10 @@ TEST_P(Emissione, ACutAtEachWriteOfTheIssueLeavesEachWrittenOnce)
         rd.Chiudi(h);
         return righe.join(QLatin1Char(' '));
     };
-    // Through psqlODBC a bound statement reaches the server as itself (parsed, then run, or sent
-    // after the driver's own savepoint statements): the write is the statement; a cut counted
-    // from another statement is the native road's.
-    const auto perOdbc = [](const char *istruzione, const char *dopo) -> std::optional<std::pair<QString, QString>> {
-        const QString i = QString::fromLatin1(istruzione), d = dopo ? QString::fromLatin1(dopo) : QString();
-        if (i == QLatin1String("^EXECUTE"))
-            return d.startsWith(QLatin1String("AS ")) ? std::optional(std::pair{QStringLiteral("(^|;)\\s*") + d.mid(3), QString()})
-                                                      : std::nullopt;
-        const auto dovunque = [](QString r) {
-            return r.startsWith(u'^')                    ? QStringLiteral("(^|;)") + r.mid(1)
-                   : r.startsWith(QLatin1String("AS ")) ? QStringLiteral("(^|;)\\s*") + r.mid(3)
-                                                        : r;
-        };
-        return std::pair{dovunque(i), dovunque(d)};
-    };
     for (const bool odbc : {false, true})
     for (const auto &c : casi) {
         SCOPED_TRACE(std::string(c.nome) + (odbc ? " (ODBC)" : ""));
-        const auto taglio = odbc ? perOdbc(c.istruzione, c.dopo)
+        const auto taglio = odbc ? TaglioPerOdbc(c.istruzione, c.dopo)
                                  : std::optional(std::pair{QString::fromLatin1(c.istruzione),
                                                            c.dopo ? QString::fromLatin1(c.dopo) : QString()});
         if (!taglio)
@@ -363,8 +365,14 @@ TEST_P(Emissione, ALostConnectionWhileTheStartPostsAReceiptTheRegisterGotCountsI
         {"the totals' COMMIT", "^\\s*COMMIT", "AS UPDATE VenduliniGiornale", false},
     };
     casi.insert(casi.end(), std::begin(kMovimento), std::end(kMovimento));
+    for (const bool odbc : {false, true})
     for (const auto &c : casi) {
-        SCOPED_TRACE(c.nome);
+        SCOPED_TRACE(std::string(c.nome) + (odbc ? " (ODBC)" : ""));
+        const auto taglio = odbc ? TaglioPerOdbc(c.istruzione, c.dopo)
+                                 : std::optional(std::pair{QString::fromLatin1(c.istruzione),
+                                                           c.dopo ? QString::fromLatin1(c.dopo) : QString()});
+        if (!taglio)
+            continue;
         // The register has the receipt, the totals do not; the till is gone.
         Rifiuta(QStringLiteral("VenduliniRep"));
         QPointer<frmVendulPiede> p = Piede();
@@ -375,11 +383,18 @@ TEST_P(Emissione, ALostConnectionWhileTheStartPostsAReceiptTheRegisterGotCountsI
         delete p.data();
         QStringList testi;
         {
-            ViaInoltro via;
-            if (!via.Pronto())
-                GTEST_SKIP() << "no server socket to relay";
-            via.inoltro->TagliaAl(QString::fromLatin1(c.istruzione), c.volta,
-                                  c.dopo ? QString::fromLatin1(c.dopo) : QString());
+            ViaInoltro via(odbc);
+            if (!via.Pronto()) {
+                if (odbc) {
+                    std::cout << "No psqlODBC road: " << via.perche.toStdString() << std::endl;
+                    Esegui(QStringLiteral("DELETE FROM VenduliniGiornale"));
+                    Esegui(QStringLiteral("DELETE FROM ") + GiornaleEmissione::RigheTenuteDett);
+                    DaCapo();
+                    break;
+                }
+                GTEST_SKIP() << via.perche.toStdString();
+            }
+            via.inoltro->TagliaAl(taglio->first, c.volta, taglio->second);
             Caselle r({});
             const auto avvio = [&] {
                 frmMsgCom::Protetto([&] {
