@@ -1,6 +1,6 @@
-// A refund at the demo shop's till, paid by cheque, sold by keys (and a click on the payment
-// form) through the real menu and start-up: no change is handed out, on the screen or to the
-// register, whichever way the cashier reached the cheque.
+// A refund at the demo shop's till, sold by keys (and a click on the payment form) through the
+// real menu and start-up: no change is handed out, on the screen or to the register, and no cash
+// is said handed over but on a refund in cash, whichever way the cashier reached the form.
 #include "CassaDemo.h"
 #include "RigheVendita.h"
 #include "support/NegozioDemo.h"
@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <iterator>
 #include <gtest/gtest.h>
 
 namespace {
@@ -34,12 +35,18 @@ QStringList PrendiChiusure(const NegozioDemo &negozio)
 }
 
 // CAS0001 brought back (-1, 19,90) to the footer; the payment forms clicked in the given order
-// (0 cash, 3 cheque); the footer's amounts read; F10; the register's link takes the file.
-QString Rimborso(const QList<int> &forme, int n)
+// (0 cash, 1 "Sospeso", 2 card, 3 cheque); what is given typed in "Importo moneta" and left; the
+// footer's amounts read; F10; the register's link takes the file.
+QString Rimborso(const QList<int> &forme, const QString &digitato, int n)
 {
     QString tasti = AlleRighe + Riga(QStringLiteral("CAS0001"), QStringLiteral("-1")) + AlPiede;
     for (int f : forme)
         tasti += QStringLiteral("clic OptFormaPag %1\n").arg(f);
+    if (!digitato.isEmpty())
+        tasti += QStringLiteral("vai txt 50\n"
+                                "testo %1\n"
+                                "tasto Tab\n")
+                     .arg(digitato);
     return tasti + QStringLiteral("leggi frmVendulPiede lab 30\n"
                                   "leggi frmVendulPiede txt 50\n"
                                   "leggi frmVendulPiede lab 60\n"
@@ -53,20 +60,42 @@ QString Rimborso(const QList<int> &forme, int n)
 
 using ResoAssegnoDemo = CassaDemo;
 
-// Straight to "Cassa Assegni", "Importo moneta" left blank: "Resto" 0,00 (0 in Lire), and the
-// register gets the cheque with nothing tendered, as the cheque's form writes it. Through cash
-// first and then the cheque: the same.
-TEST_P(ResoAssegnoDemo, ARefundByChequeHandsOutNoChange)
+// A refund hands out no change on any form of payment, and tells the register no cash handed
+// over unless it is paid out in cash: "Resto" reads 0,00 (0 in Lire) whatever the form and
+// whatever is typed in "Importo moneta"; the register's closing record carries the net as the
+// cash paid back on "Cassa Contanti" only, 0,00 on a cheque (left blank, typed, or reached
+// through cash), a suspended payment or a card, whatever the field holds. The day's totals
+// agree: the cash column takes the cash refund alone, each other form its own column.
+TEST_P(ResoAssegnoDemo, ARefundTellsTheRegisterNoCashButInCash)
 {
-    const QList<QList<int>> giri = {{3}, {0, 3}};
+    struct Caso {
+        QList<int> forme;
+        const char *digitato; // typed in "Importo moneta"; empty: left as the form makes it
+        const char *moneta;   // "Importo moneta" as F10 finds it
+        const char *chiusura; // the register's closing record
+    };
+    const Caso casi[] = {
+        {{3}, "", "", "80|A|-19,90|0,00|0,00|0,00"},
+        {{0, 3}, "", "", "80|A|-19,90|0,00|0,00|0,00"},
+        {{3}, "5", "-19,90", "80|A|-19,90|0,00|0,00|0,00"},
+        {{1}, "10", "10,00", "80|S|-19,90|0,00|0,00|0,00"},
+        {{2}, "5", "5,00", "80|R|-19,90|0,00|0,00|0,00"},
+        {{1, 0}, "10", "-19,90", "80|C|-19,90|0,00|0,00|-19,90"},
+    };
     QString tasti;
-    for (int i = 0; i < giri.size(); ++i)
-        tasti += Rimborso(giri[i], i + 1);
+    QStringList piedeAtteso, chiusureAttese;
+    for (int i = 0; i < int(std::size(casi)); ++i) {
+        const Caso &c = casi[i];
+        tasti += Rimborso(c.forme, QString::fromUtf8(c.digitato), i + 1);
+        piedeAtteso << QStringLiteral("lab(30)=-19,90") << QStringLiteral("txt(50)=") + QString::fromUtf8(c.moneta)
+                    << QStringLiteral("lab(60)=0,00") << QStringLiteral("lab(100)=0");
+        chiusureAttese << QString::fromUtf8(c.chiusura);
+    }
     tasti += ChiudiDallaTestata();
     QProcess menu;
     ASSERT_TRUE(Avvia(menu, tasti));
     QStringList chiusure;
-    for (int i = 0; i < giri.size(); ++i)
+    for (int i = 0; i < int(std::size(casi)); ++i)
         ASSERT_TRUE(negozio.Rispondi(menu, QString::number(i + 1), [&] {
             chiusure << PrendiChiusure(negozio);
             return true;
@@ -74,16 +103,15 @@ TEST_P(ResoAssegnoDemo, ARefundByChequeHandsOutNoChange)
     QStringList esito;
     ASSERT_NO_FATAL_FAILURE(Fine(menu, esito));
     const QStringList piede = esito.filter(QRegularExpression(QStringLiteral("^(lab|txt)\\((30|50|60|100)\\)=")));
-    EXPECT_EQ(piede, (QStringList{QStringLiteral("lab(30)=-19,90"), QStringLiteral("txt(50)="),
-                                  QStringLiteral("lab(60)=0,00"), QStringLiteral("lab(100)=0"),
-                                  QStringLiteral("lab(30)=-19,90"), QStringLiteral("txt(50)="),
-                                  QStringLiteral("lab(60)=0,00"), QStringLiteral("lab(100)=0")}))
-        << esito.join(u'\n').toStdString();
-    EXPECT_EQ(chiusure, (QStringList{QStringLiteral("80|A|-19,90|0,00|0,00|0,00"), QStringLiteral("80|A|-19,90|0,00|0,00|0,00")}));
+    EXPECT_EQ(piede, piedeAtteso) << esito.join(u'\n').toStdString();
+    EXPECT_EQ(chiusure, chiusureAttese);
     EXPECT_EQ(esito.last(), QStringLiteral("fatto")) << esito.join(u'\n').toStdString();
-    // Both refunds taken by cheque, nothing in cash.
-    EXPECT_EQ(Righe(negozio, QStringLiteral("SELECT SUM(Numero), SUM(Valore), SUM(ValPagCassaCont) FROM VenduliniTot")),
-              QStringList{QStringLiteral("2|-39.8|0")});
+    // Six refunds: one in cash, three by cheque, one on credit to the suspense account, one by card.
+    EXPECT_EQ(Righe(negozio, QStringLiteral("SELECT SUM(Numero), SUM(Valore), SUM(ValPagCassaCont), "
+                                            "SUM(ValPagCassaAssegni), SUM(ValSospesi), SUM(ValPagCassaCarta) "
+                                            "FROM VenduliniTot")),
+              QStringList{QStringLiteral("6|-119.4|-19.9|-59.7|-19.9|-19.9")});
+    EXPECT_EQ(Righe(negozio, QStringLiteral("SELECT SUM(Valore) FROM VenduliniSosp")), QStringList{QStringLiteral("-19.9")});
 }
 
 INSTANTIATE_TEST_SUITE_P(Backend, ResoAssegnoDemo, testing::ValuesIn(TestSupport::allBackends()),

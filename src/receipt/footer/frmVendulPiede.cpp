@@ -761,7 +761,10 @@ ComandiRegistratore::DatiVendulino frmVendulPiede::DatiRegistratore() const
     d.sCodiceLotteria = txt[120]->text();
     d.sSconto = txt[20]->text();
     d.sAcconto = txt[40]->text();
-    d.sContante = txt[50]->text();
+    // A refund tells the register no cash handed over unless it is paid out in cash: on a credit,
+    // a card or a cheque what the field holds is no cash leaving the till.
+    d.sContante = Importo(lab[30]) < Decimale(0) && FormaPagamento() != 0 ? Formato(Decimale(0), oiNumDecMon)
+                                                                           : txt[50]->text();
     d.sTotale = lab[10]->text();
     d.sNetto = lab[30]->text();
     d.sResto = lab[60]->text();
