@@ -44,13 +44,16 @@ QString DatiNonValidi(const QWidget *campo, const QString &testo)
     return motivo.isEmpty() ? testo : testo + QStringLiteral("\r\n") + motivo;
 }
 
-QString TuttiNonValidi(QWidget *finestra, const QString &testo, const QList<const QWidget *> &salvo)
+QString TuttiNonValidi(QWidget *finestra, const QString &testo, const QList<const QWidget *> &salvo,
+                       const std::function<QString(const QWidget *)> &motivoDi)
 {
     QList<const QWidget *> visti = salvo;
     QStringList motivi;
     while (QWidget *c = FunzGen::CampoColore(finestra, glColErrore, visti)) {
         visti << c;
-        const QString motivo = SfondoControllo::Motivo(c);
+        if (SfondoControllo::Motivo(c).isEmpty())
+            continue;
+        const QString motivo = motivoDi ? motivoDi(c) : SfondoControllo::Motivo(c);
         if (!motivo.isEmpty() && !motivi.contains(motivo))
             motivi << motivo;
     }

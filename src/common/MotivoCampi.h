@@ -21,9 +21,11 @@ QString DatiNonValidi(const QWidget *campo, const QString &testo = QStringLitera
 
 // The same box naming every field of the window in the error colour, in creation order, those in
 // salvo passed over: "testo", then each reason on a line of its own (a reason said once, however
-// many fields give it). Without any reason, testo alone.
+// many fields give it). Without any reason, testo alone. motivo, when given, words a field's
+// reason as the window says it (naming the field); a field it gives no words for is passed over.
 QString TuttiNonValidi(QWidget *finestra, const QString &testo = QStringLiteral("Ci sono dei dati non validi"),
-                       const QList<const QWidget *> &salvo = {});
+                       const QList<const QWidget *> &salvo = {},
+                       const std::function<QString(const QWidget *)> &motivo = {});
 
 // Keeps the window's message line following its fields: a field of the window refused with a
 // reason shows it; a field mended whose reason the line shows (mostrato) leaves the line the

@@ -25,6 +25,7 @@
 #include "print/setup/QorendaUtilStampe_Email.h"
 #include "print/windows/FrmSceltaStamForm.h"
 #include "common/InterfacciaTestiEmail.h"
+#include "common/MotivoCampi.h"
 #include "platform/dati/AttesaBlocchi.h"
 #include "platform/errori/CodiciErrore.h"
 #include "platform/errori/ErroreRT.h"
@@ -886,13 +887,15 @@ bool frmVendulPiede::DatiValidi()
         nonInviati << txt[120];
     if (const QWidget *errato = FunzGen::CampoColore(this, glColErrore, nonInviati)) {
         const int indice = Controlli::Indice(errato).value_or(-1);
-        // The field and why, read before the keyboard goes back to it (the customer's field
-        // takes its plain colour back on entry, to be typed again).
-        const QString motivo = SfondoControllo::Motivo(errato).isEmpty() ? QString() : MotivoRifiuto(errato);
+        // Every field and why, read before the keyboard goes back to the first (the customer's
+        // field takes its plain colour back on entry, to be typed again): the cashier mends them
+        // all at once, not one per F10.
+        const QString testo =
+            MotivoCampi::TuttiNonValidi(this, QStringLiteral("Ci sono dei dati non validi"), nonInviati,
+                                        [this](const QWidget *campo) { return MotivoRifiuto(campo); });
         if (uguale(errato->objectName(), "txt") && indice >= 0 && txt.value(indice))
             FunzGen::SelezionaTab(txt.value(indice));
-        Avviso(QStringLiteral("Ci sono dei dati non validi") +
-               (motivo.isEmpty() ? QString() : QStringLiteral("\r\n") + motivo));
+        Avviso(testo);
         return false;
     }
     // 2. A suspended payment is charged to a customer.

@@ -244,6 +244,51 @@ TEST_P(ResoMotivi, ARedFieldSaysWhyUntilMended)
     }
 }
 
+// F10's box names every field refused, each with its rule, in the window's order: all of them
+// at once, not the next one only once the one before is mended; a field mended leaves the box,
+// and the keyboard goes to the first field named.
+TEST_P(ResoMotivi, F10sBoxNamesEveryRedField)
+{
+    Personale(QStringLiteral("InvPIva"), QStringLiteral("A"));
+    const QString abbuono =
+        QStringLiteral("Il campo Importo abbuono ammette al massimo il totale del vendulino (73,50)");
+    const QString fiscale = QStringLiteral("Il campo Codice fiascale / Partita Iva Manuale ammette un codice fiscale di "
+                                           "16 lettere e cifre o una partita IVA di 11 cifre");
+    const QString lotteria = QStringLiteral("Il campo Codice Lotteria ammette 8 lettere e cifre");
+    struct Digitato {
+        int campo;
+        const char *testo;
+    };
+    struct Caso {
+        const char *nome;
+        std::vector<Digitato> digitati; // each typed and left with Tab, in this order
+        QStringList motivi;             // the box's lines after its first
+        int primo;                      // the field that has the keyboard after the box
+    };
+    const Caso casi[] = {
+        {"allowance, fiscal datum and lottery code",
+         {{20, "100"}, {110, "ABC"}, {120, "ABC"}},
+         {abbuono, fiscale, lotteria},
+         20},
+        {"the same, the allowance mended", {{20, "100"}, {110, "ABC"}, {120, "ABC"}, {20, "1"}}, {fiscale, lotteria}, 110},
+        {"lottery code typed before the fiscal datum", {{120, "ABC"}, {110, "ABC"}}, {fiscale, lotteria}, 110},
+        {"allowance and lottery code", {{20, "100"}, {120, "ABC"}}, {abbuono, lotteria}, 20},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        frmVendulPiede *p = Apri();
+        ASSERT_TRUE(p);
+        for (const Digitato &d : c.digitati) {
+            Scrivi(p->txt[d.campo], QString::fromUtf8(d.testo));
+            Tab(p->txt[d.campo]);
+        }
+        EXPECT_EQ(F10(p), QStringList{QStringLiteral("Ci sono dei dati non validi\n") + c.motivi.join(u'\n')});
+        EXPECT_EQ(QApplication::focusWidget(), p->txt[c.primo]);
+        EXPECT_TRUE(Caricato(p)) << "nothing issued";
+        delete p;
+    }
+}
+
 // An allowance on a return is refused with a reason the cashier can meet, whatever its sign;
 // the reason on the footer's line and in F10's box, gone once the allowance is emptied or 0.
 TEST_P(ResoMotivi, AnAllowanceOnAReturnSaysNoneCanBeGiven)
