@@ -1326,8 +1326,16 @@ QString LinPag::ControllaCampi(bool, const QString &, QVariant *v) { return Cont
 
 QString LinPag::ControllaCampiCome(const QList<QPair<const QWidget *, QString>> &testi, QVariant *v)
 {
-    QString r;
+    // Every field refused is named, each on a line of its own, in the fields' order: the cashier
+    // mends them all at once, not one per save. The keyboard goes to the first.
+    QStringList motivi;
     mCampoRifiutato = nullptr;
+    const auto rifiutato = [&](QWidget *campo, const QString &motivo) {
+        if (!motivi.contains(motivo))
+            motivi << motivo;
+        if (!mCampoRifiutato)
+            mCampoRifiutato = campo;
+    };
     for (auto &c : mCampi) {
         const QWidget *w = c->Controllo;
         const auto supposto = std::find_if(testi.cbegin(), testi.cend(), [w](const auto &p) { return w && p.first == w; });
@@ -1339,39 +1347,34 @@ QString LinPag::ControllaCampiCome(const QList<QPair<const QWidget *, QString>> 
             const QString regola = SfondoControllo::Motivo(c->Controllo);
             const QString nome = c->NomeMessaggio();
             if (!perche.isEmpty() && perche != NumeroDigitato::MessaggioNonValido())
-                r = perche;
+                rifiutato(c->Controllo, perche);
             else if (regola.isEmpty() || regola == NumeroDigitato::MessaggioNonValido())
-                r = QStringLiteral("Valore non valido nel campo %1").arg(nome);
+                rifiutato(c->Controllo, QStringLiteral("Valore non valido nel campo %1").arg(nome));
             else if (regola.contains(nome, Qt::CaseInsensitive))
-                r = regola;
+                rifiutato(c->Controllo, regola);
             else
-                r = QStringLiteral("Valore non valido nel campo %1: %2").arg(nome, regola);
-            mCampoRifiutato = c->Controllo;
-            break;
+                rifiutato(c->Controllo, QStringLiteral("Valore non valido nel campo %1: %2").arg(nome, regola));
+            continue;
         }
         if (c->Numerico() && !t.isEmpty()) {
             double x = 0;
             if (!NumeroItaliano(t, c->Decimali, x)) {
                 if (c->Controllo)
                     SfondoControllo::Imposta(c->Controllo, mColErrato);
-                r = QStringLiteral("Valore non numerico nel campo %1").arg(c->NomeMessaggio());
-                mCampoRifiutato = c->Controllo;
-                break;
+                rifiutato(c->Controllo, QStringLiteral("Valore non numerico nel campo %1").arg(c->NomeMessaggio()));
+                continue;
             }
             if (const QString limite = OltreCifre(*c, x); !limite.isEmpty()) {
                 if (c->Controllo)
                     SfondoControllo::Imposta(c->Controllo, mColErrato);
-                r = limite;
-                mCampoRifiutato = c->Controllo;
-                break;
+                rifiutato(c->Controllo, limite);
+                continue;
             }
         }
-        if (c->oiObblig && t.isEmpty()) {
-            r = QStringLiteral("Il campo %1 è obbligatorio").arg(c->NomeMessaggio());
-            mCampoRifiutato = c->Controllo;
-            break;
-        }
+        if (c->oiObblig && t.isEmpty())
+            rifiutato(c->Controllo, QStringLiteral("Il campo %1 è obbligatorio").arg(c->NomeMessaggio()));
     }
+    const QString r = motivi.join(QStringLiteral("\r\n"));
     if (v)
         *v = r;
     return r;

@@ -186,7 +186,8 @@ public:
     void RicordaMostrati();
     // Asks whether the pending changes may be dropped: empty text = yes.
     QString Messaggio(const QVariant &v = QVariant());
-    // Empty, or the message that stops the save.
+    // Empty, or the message that stops the save: every field refused, one a line ("\r\n"),
+    // in the fields' order; the first has the keyboard after a refused save.
     QString ControllaCampi(bool messaggi = true, const QString &testo = QString(), QVariant *v = nullptr);
     // The same check with the fields named taken as holding the texts given beside them (what a
     // save is about to write there), the fields themselves left as they are.

@@ -444,7 +444,9 @@ void frmVendulDett::ImpostaMessaggio(const QString &testo)
     QLabel *l = Pannelli.value(QStringLiteral("Messaggio"));
     if (!l)
         return;
-    l->setText(testo.isEmpty() && RifiutoAperto() ? msRifiuto : testo);
+    // A save refused for several fields names them all, one after the other on the bar's line.
+    l->setText(testo.isEmpty() && RifiutoAperto() ? msRifiuto
+                                                  : QString(testo).replace(QStringLiteral("\r\n"), QStringLiteral(" - ")));
 }
 
 bool frmVendulDett::RifiutoAperto()

@@ -3,6 +3,7 @@
 // way out of the window back to the header.
 #include "receipt/lines/frmVendulDett.h"
 
+#include "common/MotivoCampi.h"
 #include "common/FunVarie.h"
 #include "common/Globali.h"
 #include "common/QorendaUtil.h"
@@ -231,6 +232,9 @@ int frmVendulDett::PersLPaPri(int piOper, QVariant &pvRit, QVariantList &)
             messaggio = QStringLiteral("Quantità obbligatoria se convilati i livelli");
         if (messaggio.isEmpty())
             return 0;
+        // The box names every other field refused too, each with its rule: all are mended at
+        // once, not one per save.
+        messaggio = MotivoCampi::TuttiNonValidi(this, messaggio, {txt(21), txt(22)});
         frmMsgCom::msgCom(messaggio, QStringLiteral("&Ok"));
         ImpostaMessaggio(messaggio);
         pvRit = QStringLiteral("Livelli");

@@ -476,6 +476,54 @@ TEST_P(RigaDigitata, ARefusalNamesTheFieldsCaption)
     }
 }
 
+// A save refused for several fields names them all, each by its caption with its rule, in the
+// fields' order (its answer one a line, the message bar one after the other), not the next one
+// only once the one before is mended; the keyboard goes to the first.
+TEST_P(RigaDigitata, ARefusedSaveNamesEveryRefusedField)
+{
+    struct Rifiuto {
+        int campo;
+        const char *testo;
+    };
+    const struct {
+        const char *nome;
+        std::vector<Rifiuto> rifiuti;
+        QStringList motivi;
+        int primo;
+    } casi[] = {
+        {"quantity and total discount",
+         {{30, "2x"}, {80, "1x"}},
+         {QStringLiteral("Campo numerico Quantità: valore non valido"),
+          QStringLiteral("Valore non valido nel campo Sconto Totale: Sconto non valido")},
+         30},
+        {"price and total discount, the discount typed first",
+         {{80, "1x"}, {60, "1e5"}},
+         {QStringLiteral("Campo numerico Prezzo: valore non valido"),
+          QStringLiteral("Valore non valido nel campo Sconto Totale: Sconto non valido")},
+         60},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.nome);
+        Esegui("DELETE FROM VenduliniDett");
+        auto &w = Apri(ContoMerci);
+        Entra(w, 20)->setText(QStringLiteral("A1"));
+        Entra(w, 30)->setText(QStringLiteral("3"));
+        Entra(w, 60)->setText(QStringLiteral("2"));
+        for (const Rifiuto &r : c.rifiuti) {
+            QLineEdit *e = Entra(w, r.campo);
+            e->selectAll();
+            QTest::keyClicks(e, QString::fromUtf8(r.testo));
+            Entra(w, r.campo == 30 ? 20 : 30);
+            ASSERT_TRUE(ColoreBGR::Uguali(SfondoControllo::Leggi(w.txt(r.campo)), glColErrore)) << r.campo;
+        }
+        EXPECT_EQ(w.ButtonComando(QStringLiteral("Salva")).toString(), c.motivi.join(QStringLiteral("\r\n")));
+        EXPECT_EQ(Messaggio(), c.motivi.join(QStringLiteral(" - ")));
+        EXPECT_EQ(QApplication::focusWidget(), w.txt(c.primo));
+        EXPECT_EQ(Righe(QStringLiteral("VenduliniDett")), 0);
+        f.reset();
+    }
+}
+
 // A quantity field takes every whole digit its column stores (10 digits, the quantity decimals
 // among them), whatever the width of its box, and shows such a number whole; one digit more is
 // refused with the whole digits it takes, where it is typed and again at the save, and leaves no
