@@ -40,8 +40,13 @@ QStringList PrendiChiusure(const NegozioDemo &negozio)
 QString Rimborso(const QList<int> &forme, const QString &digitato, int n)
 {
     QString tasti = AlleRighe + Riga(QStringLiteral("CAS0001"), QStringLiteral("-1")) + AlPiede;
+    // "Sospeso" by keys, the arrow down from "Cassa Contanti": its caption is short, a click in
+    // the middle of its box misses it.
     for (int f : forme)
-        tasti += QStringLiteral("clic OptFormaPag %1\n").arg(f);
+        tasti += f == 1 ? QStringLiteral("vai OptFormaPag 0\n"
+                                         "tasto Giu\n"
+                                         "campo OptFormaPag 1\n")
+                        : QStringLiteral("clic OptFormaPag %1\n").arg(f);
     if (!digitato.isEmpty())
         tasti += QStringLiteral("vai txt 50\n"
                                 "testo %1\n"

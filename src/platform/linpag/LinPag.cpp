@@ -1326,9 +1326,12 @@ QString LinPag::ControllaCampi(bool, const QString &, QVariant *v) { return Cont
 
 QString LinPag::ControllaCampiCome(const QList<QPair<const QWidget *, QString>> &testi, QVariant *v)
 {
-    // Every field refused is named, each on a line of its own, in the fields' order: the cashier
-    // mends them all at once, not one per save. The keyboard goes to the first.
+    // Every field shown refused (in the error colour) is named, each on a line of its own, in the
+    // fields' order: the cashier mends them all at once, not one per save. Of the checks made
+    // here (a number, its digits, a field required) the first failing one is named with them.
+    // The keyboard goes to the first field named.
     QStringList motivi;
+    bool controlloFallito = false;
     mCampoRifiutato = nullptr;
     const auto rifiutato = [&](QWidget *campo, const QString &motivo) {
         if (!motivi.contains(motivo))
@@ -1356,23 +1359,29 @@ QString LinPag::ControllaCampiCome(const QList<QPair<const QWidget *, QString>> 
                 rifiutato(c->Controllo, QStringLiteral("Valore non valido nel campo %1: %2").arg(nome, regola));
             continue;
         }
+        if (controlloFallito)
+            continue;
         if (c->Numerico() && !t.isEmpty()) {
             double x = 0;
             if (!NumeroItaliano(t, c->Decimali, x)) {
                 if (c->Controllo)
                     SfondoControllo::Imposta(c->Controllo, mColErrato);
                 rifiutato(c->Controllo, QStringLiteral("Valore non numerico nel campo %1").arg(c->NomeMessaggio()));
+                controlloFallito = true;
                 continue;
             }
             if (const QString limite = OltreCifre(*c, x); !limite.isEmpty()) {
                 if (c->Controllo)
                     SfondoControllo::Imposta(c->Controllo, mColErrato);
                 rifiutato(c->Controllo, limite);
+                controlloFallito = true;
                 continue;
             }
         }
-        if (c->oiObblig && t.isEmpty())
+        if (c->oiObblig && t.isEmpty()) {
             rifiutato(c->Controllo, QStringLiteral("Il campo %1 è obbligatorio").arg(c->NomeMessaggio()));
+            controlloFallito = true;
+        }
     }
     const QString r = motivi.join(QStringLiteral("\r\n"));
     if (v)
