@@ -1328,27 +1328,41 @@ QString LinPag::ControllaCampiCome(const QList<QPair<const QWidget *, QString>> 
 {
     QString r;
     mCampoRifiutato = nullptr;
+    // Every field already refused is named, each with its rule (a rule said once); the keyboard
+    // goes to the first of them.
+    QStringList rifiutati;
+    for (auto &c : mCampi) {
+        if (!c->Controllo || !ColoreBGR::Uguali(SfondoControllo::Leggi(c->Controllo), mColErrato))
+            continue;
+        // A number refused for its whole digits says so; any other refusal names the field,
+        // and the rule the field was refused by when it keeps one.
+        const QString perche = ErroreCampo(c->Controllo);
+        const QString regola = SfondoControllo::Motivo(c->Controllo);
+        const QString nome = c->NomeMessaggio();
+        QString detto;
+        if (!perche.isEmpty() && perche != NumeroDigitato::MessaggioNonValido())
+            detto = perche;
+        else if (regola.isEmpty() || regola == NumeroDigitato::MessaggioNonValido())
+            detto = QStringLiteral("Valore non valido nel campo %1").arg(nome);
+        else if (regola.contains(nome, Qt::CaseInsensitive))
+            detto = regola;
+        else
+            detto = QStringLiteral("Valore non valido nel campo %1: %2").arg(nome, regola);
+        if (!rifiutati.contains(detto))
+            rifiutati << detto;
+        if (!mCampoRifiutato)
+            mCampoRifiutato = c->Controllo;
+    }
+    if (!rifiutati.isEmpty()) {
+        r = rifiutati.join(QStringLiteral("; "));
+        if (v)
+            *v = r;
+        return r;
+    }
     for (auto &c : mCampi) {
         const QWidget *w = c->Controllo;
         const auto supposto = std::find_if(testi.cbegin(), testi.cend(), [w](const auto &p) { return w && p.first == w; });
         const QString t = (supposto != testi.cend() ? supposto->second : TestoControllo(w)).trimmed();
-        if (c->Controllo && ColoreBGR::Uguali(SfondoControllo::Leggi(c->Controllo), mColErrato)) {
-            // A number refused for its whole digits says so; any other refusal names the field,
-            // and the rule the field was refused by when it keeps one.
-            const QString perche = ErroreCampo(c->Controllo);
-            const QString regola = SfondoControllo::Motivo(c->Controllo);
-            const QString nome = c->NomeMessaggio();
-            if (!perche.isEmpty() && perche != NumeroDigitato::MessaggioNonValido())
-                r = perche;
-            else if (regola.isEmpty() || regola == NumeroDigitato::MessaggioNonValido())
-                r = QStringLiteral("Valore non valido nel campo %1").arg(nome);
-            else if (regola.contains(nome, Qt::CaseInsensitive))
-                r = regola;
-            else
-                r = QStringLiteral("Valore non valido nel campo %1: %2").arg(nome, regola);
-            mCampoRifiutato = c->Controllo;
-            break;
-        }
         if (c->Numerico() && !t.isEmpty()) {
             double x = 0;
             if (!NumeroItaliano(t, c->Decimali, x)) {
