@@ -7,6 +7,7 @@
 #include "platform/dati/GestDb.h"
 
 #include <QSqlQuery>
+#include <cmath>
 #include <QSqlRecord>
 #include <QVariant>
 #include <QWidget>
@@ -14,7 +15,7 @@
 namespace mainVendulini {
 
 void CalcTotLivelli(const QString &psTabella, const QString &psUtente, long plRigLiv, const QString &psRegola,
-                    bool pbScontoVariato, const QString &psLivello1, double pdPrezzo, const QString &psScontoTot,
+                    bool pbScontoVariato, const QString &psLivello1, std::optional<double> pdPrezzo, const QString &psScontoTot,
                     const QWidget *pPercentuale, int piDecimali, const QString &psCambio, const QString &psMonOper,
                     const QString &psMoneta, int piDecGes)
 {
@@ -23,7 +24,7 @@ void CalcTotLivelli(const QString &psTabella, const QString &psUtente, long plRi
         throw ErroreRT(5, QStringLiteral("Tabella non ammessa: ") + psTabella, QStringLiteral("CalcTotLivelli"));
     const int regola = FunzGen::AIntero(psRegola);
     const double perc = FunzGen::ANumero(pPercentuale);
-    QString sql = QStringLiteral("SELECT Livello1, Livello2, Qta, ValUnitario FROM ") + gsTabLiv +
+    QString sql = QStringLiteral("SELECT Livello1, Livello2, Qta, ValUnitario, ScontoTot FROM ") + gsTabLiv +
                   QStringLiteral(" WHERE Utente = ? AND RigLiv = ?");
     QVariantList valori{psUtente, qlonglong(plRigLiv)};
     if (regola == 1 && !pbScontoVariato) {
@@ -34,18 +35,26 @@ void CalcTotLivelli(const QString &psTabella, const QString &psUtente, long plRi
         QString l1, l2;
         double qta;
         double prezzo;
+        QString sconto;
     };
     QList<Livello> righe;
     {
         QSqlQuery q = goDbase->Interroga(gsNomeDb, sql, valori);
         while (q.next())
-            righe.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toDouble(), q.value(3).toDouble()});
+            righe.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toDouble(), q.value(3).toDouble(),
+                          q.value(4).toString()});
     }
     if (righe.isEmpty())
         return;
     for (Livello &r : righe) {
-        if (regola == 0 || r.l1 == psLivello1)
-            r.prezzo = pdPrezzo;
+        if (pdPrezzo && (regola == 0 || r.l1 == psLivello1)) {
+            if (std::abs(*pdPrezzo - r.prezzo) > 5e-9)
+                r.prezzo = *pdPrezzo;
+            else if (r.sconto == psScontoTot)
+                continue;
+        } else if (r.sconto == psScontoTot) {
+            continue;
+        }
         const CalcoliLivelli::Riga c =
             CalcoliLivelli::DaUnitario(r.prezzo, perc, r.qta, 0, piDecGes, piDecimali, giNumDecQta);
         QString upd = QStringLiteral("UPDATE ") + gsTabLiv +

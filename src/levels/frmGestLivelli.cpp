@@ -522,9 +522,10 @@ void frmGestLivelli::CalcTotDocum()
         for (int c2 = 1; c2 <= NumTotLiv(2, true); ++c2) {
             // The current cell's amount is the panel's (its working copy).
             const bool corrente = mbPannelloCella && c1 == miRigaCor && c2 == miColCor;
-            // A cell at or below zero gets no row: the totals count what a save stores.
+            // A cell at zero or of the other sign than the line's gets no row: the totals count
+            // what a save stores.
             const double q = QtaCella(IndDaEle(c1, c2));
-            if (q <= 0)
+            if (q * miSegnoRiga <= 0)
                 continue;
             importo += Importo(corrente ? txt(70)->text() : msImporto(c1, c2));
             qta += q;

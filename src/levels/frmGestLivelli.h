@@ -199,6 +199,8 @@ public:
     int miAbilRw = 1;
     bool mbSalvaEsci = false, mbSalvato = false, mbLiv2 = false, mbCercaListBase = false, mbCaricato = false;
     int miNumGruppi = 0;
+    // The sign the line's rows share: -1 for a return, 1 for a sale (read as the rows load).
+    int miSegnoRiga = 1;
     int miDimLiv1 = 1, miDimLiv2 = 2;
     int miNumLiv[3] = {0, 0, 0};
     QVector<QStringList> msVetLiv, msVetDesLiv; // [dimension][position], position 0 unused

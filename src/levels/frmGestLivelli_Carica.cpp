@@ -2,6 +2,7 @@
 // line's stored level rows into the cells they belong to.
 #include "common/Globali.h"
 #include "common/frmMsgCom.h"
+#include "levels/Livelli.h"
 #include "levels/frmGestLivelli.h"
 #include "platform/testo/FunzGen.h"
 #include "platform/dati/GestDb.h"
@@ -67,6 +68,8 @@ void frmGestLivelli::PrepVetLiv()
         msPrezzoUnico = NoPrezzo;
         mPrezziDaImporto.clear();
         msNonGestibili.clear();
+        // A return's cells are below zero, a sale's above: the line's rows (or the line) say which.
+        miSegnoRiga = Livelli::SegnoRiga(Utente(), qlonglong(FunzGen::ALong(txt(10)->text())));
         // 6. The line's rows; a row the grid cannot place, or a second row on one cell, is
         // noted: a save would lose it.
         QSqlQuery *q = goDbase->EseguiLegata(

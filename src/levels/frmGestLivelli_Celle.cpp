@@ -6,6 +6,7 @@
 #include "common/Globali.h"
 #include "common/QorendaUtil.h"
 #include "common/frmMsgCom.h"
+#include "levels/Livelli.h"
 #include "levels/frmGestLivelli.h"
 #include "platform/finestre/CodiciTasto.h"
 #include "platform/finestre/ColoreBGR.h"
@@ -317,10 +318,11 @@ void frmGestLivelli::txtLiv_LostFocus(int Index)
     // An emptied cell is a valid empty cell; a number is read once, within what a row stores.
     QString perche;
     FunzGen::ImpostaNumero(casella, S("osNumDecQta"), kCifreQta, QStringLiteral("Quantità"), &perche);
-    // A quantity below zero is refused where it is typed: no cell gives back what it never sold.
-    const bool negativa = !InErrore(casella) && QtaCella(Index) < 0;
-    if (negativa)
-        perche = NumeroDigitato::MessaggioQuantitaNegativa();
+    // A quantity of the other sign than the line's is refused where it is typed: a sale's cell
+    // gives back nothing it never sold, a return's sells nothing.
+    if (!InErrore(casella))
+        if (const QString segno = Livelli::MotivoSegno(QtaCella(Index), miSegnoRiga); !segno.isEmpty())
+            perche = segno;
     // A refused cell keeps why, naming its levels, for as long as it stays refused.
     if (!perche.isEmpty())
         RifiutaCella(Index, perche);
@@ -385,7 +387,7 @@ QString frmGestLivelli::ControllaCalcolato(QLineEdit *digitato, int cella)
         if (e != digitato && InErrore(e) && leggibile(e))
             SfondoControllo::Imposta(e, glColNormale);
     const int k = IndDaEle(miRigaCor, miColCor);
-    if (digitato && ColoreBGR::Uguali(ColoreLiv(k), glColErrore) && QtaCella(k) >= 0 &&
+    if (digitato && ColoreBGR::Uguali(ColoreLiv(k), glColErrore) && Livelli::MotivoSegno(QtaCella(k), miSegnoRiga).isEmpty() &&
         NumeroDigitato::LeggiNelCampo(TestoLiv(k), giNumDecQta, kCifreQta))
         ColoraLiv(k, glColLostFocus);
     return {};

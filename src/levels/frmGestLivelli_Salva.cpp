@@ -39,31 +39,76 @@ bool frmGestLivelli::SalvaDati()
         CalcTotDocum();
         const bool bloccati = obDisabTermPrz && obDisabTermVisPrz;
         const QString nonValidi = QStringLiteral("ci sono dei dati non validi");
-        // A field of the window, or a cell's quantity, left invalid: said first, as a refused
-        // quantity counts for nothing in the total checked next.
+        // Every field of the window, cell quantity, price and amount left invalid is named in one
+        // box, each with its reason; the keyboard goes to the first of them (a field or a cell's
+        // quantity before a cell's price or amount).
         const int n1 = NumTotLiv(1, true), n2 = NumTotLiv(2, true);
-        QWidget *campo = FunzGen::CampoColore(this, glColErrore);
+        QStringList motivi;
+        auto di = [&motivi](const QString &motivo) {
+            if (!motivo.isEmpty() && !motivi.contains(motivo))
+                motivi << motivo;
+        };
+        QWidget *campo = nullptr;
+        {
+            QList<const QWidget *> visti;
+            // The cell editor stands for the cell it shows: its reason is the cell's, said below.
+            if (PicLivelli && PicLivelli->Casella())
+                visti << PicLivelli->Casella();
+            while (QWidget *c = FunzGen::CampoColore(this, glColErrore, visti)) {
+                visti << c;
+                if (!campo)
+                    campo = c;
+                di(SfondoControllo::Motivo(c));
+            }
+        }
         int cellaErrata = 0;
-        for (int k = 1; k <= n1 * n2 && !campo && cellaErrata == 0; ++k)
-            if (Errore(ColoreLiv(k)))
-                cellaErrata = k;
-        if (campo || cellaErrata) {
-            // The field's reason, or the cell's, naming its levels.
-            const QString motivoCella = cellaErrata ? PicLivelli->Motivo(cellaErrata) : QString();
-            frmMsgCom::msgCom(campo                     ? MotivoCampi::DatiNonValidi(campo, nonValidi)
-                              : !motivoCella.isEmpty() ? nonValidi + QStringLiteral("\r\n") + motivoCella
-                                                       : nonValidi,
+        for (int k = 1; k <= n1 * n2; ++k)
+            if (Errore(ColoreLiv(k))) {
+                if (cellaErrata == 0)
+                    cellaErrata = k;
+                di(PicLivelli->Motivo(k));
+            }
+        int c1Errata = 0, c2Errata = 0;
+        for (int c1 = 1; c1 <= n1; ++c1)
+            for (int c2 = 1; c2 <= n2; ++c2) {
+                if (!Errore(mlColPrezzo(c1, c2)) && !Errore(mlColImporto(c1, c2)))
+                    continue;
+                if (c1Errata == 0) {
+                    c1Errata = c1;
+                    c2Errata = c2;
+                }
+                // The cell named, with the rule its price or amount broke.
+                for (const bool prezzo : {true, false}) {
+                    if (!Errore(prezzo ? mlColPrezzo(c1, c2) : mlColImporto(c1, c2)))
+                        continue;
+                    const QString regola = prezzo ? MotivoImporto(msPrezzo(c1, c2), QStringLiteral("Prezzo"))
+                                                  : MotivoImporto(msImporto(c1, c2), QStringLiteral("Importo"));
+                    if (!regola.isEmpty())
+                        di(NomeCella(IndDaEle(c1, c2)) + QStringLiteral(": ") + regola);
+                }
+            }
+        if (campo || cellaErrata || c1Errata) {
+            frmMsgCom::msgCom(motivi.isEmpty() ? nonValidi : nonValidi + QStringLiteral("\r\n") + motivi.join(QStringLiteral("\r\n")),
                               QStringLiteral("&Ok"));
             // The window comes forward again after its box, to give the field the focus.
             activateWindow();
             EventiInAttesa::Esegui(this);
             try {
-                if (cellaErrata)
+                if (campo && !bloccati) {
+                    campo->setFocus(Qt::OtherFocusReason);
+                } else if (cellaErrata) {
                     PicLivelli->VaiA(cellaErrata, true);
-                else if (Controlli::HaNome(campo, QLatin1String("txtLiv")))
-                    campo->setFocus(Qt::OtherFocusReason);
-                else if (!bloccati)
-                    campo->setFocus(Qt::OtherFocusReason);
+                } else if (c1Errata) {
+                    PicLivelli->VaiA(IndDaEle(c1Errata, c2Errata), true);
+                    if (!bloccati) {
+                        EventiInAttesa::Esegui(this);
+                        if (Errore(mlColPrezzo(c1Errata, c2Errata)))
+                            txt(60)->setFocus(Qt::OtherFocusReason);
+                        txt(70)->setFocus(Qt::OtherFocusReason);
+                        EventiInAttesa::Esegui(this);
+                        ColoraLiv(IndDaEle(miRigaCor, miColCor), glColGotFocus);
+                    }
+                }
             } catch (const std::exception &) {
             }
             return false;
@@ -72,32 +117,8 @@ bool frmGestLivelli::SalvaDati()
             frmMsgCom::msgCom(QStringLiteral("Impossibile salvare senza inserire delle quantità"), QStringLiteral("&Ok"));
             return false;
         }
-        for (int c1 = 1; c1 <= n1; ++c1)
-            for (int c2 = 1; c2 <= n2; ++c2) {
-                if (!Errore(mlColPrezzo(c1, c2)) && !Errore(mlColImporto(c1, c2)))
-                    continue;
-                // The cell named, with the rule its price or amount broke.
-                const bool prezzo = Errore(mlColPrezzo(c1, c2));
-                const QString regola = prezzo ? MotivoImporto(msPrezzo(c1, c2), QStringLiteral("Prezzo"))
-                                              : MotivoImporto(msImporto(c1, c2), QStringLiteral("Importo"));
-                frmMsgCom::msgCom(regola.isEmpty() ? nonValidi
-                                                   : nonValidi + QStringLiteral("\r\n") + NomeCella(IndDaEle(c1, c2)) +
-                                                         QStringLiteral(": ") + regola,
-                                  QStringLiteral("&Ok"));
-                activateWindow();
-                PicLivelli->VaiA(IndDaEle(c1, c2), true);
-                if (!bloccati) {
-                    EventiInAttesa::Esegui(this);
-                    if (Errore(mlColPrezzo(c1, c2)))
-                        txt(60)->setFocus(Qt::OtherFocusReason);
-                    txt(70)->setFocus(Qt::OtherFocusReason);
-                    EventiInAttesa::Esegui(this);
-                    ColoraLiv(IndDaEle(miRigaCor, miColCor), glColGotFocus);
-                }
-                return false;
-            }
-        // The rows replaced whole or not at all. Only a cell with a quantity above
-        // zero gets its row.
+        // The rows replaced whole or not at all. Only a cell with a quantity of the line's sign
+        // (above zero on a sale, below on a return) gets its row.
         const QString utente = Utente();
         const qlonglong rigLiv = FunzGen::ALong(txt(10)->text());
         const bool orizzontale = Orizzontale();
@@ -112,7 +133,7 @@ bool frmGestLivelli::SalvaDati()
         for (int c1 = 1; c1 <= n1; ++c1)
             for (int c2 = 1; c2 <= n2; ++c2) {
                 const double qta = QtaCella(IndDaEle(c1, c2));
-                if (FunVarie::ConfrontaValori(qta, 0, -8) <= 0)
+                if (FunVarie::ConfrontaValori(qta * miSegnoRiga, 0, -8) <= 0)
                     continue;
                 const QString liv1 = (orizzontale ? labLivOriz(c1) : labLivVert(c2))->text();
                 const QString liv2 = miNumLiv[miDimLiv2] == 0 ? QStringLiteral("~ç~")

@@ -314,6 +314,7 @@ void frmVendulDeLiv::Form_Load()
     miStatoTimer = 0;
     mbChiusura = mbCaricato = mbDopoCanc = mbSalvaInIns = mbCreaRighe = false;
     mbNoPropagazione = true;
+    mbPrezzoNotato = false;
     miPrezzoDaRiga = 0;
     mvPrezzoUnico = QVariant();
     // 2. Header.
@@ -366,6 +367,8 @@ void frmVendulDeLiv::Form_Load()
     // 10.
     lp->ApriSql(msSql, QVariant(), true, 3);
     PersColonne();
+    // A return's rows are below zero, a sale's above: the line's rows (or the line) say which.
+    miSegnoRiga = Livelli::SegnoRiga(txt(600)->text(), qlonglong(FunzGen::ALong(txt(10)->text())));
     // 11.
     mbQtaTotPronta = false;
     AzzMemSconti();
@@ -384,7 +387,7 @@ void frmVendulDeLiv::Form_Load()
         miStatoTimer = -1;
     }
     // 13.
-    lp->Campi(QStringLiteral("Qta"))->osAzzCampo = gsQtaDef;
+    lp->Campi(QStringLiteral("Qta"))->osAzzCampo = Livelli::QtaDefConSegno(gsQtaDef, miSegnoRiga);
     // 14.
     QorendaUtil::FineCaricaForm(this, true, false, true);
     // 15.

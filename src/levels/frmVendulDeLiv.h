@@ -178,6 +178,11 @@ public:
     bool mbChiusura = false, mbCaricato = false, mbNoPropagazione = true;
     bool mbPrezzoVariato = false, mbScontoVariato = false;
     double mdQtaPrima = 0, mdTotPrima = 0, mdPrezzoAgg = 0;
+    // mdPrezzoAgg holds the price of a row saved with a change in this window; until one is, no
+    // price is carried to the other rows (they keep their own).
+    bool mbPrezzoNotato = false;
+    // The sign the line's rows share: -1 for a return, 1 for a sale (read at load).
+    int miSegnoRiga = 1;
     QString msLivello1Agg;
     bool mbQtaTotPronta = false, mbDopoCanc = false, mbSalvaInIns = false, mbCreaRighe = false;
     QString msSql;

@@ -162,14 +162,17 @@ void frmVendulDeLiv::txt_LostFocus(int Index)
             return;
         }
     }
-    // A row below zero is refused where it is typed, before anything is worked out from it: no
-    // amount, discount or stock warning follows a quantity the row cannot take.
-    if (Index == 50 && Numero(e) < 0) {
-        SfondoControllo::Rifiuta(e, glColErrore, NumeroDigitato::MessaggioQuantitaNegativa());
-        ImpostaMessaggio(NumeroDigitato::MessaggioQuantitaNegativa());
-        txt(70)->clear();
-        CalcLiraEuro();
-        return;
+    // A row of the other sign than its line's (below zero on a sale, above on a return) is
+    // refused where it is typed, before anything is worked out from it: no amount, discount or
+    // stock warning follows a quantity the row cannot take.
+    if (Index == 50) {
+        if (const QString perche = Livelli::MotivoSegno(Numero(e), miSegnoRiga); !perche.isEmpty()) {
+            SfondoControllo::Rifiuta(e, glColErrore, perche);
+            ImpostaMessaggio(perche);
+            txt(70)->clear();
+            CalcLiraEuro();
+            return;
+        }
     }
     const bool cambiato = Cambiato(Index);
     switch (Index) {
@@ -183,8 +186,21 @@ void frmVendulDeLiv::txt_LostFocus(int Index)
             CalcPrezzo(1);
         }
         QorendaUtil::Decodifica(QStringLiteral("Livello"), e, Lab(Index), FiltroLivello(txt(20), Index / 10 - 2));
-        if (Index == 40 && InErrore(e))
-            ImpostaMessaggio(QStringLiteral("Codice Livello non valido"));
+        // A code its look-up refuses keeps why, named by its group's caption ("Taglia", "Colore")
+        // as the save names a refused field, until it is mended: the message line says so.
+        if (InErrore(e)) {
+            QString nome = Label1(Index)->text().trimmed();
+            if (nome.endsWith(u':'))
+                nome.chop(1);
+            nome = nome.trimmed();
+            QString perche = SfondoControllo::Motivo(e);
+            if (perche.isEmpty())
+                perche = QStringLiteral("Codice Livello non valido");
+            if (!nome.isEmpty() && !perche.contains(nome, Qt::CaseInsensitive))
+                perche = QStringLiteral("Valore non valido nel campo %1: %2").arg(nome, perche);
+            SfondoControllo::Rifiuta(e, glColErrore, perche);
+            ImpostaMessaggio(perche);
+        }
         break;
     case 50:
     case 60:

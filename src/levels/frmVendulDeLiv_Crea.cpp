@@ -305,12 +305,14 @@ void frmVendulDeLiv::AggPrezziAltri()
         goDbase->IniziaTransazione(gsNomeDb);
         try {
             // 3. Only a price counts as the line's one price: 0 leaves the next row to search.
-            if (regola == 0 && mdPrezzoAgg != 0)
+            if (regola == 0 && mbPrezzoNotato && mdPrezzoAgg != 0)
                 mvPrezzoUnico = mdPrezzoAgg;
-            // 4. 5. 6.
+            // 4. 5. 6. A price is carried only once a row was saved with a change here (an F10 or
+            // a delete with none carries the discount alone): the rows keep the price they showed.
             mbNoPropagazione = false;
             mainVendulini::CalcTotLivelli(gsTabLiv, txt(600)->text(), FunzGen::ALong(txt(10)->text()),
-                                          MainS("osFlagLivLis"), mbScontoVariato, msLivello1Agg, mdPrezzoAgg,
+                                          MainS("osFlagLivLis"), mbScontoVariato, msLivello1Agg,
+                                          mbPrezzoNotato ? std::optional<double>(mdPrezzoAgg) : std::nullopt,
                                           txt(80)->text(), Lab(80), MainI("oiNumDecMon"), MainS("osCambio"),
                                           MainS("osMonOper"), MainS("osMoneta"), MainI("oiNumDecMonGes"));
             // 7.

@@ -171,6 +171,7 @@ int frmVendulDeLiv::PersLPaDop(int piOper, QVariant &pvRit, QVariantList &)
     case LinPag::OpSalva:
         if (pvRit.toString().isEmpty() && (mbPrezzoVariato || mbScontoVariato)) {
             mdPrezzoAgg = FunzGen::ANumero(txt(60)->text());
+            mbPrezzoNotato = true;
             msLivello1Agg = txt(30)->text();
             miStatoTimer = 2;
             timLinPag->start();

@@ -127,6 +127,31 @@ TEST_P(MatriceMotivi, ARefusedPriceOfACellLeftBehindNamesTheCell)
     (void)g;
 }
 
+// Two cells refused, and a third cell's price: Salva's box names each of them with its rule,
+// the keyboard going back to the first refused cell.
+TEST_P(MatriceMotivi, EveryRefusedCellIsNamedInTheBox)
+{
+    Righe();
+    auto &w = Matrice();
+    const int m = w.IndDaEle(3, 2), l = w.IndDaEle(2, 2), s = w.IndDaEle(1, 2); // M/BLU, L/BLU, 3XL/BLU
+    Quantita(s, "2");
+    Vai(s);
+    Tasto(Qt::Key_F6);
+    ASSERT_EQ(QApplication::focusWidget(), w.txt(60));
+    Scrivi(QStringLiteral("abc"));
+    Tasto(Qt::Key_Tab);
+    Quantita(l, "abc");
+    Quantita(m, "-1");
+    ASSERT_TRUE(Colore(glColErrore, w.ColoreLiv(l)));
+    ASSERT_TRUE(Colore(glColErrore, w.ColoreLiv(m)));
+    EXPECT_EQ(Salva(), QStringLiteral("ci sono dei dati non validi\r\n"
+                                      "Taglia L (Large), Colore BLU: Campo numerico: valore non valido\r\n"
+                                      "Taglia M (Medium), Colore BLU: Quantità negativa: valore non valido\r\n"
+                                      "Taglia 3XL (Tre), Colore BLU: Campo numerico Prezzo: valore non valido"));
+    EXPECT_TRUE(Memorizzate().isEmpty());
+    EXPECT_EQ(w.PicLivelli->Corrente(), l);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backend, MatriceMotivi, testing::ValuesIn(TestSupport::allBackends()),
                          TestSupport::backendName);
 

@@ -204,15 +204,17 @@ TEST_P(PrezziLivelli, LevelCodesAndNumbersAreChecked)
 {
     frmVendulDeLiv *d = Apri2();
     ASSERT_NE(d, nullptr);
-    // Level 1 red says why (the look-up's words); level 2 has its own.
+    // A level red says why (the look-up's words, else its own), naming the level by its caption.
     gsDecodHelpAbil = QStringLiteral("N");
     altraFinestra = [](QWidget *w) { w->close(); };
     Scrivi(30, QStringLiteral("ZZ"));
     EXPECT_TRUE(ColoreBGR::Uguali(SfondoControllo::Leggi(d->txt(30)), glColErrore));
-    EXPECT_EQ(d->Messaggio(), QStringLiteral("Codice Livello inesistente o non ammesso: ZZ"));
+    EXPECT_EQ(d->Messaggio(),
+              QStringLiteral("Valore non valido nel campo Taglia: Codice Livello inesistente o non ammesso: ZZ"));
     Scrivi(40, QStringLiteral("QQ"));
     EXPECT_TRUE(ColoreBGR::Uguali(SfondoControllo::Leggi(d->txt(40)), glColErrore));
-    EXPECT_EQ(d->Messaggio(), QStringLiteral("Codice Livello non valido"));
+    EXPECT_EQ(d->Messaggio(),
+              QStringLiteral("Valore non valido nel campo Colore: Codice Livello inesistente o non ammesso: QQ"));
     // A code of the other group is no code of this level.
     Scrivi(30, QStringLiteral("ROSSO"));
     EXPECT_TRUE(ColoreBGR::Uguali(SfondoControllo::Leggi(d->txt(30)), glColErrore));

@@ -7,12 +7,14 @@
 #include "levels/frmGestLivelli.h"
 #include "levels/frmVendulDeLiv.h"
 #include "platform/dati/GestDb.h"
+#include "platform/testo/FunzGen.h"
 #include "receipt/lines/RigaDiProva.h"
 #include "support/InoltroPg.h"
 
 #include <QPointer>
 #include <QScopeGuard>
 #include <QTableView>
+#include <functional>
 
 namespace {
 
@@ -528,6 +530,131 @@ TEST_P(RigaSommaLivelli, AHandBackBrokenHalfWayIsDoneByTheNextKey)
         delete editor.data();
         f.reset();
     }
+}
+
+// A line of the shirt from the matrix (L/BIA 1, M/BLU 2 at 10,90 for every variant), its rows
+// window opened over it: a key that changes no price (F10 on a row left as it is, or after its
+// quantity changed, a row deleted) and the window closed. The rows keep the price they showed
+// and the line their sums: a row's save without a change carries no price to the others.
+TEST_P(RigaSommaLivelli, AKeyThatChangesNoPriceLeavesTheLinesPrice)
+{
+    struct Caso {
+        const char *nome;
+        std::function<void(frmVendulDeLiv *)> tasti;
+        const char *riga;
+    };
+    auto f10 = [] {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
+        for (int i = 0; i < 20; ++i)
+            QCoreApplication::processEvents();
+    };
+    auto quantita = [](frmVendulDeLiv *d, const char *qta) {
+        QLineEdit *e = d->txt(50);
+        e->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        e->selectAll();
+        QTest::keyClicks(e, QString::fromLatin1(qta));
+        QTest::keyClick(e, Qt::Key_Tab);
+    };
+    const Caso casi[] = {
+        {"F10 on the first row as it is", [&](frmVendulDeLiv *) { f10(); }, "3.00 32.70 | 3.00 32.70"},
+        {"F10 after the first row's quantity made 3",
+         [&](frmVendulDeLiv *d) {
+             quantita(d, "3");
+             f10();
+         },
+         "5.00 54.50 | 5.00 54.50"},
+        {"the first row deleted (Alt+C)", [this](frmVendulDeLiv *) { Alt('c'); }, "2.00 21.80 | 2.00 21.80"},
+        {"F10, then the first row deleted",
+         [&](frmVendulDeLiv *) {
+             f10();
+             Alt('i');
+             Alt('c');
+         },
+         "2.00 21.80 | 2.00 21.80"},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        Esegui("DELETE FROM VenduliniLiv");
+        Esegui("DELETE FROM VenduliniDett");
+        Cassa([](frmVendulDett &x) { x.obLivGestTab = true; });
+        RigaDallaMatrice();
+        SullaRiga();
+        if (HasFatalFailure())
+            return;
+        Alt('l');
+        auto *d = qobject_cast<frmVendulDeLiv *>(Editor());
+        ASSERT_NE(d, nullptr) << "no level-rows window opened";
+        for (int i = 0; i < 20; ++i)
+            QCoreApplication::processEvents();
+        c.tasti(d);
+        for (int i = 0; i < 20; ++i)
+            QCoreApplication::processEvents();
+        Alt('h');
+        Fermo();
+        ASSERT_TRUE(editor.isNull() || !editor->isVisible()) << "the level-rows window stayed open";
+        EXPECT_EQ(RigaESomme(), QString::fromLatin1(c.riga));
+        QSqlQuery q(db->Db().Connessione(db->Chiave()));
+        q.exec(QStringLiteral("SELECT COUNT(*) FROM VenduliniLiv WHERE ValUnitario <> 10.9"));
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toInt(), 0) << "a row lost its price";
+        delete editor.data();
+        f.reset();
+    }
+}
+
+// A return of the shirt typed on the line (quantity -1) and its sizes asked for (Alt+L): the
+// rows window proposes no sale; its rows are below zero as the line is, a row above zero is
+// refused with its reason, and the window hands back a return.
+TEST_P(RigaSommaLivelli, AReturnsRowsStayBelowZero)
+{
+    gsQtaDef = QStringLiteral("1");
+    const auto ripristino = qScopeGuard([] { gsQtaDef.clear(); });
+    Cassa();
+    Tasti(QStringLiteral("ABB0001"));
+    // Past the level panel's two codes, left empty, to the quantity.
+    for (int i = 0; i < 3; ++i)
+        Tasto(Qt::Key_Tab);
+    Davanti();
+    ASSERT_EQ(ConTastiera(), f->txt(30));
+    f->txt(30)->selectAll();
+    Tasti(QStringLiteral("-1"));
+    Tasto(Qt::Key_Tab);
+    Alt('l');
+    auto *d = qobject_cast<frmVendulDeLiv *>(Editor());
+    ASSERT_NE(d, nullptr) << "no level-rows window opened";
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents();
+    // A new row: its sizes typed, the quantity proposed.
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("L"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("BIA"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(FunzGen::ANumero(d->txt(50)->text()), -1) << d->txt(50)->text().toStdString();
+    // Made a sale: refused where it is typed.
+    d->txt(50)->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    d->txt(50)->selectAll();
+    QTest::keyClicks(d->txt(50), QStringLiteral("2"));
+    QTest::keyClick(d->txt(50), Qt::Key_Tab);
+    EXPECT_EQ(d->Messaggio(), QStringLiteral("Quantità positiva in una riga di reso: valore non valido"));
+    d->txt(50)->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    d->txt(50)->selectAll();
+    QTest::keyClicks(d->txt(50), QStringLiteral("-2"));
+    QTest::keyClick(d->txt(50), Qt::Key_Tab);
+    EXPECT_EQ(d->txt(70)->text(), QStringLiteral("-21,80"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents();
+    Alt('h');
+    Fermo();
+    ASSERT_TRUE(editor.isNull() || !editor->isVisible()) << "the level-rows window stayed open";
+    EXPECT_EQ(RigaESomme(), QStringLiteral("-2.00 -21.80 | -2.00 -21.80"));
+    delete editor.data();
+    f.reset();
 }
 
 INSTANTIATE_TEST_SUITE_P(Backend, RigaSommaLivelli, testing::ValuesIn(TestSupport::allBackends()),

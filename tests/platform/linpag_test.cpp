@@ -554,6 +554,24 @@ TEST_P(LinPagTest, FieldChecksOfTextsAboutToBeWritten)
     }
 }
 
+// A save stopped by fields already refused names each of them with its rule, not the first only;
+// the keyboard goes to the first.
+TEST_P(LinPagTest, EveryRefusedFieldIsNamed)
+{
+    auto f = Finestra(1);
+    ASSERT_EQ(f->lp.EseguiComando("Nuovo"), QString());
+    f->pos->setText(QStringLiteral("5"));
+    f->id->setText(QStringLiteral("5"));
+    f->descr->setText(QStringLiteral("x"));
+    f->qta->setText(QStringLiteral("2"));
+    SfondoControllo::Rifiuta(f->descr, f->lp.ColoreCampoErrato(), QStringLiteral("Testo non ammesso"));
+    SfondoControllo::Rifiuta(f->qta, f->lp.ColoreCampoErrato(), QStringLiteral("Quantità negativa: valore non valido"));
+    EXPECT_EQ(f->lp.ControllaCampi(true), QStringLiteral("Valore non valido nel campo Descrizione: Testo non ammesso\r\n"
+                                                         "Quantità negativa: valore non valido"));
+    SfondoControllo::Imposta(f->descr, 0x80000005);
+    EXPECT_EQ(f->lp.ControllaCampi(true), QStringLiteral("Quantità negativa: valore non valido"));
+}
+
 TEST(LinPagDimensione, DigitsAndDecimalsMadeAsNumbers)
 {
     EXPECT_DOUBLE_EQ(LinPag::DimensioneCampo(10, 3), 10.3);

@@ -7,12 +7,20 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-CassaDemo::CassaDemo() : negozio(GetParam(), QStringLiteral(VENDULINI_DBTOOL)) {}
+CassaDemo::CassaDemo() : mNegozio(std::in_place, GetParam(), QStringLiteral(VENDULINI_DBTOOL)), negozio(*mNegozio) {}
 
 void CassaDemo::SetUp()
 {
     if (negozio.SenzaServer())
         GTEST_SKIP() << "no PostgreSQL test server";
+    ASSERT_TRUE(negozio.Errore().isEmpty()) << negozio.Errore().toStdString();
+}
+
+void CassaDemo::NuovoNegozio()
+{
+    // Made again in the same place: the reference the test holds stays good.
+    mNegozio.reset();
+    mNegozio.emplace(GetParam(), QStringLiteral(VENDULINI_DBTOOL));
     ASSERT_TRUE(negozio.Errore().isEmpty()) << negozio.Errore().toStdString();
 }
 

@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
+#include <optional>
+
 // A test on a fresh demo shop of its back-end, made before it starts: skipped without a
 // PostgreSQL test server, failed when the shop could not be made.
 class CassaDemo : public testing::TestWithParam<TestSupport::Backend> {
@@ -23,8 +25,17 @@ protected:
     // Waits for the menu's end: the script's report in esito; a fatal failure when the menu did
     // not end, a failure when it ended with an error.
     void Fine(QProcess &menu, QStringList &esito);
+    // A fresh demo shop in place of the test's (for a case of a table that leaves the shop as
+    // no other case may find it); the old one's programs ended and its folder gone. A fatal
+    // failure when it could not be made.
+    void NuovoNegozio();
 
-    NegozioDemo negozio;
+private:
+    std::optional<NegozioDemo> mNegozio;
+
+protected:
+    // The test's shop: the same object for the test's whole run, whatever NuovoNegozio made.
+    NegozioDemo &negozio;
 };
 
 // The rows of a query on the company database, fields joined by "|", numbers as the decimal

@@ -3,8 +3,8 @@
 // and 2 in the next: the message line still names the refused cell and its rule after the next
 // cell is left; F10's box says the same and puts the keyboard back in that cell; mended to 1, the
 // line is empty and F10 stores 3 pieces, which the receipt sells.
+#include "CassaDemo.h"
 #include "RigheVendita.h"
-#include "support/NegozioDemo.h"
 
 #include <QProcess>
 #include <gtest/gtest.h>
@@ -47,21 +47,14 @@ const QString Tasti = QStringLiteral("attendi frmVendulTest\n"
                                      "tasto F10\n")
                         + PiedeContanti(QStringLiteral("100")) + ChiudiDallaTestata();
 
-using MatriceMotiviDemo = testing::TestWithParam<TestSupport::Backend>;
+using MatriceMotiviDemo = CassaDemo;
 
 TEST_P(MatriceMotiviDemo, ARefusedCellIsNamedUntilItIsMended)
 {
-    NegozioDemo negozio(GetParam(), QStringLiteral(VENDULINI_DBTOOL));
-    if (negozio.SenzaServer())
-        GTEST_SKIP() << "no PostgreSQL test server";
-    ASSERT_TRUE(negozio.Errore().isEmpty()) << negozio.Errore().toStdString();
     QProcess menu;
-    ASSERT_TRUE(negozio.AvviaConTasti(menu, QStringLiteral(VENDULINI_MENU), QStringLiteral(VENDULINI_PROGRAMMA),
-                                      Tasti));
-    const bool finito = negozio.AttendiFine(menu);
-    const QStringList esito = negozio.Esito();
-    ASSERT_TRUE(finito) << esito.join(u'\n').toStdString();
-    EXPECT_EQ(menu.exitCode(), 0) << menu.readAllStandardError().toStdString();
+    ASSERT_TRUE(Avvia(menu, Tasti));
+    QStringList esito;
+    ASSERT_NO_FATAL_FAILURE(Fine(menu, esito));
     const QString motivo = QStringLiteral("Taglia L (Large), Colore BIA (Bianco): Campo numerico: valore non valido");
     const QStringList atteso{
         QStringLiteral("Messaggio()=") + motivo,
@@ -127,17 +120,10 @@ const QString TastiRighe = QStringLiteral("limite 20\n"
 
 TEST_P(MatriceMotiviDemo, ARowBelowZeroIsSaidAndComputesNothing)
 {
-    NegozioDemo negozio(GetParam(), QStringLiteral(VENDULINI_DBTOOL));
-    if (negozio.SenzaServer())
-        GTEST_SKIP() << "no PostgreSQL test server";
-    ASSERT_TRUE(negozio.Errore().isEmpty()) << negozio.Errore().toStdString();
     QProcess menu;
-    ASSERT_TRUE(negozio.AvviaConTasti(menu, QStringLiteral(VENDULINI_MENU), QStringLiteral(VENDULINI_PROGRAMMA),
-                                      TastiRighe));
-    const bool finito = negozio.AttendiFine(menu);
-    const QStringList esito = negozio.Esito();
-    ASSERT_TRUE(finito) << esito.join(u'\n').toStdString();
-    EXPECT_EQ(menu.exitCode(), 0) << menu.readAllStandardError().toStdString();
+    ASSERT_TRUE(Avvia(menu, TastiRighe));
+    QStringList esito;
+    ASSERT_NO_FATAL_FAILURE(Fine(menu, esito));
     const QString motivo = QStringLiteral("Messaggio()=Quantità negativa: valore non valido");
     const QStringList atteso{
         motivo,

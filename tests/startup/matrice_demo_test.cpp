@@ -4,9 +4,9 @@
 // and closed with F10 untouched; then the receipt issued for cash. The line stays 1502 pieces
 // for 37.399,80 through both, and the register file and the stock get 1500 and 2 pieces of the
 // two variants.
+#include "CassaDemo.h"
 #include "RigheVendita.h"
 #include "platform/dati/GestDb.h"
-#include "support/NegozioDemo.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -73,23 +73,16 @@ QMap<QString, double> Scarichi(const NegozioDemo &negozio)
     return r;
 }
 
-using MatriceDemo = testing::TestWithParam<TestSupport::Backend>;
+using MatriceDemo = CassaDemo;
 
 TEST_P(MatriceDemo, ALineOfTheMatrixKeepsItsQuantitiesToTheRegisterAndTheStock)
 {
-    NegozioDemo negozio(GetParam(), QStringLiteral(VENDULINI_DBTOOL));
-    if (negozio.SenzaServer())
-        GTEST_SKIP() << "no PostgreSQL test server";
-    ASSERT_TRUE(negozio.Errore().isEmpty()) << negozio.Errore().toStdString();
     ASSERT_TRUE(negozio.ParametroMenu(QStringLiteral("Mag.NumDecQta"), QStringLiteral("3")));
     const QMap<QString, double> prima = Scarichi(negozio);
     QProcess menu;
-    ASSERT_TRUE(negozio.AvviaConTasti(menu, QStringLiteral(VENDULINI_MENU), QStringLiteral(VENDULINI_PROGRAMMA),
-                                      Tasti));
-    const bool finito = negozio.AttendiFine(menu);
-    const QStringList esito = negozio.Esito();
-    ASSERT_TRUE(finito) << esito.join(u'\n').toStdString();
-    EXPECT_EQ(menu.exitCode(), 0) << menu.readAllStandardError().toStdString();
+    ASSERT_TRUE(Avvia(menu, Tasti));
+    QStringList esito;
+    ASSERT_NO_FATAL_FAILURE(Fine(menu, esito));
     const QStringList atteso{
         QStringLiteral("txt(30)=1.502,000"), QStringLiteral("txt(70)=37.399,80"),
         QStringLiteral("txt(30)=1.502,000"), QStringLiteral("txt(60)=24,90"),

@@ -4,13 +4,12 @@
 // modifiche?" answered Sì (by the mouse or Alt+S); in the level-rows window a row's quantity is
 // changed, Down or Alt+H asks the same question, answered No. Then a digit is typed: it stands
 // alone in the field that has the keyboard.
-#include "support/NegozioDemo.h"
+#include "CassaDemo.h"
 
 #include <QFile>
 #include <QProcess>
 #include <gtest/gtest.h>
 
-#include <memory>
 
 namespace {
 
@@ -76,7 +75,7 @@ const QString RigheLivello = QStringLiteral("attendi frmVendulTest\n"
                                             "vai txt 50\n"
                                             "testo 2\n");
 
-using RispostaSelezioneDemo = testing::TestWithParam<TestSupport::Backend>;
+using RispostaSelezioneDemo = CassaDemo;
 
 TEST_P(RispostaSelezioneDemo, AfterAnAnswerTheNextKeyReplacesTheField)
 {
@@ -97,11 +96,11 @@ TEST_P(RispostaSelezioneDemo, AfterAnAnswerTheNextKeyReplacesTheField)
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.nome);
-        auto negozio = std::make_unique<NegozioDemo>(GetParam(), QStringLiteral(VENDULINI_DBTOOL));
-        if (negozio->SenzaServer())
-            GTEST_SKIP() << "no PostgreSQL test server";
-        ASSERT_TRUE(negozio->Errore().isEmpty()) << negozio->Errore().toStdString();
-        ASSERT_TRUE(FileLettore(*negozio));
+        // Each case on a shop of its own, as the last one left its own.
+        if (&c != casi) {
+            ASSERT_NO_FATAL_FAILURE(NuovoNegozio());
+        }
+        ASSERT_TRUE(FileLettore(negozio));
         const QString tasti = c.prima + QStringLiteral("%1\n"
                                                        "messaggio MsgModifiche\n"
                                                        "%2\n"
@@ -112,13 +111,12 @@ TEST_P(RispostaSelezioneDemo, AfterAnAnswerTheNextKeyReplacesTheField)
                                             .arg(QString::fromUtf8(c.chiede), QString::fromUtf8(c.risposta),
                                                  QString::fromUtf8(c.campo), QString::fromUtf8(c.finestra));
         QProcess menu;
-        ASSERT_TRUE(
-            negozio->AvviaConTasti(menu, QStringLiteral(VENDULINI_MENU), QStringLiteral(VENDULINI_PROGRAMMA), tasti));
-        const bool fine = negozio->Rispondi(menu, QStringLiteral("fine"), [] { return true; });
+        ASSERT_TRUE(Avvia(menu, tasti));
+        const bool fine = negozio.Rispondi(menu, QStringLiteral("fine"), [] { return true; });
         // The script may have ended meanwhile ("fatto").
-        QStringList esito = negozio->Esito();
+        QStringList esito = negozio.Esito();
         esito.removeAll(QStringLiteral("fatto"));
-        EXPECT_TRUE(negozio->Uccidi(menu));
+        EXPECT_TRUE(negozio.Uccidi(menu));
         ASSERT_TRUE(fine) << esito.join(u'\n').toStdString();
         // The question answered, then the field as the digit left it.
         const QString campo = QString::fromUtf8(c.campo);
@@ -127,7 +125,6 @@ TEST_P(RispostaSelezioneDemo, AfterAnAnswerTheNextKeyReplacesTheField)
             QStringLiteral("%1(%2)=7").arg(campo.section(u' ', 0, 0), campo.section(u' ', 1, 1)),
             QStringLiteral("segnale=fine")};
         EXPECT_EQ(esito.join(u'\n').toStdString(), atteso.join(u'\n').toStdString());
-        negozio.reset();
     }
 }
 

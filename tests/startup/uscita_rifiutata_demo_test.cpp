@@ -4,15 +4,14 @@
 // (the line finished and saved, or the reading run to its end), and F10 on the empty line goes to
 // the footer with every line kept, as it would had the leave never been asked. The footer is
 // then left through the menu's close.
+#include "CassaDemo.h"
 #include "platform/dati/GestDb.h"
-#include "support/NegozioDemo.h"
 
 #include <QFile>
 #include <QProcess>
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 
-#include <memory>
 
 namespace {
 
@@ -48,7 +47,7 @@ qlonglong Linee(const NegozioDemo &negozio)
     return n;
 }
 
-using UscitaRifiutataDemo = testing::TestWithParam<TestSupport::Backend>;
+using UscitaRifiutataDemo = CassaDemo;
 
 TEST_P(UscitaRifiutataDemo, ARefusedLeaveStillGoesOnToTheFooter)
 {
@@ -66,10 +65,10 @@ TEST_P(UscitaRifiutataDemo, ARefusedLeaveStillGoesOnToTheFooter)
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.nome);
-        auto negozio = std::make_unique<NegozioDemo>(GetParam(), QStringLiteral(VENDULINI_DBTOOL));
-        if (negozio->SenzaServer())
-            GTEST_SKIP() << "no PostgreSQL test server";
-        ASSERT_TRUE(negozio->Errore().isEmpty()) << negozio->Errore().toStdString();
+        // Each case on a shop of its own, as the last one left its own.
+        if (&c != casi) {
+            ASSERT_NO_FATAL_FAILURE(NuovoNegozio());
+        }
         QString tasti = QStringLiteral("attendi frmVendulTest\n"
                                        "campo txt 10\n"
                                        "tasto F10\n"
@@ -83,7 +82,7 @@ TEST_P(UscitaRifiutataDemo, ARefusedLeaveStillGoesOnToTheFooter)
                                        "tasto F10\n"
                                        "campo txt 20\n");
         if (c.lettura) {
-            ASSERT_TRUE(FileLettore(*negozio));
+            ASSERT_TRUE(FileLettore(negozio));
             tasti += QStringLiteral("tasto Alt+B\n"
                                     "segnale letto\n"
                                     "%1\n"
@@ -121,23 +120,22 @@ TEST_P(UscitaRifiutataDemo, ARefusedLeaveStillGoesOnToTheFooter)
                                 "attendi frmMsgCom\n"
                                 "premi Si\n");
         QProcess menu;
-        ASSERT_TRUE(
-            negozio->AvviaConTasti(menu, QStringLiteral(VENDULINI_MENU), QStringLiteral(VENDULINI_PROGRAMMA), tasti));
+        ASSERT_TRUE(Avvia(menu, tasti));
         if (c.lettura)
-            ASSERT_TRUE(negozio->Rispondi(menu, QStringLiteral("letto"), [&] {
-                return negozio->AttendiDati(menu, [&] { return Linee(*negozio) >= 20; });
-            })) << negozio->Esito().join(u'\n').toStdString();
+            ASSERT_TRUE(negozio.Rispondi(menu, QStringLiteral("letto"), [&] {
+                return negozio.AttendiDati(menu, [&] { return Linee(negozio) >= 20; });
+            })) << negozio.Esito().join(u'\n').toStdString();
         qlonglong alPiede = -1;
-        ASSERT_TRUE(negozio->Rispondi(menu, QStringLiteral("piede"), [&] {
-            alPiede = Linee(*negozio);
+        ASSERT_TRUE(negozio.Rispondi(menu, QStringLiteral("piede"), [&] {
+            alPiede = Linee(negozio);
             return true;
-        })) << negozio->Esito().join(u'\n').toStdString();
-        const std::optional<QString> risposta = negozio->Invia(QStringLiteral(VENDULINI_MENU), QStringLiteral("fine"));
+        })) << negozio.Esito().join(u'\n').toStdString();
+        const std::optional<QString> risposta = negozio.Invia(QStringLiteral(VENDULINI_MENU), QStringLiteral("fine"));
         ASSERT_TRUE(risposta.has_value());
         EXPECT_EQ(*risposta, QString());
-        ASSERT_TRUE(negozio->AttendiFine(menu, 120000)) << negozio->Esito().join(u'\n').toStdString();
+        ASSERT_TRUE(negozio.AttendiFine(menu, 120000)) << negozio.Esito().join(u'\n').toStdString();
         EXPECT_EQ(menu.exitCode(), 0) << menu.readAllStandardError().toStdString();
-        const QStringList esito = negozio->Esito();
+        const QStringList esito = negozio.Esito();
         EXPECT_EQ(esito.value(esito.size() - 1), QStringLiteral("fatto")) << esito.join(u'\n').toStdString();
         // The question refused is the only one read.
         const QStringList domande = esito.filter(QStringLiteral("messaggio="));
@@ -146,7 +144,6 @@ TEST_P(UscitaRifiutataDemo, ARefusedLeaveStillGoesOnToTheFooter)
                                              : QStringLiteral("messaggio=La riga è stata modificata e non salvata. | "
                                                               "Abbandono le modifiche?"));
         EXPECT_EQ(alPiede, c.lettura ? 1 + RecordLettore : 2);
-        negozio.reset();
     }
 }
 
