@@ -109,8 +109,9 @@ void frmVendulDeLiv::ImpostaMessaggio(const QString &testo)
         return;
     // A line cleared while a field stays refused keeps saying why; with none refused it shows
     // the hint of the field that has the keyboard, if it has one.
+    // A save refused for several fields names them all, one after the other on the bar's line.
     if (!testo.isEmpty()) {
-        l->setText(testo);
+        l->setText(QString(testo).replace(QStringLiteral("\r\n"), QStringLiteral(" - ")));
         return;
     }
     const QString motivo = MotivoCampi::PrimoDetto(this);
