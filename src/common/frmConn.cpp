@@ -29,7 +29,10 @@ frmConn::frmConn()
 {
     setObjectName(QStringLiteral("frmConn"));
     setWindowTitle(QStringLiteral("Connessione al database"));
-    setWindowFlags(SempreInVista::BordoFisso);
+    // A notice: it never takes the keyboard, so that the keys struck as a window loads stay
+    // with the program's windows (held until the window that loads has it).
+    setWindowFlags(SempreInVista::BordoFisso | Qt::WindowDoesNotAcceptFocus);
+    setAttribute(Qt::WA_ShowWithoutActivating);
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));

@@ -4,10 +4,13 @@
 // still coming back; once all is back, a key goes straight in; a click on a list's row to that
 // row wherever it now stands, or not at all when it is gone; nothing held for a disabled control.
 #include "platform/finestre/InputTrattenuto.h"
+#include "platform/finestre/RitornoFuoco.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QTimer>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -16,6 +19,8 @@
 #include <QWidget>
 #include <QWindow>
 #include <gtest/gtest.h>
+#include <QElapsedTimer>
+#include <functional>
 #include <optional>
 
 namespace {
@@ -61,6 +66,7 @@ class InputTrattenutoTest : public testing::Test {
 protected:
     void SetUp() override
     {
+        InputTrattenuto::Installa();
         f.show();
         QApplication::setActiveWindow(&f);
         ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
@@ -73,12 +79,26 @@ protected:
     }
     // Keys as a keyboard's reach the program: posted to the window, taken by the event loop when
     // it comes to them, each to where the keyboard is then.
-    void Arrivano(const QString &tasti)
+    void Arrivano(const QString &tasti) { ArrivanoA(f.windowHandle(), tasti); }
+    // The same, to another window (as the window system sends them to the one it gives the
+    // keyboard); "\n" is Enter.
+    static void ArrivanoA(QWindow *finestra, const QString &tasti)
     {
-        for (const QChar c : tasti)
+        for (const QChar c : tasti) {
+            const bool invio = c == u'\n';
+            const Qt::Key tasto = invio ? Qt::Key_Return : Qt::Key(c.toUpper().unicode());
             for (const QEvent::Type t : {QEvent::KeyPress, QEvent::KeyRelease})
-                QCoreApplication::postEvent(f.windowHandle(),
-                                            new QKeyEvent(t, Qt::Key(c.toUpper().unicode()), Qt::NoModifier, QString(c)));
+                QCoreApplication::postEvent(finestra, new QKeyEvent(t, tasto, Qt::NoModifier, invio ? QStringLiteral("\r") : QString(c)));
+        }
+    }
+    // Runs the loop until pred holds, at most a few seconds.
+    static bool Finche(const std::function<bool()> &pred)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (!pred() && t.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        return pred();
     }
     Finestra f;
 };
@@ -208,6 +228,188 @@ TEST_F(InputTrattenutoTest, AClickOnAControlGoesToItWhileItTakesOne)
     }
     Consegna();
     EXPECT_EQ(f.premuto, 1);
+}
+
+// A key's step (a save, a look-up) that lets pending events run: what is struck meanwhile,
+// held or not, comes after what was held before it, and after the step.
+class Passo : public QObject {
+public:
+    // On the key "chiave" typed into campo: the keys "durante" arrive, pending events run, and
+    // the step writes its mark into the field.
+    Passo(QLineEdit *campo, QChar chiave, std::function<void()> durante) : mCampo(campo), mChiave(chiave), mDurante(std::move(durante))
+    {
+        campo->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() != QEvent::KeyPress || static_cast<QKeyEvent *>(e)->text() != QString(mChiave) || mFatto)
+            return false;
+        mFatto = true;
+        mCampo->insert(QString(mChiave));
+        if (mDurante)
+            mDurante();
+        for (int i = 0; i < 10; ++i)
+            QCoreApplication::processEvents();
+        mCampo->insert(QStringLiteral("-"));
+        return true;
+    }
+
+private:
+    QLineEdit *mCampo;
+    QChar mChiave;
+    std::function<void()> mDurante;
+    bool mFatto = false;
+};
+
+TEST_F(InputTrattenutoTest, NothingJumpsAheadOfTheKeysHeldOrOfAStep)
+{
+    struct Caso {
+        const char *nome;
+        bool tenuti;       // "ABC" held by a hold first, then given back
+        QString durante;   // struck during A's step
+        QString dopo;      // struck after those, before the step
+        const char *atteso;
+    };
+    const Caso casi[] = {
+        {"struck during a held key's step", true, QStringLiteral("X"), QString(), "A-BCX"},
+        {"struck during a key's step, nothing held", false, QStringLiteral("X"), QString(), "A-BCX"},
+        {"struck behind a key that starts a step", false, QString(), QString(), "A-BC"},
+        // Z is struck before the step begins, X and Y during it.
+        {"several during the step, one before it", true, QStringLiteral("XY"), QStringLiteral("Z"), "A-BCZXY"},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        f.primo->clear();
+        f.primo->setFocus();
+        Passo passo(f.primo, u'A', [this, &c] { Arrivano(c.durante); });
+        if (c.tenuti) {
+            const InputTrattenuto tenuto(&f);
+            Arrivano(QStringLiteral("ABC"));
+            QCoreApplication::processEvents();
+            ASSERT_EQ(f.primo->text(), QString());
+        } else {
+            Arrivano(QStringLiteral("ABC"));
+        }
+        Arrivano(c.dopo);
+        const std::string atteso = c.atteso;
+        EXPECT_TRUE(Finche([&] { return f.primo->text().size() >= qsizetype(atteso.size()); }));
+        Consegna();
+        EXPECT_EQ(f.primo->text().toStdString(), atteso);
+    }
+}
+
+// A box that a key's step puts up: a key struck before it appeared waits for its answer, then
+// goes on as struck; the keys struck at it answer it.
+TEST_F(InputTrattenutoTest, AKeyStruckBeforeABoxNeverAnswersIt)
+{
+    f.primo->clear();
+    f.secondo->clear();
+    f.primo->setFocus();
+    int invii = 0;
+    QObject::connect(f.primo, &QLineEdit::returnPressed, &f, [&invii] { ++invii; });
+    std::optional<int> risposta;
+    QPointer<QMessageBox> box;
+    struct Domanda : QObject {
+        std::function<void()> apri;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(e)->key() == Qt::Key_F1) {
+                apri();
+                return true;
+            }
+            return false;
+        }
+    } domanda;
+    domanda.apri = [&] {
+        // The keys struck right behind F1 reach the program once the box is up.
+        QMessageBox m(QMessageBox::Question, QStringLiteral("Domanda"), QStringLiteral("Confermi?"),
+                      QMessageBox::Yes | QMessageBox::No, &f);
+        m.setDefaultButton(QMessageBox::Yes);
+        box = &m;
+        // Answered by the keys struck at it, once it has the keyboard: No, by its letter.
+        QTimer::singleShot(0, &m, [&m] {
+            QApplication::setActiveWindow(&m);
+            QTimer::singleShot(50, &m, [&m] {
+                if (QWidget *no = m.button(QMessageBox::No))
+                    no->setFocus();
+                ArrivanoA(m.windowHandle(), QStringLiteral(" "));
+            });
+        });
+        risposta = m.exec();
+    };
+    f.primo->installEventFilter(&domanda);
+    for (const QEvent::Type t : {QEvent::KeyPress, QEvent::KeyRelease})
+        QCoreApplication::postEvent(f.windowHandle(), new QKeyEvent(t, Qt::Key_F1, Qt::NoModifier));
+    Arrivano(QStringLiteral("\n7"));
+    // Enter then moves on to the next field, where the 7 goes.
+    EXPECT_TRUE(Finche([&] { return risposta.has_value() && !f.secondo->text().isEmpty(); }));
+    ASSERT_TRUE(risposta.has_value());
+    EXPECT_EQ(*risposta, int(QMessageBox::No));
+    EXPECT_EQ(invii, 1);
+    EXPECT_EQ(f.primo->text().toStdString(), "");
+    EXPECT_EQ(f.secondo->text().toStdString(), "7");
+}
+
+// After a box is answered the field's text is selected; the keys that come as it closes go in
+// after the selection, in their order, and the ones after them follow.
+TEST_F(InputTrattenutoTest, KeysQueuedAsABoxClosesAreNotSelectedAway)
+{
+    RitornoFuoco::Installa();
+    f.primo->setText(QStringLiteral("vecchio"));
+    f.primo->setFocus();
+    bool chiuso = false;
+    QTimer::singleShot(0, &f, [&] {
+        QMessageBox m(QMessageBox::Question, QStringLiteral("Domanda"), QStringLiteral("Confermi?"),
+                      QMessageBox::Yes | QMessageBox::No, &f);
+        QTimer::singleShot(0, &m, [&m, this] {
+            QApplication::setActiveWindow(&m);
+            QTimer::singleShot(50, &m, [&m, this] {
+                // Enter to the box, and three keys struck right behind it: the window system
+                // still sends them to the box's window.
+                ArrivanoA(m.windowHandle(), QStringLiteral("\n"));
+                Arrivano(QStringLiteral("123"));
+            });
+        });
+        m.exec();
+        chiuso = true;
+    });
+    ASSERT_TRUE(Finche([&] { return chiuso; }));
+    ASSERT_TRUE(Finche([&] { return f.primo->text().size() == 3; })) << f.primo->text().toStdString();
+    Arrivano(QStringLiteral("4"));
+    EXPECT_TRUE(Finche([&] { return f.primo->text().size() == 4; }));
+    EXPECT_EQ(f.primo->text().toStdString(), "1234");
+}
+
+// Keys struck as another window opens are for it: they go into its field once it has the
+// keyboard, not into the window they were struck in.
+TEST_F(InputTrattenutoTest, KeysStruckAsAWindowOpensGoIntoIt)
+{
+    f.primo->clear();
+    f.primo->setFocus();
+    QWidget nuova;
+    auto *campo = new QLineEdit(&nuova);
+    nuova.resize(200, 80);
+    struct Apri : QObject {
+        QWidget *nuova;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(e)->key() == Qt::Key_F2) {
+                nuova->show();
+                return true;
+            }
+            return false;
+        }
+    } apri;
+    apri.nuova = &nuova;
+    f.primo->installEventFilter(&apri);
+    for (const QEvent::Type t : {QEvent::KeyPress, QEvent::KeyRelease})
+        QCoreApplication::postEvent(f.windowHandle(), new QKeyEvent(t, Qt::Key_F2, Qt::NoModifier));
+    Arrivano(QStringLiteral("ABB3"));
+    EXPECT_TRUE(Finche([&] { return campo->text().size() == 4; }));
+    EXPECT_EQ(campo->text().toStdString(), "ABB3");
+    EXPECT_EQ(f.primo->text().toStdString(), "");
 }
 
 } // namespace

@@ -185,6 +185,8 @@ bool NegozioDemo::AvviaConTasti(QProcess &menu, const QString &programmaMenu, co
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("VENDULINI_TASTI"), copione);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), mPiattaforma);
+    if (!mDisplay.isEmpty())
+        env.insert(QStringLiteral("DISPLAY"), mDisplay);
     menu.setProcessEnvironment(env);
     const bool modiVeri = mModiVeri;
     menu.setChildProcessModifier([modiVeri] {

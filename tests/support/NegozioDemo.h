@@ -61,6 +61,13 @@ public:
     // The programs started after this see a screen of that size in pixels (the headless
     // platform's one screen, 96 dpi), in place of its own 800 x 600.
     bool Schermo(const QSize &dimensione);
+    // The programs started after this open their windows on that X display (":N"), in place
+    // of the headless platform: real key events reach them there.
+    void SuSchermo(const QString &display)
+    {
+        mPiattaforma = QStringLiteral("xcb");
+        mDisplay = display;
+    }
     // A command sent to the running program through the menu, as `vendulini-menu --invia` sends
     // it; the program's answer, or nothing when none came within two minutes.
     std::optional<QString> Invia(const QString &programmaMenu, const QString &comando) const;
@@ -98,6 +105,7 @@ private:
     bool mSenzaServer = false;
     bool mModiVeri = false;
     QString mPiattaforma = QStringLiteral("offscreen");
+    QString mDisplay;
     QStringList mDentro;
     QString mErrore;
 };

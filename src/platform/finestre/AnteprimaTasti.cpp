@@ -1,6 +1,7 @@
 #include "platform/finestre/AnteprimaTasti.h"
 
 #include "platform/finestre/CodiciTasto.h"
+#include "platform/finestre/InputTrattenuto.h"
 #include "platform/finestre/RitornoFuoco.h"
 #include "platform/errori/ErroreRT.h"
 
@@ -39,6 +40,8 @@ public:
             qApp->installEventFilter(filtro);
             // The windows that see their keys also get the keyboard back when a box closes.
             RitornoFuoco::Installa();
+            // The keys go in in the order struck: that rule sees each key before this filter.
+            InputTrattenuto::Installa();
         }
         return filtro;
     }

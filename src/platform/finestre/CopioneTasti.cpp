@@ -3,6 +3,7 @@
 #include "platform/consegna/FileConsegna.h"
 #include "platform/finestre/Controlli.h"
 #include "platform/finestre/EventiInAttesa.h"
+#include "platform/finestre/InputTrattenuto.h"
 #include "platform/finestre/TestiInteri.h"
 
 #include <QAbstractButton>
@@ -576,6 +577,10 @@ private:
                             nome == QLatin1String("chiusa") || nome == QLatin1String("messaggio") ||
                             nome == QLatin1String("limite") || nome == QLatin1String("segnale");
         if (!guarda && !mAzioni.isEmpty() && !mAzioni.last().NuovaFinestra())
+            return Aspetta(c);
+        // Keys held to be given back are the program's work still to do, as a cashier's keys
+        // struck ahead are.
+        if (!guarda && InputTrattenuto::TastiInArrivo())
             return Aspetta(c);
         // Inside such a wait the program is busy too, whatever it put up (its notice takes no
         // key), unless a window that asks came up there.

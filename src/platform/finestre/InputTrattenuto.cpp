@@ -1,16 +1,24 @@
 #include "platform/finestre/InputTrattenuto.h"
 
 #include "platform/finestre/EventiInAttesa.h"
+#include "platform/finestre/FinestreBloccate.h"
 
+#include <QAbstractEventDispatcher>
+#include <QAbstractNativeEventFilter>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QThread>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 #include <deque>
 #include <memory>
 #include <vector>
+
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -18,8 +26,6 @@ bool DiMouse(QEvent::Type t)
 {
     return t == QEvent::MouseButtonPress || t == QEvent::MouseButtonRelease || t == QEvent::MouseButtonDblClick;
 }
-
-bool DiTastiera(QEvent::Type t) { return t == QEvent::KeyPress || t == QEvent::KeyRelease; }
 
 // The list whose rows the control shows (a list's clicks land on its viewport).
 QAbstractItemView *VistaDi(QObject *o)
@@ -66,7 +72,351 @@ bool Contiene(const QObject *o, const QWidget *w)
 
 namespace InputTrattenutoDettagli {
 
-// One window's held input: it holds while some InputTrattenuto on it lives, and gives back
+int Livello() { return QThread::currentThread()->loopLevel(); }
+
+// The program's window a key came to: the window of a control, or the one behind the window
+// system's window.
+QWidget *FinestraDi(QObject *o)
+{
+    if (o->isWidgetType())
+        return static_cast<QWidget *>(o)->window();
+    if (o->isWindowType())
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->windowHandle() == static_cast<QWindow *>(o))
+                return w;
+    return nullptr;
+}
+
+// A window that takes the keys that come to it now: shown, enabled, no box in front of it, and
+// not one that never takes the keyboard (the loading notice).
+bool PrendeTasti(const QWidget *w)
+{
+    return w && w->isVisible() && w->isEnabled() && !w->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus) &&
+           !FinestreBloccate::Bloccata(w);
+}
+
+// A window that asks: shown modally.
+bool Modale(const QWidget *w) { return w && w->windowModality() != Qt::NonModal; }
+
+// A key the X server sent to a window of the program that is gone by the time the program reads
+// it (the footer closed by the F10 that issued the receipt, the keys behind the F10 struck while
+// it still had the keyboard): the platform would drop it, as it knows no such window. It goes
+// to the window that has the keyboard now instead, where the keyboard's rule below takes it
+// (held until the window that should have it has it).
+class TastiSenzaFinestra : public QAbstractNativeEventFilter {
+public:
+    bool nativeEventFilter(const QByteArray &tipo, void *messaggio, qintptr *) override
+    {
+        if (tipo != "xcb_generic_event_t")
+            return false;
+        auto *e = static_cast<xcb_generic_event_t *>(messaggio);
+        const uint8_t genere = e->response_type & ~0x80;
+        if (genere != XCB_KEY_PRESS && genere != XCB_KEY_RELEASE)
+            return false;
+        // Key press and release have the same layout.
+        auto *tasto = reinterpret_cast<xcb_key_press_event_t *>(e);
+        if (Nostra(tasto->event))
+            return false;
+        if (const xcb_window_t ora = Attiva())
+            tasto->event = ora;
+        return false;
+    }
+
+private:
+    // The program's window system windows, those already made (asking for an id makes none).
+    static QList<QWindow *> Finestre()
+    {
+        QList<QWindow *> l;
+        for (QWindow *w : QGuiApplication::allWindows())
+            if (w->handle())
+                l << w;
+        return l;
+    }
+    static bool Nostra(xcb_window_t id)
+    {
+        const QList<QWindow *> finestre = Finestre();
+        return std::any_of(finestre.begin(), finestre.end(), [id](QWindow *w) { return w->winId() == id; });
+    }
+    static xcb_window_t Attiva()
+    {
+        QWindow *w = QGuiApplication::focusWindow();
+        if ((!w || !w->handle()) && QApplication::activeWindow())
+            w = QApplication::activeWindow()->windowHandle();
+        if (!w || !w->handle()) {
+            const QList<QWindow *> finestre = Finestre();
+            auto it = std::find_if(finestre.begin(), finestre.end(), [](QWindow *f) { return f->isVisible(); });
+            w = it == finestre.end() ? nullptr : *it;
+        }
+        return w && w->handle() ? static_cast<xcb_window_t>(w->winId()) : 0;
+    }
+};
+
+// The keyboard of the whole program (see InputTrattenuto.h): one filter, the first to see each
+// key.
+class Tastiera : public QObject {
+public:
+    static Tastiera *Istanza()
+    {
+        static QPointer<Tastiera> tastiera;
+        if (!tastiera && qApp)
+            tastiera = new Tastiera();
+        return tastiera;
+    }
+
+    // The first filter again: what it gives passes the others once, as any key does.
+    void Primo()
+    {
+        qApp->removeEventFilter(this);
+        qApp->installEventFilter(this);
+    }
+
+    void Trattieni(int livello, bool daFuori) { (daFuori ? mPreseDaFuori : mPrese).push_back(livello); }
+
+    void Rilascia(int livello, bool daFuori)
+    {
+        std::vector<int> &prese = daFuori ? mPreseDaFuori : mPrese;
+        if (auto it = std::find(prese.begin(), prese.end(), livello); it != prese.end())
+            prese.erase(it);
+        if (!mTenuti.empty())
+            Prossimo(0);
+    }
+
+    bool InArrivo() const { return !mTenuti.empty() && QApplication::activeModalWidget() == SuoBox(mTenuti.front()); }
+
+    // Counts every time pending events start to run: what was given before it is no longer on
+    // its way.
+    quint64 Giro() const { return mGiri; }
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override;
+
+private:
+    struct Tenuto {
+        std::unique_ptr<QKeyEvent> evento;
+        QPointer<QWidget> dove;   // the control it came to, when the program's code sent it there
+        QPointer<QWidget> finestra; // the window it came to
+        QPointer<QWidget> modale; // the box it was struck at, if any
+        bool daFuori = false;     // it came to a window as the window system gives keys
+    };
+    // A key being given: the loop it is given in, and the run of pending events then.
+    struct Consegna {
+        int livello;
+        quint64 giro;
+    };
+
+    Tastiera() : QObject(qApp)
+    {
+        mPasso.setSingleShot(true);
+        connect(&mPasso, &QTimer::timeout, this, [this] { Passo(); });
+        if (QAbstractEventDispatcher *d = QAbstractEventDispatcher::instance(qApp->thread())) {
+            connect(d, &QAbstractEventDispatcher::awake, this, [this] { ++mGiri; });
+            connect(d, &QAbstractEventDispatcher::aboutToBlock, this, [this] { ++mGiri; });
+        }
+        if (QGuiApplication::platformName() == QLatin1String("xcb"))
+            qApp->installNativeEventFilter(&mSenzaFinestra);
+        Primo();
+    }
+
+    static QWidget *SuoBox(const Tenuto &t) { return t.modale && t.modale->isVisible() ? t.modale.data() : nullptr; }
+
+    // The key on its way: the one being given now, its shortcut's check, what filters make of
+    // it and its way up to the parents, until anything else runs.
+    bool SuoCammino() const
+    {
+        return !mConsegne.empty() && mConsegne.back().giro == mGiri && mConsegne.back().livello == Livello();
+    }
+
+    // A step part-way in this loop: a key's own, or a hold's.
+    int LivelloPasso() const
+    {
+        int l = -1;
+        for (const Consegna &c : mConsegne)
+            l = std::max(l, c.livello);
+        for (const int p : mPrese)
+            l = std::max(l, p);
+        return l;
+    }
+    bool InPasso() const { return LivelloPasso() >= Livello(); }
+    bool InConsegna() const { return !mConsegne.empty() && mConsegne.back().livello == Livello(); }
+
+    // A window shown that has not had the keyboard yet: the keys are for it, once it has it.
+    bool InApertura()
+    {
+        if (mApertura && mApertura->isVisible() && QApplication::activeWindow() != mApertura &&
+            mAperturaDa.elapsed() < AperturaMassima)
+            return true;
+        mApertura = nullptr;
+        return false;
+    }
+
+    // Whether a key coming to window w now goes in at once.
+    bool Libero(QWidget *w, bool daFuori)
+    {
+        QWidget *box = QApplication::activeModalWidget();
+        // A box up since the step began takes the keys struck at it; the keys held from before
+        // it wait for its answer.
+        if (box && w == box && Livello() > LivelloPasso())
+            return std::none_of(mTenuti.begin(), mTenuti.end(), [box](const Tenuto &t) { return SuoBox(t) == box; });
+        if (!daFuori) {
+            // The program's own key to a control: part of the step that sends it while a key's
+            // step runs here; else it waits behind what is held, and for a hold.
+            if (InConsegna())
+                return true;
+            return mTenuti.empty() && mPrese.empty();
+        }
+        if (!mTenuti.empty() || InPasso() || EventiInAttesa::InCorso())
+            return false;
+        // Struck before the keyboard went to another window (one that opened, one given it
+        // back): for that one.
+        return mPreseDaFuori.empty() && !InApertura() && PrendeTasti(w) && QApplication::activeWindow() == w;
+    }
+
+    // The next turn in so many milliseconds (0: once the loop has run what is pending).
+    void Prossimo(int ms)
+    {
+        if (mPasso.isActive() && mPasso.remainingTime() <= ms)
+            return;
+        mPasso.start(ms);
+    }
+
+    void Tieni(QObject *o, QWidget *w, const QKeyEvent *k, bool daFuori)
+    {
+        Tenuto t;
+        t.evento = std::make_unique<QKeyEvent>(k->type(), k->key(), k->modifiers(), k->nativeScanCode(),
+                                               k->nativeVirtualKey(), k->nativeModifiers(), k->text(),
+                                               k->isAutoRepeat(), k->count());
+        t.dove = qobject_cast<QWidget *>(o);
+        t.finestra = w;
+        t.modale = Modale(w) ? w : nullptr;
+        t.daFuori = daFuori;
+        mTenuti.push_back(std::move(t));
+        Prossimo(0);
+    }
+
+    // Gives the event now, as a step of its own: what comes while it runs waits.
+    void Dai(QObject *dove, QEvent *e)
+    {
+        mConsegne.push_back({Livello(), mGiri});
+        const QPointer<QObject> destinatario(dove);
+        if (destinatario)
+            QCoreApplication::sendEvent(destinatario, e);
+        mConsegne.pop_back();
+        if (!mTenuti.empty())
+            Prossimo(0);
+    }
+
+    // One held key given back, when the program is free for it.
+    void Passo()
+    {
+        if (mTenuti.empty())
+            return;
+        // Not part-way through a step, nor inside work that lets pending events run.
+        if (InPasso() || EventiInAttesa::InCorso() || QApplication::activePopupWidget())
+            return Prossimo(Intervallo);
+        Tenuto &t = mTenuti.front();
+        // Struck before a box appeared: after its answer; struck at a box: while it is up.
+        if (QApplication::activeModalWidget() != SuoBox(t))
+            return Prossimo(Intervallo);
+        QWidget *dove = nullptr;
+        if (t.daFuori) {
+            // To the window that has the keyboard, once it has it.
+            QWidget *attiva = QApplication::activeWindow();
+            // No window of the program has the keyboard (none was given it after a box):
+            // the window it came to, when that can take it.
+            if (!attiva && PrendeTasti(t.finestra))
+                attiva = t.finestra;
+            if (!mPreseDaFuori.empty() || InApertura() || !PrendeTasti(attiva))
+                return Prossimo(Intervallo);
+            dove = attiva->focusWidget() ? attiva->focusWidget() : attiva;
+        } else {
+            dove = QApplication::focusWidget();
+            if (!dove)
+                dove = t.dove;
+        }
+        std::unique_ptr<QKeyEvent> evento = std::move(t.evento);
+        mTenuti.pop_front();
+        if (dove)
+            Dai(dove, evento.get());
+        if (!mTenuti.empty())
+            Prossimo(0);
+    }
+
+    void Osserva(QWidget *w, QEvent::Type tipo)
+    {
+        const Qt::WindowType genere = w->windowType();
+        if (tipo == QEvent::Show && (genere == Qt::Window || genere == Qt::Dialog) &&
+            !w->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus) && !w->testAttribute(Qt::WA_ShowWithoutActivating) &&
+            QApplication::activeWindow() != w) {
+            mApertura = w;
+            mAperturaDa.start();
+        }
+        if (!mTenuti.empty())
+            Prossimo(0);
+    }
+
+    // How long a window that opens may take to have the keyboard before the keys go where the
+    // keyboard is; how often a held key looks again whether the program is free for it.
+    static constexpr int AperturaMassima = 2000;
+    static constexpr int Intervallo = 5;
+
+    std::deque<Tenuto> mTenuti;
+    std::vector<Consegna> mConsegne;
+    std::vector<int> mPrese;
+    std::vector<int> mPreseDaFuori; // holds of the keys from outside only
+    quint64 mGiri = 0;
+    QPointer<QWidget> mApertura;
+    QElapsedTimer mAperturaDa;
+    QTimer mPasso;
+    TastiSenzaFinestra mSenzaFinestra;
+};
+
+bool Tastiera::eventFilter(QObject *o, QEvent *e)
+{
+    switch (e->type()) {
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::WindowActivate:
+        if (o->isWidgetType() && static_cast<QWidget *>(o)->isWindow())
+            Osserva(static_cast<QWidget *>(o), e->type());
+        return false;
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+        break;
+    default:
+        return false;
+    }
+    if (SuoCammino() || QApplication::activePopupWidget() || QWidget::keyboardGrabber())
+        return false;
+    // A shortcut found for a key taken as it came: its work is that key's step.
+    if (e->type() == QEvent::Shortcut) {
+        Dai(o, e);
+        return true;
+    }
+    QWidget *w = FinestraDi(o);
+    if (!w)
+        return false;
+    const bool daFuori = o->isWindowType();
+    if (Libero(w, daFuori)) {
+        // The shortcut's check goes on now; the key itself comes next.
+        if (e->type() == QEvent::ShortcutOverride)
+            return false;
+        if (!daFuori)
+            return false;
+        Dai(o, e);
+        return true;
+    }
+    // No shortcut now: the key itself is held, and tried again when given back.
+    if (e->type() == QEvent::ShortcutOverride) {
+        e->accept();
+        return true;
+    }
+    Tieni(o, w, static_cast<const QKeyEvent *>(e), daFuori);
+    return true;
+}
+
+// One window's held clicks: it holds while some InputTrattenuto on it lives, and gives back
 // afterwards, one event per turn of the event loop, holding meanwhile what the user adds. It
 // goes once all is given back (or with its window).
 class Coda : public QObject {
@@ -170,12 +520,18 @@ private:
         mConsegna = true;
         mDove = qobject_cast<QWidget *>(dove);
         mTipo = e->type();
+        mGiro = Tastiera::Istanza() ? Tastiera::Istanza()->Giro() : 0;
         const QPointer<Coda> io(this);
         QCoreApplication::sendEvent(dove, e.get());
         if (io) {
             mConsegna = false;
             mDove = nullptr;
         }
+    }
+    // The click given back, still on its way: nothing else has run since it was given.
+    bool SuoCammino() const
+    {
+        return mConsegna && mDove && (!Tastiera::Istanza() || Tastiera::Istanza()->Giro() == mGiro);
     }
 
     QPointer<QWidget> mFinestra;
@@ -185,24 +541,16 @@ private:
     QTimer mPasso;
     int mPrese = 0;
     bool mFinita = false;
-    // The event being given back: to whom, and its kind.
+    // The event being given back: to whom, its kind, and the run of pending events then.
     bool mConsegna = false;
     QPointer<QWidget> mDove;
     QEvent::Type mTipo = QEvent::None;
+    quint64 mGiro = 0;
 };
 
 void Coda::Restituisci(Tenuto &t)
 {
     const QEvent::Type tipo = t.evento->type();
-    if (DiTastiera(tipo)) {
-        // A key goes where the keyboard is now, as one typed ahead would.
-        QObject *dove = t.dove;
-        if (QWidget *f = QApplication::focusWidget(); f && mFinestra && f->window() == mFinestra)
-            dove = f;
-        if (dove)
-            Consegna(dove, t.evento.release());
-        return;
-    }
     auto *w = qobject_cast<QWidget *>(t.dove.data());
     auto senzaClic = std::find(mSenzaClic.begin(), mSenzaClic.end(), t.dove);
     if (tipo != QEvent::MouseButtonPress && senzaClic != mSenzaClic.end()) {
@@ -264,9 +612,6 @@ void Coda::Restituisci(Tenuto &t)
 bool Coda::eventFilter(QObject *o, QEvent *e)
 {
     switch (e->type()) {
-    case QEvent::ShortcutOverride:
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
@@ -278,32 +623,16 @@ bool Coda::eventFilter(QObject *o, QEvent *e)
     auto *w = qobject_cast<QWidget *>(o);
     // A disabled control takes nothing, now or later.
     // What comes while a hold lives, or while what was held is still being given back, waits
-    // behind it: keys go in in the order they were struck. Once nothing is left to give back,
-    // what the user does goes in as it comes.
+    // behind it. Once nothing is left to give back, what the user does goes in as it comes.
     if (mFinita || (mPrese == 0 && mTenuti.empty()) || !w || !mFinestra || w->window() != mFinestra ||
         !w->isEnabled() || QApplication::activeModalWidget())
         return false;
-    // The event given back, on its way: to its control, then up to those that hold it (the
-    // shortcut check before a key).
-    if (mConsegna && mDove && Contiene(w, mDove) &&
-        (e->type() == mTipo || (e->type() == QEvent::ShortcutOverride && mTipo == QEvent::KeyPress)))
+    // The click given back, on its way: to its control, then up to those that hold it.
+    if (SuoCammino() && Contiene(w, mDove) && e->type() == mTipo)
         return false;
-    // No shortcut now: the key itself is held, and tried again when given back.
-    if (e->type() == QEvent::ShortcutOverride) {
-        e->accept();
-        return true;
-    }
     Tenuto t;
     t.dove = o;
-    // A key given back as a key typed now: it meets the shortcuts as any key does.
-    if (DiTastiera(e->type())) {
-        const auto *k = static_cast<const QKeyEvent *>(e);
-        t.evento = std::make_unique<QKeyEvent>(k->type(), k->key(), k->modifiers(), k->nativeScanCode(),
-                                               k->nativeVirtualKey(), k->nativeModifiers(), k->text(),
-                                               k->isAutoRepeat(), k->count());
-    } else {
-        t.evento.reset(e->clone());
-    }
+    t.evento.reset(e->clone());
     if (DiMouse(e->type())) {
         if (QAbstractItemView *v = VistaDi(o)) {
             t.vista = v;
@@ -324,8 +653,14 @@ bool Coda::eventFilter(QObject *o, QEvent *e)
 
 } // namespace InputTrattenutoDettagli
 
-InputTrattenuto::InputTrattenuto(QWidget *finestra)
+InputTrattenuto::InputTrattenuto(QWidget *finestra, Tasti tasti)
 {
+    if (auto *t = InputTrattenutoDettagli::Tastiera::Istanza()) {
+        mLivello = InputTrattenutoDettagli::Livello();
+        mDaFuori = tasti == TastiDaFuori;
+        t->Trattieni(mLivello, mDaFuori);
+        mTasti = true;
+    }
     if (!finestra)
         return;
     mCoda = InputTrattenutoDettagli::Coda::Di(finestra);
@@ -336,4 +671,19 @@ InputTrattenuto::~InputTrattenuto()
 {
     if (mCoda)
         mCoda->Rilascia();
+    if (mTasti)
+        if (auto *t = InputTrattenutoDettagli::Tastiera::Istanza())
+            t->Rilascia(mLivello, mDaFuori);
+}
+
+void InputTrattenuto::Installa()
+{
+    if (auto *t = InputTrattenutoDettagli::Tastiera::Istanza())
+        t->Primo();
+}
+
+bool InputTrattenuto::TastiInArrivo()
+{
+    auto *t = InputTrattenutoDettagli::Tastiera::Istanza();
+    return t && t->InArrivo();
 }

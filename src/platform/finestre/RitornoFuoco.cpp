@@ -1,5 +1,6 @@
 #include "platform/finestre/RitornoFuoco.h"
 
+#include "platform/finestre/InputTrattenuto.h"
 #include "platform/finestre/TestoCampo.h"
 
 #include <QApplication>
@@ -7,8 +8,10 @@
 #include <QHash>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QWidget>
+#include <memory>
 
 namespace {
 
@@ -108,7 +111,11 @@ private:
     // another box is up: its own answer selects it then.
     static void DopoRisposta(QWidget *erede)
     {
-        QTimer::singleShot(0, qApp, [erede = QPointer<QWidget>(erede)] {
+        // The keys that come meanwhile (struck after the answer) go in after the selection,
+        // not before it: selected with the text, the next key would replace them.
+        auto tasti = std::make_shared<InputTrattenuto>(nullptr, InputTrattenuto::TastiDaFuori);
+        QTimer::singleShot(0, qApp, [erede = QPointer<QWidget>(erede), tasti]() mutable {
+            const auto lascia = qScopeGuard([&tasti] { tasti.reset(); });
             QWidget *fuoco = QApplication::focusWidget();
             if (!fuoco && erede && erede->isVisible())
                 fuoco = erede->focusWidget();
