@@ -167,12 +167,16 @@ QString DomandaSistemato(const QString &nome, bool totali = false);
 QString ConfermaEliminazione(bool righeTenute = true, bool totali = false);
 // What kept a movement from being made when the connection was lost.
 QString MsgDatabaseNonRisponde();
-// The start's report of a movement it is about to finish: what is left of it.
-QString MsgDaCompletare(const QString &nome, short anno, long numReg);
+// The start's report of a movement it is about to finish: what is left of it (righeInAttesa:
+// staged lines still to post; else only its costs and its closing).
+QString MsgDaCompletare(const QString &nome, short anno, long numReg, bool righeInAttesa = true);
 // A receipt the register got and the totals did not, posted by the start: what was done
 // (conMovimento: its stock movement made too); formaIgnota when the trace (an earlier
 // version's) did not keep the form of payment and the receipt was counted as paid in cash.
 QString MsgRegistratoAllAvvio(const QString &nome, bool conMovimento, bool formaIgnota);
+// The register's folder could not be looked at, so whether the register got the receipt is not
+// known: nothing is decided until it can be (precedente: a later receipt's issue waits).
+QString MsgConsegnaIgnota(const QString &nome, bool precedente = false);
 // Its totals could not be posted for a reason that passes (cosa: what was held, or that the
 // database did not answer): the next start tries again.
 // With precedente, a later receipt's issue met it: that one is not issued yet.
