@@ -407,12 +407,17 @@ void Movimento(GestDb &db, const QString &chiave, const QString &utente, const Q
 
 void Cancella(GestDb &db, const QString &chiave, const QString &utente, const QString &terminale)
 {
-    // The trace and its lines go together: a stop half-way leaves both.
-    InTransazione(db, chiave, [&] {
+    // The trace and its lines go together: a stop half-way leaves both. Inside a transaction
+    // already open they go with it, whole or not at all.
+    const auto cancella = [&] {
         LasciaRighe(db, chiave, utente, terminale);
         Esegui(db, chiave, QStringLiteral("DELETE FROM VenduliniGiornale WHERE Utente = ? AND Terminale = ?"),
                {utente, terminale});
-    });
+    };
+    if (db.LivelloTransazione(chiave) > 0)
+        cancella();
+    else
+        InTransazione(db, chiave, cancella);
 }
 
 long RigheTenute(GestDb &db, const QString &chiave, const QString &utente, const QString &terminale)

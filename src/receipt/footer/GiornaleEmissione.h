@@ -48,14 +48,14 @@ void InConsegna(GestDb &db, const QString &chiave, const QString &utente, const 
                 const QString &nomeTemporaneo, const Vendulino &vendulino);
 // Stage "T" (a stock movement follows) or "C" (nothing follows, a receipt from a retailer
 // invoice): to be called inside the totals transaction, so that it holds exactly when the
-// totals do; after a COMMIT whose answer was lost, it tells whether the totals went in.
+// totals do; after a COMMIT whose answer was lost, it tells whether the totals went in. After
+// the hand-off (the trace at "R", its lines kept) one statement moves it on.
 void Totali(GestDb &db, const QString &chiave, const QString &utente, const QString &terminale,
             const Vendulino &vendulino, bool conMovimento = true);
 // The stock movement made for the receipt.
 void Movimento(GestDb &db, const QString &chiave, const QString &utente, const QString &terminale, short anno,
                long numReg);
-// The trace and the lines kept with it, in one transaction (nested in the caller's when one is
-// open).
+// The trace and the lines kept with it, in one transaction (the caller's when one is open).
 void Cancella(GestDb &db, const QString &chiave, const QString &utente, const QString &terminale);
 Riga Leggi(GestDb &db, const QString &chiave, const QString &utente, const QString &terminale);
 
