@@ -52,7 +52,8 @@ struct Punto {
 const Punto Punti[] = {
     {"before the register hand-off", "INSERT", "VenduliniGiornale", "NEW.Stato = 'R'", Esito::Nulla},
     {"after the hand-off, in the totals", "INSERT", "VenduliniRep", nullptr, Esito::Contato},
-    {"before the totals commit", "INSERT", "VenduliniGiornale", "NEW.Stato = 'T'", Esito::Contato},
+    // After the hand-off one statement moves the trace on to the totals' stage.
+    {"before the totals commit", "UPDATE", "VenduliniGiornale", "NEW.Stato = 'T'", Esito::Contato},
     {"after the totals commit", "INSERT", "MovMagTes", nullptr, Esito::Contato},
     {"after the movement header", "UPDATE", "VenduliniGiornale", "NEW.NumRegMov > 0", Esito::Contato},
     {"after the journal update", "INSERT", "LockGest", nullptr, Esito::Contato},
