@@ -88,6 +88,9 @@ TEST_P(ConsegnaFallitaDemo, ARegisterThatNeverGotTheReceiptNeverHasItCounted)
         SCOPED_TRACE(c.nome);
         const QStringList prima = venduto();
         ASSERT_EQ(prima.size(), 3);
+        // Each cue of the scripts waits for this case's answer.
+        for (const char *segnale : {"blocca", "uccidi", "avviato"})
+            QFile::remove(negozio.Percorso(QStringLiteral("copione.txt.") + QLatin1String(segnale)));
         const bool programma = c.guasto != Guasto::NomePreso;
         ASSERT_TRUE(Ini(negozio, QStringLiteral("Trevalond"), programma ? QStringLiteral("S") : QString()));
         ASSERT_TRUE(Ini(negozio, QStringLiteral("PrgTrevalond"), negozio.Percorso(QStringLiteral("manca/stfisc"))));
@@ -149,7 +152,14 @@ TEST_P(ConsegnaFallitaDemo, ARegisterThatNeverGotTheReceiptNeverHasItCounted)
         ASSERT_TRUE(Ini(negozio, QStringLiteral("ParTrevalond"),
                         QStringLiteral("--trevalond --giornale ") + giornale));
         QProcess di_nuovo;
-        ASSERT_TRUE(Avvia(di_nuovo, vendita + Emetti + ChiudiDallaTestata()));
+        ASSERT_TRUE(Avvia(di_nuovo, QStringLiteral("attendi frmVendulTest\ncampo txt 10\nsegnale avviato\n") + vendita +
+                                        Emetti + ChiudiDallaTestata()));
+        // Started: nothing of the receipt the register never got is counted, unloaded or kept.
+        ASSERT_TRUE(negozio.Rispondi(di_nuovo, QStringLiteral("avviato"), [&] {
+            EXPECT_EQ(venduto(), prima);
+            EXPECT_EQ(Conta(negozio, QStringLiteral("VenduliniGiornale")), 0);
+            return true;
+        })) << negozio.Esito().join(u'\n').toStdString();
         QStringList esito;
         ASSERT_NO_FATAL_FAILURE(Fine(di_nuovo, esito));
         // Nothing said of the receipt the register never got; the next one issues.
