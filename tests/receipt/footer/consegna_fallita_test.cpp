@@ -140,4 +140,37 @@ TEST_P(Emissione, AFailedHandOffIsUndoneBeforeItsBox)
     }
 }
 
+// A trace at the hand-off whose temporary file cannot be looked at (a file where the register's
+// folder should be, a share gone): whether the register got the receipt is not known, so the
+// start neither counts it nor drops it, and says so.
+TEST_P(Emissione, ATraceWhoseFileCannotBeLookedAtIsLeftUndecided)
+{
+    const QString altro = QDir(gsDirInvia).filePath(QStringLiteral("unfile"));
+    {
+        QFile f(altro);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    GiornaleEmissione::Vendulino v;
+    v.cassa = QStringLiteral("1");
+    v.totale = QStringLiteral("7,00");
+    v.lordo = 7;
+    v.formaPag = 0;
+    v.piede.osDataRif = QStringLiteral("14/12/2026");
+    v.piede.msUtente = QStringLiteral("mario");
+    GiornaleEmissione::InConsegna(*goDbase, gsNomeDb, QStringLiteral("mario"), QStringLiteral("CASSA2"),
+                                  QDir(altro).filePath(QStringLiteral("CASSA2.sco.tmp")), v);
+    QStringList detti;
+    {
+        Caselle caselle({}); // a box the start shows is answered, never left waiting
+        detti = GiornaleEmissione::Verifica(*goDbase, gsNomeDb, QStringLiteral("mario"), QStringLiteral("CASSA2"));
+    }
+    ASSERT_EQ(detti.size(), 1);
+    EXPECT_TRUE(detti.first().startsWith(QStringLiteral("Non è possibile sapere se lo vendulino è arrivato al "
+                                                        "registratore")))
+        << detti.first().toStdString();
+    EXPECT_TRUE(Giornale().presente);
+    EXPECT_EQ(Totali(), QStringList());
+    EXPECT_EQ(Conta(QStringLiteral("MovMagTes")), 0);
+}
+
 } // namespace
