@@ -26,6 +26,7 @@
 #include <QCoreApplication>
 
 #include <cerrno>
+#include <exception>
 #include <cstring>
 #include <unistd.h>
 
@@ -349,8 +350,8 @@ void VerificaCartella(const QString &cartella, const ErroriFile::Luogo &luogo)
 }
 
 // Waits for the Dromel link's file to be free and moves the command file onto it: 0 moved,
-// 1 still busy after the wait, 2 the move failed (shown).
-int CopiaRegDromel(const QString &psNomeFile, const QString &link)
+// 1 still busy after the wait, 2 the move failed (its error in errore, to be shown by the caller).
+int CopiaRegDromel(const QString &psNomeFile, const QString &link, std::exception_ptr &errore)
 {
     QElapsedTimer tempo;
     tempo.start();
@@ -371,7 +372,7 @@ int CopiaRegDromel(const QString &psNomeFile, const QString &link)
                 try {
                     ErroreFile(link, numero, LuogoDi("FileDromel", true));
                 } catch (const ErroreRT &) {
-                    frmMsgCom::MsgErrfrm();
+                    errore = std::current_exception();
                 }
                 return 2;
             }
@@ -383,20 +384,34 @@ int CopiaRegDromel(const QString &psNomeFile, const QString &link)
     }
 }
 
-int ConsegnaDromel(const QString &temporaneo, const DatiVendulino &d, Consegna &consegna)
+// What the hand-off does when the link did not take the file: the trace undone, then the file.
+using NonConsegnato = std::function<void(const QString &temporaneo)>;
+
+int ConsegnaDromel(const QString &temporaneo, const DatiVendulino &d, Consegna &consegna,
+                   const NonConsegnato &nonConsegnato)
 {
     for (;;) {
-        const int esito = CopiaRegDromel(temporaneo, d.osDromelNomeFile);
+        std::exception_ptr errore;
+        const int esito = CopiaRegDromel(temporaneo, d.osDromelNomeFile, errore);
         if (esito == 0) {
             consegna = Consegna::Consegnata;
             return 0;
         }
+        // While the question is up the file is still under its temporary name: never taken for
+        // handed over.
         if (esito == 1 && Chiedi(QStringLiteral("File invio registratore in uso"), QStringLiteral("&Riprovo"),
                                  QStringLiteral("&Annulla"), 1) == 1)
             continue;
         // The file never reached the link: the receipt does not count, and nothing is left over.
-        Rimuovi(temporaneo);
+        nonConsegnato(temporaneo);
         consegna = Consegna::NonConsegnata;
+        if (errore) {
+            try {
+                std::rethrow_exception(errore);
+            } catch (const ErroreRT &) {
+                frmMsgCom::MsgErrfrm();
+            }
+        }
         return -1;
     }
 }
@@ -425,7 +440,11 @@ void Lascia(QProcess *programma)
     QObject::connect(programma, &QProcess::finished, programma, &QObject::deleteLater);
 }
 
-int ConsegnaTrevalond(const QString &file, const DatiVendulino &d, Consegna &consegna)
+// The program reads file; segno, the temporary file the trace names, goes once the program has
+// started (the file is the link's from then on) and is written again (contenuto) should the
+// cashier then say the register did not take it.
+int ConsegnaTrevalond(const QString &file, const QString &segno, const QByteArray &contenuto,
+                      const DatiVendulino &d, Consegna &consegna, const NonConsegnato &nonConsegnato)
 {
     auto *programma = new QProcess;
     programma->setProgram(d.osTrevalondNomePrg);
@@ -434,12 +453,15 @@ int ConsegnaTrevalond(const QString &file, const DatiVendulino &d, Consegna &con
     programma->start();
     if (!programma->waitForStarted(AttesaAvvio)) {
         delete programma;
-        // The file never reached the link.
+        // The file never reached the link: undone before the box.
         Rimuovi(file);
+        nonConsegnato(segno);
         consegna = Consegna::NonConsegnata;
         Avvisa(QStringLiteral("Impossibile avviare il programma del registratore") + CrLf + d.osTrevalondNomePrg);
         return -1;
     }
+    Rimuovi(segno);
+    consegna = Consegna::Consegnata;
     const QString domandaCanc = QStringLiteral("Dopo l'esecuzione dello vendulino premere Ok per cancellare file di collegamento");
     bool cancella = true;
     if (Uguale(d.msConfCanc, "N")) {
@@ -459,13 +481,18 @@ int ConsegnaTrevalond(const QString &file, const DatiVendulino &d, Consegna &con
         const int r = Chiedi(QStringLiteral("Il registratore ha segnalato un errore") + CrLf +
                                  QStringLiteral("Confermi la registrazione dello vendulino?"),
                              QStringLiteral("&Si"), QStringLiteral("&No"), 1);
-        consegna = r == 1 ? Consegna::Consegnata : Consegna::NonConsegnata;
-        return r == 1 ? 0 : -1;
+        if (r == 1)
+            return 0;
+        // Not taken, by the cashier's word: the temporary file says so again while the trace
+        // is undone.
+        FileConsegna::ScriviIntero(segno, contenuto);
+        nonConsegnato(segno);
+        consegna = Consegna::NonConsegnata;
+        return -1;
     }
     Lascia(programma);
     if (cancella)
         CancellaTrevalond(file);
-    consegna = Consegna::Consegnata;
     return 0;
 }
 
@@ -611,7 +638,7 @@ bool DatoFiscaleInviato(const DatiVendulino &dati) { return dati.bFraInvDatiFisc
 bool CodiceLotteriaInviato(const DatiVendulino &dati) { return DialettoDi(dati) != Dialetto::Trevalond; }
 
 int EspVendulino(const DatiVendulino &dati, QString &msDatoFiscale, Consegna *consegna,
-                 const PrimaDellaConsegna &primaDellaConsegna)
+                 const PrimaDellaConsegna &primaDellaConsegna, const ConsegnaFallita &consegnaFallita)
 {
     Consegna esito = Consegna::Annullata;
     const auto fine = [&](int risultato) {
@@ -718,32 +745,54 @@ int EspVendulino(const DatiVendulino &dati, QString &msDatoFiscale, Consegna *co
     if (primaDellaConsegna)
         primaDellaConsegna(temporaneo);
 
-    if (dialetto == Dialetto::Dromel) {
-        const int r = ConsegnaDromel(temporaneo, dati, esito);
-        return fine(r);
-    }
-    if (dialetto == Dialetto::Trevalond) {
-        if (!FileConsegna::RinominaSostituendo(temporaneo, nome)) {
+    // A hand-off that does not complete is undone in the trace before anything is shown, and
+    // the temporary file goes only after: a till stopped at any moment never has it counted.
+    bool annullata = false;
+    const NonConsegnato nonConsegnato = [&](const QString &segno) {
+        esito = Consegna::NonConsegnata;
+        if (annullata)
+            return;
+        annullata = true;
+        if (!consegnaFallita || consegnaFallita())
+            Rimuovi(segno);
+    };
+    try {
+        if (dialetto == Dialetto::Dromel)
+            return fine(ConsegnaDromel(temporaneo, dati, esito, nonConsegnato));
+        if (dialetto == Dialetto::Trevalond) {
+            // The program reads a copy under the link's own name (replacing a left-over the
+            // cashier chose to overwrite); the temporary file stays until it has started.
+            const QString copia = FileConsegna::ScriviTemporaneo(nome, contenuto);
+            if (copia.isEmpty() || !FileConsegna::RinominaSostituendo(copia, nome)) {
+                const int numero = errno;
+                if (!copia.isEmpty())
+                    Rimuovi(copia);
+                nonConsegnato(temporaneo);
+                ErroreFile(nome, numero, luogo);
+            }
+            return fine(ConsegnaTrevalond(nome, temporaneo, contenuto, dati, esito, nonConsegnato));
+        }
+        // The collecting link takes "*.sco": the name appears only on the complete file.
+        const FileConsegna::Esito e = FileConsegna::SpostaSenzaSostituire(temporaneo, nome);
+        if (e != FileConsegna::Esito::Fatto) {
             const int numero = errno;
-            Rimuovi(temporaneo);
+            nonConsegnato(temporaneo);
+            if (e == FileConsegna::Esito::Occupato)
+                Errore(CodiciErrore::FileEsistente,
+                       QStringLiteral("Nella cartella del registratore è comparso il file %1").arg(nome) + CrLf +
+                           QStringLiteral("Ripetere l'emissione quando il registratore lo ha preso"));
             ErroreFile(nome, numero, luogo);
         }
-        const int r = ConsegnaTrevalond(nome, dati, esito);
-        return fine(r);
+        esito = Consegna::Consegnata;
+        return fine(0);
+    } catch (...) {
+        // Whatever stopped the hand-off before the link had the file undoes it as well.
+        if (esito != Consegna::Consegnata)
+            nonConsegnato(temporaneo);
+        if (consegna)
+            *consegna = esito;
+        throw;
     }
-    // The collecting link takes "*.sco": the name appears only on the complete file.
-    const FileConsegna::Esito e = FileConsegna::SpostaSenzaSostituire(temporaneo, nome);
-    if (e != FileConsegna::Esito::Fatto) {
-        const int numero = errno;
-        Rimuovi(temporaneo);
-        if (e == FileConsegna::Esito::Occupato)
-            Errore(CodiciErrore::FileEsistente,
-                   QStringLiteral("Nella cartella del registratore è comparso il file %1").arg(nome) + CrLf +
-                       QStringLiteral("Ripetere l'emissione quando il registratore lo ha preso"));
-        ErroreFile(nome, numero, luogo);
-    }
-    esito = Consegna::Consegnata;
-    return fine(0);
 }
 
 } // namespace ComandiRegistratore

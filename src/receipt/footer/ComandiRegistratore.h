@@ -66,6 +66,11 @@ enum class Consegna {
 
 // Called with the complete file's temporary name just before it is handed over.
 using PrimaDellaConsegna = std::function<void(const QString &nomeTemporaneo)>;
+// Called when the hand-off did not complete (the move refused, the name taken, the rename
+// refused, the link program not started or its error not confirmed, the cashier gave up), before
+// anything is shown: true once what PrimaDellaConsegna recorded is undone. The temporary file,
+// which tells that the file never reached the register, goes only then; on false it stays.
+using ConsegnaFallita = std::function<bool()>;
 
 // What of the footer's codes reaches the register: the fiscal datum only when the footer
 // offers the choice and a VAT number or fiscal code is chosen; the lottery code in the dialects
@@ -83,8 +88,11 @@ constexpr int TotaleCambiato = -2;
 // not a folder, out of reach) or a failure while writing raises the run-time error, its text
 // naming the folder or file and why in Italian, what to do on a second line; the temporary file
 // is removed first: no partial file ever bears the final name.
+// The temporary file stays under its name until the link truly has the file (the Trevalond
+// program reads a copy under the link's own name, the temporary one going once the program has
+// started).
 int EspVendulino(const DatiVendulino &dati, QString &msDatoFiscale, Consegna *consegna = nullptr,
-                 const PrimaDellaConsegna &primaDellaConsegna = {});
+                 const PrimaDellaConsegna &primaDellaConsegna = {}, const ConsegnaFallita &consegnaFallita = {});
 
 // An amount (psVirgola the footer's msVirgolaVirtuale) and a quantity (msVirgolaVirtQta)
 // encoded for the register: "N" decimal comma, "P" decimal point with at least one integer

@@ -3,6 +3,7 @@
 #include "common/AvvisoAttesa.h"
 #include "common/Globali.h"
 #include "common/frmMsgCom.h"
+#include "platform/consegna/FileConsegna.h"
 #include "platform/errori/CodiciErrore.h"
 #include "platform/errori/ErroreRT.h"
 #include "platform/testo/FunzGen.h"
@@ -25,24 +26,44 @@ namespace {
 
 const QString CrLf = QStringLiteral("\r\n");
 
+// A statement of the trace, prepared once per connection and bound: the rows it touched.
+int Esegui(GestDb &db, const QString &chiave, const QString &sql, const QVariantList &valori)
+{
+    QSqlQuery *q = db.EseguiLegata(chiave, sql, valori);
+    const int n = q->numRowsAffected();
+    q->finish();
+    return n;
+}
+
+void LasciaRighe(GestDb &db, const QString &chiave, const QString &utente, const QString &terminale);
+
+// The receipt's date as the trace keeps it.
+QVariant Data(const Vendulino &v)
+{
+    const QDate data = FunzGen::AData(v.piede.osDataRif);
+    return data.isValid() ? QVariant(QDateTime(data, QTime(0, 0))) : QVariant(QMetaType(QMetaType::QDateTime));
+}
+
+// The row of the trace written afresh (what was there before goes with its lines); inside the
+// caller's transaction.
 void Scrivi(GestDb &db, const QString &chiave, const QString &utente, const QString &terminale, const QString &stato,
             const QString &nomeFile, const Vendulino &v)
 {
-    Cancella(db, chiave, utente, terminale);
+    LasciaRighe(db, chiave, utente, terminale);
+    Esegui(db, chiave, QStringLiteral("DELETE FROM VenduliniGiornale WHERE Utente = ? AND Terminale = ?"),
+           {utente, terminale});
     const MagazVendulino::DatiPiede &p = v.piede;
-    const QDate data = FunzGen::AData(p.osDataRif);
-    db.Interroga(chiave,
-                 QStringLiteral("INSERT INTO VenduliniGiornale (Utente, Terminale, Stato, NomeFile, AnnoMov, NumRegMov, "
-                                "Ora, DataVendulino, Cassa, Totale, Intest, MagCausale, Magazzino, Listino, Moneta, "
-                                "Cambio, MonOper, PrzIvato, NumDecMon, NumDecMonGes, FormaPag, ContoCliente, "
-                                "TotaleLordo, Abbuono, Anticipo, FattDett) VALUES (?, ?, ?, ?, ?, ?, ?, ?, "
-                                "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                 {utente, terminale, stato, nomeFile, 0, 0, QDateTime::currentDateTime(),
-                  data.isValid() ? QVariant(QDateTime(data, QTime(0, 0))) : QVariant(QMetaType(QMetaType::QDateTime)),
-                  v.cassa, FunzGen::ANumero(v.totale), p.osIntest, p.osCauMag, p.osMagazzino, p.osListino, p.osMoneta,
-                  p.osCambio, p.osMonOper, p.osPrzIvato, p.oiNumDecMon, p.oiNumDecMonGes,
-                  v.formaPag >= 0 ? QVariant(v.formaPag) : QVariant(QMetaType(QMetaType::Int)), v.contoCliente, v.lordo,
-                  v.abbuono, v.anticipo, v.fattDett ? QStringLiteral("S") : QStringLiteral("N")});
+    Esegui(db, chiave,
+           QStringLiteral("INSERT INTO VenduliniGiornale (Utente, Terminale, Stato, NomeFile, AnnoMov, NumRegMov, "
+                          "Ora, DataVendulino, Cassa, Totale, Intest, MagCausale, Magazzino, Listino, Moneta, "
+                          "Cambio, MonOper, PrzIvato, NumDecMon, NumDecMonGes, FormaPag, ContoCliente, "
+                          "TotaleLordo, Abbuono, Anticipo, FattDett) VALUES (?, ?, ?, ?, ?, ?, ?, ?, "
+                          "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+           {utente, terminale, stato, nomeFile, 0, 0, QDateTime::currentDateTime(),
+            Data(v), v.cassa, FunzGen::ANumero(v.totale), p.osIntest, p.osCauMag, p.osMagazzino, p.osListino, p.osMoneta,
+            p.osCambio, p.osMonOper, p.osPrzIvato, p.oiNumDecMon, p.oiNumDecMonGes,
+            v.formaPag >= 0 ? QVariant(v.formaPag) : QVariant(QMetaType(QMetaType::Int)), v.contoCliente, v.lordo,
+            v.abbuono, v.anticipo, v.fattDett ? QStringLiteral("S") : QStringLiteral("N")});
 }
 
 long Conta(GestDb &db, const QString &chiave, const QString &sql, const QVariantList &valori)
@@ -71,23 +92,25 @@ const QString ColonneLiv =
 void LasciaRighe(GestDb &db, const QString &chiave, const QString &utente, const QString &terminale)
 {
     for (const QString &t : {RigheTenuteLiv, RigheTenuteDett})
-        db.Interroga(chiave, QStringLiteral("DELETE FROM ") + t + QStringLiteral(" WHERE Utente = ? AND Terminale = ?"),
-                     {utente, terminale});
+        Esegui(db, chiave, QStringLiteral("DELETE FROM ") + t + QStringLiteral(" WHERE Utente = ? AND Terminale = ?"),
+               {utente, terminale});
 }
 
-// The user's work lines and level rows kept for the workstation's issue (those kept before
-// replaced).
-void TieniRighe(GestDb &db, const QString &chiave, const QString &utente, const QString &terminale)
+// The user's work lines and level rows kept for the workstation's issue; with lasciaPrima, those
+// kept before go first (a caller that has just removed them says so).
+void TieniRighe(GestDb &db, const QString &chiave, const QString &utente, const QString &terminale,
+                bool lasciaPrima = true)
 {
-    LasciaRighe(db, chiave, utente, terminale);
+    if (lasciaPrima)
+        LasciaRighe(db, chiave, utente, terminale);
     const QString term = FunzGen::LetteraleSql(terminale, FunzGen::TvTesto);
     for (const auto &[tenuta, lavoro, colonne] : {std::tuple{RigheTenuteDett, TabellaLavoro(gsTabDett), ColonneDett},
                                                   std::tuple{RigheTenuteLiv, TabellaLavoro(gsTabLiv), ColonneLiv}})
-        db.Interroga(chiave,
-                     QStringLiteral("INSERT INTO ") + tenuta + QStringLiteral(" (Utente, Terminale, ") + colonne +
-                         QStringLiteral(") SELECT Utente, ") + term + QStringLiteral(", ") + colonne +
-                         QStringLiteral(" FROM ") + lavoro + QStringLiteral(" WHERE Utente = ?"),
-                     {utente});
+        Esegui(db, chiave,
+               QStringLiteral("INSERT INTO ") + tenuta + QStringLiteral(" (Utente, Terminale, ") + colonne +
+                   QStringLiteral(") SELECT Utente, ") + term + QStringLiteral(", ") + colonne +
+                   QStringLiteral(" FROM ") + lavoro + QStringLiteral(" WHERE Utente = ?"),
+               {utente});
 }
 
 // Runs fai as one transaction of db (nested in one already open): all of it or nothing.
@@ -211,12 +234,16 @@ bool TotaliRegistrati(const Riga &riga)
     return riga.presente && (riga.stato == QLatin1String("T") || riga.stato == QLatin1String("C"));
 }
 
-QString MsgDaCompletare(const QString &nome, short anno, long numReg)
+QString MsgDaCompletare(const QString &nome, short anno, long numReg, bool righeInAttesa)
 {
     return Messaggio({QStringLiteral("Lo vendulino è stato aggiornato ma il movimento di magazzino non è stato "
                                      "completato"),
                       nome,
-                      QualeMovimento(anno, numReg, QStringLiteral("righe da registrare in magazzino"),
+                      QualeMovimento(anno, numReg,
+                                     righeInAttesa ? QStringLiteral("righe da registrare in magazzino")
+                                                   : QStringLiteral("righe già registrate in magazzino; restano da "
+                                                                    "aggiornare i costi di scarico e da chiudere il "
+                                                                    "movimento"),
                                      QStringLiteral("Movimento di magazzino da creare dalle righe dello vendulino e da "
                                                     "registrare")),
                       QStringLiteral("Il movimento viene completato ora")});
@@ -279,6 +306,16 @@ QString MsgRegistratoAllAvvio(const QString &nome, bool conMovimento, bool forma
                                   : QString()});
 }
 
+QString MsgConsegnaIgnota(const QString &nome, bool precedente)
+{
+    return Messaggio({QStringLiteral("Non è possibile sapere se lo vendulino è arrivato al registratore: la cartella "
+                                     "del registratore non è raggiungibile"),
+                      nome,
+                      precedente ? QStringLiteral("Questo vendulino non è stato emesso: premere di nuovo F10 quando la "
+                                                  "cartella è di nuovo raggiungibile")
+                                 : QStringLiteral("Viene verificato al prossimo avvio del programma")});
+}
+
 QString MsgTotaliInSospeso(const QString &nome, const QString &cosa, bool precedente)
 {
     return Messaggio({FattoNonRegistrato, nome, cosa,
@@ -330,37 +367,57 @@ void InConsegna(GestDb &db, const QString &chiave, const QString &utente, const 
     // start posts it from them even when the work rows went to another receipt.
     InTransazione(db, chiave, [&] {
         Scrivi(db, chiave, utente, terminale, QStringLiteral("R"), nomeTemporaneo, vendulino);
-        TieniRighe(db, chiave, utente, terminale);
+        TieniRighe(db, chiave, utente, terminale, false);
     });
 }
 
 void Totali(GestDb &db, const QString &chiave, const QString &utente, const QString &terminale,
-            const Vendulino &vendulino, bool conMovimento)
+            const Vendulino &v, bool conMovimento)
 {
-    Scrivi(db, chiave, utente, terminale, conMovimento ? QStringLiteral("T") : QStringLiteral("C"), QString(), vendulino);
+    const QString stato = conMovimento ? QStringLiteral("T") : QStringLiteral("C");
+    // After the hand-off the trace and the lines are there already: one statement moves the
+    // trace on, with the footer's values the totals were posted from.
+    if (Esegui(db, chiave,
+               QStringLiteral("UPDATE VenduliniGiornale SET Stato = ?, NomeFile = NULL, DataVendulino = ?, Totale = ?, "
+                              "FormaPag = ?, ContoCliente = ?, TotaleLordo = ?, Abbuono = ?, Anticipo = ? WHERE "
+                              "Utente = ? AND Terminale = ? AND Stato = 'R'"),
+               {stato, Data(v), FunzGen::ANumero(v.totale),
+                v.formaPag >= 0 ? QVariant(v.formaPag) : QVariant(QMetaType(QMetaType::Int)), v.contoCliente, v.lordo,
+                v.abbuono, v.anticipo, utente, terminale}) == 1) {
+        // Nothing follows the totals of a receipt from a retailer invoice: its lines go.
+        if (!conMovimento)
+            LasciaRighe(db, chiave, utente, terminale);
+        return;
+    }
+    // No hand-off before (the register switched off): the trace is written here.
+    Scrivi(db, chiave, utente, terminale, stato, QString(), v);
     // The movement is made from what was issued, even when it can only be made after the
     // cashier has gone on to the next receipt.
     if (conMovimento)
-        TieniRighe(db, chiave, utente, terminale);
+        TieniRighe(db, chiave, utente, terminale, false);
 }
 
 void Movimento(GestDb &db, const QString &chiave, const QString &utente, const QString &terminale, short anno,
                long numReg)
 {
-    db.Interroga(chiave,
-                 QStringLiteral("UPDATE VenduliniGiornale SET AnnoMov = ?, NumRegMov = ? WHERE Utente = ? AND "
-                                "Terminale = ?"),
-                 {int(anno), qlonglong(numReg), utente, terminale});
+    Esegui(db, chiave,
+           QStringLiteral("UPDATE VenduliniGiornale SET AnnoMov = ?, NumRegMov = ? WHERE Utente = ? AND Terminale = ?"),
+           {int(anno), qlonglong(numReg), utente, terminale});
 }
 
 void Cancella(GestDb &db, const QString &chiave, const QString &utente, const QString &terminale)
 {
-    // The trace and its lines go together: a stop half-way leaves both.
-    InTransazione(db, chiave, [&] {
+    // The trace and its lines go together: a stop half-way leaves both. Inside a transaction
+    // already open they go with it, whole or not at all.
+    const auto cancella = [&] {
         LasciaRighe(db, chiave, utente, terminale);
-        db.Interroga(chiave, QStringLiteral("DELETE FROM VenduliniGiornale WHERE Utente = ? AND Terminale = ?"),
-                     {utente, terminale});
-    });
+        Esegui(db, chiave, QStringLiteral("DELETE FROM VenduliniGiornale WHERE Utente = ? AND Terminale = ?"),
+               {utente, terminale});
+    };
+    if (db.LivelloTransazione(chiave) > 0)
+        cancella();
+    else
+        InTransazione(db, chiave, cancella);
 }
 
 long RigheTenute(GestDb &db, const QString &chiave, const QString &utente, const QString &terminale)
@@ -434,10 +491,16 @@ bool RigheDelVendulino(GestDb &db, const QString &chiave, const QString &utente,
     if (!q.next() || q.value(0).toLongLong() == 0)
         return false;
     const int dec = r.vendulino.piede.oiNumDecMon;
-    // The lines add up to the gross total, which a trace keeps since it keeps the payment; an
-    // earlier one only knew the net.
-    const QString totale = r.vendulino.formaPag >= 0 ? FunzGen::FormatoNumero(r.vendulino.lordo, dec) : r.vendulino.totale;
-    return FunzGen::FormatoNumero(FunzGen::ANumero(q.value(1)), dec) == totale;
+    const Decimale lordo = Decimale(FunzGen::ANumero(q.value(1))).Arrotondato(-dec);
+    // The lines add up to the gross total, which a trace keeps since it keeps the payment.
+    if (r.vendulino.formaPag >= 0)
+        return lordo == Decimale(r.vendulino.lordo).Arrotondato(-dec);
+    // An earlier trace only knew the net: the lines are its receipt's when their gross less an
+    // allowance the footer takes (none on a net below zero, never more than the gross) is it.
+    const Decimale netto = Decimale(FunzGen::ANumero(r.vendulino.totale)).Arrotondato(-dec);
+    if (lordo == netto)
+        return true;
+    return !netto.Negativo() && netto < lordo;
 }
 
 // The kept lines as the cashier reads them: article, description, size and colour, quantity.
@@ -581,12 +644,22 @@ QStringList VerificaUna(GestDb &db, const QString &chiave, const QString &utente
     if (!r.presente)
         return detti;
     const QString nome = origine.isEmpty() ? Nome(r.vendulino) : Nome(r.vendulino) + QStringLiteral(", ") + origine;
-    if (r.stato == QLatin1String("R") && !r.nomeFile.isEmpty() && QFileInfo::exists(r.nomeFile)) {
-        // Still under its temporary name: it never reached the register, and nothing else
-        // was done.
-        QFile::remove(r.nomeFile);
-        Cancella(db, chiave, utente, terminale);
-        return detti;
+    if (r.stato == QLatin1String("R") && !r.nomeFile.isEmpty()) {
+        switch (FileConsegna::Guarda(r.nomeFile)) {
+        case FileConsegna::Presenza::Occupato:
+            // Still under its temporary name: it never reached the register, and nothing else
+            // was done. The trace goes first: while it cannot, the file stays to say so.
+            Cancella(db, chiave, utente, terminale);
+            QFile::remove(r.nomeFile);
+            return detti;
+        case FileConsegna::Presenza::Ignoto:
+            // The register's folder cannot be looked at: whether the register got it is not
+            // known yet, and nothing is decided.
+            di(MsgConsegnaIgnota(nome, inCorso));
+            return detti;
+        case FileConsegna::Presenza::Libero:
+            break;
+        }
     }
 
     // The totals are posted: the receipt's stock movement is finished, or made and posted.
@@ -667,7 +740,8 @@ QStringList VerificaUna(GestDb &db, const QString &chiave, const QString &utente
 
     // Posted just now: one box says it all once the movement is made.
     if (!registrati)
-        di(MsgDaCompletare(nome, r.annoMov, r.numRegMov));
+        di(MsgDaCompletare(nome, r.annoMov, r.numRegMov,
+                           r.numRegMov <= 0 || MagazVendulino::RigheInAttesa(db, chiave, r.annoMov, r.numRegMov) > 0));
     MagazVendulino::Movimento mov;
     mov.miAnnoMov = r.annoMov;
     mov.mlNumRegMov = r.numRegMov;

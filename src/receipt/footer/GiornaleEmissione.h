@@ -48,14 +48,14 @@ void InConsegna(GestDb &db, const QString &chiave, const QString &utente, const 
                 const QString &nomeTemporaneo, const Vendulino &vendulino);
 // Stage "T" (a stock movement follows) or "C" (nothing follows, a receipt from a retailer
 // invoice): to be called inside the totals transaction, so that it holds exactly when the
-// totals do; after a COMMIT whose answer was lost, it tells whether the totals went in.
+// totals do; after a COMMIT whose answer was lost, it tells whether the totals went in. After
+// the hand-off (the trace at "R", its lines kept) one statement moves it on.
 void Totali(GestDb &db, const QString &chiave, const QString &utente, const QString &terminale,
             const Vendulino &vendulino, bool conMovimento = true);
 // The stock movement made for the receipt.
 void Movimento(GestDb &db, const QString &chiave, const QString &utente, const QString &terminale, short anno,
                long numReg);
-// The trace and the lines kept with it, in one transaction (nested in the caller's when one is
-// open).
+// The trace and the lines kept with it, in one transaction (the caller's when one is open).
 void Cancella(GestDb &db, const QString &chiave, const QString &utente, const QString &terminale);
 Riga Leggi(GestDb &db, const QString &chiave, const QString &utente, const QString &terminale);
 
@@ -167,12 +167,16 @@ QString DomandaSistemato(const QString &nome, bool totali = false);
 QString ConfermaEliminazione(bool righeTenute = true, bool totali = false);
 // What kept a movement from being made when the connection was lost.
 QString MsgDatabaseNonRisponde();
-// The start's report of a movement it is about to finish: what is left of it.
-QString MsgDaCompletare(const QString &nome, short anno, long numReg);
+// The start's report of a movement it is about to finish: what is left of it (righeInAttesa:
+// staged lines still to post; else only its costs and its closing).
+QString MsgDaCompletare(const QString &nome, short anno, long numReg, bool righeInAttesa = true);
 // A receipt the register got and the totals did not, posted by the start: what was done
 // (conMovimento: its stock movement made too); formaIgnota when the trace (an earlier
 // version's) did not keep the form of payment and the receipt was counted as paid in cash.
 QString MsgRegistratoAllAvvio(const QString &nome, bool conMovimento, bool formaIgnota);
+// The register's folder could not be looked at, so whether the register got the receipt is not
+// known: nothing is decided until it can be (precedente: a later receipt's issue waits).
+QString MsgConsegnaIgnota(const QString &nome, bool precedente = false);
 // Its totals could not be posted for a reason that passes (cosa: what was held, or that the
 // database did not answer): the next start tries again.
 // With precedente, a later receipt's issue met it: that one is not issued yet.

@@ -736,6 +736,35 @@ void frmVendulPiede::CancellaGiornale()
     mbGiornaleNostro = false;
 }
 
+bool frmVendulPiede::AnnullaConsegna()
+{
+    try {
+        CancellaGiornale();
+        return true;
+    } catch (const std::exception &) {
+        // The trace stays with its temporary file, which tells the next issue or start that
+        // the register never got the receipt: they clear it. It is no longer this issue's.
+        mErroreAnnullo = std::current_exception();
+        mbGiornaleNostro = false;
+        return false;
+    }
+}
+
+void frmVendulPiede::AnnulloNonRiuscito()
+{
+    if (!mErroreAnnullo)
+        return;
+    const std::exception_ptr errore = std::exchange(mErroreAnnullo, nullptr);
+    try {
+        std::rethrow_exception(errore);
+    } catch (const std::exception &) {
+        frmMsgCom::MsgErrfrm(QVariant(), QVariant(), QString(),
+                             QStringLiteral("\r\nLo vendulino non è stato inviato al registratore e non viene "
+                                            "registrato: la sua traccia viene tolta alla prossima emissione o al "
+                                            "prossimo avvio del programma"));
+    }
+}
+
 ComandiRegistratore::DatiVendulino frmVendulPiede::DatiRegistratore() const
 {
     ComandiRegistratore::DatiVendulino d;
@@ -990,6 +1019,7 @@ void frmVendulPiede::ComEsegui_Click()
         } else {
             frmMsgCom::MsgErrfrm();
         }
+        AnnulloNonRiuscito();
         if (stadio == 1) {
             // A COMMIT whose answer was lost may have gone in: the trace written in the same
             // transaction says it. Read back, and only what is missing is done.
@@ -1096,35 +1126,46 @@ void frmVendulPiede::Emetti(int &stadio)
     // 6. The register file, once per receipt.
     if (!obRegDisAttivo && !mbFileConsegnato) {
         ComandiRegistratore::Consegna consegna = ComandiRegistratore::Consegna::Annullata;
-        const int r = ComandiRegistratore::EspVendulino(
-            DatiRegistratore(), msDatoFiscale, &consegna, [this](const QString &temporaneo) {
-                // Written before the file goes: a database another till or program holds is
-                // waited for with the notice up; a wait that ran out leaves no file behind.
-                msInUso = AvvisoAttesa::InUso(*goDbase, gsNomeDb, GiornaleEmissione::MsgInUso());
-                try {
-                    AvvisoAttesa::Esegui(this, *goDbase, gsNomeDb, msInUso, [&] {
-                        GiornaleEmissione::InConsegna(*goDbase, gsNomeDb, msUtente, Terminale(), temporaneo,
-                                                      DatiGiornale());
-                    });
-                } catch (const ErroreRT &e) {
-                    // A lost connection may have let the trace in, naming this file: the file
-                    // stays under its temporary name, so that the next issue or start reading
-                    // the trace knows it never reached the register (the next write clears it).
-                    if (e.Numero() != CodiciErrore::ConnessioneFallita)
+        // A hand-off that does not complete undoes its trace before any box (AnnullaConsegna),
+        // and a database that refused that is said once the hand-off's own box is answered
+        // (here, or after the error's box).
+        int r = 0;
+        try {
+            r = ComandiRegistratore::EspVendulino(
+                DatiRegistratore(), msDatoFiscale, &consegna, [this](const QString &temporaneo) {
+                    // Written before the file goes: a database another till or program holds is
+                    // waited for with the notice up; a wait that ran out leaves no file behind.
+                    msInUso = AvvisoAttesa::InUso(*goDbase, gsNomeDb, GiornaleEmissione::MsgInUso());
+                    try {
+                        AvvisoAttesa::Esegui(this, *goDbase, gsNomeDb, msInUso, [&] {
+                            GiornaleEmissione::InConsegna(*goDbase, gsNomeDb, msUtente, Terminale(), temporaneo,
+                                                          DatiGiornale());
+                        });
+                    } catch (const ErroreRT &e) {
+                        // A lost connection may have let the trace in, naming this file: the file
+                        // stays under its temporary name, so that the next issue or start reading
+                        // the trace knows it never reached the register (the next write clears it).
+                        if (e.Numero() != CodiciErrore::ConnessioneFallita)
+                            QFile::remove(temporaneo);
+                        throw;
+                    } catch (...) {
                         QFile::remove(temporaneo);
-                    throw;
-                } catch (...) {
-                    QFile::remove(temporaneo);
-                    throw;
-                }
-                mbGiornaleNostro = true;
-            });
+                        throw;
+                    }
+                    mbGiornaleNostro = true;
+                },
+                [this] { return AnnullaConsegna(); });
+        } catch (...) {
+            if (consegna == ComandiRegistratore::Consegna::Consegnata)
+                mbFileConsegnato = true;
+            throw;
+        }
         if (consegna == ComandiRegistratore::Consegna::Consegnata)
             mbFileConsegnato = true;
+        AnnulloNonRiuscito();
         if (r != 0 || !mbFileConsegnato) {
-            // Cancelled, or the link did not take the file: as if nothing had been asked.
-            if (consegna == ComandiRegistratore::Consegna::NonConsegnata)
-                CancellaGiornale();
+            // Cancelled, or the link did not take the file (its trace undone already): as if
+            // nothing had been asked.
             // The lines no longer add up to the total shown: the footer shows theirs.
             if (r == ComandiRegistratore::TotaleCambiato)
                 frmMsgCom::Protetto([this] {

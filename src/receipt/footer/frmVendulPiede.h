@@ -24,6 +24,7 @@
 #include <QString>
 #include <QVariant>
 #include <QWidget>
+#include <exception>
 #include <memory>
 
 class AvvisoAttesa;
@@ -333,6 +334,11 @@ private:
     QString Terminale() const;
     void CancellaGiornale();
     bool CancellaRicevuta();
+    // A hand-off that did not complete: its trace undone before any box (false when the
+    // database refused; the error is kept for AnnulloNonRiuscito).
+    bool AnnullaConsegna();
+    // Once the hand-off's own box is answered: the database's refusal to undo its trace, said.
+    void AnnulloNonRiuscito();
 
     // The notice of a wait for the totals another till holds, while the totals are posted.
     AvvisoAttesa *mAvvisoAttesa = nullptr;
@@ -343,6 +349,7 @@ private:
     bool mbInEmissione = false;   // an issue is running (its boxes let keys through)
     bool mbFileConsegnato = false; // this receipt's file reached the register already
     bool mbGiornaleNostro = false; // the trace row holds this footer's issue
+    std::exception_ptr mErroreAnnullo; // the database refused to undo a failed hand-off's trace
     bool mbEsitoIgnoto = false;     // the totals' COMMIT and its reading back got no answer
     bool mbMovimentoSospeso = false; // issued with its movement left for the next issue or start
     bool mbMovimentoDaFare = false;  // totals posted, movement not made: a table held past the wait, a lost connection

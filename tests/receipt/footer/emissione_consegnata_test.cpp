@@ -130,8 +130,11 @@ TEST_P(Consegnata, ThePreviousVersionsTraceIsPostedFromItsOwnRowsOrLeftForHandRe
         const char *nome;
         bool proprie;    // the work rows at the start are the receipt's
         bool sistemato;  // the shop's answer
+        const char *netto = "7.00"; // the trace's net (below the rows' 7,00: an allowance)
+        const char *cassa = "1|7|0"; // receipts paid in cash, their value and the allowances'
     } casi[] = {
         {"its own work rows: posted as paid in cash", true, false},
+        {"its own work rows with an allowance: posted as paid in cash", true, false, "6.50", "1|6.5|0.5"},
         {"another receipt's rows, the shop not done yet", false, false},
         {"another receipt's rows, put right by hand", false, true},
     };
@@ -141,22 +144,27 @@ TEST_P(Consegnata, ThePreviousVersionsTraceIsPostedFromItsOwnRowsOrLeftForHandRe
         if (HasFatalFailure())
             return;
         Esegui(QStringLiteral("UPDATE VenduliniGiornale SET FormaPag = NULL, ContoCliente = NULL, TotaleLordo = NULL, "
-                              "Abbuono = NULL, Anticipo = NULL, FattDett = NULL"));
+                              "Abbuono = NULL, Anticipo = NULL, FattDett = NULL, Totale = %1")
+                   .arg(QLatin1String(c.netto)));
         Esegui(QStringLiteral("DELETE FROM ") + GiornaleEmissione::RigheTenuteDett);
         Esegui(QStringLiteral("DELETE FROM ") + GiornaleEmissione::RigheTenuteLiv);
         if (!c.proprie) {
             Esegui(QStringLiteral("DELETE FROM VenduliniDett"));
             Riga(1, "A1", 4, 1.5);
         }
-        const QString nome = QStringLiteral("Vendulino del 14/12/2026, cassa 1, totale 7,00");
+        const QString nome = QStringLiteral("Vendulino del 14/12/2026, cassa 1, totale ") +
+                             QString::fromLatin1(c.netto).replace(u'.', u',');
         int domande = 0;
         const QStringList detti = Avvio(&domande, c.sistemato);
         if (c.proprie) {
             EXPECT_EQ(detti, QStringList{GiornaleEmissione::MsgRegistratoAllAvvio(nome, true, true)});
             EXPECT_EQ(domande, 0);
             EXPECT_EQ(Totali(), (QStringList{QStringLiteral("2026-12-14|1|2|3"), QStringLiteral("2026-12-14|2|1|4")}));
-            EXPECT_EQ(Elenco(QStringLiteral("SELECT SUM(NumPagCassaCont), SUM(ValPagCassaCont) FROM VenduliniTot"), true),
-                      QStringList{QStringLiteral("1|7")});
+            // Paid in cash at its net, the rest its allowance.
+            EXPECT_EQ(Elenco(QStringLiteral("SELECT SUM(NumPagCassaCont), SUM(ValPagCassaCont), SUM(ValAbb) FROM "
+                                            "VenduliniTot"),
+                             true),
+                      QStringList{QString::fromLatin1(c.cassa)});
             EXPECT_EQ(Scarico("A1"), 2);
             EXPECT_EQ(Scarico("A2"), 1);
             EXPECT_EQ(Righe(gsTabDett), 0);

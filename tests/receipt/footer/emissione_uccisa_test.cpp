@@ -46,12 +46,14 @@ struct Punto {
     const char *tabella;
     const char *condizione; // on NEW or OLD, or nullptr
     Esito esito;
+    const char *detto = nullptr; // what the restart's report says is left, when it matters
 };
 
 const Punto Punti[] = {
     {"before the register hand-off", "INSERT", "VenduliniGiornale", "NEW.Stato = 'R'", Esito::Nulla},
     {"after the hand-off, in the totals", "INSERT", "VenduliniRep", nullptr, Esito::Contato},
-    {"before the totals commit", "INSERT", "VenduliniGiornale", "NEW.Stato = 'T'", Esito::Contato},
+    // After the hand-off one statement moves the trace on to the totals' stage.
+    {"before the totals commit", "UPDATE", "VenduliniGiornale", "NEW.Stato = 'T'", Esito::Contato},
     {"after the totals commit", "INSERT", "MovMagTes", nullptr, Esito::Contato},
     {"after the movement header", "UPDATE", "VenduliniGiornale", "NEW.NumRegMov > 0", Esito::Contato},
     {"after the journal update", "INSERT", "LockGest", nullptr, Esito::Contato},
@@ -59,10 +61,12 @@ const Punto Punti[] = {
     {"in the lines' staging", "INSERT", "MovMagDettApp", "NEW.Articolo = 'T1'", Esito::Contato},
     {"in the level rows' staging", "INSERT", "MovMagLivApp", "NEW.Livello1 = 'M'", Esito::Contato},
     {"after the staging", "UPDATE", "LockGest", "NEW.Stato = 'B'", Esito::Contato},
-    {"at the posting's start", "UPDATE", "LockGest", "NEW.Stato = '3'", Esito::Contato},
+    {"at the posting's start", "UPDATE", "LockGest", "NEW.Stato = '3'", Esito::Contato,
+     "righe da registrare in magazzino"},
     {"in the level rows' posting", "INSERT", "MovMagLiv", "NEW.Livello1 = 'M'", Esito::Contato},
     {"in the lines' posting", "INSERT", "MovMagDett", "NEW.Articolo = 'A2'", Esito::Contato},
-    {"after the posting", "DELETE", "LockGest", nullptr, Esito::Contato},
+    {"after the posting", "DELETE", "LockGest", nullptr, Esito::Contato,
+     "righe già registrate in magazzino; restano da aggiornare i costi di scarico e da chiudere il movimento"},
     {"at the end of the trace", "DELETE", "VenduliniGiornale", "OLD.Stato = 'T'", Esito::Contato},
     {"at the work rows' deletion", "DELETE", "VenduliniDett", nullptr, Esito::Contato},
 };
@@ -334,6 +338,9 @@ TEST_P(EmissioneUccisa, KilledAtEachStepNothingIsLostOrPostedTwice)
         ASSERT_TRUE(EmettiFinoA(p, storia)) << "the till never reached the step: " << storia;
         const QString messaggi = Riavvia(storia);
         EXPECT_EQ(int(Controlla(messaggi, storia)), int(p.esito)) << storia;
+        if (p.detto) {
+            EXPECT_TRUE(messaggi.contains(QString::fromUtf8(p.detto))) << storia;
+        }
         if (HasFailure())
             break;
     }
