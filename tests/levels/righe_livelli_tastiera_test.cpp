@@ -117,10 +117,12 @@ TEST_P(RigheTastiera, TextsUseTheCaptionsShown)
 {
     struct Caso {
         int campo;
-        const char *testo, *didascalia, *regola;
+        const char *testo, *didascalia, *regola, *poi;
     };
-    const Caso casi[] = {{40, "VIOLA", "Colore", ": Codice Livello inesistente o non ammesso: VIOLA"},
-                         {80, "10++5", "Sconto Totale", ": Sconto non valido"}};
+    // The new row has no quantity yet: that is named after the refused colour, on the same line.
+    const Caso casi[] = {{40, "VIOLA", "Colore", ": Codice Livello inesistente o non ammesso: VIOLA",
+                          " - Il campo Quantità è obbligatorio"},
+                         {80, "10++5", "Sconto Totale", ": Sconto non valido", ""}};
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.didascalia);
         frmVendulDeLiv *d = LivelliDiUnaRiga();
@@ -137,7 +139,7 @@ TEST_P(RigheTastiera, TextsUseTheCaptionsShown)
         ASSERT_TRUE(InErrore(c.campo));
         Alt('s');
         EXPECT_EQ(d->Messaggio(), QStringLiteral("Valore non valido nel campo ") + QString::fromLatin1(c.didascalia) +
-                                      QString::fromUtf8(c.regola));
+                                      QString::fromUtf8(c.regola) + QString::fromUtf8(c.poi));
         delete editor.data();
         f.reset();
     }
