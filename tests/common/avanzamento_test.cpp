@@ -101,6 +101,34 @@ TEST(Avanzamento, LaFinestraLasciataApertaMostraIlConteggioRaggiunto)
         finestra.grab().save(QDir(qEnvironmentVariable("VENDULINI_PNG_DIR")).filePath(QStringLiteral("in_elaborazione.png")));
 }
 
+// Both notices (the program's and the service's own) leave the keyboard with the window the
+// cashier types in: the window manager is told the notice takes none (the test's display has no
+// window manager to ask), so no key struck during the pass goes to it or is lost while the
+// keyboard would move to it and back.
+TEST(Avanzamento, LaFinestraNonPrendeLaTastiera)
+{
+    for (const bool propria : {false, true}) {
+        SCOPED_TRACE(propria ? "own window" : "program's window");
+        QWidget cassa;
+        cassa.resize(400, 300);
+        cassa.show();
+        Avanzamento servizio;
+        servizio.FormProprietaria(&cassa);
+        frmInElab finestra;
+        if (propria)
+            servizio.MostraInForm(5, QStringLiteral("Emissione"), 0);
+        else
+            servizio.Mostra(&finestra, 5, QStringLiteral("Emissione"), 0);
+        QWidget *avviso = servizio.FinestraAttiva();
+        ASSERT_NE(avviso, nullptr);
+        EXPECT_TRUE(avviso->isVisible());
+        EXPECT_TRUE(avviso->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
+        EXPECT_TRUE(avviso->testAttribute(Qt::WA_ShowWithoutActivating));
+        servizio.Chiudi(true);
+        servizio.FormProprietaria(nullptr);
+    }
+}
+
 TEST(Avanzamento, UnSoloServizio) { EXPECT_EQ(&Avanzamento::Globale(), &Avanzamento::Globale()); }
 
 // A command of the menu that comes during a long pass (its steps let the window repaint) waits

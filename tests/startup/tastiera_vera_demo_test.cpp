@@ -113,8 +113,9 @@ protected:
 // The footer's F10 issues the receipt; the F10 and the code struck right behind it, at 20 ms a
 // key, are the next receipt's: F10 in its header opens its lines, and the code and quantity
 // make its first line.
-// Not yet reliable on SQLite: now and then the F10 on the second receipt's empty line opens no
-// footer. Run it by name (--gtest_also_run_disabled_tests).
+// Not yet reliable on SQLite: now and then a key of the burst struck as the lines window opens
+// is lost (the code reads "LI0002"), the line's save is refused and the F10 meant for the empty
+// line opens no footer. Run it by name (--gtest_also_run_disabled_tests).
 TEST_P(TastieraVeraDemo, DISABLED_TheFootersF10ThenF10AndACodeMakeTheNextReceiptsLine)
 {
     const QString copione = AlleRighe + Riga(QStringLiteral("CAS0001"), QStringLiteral("1")) + AlPiede +

@@ -120,8 +120,15 @@ void Avanzamento::Avvia(FinestraAvanzamento *finestra, long massimo, const QStri
     mUltimiEventi.start();
     mPrimoPasso = true;
     finestra->Prepara(titolo, messaggio, massimo, inizio);
-    finestra->Widget()->show();
-    finestra->Widget()->raise();
+    QWidget *w = finestra->Widget();
+    // A notice, never the keyboard's: the window manager leaves the keyboard where the cashier
+    // types, so no key struck meanwhile goes to it or is lost while the keyboard moves to it and
+    // back.
+    if (!w->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus))
+        w->setWindowFlag(Qt::WindowDoesNotAcceptFocus);
+    w->setAttribute(Qt::WA_ShowWithoutActivating);
+    w->show();
+    w->raise();
 }
 
 void Avanzamento::Mostra(FinestraAvanzamento *finestra, long massimo, const QString &messaggio, long inizio,
