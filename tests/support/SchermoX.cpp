@@ -2,6 +2,7 @@
 #include "support/SchermoX.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QEventLoop>
 #include <QStandardPaths>
 #include <QTimer>
@@ -29,9 +30,16 @@ void Termina(QProcess &p)
     }
 }
 
+// What a program wrote to its log file.
+QString Leggi(const QString &percorso)
+{
+    QFile f(percorso);
+    return f.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(f.readAll()).trimmed() : QString();
+}
+
 } // namespace
 
-SchermoX::SchermoX()
+SchermoX::SchermoX(Gestore gestore)
 {
     for (const char *programma : {"Xvfb", "openbox", "xdotool", "xprop"})
         if (QStandardPaths::findExecutable(QString::fromLatin1(programma)).isEmpty()) {
@@ -47,7 +55,7 @@ SchermoX::SchermoX()
     mXvfb.setProcessChannelMode(QProcess::SeparateChannels);
     mXvfb.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                                          QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
-                                         QStringLiteral("tcp")});
+                                         QStringLiteral("tcp"), QStringLiteral("-noreset")});
     QDeadlineTimer limite(20000);
     QByteArray numero;
     while (!numero.endsWith('\n') && !limite.hasExpired() && mXvfb.state() != QProcess::NotRunning) {
@@ -60,6 +68,8 @@ SchermoX::SchermoX()
         return;
     }
     mDisplay = u':' + QString::fromLatin1(numero.trimmed());
+    if (gestore == SenzaGestore)
+        return;
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DISPLAY"), mDisplay);
@@ -68,11 +78,20 @@ SchermoX::SchermoX()
     env.insert(QStringLiteral("XDG_CACHE_HOME"), mCartella.filePath(QStringLiteral("cache")));
     FinisceColTest(mOpenbox);
     mOpenbox.setProcessEnvironment(env);
-    mOpenbox.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    mOpenbox.setStandardOutputFile(QProcess::nullDevice());
-    mOpenbox.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-    // Up once it names itself on the root window as the window manager.
-    while (!limite.hasExpired() && mOpenbox.state() != QProcess::NotRunning) {
+    mOpenbox.setProcessChannelMode(QProcess::MergedChannels);
+    mOpenbox.setStandardOutputFile(mCartella.filePath(QStringLiteral("openbox.log")));
+    // Up once it names itself on the root window as the window manager; on a loaded machine
+    // that can take a while, and now and then its first connection to the display is refused:
+    // started again then, a few times.
+    limite.setRemainingTime(60000);
+    int avvii = 0;
+    while (!limite.hasExpired() && mXvfb.state() == QProcess::Running) {
+        if (mOpenbox.state() == QProcess::NotRunning) {
+            if (++avvii > 3)
+                break;
+            mOpenbox.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+            mOpenbox.waitForStarted(10000);
+        }
         QProcess xprop;
         xprop.setProcessEnvironment(env);
         xprop.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
@@ -83,7 +102,17 @@ SchermoX::SchermoX()
         QTimer::singleShot(50, &attesa, &QEventLoop::quit);
         attesa.exec();
     }
-    mErrore = QStringLiteral("openbox non partito");
+    if (mXvfb.state() != QProcess::Running) {
+        mErrore = QStringLiteral("Xvfb uscito: ") + QString::fromLocal8Bit(mXvfb.readAllStandardError());
+        return;
+    }
+    mErrore = mOpenbox.state() == QProcess::NotRunning
+                  ? QStringLiteral("openbox non partito in tre avvii: uscito con %1 (%2): %3")
+                        .arg(mOpenbox.exitCode())
+                        .arg(mOpenbox.exitStatus() == QProcess::CrashExit ? QStringLiteral("segnale")
+                                                                           : QStringLiteral("codice"))
+                        .arg(Leggi(mCartella.filePath(QStringLiteral("openbox.log"))))
+                  : QStringLiteral("openbox non partito entro un minuto");
 }
 
 SchermoX::~SchermoX()

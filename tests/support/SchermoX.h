@@ -17,7 +17,10 @@
 
 class SchermoX {
 public:
-    SchermoX();
+    // With openbox, or with no window manager at all (only the programs on it give the keyboard
+    // to a window).
+    enum Gestore { ConGestore, SenzaGestore };
+    explicit SchermoX(Gestore gestore = ConGestore);
     ~SchermoX();
     SchermoX(const SchermoX &) = delete;
     SchermoX &operator=(const SchermoX &) = delete;
