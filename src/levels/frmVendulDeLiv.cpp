@@ -15,6 +15,7 @@
 #include "platform/finestre/CodiciTasto.h"
 #include "platform/finestre/Controlli.h"
 #include "platform/finestre/Forms.h"
+#include "platform/finestre/InputTrattenuto.h"
 #include "platform/testo/FunzGen.h"
 #include "platform/dati/GestDb.h"
 #include "platform/menu/MenuClient.h"
@@ -294,6 +295,9 @@ void frmVendulDeLiv::Costruisci()
     timLinPag->setInterval(1);
     timLinPag->setSingleShot(true);
     connect(timLinPag, &QTimer::timeout, this, [this] { frmMsgCom::Protetto([this] { timLinPag_Timer(); }); });
+    // What it does next (the levels opened after a save, the keyboard back in a field) is the
+    // step of the key that started it: keys struck meanwhile wait for it.
+    InputTrattenuto::Seguito(timLinPag);
 
     auto *filtro = new FuocoCampo::FiltroCampi(
         this, [this](int i) { txt_GotFocus(i); }, [this](int i) { txt_LostFocus(i); },

@@ -106,17 +106,26 @@ protected:
         ASSERT_EQ(esito.value(esito.size() - 1).toStdString(), "fatto") << esito.join(u'\n').toStdString();
     }
 
+    // One receipt issued with the footer's F10 and the next receipt's first line struck behind
+    // it, so many milliseconds a key.
+    void EmettiEBatti(int ms);
+
     QProcess menuAttivo;
     std::unique_ptr<SchermoX> schermo;
 };
 
 // The footer's F10 issues the receipt; the F10 and the code struck right behind it, at 20 ms a
-// key, are the next receipt's: F10 in its header opens its lines, and the code and quantity
-// make its first line.
-// Not yet reliable on SQLite: now and then a key of the burst struck as the lines window opens
-// is lost (the code reads "LI0002"), the line's save is refused and the F10 meant for the empty
-// line opens no footer. Run it by name (--gtest_also_run_disabled_tests).
-TEST_P(TastieraVeraDemo, DISABLED_TheFootersF10ThenF10AndACodeMakeTheNextReceiptsLine)
+// key and at 1 ms, are the next receipt's: F10 in its header opens its lines, and the code and
+// quantity make its first line. Most of the keys are struck while the windows change hands.
+TEST_P(TastieraVeraDemo, TheFootersF10ThenF10AndACodeMakeTheNextReceiptsLine)
+{
+    for (const int ms : {20, 1}) {
+        SCOPED_TRACE(ms);
+        ASSERT_NO_FATAL_FAILURE(EmettiEBatti(ms));
+    }
+}
+
+void TastieraVeraDemo::EmettiEBatti(int ms)
 {
     const QString copione = AlleRighe + Riga(QStringLiteral("CAS0001"), QStringLiteral("1")) + AlPiede +
                             QStringLiteral("tasto Tab 2\n"
@@ -147,7 +156,7 @@ TEST_P(TastieraVeraDemo, DISABLED_TheFootersF10ThenF10AndACodeMakeTheNextReceipt
         return true;
     };
     ASSERT_NO_FATAL_FAILURE(Corri(
-        copione, {{QStringLiteral("emetti"), 20, tasti}, {QStringLiteral("preso"), 0, {}, prendi}}, esito));
+        copione, {{QStringLiteral("emetti"), ms, tasti}, {QStringLiteral("preso"), 0, {}, prendi}}, esito));
     EXPECT_EQ(esito.mid(esito.indexOf(QStringLiteral("segnale=emetti")) + 1, 2),
               (QStringList{QStringLiteral("txt(20)=LIB0002"), QStringLiteral("txt(30)=2,00")}))
         << esito.join(u'\n').toStdString();
@@ -160,9 +169,7 @@ TEST_P(TastieraVeraDemo, DISABLED_TheFootersF10ThenF10AndACodeMakeTheNextReceipt
 // the empty line (its allowance typed and left); the level rows of a
 // sized line (Alt+L: size, colour, quantity; the script saves the row); its matrix (Alt+K: one piece in the first
 // cell, F10 saves it). The receipt issued holds what the keys typed.
-// Not yet reliable: the footer's case now and then ends on the header, and the level rows' case
-// meets a box. Run it by name (--gtest_also_run_disabled_tests).
-TEST_P(TastieraVeraDemo, DISABLED_KeysStruckAsAWindowOpensGoIntoIt)
+TEST_P(TastieraVeraDemo, KeysStruckAsAWindowOpensGoIntoIt)
 {
     struct Caso {
         const char *nome;
@@ -203,15 +210,14 @@ TEST_P(TastieraVeraDemo, DISABLED_KeysStruckAsAWindowOpensGoIntoIt)
                         "chiusa frmVendulDeLiv\n"
                         "campo txt 20\n"
                         "tasto F10\n"
-                        "campo txt 20\n"
-                        "tasto F10\n"
                         "attendi frmVendulPiede\n") +
              PiedeContanti(QStringLiteral("100")),
          {QStringLiteral("ABB0003"), QStringLiteral("3,00")},
          "0"},
         {"the matrix", taglia,
          abb + QStringList{QStringLiteral("alt+k"), QStringLiteral("1"), QStringLiteral("Tab"), QStringLiteral("F10")},
-         QStringLiteral("chiusa frmGestLivelli\n"
+         QStringLiteral("attendi frmGestLivelli\n"
+                        "chiusa frmGestLivelli\n"
                         "campo txt 20\n"
                         "tasto F10\n"
                         "attendi frmVendulPiede\n") +

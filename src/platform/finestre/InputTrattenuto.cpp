@@ -2,9 +2,9 @@
 
 #include "platform/finestre/EventiInAttesa.h"
 #include "platform/finestre/FinestreBloccate.h"
+#include "platform/finestre/TastieraX.h"
 
 #include <QAbstractEventDispatcher>
-#include <QAbstractNativeEventFilter>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -17,8 +17,6 @@
 #include <deque>
 #include <memory>
 #include <vector>
-
-#include <xcb/xcb.h>
 
 namespace {
 
@@ -98,59 +96,6 @@ bool PrendeTasti(const QWidget *w)
 // A window that asks: shown modally.
 bool Modale(const QWidget *w) { return w && w->windowModality() != Qt::NonModal; }
 
-// A key the X server sent to a window of the program that is gone by the time the program reads
-// it (the footer closed by the F10 that issued the receipt, the keys behind the F10 struck while
-// it still had the keyboard): the platform would drop it, as it knows no such window. It goes
-// to the window that has the keyboard now instead, where the keyboard's rule below takes it
-// (held until the window that should have it has it).
-class TastiSenzaFinestra : public QAbstractNativeEventFilter {
-public:
-    bool nativeEventFilter(const QByteArray &tipo, void *messaggio, qintptr *) override
-    {
-        if (tipo != "xcb_generic_event_t")
-            return false;
-        auto *e = static_cast<xcb_generic_event_t *>(messaggio);
-        const uint8_t genere = e->response_type & ~0x80;
-        if (genere != XCB_KEY_PRESS && genere != XCB_KEY_RELEASE)
-            return false;
-        // Key press and release have the same layout.
-        auto *tasto = reinterpret_cast<xcb_key_press_event_t *>(e);
-        if (Nostra(tasto->event))
-            return false;
-        if (const xcb_window_t ora = Attiva())
-            tasto->event = ora;
-        return false;
-    }
-
-private:
-    // The program's window system windows, those already made (asking for an id makes none).
-    static QList<QWindow *> Finestre()
-    {
-        QList<QWindow *> l;
-        for (QWindow *w : QGuiApplication::allWindows())
-            if (w->handle())
-                l << w;
-        return l;
-    }
-    static bool Nostra(xcb_window_t id)
-    {
-        const QList<QWindow *> finestre = Finestre();
-        return std::any_of(finestre.begin(), finestre.end(), [id](QWindow *w) { return w->winId() == id; });
-    }
-    static xcb_window_t Attiva()
-    {
-        QWindow *w = QGuiApplication::focusWindow();
-        if ((!w || !w->handle()) && QApplication::activeWindow())
-            w = QApplication::activeWindow()->windowHandle();
-        if (!w || !w->handle()) {
-            const QList<QWindow *> finestre = Finestre();
-            auto it = std::find_if(finestre.begin(), finestre.end(), [](QWindow *f) { return f->isVisible(); });
-            w = it == finestre.end() ? nullptr : *it;
-        }
-        return w && w->handle() ? static_cast<xcb_window_t>(w->winId()) : 0;
-    }
-};
-
 // The keyboard of the whole program (see InputTrattenuto.h): one filter, the first to see each
 // key.
 class Tastiera : public QObject {
@@ -179,6 +124,17 @@ public:
             prese.erase(it);
         if (!mTenuti.empty())
             Prossimo(0);
+    }
+
+    void Segui(QTimer *t)
+    {
+        std::erase_if(mSeguiti, [](const QPointer<QTimer> &x) { return !x; });
+        mSeguiti.emplace_back(t);
+        // Gone off: the keys held for it go on.
+        connect(t, &QTimer::timeout, this, [this] {
+            if (!mTenuti.empty())
+                Prossimo(0);
+        });
     }
 
     bool InArrivo() const { return !mTenuti.empty() && QApplication::activeModalWidget() == SuoBox(mTenuti.front()); }
@@ -212,8 +168,7 @@ private:
             connect(d, &QAbstractEventDispatcher::awake, this, [this] { ++mGiri; });
             connect(d, &QAbstractEventDispatcher::aboutToBlock, this, [this] { ++mGiri; });
         }
-        if (QGuiApplication::platformName() == QLatin1String("xcb"))
-            qApp->installNativeEventFilter(&mSenzaFinestra);
+        TastieraX::Installa();
         Primo();
     }
 
@@ -236,7 +191,12 @@ private:
             l = std::max(l, p);
         return l;
     }
-    bool InPasso() const { return LivelloPasso() >= Livello(); }
+    // Part-way through a step: its own work in this loop, or its timer still to go off.
+    bool InPasso() const
+    {
+        return LivelloPasso() >= Livello() ||
+               std::any_of(mSeguiti.begin(), mSeguiti.end(), [](const QPointer<QTimer> &t) { return t && t->isActive(); });
+    }
     bool InConsegna() const { return !mConsegne.empty() && mConsegne.back().livello == Livello(); }
 
     // A window shown that has not had the keyboard yet: the keys are for it, once it has it.
@@ -344,12 +304,17 @@ private:
     void Osserva(QWidget *w, QEvent::Type tipo)
     {
         const Qt::WindowType genere = w->windowType();
-        if (tipo == QEvent::Show && (genere == Qt::Window || genere == Qt::Dialog) &&
-            !w->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus) && !w->testAttribute(Qt::WA_ShowWithoutActivating) &&
+        const bool prendeTastiera =
+            (genere == Qt::Window || genere == Qt::Dialog) && !w->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus);
+        if (tipo == QEvent::Show && prendeTastiera && !w->testAttribute(Qt::WA_ShowWithoutActivating) &&
             QApplication::activeWindow() != w) {
             mApertura = w;
             mAperturaDa.start();
         }
+        // Gone from the screen: until the window manager gives the keyboard to the next window,
+        // what is struck must still come to the program.
+        if (tipo == QEvent::Hide && prendeTastiera)
+            TastieraX::FinestraVia(w);
         if (!mTenuti.empty())
             Prossimo(0);
     }
@@ -363,11 +328,11 @@ private:
     std::vector<Consegna> mConsegne;
     std::vector<int> mPrese;
     std::vector<int> mPreseDaFuori; // holds of the keys from outside only
+    std::vector<QPointer<QTimer>> mSeguiti; // timers that go on with a step
     quint64 mGiri = 0;
     QPointer<QWidget> mApertura;
     QElapsedTimer mAperturaDa;
     QTimer mPasso;
-    TastiSenzaFinestra mSenzaFinestra;
 };
 
 bool Tastiera::eventFilter(QObject *o, QEvent *e)
@@ -680,6 +645,12 @@ void InputTrattenuto::Installa()
 {
     if (auto *t = InputTrattenutoDettagli::Tastiera::Istanza())
         t->Primo();
+}
+
+void InputTrattenuto::Seguito(QTimer *timer)
+{
+    if (auto *t = InputTrattenutoDettagli::Tastiera::Istanza(); t && timer)
+        t->Segui(timer);
 }
 
 bool InputTrattenuto::TastiInArrivo()

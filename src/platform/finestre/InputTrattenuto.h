@@ -7,11 +7,14 @@
 // focus, a field left has done its checks), to the control that has the keyboard as it is given
 // back, as a keyboard's would. It is held
 //  - while the program is part-way through the step of a key before it (a save, an issue, a
-//    look-up that lets pending events run), and while some InputTrattenuto lives: keys are held
-//    from the start of a step until the step is done;
+//    look-up that lets pending events run, what a window does next on a timer of its own), and
+//    while some InputTrattenuto lives: keys are held from the start of a step until the step is
+//    done;
 //  - while a window of the program opens (shown, not yet given the keyboard), and while it
 //    comes for a window that cannot take it (gone, hidden, disabled, the loading notice, a window
-//    under a box): the keys go to the window that has the keyboard once it has it;
+//    under a box): the keys go to the window that has the keyboard once it has it (keys struck
+//    while the window system gives the keyboard to no window of the program come to it too: see
+//    TastieraX);
 //  - while keys held before it are still to be given back: what comes after waits behind them.
 // A box that comes up takes the keys struck while it has the keyboard; a key struck before it
 // appeared never answers it: it waits until the box is gone, then goes on as struck. Keys sent
@@ -27,6 +30,7 @@
 // disabled control, or while a modal window is up is never held.
 #include <QPointer>
 
+class QTimer;
 class QWidget;
 
 namespace InputTrattenutoDettagli {
@@ -47,6 +51,11 @@ public:
     // The keyboard's rule on for the whole program from now on (once; later calls keep it the
     // first to see each key).
     static void Installa();
+
+    // A short single-shot timer of a window whose timeout goes on with the step of the key that
+    // started it (the next field given the keyboard, a window opened): while it is started, keys
+    // from outside wait as during the step itself. For the timer's life.
+    static void Seguito(QTimer *timer);
 
     // Whether keys are held now that will be given back once the program is free (keys waiting
     // for a box to be answered do not count while it is up).

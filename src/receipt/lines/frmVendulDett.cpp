@@ -10,6 +10,7 @@
 #include "platform/finestre/Controlli.h"
 #include "platform/errori/ErroreRT.h"
 #include "platform/finestre/Forms.h"
+#include "platform/finestre/InputTrattenuto.h"
 #include "platform/testo/FunzGen.h"
 #include "platform/dati/GestDb.h"
 #include "platform/menu/MenuClient.h"
@@ -399,6 +400,9 @@ void frmVendulDett::Costruisci()
     timLinPag->setInterval(1);
     timLinPag->setSingleShot(true);
     connect(timLinPag, &QTimer::timeout, this, [this] { timLinPag_Timer(); });
+    // What it does next (the levels opened after a save, the keyboard back in a field) is the
+    // step of the key that started it: keys struck meanwhile wait for it.
+    InputTrattenuto::Seguito(timLinPag);
     // The next record of a reading held back behind a question is looked at again this often.
     timLettura = new QTimer(this);
     timLettura->setObjectName(QStringLiteral("timLettura"));
