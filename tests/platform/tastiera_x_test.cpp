@@ -65,3 +65,22 @@ TEST(TastieraX, KeysStruckWhileNoWindowHasTheKeyboardComeToTheProgram)
 }
 
 } // namespace
+
+namespace {
+
+// Keys struck at a window just before the program put up a box in front of it (read once the box
+// is up): they never answer the box, and go into the window's field once it is answered.
+TEST(TastieraX, KeysStruckBeforeABoxCameUpWaitForItsAnswer)
+{
+    SchermoX schermo(SchermoX::SenzaGestore);
+    ASSERT_TRUE(schermo.Errore().isEmpty()) << schermo.Errore().toStdString();
+    ProgrammaX programma(schermo.Display());
+    ASSERT_EQ(programma.Riga().toStdString(), "avviato");
+    ASSERT_EQ(programma.Chiedi(QStringLiteral("box")).toStdString(), "pronto");
+    ASSERT_TRUE(schermo.Batti(1, {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("Return"), QStringLiteral("c")}));
+    // Enter would have answered it "Yes".
+    EXPECT_EQ(programma.Chiedi(QStringLiteral("via")).toStdString(), "risposta=no");
+    EXPECT_EQ(programma.Chiedi(QStringLiteral("leggi 3")).toStdString(), "testo=abc");
+}
+
+} // namespace

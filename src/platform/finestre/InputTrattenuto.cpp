@@ -126,10 +126,10 @@ public:
             Prossimo(0);
     }
 
-    void Segui(QTimer *t)
+    void Segui(QTimer *t, std::function<bool()> conta)
     {
-        std::erase_if(mSeguiti, [](const QPointer<QTimer> &x) { return !x; });
-        mSeguiti.emplace_back(t);
+        std::erase_if(mSeguiti, [](const Seguito &x) { return !x.timer; });
+        mSeguiti.push_back({t, std::move(conta)});
         // Gone off: the keys held for it go on.
         connect(t, &QTimer::timeout, this, [this] {
             if (!mTenuti.empty())
@@ -192,10 +192,15 @@ private:
         return l;
     }
     // Part-way through a step: its own work in this loop, or its timer still to go off.
-    bool InPasso() const
+    bool InPasso() const { return LivelloPasso() >= Livello() || SeguitoInAttesa(); }
+    // Part-way through a step in any loop: one that put up a box is not over once the box is
+    // answered; what it does next comes before the keys struck ahead of the box.
+    bool InUnPasso() const { return LivelloPasso() >= 0 || SeguitoInAttesa(); }
+    bool SeguitoInAttesa() const
     {
-        return LivelloPasso() >= Livello() ||
-               std::any_of(mSeguiti.begin(), mSeguiti.end(), [](const QPointer<QTimer> &t) { return t && t->isActive(); });
+        return std::any_of(mSeguiti.begin(), mSeguiti.end(), [](const Seguito &s) {
+            return s.timer && s.timer->isActive() && (!s.conta || s.conta());
+        });
     }
     bool InConsegna() const { return !mConsegne.empty() && mConsegne.back().livello == Livello(); }
 
@@ -224,7 +229,7 @@ private:
                 return true;
             return mTenuti.empty() && mPrese.empty();
         }
-        if (!mTenuti.empty() || InPasso() || EventiInAttesa::InCorso())
+        if (!mTenuti.empty() || InUnPasso() || EventiInAttesa::InCorso())
             return false;
         // Struck before the keyboard went to another window (one that opened, one given it
         // back): for that one.
@@ -274,8 +279,9 @@ private:
         if (InPasso() || EventiInAttesa::InCorso() || QApplication::activePopupWidget())
             return Prossimo(Intervallo);
         Tenuto &t = mTenuti.front();
-        // Struck before a box appeared: after its answer; struck at a box: while it is up.
-        if (QApplication::activeModalWidget() != SuoBox(t))
+        // Struck before a box appeared: after its answer, and after the step that put it up;
+        // struck at a box: while it is up.
+        if (QApplication::activeModalWidget() != SuoBox(t) || (t.daFuori && !SuoBox(t) && InUnPasso()))
             return Prossimo(Intervallo);
         QWidget *dove = nullptr;
         if (t.daFuori) {
@@ -328,7 +334,12 @@ private:
     std::vector<Consegna> mConsegne;
     std::vector<int> mPrese;
     std::vector<int> mPreseDaFuori; // holds of the keys from outside only
-    std::vector<QPointer<QTimer>> mSeguiti; // timers that go on with a step
+    // Timers that go on with a step, and when they do.
+    struct Seguito {
+        QPointer<QTimer> timer;
+        std::function<bool()> conta;
+    };
+    std::vector<Seguito> mSeguiti;
     quint64 mGiri = 0;
     QPointer<QWidget> mApertura;
     QElapsedTimer mAperturaDa;
@@ -647,10 +658,10 @@ void InputTrattenuto::Installa()
         t->Primo();
 }
 
-void InputTrattenuto::Seguito(QTimer *timer)
+void InputTrattenuto::Seguito(QTimer *timer, std::function<bool()> conta)
 {
     if (auto *t = InputTrattenutoDettagli::Tastiera::Istanza(); t && timer)
-        t->Segui(timer);
+        t->Segui(timer, std::move(conta));
 }
 
 bool InputTrattenuto::TastiInArrivo()

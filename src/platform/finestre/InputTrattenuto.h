@@ -30,6 +30,8 @@
 // disabled control, or while a modal window is up is never held.
 #include <QPointer>
 
+#include <functional>
+
 class QTimer;
 class QWidget;
 
@@ -54,8 +56,9 @@ public:
 
     // A short single-shot timer of a window whose timeout goes on with the step of the key that
     // started it (the next field given the keyboard, a window opened): while it is started, keys
-    // from outside wait as during the step itself. For the timer's life.
-    static void Seguito(QTimer *timer);
+    // from outside wait as during the step itself; with conta, only while conta() says so (not
+    // while the timer drives work of its own that keys may act between). For the timer's life.
+    static void Seguito(QTimer *timer, std::function<bool()> conta = {});
 
     // Whether keys are held now that will be given back once the program is free (keys waiting
     // for a box to be answered do not count while it is up).

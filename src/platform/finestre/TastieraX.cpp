@@ -1,7 +1,10 @@
 #include "platform/finestre/TastieraX.h"
 
+#include "platform/finestre/FinestreBloccate.h"
+
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QTimer>
@@ -10,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <deque>
 
 #include <xcb/xcb.h>
 
@@ -21,6 +25,9 @@ public:
     {
         mScadenza.setSingleShot(true);
         connect(&mScadenza, &QTimer::timeout, this, [this] { Lascia(); });
+        mRinvio.setInterval(Intervallo);
+        mRinvio.setSingleShot(true);
+        connect(&mRinvio, &QTimer::timeout, this, [this] { Rinvia(); });
         qApp->installNativeEventFilter(this);
     }
     ~FiltroX() override
@@ -38,9 +45,26 @@ public:
         auto *e = static_cast<xcb_generic_event_t *>(messaggio);
         const uint8_t genere = e->response_type & ~0x80;
         if (genere == XCB_KEY_PRESS || genere == XCB_KEY_RELEASE) {
-            // Press and release have the same layout. A key for a window gone, or for the grab's
-            // own window: to the window that has the keyboard in the program.
+            // Press and release have the same layout.
             auto *tasto = reinterpret_cast<xcb_key_press_event_t *>(e);
+            // Those sent back and never come (the server refused them): not waited for.
+            if (mInViaggio > 0 && mDaInvio.hasExpired())
+                mInViaggio = 0;
+            if ((e->response_type & 0x80) && tasto->pad0 == Rinviato) {
+                // One of ours back from the server: on, as struck.
+                mInViaggio = std::max(mInViaggio - 1, 0);
+            } else if (SottoUnBox(tasto->event) ||
+                       ((!mTenuti.empty() || mInViaggio > 0) && !QApplication::activeModalWidget())) {
+                // For a window under a box, or behind keys kept once no box is up: kept, to come
+                // back in order. A key struck at the box goes on: it answers the box, and the
+                // keys kept come after.
+                if (mTenuti.size() < MassimoTenuti)
+                    mTenuti.push_back(*tasto);
+                Rinvia();
+                return true;
+            }
+            // For a window gone, or for the grab's own window: to the window that has the
+            // keyboard in the program.
             if (!Nostra(tasto->event))
                 if (const xcb_window_t ora = Attiva())
                     tasto->event = ora;
@@ -59,6 +83,37 @@ public:
         if (genere == XCB_FOCUS_IN && mPresa && fuoco->detail != XCB_NOTIFY_DETAIL_POINTER && Nostra(fuoco->event))
             Lascia();
         return false;
+    }
+
+    // The keys kept whose window no box covers now go to the server, to come back to the
+    // program in their order; the rest wait for the box's answer.
+    void Rinvia()
+    {
+        while (!mTenuti.empty() && !SottoUnBox(mTenuti.front().event)) {
+            xcb_key_press_event_t tasto = mTenuti.front();
+            mTenuti.pop_front();
+            if (!Nostra(tasto.event))
+                tasto.event = Attiva();
+            if (!tasto.event)
+                continue;
+            tasto.response_type &= ~0x80;
+            tasto.pad0 = Rinviato;
+            // An empty mask sends it to the window's own client: this program.
+            xcb_send_event(mConnessione, 0, tasto.event, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&tasto));
+            ++mInViaggio;
+            mDaInvio.setRemainingTime(AttesaMassima);
+        }
+        xcb_flush(mConnessione);
+        if (!mTenuti.empty() && !mRinvio.isActive())
+            mRinvio.start();
+    }
+
+    // A window of the program that a box covers (the keys struck at it before the box came up).
+    static bool SottoUnBox(xcb_window_t id)
+    {
+        QWindow *w = Nostra(id);
+        QWidget *finestra = w ? Finestra(w) : nullptr;
+        return finestra && FinestreBloccate::Bloccata(finestra);
     }
 
     // A window has left: the keys go to the program until one of its windows has the keyboard.
@@ -139,12 +194,21 @@ private:
         return mFinestra && std::find(mRichieste.begin(), mRichieste.end(), numero) != mRichieste.end();
     }
 
-    // The program's window system windows, those already made (asking for an id makes none).
-    static bool Nostra(xcb_window_t id)
+    // The program's window system window of that id, among those already made (asking for an
+    // id makes none).
+    static QWindow *Nostra(xcb_window_t id)
     {
         const QWindowList finestre = QGuiApplication::allWindows();
-        return std::any_of(finestre.begin(), finestre.end(),
-                           [id](QWindow *w) { return w->handle() && w->winId() == id; });
+        auto it = std::find_if(finestre.begin(), finestre.end(),
+                               [id](QWindow *w) { return w->handle() && w->winId() == id; });
+        return it == finestre.end() ? nullptr : *it;
+    }
+    static QWidget *Finestra(const QWindow *w)
+    {
+        for (QWidget *f : QApplication::topLevelWidgets())
+            if (f->windowHandle() == w)
+                return f;
+        return nullptr;
     }
     static xcb_window_t Attiva()
     {
@@ -162,6 +226,13 @@ private:
 
     // How long the program may hold the keyboard waiting for one of its windows to have it.
     static constexpr int PresaMassima = 2000;
+    // How often the keys kept look whether their box is gone; how many are kept at most; how long
+    // those sent back are waited for; the mark of those sent back (in the event's unused byte,
+    // which the server passes on as it is).
+    static constexpr int Intervallo = 5;
+    static constexpr std::size_t MassimoTenuti = 4096;
+    static constexpr int AttesaMassima = 2000;
+    static constexpr uint8_t Rinviato = 0x56;
 
     xcb_connection_t *mConnessione;
     xcb_window_t mFinestra = 0;
@@ -169,6 +240,11 @@ private:
     QTimer mScadenza;
     std::array<uint16_t, 4> mRichieste{};
     std::size_t mProssima = 0;
+    // Keys kept to be sent back (see Rinvia), and those sent back still to come.
+    std::deque<xcb_key_press_event_t> mTenuti;
+    int mInViaggio = 0;
+    QDeadlineTimer mDaInvio;
+    QTimer mRinvio;
 };
 
 QPointer<FiltroX> &Filtro()
@@ -196,5 +272,6 @@ void FinestraVia(QWidget *finestra)
     if (FiltroX *f = Filtro(); f && finestra)
         f->Prendi(finestra);
 }
+
 
 } // namespace TastieraX

@@ -1,7 +1,7 @@
 #pragma once
 // The keyboard as the X server gives it to the program (on X only; elsewhere it does nothing).
 //
-// The server sends a key to the window that has its input focus when the key is struck. Two
+// The server sends a key to the window that has its input focus when the key is struck. Three
 // moments lose keys a fast cashier strikes ahead:
 //  - the window that had the keyboard is gone by the time the program reads the keys struck at it
 //    (the footer closed by the F10 that issued the receipt): the platform knows no such window
@@ -12,6 +12,11 @@
 //    program's windows has the keyboard again (two seconds at most) the program takes the keys
 //    itself, with a grab of the keyboard, and they go to the window that has the keyboard in the
 //    program, as above.
+//  - a box has come up in front of the window the keys were struck at, before the program read
+//    them (struck right behind the key that opened it): the platform drops the keys of a window
+//    under a box. The program keeps them, and those struck after them, and has the server send
+//    them back to it, in their order, once the box is gone: they never answer the box, and reach
+//    the window they were struck at.
 // What the program then does with each key (held until the field that should have it has it) is
 // the keyboard's rule of the whole program (see InputTrattenuto).
 class QWidget;

@@ -401,8 +401,9 @@ void frmVendulDett::Costruisci()
     timLinPag->setSingleShot(true);
     connect(timLinPag, &QTimer::timeout, this, [this] { timLinPag_Timer(); });
     // What it does next (the levels opened after a save, the keyboard back in a field) is the
-    // step of the key that started it: keys struck meanwhile wait for it.
-    InputTrattenuto::Seguito(timLinPag);
+    // step of the key that started it: keys struck meanwhile wait for it. Not while it reads a
+    // file: the keys act between its records.
+    InputTrattenuto::Seguito(timLinPag, [this] { return !mbLetturaFile; });
     // The next record of a reading held back behind a question is looked at again this often.
     timLettura = new QTimer(this);
     timLettura->setObjectName(QStringLiteral("timLettura"));

@@ -10,6 +10,11 @@
 //              then a window of the program leaves, as one does before such a gap. Answers
 //              "pronto".
 //   leggi N    the field's text once it has N characters, or after five seconds ("testo=...").
+//   box        answers "pronto" and reads nothing more until "via" comes on stdin (the keys
+//              struck meanwhile wait at the server, sent to its window); then puts up a box in
+//              front of its window and reads them, and answers the box itself with "No".
+//              Answers "risposta=no" when the box was answered so, "risposta=altra" when a key
+//              answered it.
 //   fuoco      gives the keyboard back to its window, as the window manager does; answers
 //              "tastiera=libera" once no grab of the keyboard is left, "tastiera=presa" when one
 //              stays (looked at for five seconds).
@@ -18,8 +23,10 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QSocketNotifier>
 #include <QTextStream>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <QWindow>
@@ -113,6 +120,23 @@ int main(int argc, char **argv)
                 via.hide();
                 std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
                 Rispondi(QStringLiteral("pronto"));
+            } else if (parti.value(0) == QLatin1String("box")) {
+                Rispondi(QStringLiteral("pronto"));
+                std::string via;
+                for (char ch = 0; ::read(STDIN_FILENO, &ch, 1) == 1 && ch != '\n';)
+                    via += ch;
+                QMessageBox box(QMessageBox::Question, QStringLiteral("Domanda"), QStringLiteral("Confermi?"),
+                                QMessageBox::Yes | QMessageBox::No, &finestra);
+                box.setDefaultButton(QMessageBox::Yes);
+                QTimer::singleShot(0, &box, [&box, c] {
+                    // Every event the server sent before this answer has come; read them all.
+                    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+                    for (int i = 0; i < 3; ++i)
+                        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+                    if (box.isVisible())
+                        box.done(QMessageBox::No);
+                });
+                Rispondi(box.exec() == QMessageBox::No ? QStringLiteral("risposta=no") : QStringLiteral("risposta=altra"));
             } else if (parti.value(0) == QLatin1String("leggi")) {
                 const int attesi = parti.value(1).toInt();
                 Attendi([&] { return campo->text().size() >= attesi; });
