@@ -6,6 +6,7 @@
 
 #include <QDeadlineTimer>
 #include <QProcess>
+#include <memory>
 #include <gtest/gtest.h>
 
 namespace {
@@ -50,37 +51,41 @@ private:
     QProcess mProcesso;
 };
 
-TEST(TastieraX, KeysStruckWhileNoWindowHasTheKeyboardComeToTheProgram)
+// The display and the program on it, its window up with the keyboard.
+class TastieraX : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(schermo.Errore().isEmpty()) << schermo.Errore().toStdString();
+        programma = std::make_unique<ProgrammaX>(schermo.Display());
+        ASSERT_EQ(programma->Riga().toStdString(), "avviato");
+    }
+    void TearDown() override { programma.reset(); }
+
+    SchermoX schermo{SchermoX::SenzaGestore};
+    std::unique_ptr<ProgrammaX> programma;
+};
+
+TEST_F(TastieraX, KeysStruckWhileNoWindowHasTheKeyboardComeToTheProgram)
 {
-    SchermoX schermo(SchermoX::SenzaGestore);
-    ASSERT_TRUE(schermo.Errore().isEmpty()) << schermo.Errore().toStdString();
-    ProgrammaX programma(schermo.Display());
-    ASSERT_EQ(programma.Riga().toStdString(), "avviato");
-    ASSERT_EQ(programma.Chiedi(QStringLiteral("vuoto")).toStdString(), "pronto");
+    ASSERT_EQ(programma->Chiedi(QStringLiteral("vuoto")).toStdString(), "pronto");
     ASSERT_TRUE(schermo.Batti(1, {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
     // Without the program taking them, the server would have dropped them: the field empty.
-    EXPECT_EQ(programma.Chiedi(QStringLiteral("leggi 3")).toStdString(), "testo=abc");
+    EXPECT_EQ(programma->Chiedi(QStringLiteral("leggi 3")).toStdString(), "testo=abc");
     // Once a window of the program has the keyboard again, the program holds it no more.
-    EXPECT_EQ(programma.Chiedi(QStringLiteral("fuoco")).toStdString(), "tastiera=libera");
+    EXPECT_EQ(programma->Chiedi(QStringLiteral("fuoco")).toStdString(), "tastiera=libera");
 }
-
-} // namespace
-
-namespace {
 
 // Keys struck at a window just before the program put up a box in front of it (read once the box
 // is up): they never answer the box, and go into the window's field once it is answered.
-TEST(TastieraX, KeysStruckBeforeABoxCameUpWaitForItsAnswer)
+TEST_F(TastieraX, KeysStruckBeforeABoxCameUpWaitForItsAnswer)
 {
-    SchermoX schermo(SchermoX::SenzaGestore);
-    ASSERT_TRUE(schermo.Errore().isEmpty()) << schermo.Errore().toStdString();
-    ProgrammaX programma(schermo.Display());
-    ASSERT_EQ(programma.Riga().toStdString(), "avviato");
-    ASSERT_EQ(programma.Chiedi(QStringLiteral("box")).toStdString(), "pronto");
-    ASSERT_TRUE(schermo.Batti(1, {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("Return"), QStringLiteral("c")}));
+    ASSERT_EQ(programma->Chiedi(QStringLiteral("box")).toStdString(), "pronto");
+    ASSERT_TRUE(
+        schermo.Batti(1, {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("Return"), QStringLiteral("c")}));
     // Enter would have answered it "Yes".
-    EXPECT_EQ(programma.Chiedi(QStringLiteral("via")).toStdString(), "risposta=no");
-    EXPECT_EQ(programma.Chiedi(QStringLiteral("leggi 3")).toStdString(), "testo=abc");
+    EXPECT_EQ(programma->Chiedi(QStringLiteral("via")).toStdString(), "risposta=no");
+    EXPECT_EQ(programma->Chiedi(QStringLiteral("leggi 3")).toStdString(), "testo=abc");
 }
 
 } // namespace
