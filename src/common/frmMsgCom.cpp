@@ -4,6 +4,7 @@
 #include "common/Globali.h"
 #include "common/RisVid.h"
 #include "common/modHTMLHelp.h"
+#include "platform/finestre/InputTrattenuto.h"
 #include "platform/finestre/CodiciTasto.h"
 #include "common/Windll.h"
 #include "platform/errori/ErroreCorrente.h"
@@ -66,6 +67,7 @@ frmMsgCom::frmMsgCom()
     : QDialog(nullptr, SempreInVista::BordoFisso)
 {
     setObjectName(QStringLiteral("frmMsgCom"));
+    InputTrattenuto::Domanda(this);
     Form_Load();
 }
 

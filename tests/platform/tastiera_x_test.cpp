@@ -88,4 +88,14 @@ TEST_F(TastieraX, KeysStruckBeforeABoxCameUpWaitForItsAnswer)
     EXPECT_EQ(programma->Chiedi(QStringLiteral("leggi 3")).toStdString(), "testo=abc");
 }
 
+// Keys struck at a window just before the program opened a window for work in front of it (a
+// search): they go into that window, as keys struck as any window opens do.
+TEST_F(TastieraX, KeysStruckBeforeAWindowForWorkCameUpGoIntoIt)
+{
+    ASSERT_EQ(programma->Chiedi(QStringLiteral("lavoro 3")).toStdString(), "pronto");
+    ASSERT_TRUE(schermo.Batti(1, {QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("z")}));
+    EXPECT_EQ(programma->Chiedi(QStringLiteral("via")).toStdString(), "dialogo=xyz");
+    EXPECT_EQ(programma->Chiedi(QStringLiteral("leggi 0")).toStdString(), "testo=");
+}
+
 } // namespace

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QThread>
 #include <QTimer>
@@ -19,6 +20,9 @@
 #include <vector>
 
 namespace {
+
+// The mark of a window that asks a question.
+constexpr char ProprietaDomanda[] = "vendulini_domanda";
 
 bool DiMouse(QEvent::Type t)
 {
@@ -279,9 +283,12 @@ private:
         if (InPasso() || EventiInAttesa::InCorso() || QApplication::activePopupWidget())
             return Prossimo(Intervallo);
         Tenuto &t = mTenuti.front();
+        QWidget *modale = QApplication::activeModalWidget();
+        // Struck before a window opened modally for work: for it, as for any window that opens.
+        const bool perIlModale = t.daFuori && !SuoBox(t) && modale && !InputTrattenuto::EUnaDomanda(modale);
         // Struck before a box appeared: after its answer, and after the step that put it up;
         // struck at a box: while it is up.
-        if (QApplication::activeModalWidget() != SuoBox(t) || (t.daFuori && !SuoBox(t) && InUnPasso()))
+        if (!perIlModale && (modale != SuoBox(t) || (t.daFuori && !SuoBox(t) && InUnPasso())))
             return Prossimo(Intervallo);
         QWidget *dove = nullptr;
         if (t.daFuori) {
@@ -662,6 +669,17 @@ void InputTrattenuto::Seguito(QTimer *timer, std::function<bool()> conta)
 {
     if (auto *t = InputTrattenutoDettagli::Tastiera::Istanza(); t && timer)
         t->Segui(timer, std::move(conta));
+}
+
+void InputTrattenuto::Domanda(QWidget *finestra)
+{
+    if (finestra)
+        finestra->setProperty(ProprietaDomanda, true);
+}
+
+bool InputTrattenuto::EUnaDomanda(const QWidget *finestra)
+{
+    return finestra && (qobject_cast<const QMessageBox *>(finestra) || finestra->property(ProprietaDomanda).toBool());
 }
 
 bool InputTrattenuto::TastiInArrivo()

@@ -60,6 +60,12 @@ public:
     // while the timer drives work of its own that keys may act between). For the timer's life.
     static void Seguito(QTimer *timer, std::function<bool()> conta = {});
 
+    // The window asks a question (a message, a yes or no): keys struck before it came up never
+    // answer it, they wait for its answer. Any other window shown modally (a search, a choice)
+    // is one the keys struck as it opens go into. The platform's message boxes ask already.
+    static void Domanda(QWidget *finestra);
+    static bool EUnaDomanda(const QWidget *finestra);
+
     // Whether keys are held now that will be given back once the program is free (keys waiting
     // for a box to be answered do not count while it is up).
     static bool TastiInArrivo();

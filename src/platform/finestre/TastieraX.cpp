@@ -1,6 +1,7 @@
 #include "platform/finestre/TastieraX.h"
 
 #include "platform/finestre/FinestreBloccate.h"
+#include "platform/finestre/InputTrattenuto.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
@@ -54,10 +55,11 @@ public:
                 // One of ours back from the server: on, as struck.
                 mInViaggio = std::max(mInViaggio - 1, 0);
             } else if (SottoUnBox(tasto->event) ||
-                       ((!mTenuti.empty() || mInViaggio > 0) && !QApplication::activeModalWidget())) {
-                // For a window under a box, or behind keys kept once no box is up: kept, to come
-                // back in order. A key struck at the box goes on: it answers the box, and the
-                // keys kept come after.
+                       ((!mTenuti.empty() || mInViaggio > 0) &&
+                        !InputTrattenuto::EUnaDomanda(QApplication::activeModalWidget()))) {
+                // For a window under a box, or behind keys kept: kept, to come back in order. A
+                // key struck at a box that asks goes on: it answers the box, and the keys kept
+                // come after.
                 if (mTenuti.size() < MassimoTenuti)
                     mTenuti.push_back(*tasto);
                 Rinvia();
@@ -86,13 +88,15 @@ public:
     }
 
     // The keys kept whose window no box covers now go to the server, to come back to the
-    // program in their order; the rest wait for the box's answer.
+    // program in their order; those under a box that asks wait for its answer. Those under a
+    // window opened modally for work go to it, once it has the keyboard, as keys struck as a
+    // window opens do.
     void Rinvia()
     {
-        while (!mTenuti.empty() && !SottoUnBox(mTenuti.front().event)) {
+        while (!mTenuti.empty() && (!SottoUnBox(mTenuti.front().event) || ModaleConTastiera())) {
             xcb_key_press_event_t tasto = mTenuti.front();
             mTenuti.pop_front();
-            if (!Nostra(tasto.event))
+            if (SottoUnBox(tasto.event) || !Nostra(tasto.event))
                 tasto.event = Attiva();
             if (!tasto.event)
                 continue;
@@ -106,6 +110,14 @@ public:
         xcb_flush(mConnessione);
         if (!mTenuti.empty() && !mRinvio.isActive())
             mRinvio.start();
+    }
+
+    // A window opened modally for work (not a box that asks) that has the keyboard.
+    static bool ModaleConTastiera()
+    {
+        QWidget *modale = QApplication::activeModalWidget();
+        return modale && !InputTrattenuto::EUnaDomanda(modale) && modale->windowHandle() &&
+               QGuiApplication::focusWindow() == modale->windowHandle();
     }
 
     // A window of the program that a box covers (the keys struck at it before the box came up).

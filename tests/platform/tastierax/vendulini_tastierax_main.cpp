@@ -15,6 +15,9 @@
 //              front of its window and reads them, and answers the box itself with "No".
 //              Answers "risposta=no" when the box was answered so, "risposta=altra" when a key
 //              answered it.
+//   lavoro N   as box, but the window put up is one for work, with a field: answers
+//              "dialogo=..." with that field's text once it has N characters (or after five
+//              seconds), and closes it.
 //   fuoco      gives the keyboard back to its window, as the window manager does; answers
 //              "tastiera=libera" once no grab of the keyboard is left, "tastiera=presa" when one
 //              stays (looked at for five seconds).
@@ -22,6 +25,7 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QSocketNotifier>
@@ -137,6 +141,21 @@ int main(int argc, char **argv)
                         box.done(QMessageBox::No);
                 });
                 Rispondi(box.exec() == QMessageBox::No ? QStringLiteral("risposta=no") : QStringLiteral("risposta=altra"));
+            } else if (parti.value(0) == QLatin1String("lavoro")) {
+                const int attesi = parti.value(1).toInt();
+                Rispondi(QStringLiteral("pronto"));
+                std::string via;
+                for (char ch = 0; ::read(STDIN_FILENO, &ch, 1) == 1 && ch != '\n';)
+                    via += ch;
+                QDialog dialogo(&finestra);
+                auto *ricerca = new QLineEdit(&dialogo);
+                (new QVBoxLayout(&dialogo))->addWidget(ricerca);
+                QTimer::singleShot(0, &dialogo, [&dialogo, ricerca, attesi] {
+                    Attendi([&] { return ricerca->text().size() >= attesi; });
+                    dialogo.accept();
+                });
+                dialogo.exec();
+                Rispondi(QStringLiteral("dialogo=") + ricerca->text());
             } else if (parti.value(0) == QLatin1String("leggi")) {
                 const int attesi = parti.value(1).toInt();
                 Attendi([&] { return campo->text().size() >= attesi; });
