@@ -189,6 +189,15 @@ protected:
     }
     // The shirt's line current again (shown from the grid's row), its article field with the
     // keyboard as showing a line leaves it.
+    // A fresh till whose only line is the sized one the matrix saved, the keyboard on it.
+    void SoloLaRigaSalvata()
+    {
+        Esegui("DELETE FROM VenduliniLiv");
+        Esegui("DELETE FROM VenduliniDett");
+        Cassa([](frmVendulDett &x) { x.obLivGestTab = true; });
+        RigaDallaMatrice();
+        SullaRiga();
+    }
     void SullaRiga()
     {
         // Up from the new line the hand-back went on to, as the cashier goes back to a line.
@@ -484,11 +493,7 @@ TEST_P(RigaSommaLivelli, AHandBackBrokenHalfWayIsDoneByTheNextKey)
         if ((c.guasto == Tenuta && !sqlite) || ((c.guasto == TaglioRiga || c.guasto == TaglioCommit) && !server))
             continue;
         SCOPED_TRACE(c.nome);
-        Esegui("DELETE FROM VenduliniLiv");
-        Esegui("DELETE FROM VenduliniDett");
-        Cassa([](frmVendulDett &x) { x.obLivGestTab = true; });
-        RigaDallaMatrice();
-        SullaRiga();
+        SoloLaRigaSalvata();
         if (HasFatalFailure())
             return;
         frmGestLivelli *m = nullptr;
@@ -575,11 +580,7 @@ TEST_P(RigaSommaLivelli, AKeyThatChangesNoPriceLeavesTheLinesPrice)
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.nome);
-        Esegui("DELETE FROM VenduliniLiv");
-        Esegui("DELETE FROM VenduliniDett");
-        Cassa([](frmVendulDett &x) { x.obLivGestTab = true; });
-        RigaDallaMatrice();
-        SullaRiga();
+        SoloLaRigaSalvata();
         if (HasFatalFailure())
             return;
         Alt('l');

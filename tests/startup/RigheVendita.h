@@ -71,24 +71,29 @@ inline QString ApriRighe()
                           "tasto F10\n");
 }
 
-// The footer's keys: cash, the amount tendered (50 unless given), F10 issues; then the next
-// receipt's header.
-inline QString PiedeContanti(const QString &contante = QStringLiteral("50"))
+// From the footer's allowance: cash, the amount tendered typed and left (the keyboard in the next
+// field, the receipt not yet issued).
+inline QString PagaContanti(const QString &contante = QStringLiteral("50"))
 {
-    return QStringLiteral("attendi frmVendulPiede\n"
-                          "campo txt 20\n"
-                          "tasto Tab 2\n"
+    return QStringLiteral("tasto Tab 2\n"
                           "campo OptFormaPag 0\n"
                           "tasto Spazio\n"
                           "tasto Tab 3\n"
                           "campo txt 50\n"
                           "testo ")
-           + contante
-           + QStringLiteral("\n"
-                            "tasto Tab\n"
-                            "tasto F10\n"
-                            "attendi frmVendulTest\n"
-                            "campo txt 10\n");
+           + contante + QStringLiteral("\ntasto Tab\n");
+}
+
+// The footer's keys: cash, the amount tendered (50 unless given), F10 issues; then the next
+// receipt's header.
+inline QString PiedeContanti(const QString &contante = QStringLiteral("50"))
+{
+    return QStringLiteral("attendi frmVendulPiede\n"
+                          "campo txt 20\n") +
+           PagaContanti(contante) +
+           QStringLiteral("tasto F10\n"
+                          "attendi frmVendulTest\n"
+                          "campo txt 10\n");
 }
 
 // From the header's date field to its close button, which ends the program.

@@ -110,6 +110,21 @@ protected:
     // it, so many milliseconds a key.
     void EmettiEBatti(int ms);
 
+    // The keys struck at 1 ms on a new receipt's first line, through F10 on the empty line;
+    // the receipt paid in cash and issued: the register's lines of its one file.
+    void RigheInUnaRaffica(const QStringList &tasti, const QString &contante, QStringList &righe)
+    {
+        const QString copione = AlleRighe + QStringLiteral("campo txt 20\n"
+                                                           "segnale righe\n"
+                                                           "attendi frmVendulPiede\n") +
+                                PiedeContanti(contante) + ChiudiDallaTestata();
+        QStringList esito;
+        ASSERT_NO_FATAL_FAILURE(Corri(copione, {{QStringLiteral("righe"), 1, tasti}}, esito));
+        const QList<QStringList> file = RigheRegistrate(negozio);
+        ASSERT_EQ(file.size(), 1);
+        righe = file.first();
+    }
+
     QProcess menuAttivo;
     std::unique_ptr<SchermoX> schermo;
 };
@@ -128,14 +143,8 @@ TEST_P(TastieraVeraDemo, TheFootersF10ThenF10AndACodeMakeTheNextReceiptsLine)
 void TastieraVeraDemo::EmettiEBatti(int ms)
 {
     const QString copione = AlleRighe + Riga(QStringLiteral("CAS0001"), QStringLiteral("1")) + AlPiede +
-                            QStringLiteral("tasto Tab 2\n"
-                                           "campo OptFormaPag 0\n"
-                                           "tasto Spazio\n"
-                                           "tasto Tab 3\n"
-                                           "campo txt 50\n"
-                                           "testo 50\n"
-                                           "tasto Tab\n"
-                                           "segnale emetti\n"
+                            PagaContanti() +
+                            QStringLiteral("segnale emetti\n"
                                            "attendi frmVendulDett\n"
                                            "campo txt 60\n"
                                            "leggi frmVendulDett txt 20\n"
@@ -260,15 +269,9 @@ TEST_P(TastieraVeraDemo, TwentyLinesAtAMillisecondAKeyComeInWholeAndInOrder)
         attese << Registrata(negozio, articolo, QStringLiteral("%1,00").arg(i));
     }
     tasti << QStringLiteral("F10");
-    const QString copione = AlleRighe + QStringLiteral("campo txt 20\n"
-                                                       "segnale righe\n"
-                                                       "attendi frmVendulPiede\n") +
-                            PiedeContanti(QStringLiteral("5000")) + ChiudiDallaTestata();
-    QStringList esito;
-    ASSERT_NO_FATAL_FAILURE(Corri(copione, {{QStringLiteral("righe"), 1, tasti}}, esito));
-    const QList<QStringList> file = RigheRegistrate(negozio);
-    ASSERT_EQ(file.size(), 1);
-    EXPECT_EQ(file.first().join(u'\n').toStdString(), attese.join(u'\n').toStdString());
+    QStringList righe;
+    ASSERT_NO_FATAL_FAILURE(RigheInUnaRaffica(tasti, QStringLiteral("5000"), righe));
+    EXPECT_EQ(righe.join(u'\n').toStdString(), attese.join(u'\n').toStdString());
 }
 
 // A step inside a step: the electrical article's save makes its fee line; the next line's keys,
@@ -278,15 +281,9 @@ TEST_P(TastieraVeraDemo, ANestedStepsKeysComeAfterIt)
     const QStringList tasti = SchermoX::Tasti(QStringLiteral("ELE0001")) +
                               QStringList{QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("F10")} +
                               TastiRiga(QStringLiteral("CAS0016"), QStringLiteral("2")) + QStringList{QStringLiteral("F10")};
-    const QString copione = AlleRighe + QStringLiteral("campo txt 20\n"
-                                                       "segnale righe\n"
-                                                       "attendi frmVendulPiede\n") +
-                            PiedeContanti(QStringLiteral("1000")) + ChiudiDallaTestata();
-    QStringList esito;
-    ASSERT_NO_FATAL_FAILURE(Corri(copione, {{QStringLiteral("righe"), 1, tasti}}, esito));
-    const QList<QStringList> file = RigheRegistrate(negozio);
-    ASSERT_EQ(file.size(), 1);
-    EXPECT_EQ(file.first(), (QStringList{Registrata(negozio, QStringLiteral("ELE0001"), QStringLiteral("1,00")),
+    QStringList righe;
+    ASSERT_NO_FATAL_FAILURE(RigheInUnaRaffica(tasti, QStringLiteral("1000"), righe));
+    EXPECT_EQ(righe, (QStringList{Registrata(negozio, QStringLiteral("ELE0001"), QStringLiteral("1,00")),
                                          Registrata(negozio, QStringLiteral("RAEE0001"), QStringLiteral("1,00")),
                                          Registrata(negozio, QStringLiteral("CAS0016"), QStringLiteral("2,00"))}));
 }
